@@ -1,0 +1,85 @@
+# Build helpers shared by every folder.
+
+set(PHONE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# -fno-pie: the executables are linked non-PIE below 4 GB, so absolute 32-bit addressing is
+# valid and saves the GOT indirections.
+add_compile_options(-Wall -Wextra -fno-pie -fno-strict-aliasing
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+
+# Debug: no optimisation and UndefinedBehaviorSanitizer (AddressSanitizer maps its allocator
+# high and cannot live with the address model).
+set(CMAKE_C_FLAGS_DEBUG "-O0 -g -fsanitize=undefined -fno-sanitize-recover=undefined")
+set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g -fsanitize=undefined -fno-sanitize-recover=undefined")
+set(CMAKE_EXE_LINKER_FLAGS_DEBUG "-fsanitize=undefined")
+
+# Adds DIR if it has a CMakeLists.txt; otherwise looks for them in its subfolders, in name
+# order, so a folder that only groups others (tests/platform) needs no file of its own.
+function(phone_add_subdirs dir)
+  if(NOT IS_DIRECTORY ${dir})
+    return()
+  endif()
+  if(EXISTS ${dir}/CMakeLists.txt AND NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${dir}/${child})
+      phone_add_subdirs(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# phone_library(NAME SOURCES... [LIBS ...]): one static library per subsystem or stand-in.
+# Firmware and stand-ins include headers relative to the repository root ("platform/dm340/bus.h")
+# and, for the platform base, relative to base/ ("base/key.h").
+function(phone_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC ${PHONE_ROOT} ${PHONE_ROOT}/base)
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# The address model's link options: non-PIE at 0x10000000 so code, globals and literals lie
+# below 4 GB, plus the port's start-up object that confines the heap before any allocation.
+function(phone_link_options target)
+  target_link_options(${target} PRIVATE -no-pie -Wl,-Ttext-segment=0x10000000)
+  target_link_libraries(${target} PRIVATE port_startup)
+endfunction()
+
+function(phone_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  phone_link_options(${name})
+endfunction()
+
+# phone_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable whose test bodies run on a
+# low-address thread (the port's test main); each test case is its own ctest entry.
+include(GoogleTest)
+function(phone_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
+                   LIBS ${A_LIBS} port_testmain GTest::gtest GTest::gmock)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# phone_benchmark(NAME SOURCES... [LIBS ...]): Google Benchmark programs, built with the tree and
+# run by scripts/bench, never by the test suite.
+function(phone_benchmark name)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
+                   LIBS ${A_LIBS} port_benchmain benchmark::benchmark)
+endfunction()

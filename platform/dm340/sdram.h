@@ -1,0 +1,37 @@
+// The chip's SDRAM: 64 MB at physical 0x00900000..0x048FFFFF.
+//
+// It is one memfd mapped at its physical addresses, so the firmware's fixed-address buffers
+// (frame buffers, pools, the modem-link window, page frames, MMU tables) are real memory at
+// their real addresses. The memfd lets the MMU model alias frames into the paged window and
+// lets the DSP and device models see the same bytes.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dm340 {
+
+inline constexpr uint32_t kSdramBase = 0x00900000;
+inline constexpr uint32_t kSdramSize = 0x04000000;
+inline constexpr uint32_t kSdramEnd = kSdramBase + kSdramSize;  // one past the last byte
+
+// Maps SDRAM once per process; later calls do nothing. Aborts if the range is taken.
+void sdram_map();
+bool sdram_mapped();
+
+// Zeroes all of SDRAM (a cold reset between tests).
+void sdram_clear();
+
+inline bool sdram_contains(uint32_t phys, uint32_t len = 1) {
+  return phys >= kSdramBase && len <= kSdramEnd - phys;
+}
+
+// Host pointer of a physical address, or nullptr outside SDRAM (and before sdram_map).
+uint8_t* sdram_ptr(uint32_t phys, uint32_t len = 1);
+
+// The memfd and the file offset of a physical address, for aliasing pages elsewhere.
+int sdram_fd();
+inline uint64_t sdram_offset(uint32_t phys) { return phys - kSdramBase; }
+
+}  // namespace dm340

@@ -1,0 +1,49 @@
+// Low memory for the address model: thread stacks below 4 GB and threads that run on them.
+//
+// The C heap needs no API: the port's start-up object confines malloc and new to the program
+// break before anything allocates (startup.cpp), which lies just above the low-linked image.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include <pthread.h>
+
+namespace port {
+
+// Maps a stack of at least `bytes` below 2 GB (MAP_32BIT), with a guard page under it.
+// Returns the lowest usable address; aborts when the host refuses (no stack, no firmware).
+void* map_low_stack(size_t bytes);
+void unmap_low_stack(void* base, size_t bytes);
+
+// A host thread whose stack, thread-local storage and thread descriptor all lie below 4 GB.
+// Every kernel task, HISR, device thread and test body runs on one.
+class LowThread {
+ public:
+  LowThread(size_t stack_bytes, std::function<void()> body, const char* name = nullptr);
+  ~LowThread();  // joins if still joinable
+  LowThread(const LowThread&) = delete;
+  LowThread& operator=(const LowThread&) = delete;
+
+  void join();
+  bool joinable() const { return joinable_; }
+  pthread_t handle() const { return thread_; }
+
+ private:
+  static void* trampoline(void* self);
+
+  std::function<void()> body_;
+  void* stack_ = nullptr;
+  size_t stack_bytes_ = 0;
+  pthread_t thread_{};
+  bool joinable_ = false;
+};
+
+// An address on the process's original main-thread stack, which the kernel maps high; tests
+// use it to prove that such a pointer never crosses into a 32-bit field.
+const void* main_stack_address();
+void note_main_stack(const void* p);
+
+}  // namespace port

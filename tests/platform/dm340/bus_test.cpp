@@ -1,0 +1,143 @@
+// The register bus: accesses reach the model that owns the address, register objects behave
+// like lvalues, and unowned addresses are reported once and read zero.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/types.h"
+#include "platform/dm340/bus.h"
+
+namespace {
+
+using dm340::BusDevice;
+
+// A model with 16-bit registers that records every access.
+class RecordingModel : public BusDevice {
+ public:
+  explicit RecordingModel(const char* n) : name_(n) {}
+  const char* name() const override { return name_; }
+  uint16_t read16(uint32_t a) override {
+    log.push_back("r" + std::to_string(a));
+    return regs[a];
+  }
+  void write16(uint32_t a, uint16_t v) override {
+    log.push_back("w" + std::to_string(a) + "=" + std::to_string(v));
+    regs[a] = v;
+  }
+  std::map<uint32_t, uint16_t> regs;
+  std::vector<std::string> log;
+
+ private:
+  const char* name_;
+};
+
+struct Unowned { uint32_t addr; unsigned width; bool write; };
+std::vector<Unowned> g_unowned;
+void record_unowned(uint32_t a, unsigned w, bool wr) { g_unowned.push_back({a, w, wr}); }
+
+int g_hook_calls = 0;
+void count_hook() { ++g_hook_calls; }
+
+class BusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dm340::bus_attach(0x30000, 0x80, &timer);
+    dm340::bus_attach(0x30080, 0x80, &uart);
+    dm340::bus_set_unowned_reporter(&record_unowned);
+    dm340::bus_forget_unowned();
+    g_unowned.clear();
+  }
+  void TearDown() override {
+    dm340::bus_detach_all();
+    dm340::bus_set_unowned_reporter(nullptr);
+    dm340::bus_set_access_hook(nullptr);
+  }
+  RecordingModel timer{"timer"};
+  RecordingModel uart{"uart"};
+};
+
+TEST_F(BusTest, AccessesReachTheOwningModel) {
+  REG16(0x30004) = 0x1234;
+  REG16(0x30084) = 0x5678;
+  EXPECT_EQ(timer.regs[0x30004], 0x1234);
+  EXPECT_EQ(uart.regs[0x30084], 0x5678);
+  EXPECT_EQ(static_cast<UINT16>(REG16(0x30004)), 0x1234);
+  EXPECT_EQ(dm340::bus_owner(0x3007E), &timer);
+  EXPECT_EQ(dm340::bus_owner(0x30080), &uart);
+  EXPECT_TRUE(g_unowned.empty());
+}
+
+TEST_F(BusTest, CompoundAssignmentIsOneReadThenOneWrite) {
+  timer.regs[0x30010] = 0x00F0;
+  REG16(0x30010) |= 1 << 3;
+  REG16(0x30010) &= static_cast<UINT16>(~0x0010);
+  EXPECT_EQ(timer.regs[0x30010], 0x00E8);
+  EXPECT_EQ(timer.log, (std::vector<std::string>{"r196624", "w196624=248", "r196624",
+                                                 "w196624=232"}));
+}
+
+TEST_F(BusTest, AssigningARegisterCopiesItsValueNotItsAddress) {
+  timer.regs[0x30000] = 77;
+  REG16(0x30084) = REG16(0x30000);
+  EXPECT_EQ(uart.regs[0x30084], 77);
+}
+
+TEST_F(BusTest, NarrowAndWideAccessesUseTheSixteenBitRegisters) {
+  REG32(0x30020) = 0xAABBCCDD;
+  EXPECT_EQ(timer.regs[0x30020], 0xCCDD);
+  EXPECT_EQ(timer.regs[0x30022], 0xAABB);
+  EXPECT_EQ(static_cast<UINT32>(REG32(0x30020)), 0xAABBCCDDu);
+  REG8(0x30021) = 0x11;
+  EXPECT_EQ(timer.regs[0x30020], 0x11DD);
+  EXPECT_EQ(static_cast<UINT8>(REG8(0x30020)), 0xDD);
+}
+
+// Register structs read as they would on the device.
+struct DemoRegs {
+  dm340::Reg16 ctrl{0x30000};
+  dm340::Reg16 status{0x30002};
+};
+const DemoRegs DEMO_REGS;
+
+TEST_F(BusTest, RegisterStructsWriteThroughTheBus) {
+  DEMO_REGS.ctrl = 5;
+  DEMO_REGS.status |= 2;
+  EXPECT_EQ(timer.regs[0x30000], 5);
+  EXPECT_EQ(timer.regs[0x30002], 2);
+}
+
+TEST_F(BusTest, UnownedAddressesReadZeroAndAreReportedOncePerAddress) {
+  const uint64_t before = dm340::bus_unowned_count();
+  EXPECT_EQ(static_cast<UINT16>(REG16(0x40000)), 0);
+  EXPECT_EQ(static_cast<UINT16>(REG16(0x40000)), 0);
+  REG32(0x30100) = 1;
+  EXPECT_EQ(dm340::bus_unowned_count() - before, 3u);
+  ASSERT_EQ(g_unowned.size(), 2u);
+  EXPECT_EQ(g_unowned[0].addr, 0x40000u);
+  EXPECT_FALSE(g_unowned[0].write);
+  EXPECT_EQ(g_unowned[1].addr, 0x30100u);
+  EXPECT_EQ(g_unowned[1].width, 32u);
+  EXPECT_TRUE(g_unowned[1].write);
+}
+
+TEST_F(BusTest, EveryAccessPassesTheSchedulerHook) {
+  dm340::bus_set_access_hook(&count_hook);
+  g_hook_calls = 0;
+  REG16(0x30000) = 1;
+  (void)static_cast<UINT16>(REG16(0x30000));
+  REG16(0x30000) |= 2;       // a read and a write
+  (void)static_cast<UINT16>(REG16(0x50000));  // unowned accesses are preemption points too
+  EXPECT_EQ(g_hook_calls, 5);
+}
+
+TEST(BusDeathTest, OverlappingModelsAreAWiringFault) {
+  RecordingModel a{"a"}, b{"b"};
+  dm340::bus_attach(0x31000, 0x40, &a);
+  EXPECT_DEATH(dm340::bus_attach(0x31030, 0x40, &b), "b overlaps a");
+  dm340::bus_detach_all();
+}
+
+}  // namespace
