@@ -1,2 +1,88 @@
+// phonesim: builds the simulated phone and hands it to a person or a scenario script.
+//
+// Everything that can be refused (options, the script's text, the card, the data folder) is
+// checked before the board is built, so a mistake costs no simulated boot.
+
 #include <cstdio>
-int main() { std::puts("phonesim"); return 0; }
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sim/board.h"
+#include "sim/data_folder.h"
+#include "sim/exit_codes.h"
+#include "sim/options.h"
+#include "sim/script_commands.h"
+#include "sim/script_parser.h"
+#include "sim/script_runner.h"
+
+namespace {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "phonesim: %s\ntry 'phonesim --help'\n", message.c_str());
+  return phonesim::kExitUsage;
+}
+
+bool readable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+// A person's session: the board runs until the person stops phonesim.
+int run_session(phonesim::Machine& board) {
+  const phonesim::RunResult r = board.run_until(phonesim::kForever, nullptr);
+  switch (r.stop) {
+    case phonesim::RunResult::Stop::kPanicked:
+      std::fprintf(stderr, "phonesim: the firmware panicked: %s\n", r.detail.c_str());
+      return phonesim::kExitPanic;
+    case phonesim::RunResult::Stop::kUnavailable:
+      std::fprintf(stderr, "phonesim: %s\n", r.detail.c_str());
+      return phonesim::kExitUsage;
+    default:
+      return phonesim::kExitOk;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const phonesim::ParsedOptions parsed = phonesim::parse_options(args);
+  if (parsed.outcome == phonesim::ParsedOptions::Outcome::kError) {
+    return usage_error(parsed.error);
+  }
+  if (parsed.outcome == phonesim::ParsedOptions::Outcome::kHelp) {
+    std::printf("%s\n%s", phonesim::help_text().c_str(),
+                phonesim::script_commands_help().c_str());
+    return phonesim::kExitOk;
+  }
+  const phonesim::Options& options = parsed.options;
+
+  phonesim::Script script;
+  if (!options.script.empty()) {
+    std::vector<std::string> errors;
+    if (!phonesim::load_script(options.script, &script, &errors)) {
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return phonesim::kExitUsage;
+    }
+  }
+  if (!options.card.empty() && !readable_file(options.card)) {
+    return usage_error("cannot read card image " + options.card);
+  }
+  phonesim::DataFolder data;
+  std::string error;
+  if (!phonesim::prepare_data_folder(options.data_dir, &data, &error)) {
+    std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    return phonesim::kExitUsage;
+  }
+
+  const auto board = phonesim::make_board(options, data);
+  if (options.script.empty()) return run_session(*board);
+
+  phonesim::ScriptRunner runner(*board);
+  const phonesim::ScriptResult result = runner.run(script);
+  if (!result.report.empty()) std::fputs(result.report.c_str(), stderr);
+  return result.exit_code;
+}

@@ -1,0 +1,60 @@
+// The seam between phonesim's drivers (a person's session, a scenario script) and the
+// simulated board they drive.
+//
+// A driver only lets simulated time pass and watches the debug output; everything else the
+// board does (kernel, boot, device models) stays behind this interface. The script runner is
+// therefore tested against a fake board, and the real one plugs in without touching it.
+
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/nucleus/simtime.h"
+#include "sim/debug_log.h"
+
+namespace phonesim {
+
+// A deadline no run reaches: a person's session has no end of its own.
+inline constexpr sim::Nanos kForever = UINT64_MAX;
+
+struct RunResult {
+  enum class Stop {
+    kDeadline,     // simulated time reached the deadline; now() == deadline
+    kMatched,      // the stop filter accepted a new line; it is the log's last line and now()
+                   // is its time
+    kPanicked,     // the firmware panicked; the board cannot run any further
+    kUnavailable,  // the board cannot run at all in this build
+  };
+  Stop stop = Stop::kDeadline;
+  std::string detail;  // the panic message, or why the board is unavailable
+};
+
+// Decides, for each debug-output line as it is completed, whether the run stops there.
+using LineFilter = std::function<bool(const LogLine&)>;
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // Simulated time since power-on.
+  virtual sim::Nanos now() const = 0;
+
+  // Lets the board run until simulated time reaches `deadline` or, when `stop` is given, until
+  // it accepts a newly completed debug-output line, whichever comes first. Lines completed
+  // before the call are not offered to `stop`. After kPanicked every further call answers
+  // kPanicked again.
+  virtual RunResult run_until(sim::Nanos deadline, const LineFilter& stop) = 0;
+
+  // Every debug-output line since power-on.
+  virtual const DebugLog& log() const = 0;
+
+  RunResult run_for(sim::Nanos duration) {
+    const sim::Nanos start = now();
+    const sim::Nanos deadline = duration > kForever - start ? kForever : start + duration;
+    return run_until(deadline, nullptr);
+  }
+};
+
+}  // namespace phonesim

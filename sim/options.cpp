@@ -1,0 +1,173 @@
+// phonesim's command line: a table of options, each with its value check, so the help text and
+// the parser cannot drift apart.
+
+#include "sim/options.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace phonesim {
+namespace {
+
+// A TCP port as the consoles accept it: decimal, 1 to 65535, no sign or spaces.
+bool is_tcp_port(std::string_view s) {
+  if (s.empty() || s.size() > 5) return false;
+  unsigned long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return v >= 1 && v <= 65535;
+}
+
+// Splits the forms that carry a parameter ("file:PATH", "tcp:PORT", "png:DIR").
+bool has_prefix(std::string_view value, std::string_view prefix, std::string_view* rest) {
+  if (value.substr(0, prefix.size()) != prefix) return false;
+  *rest = value.substr(prefix.size());
+  return true;
+}
+
+bool valid_uart0(std::string_view v) {
+  std::string_view rest;
+  if (v == "stdout" || v == "pty") return true;
+  if (has_prefix(v, "file:", &rest)) return !rest.empty();
+  if (has_prefix(v, "tcp:", &rest)) return is_tcp_port(rest);
+  return false;
+}
+
+bool valid_uart1(std::string_view v) {
+  std::string_view rest;
+  if (v == "pty" || v == "stdio" || v == "none") return true;
+  if (has_prefix(v, "tcp:", &rest)) return is_tcp_port(rest);
+  return false;
+}
+
+bool valid_display(std::string_view v) {
+  std::string_view rest;
+  if (v == "sdl" || v == "none") return true;
+  if (has_prefix(v, "png:", &rest)) return !rest.empty();
+  return false;
+}
+
+// Parse state that outlives one option: whether --speed and --display were given, since
+// their defaults depend on whether a script drives the run.
+struct Given {
+  bool speed = false;
+  bool display = false;
+};
+
+struct OptionDef {
+  std::string_view name;
+  std::string_view value;  // placeholder in the help text; empty: the option takes no value
+  std::string_view help;
+  // Stores a valid value and returns true; returns false for a value the option refuses.
+  bool (*apply)(Options&, Given&, const std::string&);
+};
+
+const OptionDef kOptions[] = {
+    {"--data", "DIR", "data folder holding flash.img (default ./phone-data, created if missing)",
+     [](Options& o, Given&, const std::string& v) { o.data_dir = v; return !v.empty(); }},
+    {"--card", "FILE", "raw FAT image to put in the memory-card slot",
+     [](Options& o, Given&, const std::string& v) { o.card = v; return !v.empty(); }},
+    {"--speed", "realtime|fast",
+     "pace of simulated time (default realtime; fast with --script)",
+     [](Options& o, Given& g, const std::string& v) {
+       g.speed = true;
+       if (v == "realtime") o.speed = Speed::kRealtime;
+       else if (v == "fast") o.speed = Speed::kFast;
+       else return false;
+       return true;
+     }},
+    {"--script", "FILE", "run a scenario script instead of waiting for a person",
+     [](Options& o, Given&, const std::string& v) { o.script = v; return !v.empty(); }},
+    {"--uart0", "stdout|file:PATH|pty|tcp:PORT", "debug console (default stdout)",
+     [](Options& o, Given&, const std::string& v) { o.uart0 = v; return valid_uart0(v); }},
+    {"--uart1", "pty|tcp:PORT|stdio|none", "test shell console (default pty)",
+     [](Options& o, Given&, const std::string& v) { o.uart1 = v; return valid_uart1(v); }},
+    {"--display", "sdl|png:DIR|none",
+     "where the screen goes (default sdl; none with --script)",
+     [](Options& o, Given& g, const std::string& v) {
+       g.display = true;
+       o.display = v;
+       return valid_display(v);
+     }},
+    {"--help", "", "print this help and exit", nullptr},
+};
+
+const OptionDef* find_option(std::string_view name) {
+  for (const auto& def : kOptions) {
+    if (def.name == name) return &def;
+  }
+  return nullptr;
+}
+
+ParsedOptions error(std::string message) {
+  ParsedOptions r;
+  r.outcome = ParsedOptions::Outcome::kError;
+  r.error = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Given given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0 || arg == "--") {
+      return error("unexpected argument '" + arg + "'");
+    }
+    // "--opt=VALUE" carries its value inline; "--opt VALUE" takes the next argument.
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const OptionDef* def = find_option(name);
+    if (def == nullptr) return error("unknown option '" + name + "'");
+
+    if (def->value.empty()) {
+      if (eq != std::string::npos) return error("option '" + name + "' takes no value");
+      result.outcome = ParsedOptions::Outcome::kHelp;  // --help is the only such option
+      return result;
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return error("option '" + name + "' needs a value (" + std::string(def->value) + ")");
+    }
+    if (!def->apply(result.options, given, value)) {
+      return error("bad value '" + value + "' for " + name + " (expected " +
+                   std::string(def->value) + ")");
+    }
+  }
+
+  // A script runs unattended: as fast as the events allow, and with no window to open.
+  if (!result.options.script.empty()) {
+    if (!given.speed) result.options.speed = Speed::kFast;
+    if (!given.display) result.options.display = "none";
+  }
+  return result;
+}
+
+std::string help_text() {
+  std::string text = "usage: phonesim [OPTION...]\n"
+                     "Runs the phone on this machine; with --script, runs a scenario.\n\n"
+                     "Options:\n";
+  std::size_t width = 0;
+  for (const auto& def : kOptions) {
+    width = std::max(width, def.name.size() + 1 + def.value.size());
+  }
+  for (const auto& def : kOptions) {
+    std::string left = std::string(def.name);
+    if (!def.value.empty()) left += " " + std::string(def.value);
+    text += "  " + left + std::string(width - left.size() + 2, ' ') + std::string(def.help) + "\n";
+  }
+  text += "\nExit status: 0 success, 1 a script expectation failed, 2 the firmware panicked,\n"
+          "3 bad usage or a script error.\n";
+  return text;
+}
+
+}  // namespace phonesim

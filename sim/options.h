@@ -1,0 +1,44 @@
+// phonesim's command line.
+//
+// Parsing is a pure function of the arguments: it touches no file, so every form can be
+// tested by itself, and main() alone decides what to print and how to exit.
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace phonesim {
+
+enum class Speed {
+  kRealtime,  // simulated time never runs ahead of the wall clock: for a person
+  kFast,      // jump straight to the next event: for scripts and tests
+};
+
+struct Options {
+  std::string data_dir = "./phone-data";
+  std::string card;    // empty: no card in the slot
+  std::string script;  // empty: a person drives the phone
+  Speed speed = Speed::kRealtime;
+  // Consoles and display keep the validated text of their option; the device models that
+  // serve them read it when they are built.
+  std::string uart0 = "stdout";  // stdout | file:PATH | pty | tcp:PORT
+  std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
+  std::string display = "sdl";   // sdl | png:DIR | none
+};
+
+struct ParsedOptions {
+  enum class Outcome { kRun, kHelp, kError };
+  Outcome outcome = Outcome::kRun;
+  Options options;
+  std::string error;  // one line, without the program name, when outcome is kError
+};
+
+// `args` excludes the program name. Both "--opt VALUE" and "--opt=VALUE" are accepted; a later
+// repetition of an option replaces the earlier value.
+ParsedOptions parse_options(const std::vector<std::string>& args);
+
+// The --help text: usage and one line per option.
+std::string help_text();
+
+}  // namespace phonesim

@@ -1,0 +1,46 @@
+// The scenario-script commands: one table entry per command, holding its name, its arguments
+// and what it does. A new command is one more entry; the parser, the help text and the runner
+// all read this table.
+
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/script.h"
+
+namespace phonesim {
+
+class ScriptRunner;
+struct Step;
+
+// Argument placeholders say what an argument is: MS is a count of milliseconds, REGEX an
+// ECMAScript regular expression, any other word plain text (a file, a key name). A placeholder
+// in brackets may be left out; only trailing ones can be.
+struct CommandDef {
+  std::string_view name;  // one or more words: "run", "card insert"
+  std::string_view args;  // "REGEX [MS]"
+  std::string_view help;
+  Step (*run)(ScriptRunner&, const ScriptCommand&);
+};
+
+enum class ArgKind { kMillis, kRegex, kText };
+
+struct ArgSlot {
+  std::string_view placeholder;
+  ArgKind kind;
+  bool optional;
+};
+
+// How long `until` waits when the script does not say.
+inline constexpr uint64_t kDefaultUntilMillis = 10000;
+
+std::span<const CommandDef> script_commands();
+std::vector<ArgSlot> arg_slots(const CommandDef& def);
+// The command part of --help: one line per command.
+std::string script_commands_help();
+
+}  // namespace phonesim

@@ -1,0 +1,223 @@
+// The scenario-script parser.
+
+#include "sim/script_parser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/nucleus/simtime.h"
+#include "sim/script_commands.h"
+
+namespace phonesim {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (is_blank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Finds the command whose name (one or more words) the line starts with; the longest name
+// wins, so "card insert" and a future "card" can live side by side.
+const CommandDef* match_command(const std::vector<std::string>& words, std::size_t* name_words) {
+  const CommandDef* best = nullptr;
+  std::size_t best_words = 0;
+  for (const CommandDef& def : script_commands()) {
+    std::vector<std::string> name;
+    if (!split_script_line(def.name, &name, nullptr)) continue;
+    if (name.size() <= best_words || name.size() > words.size()) continue;
+    if (std::equal(name.begin(), name.end(), words.begin())) {
+      best = &def;
+      best_words = name.size();
+    }
+  }
+  *name_words = best_words;
+  return best;
+}
+
+// Milliseconds: plain decimal digits, small enough that the nanosecond count fits.
+bool parse_millis(const std::string& s, uint64_t* out) {
+  if (s.empty()) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX / sim::kMilli - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  *out = v;
+  return true;
+}
+
+bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::string* error) {
+  out->text = std::move(text);
+  switch (slot.kind) {
+    case ArgKind::kMillis:
+      if (!parse_millis(out->text, &out->millis)) {
+        *error = "bad number '" + out->text + "' for " + std::string(slot.placeholder) +
+                 " (milliseconds expected)";
+        return false;
+      }
+      return true;
+    case ArgKind::kRegex:
+      try {
+        out->regex = std::regex(out->text, std::regex::ECMAScript);
+      } catch (const std::regex_error& e) {
+        *error = "bad regex \"" + out->text + "\": " + e.what();
+        return false;
+      }
+      return true;
+    case ArgKind::kText:
+      return true;
+  }
+  return true;
+}
+
+std::string usage(const CommandDef& def) {
+  std::string u(def.name);
+  if (!def.args.empty()) u += " " + std::string(def.args);
+  return u;
+}
+
+// Parses one non-blank line into `out`; false with the reason otherwise.
+bool parse_line(std::vector<std::string> words, ScriptCommand* out, std::string* error) {
+  std::size_t name_words = 0;
+  const CommandDef* def = match_command(words, &name_words);
+  if (def == nullptr) {
+    *error = "unknown command '" + words[0] + "'";
+    return false;
+  }
+  const std::vector<ArgSlot> slots = arg_slots(*def);
+  std::size_t required = 0;
+  for (const ArgSlot& s : slots) required += s.optional ? 0 : 1;
+  const std::size_t given = words.size() - name_words;
+  if (given < required || given > slots.size()) {
+    *error = "wrong number of arguments (usage: " + usage(*def) + ")";
+    return false;
+  }
+  out->def = def;
+  out->args.resize(given);
+  for (std::size_t i = 0; i < given; ++i) {
+    if (!convert_arg(slots[i], std::move(words[name_words + i]), &out->args[i], error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool split_script_line(std::string_view line, std::vector<std::string>* words,
+                       std::string* error) {
+  words->clear();
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    while (i < n && (is_blank(line[i]) || line[i] == '\r')) ++i;
+    if (i == n || line[i] == '#') return true;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        const char c = line[i];
+        if (c == '"') {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (c == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+          word += line[i + 1];
+          i += 2;
+        } else {
+          word += c;
+          ++i;
+        }
+      }
+      if (!closed) {
+        if (error) *error = "unterminated quote";
+        return false;
+      }
+      if (i < n && !is_blank(line[i]) && line[i] != '\r') {
+        if (error) *error = "text right after a closing quote";
+        return false;
+      }
+    } else {
+      while (i < n && !is_blank(line[i]) && line[i] != '\r') {
+        if (line[i] == '"') {
+          if (error) *error = "quote inside an unquoted argument";
+          return false;
+        }
+        word += line[i++];
+      }
+    }
+    words->push_back(std::move(word));
+  }
+}
+
+bool parse_script(std::string_view text, const std::string& file, Script* out,
+                  std::vector<std::string>* errors) {
+  out->commands.clear();
+  errors->clear();
+  unsigned number = 0;
+  while (!text.empty() || number == 0) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+
+    std::vector<std::string> words;
+    std::string error;
+    ScriptCommand command;
+    if (split_script_line(line, &words, &error)) {
+      if (words.empty()) continue;
+      if (parse_line(std::move(words), &command, &error)) {
+        command.file = file;
+        command.line = number;
+        command.source = std::string(trim(line));
+        out->commands.push_back(std::move(command));
+        continue;
+      }
+    }
+    errors->push_back(file + ":" + std::to_string(number) + ": " + error);
+  }
+  return errors->empty();
+}
+
+bool load_script(const std::string& path, Script* out, std::vector<std::string>* errors) {
+  // Plain read(2) rather than a stream: a stream reads a directory as an empty script, which
+  // would then pass. Pipes are fine, so a script may come from a process substitution.
+  std::string text;
+  int err = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+  } else {
+    char buf[4096];
+    while (true) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got > 0) {
+        text.append(buf, static_cast<std::size_t>(got));
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        err = errno;
+        break;
+      }
+    }
+    ::close(fd);
+  }
+  if (err != 0) {
+    errors->assign({"phonesim: cannot read script " + path + ": " + std::strerror(err)});
+    return false;
+  }
+  return parse_script(text, path, out, errors);
+}
+
+}  // namespace phonesim

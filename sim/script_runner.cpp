@@ -1,0 +1,115 @@
+// The scenario-script runner.
+
+#include "sim/script_runner.h"
+
+#include "sim/exit_codes.h"
+#include "sim/script_commands.h"
+
+namespace phonesim {
+namespace {
+
+std::string millis_text(sim::Nanos t) {
+  return std::to_string(t / sim::kMilli) + " ms";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Machine& machine, std::size_t tail_lines)
+    : machine_(machine), tail_lines_(tail_lines) {}
+
+ScriptResult ScriptRunner::run(const Script& script) {
+  ScriptResult result;
+  for (const ScriptCommand& command : script.commands) {
+    const Step step = command.def->run(*this, command);
+    switch (step.kind) {
+      case Step::Kind::kNext:
+        continue;
+      case Step::Kind::kQuit:
+        return result;
+      case Step::Kind::kFailed:
+        result.status = ScriptResult::Status::kFailed;
+        result.exit_code = kExitExpectationFailed;
+        break;
+      case Step::Kind::kPanicked:
+        result.status = ScriptResult::Status::kPanicked;
+        result.exit_code = kExitPanic;
+        break;
+      case Step::Kind::kUnavailable:
+        result.status = ScriptResult::Status::kUnavailable;
+        result.exit_code = kExitUsage;
+        break;
+    }
+    result.at = &command;
+    // A board that cannot run has no time or output worth showing.
+    result.report = step.kind == Step::Kind::kUnavailable
+                        ? command.file + ":" + std::to_string(command.line) + ": " +
+                              command.source + "\n  " + step.why + "\n"
+                        : report(command, step.why);
+    return result;
+  }
+  return result;
+}
+
+Step ScriptRunner::advance(sim::Nanos duration) {
+  return from_run(machine_.run_for(duration));
+}
+
+Step ScriptRunner::wait_for_line(const std::regex& re, std::string_view pattern,
+                                 sim::Nanos timeout) {
+  // Lines already printed come first: a `run` before the `until` may have let them pass.
+  const auto backlog = machine_.log().since(consumed_);
+  for (std::size_t i = 0; i < backlog.size(); ++i) {
+    if (std::regex_search(backlog[i].text, re)) {
+      consumed_ += i + 1;
+      return {};
+    }
+  }
+  consumed_ += backlog.size();
+
+  const sim::Nanos start = machine_.now();
+  const sim::Nanos deadline = timeout > kForever - start ? kForever : start + timeout;
+  const RunResult r = machine_.run_until(
+      deadline, [&re](const LogLine& line) { return std::regex_search(line.text, re); });
+  if (r.stop == RunResult::Stop::kDeadline) {
+    return {Step::Kind::kFailed, "no debug-output line matched \"" + std::string(pattern) +
+                                     "\" within " + millis_text(timeout)};
+  }
+  consumed_ = machine_.log().size();
+  return from_run(r);
+}
+
+Step ScriptRunner::expect_seen(const std::regex& re, std::string_view pattern) const {
+  for (const LogLine& line : machine_.log().since(0)) {
+    if (std::regex_search(line.text, re)) return {};
+  }
+  return {Step::Kind::kFailed, "no debug-output line so far matches \"" +
+                                   std::string(pattern) + "\""};
+}
+
+Step ScriptRunner::from_run(const RunResult& r) {
+  switch (r.stop) {
+    case RunResult::Stop::kDeadline:
+    case RunResult::Stop::kMatched:
+      return {};
+    case RunResult::Stop::kPanicked:
+      return {Step::Kind::kPanicked, "the firmware panicked: " + r.detail};
+    case RunResult::Stop::kUnavailable:
+      return {Step::Kind::kUnavailable, r.detail};
+  }
+  return {};
+}
+
+std::string ScriptRunner::report(const ScriptCommand& at, const std::string& why) const {
+  std::string text = at.file + ":" + std::to_string(at.line) + ": " + at.source + "\n";
+  text += "  " + why + " (simulated time " + millis_text(machine_.now()) + ")\n";
+  const auto tail = machine_.log().tail(tail_lines_);
+  if (tail.empty()) {
+    text += "  no debug output\n";
+  } else {
+    text += "  last debug-output lines:\n";
+    for (const LogLine& line : tail) text += "    " + format_log_line(line) + "\n";
+  }
+  return text;
+}
+
+}  // namespace phonesim

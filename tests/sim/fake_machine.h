@@ -1,0 +1,63 @@
+// A board that prints given debug-output lines at given simulated times, and may panic at one,
+// so the script runner can be driven through every ending without a kernel.
+
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/machine.h"
+
+namespace phonesim::testing {
+
+class FakeMachine : public Machine {
+ public:
+  void print_at(sim::Nanos t, std::string text) { add({t, std::move(text), false}); }
+  void panic_at(sim::Nanos t, std::string why) { add({t, std::move(why), true}); }
+
+  sim::Nanos now() const override { return now_; }
+  const DebugLog& log() const override { return log_; }
+
+  RunResult run_until(sim::Nanos deadline, const LineFilter& stop) override {
+    ++runs;
+    if (panicked_) return {RunResult::Stop::kPanicked, panic_};
+    while (next_ < events_.size() && events_[next_].time <= deadline) {
+      const Event& e = events_[next_++];
+      now_ = std::max(now_, e.time);
+      if (e.panic) {
+        panicked_ = true;
+        panic_ = e.text;
+        return {RunResult::Stop::kPanicked, panic_};
+      }
+      log_.append(now_, e.text);
+      if (stop && stop(LogLine{now_, e.text})) return {RunResult::Stop::kMatched, {}};
+    }
+    now_ = std::max(now_, deadline);
+    return {RunResult::Stop::kDeadline, {}};
+  }
+
+  int runs = 0;  // how many times the runner let the board run
+
+ private:
+  struct Event {
+    sim::Nanos time;
+    std::string text;
+    bool panic;
+  };
+  void add(Event e) {
+    const auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
+                                     [](sim::Nanos t, const Event& x) { return t < x.time; });
+    events_.insert(at, std::move(e));
+  }
+
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  sim::Nanos now_ = 0;
+  bool panicked_ = false;
+  std::string panic_;
+  DebugLog log_;
+};
+
+}  // namespace phonesim::testing

@@ -1,0 +1,116 @@
+// phonesim's command line: every option's good and bad forms, the defaults that depend on
+// whether a script drives the run, and how errors are reported.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/options.h"
+
+namespace phonesim {
+namespace {
+
+using Outcome = ParsedOptions::Outcome;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  Outcome outcome;
+  // For kRun: the field the case is about and its expected value ("" to skip).
+  std::string Options::*field;
+  const char* value;
+};
+
+const Case kCases[] = {
+    {"no options: a person's defaults", {}, Outcome::kRun, &Options::data_dir, "./phone-data"},
+    {"data folder", {"--data", "/tmp/x"}, Outcome::kRun, &Options::data_dir, "/tmp/x"},
+    {"inline value", {"--data=/tmp/y"}, Outcome::kRun, &Options::data_dir, "/tmp/y"},
+    {"value with '='", {"--card=a=b.img"}, Outcome::kRun, &Options::card, "a=b.img"},
+    {"later repetition wins", {"--data", "a", "--data", "b"}, Outcome::kRun, &Options::data_dir,
+     "b"},
+    {"card", {"--card", "card.img"}, Outcome::kRun, &Options::card, "card.img"},
+    {"script", {"--script", "s.txt"}, Outcome::kRun, &Options::script, "s.txt"},
+    {"uart0 default", {}, Outcome::kRun, &Options::uart0, "stdout"},
+    {"uart0 file", {"--uart0", "file:/tmp/log"}, Outcome::kRun, &Options::uart0, "file:/tmp/log"},
+    {"uart0 pty", {"--uart0", "pty"}, Outcome::kRun, &Options::uart0, "pty"},
+    {"uart0 highest port", {"--uart0", "tcp:65535"}, Outcome::kRun, &Options::uart0, "tcp:65535"},
+    {"uart1 default", {}, Outcome::kRun, &Options::uart1, "pty"},
+    {"uart1 stdio", {"--uart1", "stdio"}, Outcome::kRun, &Options::uart1, "stdio"},
+    {"uart1 none", {"--uart1", "none"}, Outcome::kRun, &Options::uart1, "none"},
+    {"uart1 lowest port", {"--uart1", "tcp:1"}, Outcome::kRun, &Options::uart1, "tcp:1"},
+    {"display default", {}, Outcome::kRun, &Options::display, "sdl"},
+    {"display png", {"--display", "png:shots"}, Outcome::kRun, &Options::display, "png:shots"},
+    {"no window for a script", {"--script", "s"}, Outcome::kRun, &Options::display, "none"},
+    {"script keeps an asked-for display", {"--display", "sdl", "--script", "s"}, Outcome::kRun,
+     &Options::display, "sdl"},
+
+    {"help", {"--help"}, Outcome::kHelp, nullptr, ""},
+    {"help before a bad option", {"--help", "--bogus"}, Outcome::kHelp, nullptr, ""},
+    {"bad option before help", {"--bogus", "--help"}, Outcome::kError, nullptr, ""},
+    {"help with a value", {"--help=yes"}, Outcome::kError, nullptr, ""},
+    {"unknown option", {"--bogus"}, Outcome::kError, nullptr, ""},
+    {"single dash", {"-h"}, Outcome::kError, nullptr, ""},
+    {"positional argument", {"script.txt"}, Outcome::kError, nullptr, ""},
+    {"bare double dash", {"--"}, Outcome::kError, nullptr, ""},
+    {"missing value", {"--data"}, Outcome::kError, nullptr, ""},
+    {"empty data folder", {"--data", ""}, Outcome::kError, nullptr, ""},
+    {"empty script", {"--script="}, Outcome::kError, nullptr, ""},
+    {"speed word", {"--speed", "slow"}, Outcome::kError, nullptr, ""},
+    {"speed case", {"--speed", "Fast"}, Outcome::kError, nullptr, ""},
+    {"uart0 port zero", {"--uart0", "tcp:0"}, Outcome::kError, nullptr, ""},
+    {"uart0 port too high", {"--uart0", "tcp:65536"}, Outcome::kError, nullptr, ""},
+    {"uart0 port missing", {"--uart0", "tcp:"}, Outcome::kError, nullptr, ""},
+    {"uart0 port not a number", {"--uart0", "tcp:80a"}, Outcome::kError, nullptr, ""},
+    {"uart0 port signed", {"--uart0", "tcp:+80"}, Outcome::kError, nullptr, ""},
+    {"uart0 file without path", {"--uart0", "file:"}, Outcome::kError, nullptr, ""},
+    {"uart0 stdio is uart1's", {"--uart0", "stdio"}, Outcome::kError, nullptr, ""},
+    {"uart1 stdout is uart0's", {"--uart1", "stdout"}, Outcome::kError, nullptr, ""},
+    {"uart1 file is uart0's", {"--uart1", "file:x"}, Outcome::kError, nullptr, ""},
+    {"display png without folder", {"--display", "png:"}, Outcome::kError, nullptr, ""},
+    {"display word", {"--display", "window"}, Outcome::kError, nullptr, ""},
+};
+
+TEST(Options, GoodAndBadForms) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ParsedOptions p = parse_options(c.args);
+    ASSERT_EQ(p.outcome, c.outcome) << p.error;
+    if (c.outcome == Outcome::kError) {
+      EXPECT_FALSE(p.error.empty());
+      EXPECT_EQ(p.error.find('\n'), std::string::npos) << "errors are one line: " << p.error;
+    }
+    if (c.field != nullptr) {
+      EXPECT_EQ(p.options.*c.field, c.value);
+    }
+  }
+}
+
+TEST(Options, ErrorsNameTheOffendingOptionAndValue) {
+  EXPECT_NE(parse_options({"--bogus"}).error.find("--bogus"), std::string::npos);
+  const std::string bad_value = parse_options({"--uart1", "tcp:99999"}).error;
+  EXPECT_NE(bad_value.find("--uart1"), std::string::npos) << bad_value;
+  EXPECT_NE(bad_value.find("tcp:99999"), std::string::npos) << bad_value;
+  EXPECT_NE(parse_options({"--speed"}).error.find("--speed"), std::string::npos);
+}
+
+TEST(Options, SpeedIsRealtimeForAPersonAndFastForAScriptUnlessGiven) {
+  struct SpeedCase { const char* name; std::vector<std::string> args; Speed speed; };
+  const SpeedCase cases[] = {
+      {"person", {}, Speed::kRealtime},
+      {"person asks fast", {"--speed", "fast"}, Speed::kFast},
+      {"script", {"--script", "s"}, Speed::kFast},
+      {"script asks realtime", {"--script", "s", "--speed", "realtime"}, Speed::kRealtime},
+      {"realtime given before the script", {"--speed", "realtime", "--script", "s"},
+       Speed::kRealtime},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedOptions p = parse_options(c.args);
+    ASSERT_EQ(p.outcome, Outcome::kRun) << p.error;
+    EXPECT_EQ(p.options.speed, c.speed);
+  }
+}
+
+}  // namespace
+}  // namespace phonesim

@@ -1,0 +1,99 @@
+// The built phonesim program as a shell or CI sees it: exit statuses and where messages go.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using phonesim::testing::TempDir;
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ProgramRun run_phonesim(const TempDir& tmp, const std::vector<std::string>& args) {
+  std::vector<std::string> argv_s = {PHONESIM_PATH};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const std::string out = tmp / "stdout", err = tmp / "stderr";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ProgramRun r;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+  if (rc != 0) return r;
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+TEST(PhonesimProgram, ExitStatusesAndMessages) {
+  TempDir tmp;
+  const std::string data = tmp / "phone-data";
+  { std::ofstream(tmp / "bad.txt") << "run 10\nwait 5\n"; }
+  { std::ofstream(tmp / "quit.txt") << "# nothing to do\nquit\n"; }
+  { std::ofstream(tmp / "boot.txt") << "until \"ready\"\n"; }
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* out;  // text expected on stdout ("" to skip)
+    const char* err;  // text expected on stderr ("" to skip)
+    bool data_created;
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, 0, "--script FILE", "", false},
+      {"unknown option", {"--bogus"}, 3, "", "unknown option '--bogus'\ntry 'phonesim --help'\n",
+       false},
+      {"bad value", {"--speed", "slow", "--data", data}, 3, "", "try 'phonesim --help'", false},
+      {"missing value", {"--data", data, "--uart0"}, 3, "", "needs a value", false},
+      {"script error stops before anything runs", {"--data", data, "--script", tmp / "bad.txt"},
+       3, "", "bad.txt:2: unknown command 'wait'", false},
+      {"script that ends at once", {"--data", data, "--script", tmp / "quit.txt"}, 0, "", "",
+       true},
+      {"script that needs the board", {"--data", data, "--script", tmp / "boot.txt"}, 3, "",
+       "not available yet", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data);
+    const ProgramRun r = run_phonesim(tmp, c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(std::filesystem::exists(data + "/flash.img"), c.data_created);
+  }
+}
+
+}  // namespace
