@@ -47,3 +47,9 @@ const void* main_stack_address();
 void note_main_stack(const void* p);
 
 }  // namespace port
+
+namespace port {
+// The paged memory window's range, reserved (no access) at start-up for the MMU model.
+inline constexpr uint32_t kPagedWindowBase = 0x50000000;
+inline constexpr uint32_t kPagedWindowSize = 0x02C00000;
+}  // namespace port

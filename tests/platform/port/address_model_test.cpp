@@ -109,3 +109,16 @@ TEST(AddressModelDeathTest, InternalRamIsBoundsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AddressModel, HeapHasTheRoomBelowTheLowStacksAndThePagedWindowIsReserved) {
+  // The program break starts right after the image, far below the MAP_32BIT stacks at 1 GB.
+  EXPECT_LT(reinterpret_cast<uintptr_t>(sbrk(0)), 0x20000000u);
+  void* want = reinterpret_cast<void*>(static_cast<uintptr_t>(port::kPagedWindowBase));
+  void* got = mmap(want, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  EXPECT_EQ(got, MAP_FAILED) << "the paged window's range must already be taken";
+  if (got != MAP_FAILED) munmap(got, 4096);
+}
+
+}  // namespace
