@@ -37,7 +37,7 @@ class Venc : public BusDevice {
   static constexpr uint32_t kBase = 0x00031400;
   static constexpr uint32_t kSize = 0x80;
   static constexpr uint32_t kVmod = kBase + 0x00;
-  static constexpr unsigned kIrqSource = 7;  // the interrupt controller's VENC source
+  static constexpr unsigned kIrqSource = 7;  // irq::kVenc on the interrupt controller
 
   static constexpr sim::Nanos kLcdFrame = 15 * sim::kMilli;
   static constexpr sim::Nanos kNtscField = 1001 * sim::kMilli / 60;
