@@ -133,7 +133,9 @@ VOID Init_Task(UNSIGNED, VOID*) {
   // The engine and service tasks set themselves up now, before the toolkit and the user
   // interface start on top of them.
   if (DBG_ON(KCOMMON)) sprintln("[INIT] Sleep %u", kEngineSettleTicks);
+  const UNSIGNED before = NU_Retrieve_Clock();
   NU_Sleep(kEngineSettleTicks);
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
   if (DBG_ON(KCOMMON)) sprintln("[INIT] StartUI");
   StartUI();
   if (DBG_ON(KCOMMON)) sprintln("[INIT] T_INIT done");

@@ -106,6 +106,14 @@ TEST(ScriptRunner, FailureReportShowsWhereWhatAndTheLastLines) {
   EXPECT_EQ(text.find("line 8"), std::string::npos) << "printed after the run ended: " << text;
 }
 
+TEST(ScriptRunner, DebugMaskReachesTheBoardBeforeItRuns) {
+  FakeMachine m;
+  const ScriptResult r = ScriptRunner(m).run(parse("debug-mask 0x04000801\n"));
+  EXPECT_EQ(r.exit_code, 0) << r.report;
+  EXPECT_EQ(m.debug_mask, 0x04000801u);
+  EXPECT_EQ(m.runs, 0);
+}
+
 TEST(ScriptRunner, PanicEndsTheScriptWithExitTwo) {
   FakeMachine m;
   boot_log(m);
