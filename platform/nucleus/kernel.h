@@ -146,7 +146,7 @@ struct Kernel {
   std::binary_semaphore controller{0};
   std::atomic<bool> pause_requested{false};
   bool stop_requested = false;
-  sim::EventId pause_event = 0;
+  Nanos pause_at = kNever;        // run_until's end: pause once time would pass it
 
   // Outside inputs
   std::mutex inbox_mutex;

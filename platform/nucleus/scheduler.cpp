@@ -293,7 +293,9 @@ Nanos next_event_time() {
 
 void recompute_deadline() {
   Kernel& k = kernel();
-  g_deadline.store(arm926::interrupt_pending() ? 0 : next_event_time());
+  Nanos d = next_event_time();
+  if (k.pause_at != kNever && k.pause_at + 1 < d) d = k.pause_at + 1;
+  g_deadline.store(arm926::interrupt_pending() ? 0 : d);
   // A post or a pause may have come in between: they lower the deadline after raising their
   // flag, and we look at the flags after raising the deadline, so one of us sees the other.
   if (k.inbox_pending.load() || k.pause_requested.load()) g_deadline.store(0);
@@ -333,7 +335,8 @@ void service(Context* self) {
       run_inbox();
       continue;
     }
-    if (k.pause_requested.exchange(false)) {
+    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+      k.pause_at = kNever;
       pause_here(self);
       continue;
     }
@@ -373,10 +376,21 @@ void wait_outside(int64_t until_wall_ns) {
   }
 }
 
-// Nothing is ready: let time pass to the next event.
+// Nothing is ready: let time pass to the next event. A run that ends before that event pauses
+// here, at its end time, with everything due by then done.
 void idle_time() {
   Kernel& k = kernel();
   const Nanos next = next_event_time();
+  if (k.pause_at != kNever && (next == kNever || next > k.pause_at)) {
+    if (realtime() && g_now < k.pause_at) {
+      wait_outside(k.wall_anchor_ns + static_cast<int64_t>(k.pause_at - k.sim_anchor));
+      if (k.inbox_pending.load() || k.pause_requested.load()) return;  // served first
+    }
+    if (g_now < k.pause_at) g_now = k.pause_at;
+    k.pause_at = kNever;
+    pause_here(k.idle);
+    return;
+  }
   if (!realtime()) {
     if (next == kNever) {
       wait_outside(-1);
@@ -522,11 +536,11 @@ Stop run_until(sim::Nanos when) {
   if (!k.paused) pause();
   k.stop_requested = false;
   if (when <= g_now) return Stop::kReachedTime;
-  k.pause_event = sim::events().schedule_at(when, [] { kernel().pause_requested.store(true); });
+  k.pause_at = when;
+  lower_deadline(when + 1);
   resume_paused();
   k.controller.acquire();
-  sim::events().cancel(k.pause_event);
-  k.pause_event = 0;
+  k.pause_at = kNever;
   return k.stop_requested ? Stop::kStopRequested : Stop::kReachedTime;
 }
 
@@ -569,6 +583,7 @@ void shutdown() {
   k.started = false;
   k.scheduler_started = false;
   k.stop_requested = false;
+  k.pause_at = kNever;
   k.pause_requested.store(false);
   k.inbox_pending.store(false);
   k.inbox.clear();
