@@ -2,6 +2,7 @@
 // passes only by register accesses, kernel calls and idle jumps, outside inputs land at a
 // definite time, and the same run gives the same switch trace.
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -53,6 +54,17 @@ TEST_F(MachineTest, ResumeAndPauseFromTheController) {
   const sim::Nanos at = sim::events().now();
   // Paused means paused: the clock stands still while the controller waits.
   EXPECT_EQ(sim::events().now(), at);
+}
+
+TEST_F(MachineTest, RealtimeNeverRunsAheadOfTheWallClock) {
+  machine::Config config;
+  config.speed = machine::Speed::kRealtime;
+  Boot([&] { Spawn("SLEEPY", 10, [] { for (;;) NU_Sleep(5); }); }, config);
+  const auto t0 = std::chrono::steady_clock::now();
+  machine::run_for(30 * sim::kMilli);
+  const auto wall = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(wall, std::chrono::milliseconds(29));
+  EXPECT_EQ(NU_Retrieve_Clock(), 30u);
 }
 
 // A model polled through the bus: every access is a small, fixed step of simulated time.
