@@ -37,6 +37,7 @@ struct Core {
 
 Core g_core;
 AttentionHook g_attention = nullptr;
+WaitHook g_wait = nullptr;
 std::vector<Listener> g_listeners;
 int g_next_handle = 1;
 
@@ -201,6 +202,12 @@ bool take_pending_interrupt() {
 }
 
 void set_attention_hook(AttentionHook hook) { g_attention = hook; }
+
+void wait_for_interrupt() {
+  if (g_wait) g_wait();
+}
+
+void set_wait_hook(WaitHook hook) { g_wait = hook; }
 
 // ---- Aborts ----
 

@@ -104,6 +104,14 @@ bool take_pending_interrupt();   // enters the FIQ or else the IRQ vector when p
 using AttentionHook = void (*)();
 void set_attention_hook(AttentionHook hook);
 
+// Wait for interrupt (the low-power stop): returns once an input is asserted, masked or not,
+// having let simulated time pass meanwhile. A model that stops the core (the clock
+// controller's low-power state) calls it from the access that stops it. The scheduler provides
+// the waiting; without one it returns at once.
+void wait_for_interrupt();
+using WaitHook = void (*)();
+void set_wait_hook(WaitHook hook);
+
 // ---- Aborts ----
 
 // A data access at fault_address failed with the fault status (domain << 4 | status, as the

@@ -378,7 +378,7 @@ void wait_outside(int64_t until_wall_ns) {
 
 // Nothing is ready: let time pass to the next event. A run that ends before that event pauses
 // here, at its end time, with everything due by then done.
-void idle_time() {
+void idle_time(Context* self) {
   Kernel& k = kernel();
   const Nanos next = next_event_time();
   if (k.pause_at != kNever && (next == kNever || next > k.pause_at)) {
@@ -388,7 +388,7 @@ void idle_time() {
     }
     if (g_now < k.pause_at) g_now = k.pause_at;
     k.pause_at = kNever;
-    pause_here(k.idle);
+    pause_here(self);
     return;
   }
   if (!realtime()) {
@@ -425,8 +425,31 @@ void start_scheduler() {
       switch_to(next);
       continue;
     }
-    idle_time();
+    idle_time(self);
   }
+}
+
+// The processor stopped until an interrupt input is asserted (masked or not): time passes as
+// in the idle loop, but on the stopped thread, which keeps the baton.
+void wait_for_interrupt() {
+  Context* self = t_self;
+  if (!holds_baton()) return;
+  Kernel& k = kernel();
+  for (;;) {
+    run_due_events();
+    if (k.inbox_pending.load()) {
+      run_inbox();
+      continue;
+    }
+    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+      k.pause_at = kNever;
+      pause_here(self);
+      continue;
+    }
+    if (arm926::irq_asserted() || arm926::fiq_asserted()) break;
+    idle_time(self);
+  }
+  recompute_deadline();
 }
 
 }  // namespace nucleus::detail
@@ -517,9 +540,10 @@ void start(const Config& config, std::function<void()> boot) {
   k.config = config;
   g_step = config.access_step;
   g_now = 0;
-  g_deadline.store(kNever);
+  g_deadline.store(0);  // models may have scheduled events already
   arm926::cpu_reset();
   arm926::set_attention_hook(&attention);
+  arm926::set_wait_hook(&wait_for_interrupt);
   dm340::bus_set_access_hook(&bus_access);
   k.idle = new Idle();
   k.idle->boot = std::move(boot);
@@ -602,6 +626,7 @@ void shutdown() {
   k.tracing = false;
   dm340::bus_set_access_hook(nullptr);
   arm926::set_attention_hook(nullptr);
+  arm926::set_wait_hook(nullptr);
   arm926::cpu_reset();
   g_now = 0;
   g_deadline.store(kNever);

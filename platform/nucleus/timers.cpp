@@ -94,16 +94,19 @@ void start(AppTimer* t, UNSIGNED ticks) {
 void create_timer_hisr() {
   Kernel& k = kernel();
   std::memset(&k.timer_hisr_cb, 0, sizeof k.timer_hisr_cb);
+  // The board port gives the stack and the priority; without a board port the timer HISR
+  // gets a stack of ours and the lowest HISR priority.
   VOID* stack = TMD_HISR_Stack_Ptr;
   UNSIGNED size = TMD_HISR_Stack_Size;
+  OPTION priority = TMD_HISR_Priority >= 0 && TMD_HISR_Priority <= 2
+                        ? static_cast<OPTION>(TMD_HISR_Priority)
+                        : 2;
   if (!stack || size < NU_MIN_STACK_SIZE) {
     k.timer_hisr_stack.assign(kTimerHisrStack, 0);
     stack = k.timer_hisr_stack.data();
     size = kTimerHisrStack;
+    priority = 2;
   }
-  const OPTION priority = TMD_HISR_Priority >= 0 && TMD_HISR_Priority <= 2
-                              ? static_cast<OPTION>(TMD_HISR_Priority)
-                              : 2;
   CHAR name[] = "SYSTEM";
   if (NU_Create_HISR(&k.timer_hisr_cb, name, &timer_hisr_entry, priority, stack, size) !=
       NU_SUCCESS) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/arm926/cpu.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
@@ -132,6 +133,23 @@ TEST_F(MachineTest, PostedInputsAreAppliedWhereTheMachineStands) {
   machine::run_until(10 * sim::kMilli);
   EXPECT_EQ(applied, (std::vector<sim::Nanos>{7 * sim::kMilli}));
   EXPECT_EQ(woke_at, 7u);
+}
+
+TEST_F(MachineTest, WaitForInterruptLetsTimePassUntilAnInputIsAsserted) {
+  sim::Nanos woke = 0;
+  UNSIGNED ticks_before_unmask = 99, ticks_after = 0;
+  RunInTask([&] {
+    NU_Sleep(2);  // at 2 ms
+    NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+    arm926::wait_for_interrupt();  // the tick asserts the line at 3 ms; masked, it still wakes
+    woke = sim::events().now();
+    ticks_before_unmask = NU_Retrieve_Clock();
+    NU_Control_Interrupts(NU_ENABLE_INTERRUPTS);
+    ticks_after = NU_Retrieve_Clock();
+  });
+  EXPECT_EQ(woke, 3 * sim::kMilli);
+  EXPECT_EQ(ticks_before_unmask, 2u);
+  EXPECT_EQ(ticks_after, 3u);
 }
 
 TEST_F(MachineTest, EventsRunInTimeOrderThenInOrderScheduled) {
