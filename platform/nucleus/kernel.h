@@ -260,7 +260,7 @@ void resume_waiter(Task* t, STATUS status);
 // Wakes every task of a list with the status (an object deleted or reset).
 void resume_all(WaitQueue& q, STATUS status);
 
-// HISR activation from the kernel itself (the timer HISR).
+// Counts an activation and queues the HISR behind the others of its priority.
 void activate(Hisr* h);
 
 // ---- Timers (timers.cpp) ----

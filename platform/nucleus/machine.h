@@ -62,7 +62,10 @@ void request_stop();
 
 // Stops the machine if it runs, ends and joins every kernel thread and forgets every kernel
 // object (control blocks are left as they are), the events, the interrupt inputs and the CPU
-// state. A thread that never reaches a preemption point cannot be stopped.
+// state. Threads leave their stacks without unwinding them, as a reset would.
+//
+// The machine can only be stopped at a preemption point (a kernel call, a register access) or
+// while idle: a loop that does neither holds the processor for ever, as on the device.
 void shutdown();
 
 bool started();
