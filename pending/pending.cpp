@@ -38,6 +38,8 @@ void PendingLog(const char* what) {
   sprintln("%s", line.c_str());
 }
 
+void PendingLog_Reset() { Backlog().clear(); }
+
 void PendingTaskForever(const char* name) {
   PendingLog(name);
   NU_TASK* self = NU_Current_Task_Pointer();

@@ -14,6 +14,9 @@ void PendingLog(const char* what);
 // suspended for good (a resume only makes it suspend again).
 void PendingTaskForever(const char* name);
 
+// Forgets lines still waiting to be printed (a test starting a new board).
+void PendingLog_Reset();
+
 // Stops the calling thread for good with interrupts masked: what a panic ends in.
 [[noreturn]] void PendingHalt();
 
