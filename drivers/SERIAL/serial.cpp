@@ -200,7 +200,8 @@ STATUS SDC_Close_Port(SD_PORT* port) {
 
   NU_SUPERVISOR_MODE();
   const INT old_level = NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  Reg(port, SD_MODE_OFFSET) &= static_cast<UINT16>(~(SD_RX_FIFO_EN | SD_TX_FIFO_EN | SD_TOI_3_WORD));
+  Reg(port, SD_MODE_OFFSET) &=
+      static_cast<UINT16>(~(SD_RX_FIFO_EN | SD_TX_FIFO_EN | SD_TOI_3_WORD));
   REG16(kIntcEint0) &= static_cast<UINT16>(~IntcBit(port));
   REG16(kIntcIrq0) = IntcBit(port);
   Release(port);
