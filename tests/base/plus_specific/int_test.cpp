@@ -99,6 +99,17 @@ TEST_F(InterruptLayerTest, AnEntryWithIrqMaskedLeavesTheControllerAlone) {
   EXPECT_EQ(INT_Spurious_Count, 0u);
 }
 
+TEST_F(InterruptLayerTest, AFastInterruptGoesStraightToItsHandler) {
+  RunBoardTask(nullptr, [&] {
+    // The short-sound player's source, routed to FIQ: its handler acknowledges it.
+    REG16(INTC_FISEL0 + 4) = 0x0800;
+    g_intc->pulse(43);
+    EXPECT_EQ(REG16(INTC_FIQ2).read(), 0);
+    EXPECT_FALSE(g_intc->pending(43));
+    EXPECT_EQ(EnableMasks(), "0001 0000 0000 0000") << "the IRQ masks are not the FIQ's business";
+  });
+}
+
 TEST_F(InterruptLayerTest, AfterStartUpOnlyTheTickIsEnabled) {
   RunBoardTask(nullptr, [&] {
     EXPECT_EQ(EnableMasks(), "0001 0000 0000 0000");
