@@ -228,15 +228,15 @@ std::unique_ptr<HostPort> open_tcp(int port, std::string* error) {
 
 }  // namespace
 
-std::unique_ptr<HostPort> open_host_port(const std::string& spec, std::string* error) {
-  if (spec == "stdout") return std::make_unique<FdPort>(STDOUT_FILENO, -1, false, false, "");
-  if (spec == "stdio") {
+std::unique_ptr<HostPort> open_host_port(const std::string& console, std::string* error) {
+  if (console == "stdout") return std::make_unique<FdPort>(STDOUT_FILENO, -1, false, false, "");
+  if (console == "stdio") {
     return std::make_unique<FdPort>(STDOUT_FILENO, STDIN_FILENO, false, false, "");
   }
-  if (spec == "none") return std::make_unique<FdPort>(-1, -1, false, false, "");
-  if (spec == "pty") return open_pty(error);
-  if (spec.rfind("file:", 0) == 0) {
-    const std::string path = spec.substr(5);
+  if (console == "none") return std::make_unique<FdPort>(-1, -1, false, false, "");
+  if (console == "pty") return open_pty(error);
+  if (console.rfind("file:", 0) == 0) {
+    const std::string path = console.substr(5);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
       *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -244,8 +244,8 @@ std::unique_ptr<HostPort> open_host_port(const std::string& spec, std::string* e
     }
     return std::make_unique<FdPort>(fd, -1, true, false, path);
   }
-  if (spec.rfind("tcp:", 0) == 0) return open_tcp(std::atoi(spec.c_str() + 4), error);
-  *error = "unknown console '" + spec + "'";
+  if (console.rfind("tcp:", 0) == 0) return open_tcp(std::atoi(console.c_str() + 4), error);
+  *error = "unknown console '" + console + "'";
   return nullptr;
 }
 

@@ -36,8 +36,8 @@ class HostPort {
   virtual std::string where() const = 0;
 };
 
-// Opens the host end named by `spec` (already validated by the option parser); null with the
+// Opens the host end named by `console` (already validated by the option parser); null with the
 // reason in `error` when the host refuses (a port in use, a file that cannot be created).
-std::unique_ptr<HostPort> open_host_port(const std::string& spec, std::string* error);
+std::unique_ptr<HostPort> open_host_port(const std::string& console, std::string* error);
 
 }  // namespace phonesim
