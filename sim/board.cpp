@@ -1,9 +1,10 @@
-// The simulated board: the chip's models on the register bus, the kernel's machine, the
-// firmware entered through the CPU's reset vector, and the two UARTs' host ends.
+// The simulated board: the powered hardware (sim/hardware.h), the kernel's machine, the
+// firmware entered through the CPU's reset vector, the two UARTs' host ends and the display.
 //
 // The first UART is the debug console: every line the firmware completes on it goes into the
 // DebugLog with the simulated time its last character left the wire, and to the --uart0
-// sink. The second UART goes to --uart1 both ways.
+// sink. The second UART goes to --uart1 both ways. The screen goes to --display at every
+// frame of the video encoder.
 
 #include "sim/board.h"
 
@@ -17,13 +18,11 @@
 #include "base/DBGUTL/debug.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
-#include "platform/board/backlight_pump.h"
-#include "platform/board/lcd_controller.h"
-#include "platform/board/screen.h"
-#include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
+#include "sim/hardware.h"
 #include "sim/host_port.h"
+#include "sim/screen_output.h"
 
 namespace phonesim {
 namespace {
@@ -52,16 +51,19 @@ void install_boot_vectors() {
 class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
-           std::unique_ptr<HostPort> uart1)
-      : chip_(sim::events(), arm926::cpu_lines()),
-        lcd_(sim::events(), chip_.gpio),
-        pump_(sim::events(), chip_.gpio),
-        screen_(chip_.venc, lcd_, pump_),
+           std::unique_ptr<HostPort> uart1, std::unique_ptr<ScreenOutput> display)
+      : hw_(hardware()),
+        chip_(hw_.chip),
         uart0_host_(std::move(uart0)),
-        uart1_host_(std::move(uart1)) {
+        uart1_host_(std::move(uart1)),
+        display_(std::move(display)) {
     dm340::sdram_map();
     dm340::sdram_clear();
-    chip_.attach();
+    if (display_) {
+      hw_.on_frame = [this] {
+        display_->frame(sim::events().now(), [this] { return hw_.screen.picture(); });
+      };
+    }
     chip_.uart0.on_transmit([this](uint8_t c) { uart0_char(c); });
     chip_.uart1.on_transmit([this](uint8_t c) { uart1_host_->write(&c, 1); });
     uart0_host_->start_input([this](std::vector<uint8_t> bytes) {
@@ -80,9 +82,10 @@ class SimBoard : public Machine {
     });
   }
 
+  // The hardware stays powered: the firmware's globals it serves live as long as the process.
   ~SimBoard() override {
     nucleus::machine::shutdown();
-    chip_.detach();
+    hw_.on_frame = nullptr;
   }
 
   sim::Nanos now() const override { return sim::events().now(); }
@@ -106,7 +109,7 @@ class SimBoard : public Machine {
   const DebugLog& log() const override { return log_; }
 
   bool screen(dm340::Picture* out) const override {
-    *out = screen_.picture();
+    *out = hw_.screen.picture();
     return true;
   }
 
@@ -139,12 +142,11 @@ class SimBoard : public Machine {
     }
   }
 
-  dm340::Chip chip_;
-  board::LcdController lcd_;
-  board::BacklightPump pump_;
-  board::Screen screen_;
+  Hardware& hw_;
+  dm340::Chip& chip_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
+  std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
   std::string line_;
 
@@ -185,7 +187,12 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder&) {
   if (!uart1->where().empty()) {
     std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
   }
-  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1));
+  // A person without a display still gets the phone; only the window is missing.
+  std::string note;
+  auto display = make_screen_output(options.display, &note);
+  if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
+  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1),
+                                    std::move(display));
 }
 
 }  // namespace phonesim
