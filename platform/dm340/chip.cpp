@@ -8,7 +8,14 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
       clkc(events),
       uart0("uart0", Uart::kUart0Base, irq::kUart0, events, intc),
       uart1("uart1", Uart::kUart1Base, irq::kUart1, events, intc),
-      gpio(intc) {}
+      gpio(intc),
+      sdhost(events, [this](bool level) {
+        if (level) {
+          intc.raise(SdHost::kIrq);
+        } else {
+          intc.lower(SdHost::kIrq);
+        }
+      }) {}
 
 void Chip::attach() {
   intc.attach();
@@ -17,9 +24,11 @@ void Chip::attach() {
   uart0.attach();
   uart1.attach();
   gpio.attach();
+  sdhost.attach();
 }
 
 void Chip::detach() {
+  sdhost.detach();
   gpio.detach();
   uart1.detach();
   uart0.detach();

@@ -5,7 +5,8 @@
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
 //
-// Sources: timers 0..3, UART0 12, UART1 13, GPIO lines 0..15 on 20..35.
+// Sources: timers 0..3, UART0 12, UART1 13, SD host 18, GPIO lines 0..15 on 20..35.
+// The board connects its cards to the SD host.
 
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "platform/dm340/clkc.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
+#include "platform/dm340/sdhost.h"
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
 #include "platform/nucleus/simtime.h"
@@ -33,6 +35,7 @@ struct Chip {
   Uart uart0;
   Uart uart1;
   Gpio gpio;
+  SdHost sdhost;
 };
 
 }  // namespace dm340

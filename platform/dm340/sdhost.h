@@ -92,7 +92,7 @@ class SdHost : public BusDevice {
  public:
   static constexpr uint32_t kBase = 0x00030E00;
   static constexpr uint32_t kSize = 0x100;
-  static constexpr unsigned kIrq = 18;                        // INT_SDIF
+  static constexpr unsigned kIrq = 18;                        // INT_SDIF, irq::kSdif
   static constexpr uint64_t kControllerHz = 54'000'000;       // PLL A / 4 at boot
   static constexpr unsigned kBlockMax = 512;
 

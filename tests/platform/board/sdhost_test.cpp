@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dm340/chip.h"
 #include "tests/platform/board/sd_bus_fixture.h"
 
 namespace {
@@ -224,6 +225,32 @@ TEST_F(SdHostTest, InterruptLineFollowsUnmaskedEvents) {
   EXPECT_FALSE(irq) << "an answered command with only response-end masked";
   cmd(13, 0x4444u << 16);
   EXPECT_TRUE(irq) << "response time-out unmasked";
+}
+
+}  // namespace
+
+namespace {
+
+class Lines : public arm926::InterruptLines {
+ public:
+  void set_irq(bool a) override { irq = a; }
+  void set_fiq(bool) override {}
+  bool irq = false;
+};
+
+TEST(SdHostOnChip, RequestsSource18OfTheInterruptController) {
+  sd_test::FakeEvents events;
+  Lines lines;
+  dm340::Chip chip(events, lines);
+  chip.attach();
+  REG16(0x00030528 + 2) = 1u << (dm340::irq::kSdif - 16);  // EINT1
+  REG16(sd_test::CLK_CTRL) = sd_test::DIV256 | sd_test::SCKEN;
+  REG16(sd_test::INFO1_MASK) = static_cast<uint16_t>(~sd_test::RSP_END);
+  REG16(sd_test::CMD) = 0;
+  while (!events.idle()) events.step();
+  EXPECT_TRUE(chip.intc.pending(dm340::irq::kSdif));
+  EXPECT_TRUE(lines.irq);
+  chip.detach();
 }
 
 }  // namespace
