@@ -247,7 +247,7 @@ TEST(SdHostOnChip, RequestsSource18OfTheInterruptController) {
   REG16(sd_test::CLK_CTRL) = sd_test::DIV256 | sd_test::SCKEN;
   REG16(sd_test::INFO1_MASK) = static_cast<uint16_t>(~sd_test::RSP_END);
   REG16(sd_test::CMD) = 0;
-  while (!events.idle()) events.step();
+  events.advance(sim::kMilli);  // the command and its response at the slow clock
   EXPECT_TRUE(chip.intc.pending(dm340::irq::kSdif));
   EXPECT_TRUE(lines.irq);
   chip.detach();
