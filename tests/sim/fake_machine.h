@@ -38,7 +38,25 @@ class FakeMachine : public Machine {
     return {RunResult::Stop::kDeadline, {}};
   }
 
+  bool insert_card(const std::string& path, std::string* why) override {
+    if (!slot) return Machine::insert_card(path, why);
+    if (path.find("missing") != std::string::npos) {
+      *why = path + ": No such file or directory";
+      return false;
+    }
+    card_events.push_back("insert " + path);
+    return true;
+  }
+  bool remove_card(std::string* why) override {
+    if (!slot) return Machine::remove_card(why);
+    card_events.push_back("remove");
+    return true;
+  }
+  bool has_card_slot() const override { return slot; }
+
   int runs = 0;  // how many times the runner let the board run
+  bool slot = false;                     // whether the board has a memory-card slot
+  std::vector<std::string> card_events;  // what the script did with it
 
  private:
   struct Event {
