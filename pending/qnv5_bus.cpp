@@ -10,20 +10,14 @@
 namespace {
 
 NU_SEMAPHORE g_file_lock;
-bool g_created = false;
 
 constexpr UNSIGNED kUnarmedWait = 2000;
 
-// Creating the semaphore suspends nobody, so with interrupts masked no other task can come in
-// between the check and the creation.
+// The lock is made on first use; the kernel refuses to make one that exists, which is how
+// later calls learn that it does. Creating suspends nobody, so no task comes in between.
 bool create_lock() {
-  const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  if (!g_created) {
-    g_created = NU_Create_Semaphore(&g_file_lock, const_cast<CHAR*>("TFIL"), 1, NU_FIFO) ==
-                NU_SUCCESS;
-  }
-  NU_Control_Interrupts(old);
-  return g_created;
+  const STATUS s = NU_Create_Semaphore(&g_file_lock, const_cast<CHAR*>("TFIL"), 1, NU_FIFO);
+  return s == NU_SUCCESS || s == NU_INVALID_SEMAPHORE;
 }
 
 }  // namespace
@@ -43,7 +37,6 @@ INT32 qnv5_sm_lock() {
 }
 
 INT32 qnv5_sm_unlock() {
-  if (!g_created) return -3;
   return NU_Release_Semaphore(&g_file_lock) == NU_SUCCESS ? 0 : -3;
 }
 

@@ -36,12 +36,19 @@ void MemoryCard::clear_faults() {
   write_budget_ = UINT64_MAX;
   bad_reads_left_ = 0;
   pull_countdown_ = UINT64_MAX;
+  pull_index_ = -1;
+  stalled_ = false;
 }
 
 // --- Commands ---
 
 dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
   if (!present() || state_ == State::kIna) return none();
+  if (index == pull_index_ && --pull_occurrence_ == 0) {
+    pull_index_ = -1;
+    pull();
+    return none();
+  }
   const bool app = app_cmd_;
   app_cmd_ = false;
 
@@ -151,7 +158,7 @@ dm340::SdBusCard::Response MemoryCard::write_command(uint8_t index, uint32_t arg
 // --- Data ---
 
 dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
-  if (!present() || state_ != State::kData) return Data::kSilent;
+  if (!present() || state_ != State::kData || stalled_) return Data::kSilent;
   if (pull_due()) return Data::kSilent;
   if (out.size() != block_len_) return Data::kCrcError;  // the CRC lands where it is not read
   if (cursor_ + kSector > capacity_) {  // the card stops at its end
@@ -173,7 +180,7 @@ dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
 }
 
 dm340::SdBusCard::Data MemoryCard::write_block(std::span<const uint8_t> in) {
-  if (!present() || state_ != State::kRcv) return Data::kSilent;
+  if (!present() || state_ != State::kRcv || stalled_) return Data::kSilent;
   if (pull_due()) return Data::kSilent;
   if (in.size() != block_len_) return Data::kCrcError;
   if (cursor_ + kSector > capacity_) {

@@ -8,9 +8,10 @@
 // command that is not legal in its state gets no answer and sets ILLEGAL_COMMAND for the next
 // status. Error bits are reported once and cleared.
 //
-// Faults for tests: refuse writes after a number of sectors (a negative CRC status for every
-// block after them), fail reads of one sector (a data CRC error), and disappear from the bus,
-// now or after a number of further data blocks.
+// Faults for tests: refuse writes after a number of sectors (a write error for every block
+// after them), fail reads of one sector (a data CRC error), stall the data lines (commands are
+// still answered, no block moves), and disappear from the bus: now, after a number of further
+// data blocks, or on receiving a given command.
 
 #pragma once
 
@@ -79,6 +80,12 @@ class MemoryCard : public dm340::SdBusCard {
     bad_reads_left_ = times;
   }
   void pull_after_blocks(uint64_t blocks) { pull_countdown_ = blocks; }
+  // Vanishes when the `occurrence`-th command of this index (1 = the next) reaches it.
+  void pull_on_command(uint8_t index, unsigned occurrence = 1) {
+    pull_index_ = index;
+    pull_occurrence_ = occurrence;
+  }
+  void stall_data(bool stalled) { stalled_ = stalled; }
   void pull() { present_ = false; }
   void clear_faults();
 
@@ -138,6 +145,9 @@ class MemoryCard : public dm340::SdBusCard {
   uint32_t bad_sector_ = 0;
   unsigned bad_reads_left_ = 0;
   uint64_t pull_countdown_ = UINT64_MAX;
+  int pull_index_ = -1;
+  unsigned pull_occurrence_ = 0;
+  bool stalled_ = false;
 
   uint64_t sectors_read_ = 0;
   uint64_t sectors_written_ = 0;
