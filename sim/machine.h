@@ -58,6 +58,10 @@ class Machine {
     return false;
   }
 
+  // Sets the firmware's debug mask, as the serial shell's command would; false when this
+  // board has no firmware to set it in.
+  virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
+
   // The memory-card slot, changed between runs. insert_card puts the raw image at `path` in the
   // slot (a card already there is taken out first); remove_card empties it. Both answer false
   // with the reason when the board has no slot or the image cannot be used.

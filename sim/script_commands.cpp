@@ -86,6 +86,11 @@ Step card_remove_command(ScriptRunner& runner, const ScriptCommand&) {
   return card_step(done, why, runner.machine().has_card_slot());
 }
 
+Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().set_debug_mask(c.args[0].word)) return {};
+  return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -106,12 +111,16 @@ const CommandDef kCommands[] = {
      "put the card image FILE (relative to the script's folder) in the memory-card slot",
      &card_insert_command},
     {"card remove", "", "take the card out of the memory-card slot", &card_remove_command},
+    {"debug-mask", "MASK",
+     "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
+     &debug_mask_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 
 ArgKind kind_of(std::string_view placeholder) {
   if (placeholder == "MS") return ArgKind::kMillis;
   if (placeholder == "REGEX") return ArgKind::kRegex;
+  if (placeholder == "MASK") return ArgKind::kMask;
   return ArgKind::kText;
 }
 

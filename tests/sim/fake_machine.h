@@ -54,7 +54,13 @@ class FakeMachine : public Machine {
   }
   bool has_card_slot() const override { return slot; }
 
+  bool set_debug_mask(uint32_t m) override {
+    debug_mask = m;
+    return true;
+  }
+
   int runs = 0;  // how many times the runner let the board run
+  uint32_t debug_mask = 0;
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
 

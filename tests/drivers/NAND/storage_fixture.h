@@ -75,7 +75,7 @@ class StorageTest : public nucleus::testing::KernelTest {
     host.connect(&card);
     REG16(SDIF_BASE + 0xE0) = 0;
     REG16(SDIF_BASE + 0xE0) = 3;
-    printed().clear();
+    forget_printed();
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
