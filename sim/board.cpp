@@ -122,6 +122,12 @@ class SimBoard : public Machine {
     return true;
   }
 
+  bool console_input(const std::string& text) override {
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    sim::events().post([this, bytes] { chip_.uart0.inject(bytes); });
+    return true;
+  }
+
   // The slot changes while the machine stands still between runs. On the phone the modem side
   // watches the slot and tells the firmware's card-watch task; until that link is modelled the
   // firmware learns of a change only when it next talks to the card.

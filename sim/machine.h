@@ -62,6 +62,13 @@ class Machine {
   // board has no firmware to set it in.
   virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
 
+  // Types `text` on the debug console, as a person at the serial port would; the characters
+  // arrive at line speed from now on. False when the board has no console.
+  virtual bool console_input(const std::string& text) {
+    (void)text;
+    return false;
+  }
+
   // The memory-card slot, changed between runs. insert_card puts the raw image at `path` in the
   // slot (a card already there is taken out first); remove_card empties it. Both answer false
   // with the reason when the board has no slot or the image cannot be used.

@@ -86,6 +86,12 @@ Step card_remove_command(ScriptRunner& runner, const ScriptCommand&) {
   return card_step(done, why, runner.machine().has_card_slot());
 }
 
+// A line typed on the debug console ends with a carriage return, as a terminal sends it.
+Step console_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().console_input(c.args[0].text + "\r")) return {};
+  return {Step::Kind::kUnavailable, "this board has no debug console to type on"};
+}
+
 Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   if (runner.machine().set_debug_mask(c.args[0].word)) return {};
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
@@ -111,6 +117,9 @@ const CommandDef kCommands[] = {
      "put the card image FILE (relative to the script's folder) in the memory-card slot",
      &card_insert_command},
     {"card remove", "", "take the card out of the memory-card slot", &card_remove_command},
+    {"console", "TEXT",
+     "type the line TEXT on the debug console, where the serial shell listens",
+     &console_command},
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},

@@ -54,6 +54,11 @@ class FakeMachine : public Machine {
   }
   bool has_card_slot() const override { return slot; }
 
+  bool console_input(const std::string& text) override {
+    console += text;
+    return true;
+  }
+
   bool set_debug_mask(uint32_t m) override {
     debug_mask = m;
     return true;
@@ -61,6 +66,7 @@ class FakeMachine : public Machine {
 
   int runs = 0;  // how many times the runner let the board run
   uint32_t debug_mask = 0;
+  std::string console;                   // what the script typed on the debug console
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
 

@@ -130,7 +130,7 @@ TEST(ScriptRunner, PanicEndsTheScriptWithExitTwo) {
   EXPECT_EQ(m.runs, 2);  // nothing runs after the panic
 }
 
-TEST(ScriptRunner, CardCommandsChangeTheSlotWithImagesBesideTheScript) {
+TEST(ScriptRunner, CardAndConsoleCommandsReachTheBoard) {
   FakeMachine m;
   m.slot = true;
   Script script;
@@ -144,6 +144,10 @@ TEST(ScriptRunner, CardCommandsChangeTheSlotWithImagesBesideTheScript) {
   const ScriptResult refused = ScriptRunner(m).run(parse("card insert missing.img\n"));
   EXPECT_EQ(refused.status, ScriptResult::Status::kFailed);
   EXPECT_NE(refused.report.find("No such file"), std::string::npos) << refused.report;
+
+  const ScriptResult typed = ScriptRunner(m).run(parse("console \"panic 3761\"\n"));
+  EXPECT_EQ(typed.exit_code, 0);
+  EXPECT_EQ(m.console, "panic 3761\r");
 
   FakeMachine no_slot;
   EXPECT_EQ(ScriptRunner(no_slot).run(parse("card remove\n")).status,
