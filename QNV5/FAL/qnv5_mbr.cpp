@@ -2,8 +2,8 @@
 // and building the partition list from them.
 //
 // A card's table is outside input: anything in it may be wrong or hostile. Every entry is
-// checked before it is used, an EBR chain is followed for at most 20 records (a chain that
-// loops ends there), and the list never takes more than its 20 entries whatever the table
+// checked before it is used, an EBR chain is followed for at most 20 records and never back to
+// a record it has read, and the list never takes more than its 20 entries whatever the table
 // describes (three primaries and a chain can name 23); partitions beyond are left out.
 
 #include <cstring>
@@ -73,7 +73,13 @@ t_int32 walk_chain(t_physical_device_table_entry* pPDev, const t_partition_entry
   const t_uint32 first_count = pList->dwCount;
   const t_uint32 first_left_out = pList->dwLeftOut;
   t_uint32 sector = ext.dwStartSector;
+  t_uint32 visited[QNV5_MAX_EBR];
   for (t_uint32 n = 0; n < QNV5_MAX_EBR; ++n) {
+    // A link back to a record already read would repeat the same partitions: the chain ends.
+    bool seen = false;
+    for (t_uint32 i = 0; i < n; ++i) seen = seen || visited[i] == sector;
+    if (seen) break;
+    visited[n] = sector;
     if (pPDev->stOp.pfReadSector == nullptr ||
         pPDev->stOp.pfReadSector(sector, ebr, 1, pPDev->stOp.pUser) != 1) {
       pList->dwLength = first_length;

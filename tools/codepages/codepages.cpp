@@ -205,6 +205,8 @@ class Converter {
     const size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
     if (incomplete) *incomplete = (r == static_cast<size_t>(-1) && errno == EINVAL);
     if (r == static_cast<size_t>(-1) || src_left != 0) return std::nullopt;
+    // Flush: 1258 holds a base letter back in case a combining mark follows.
+    if (iconv(cd_, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1)) return std::nullopt;
     return std::string(out, dst);
   }
 
