@@ -31,9 +31,10 @@ t_int32 read_sector0(t_physical_device_table_entry* pPDev) {
   return r == QNV5_EIO_SOFT ? QNV5_EIO : r;
 }
 
+// Entries from a table always have a type; the whole-device entry of a medium without a
+// table has none, so only the size tells a partition from an empty slot.
 bool is_empty(t_uint32 dwNumber) {
-  return dwNumber >= gList.dwLength || gList.stEntry[dwNumber].dwNumSectors == 0 ||
-         gList.stEntry[dwNumber].bPartitionType == 0;
+  return dwNumber >= gList.dwLength || gList.stEntry[dwNumber].dwNumSectors == 0;
 }
 
 void report_left_out(const t_physical_device_table_entry* pPDev) {

@@ -25,6 +25,8 @@ class ImageDevice {
               uint64_t byte_offset = 0);
 
   const t_physical_device_op& op() const { return op_; }
+  // What the device reports; tests change it to offer what a faulty glue would.
+  t_physical_device_info& info() { return info_; }
   const std::string& path() const { return path_; }
 
   // An active table entry carrying this device, as registration would leave it, for layers
