@@ -376,3 +376,21 @@ typedef struct {
   t_uint32 dwSectorCount;
   t_uint32 dwPageSizeInSector;
 } t_logical_device_info;
+
+// ---- Calls: devices, partitions, code pages, error number ----
+//
+// Every call fails with -1 (the error number says why) unless the file system is up and its
+// start-up code page is loaded; qnv5_pdev_reg and qnv5_unicode_init_code_page need only the
+// file system up, since start-up calls them before any code page exists. qnv5_get_errno,
+// qnv5_set_errno and qnv5_version work at any time.
+
+t_int32 qnv5_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolean bOpen);
+t_int32 qnv5_pdev_unreg(const t_char* psDevice, t_boolean bClose, t_boolean bForce);
+t_int32 qnv5_fdisk_new(const t_char* psDevice, const t_pinfo* pPI);
+t_int32 qnv5_fdisk_delete(const t_char* psDevice, t_int32 dwPN);
+t_int32 qnv5_fdisk_pinfo(const t_char* psDevice, t_pinfo* pPI, t_int32* pdwCount, t_uint32 dwFlag);
+t_int32 qnv5_get_partition_info(const t_char* psDevice, t_pinfo* pPI);
+t_int32 qnv5_unicode_init_code_page(const t_char* psDevice);
+const char* qnv5_version(t_uint32* pdwVersion, t_uint32* pdwFlashLayerVersion);
+t_int32 qnv5_get_errno(void);
+t_int32 qnv5_set_errno(t_int32 dwCode);

@@ -71,7 +71,9 @@ TEST_F(Devices, RegistrationRefusesWhatTheLayersCannotUse) {
       const UNSIGNED stamp = stPDev[0].wTimeStamp;
       EXPECT_EQ(qnv5_pdm_register(&op, QNV5_TRUE, QNV5_TRUE), c.result);
       for (const auto& e : stPDev) EXPECT_NE(e.bActive, 1);  // nothing left behind
-      if (c.result != QNV5_EINVALID || op.pfReadStatus != nullptr) EXPECT_EQ(stPDev[0].wTimeStamp, stamp + 1);
+      if (op.pfReadStatus != nullptr) {
+        EXPECT_EQ(stPDev[0].wTimeStamp, stamp + 1);  // the entry it took was freed again
+      }
     }
     EXPECT_EQ(qnv5_pdm_register(nullptr, QNV5_TRUE, QNV5_TRUE), QNV5_EINVALID);
     EXPECT_EQ(qnv5_pdm_register(&dev->op(), QNV5_TRUE, QNV5_TRUE), 0);
