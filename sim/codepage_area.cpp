@@ -18,8 +18,7 @@ const uint64_t kCodepageAreaBytes = uint64_t{QNV5_CP_AREA_SECTORS} * QNV5_CP_SEC
 
 namespace {
 
-// A stdio stream closed on every path out. (The file system's headers give the POSIX open
-// flags the firmware's values, so files here are opened through stdio.)
+// A stdio stream closed on every path out.
 struct File {
   FILE* f;
   ~File() {

@@ -12,7 +12,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 
 typedef struct {
   t_uint16 wIndex;

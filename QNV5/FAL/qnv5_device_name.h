@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 
 namespace qnv5name {
 

@@ -9,7 +9,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 #include "QNV5/FAL/qnv5_device.h"
 
 #define QNV5_MAX_PARTITION 20   // entries of the partition list

@@ -11,7 +11,7 @@
 
 #include <sys/time.h>
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 #include "platform/nucleus/nucleus.h"
 
 // ---- Semaphores ----

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 
 // "/dev/mmc"'s sector 0 is this flash sector (byte 0x3C00000): the 60 MB below it belong to
 // the paged window's backing store and the boot code.

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 #include "QNV5/FAL/qnv5_device.h"
 
 namespace qnv5test {

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 
 inline constexpr t_uint32 QNV5_CP_SECTOR_SIZE = 512;
 inline constexpr t_uint32 QNV5_CP_AREA_SECTORS = 1200;     // qnv5_unicode_nand_get_total_sectors

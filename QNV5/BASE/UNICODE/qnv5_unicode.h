@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_types.h"
 #include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
 #include "QNV5/FAL/qnv5_device.h"
 
