@@ -12,6 +12,7 @@
 
 #include "platform/board/card_image.h"
 #include "sim/board.h"
+#include "sim/codepage_area.h"
 #include "sim/data_folder.h"
 #include "sim/exit_codes.h"
 #include "sim/options.h"
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "phonesim: %s\n", error.c_str());
       return phonesim::kExitUsage;
     }
+  }
+  // The factory's step: the flash carries the code-page area the file system loads its code
+  // pages from.
+  bool area_written = false;
+  if (!phonesim::provision_codepage_area(data, PHONESIM_CODEPAGE_AREA, &area_written, &error)) {
+    std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    return phonesim::kExitUsage;
   }
 
   const auto board = phonesim::make_board(options, data);
