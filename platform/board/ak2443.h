@@ -60,6 +60,7 @@ namespace board {
 class Ak2443 : public TwoWireDevice {
  public:
   static constexpr uint8_t kAddress = 0x4F;
+  static constexpr unsigned kSda = 5, kScl = 6;  // the bus the board hangs it on
   static constexpr unsigned kReset = 29, kMasterClock = 17;
   static constexpr unsigned kRegisters = 39;
   static constexpr uint8_t kRevision = 0x01;
