@@ -68,7 +68,8 @@ class SimBoard : public Machine {
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
            std::unique_ptr<HostPort> uart1, std::unique_ptr<board::CardImage> flash,
            std::unique_ptr<board::CardImage> card, std::unique_ptr<ScreenOutput> display)
-      : hw_(hardware()),
+      : power_(),
+        hw_(power_.hw),
         chip_(hw_.chip),
         flash_(sim::events(), std::move(flash)),
         card_(sim::events()),
@@ -113,12 +114,9 @@ class SimBoard : public Machine {
     });
   }
 
-  // The hardware stays powered: the firmware's globals it serves live as long as the process.
   ~SimBoard() override {
     nucleus::machine::shutdown();
     hw_.on_frame = nullptr;
-    chip_.sdhost.disconnect(&card_);
-    chip_.sdhost.disconnect(&flash_);
   }
 
   sim::Nanos now() const override { return sim::events().now(); }
@@ -200,6 +198,11 @@ class SimBoard : public Machine {
     }
   }
 
+  // Powered first and switched off last, after the devices wired to its lines are gone.
+  struct Power {
+    Hardware& hw = power_on();
+    ~Power() { power_off(); }
+  } power_;
   Hardware& hw_;
   dm340::Chip& chip_;
   board::EmbeddedFlash flash_;
@@ -240,10 +243,6 @@ class UnbuiltBoard : public Machine {
 
 std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& data) {
   std::string error;
-  // The hardware is powered and the firmware's globals are built once per process; a second
-  // board would boot on what the first one left.
-  static bool powered = false;
-  if (powered) return std::make_unique<UnbuiltBoard>("the phone has already run in this process");
 
   auto uart0 = open_host_port(options.uart0, &error);
   if (!uart0) return std::make_unique<UnbuiltBoard>("uart0: " + error);
@@ -268,7 +267,6 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   std::string note;
   auto display = make_screen_output(options.display, &note);
   if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
-  powered = true;
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
                                     std::move(card), std::move(display));
 }

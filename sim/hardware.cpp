@@ -1,14 +1,13 @@
 #include "sim/hardware.h"
 
+#include <memory>
+
 #include "platform/arm926/cpu.h"
 #include "platform/nucleus/simtime.h"
 
 namespace phonesim {
 namespace {
-
-// Inside the board port's range of init_order.h, after the port's own memory layout (101).
-constexpr int kPowerOnPriority = 150;
-
+std::unique_ptr<Hardware> g_hardware;
 }  // namespace
 
 Hardware::Hardware()
@@ -22,10 +21,13 @@ Hardware::Hardware()
   });
 }
 
-namespace {
-Hardware g_hardware __attribute__((init_priority(kPowerOnPriority)));
-}  // namespace
+Hardware::~Hardware() { chip.detach(); }
 
-Hardware& hardware() { return g_hardware; }
+Hardware& power_on() {
+  if (!g_hardware) g_hardware = std::make_unique<Hardware>();
+  return *g_hardware;
+}
+
+void power_off() { g_hardware.reset(); }
 
 }  // namespace phonesim

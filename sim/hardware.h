@@ -1,13 +1,12 @@
 // The phone's hardware as phonesim builds it: the chip's models on the register bus and the
-// board devices wired to its lines. It is powered on once per process, before the firmware's
-// static construction.
+// display's board devices wired to its lines.
 //
-// Why so early: on the phone the registers are there from power-on, and the runtime's start-up
-// runs the firmware's static constructors before `main`; some of them program registers (the
-// screen manager sets up bitmap window 1). On this host those constructors run before
-// phonesim's own `main`, so the hardware takes a slot of static construction that belongs to
-// the board port (init_order.h: 101 to 199), ahead of every firmware global. A board built
-// later in `main` would find the constructors' register writes lost on an empty bus.
+// phonesim powers it on before the firmware's static construction (sim/power_on.cpp). On the
+// phone the registers are there from power-on, and the runtime's start-up runs the firmware's
+// static constructors before `main`; some of them program registers (the screen manager sets
+// up bitmap window 1). On this host those constructors run before phonesim's own `main`, so a
+// board built there would find those writes lost on an empty bus. A program without that early
+// step (the tests) gets the hardware powered when it first builds a board.
 
 #pragma once
 
@@ -22,6 +21,7 @@ namespace phonesim {
 
 struct Hardware {
   Hardware();
+  ~Hardware();
   Hardware(const Hardware&) = delete;
   Hardware& operator=(const Hardware&) = delete;
 
@@ -31,11 +31,13 @@ struct Hardware {
   board::Screen screen;
 
   // Called at every frame of the video encoder, on the simulated clock; the board that drives
-  // the hardware sets it (the display) and clears it when it goes.
+  // the hardware sets it (the display).
   std::function<void()> on_frame;
 };
 
-// The one powered board of this process.
-Hardware& hardware();
+// Builds the hardware and puts the chip on the bus, unless that is done already.
+Hardware& power_on();
+// Takes the chip off the bus and forgets the hardware; the next power_on builds it anew.
+void power_off();
 
 }  // namespace phonesim
