@@ -86,12 +86,29 @@ TEST_F(Oal, DisarmedAWaitGivesUpAfter2000TicksAndTheLockStaysExclusive) {
   });
 }
 
-TEST_F(Oal, BeforeTheFileSystemStartsTheLockIsFree) {
+// The flash's block calls lock before the file system starts: the first lock makes "TFIL",
+// and the file system's start-up then keeps it.
+TEST_F(Oal, TheFirstLockBeforeStartUpCreatesTheFileLock) {
+  arm(true);
   RunInTask([&] {
-    EXPECT_EQ(qnv5_sm_lock(), 0);
+    ASSERT_EQ(qnv5_sm_lock(), 0);
+    EXPECT_EQ(smFILE.stSemaphore.sm_id, SM_SEMAPHORE_ID);
+    EXPECT_STREQ(smFILE.stSemaphore.sm_name, "TFIL");
+    bool waited = true;
+    Spawn("OTHER", 5, [&] {
+      qnv5_sm_lock();
+      waited = false;
+      qnv5_sm_unlock();
+    });
+    NU_Sleep(10);
+    EXPECT_TRUE(waited);  // it already excludes
     EXPECT_EQ(qnv5_sm_unlock(), 0);
-    EXPECT_EQ(qnv5_sm_lock_dir(), 0);
+    NU_Sleep(1);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(qnv5_sm_lock_dir(), 0);  // no directory handles yet: nothing to guard
     EXPECT_EQ(qnv5_sm_unlock_dir(), 0);
+    EXPECT_EQ(qnv5_sm_init(), 0);
+    EXPECT_EQ(smFILE.stSemaphore.sm_semaphore_count, 1u);
   });
 }
 
