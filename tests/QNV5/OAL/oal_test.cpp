@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "QNV5/OAL/qnv5_oal.h"
-#include "base/panic.h"
-#include "pending/base_services.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/testing/kernel_test.h"
+#include "panic_arming.h"
 
 namespace {
 
@@ -23,10 +22,10 @@ class Oal : public KernelTest {
   void TearDown() override {
     qnv5_sm_reset();
     qnv5_memory_reset();
-    ThePanic.m_PanicMode = true;
+    qnv5test::arm_panic(false);
     KernelTest::TearDown();
   }
-  static void arm(bool armed) { ThePanic.m_PanicMode = !armed; }
+  static void arm(bool armed) { qnv5test::arm_panic(armed); }
 };
 
 TEST_F(Oal, ArmedTheLockWaitsForItsHolderHoweverLong) {
