@@ -7,6 +7,10 @@
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
 // slot (--card, --new-card, and the card commands between runs).
+//
+// The touch-key controller sits on its own bit-banged bus with the latest touch module (four
+// light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
+// touches reach them as events at a definite simulated time.
 
 #include "sim/board.h"
 
@@ -24,6 +28,8 @@
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
+#include "platform/board/push_key.h"
+#include "platform/board/touch_key_controller.h"
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
 #include "platform/dm340/chip.h"
@@ -66,6 +72,9 @@ class SimBoard : public Machine {
         screen_(chip_.venc, lcd_, pump_),
         flash_(sim::events(), std::move(flash)),
         card_(sim::events()),
+        touch_(sim::events(), chip_.gpio),
+        ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
+        camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
         uart1_host_(std::move(uart1)) {
     dm340::sdram_map();
@@ -147,6 +156,27 @@ class SimBoard : public Machine {
   }
   bool has_card_slot() const override { return true; }
 
+  bool touch_down(unsigned pad) override {
+    sim::events().post([this, pad] { touch_.touch(pad); });
+    return true;
+  }
+  bool touch_up() override {
+    sim::events().post([this] { touch_.lift(); });
+    return true;
+  }
+  bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
+    sim::events().post([this, from, to, duration] { touch_.sweep(from, to, duration); });
+    return true;
+  }
+  bool side_key(SideKey key, bool pressed) override {
+    board::PushKey& k = key == SideKey::kOk ? ok_key_ : camera_key_;
+    sim::events().post([&k, pressed] {
+      if (pressed) k.press();
+      else k.release();
+    });
+    return true;
+  }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -182,6 +212,9 @@ class SimBoard : public Machine {
   board::Screen screen_;
   board::EmbeddedFlash flash_;
   board::MicroSdCard card_;
+  board::TouchKeyController touch_;
+  board::PushKey ok_key_;
+  board::PushKey camera_key_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   DebugLog log_;
