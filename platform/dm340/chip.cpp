@@ -14,7 +14,9 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
       uart0("uart0", Uart::kUart0Base, irq::kUart0, events, intc),
       uart1("uart1", Uart::kUart1Base, irq::kUart1, events, intc),
       gpio(intc),
-      venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }) {
+      venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }),
+      sdrc(events) {
+  clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
 }
@@ -28,9 +30,13 @@ void Chip::attach() {
   gpio.attach();
   osd.attach();
   venc.attach();
+  sdrc.attach();
+  emif.attach();
 }
 
 void Chip::detach() {
+  emif.detach();
+  sdrc.detach();
   venc.detach();
   osd.detach();
   gpio.detach();
