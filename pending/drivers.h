@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
-// LCD panel, power modes). Delete drivers.h and drivers.cpp when those drivers exist.
+// LCD panel). Delete drivers.h and drivers.cpp when those drivers exist.
 
 #pragma once
 
@@ -10,5 +10,3 @@ class CLCD {
  public:
   static void CreateSemaCLCD();  // the LCD lock
 };
-
-void InitPowerMode();

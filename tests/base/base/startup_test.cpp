@@ -77,7 +77,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] CState::Init",
       "[PENDING] CSystemLabel::Init",
       "[PENDING] FileSystem_Init",
-      "[PENDING] InitPowerMode",
       "[PENDING] CreateVirtualMemoryPool",
       "[PENDING] LoadVirtualImage",
       "[PENDING] InitUILock",
