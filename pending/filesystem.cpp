@@ -1,8 +1,25 @@
-// STAND-IN, replaced by the file-system work (file-system start-up and drive layout). Delete
-// this file when it merges.
+// STAND-IN, replaced by the file-system work (file-system start-up and drive layout, code
+// pages). Delete this file when it merges.
 
 #include "pending/filesystem.h"
 
 #include "pending/pending.h"
 
+namespace {
+int g_chcp_result = 0;
+}  // namespace
+
 void FileSystem_Init() { PendingLog("FileSystem_Init"); }
+
+int qnv5_chcp(int codepage) {
+  pending::chcp_calls().push_back(codepage);
+  return g_chcp_result;
+}
+
+namespace pending {
+std::vector<int>& chcp_calls() {
+  static std::vector<int> calls;
+  return calls;
+}
+void set_chcp_result(int result) { g_chcp_result = result; }
+}  // namespace pending
