@@ -6,3 +6,10 @@
 // The FIQ handler (the short-sound player's sample feed), called by the board port's FIQ
 // entry with the registers saved.
 void FIQ_ISR();
+
+// Stops the short-sound player; the power-down calls it after every wake-up. The stand-in
+// counts the calls.
+void StopWaveFile();
+namespace pending {
+int& stop_wave_file_calls();
+}  // namespace pending

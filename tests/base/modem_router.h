@@ -4,7 +4,7 @@
 //
 //   modem_test::Deliver(modem_test::Language(4));            // from a task
 //   modem_test::Deliver(modem_test::Time(2007, 3, 4, 5, 6, 7));
-//   modem_test::Deliver(modem_test::SleepResponse());
+//   modem_test::Deliver(modem_test::SleepResponse());   // from a task or an interrupt routine
 
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "base/Settings/sys_time.h"
 #include "base/platform.h"
 #include "base/types.h"
+#include "drivers/power/sleep_manager.h"
 
 namespace modem_test {
 
@@ -55,6 +56,9 @@ inline Message Time(UINT16 year, UINT16 month, UINT16 day, UINT16 hour, UINT16 m
 
 inline Message SleepResponse() { return {IPC_CMD_POWER, IPC_SUB_CMD_SLEEP_RESPONSE, {}}; }
 
+// A file transfer starts (1) or ends (0).
+inline Message SleepControl(UINT8 on) { return {IPC_CMD_POWER, IPC_SUB_CMD_SLEEP_CONTROL, {on}}; }
+
 // What the agent goes on to tell the applications, when it does.
 inline std::vector<std::string>& AgentNotices() {
   static std::vector<std::string> notices;
@@ -85,6 +89,10 @@ inline void Deliver(const Message& m) {
   }
   if (m.main == IPC_CMD_POWER && m.sub == IPC_SUB_CMD_SLEEP_RESPONSE) {
     NU_Set_Events(&GetSysInfoPtr(T_SLEEP)->evGrp, EV_SLEEP_RESPONSE, NU_OR);
+    return;
+  }
+  if (m.main == IPC_CMD_POWER && m.sub == IPC_SUB_CMD_SLEEP_CONTROL && !m.payload.empty()) {
+    SleepsetExceptionState(const_cast<char*>("FILE_TRANS"), m.payload[0]);
     return;
   }
   ADD_FAILURE() << "the test router has no handler for (" << m.main << ", " << int(m.sub) << ")";
