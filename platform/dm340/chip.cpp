@@ -15,6 +15,13 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
       uart1("uart1", Uart::kUart1Base, irq::kUart1, events, intc),
       gpio(intc),
       venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }),
+      sdhost(events, [this](bool level) {
+        if (level) {
+          intc.raise(SdHost::kIrq);
+        } else {
+          intc.lower(SdHost::kIrq);
+        }
+      }),
       sdrc(events) {
   clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
@@ -30,6 +37,7 @@ void Chip::attach() {
   gpio.attach();
   osd.attach();
   venc.attach();
+  sdhost.attach();
   sdrc.attach();
   emif.attach();
 }
@@ -37,6 +45,7 @@ void Chip::attach() {
 void Chip::detach() {
   emif.detach();
   sdrc.detach();
+  sdhost.detach();
   venc.detach();
   osd.detach();
   gpio.detach();
