@@ -7,6 +7,8 @@
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
 // slot (--card, --new-card, and the card commands between runs).
+// The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
+// behind it; what a person near the phone would hear goes to --audio.
 
 #include "sim/board.h"
 
@@ -20,16 +22,20 @@
 #include "base/DBGUTL/debug.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
+#include "platform/board/ak2443.h"
+#include "platform/board/audio_out.h"
 #include "platform/board/backlight_pump.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
+#include "platform/board/two_wire.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/host_port.h"
+#include "sim/sound_output.h"
 
 namespace phonesim {
 namespace {
@@ -44,6 +50,9 @@ bool is_panic_line(const std::string& text) {
   }
   return false;
 }
+
+// The codec bus's slot among the devices that may hold a GPIO line low.
+constexpr unsigned kCodecBusDriver = 1;
 
 // The boot ROM's vector table: only the reset literal matters, and it names the board
 // port's reset routine. The firmware copies its own table over it before interrupts open.
@@ -66,6 +75,9 @@ class SimBoard : public Machine {
         screen_(chip_.venc, lcd_, pump_),
         flash_(sim::events(), std::move(flash)),
         card_(sim::events()),
+        codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
+        codec_(chip_.gpio),
+        audio_out_(sim::events(), chip_.gpio, codec_),
         uart0_host_(std::move(uart0)),
         uart1_host_(std::move(uart1)) {
     dm340::sdram_map();
@@ -74,6 +86,13 @@ class SimBoard : public Machine {
     chip_.sdhost.connect(&card_);
     if (card) card_.insert(std::move(card));
     chip_.attach();
+    codec_bus_.add(&codec_);
+    if (options.audio != "none") {
+      std::string note;
+      sound_ = make_sound_output(options.audio, &note);
+      if (!sound_) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
+      audio_out_.set_sink(sound_.get());
+    }
     chip_.uart0.on_transmit([this](uint8_t c) { uart0_char(c); });
     chip_.uart1.on_transmit([this](uint8_t c) { uart1_host_->write(&c, 1); });
     uart0_host_->start_input([this](std::vector<uint8_t> bytes) {
@@ -182,6 +201,10 @@ class SimBoard : public Machine {
   board::Screen screen_;
   board::EmbeddedFlash flash_;
   board::MicroSdCard card_;
+  board::TwoWireBus codec_bus_;
+  board::Ak2443 codec_;
+  board::AudioOut audio_out_;
+  std::unique_ptr<board::AudioSink> sound_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   DebugLog log_;

@@ -50,11 +50,19 @@ bool valid_display(std::string_view v) {
   return false;
 }
 
-// Parse state that outlives one option: whether --speed and --display were given, since
-// their defaults depend on whether a script drives the run.
+bool valid_audio(std::string_view v) {
+  std::string_view rest;
+  if (v == "sdl" || v == "none") return true;
+  if (has_prefix(v, "wav:", &rest)) return !rest.empty();
+  return false;
+}
+
+// Parse state that outlives one option: whether --speed, --display and --audio were given,
+// since their defaults depend on whether a script drives the run.
 struct Given {
   bool speed = false;
   bool display = false;
+  bool audio = false;
 };
 
 struct OptionDef {
@@ -94,6 +102,13 @@ const OptionDef kOptions[] = {
        g.display = true;
        o.display = v;
        return valid_display(v);
+     }},
+    {"--audio", "sdl|wav:FILE|none",
+     "where the sound goes (default sdl; none with --script)",
+     [](Options& o, Given& g, const std::string& v) {
+       g.audio = true;
+       o.audio = v;
+       return valid_audio(v);
      }},
     {"--help", "", "print this help and exit", nullptr},
 };
@@ -173,10 +188,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
 
-  // A script runs unattended: as fast as the events allow, and with no window to open.
+  // A script runs unattended: as fast as the events allow, with no window to open and no
+  // speakers to play to.
   if (!result.options.script.empty()) {
     if (!given.speed) result.options.speed = Speed::kFast;
     if (!given.display) result.options.display = "none";
+    if (!given.audio) result.options.audio = "none";
   }
   return result;
 }

@@ -29,6 +29,7 @@ struct Options {
   std::string uart0 = "stdout";  // stdout | file:PATH | pty | tcp:PORT
   std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
   std::string display = "sdl";   // sdl | png:DIR | none
+  std::string audio = "sdl";     // sdl | wav:FILE | none
 };
 
 struct ParsedOptions {

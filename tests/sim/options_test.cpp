@@ -44,6 +44,12 @@ const Case kCases[] = {
     {"no window for a script", {"--script", "s"}, Outcome::kRun, &Options::display, "none"},
     {"script keeps an asked-for display", {"--display", "sdl", "--script", "s"}, Outcome::kRun,
      &Options::display, "sdl"},
+    {"audio default", {}, Outcome::kRun, &Options::audio, "sdl"},
+    {"audio to a WAV file", {"--audio", "wav:out.wav"}, Outcome::kRun, &Options::audio,
+     "wav:out.wav"},
+    {"no sound for a script", {"--script", "s"}, Outcome::kRun, &Options::audio, "none"},
+    {"script keeps an asked-for WAV file", {"--script", "s", "--audio=wav:a.wav"}, Outcome::kRun,
+     &Options::audio, "wav:a.wav"},
 
     {"help", {"--help"}, Outcome::kHelp, nullptr, ""},
     {"help before a bad option", {"--help", "--bogus"}, Outcome::kHelp, nullptr, ""},
@@ -69,6 +75,8 @@ const Case kCases[] = {
     {"uart1 file is uart0's", {"--uart1", "file:x"}, Outcome::kError, nullptr, ""},
     {"display png without folder", {"--display", "png:"}, Outcome::kError, nullptr, ""},
     {"display word", {"--display", "window"}, Outcome::kError, nullptr, ""},
+    {"audio WAV without file", {"--audio", "wav:"}, Outcome::kError, nullptr, ""},
+    {"audio word", {"--audio", "speaker"}, Outcome::kError, nullptr, ""},
 };
 
 TEST(Options, NewCardSizes) {
@@ -88,10 +96,14 @@ TEST(Options, NewCardSizes) {
     SCOPED_TRACE(c.text);
     uint64_t bytes = 0;
     EXPECT_EQ(parse_size(c.text, &bytes), c.ok);
-    if (c.ok) EXPECT_EQ(bytes, c.bytes);
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes);
+    }
     const ParsedOptions p = parse_options({"--new-card", c.text});
     EXPECT_EQ(p.outcome, c.ok ? Outcome::kRun : Outcome::kError);
-    if (c.ok) EXPECT_EQ(p.options.new_card_bytes, c.bytes);
+    if (c.ok) {
+      EXPECT_EQ(p.options.new_card_bytes, c.bytes);
+    }
   }
 }
 
