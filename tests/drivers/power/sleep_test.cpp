@@ -302,6 +302,46 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   EXPECT_LT(wow, Uart0Lines().size());
 }
 
+TEST_F(SleepTest, TheKeysAndTheModemSidesWakeUpLineWakeTheChip) {
+  struct Case {
+    const char* name;
+    unsigned line;  // pulled low 200 ms into the sleep
+    bool wakes;     // else the modem side's wake-up line does, a second in
+  };
+  const Case kCases[] = {
+      {"the modem side's wake-up line (GIO 0)", 0, true},
+      {"the OK key (GIO 2)", 2, true},
+      {"the camera key (GIO 8)", 8, true},
+      {"the DVB-H receiver's line (GIO 9), no interrupt source", 9, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StartFresh();
+    Forget();
+    FakeModem modem;
+    modem.answer_after = {30 * kMs};
+    sim::Nanos slept_at = 0, woke_at = 0;
+    dm340::Chip& chip = Chip();
+    const unsigned line = c.line;
+    chip.clkc.on_low_power([&chip, &slept_at, line] {
+      slept_at = sim::events().now();
+      sim::events().schedule_at(slept_at + 200 * kMs, [&chip, line] {
+        chip.gpio.drive_input(line, false, 1);
+      });
+      // The modem side wakes the phone a second later whatever happened.
+      sim::events().schedule_at(slept_at + sim::kSecond,
+                                [&chip] { chip.gpio.drive_input(0, false, 2); });
+    });
+    chip.clkc.on_wake_up([&] { woke_at = sim::events().now(); });
+    RunSleep(modem, [&] {
+      NU_Set_Events(&GetSysInfoPtr(T_SLEEP)->evGrp, EV_SLEEP_TEST, NU_OR);
+      NU_Sleep(1000);
+    });
+    ASSERT_GT(slept_at, 0u);
+    EXPECT_EQ(woke_at - slept_at, c.wakes ? 200 * kMs : sim::kSecond);
+  }
+}
+
 TEST_F(SleepTest, AConsentThatCameTooLateIsNoConsentToTheNextRequest) {
   gDebugMask |= KCOMMON;
   FakeModem modem;
