@@ -3,13 +3,19 @@
 //
 // The first UART is the debug console: every line the firmware completes on it goes into the
 // DebugLog with the simulated time its last character left the wire, and to the --uart0
-// sink. The second UART goes to --uart1 both ways. The screen goes to --display at every
-// frame of the video encoder.
+// sink. The second UART goes to --uart1 both ways.
+//
+// The screen goes to --display at every frame of the video encoder, with the keypad beside it
+// in the window, whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
 // slot (--card, --new-card, and the card commands between runs).
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
+//
+// The touch-key controller sits on its own bit-banged bus with the latest touch module (four
+// light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
+// touches reach them as events at a definite simulated time.
 
 #include "sim/board.h"
 
@@ -28,6 +34,8 @@
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
+#include "platform/board/push_key.h"
+#include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
@@ -76,6 +84,9 @@ class SimBoard : public Machine {
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
+        touch_(sim::events(), chip_.gpio),
+        ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
+        camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
         uart1_host_(std::move(uart1)),
         display_(std::move(display)) {
@@ -86,7 +97,14 @@ class SimBoard : public Machine {
     if (card) card_.insert(std::move(card));
     codec_bus_.add(&codec_);
     if (display_) {
+      display_->set_keypad_input({
+          [this](unsigned pad) { touch_down(pad); },
+          [this] { touch_up(); },
+          [this](bool pressed) { side_key(SideKey::kOk, pressed); },
+          [this](bool pressed) { side_key(SideKey::kCamera, pressed); },
+      });
       hw_.on_frame = [this] {
+        display_->keypad(keypad_view());
         display_->frame(sim::events().now(), [this] { return hw_.screen.picture(); });
       };
     }
@@ -169,6 +187,36 @@ class SimBoard : public Machine {
   }
   bool has_card_slot() const override { return true; }
 
+  bool touch_down(unsigned pad) override {
+    sim::events().post([this, pad] {
+      touch_.touch(pad);
+      finger_ = static_cast<int>(pad);
+    });
+    return true;
+  }
+  bool touch_up() override {
+    sim::events().post([this] {
+      touch_.lift();
+      finger_ = -1;
+    });
+    return true;
+  }
+  bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
+    sim::events().post([this, from, to, duration] {
+      touch_.sweep(from, to, duration);
+      finger_ = static_cast<int>(to);  // where the sweep leaves it
+    });
+    return true;
+  }
+  bool side_key(SideKey key, bool pressed) override {
+    board::PushKey& k = key == SideKey::kOk ? ok_key_ : camera_key_;
+    sim::events().post([&k, pressed] {
+      if (pressed) k.press();
+      else k.release();
+    });
+    return true;
+  }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -176,6 +224,16 @@ class SimBoard : public Machine {
   }
 
  private:
+  // What the keypad beside the screen shows now: on the simulated clock.
+  KeypadView keypad_view() const {
+    KeypadView v;
+    for (unsigned g = 0; g < v.guides.size(); ++g) v.guides[g] = touch_.guide_level(g);
+    v.finger = finger_;
+    v.ok = ok_key_.pressed();
+    v.camera = camera_key_.pressed();
+    return v;
+  }
+
   // Runs inside the machine, as the UART model's event: one character off the wire.
   void uart0_char(uint8_t c) {
     uart0_host_->write(&c, 1);
@@ -211,6 +269,10 @@ class SimBoard : public Machine {
   board::Ak2443 codec_;
   board::AudioOut audio_out_;
   std::unique_ptr<board::AudioSink> sound_;
+  board::TouchKeyController touch_;
+  board::PushKey ok_key_;
+  board::PushKey camera_key_;
+  int finger_ = -1;  // the pad under the finger, for the keypad's picture
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   std::unique_ptr<ScreenOutput> display_;
@@ -268,7 +330,8 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   auto display = make_screen_output(options.display, &note);
   if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
-                                    std::move(card), std::move(display));
+                                    std::move(card),
+                                    std::move(display));
 }
 
 }  // namespace phonesim
