@@ -73,23 +73,26 @@ int dsplock_obtain_real(UNSIGNED suspend, DSPLOCKTYPE type, const char* file, in
   Record(DSPLockInfo.locktry_module, &DSPLockInfo.locktry_line, file, line);
   if (type > NOCODE && type < TIJPGDEC) IG_Lock = 1;
 
-  if (DSPLockType != NOCODE) {
-    const bool share = (type == UIJPGDEC && DSPLockType <= TIJPGDEC) ||
-                       (type == DSPLockType && Shareable(type));
+  const DSPLOCKTYPE holder = DSPLockType;
+  if (holder != NOCODE) {
+    const bool share = (type == UIJPGDEC && holder <= TIJPGDEC) ||
+                       (type == holder && Shareable(type));
     if (share) {
       ++DSPCodecShareCount;
       UNLOCK();
       return DSPLOCK_SHARED;
     }
+  }
+  UNLOCK();
+  if (holder != NOCODE) {
     // The same program twice that cannot serve two clients: the caller lost track of its lock.
-    ASSERT(type != DSPLockType);
+    ASSERT(type != holder);
     if (DBG_ON(KCOMMON)) {
       sprintln("warning!! DspLockType is already set for %d. \n Maybe semaphore for Dsplock "
                "has been obtained by other tasks. \n",
-               DSPLockType);
+               holder);
     }
   }
-  UNLOCK();
 
   const STATUS status = NU_Obtain_Semaphore(&semDSPLock, suspend);
   if (status == NU_SUCCESS) {
