@@ -58,12 +58,20 @@ void KernelSystemError(INT) {
   if (IsPanicMode()) AssertCStub(kKernelErrorSource, kKernelErrorLine);
 }
 
-// Masks interrupts and stops the machine for good: on the device the panic loops until the
-// modem side resets the phone; here the kernel stand-in halts every task.
+// Stops the phone for good. On the device the panicking task, unpreemptible, loops with
+// interrupts masked until the modem side resets the phone, so nothing else ever runs again.
+// Here a loop would only stall simulated time: every other task is suspended instead, the
+// board is told, and the task suspends itself.
 [[noreturn]] void Halt() {
   NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  NU_TASK* self = NU_Current_Task_Pointer();
+  NU_TASK* tasks[128];
+  const UNSIGNED n = NU_Task_Pointers(tasks, 128);
+  for (UNSIGNED i = 0; i < n; ++i) {
+    if (tasks[i] != self) NU_Suspend_Task(tasks[i]);
+  }
   if (g_halt_routine) g_halt_routine();
-  for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
+  for (;;) NU_Suspend_Task(self);
 }
 
 bool InRange(uintptr_t p, uintptr_t first, uintptr_t last) { return p >= first && p <= last; }

@@ -97,10 +97,11 @@ void DataAbortException();
 using ReportObserver = void (*)(const char* file, int line, int code);
 ReportObserver SetReportObserver(ReportObserver observer);  // returns the previous one
 
-// The last act of every panic: interrupts masked, every task stopped for good. On this board
-// port the kernel stand-in halts the machine; tests may put their own routine in its place.
+// The last act of every panic: interrupts masked, every other task suspended, then this
+// routine (the board's: it learns that the firmware halted), then the panicking task suspends
+// itself for good. A test's routine may end the test body instead of returning.
 using PanicHaltRoutine = void (*)();
-PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // null restores the kernel's
+PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // returns the previous one
 
 #define ASSERT(expr)                                                   \
   do {                                                                 \

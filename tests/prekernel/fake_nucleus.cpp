@@ -64,6 +64,11 @@ STATUS NU_Suspend_Task(NU_TASK* task) {
   if (task == g_current) would_wait(task ? task->tc_name : "no task");
   return NU_SUCCESS;
 }
+UNSIGNED NU_Task_Pointers(NU_TASK** list, UNSIGNED maximum) {
+  if (maximum == 0) return 0;
+  list[0] = &g_main;
+  return 1;
+}
 VOID NU_Sleep(UNSIGNED ticks) { TMD_System_Clock = TMD_System_Clock + ticks; }
 VOID NU_Relinquish(VOID) {}
 UNSIGNED NU_Retrieve_Clock(VOID) { return TMD_System_Clock; }
