@@ -8,8 +8,8 @@
 #include "base/state.h"
 
 void PolicyFactory() {
-  State::TheState.AddPolicy(&TheUiState);
-  State::TheState.AddPolicy(&TheEngineState);
-  State::TheState.AddPolicy(CMusicDispPolicy::getInstance());
-  State::TheState.AddPolicy(new CCPScreenPolicy);
+  TheState.AddPolicy(&TheUiState);
+  TheState.AddPolicy(&TheEngineState);
+  TheState.AddPolicy(CMusicDispPolicy::getInstance());
+  TheState.AddPolicy(new CCPScreenPolicy);
 }

@@ -110,8 +110,8 @@ void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, 
 
   // The UI states that led here, oldest first; the record always has room for the 290 the
   // state history keeps.
-  auto& history = State::TheState.GetHistory();
-  auto& ticks = State::TheState.GetTick();
+  auto& history = TheState.GetHistory();
+  auto& ticks = TheState.GetTick();
   r.StateQueue[0] = kStateQueueMarker;
   UINT16 n = 0;
   while (!history.empty() && n + 2 < 300) {

@@ -26,8 +26,6 @@ const char* const kStateNames[UI_STATE_COUNT] = {
 };
 }  // namespace
 
-CState TheState;
-
 void CState::Init() {
   m_pCS = new CCriticalSection("STATELOCK", 0);
   history.push_back(SYSTEM_IDLE);
@@ -66,3 +64,5 @@ void CState::CheckPolicy(UI_STATE state) {
 }
 
 }  // namespace State
+
+State::CState TheState;

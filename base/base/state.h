@@ -41,9 +41,9 @@ class CState {
   SmartPtr<CCriticalSection> m_pCS;
 };
 
-extern CState TheState;
-
 }  // namespace State
+
+extern State::CState TheState;
 
 // Installs the policies in the order they run.
 void PolicyFactory();

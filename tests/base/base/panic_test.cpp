@@ -103,8 +103,8 @@ TEST_F(PanicTest, AModemSidePanicStoresNothingAndSendsNothingButHalts) {
 }
 
 TEST_F(PanicTest, TheRecordKeepsTheStateHistoryOldestFirstAndEmptiesIt) {
-  auto& history = State::TheState.GetHistory();
-  auto& ticks = State::TheState.GetTick();
+  auto& history = TheState.GetHistory();
+  auto& ticks = TheState.GetTick();
   history.assign({SYSTEM_IDLE, UI_MAIN_MENU_START, UI_MUSIC_START});
   ticks.assign({5, 70, 900});
   EXPECT_TRUE(Panics([] { hold(); }));

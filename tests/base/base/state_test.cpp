@@ -25,7 +25,6 @@
 
 namespace {
 
-using State::TheState;
 using testsupport::Panics;
 
 constexpr UINT32 CLKC_BYP = 0x30894;
