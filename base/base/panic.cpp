@@ -4,6 +4,7 @@
 #include "base/panic.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -60,18 +61,30 @@ void KernelSystemError(INT) {
 
 // Stops the phone for good. On the device the panicking task, unpreemptible, loops with
 // interrupts masked until the modem side resets the phone, so nothing else ever runs again.
-// Here a loop would only stall simulated time: every other task is suspended instead, the
-// board is told, and the task suspends itself.
+// Here a loop would only stall simulated time: the board is told, every other task is
+// suspended, and the task suspends itself.
 [[noreturn]] void Halt() {
   NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  if (g_halt_routine) g_halt_routine();
   NU_TASK* self = NU_Current_Task_Pointer();
   NU_TASK* tasks[128];
   const UNSIGNED n = NU_Task_Pointers(tasks, 128);
   for (UNSIGNED i = 0; i < n; ++i) {
     if (tasks[i] != self) NU_Suspend_Task(tasks[i]);
   }
-  if (g_halt_routine) g_halt_routine();
   for (;;) NU_Suspend_Task(self);
+}
+
+// The stack of the running host thread, where a task's locals live on the board port.
+bool OnThisThreadsStack(uintptr_t p) {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
+  void* base = nullptr;
+  size_t size = 0;
+  pthread_attr_getstack(&attr, &base, &size);
+  pthread_attr_destroy(&attr);
+  const uintptr_t low = reinterpret_cast<uintptr_t>(base);
+  return p >= low && p < low + size;
 }
 
 bool InRange(uintptr_t p, uintptr_t first, uintptr_t last) { return p >= first && p <= last; }
@@ -233,11 +246,7 @@ void SysCheckStub(const char* file, int line, const void* pointer) {
   // they are RAM as much as SDRAM is on the device.
   const uintptr_t image = reinterpret_cast<uintptr_t>(&__executable_start);
   if (InRange(p, image, reinterpret_cast<uintptr_t>(sbrk(0)) - 1)) return;
-  if (const NU_TASK* task = NU_Current_Task_Pointer()) {
-    const auto low = reinterpret_cast<uintptr_t>(task->tc_stack_start);
-    const auto high = reinterpret_cast<uintptr_t>(task->tc_stack_end);
-    if (low != 0 && InRange(p, low, high)) return;
-  }
+  if (OnThisThreadsStack(p)) return;
   if (DBG_ON(KERROR)) {
     sprintln("[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
              static_cast<unsigned>(p), file, line);

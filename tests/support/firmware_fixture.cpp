@@ -1,10 +1,9 @@
-// The platform-base test fixture. The panic service is armed once for the whole program; each
-// test starts with it armed again, an empty history and no reports.
+// The firmware test fixture. Kernel objects live as long as one machine, so each test's task
+// builds the collector's lock and the panic service's history afresh.
 
 #include "support/firmware_fixture.h"
 
-#include <cstring>
-
+#include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
 
@@ -17,27 +16,53 @@ void RecordReport(const char* file, int line, int code) {
 }
 }  // namespace
 
+void FirmwareTest::StartServices() {
+  ThePanic.m_PanicMode = true;  // the old machine's objects go without assertions
+  delete TheGCEngine.m_pCS;
+  TheGCEngine.m_pCS = nullptr;
+  TheGCEngine.m_bCreated = false;
+  TheGCEngine.m_rcnt.clear();
+  TheGCEngine.Create();
+  delete ThePanic.m_pPanicMessage;
+  ThePanic.m_pPanicMessage = nullptr;
+  ThePanic.Create();
+  SetPanicHaltRoutine(&ThrowHalt);
+  SetReportObserver(&RecordReport);
+  FirmwareTest::reports().clear();
+}
+
+bool Panics(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const PanicHalted&) {
+    NU_Control_Interrupts(NU_ENABLE_INTERRUPTS);
+    NU_Change_Preemption(NU_PREEMPT);
+    NU_USER_MODE();
+    return true;
+  }
+  return false;
+}
+
 std::vector<Report>& FirmwareTest::reports() {
   static std::vector<Report> r;
   return r;
 }
 
-void FirmwareTest::SetUp() {
-  if (!TheGCEngine.m_bCreated) TheGCEngine.Create();
-  if (!ThePanic.m_pPanicMessage) ThePanic.Create();
-  ThePanic.m_PanicMode = false;
-  ThePanic.m_pPanicMessage->Reset();
-  SetPanicHaltRoutine(&ThrowHalt);
-  SetReportObserver(&RecordReport);
-  reports().clear();
+void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
+  RunInTask(
+      [this, &body] {
+        StartServices();
+        StartInTask();
+        body();
+      },
+      10, limit);
 }
 
 void FirmwareTest::TearDown() {
+  KernelTest::TearDown();
+  // Between machines nothing may panic: the kernel objects are gone.
+  ThePanic.m_PanicMode = true;
   SetReportObserver(nullptr);
-  // A panic leaves the task unpreemptible with interrupts masked; the next test starts clean.
-  NU_Change_Preemption(NU_PREEMPT);
-  NU_Control_Interrupts(NU_ENABLE_INTERRUPTS);
-  ThePanic.m_PanicMode = false;
 }
 
 std::vector<std::string> FirmwareTest::HistoryLines() const {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/panic.h"
+#include "platform/nucleus/machine.h"
 #include "base/state.h"
 #include "pending/msgrouter.h"
 #include "support/firmware_fixture.h"
@@ -18,56 +19,106 @@ using testsupport::Panics;
 
 class PanicTest : public testsupport::FirmwareTest {
  protected:
-  void SetUp() override {
-    FirmwareTest::SetUp();
+  void StartInTask() override {
     std::memset(ThePanic.m_PanicBlock.Code, 0, sizeof(ThePanic.m_PanicBlock.Code));
     ThePanic.m_PanicBlock.Magic = 0;
     ThePanic.m_PanicBlock.Ver = 0;
     ThePanic.m_PanicBlock.StateQueue[0] = 0;
     pending::sent_messages().clear();
+    TheState.GetHistory().clear();
+    TheState.GetTick().clear();
+  }
+  // Each case of a table its own panic: the service is armed again with an empty history.
+  void Again() {
+    ThePanic.m_PanicMode = true;
+    delete ThePanic.m_pPanicMessage;
+    ThePanic.m_pPanicMessage = nullptr;
+    ThePanic.Create();
+    StartInTask();
   }
   const UINT8* Code() const { return ThePanic.m_PanicBlock.Code; }
 };
 
 TEST_F(PanicTest, AssertionsDoNothingWhileDisarmedOrDuringAPanic) {
-  ThePanic.m_PanicMode = true;  // disarmed, and likewise from SaveReg of a running panic on
-  EXPECT_FALSE(IsPanicMode());
-  EXPECT_FALSE(Panics([] { ASSERT(false); }));
-  EXPECT_FALSE(Panics([] { AssertCStub("x.cpp", 1); }));
-  EXPECT_FALSE(Panics([] { CP_FAULT(); }));
-  EXPECT_FALSE(Panics([] { SYS_CHECK(nullptr); }));
-  EXPECT_FALSE(Panics([] { cphold(); }));
-  EXPECT_TRUE(pending::sent_messages().empty());
+  Run([&] {
+    ThePanic.m_PanicMode = true;  // disarmed, and likewise from SaveReg of a running panic on
+    EXPECT_FALSE(IsPanicMode());
+    EXPECT_FALSE(Panics([] { ASSERT(false); }));
+    EXPECT_FALSE(Panics([] { AssertCStub("x.cpp", 1); }));
+    EXPECT_FALSE(Panics([] { CP_FAULT(); }));
+    EXPECT_FALSE(Panics([] { SYS_CHECK(nullptr); }));
+    EXPECT_FALSE(Panics([] { cphold(); }));
+    EXPECT_FALSE(Panics([] { ERC_System_Error(NU_STACK_OVERFLOW); }));
+    EXPECT_TRUE(pending::sent_messages().empty());
 
-  ThePanic.m_PanicMode = false;
-  EXPECT_TRUE(IsPanicMode());
-  EXPECT_FALSE(Panics([] { ASSERT(1 + 1 == 2); }));
+    ThePanic.m_PanicMode = false;
+    EXPECT_TRUE(IsPanicMode());
+    EXPECT_FALSE(Panics([] { ASSERT(1 + 1 == 2); }));
+  });
 }
 
 TEST_F(PanicTest, AFailedAssertionReportsRecordsAndAsksForAReset) {
-  EXPECT_TRUE(Panics([] { AssertCStub("base/key.cpp", 77); }));
+  Run([&] {
+    EXPECT_TRUE(Panics([] { AssertCStub("base/key.cpp", 77); }));
 
-  EXPECT_TRUE(HistoryHas("ASSERT Error( File:base/key.cpp, Line:77)"));
-  for (const char* section : {"[Heap Information]", "[Nucleus Information]",
-                              "[Power Management Information]",
-                              "[Virtual Memory Information]", "[Label Stack]"}) {
-    EXPECT_TRUE(HistoryHas(section)) << section;
-  }
-  const CPanicBlock& r = ThePanic.m_PanicBlock;
-  EXPECT_STREQ(r.FName, "base/key.cpp");
-  EXPECT_EQ(r.Line, 77u);
-  EXPECT_EQ(Code()[0], R_ASSERT);
-  EXPECT_EQ(Code()[1], S_UNKNOWN);
-  EXPECT_EQ(r.Magic, CPanic::PANIC_MAGIC);
-  EXPECT_EQ(r.Ver, CPanic::PANIC_DUMP_VER);
-  // The panic stands: further assertions do nothing until the phone is reset.
-  EXPECT_FALSE(IsPanicMode());
+    EXPECT_TRUE(HistoryHas("ASSERT Error( File:base/key.cpp, Line:77)"));
+    for (const char* section : {"[Heap Information]", "[Nucleus Information]",
+                                "[Power Management Information]",
+                                "[Virtual Memory Information]", "[Label Stack]"}) {
+      EXPECT_TRUE(HistoryHas(section)) << section;
+    }
+    const CPanicBlock& r = ThePanic.m_PanicBlock;
+    EXPECT_STREQ(r.FName, "base/key.cpp");
+    EXPECT_EQ(r.Line, 77u);
+    EXPECT_EQ(Code()[0], R_ASSERT);
+    EXPECT_EQ(Code()[1], S_UNKNOWN);
+    EXPECT_EQ(r.Magic, CPanic::PANIC_MAGIC);
+    EXPECT_EQ(r.Ver, CPanic::PANIC_DUMP_VER);
+    // The panic stands: further assertions do nothing until the phone is reset.
+    EXPECT_FALSE(IsPanicMode());
 
-  ASSERT_EQ(pending::sent_messages().size(), 1u);
-  const pending::SentMessage& m = pending::sent_messages()[0];
-  EXPECT_EQ(m.main, 1u);
-  EXPECT_EQ(m.sub, 11);
-  EXPECT_EQ(m.payload, std::vector<UINT8>{1});
+    ASSERT_EQ(pending::sent_messages().size(), 1u);
+    const pending::SentMessage& m = pending::sent_messages()[0];
+    EXPECT_EQ(m.main, 1u);
+    EXPECT_EQ(m.sub, 11);
+    EXPECT_EQ(m.payload, std::vector<UINT8>{1});
+  });
+}
+
+bool g_board_told = false;
+void BoardHalt() {
+  g_board_told = true;
+  nucleus::machine::request_stop();
+}
+
+// As phonesim runs it: the board's halt routine stops the run, and the machine stays halted.
+TEST_F(PanicTest, APanicStopsEveryTaskAndTellsTheBoard) {
+  int rounds = 0;
+  NU_TASK* panicker = nullptr;
+  Boot([&] {
+    StartServices();
+    SetPanicHaltRoutine(&BoardHalt);
+    g_board_told = false;
+    Spawn("WORKER", 20, [&] {
+      for (;;) {
+        ++rounds;
+        NU_Sleep(1);
+      }
+    });
+    panicker = Spawn("T_CAMERA", 10, [] {
+      NU_Sleep(5);
+      hold();
+    });
+  });
+  ASSERT_EQ(nucleus::machine::run_until(sim::kSecond), nucleus::machine::Stop::kStopRequested);
+  EXPECT_TRUE(g_board_told);
+  EXPECT_GE(rounds, 4);
+  EXPECT_TRUE(HistoryHas("ASSERT Error( File:"));
+
+  const int at_panic = rounds;
+  nucleus::machine::run_for(100 * sim::kMilli);
+  EXPECT_EQ(rounds, at_panic);
+  EXPECT_EQ(panicker->tc_status, NU_PURE_SUSPEND);
 }
 
 TEST_F(PanicTest, EachEntryPointGivesItsReasonAndState) {
@@ -82,41 +133,46 @@ TEST_F(PanicTest, EachEntryPointGivesItsReasonAndState) {
       {"kernel error", [] { ERC_System_Error(NU_STACK_OVERFLOW); }, R_ASSERT, S_UNKNOWN,
        "ASSERT Error( File:erc.c, Line:154)"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    EXPECT_TRUE(Panics(c.raise));
-    EXPECT_EQ(Code()[0], c.reason);
-    EXPECT_EQ(Code()[1], c.state);
-    EXPECT_TRUE(HistoryHas(c.line));
-    EXPECT_EQ(pending::sent_messages().size(), 1u);
-    TearDown();
-  }
+  Run([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      Again();
+      EXPECT_TRUE(Panics(c.raise));
+      EXPECT_EQ(Code()[0], c.reason);
+      EXPECT_EQ(Code()[1], c.state);
+      EXPECT_TRUE(HistoryHas(c.line));
+      EXPECT_EQ(pending::sent_messages().size(), 1u);
+    }
+  });
 }
 
 TEST_F(PanicTest, AModemSidePanicStoresNothingAndSendsNothingButHalts) {
-  EXPECT_TRUE(Panics([] { cphold(); }));
-  EXPECT_TRUE(HistoryHas("CP Panic ( File:"));
-  EXPECT_EQ(ThePanic.m_PanicBlock.Magic, 0u);
-  EXPECT_EQ(Code()[0], 0);
-  EXPECT_TRUE(pending::sent_messages().empty());
+  Run([&] {
+    EXPECT_TRUE(Panics([] { cphold(); }));
+    EXPECT_TRUE(HistoryHas("CP Panic ( File:"));
+    EXPECT_EQ(ThePanic.m_PanicBlock.Magic, 0u);
+    EXPECT_EQ(Code()[0], 0);
+    EXPECT_TRUE(pending::sent_messages().empty());
+  });
 }
 
 TEST_F(PanicTest, TheRecordKeepsTheStateHistoryOldestFirstAndEmptiesIt) {
-  auto& history = TheState.GetHistory();
-  auto& ticks = TheState.GetTick();
-  history.assign({SYSTEM_IDLE, UI_MAIN_MENU_START, UI_MUSIC_START});
-  ticks.assign({5, 70, 900});
-  EXPECT_TRUE(Panics([] { hold(); }));
-  const CPanicBlock& r = ThePanic.m_PanicBlock;
-  EXPECT_EQ(r.StateQueue[0], 0x2400);
-  EXPECT_EQ(r.StateQueue[1], 3);
-  EXPECT_EQ(r.StateQueue[2], SYSTEM_IDLE);
-  EXPECT_EQ(r.StateQueue[4], UI_MUSIC_START);
-  EXPECT_EQ(r.StateQueueTime[2], 5u);
-  EXPECT_EQ(r.StateQueueTime[4], 900u);
-  EXPECT_TRUE(history.empty());
-  EXPECT_TRUE(ticks.empty());
+  Run([&] {
+    auto& history = TheState.GetHistory();
+    auto& ticks = TheState.GetTick();
+    history.assign({SYSTEM_IDLE, UI_MAIN_MENU_START, UI_MUSIC_START});
+    ticks.assign({5, 70, 900});
+    EXPECT_TRUE(Panics([] { hold(); }));
+    const CPanicBlock& r = ThePanic.m_PanicBlock;
+    EXPECT_EQ(r.StateQueue[0], 0x2400);
+    EXPECT_EQ(r.StateQueue[1], 3);
+    EXPECT_EQ(r.StateQueue[2], SYSTEM_IDLE);
+    EXPECT_EQ(r.StateQueue[4], UI_MUSIC_START);
+    EXPECT_EQ(r.StateQueueTime[2], 5u);
+    EXPECT_EQ(r.StateQueueTime[4], 900u);
+    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(ticks.empty());
+  });
 }
 
 TEST_F(PanicTest, PointersMustLieInRamOrThePagedWindow) {
@@ -125,18 +181,21 @@ TEST_F(PanicTest, PointersMustLieInRamOrThePagedWindow) {
       {0x00900000, true}, {0x04900000, true}, {0x50000000, true}, {0x52BFFFFF, true},
       {0x008FFFFF, false}, {0x04900001, false}, {0x52C00000, false}, {0, false},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.address);
-    SetUp();
-    EXPECT_EQ(Panics([&] { SYS_CHECK(U32_TO_PTR(void*, c.address)); }), !c.valid);
-    TearDown();
-  }
-  // The board port's heap and image are RAM too.
-  SetUp();
-  void* heap = std::malloc(16);
-  EXPECT_FALSE(Panics([&] { SYS_CHECK(heap); }));
-  EXPECT_FALSE(Panics([&] { SYS_CHECK(&ThePanic); }));
-  std::free(heap);
+  Run([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.address);
+      Again();
+      EXPECT_EQ(Panics([&] { SYS_CHECK(U32_TO_PTR(void*, c.address)); }), !c.valid);
+    }
+    // The board port's heap, image and task stacks are RAM too.
+    Again();
+    void* heap = std::malloc(16);
+    int local = 0;
+    EXPECT_FALSE(Panics([&] { SYS_CHECK(heap); }));
+    EXPECT_FALSE(Panics([&] { SYS_CHECK(&ThePanic); }));
+    EXPECT_FALSE(Panics([&] { SYS_CHECK(&local); }));
+    std::free(heap);
+  });
 }
 
 TEST_F(PanicTest, MemoryFaultsAreNamedByTheirStatus) {
@@ -162,19 +221,23 @@ TEST_F(PanicTest, MemoryFaultsAreNamedByTheirStatus) {
 }
 
 TEST_F(PanicTest, ReportsGoToTheObserverAndStopNothing) {
-  EXPECT_FALSE(Panics([] { ReportCStub("a.cpp", 3, -24); }));
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].file, "a.cpp");
-  EXPECT_EQ(reports()[0].code, -24);
-  // Without an observer (no self-test robot) a report has no effect at all.
-  SetReportObserver(nullptr);
-  EXPECT_FALSE(Panics([] { ReportPanic(900); }));
-  EXPECT_EQ(reports().size(), 1u);
+  Run([&] {
+    EXPECT_FALSE(Panics([] { ReportCStub("a.cpp", 3, -24); }));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].file, "a.cpp");
+    EXPECT_EQ(reports()[0].code, -24);
+    // Without an observer (no self-test robot) a report has no effect at all.
+    SetReportObserver(nullptr);
+    EXPECT_FALSE(Panics([] { ReportPanic(900); }));
+    EXPECT_EQ(reports().size(), 1u);
+  });
 }
 
 TEST_F(PanicTest, ThePanicsOwnProgressLinesStayOutOfTheHistory) {
-  EXPECT_TRUE(Panics([] { hold(); }));
-  EXPECT_FALSE(HistoryHas("[PANIC]"));
+  Run([&] {
+    EXPECT_TRUE(Panics([] { hold(); }));
+    EXPECT_FALSE(HistoryHas("[PANIC]"));
+  });
 }
 
 }  // namespace
