@@ -61,17 +61,17 @@ void KernelSystemError(INT) {
 
 // Stops the phone for good. On the device the panicking task, unpreemptible, loops with
 // interrupts masked until the modem side resets the phone, so nothing else ever runs again.
-// Here a loop would only stall simulated time: the board is told, every other task is
-// suspended, and the task suspends itself.
+// Here a loop would only stall simulated time: every other task is suspended, interrupts are
+// masked, the board is told, and the task suspends itself.
 [[noreturn]] void Halt() {
-  NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  if (g_halt_routine) g_halt_routine();
   NU_TASK* self = NU_Current_Task_Pointer();
   NU_TASK* tasks[128];
   const UNSIGNED n = NU_Task_Pointers(tasks, 128);
   for (UNSIGNED i = 0; i < n; ++i) {
     if (tasks[i] != self) NU_Suspend_Task(tasks[i]);
   }
+  NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  if (g_halt_routine) g_halt_routine();
   for (;;) NU_Suspend_Task(self);
 }
 

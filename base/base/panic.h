@@ -97,9 +97,9 @@ void DataAbortException();
 using ReportObserver = void (*)(const char* file, int line, int code);
 ReportObserver SetReportObserver(ReportObserver observer);  // returns the previous one
 
-// The last act of every panic: interrupts masked, this routine (the board's: it learns that
-// the firmware halted), every other task suspended, and the panicking task suspended for good.
-// A test's routine may end the panicking test code instead of returning.
+// The last act of every panic: every other task suspended, interrupts masked, this routine
+// (the board's: it learns that the firmware halted), and the panicking task suspended for
+// good. A test's routine may end the panicking test code instead of returning.
 using PanicHaltRoutine = void (*)();
 PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // returns the previous one
 

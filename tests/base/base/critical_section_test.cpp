@@ -85,12 +85,12 @@ TEST_F(LockTest, OnlyTheHolderMayUnlockTheRecursiveLock) {
     EXPECT_TRUE(Panics([&] { lock.Unlock(); }));  // free
 
     ThePanic.m_PanicMode = false;
-    lock.Lock();
-    bool other_panicked = false;
-    Spawn("T_OTHER", 5, [&] { other_panicked = Panics([&] { lock.Unlock(); }); });
-    NU_Sleep(1);
-    EXPECT_TRUE(other_panicked);
-    EXPECT_EQ(lock.m_pCurTask, NU_Current_Task_Pointer());
+    NU_TASK* holder = Spawn("T_OTHER", 5, [&] {
+      lock.Lock();
+      NU_Sleep(1000);
+    });
+    EXPECT_TRUE(Panics([&] { lock.Unlock(); }));
+    EXPECT_EQ(lock.m_pCurTask, holder);
     EXPECT_EQ(lock.m_level, 1u);
   });
 }
