@@ -10,7 +10,7 @@
 #include "drivers/GIO/gio.h"
 #include "pending/lcdc.h"
 #include "pending/msgrouter.h"
-#include "pending/platform_tables.h"
+#include "base/platform.h"
 #include "pending/power.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "base/gc_engine.h"
 
 #include "base/critical_section.h"
+#include "base/init_order.h"
 #include "base/panic.h"
 #include "base/smart_ptr.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int kBadCount = 900;
 }  // namespace
 
-CGCEngine TheGCEngine;
+CGCEngine TheGCEngine INIT_ORDER(INIT_PRIO_GC_ENGINE);
 
 CGCEngine::~CGCEngine() {
   if (m_bCreated) delete m_pCS;

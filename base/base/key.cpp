@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "base/init_order.h"
 #include "base/panic.h"
 
-CKey TheKey;
+CKey TheKey INIT_ORDER(INIT_PRIO_KEY);
 
 CKey::~CKey() {
   if (m_bCreated) Clear();

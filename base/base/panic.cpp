@@ -7,11 +7,15 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "DBGUTL/dbg_port.h"
 #include "DBGUTL/debug.h"
+#include "NUCLEUS/plus_specific/board_port.h"
+#include "base/superpage.h"
 #include "base/system_label.h"
 #include "pending/kernel_dumps.h"
 #include "pending/msgrouter.h"
@@ -59,6 +63,18 @@ void KernelSystemError(INT) {
   if (IsPanicMode()) AssertCStub(kKernelErrorSource, kKernelErrorLine);
 }
 
+// The lines already handed to the debug UART leave it before interrupts are masked for good:
+// the assertion line is the one a developer at the serial port sees. Only a task can wait,
+// and never longer than a full transmit ring takes at 115200 baud.
+void LetTheDebugPortFinish() {
+  constexpr int kMostTicks = 200;
+  if (!bUartInitialized || NU_Current_Task_Pointer() == nullptr) return;
+  for (int i = 0; i < kMostTicks && NuSerialPort.tx_buffer_status != NU_BUFFER_EMPTY; ++i) {
+    NU_Sleep(1);
+  }
+  NU_Sleep(1);  // the last character is still on the wire
+}
+
 // Stops the phone for good. On the device the panicking task, unpreemptible, loops with
 // interrupts masked until the modem side resets the phone, so nothing else ever runs again.
 // Here a loop would only stall simulated time: every other task is suspended, interrupts are
@@ -70,29 +86,74 @@ void KernelSystemError(INT) {
   for (UNSIGNED i = 0; i < n; ++i) {
     if (tasks[i] != self) NU_Suspend_Task(tasks[i]);
   }
+  LetTheDebugPortFinish();
   NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   if (g_halt_routine) g_halt_routine();
   for (;;) NU_Suspend_Task(self);
 }
 
-// The stack of the running host thread, where a task's locals live on the board port.
-bool OnThisThreadsStack(uintptr_t p) {
+bool InRange(uintptr_t p, uintptr_t first, uintptr_t last) { return p >= first && p <= last; }
+
+// Where a stack copy may read: the mode stacks of the board port and, on this host, the
+// running thread's own stack (a task's locals live there).
+struct Region {
+  uintptr_t low;
+  uintptr_t high;  // one past the end
+};
+
+bool ThisThreadsStack(Region* out) {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
   void* base = nullptr;
   size_t size = 0;
   pthread_attr_getstack(&attr, &base, &size);
   pthread_attr_destroy(&attr);
-  const uintptr_t low = reinterpret_cast<uintptr_t>(base);
-  return p >= low && p < low + size;
+  out->low = reinterpret_cast<uintptr_t>(base);
+  out->high = out->low + size;
+  return true;
 }
 
-bool InRange(uintptr_t p, uintptr_t first, uintptr_t last) { return p >= first && p <= last; }
+bool OnThisThreadsStack(uintptr_t p) {
+  Region r;
+  return ThisThreadsStack(&r) && p >= r.low && p < r.high;
+}
+
+// Copies the stack from sp upward as far as it lies in a known stack; the rest stays zero. A
+// stack pointer the panic cannot trust must not fault the panic itself.
+void CopyStack(UINT8* dst, size_t size, UINT32 sp) {
+  std::memset(dst, 0, size);
+  Region regions[7] = {
+      {PTR_TO_U32(INT_System_Stack), PTR_TO_U32(INT_System_Stack) + INT_SYSTEM_STACK_SIZE},
+      {PTR_TO_U32(INT_IRQ_Stack), PTR_TO_U32(INT_IRQ_Stack) + INT_IRQ_STACK_SIZE},
+      {PTR_TO_U32(INT_FIQ_Stack), PTR_TO_U32(INT_FIQ_Stack) + INT_FIQ_STACK_SIZE},
+      {PTR_TO_U32(INT_HISR_Stack), PTR_TO_U32(INT_HISR_Stack) + INT_HISR_STACK_SIZE},
+      {PTR_TO_U32(INT_Abort_Stack), PTR_TO_U32(INT_Abort_Stack) + INT_ABORT_STACK_SIZE},
+      {PTR_TO_U32(INT_Undef_Stack), PTR_TO_U32(INT_Undef_Stack) + INT_UNDEF_STACK_SIZE},
+      {0, 0},
+  };
+  ThisThreadsStack(&regions[6]);
+  for (const Region& r : regions) {
+    if (sp < r.low || sp >= r.high) continue;
+    const size_t n = std::min<size_t>(size, r.high - sp);
+    std::memcpy(dst, U32_TO_PTR(const void*, sp), n);
+    return;
+  }
+}
 
 }  // namespace
 
 constinit CPanic ThePanic;
 char CPanic::m_AbortName[128] = {};
+BOOL gForcePrint = FALSE;
+
+namespace {
+// The phone never ends its program; a host process does, and the services torn down at its
+// end must not start a panic on a kernel that is already gone. Built after the firmware's
+// ordered singletons, so it is torn down before them.
+struct DisarmAtExit {
+  ~DisarmAtExit() { ThePanic.m_PanicMode = true; }
+} gDisarmAtExit;
+}  // namespace
 
 // ---- Life cycle ----
 
@@ -112,14 +173,32 @@ void CPanic::SaveReg(PANIC_REASON) {
   // From here on assertions, the history's and the libraries' locks stand aside: the panic
   // must get through even when the task that died held one of them.
   m_PanicMode = true;
+  gForcePrint = TRUE;
+  SaveAllReg();
   SaveStack();
   NU_Control_Interrupts(level);
   NU_Change_Preemption(NU_NO_PREEMPT);
 }
 
 void CPanic::SaveStack() {
-  // The board port's register save and mode stacks come with the interrupt layer; until then
-  // the record keeps registers and stacks cleared.
+  const INT_REGISTER_SAVE& s = INT_Register_Save;
+  const UINT32 words[37] = {
+      s.Reg0, s.Reg1, s.Reg2, s.Reg3, s.Reg4, s.Reg5, s.Reg6, s.Reg7, s.Reg8, s.Reg9,
+      s.Reg10, s.Reg11, s.Reg12, s.Reg13, s.Reg14, s.Reg15, s.RegCPSR,
+      s.Reg8_Fiq, s.Reg9_Fiq, s.Reg10_Fiq, s.Reg11_Fiq, s.Reg12_Fiq, s.Reg13_Fiq, s.Reg14_Fiq,
+      s.RegSPSR_Fiq,
+      s.Reg13_Irq, s.Reg14_Irq, s.RegSPSR_Irq,
+      s.Reg13_Svc, s.Reg14_Svc, s.RegSPSR_Svc,
+      s.Reg13_Und, s.Reg14_Und, s.RegSPSR_Und,
+      s.Reg13_Abt, s.Reg14_Abt, s.RegSPSR_Abt,
+  };
+  std::memcpy(m_PanicBlock.Reg, words, sizeof(words));
+  CopyStack(m_PanicBlock.Stack_Usr, sizeof(m_PanicBlock.Stack_Usr), s.Reg13);
+  CopyStack(m_PanicBlock.Stack_Fiq, sizeof(m_PanicBlock.Stack_Fiq), s.Reg13_Fiq);
+  CopyStack(m_PanicBlock.Stack_Irq, sizeof(m_PanicBlock.Stack_Irq), s.Reg13_Irq);
+  CopyStack(m_PanicBlock.Stack_Svc, sizeof(m_PanicBlock.Stack_Svc), s.Reg13_Svc);
+  CopyStack(m_PanicBlock.Stack_Und, sizeof(m_PanicBlock.Stack_Und), s.Reg13_Und);
+  CopyStack(m_PanicBlock.Stack_Abt, sizeof(m_PanicBlock.Stack_Abt), s.Reg13_Abt);
 }
 
 void CPanic::SetAssertInfo(const char* file, UINT32 line) {
@@ -264,17 +343,18 @@ PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine) {
 
 // The exception entries go to the run without SaveReg, as the device does: the registers were
 // saved by the board port's vector, and the flag still reads armed during their run.
-void UndefinedException() {
+namespace {
+[[noreturn]] void ExceptionPanic(PANIC_REASON reason) {
+  SaveAllReg();
+  // The word the save keeps as the program counter is its caller's return address; the
+  // faulting instruction's own is on the exception mode's stack, which the record holds.
+  INT_Register_Save.Reg15 -= 8;
   ThePanic.SaveStack();
-  ThePanic.Run(R_UNDEFINED_EXCEPTION, S_UNKNOWN, 0, 0);
+  SystemMode();
+  ThePanic.Run(reason, S_UNKNOWN, 0, 0);
 }
+}  // namespace
 
-void PrefetchException() {
-  ThePanic.SaveStack();
-  ThePanic.Run(R_PREFETCH_EXCEPTION, S_UNKNOWN, 0, 0);
-}
-
-void DataAbortException() {
-  ThePanic.SaveStack();
-  ThePanic.Run(R_DATA_ABORT_EXCEPTION, S_UNKNOWN, 0, 0);
-}
+void UndefinedException() { ExceptionPanic(R_UNDEFINED_EXCEPTION); }
+void PrefetchException() { ExceptionPanic(R_PREFETCH_EXCEPTION); }
+void DataAbortException() { ExceptionPanic(R_DATA_ABORT_EXCEPTION); }

@@ -89,9 +89,13 @@ void ReportCStub(const char* file, int line, int code);
 void SysCheckStub(const char* file, int line, const void* pointer);
 
 // Exception entries the board port's vectors call.
-void UndefinedException();
-void PrefetchException();
-void DataAbortException();
+extern "C" void UndefinedException();
+extern "C" void PrefetchException();
+extern "C" void DataAbortException();
+
+// Set while a panic prints: the debug UART's writers skip their output lock, which the task
+// that died may hold.
+extern BOOL gForcePrint;
 
 // Non-fatal reports go to the self-test robot when one runs; it attaches here.
 using ReportObserver = void (*)(const char* file, int line, int code);

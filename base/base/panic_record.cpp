@@ -5,9 +5,13 @@
 #include "base/panic_record.h"
 
 #include <cstring>
+#include <ctime>
 
+#include "DBGUTL/debug.h"
 #include "base/panic.h"
+#include "base/superpage.h"
 #include "base/state.h"
+#include "pending/systime.h"
 #include "platform/arm926/iram.h"
 
 // ---- Message history ----
@@ -96,6 +100,10 @@ void CMessageHistory::SyncPtr() {
   std::memcpy(area_ + 4, &PosOut, 4);
 }
 
+void SaveHistoryString(const char* text) {
+  if (ThePanic.m_pPanicMessage) ThePanic.m_pPanicMessage->SaveString(text);
+}
+
 // ---- The record ----
 
 void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2) {
@@ -104,6 +112,7 @@ void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, 
   r.Code[1] = state;
   r.Code[2] = code1;
   r.Code[3] = code2;
+  r.Flip = TheSuperPage.Flip;
   r.Ver = PANIC_DUMP_VER;
   r.Magic = PANIC_MAGIC;
   std::memcpy(r.IRAM, IRAM_PTR(0), sizeof(r.IRAM));
@@ -125,6 +134,12 @@ void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, 
 }
 
 void CPanic::SaveCurrentTime() {
-  // The wall clock comes from the system time service, which is not in the firmware yet; the
-  // record keeps a cleared time until it is.
+  const time_t now = TheSystemTime.getCurrentTime();
+  struct tm t {};
+  localtime_r(&now, &t);
+  dprint("[Current time] %d/%d/%d  %d:%d:%d\r\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+         t.tm_hour, t.tm_min, t.tm_sec);
+  const INT32 fields[9] = {t.tm_sec,  t.tm_min,  t.tm_hour, t.tm_mday, t.tm_mon,
+                           t.tm_year, t.tm_wday, t.tm_yday, t.tm_isdst};
+  std::memcpy(m_PanicBlock.m_Time, fields, sizeof(fields));
 }

@@ -53,6 +53,10 @@ static_assert(offsetof(CPanicBlock, StateQueueTime) == 125992);
 
 inline constexpr UINT16 kStateQueueMarker = 0x2400;
 
+// The print functions' history sink: appends one text (a whole line or a fragment) to
+// ThePanic's history once the panic service has opened it; before that it is dropped.
+void SaveHistoryString(const char* text);
+
 // A ring of NUL-terminated lines over an area whose first 8 bytes keep the write position and
 // the wrap flag, so that a record read back from flash can be shown oldest line first.
 class CMessageHistory {

@@ -3,6 +3,7 @@
 
 #include "base/state.h"
 
+#include "base/init_order.h"
 #include "base/panic.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -65,4 +66,4 @@ void CState::CheckPolicy(UI_STATE state) {
 
 }  // namespace State
 
-State::CState TheState;
+State::CState TheState INIT_ORDER(INIT_PRIO_STATE);

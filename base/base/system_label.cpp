@@ -4,9 +4,10 @@
 #include "base/system_label.h"
 
 #include "DBGUTL/debug.h"
+#include "base/init_order.h"
 #include "base/panic.h"
 
-CSystemLabel TheSystemLabel;
+CSystemLabel TheSystemLabel INIT_ORDER(INIT_PRIO_SYSTEM_LABEL);
 
 void CSystemLabel::Init() { m_pCS = new CCriticalSection("SLabel", 0); }
 

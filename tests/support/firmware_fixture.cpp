@@ -3,6 +3,7 @@
 
 #include "support/firmware_fixture.h"
 
+#include "DBGUTL/dbg_port.h"
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
@@ -18,6 +19,8 @@ void RecordReport(const char* file, int line, int code) {
 
 void FirmwareTest::StartServices() {
   ThePanic.m_PanicMode = true;  // the old machine's objects go without assertions
+  gForcePrint = FALSE;
+  bUartInitialized = FALSE;     // these tests read the history; no debug port is open
   delete TheGCEngine.m_pCS;
   TheGCEngine.m_pCS = nullptr;
   TheGCEngine.m_bCreated = false;

@@ -2,6 +2,7 @@
 // records, the music clock bypass, and the modem-side screen hand-over with every message, key
 // and event it produces, including states that come repeated or out of order.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,11 @@
 #include "Policy/music_disp_policy.h"
 #include "Policy/ui_policy.h"
 #include "base/key.h"
+#include "base/platform.h"
 #include "base/state.h"
 #include "drivers/GIO/gio.h"
 #include "pending/lcdc.h"
 #include "pending/msgrouter.h"
-#include "pending/platform_tables.h"
 #include "pending/power.h"
 #include "support/firmware_fixture.h"
 #include "tests/platform/dm340/chip_fixture.h"
@@ -47,9 +48,11 @@ class StateTest : public testsupport::FirmwareTest {
     pending::sent_messages().clear();
     pending::power_calls().clear();
     for (Tasks t : {T_TOUCHKEY, T_SLEEP}) {
+      // As the task table creates them with their tasks.
       NU_EVENT_GROUP& g = ThePlatform.GetSysInfoPtr(t)->evGrp;
-      if (g.ev_id != EV_EVENT_ID) NU_Create_Event_Group(&g, const_cast<CHAR*>("T_EV"));
-      g.ev_current_events = 0;
+      NU_Delete_Event_Group(&g);  // a case before this one in the same machine made it
+      std::memset(&g, 0, sizeof g);
+      ASSERT_EQ(NU_Create_Event_Group(&g, const_cast<CHAR*>("T_EV")), NU_SUCCESS);
     }
     UNSIGNED drain[6], size;
     while (NU_Receive_From_Queue(LCDC_GetQueue(), drain, 6, &size, NU_NO_SUSPEND) == 0) {}
