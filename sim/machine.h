@@ -62,6 +62,10 @@ class Machine {
   // board has no firmware to set it in.
   virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
 
+  // A test hook: a task of the running firmware fails an assertion once the board runs on.
+  // False when this board has no firmware to do it.
+  virtual bool raise_assertion() { return false; }
+
   RunResult run_for(sim::Nanos duration) {
     const sim::Nanos start = now();
     const sim::Nanos deadline = duration > kForever - start ? kForever : start + duration;

@@ -72,6 +72,11 @@ Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
 }
 
+Step assert_command(ScriptRunner& runner, const ScriptCommand&) {
+  if (runner.machine().raise_assertion()) return {};
+  return {Step::Kind::kUnavailable, "this board has no firmware to fail an assertion"};
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -91,6 +96,9 @@ const CommandDef kCommands[] = {
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},
+    {"assert", "",
+     "test hook: a firmware task fails an assertion as the board runs on (the phone panics)",
+     &assert_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 
