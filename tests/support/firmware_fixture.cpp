@@ -77,7 +77,7 @@ std::vector<std::string> FirmwareTest::HistoryLines() const {
     all.assign(reinterpret_cast<const char*>(h.Buf) + h.PosIn, h.BufSize - h.PosIn);
     all.append(reinterpret_cast<const char*>(h.Buf), h.PosIn);
   }
-  // Each print is one NUL-terminated piece; pieces join into lines at their "\r\n".
+  // Each print is one NUL-terminated text; texts join into lines at their "\r\n".
   std::vector<std::string> lines;
   std::string current;
   for (char c : all) {
