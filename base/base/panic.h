@@ -9,6 +9,7 @@
 
 #pragma once
 
+#include "base/panic_nand.h"
 #include "base/panic_record.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
@@ -31,8 +32,6 @@ enum PANIC_STATE : UINT8 {
   S_MUSIC = 8, S_PANIC = 9, S_UI_COMMON = 10, S_UI_CAMERA = 11, S_UI_MUSIC = 12,
   S_UI_VIDEO = 13, S_UI_EBOOK = 14, S_UI_PHOTO = 15, S_UI_MAIN_MENU = 16,
 };
-
-class CPanicNand {};  // the flash slots' access; the flash record work fills it
 
 class CPanic : public CPanicNand {
  public:

@@ -32,6 +32,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "pending/pending.h"
+#include "tests/support/history.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
@@ -60,25 +61,7 @@ inline void RecordReport(const char* file, int line, int code) {
 }
 
 // What ThePanic's message history holds, one text per print, oldest first.
-inline std::vector<std::string> HistoryTexts() {
-  std::vector<std::string> texts;
-  const CMessageHistory* h = ThePanic.m_pPanicMessage;
-  if (h == nullptr) return texts;
-  std::string all;
-  if (h->PosOut == 0) {
-    all.assign(reinterpret_cast<const char*>(h->Buf), h->PosIn);
-  } else {
-    all.assign(reinterpret_cast<const char*>(h->Buf) + h->PosIn, h->BufSize - h->PosIn);
-    all.append(reinterpret_cast<const char*>(h->Buf), h->PosIn);
-  }
-  for (size_t start = 0; start < all.size();) {
-    const size_t end = all.find('\0', start);
-    texts.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return texts;
-}
+using testsupport::HistoryTexts;
 
 // The history as start-up opens it, with the panic service left disarmed so that a test's
 // deliberate assertion shows its line without stopping the board.

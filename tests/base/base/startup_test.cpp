@@ -72,6 +72,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] Allocate_memory_pool",
       "[PENDING] CLCD::CreateSemaCLCD",
       "[PENDING] FileSystem_Init",
+      "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] InitPowerMode",
       "[PENDING] CreateVirtualMemoryPool",
       "[PENDING] LoadVirtualImage",
