@@ -10,6 +10,7 @@
 #include "base/panic.h"
 #include "platform/nucleus/machine.h"
 #include "base/state.h"
+#include "base/system_label.h"
 #include "pending/msgrouter.h"
 #include "support/firmware_fixture.h"
 
@@ -20,6 +21,7 @@ using testsupport::Panics;
 class PanicTest : public testsupport::FirmwareTest {
  protected:
   void StartInTask() override {
+    TheSystemLabel.Init();  // the labels a panic prints exist from start-up on
     std::memset(ThePanic.m_PanicBlock.Code, 0, sizeof(ThePanic.m_PanicBlock.Code));
     ThePanic.m_PanicBlock.Magic = 0;
     ThePanic.m_PanicBlock.Ver = 0;
@@ -132,6 +134,11 @@ TEST_F(PanicTest, EachEntryPointGivesItsReasonAndState) {
        S_UNKNOWN, "[SysCheck] Error :: Invalid pointer: 0x4900001 File:"},
       {"kernel error", [] { ERC_System_Error(NU_STACK_OVERFLOW); }, R_ASSERT, S_UNKNOWN,
        "ASSERT Error( File:erc.c, Line:154)"},
+      // The processor's exceptions go straight to the run: no assertion line, same dumps.
+      {"undefined instruction", [] { UndefinedException(); }, R_UNDEFINED_EXCEPTION,
+       S_UNKNOWN, "[Label Stack]"},
+      {"data abort", [] { DataAbortException(); }, R_DATA_ABORT_EXCEPTION, S_UNKNOWN,
+       "[Label Stack]"},
   };
   Run([&] {
     for (const Case& c : kCases) {
