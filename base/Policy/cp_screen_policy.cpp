@@ -11,7 +11,8 @@
 #include "pending/lcdc.h"
 #include "pending/msgrouter.h"
 #include "base/platform.h"
-#include "pending/power.h"
+#include "drivers/power/power_manager.h"
+#include "drivers/power/sleep_manager.h"
 
 namespace {
 

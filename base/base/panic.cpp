@@ -20,7 +20,7 @@
 #include "pending/kernel_dumps.h"
 #include "pending/msgrouter.h"
 #include "pending/page_pool.h"
-#include "pending/power.h"
+#include "drivers/power/power_manager.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
 

@@ -11,7 +11,7 @@
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "base/state.h"
-#include "pending/systime.h"
+#include "Settings/sys_time.h"
 #include "platform/arm926/iram.h"
 
 // ---- Message history ----
@@ -134,9 +134,7 @@ void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, 
 }
 
 void CPanic::SaveCurrentTime() {
-  const time_t now = TheSystemTime.getCurrentTime();
-  struct tm t {};
-  localtime_r(&now, &t);
+  const struct tm t = *TheSystemTime.getCurrentTM();
   dprint("[Current time] %d/%d/%d  %d:%d:%d\r\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
          t.tm_hour, t.tm_min, t.tm_sec);
   const INT32 fields[9] = {t.tm_sec,  t.tm_min,  t.tm_hour, t.tm_mday, t.tm_mon,

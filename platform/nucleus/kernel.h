@@ -224,7 +224,7 @@ void wait_for_baton(Context* self);
 Context* choose();
 void dispatch_if_needed();
 void start_scheduler [[noreturn]] ();
-void wait_for_interrupt();
+void wait_until(arm926::WakeCondition woken, void* context);
 void launch(Context* c, std::function<void()> body);
 void abandon(Task* t);                  // its thread leaves the old stack and waits for a start
 void end_thread(Context* c);            // its thread exits; joined

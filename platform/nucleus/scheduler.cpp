@@ -429,9 +429,10 @@ void start_scheduler() {
   }
 }
 
-// The processor stopped until an interrupt input is asserted (masked or not): time passes as
-// in the idle loop, but on the stopped thread, which keeps the baton.
-void wait_for_interrupt() {
+// The processor stopped until `woken` answers true (for a wait for interrupt: an input is
+// asserted, masked or not): time passes as in the idle loop, but on the stopped thread, which
+// keeps the baton.
+void wait_until(arm926::WakeCondition woken, void* context) {
   Context* self = t_self;
   if (!holds_baton()) return;
   Kernel& k = kernel();
@@ -446,7 +447,7 @@ void wait_for_interrupt() {
       pause_here(self);
       continue;
     }
-    if (arm926::irq_asserted() || arm926::fiq_asserted()) break;
+    if (woken(context)) break;
     idle_time(self);
   }
   recompute_deadline();
@@ -543,7 +544,7 @@ void start(const Config& config, std::function<void()> boot) {
   g_deadline.store(0);  // models may have scheduled events already
   arm926::cpu_reset();
   arm926::set_attention_hook(&attention);
-  arm926::set_wait_hook(&wait_for_interrupt);
+  arm926::set_wait_hook(&wait_until);
   dm340::bus_set_access_hook(&bus_access);
   k.idle = new Idle();
   k.idle->boot = std::move(boot);

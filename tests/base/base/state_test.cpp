@@ -19,7 +19,9 @@
 #include "drivers/GIO/gio.h"
 #include "pending/lcdc.h"
 #include "pending/msgrouter.h"
-#include "pending/power.h"
+#include "drivers/power/power_manager.h"
+#include "drivers/power/sleep_manager.h"
+#include "base/startup.h"
 #include "support/firmware_fixture.h"
 #include "tests/platform/dm340/chip_fixture.h"
 
@@ -31,8 +33,24 @@ constexpr UINT32 CLKC_BYP = 0x30894;
 
 class StateTest : public testsupport::FirmwareTest {
  protected:
-  void SetUp() override { chip.attach(); }
+  void SetUp() override {
+    chip.attach();
+    managers_started_ = false;
+  }
   void StartInTask() override {
+    // The services the modem-side screen steers, once per machine, as start-up leaves them:
+    // the power modes registered, the sleep task's exceptions registered and off.
+    if (!managers_started_) {
+      SystemMemory_Init();
+      ThePlatform.Create();
+      delete CPowerManager::_instance;
+      CPowerManager::_instance = nullptr;
+      InitPowerMode();
+      delete CSleepManager::_instance;
+      CSleepManager::_instance = nullptr;
+      CSleepManager::getInstance()->registerException("SERIAL", false);
+      managers_started_ = true;
+    }
     TheKey.Create();
     TheKey.Clear();
     TheState.history.clear();
@@ -46,7 +64,6 @@ class StateTest : public testsupport::FirmwareTest {
     music->m_TVState = SYSTEM_TVOUT_OFF;
     TheState.Init();
     pending::sent_messages().clear();
-    pending::power_calls().clear();
     for (Tasks t : {T_TOUCHKEY, T_SLEEP}) {
       // As the task table creates them with their tasks.
       NU_EVENT_GROUP& g = ThePlatform.GetSysInfoPtr(t)->evGrp;
@@ -71,16 +88,21 @@ class StateTest : public testsupport::FirmwareTest {
     ThePlatform.GetSysInfoPtr(t)->evGrp.ev_current_events = 0;
     return e;
   }
+  // The modem-side screen's own replies (main category 0x400); the power modes report
+  // themselves too, in category 1.
   std::vector<std::pair<UINT32, UINT8>> Sent() {
     std::vector<std::pair<UINT32, UINT8>> out;
-    for (const auto& m : pending::sent_messages()) out.emplace_back(m.main, m.sub);
+    for (const auto& m : pending::sent_messages()) {
+      if (m.main == 0x400) out.emplace_back(m.main, m.sub);
+    }
     pending::sent_messages().clear();
     return out;
   }
-  std::vector<std::string> PowerCalls() {
-    std::vector<std::string> calls = pending::power_calls();
-    pending::power_calls().clear();
-    return calls;
+  // The stream power mode and the "SERIAL" sleep exception, as "power on, serial off".
+  std::string Holds() {
+    const bool power = CPowerManager::getInstance()->getCurrentModeState(POWER_STREAM);
+    const bool serial = CSleepManager::getInstance()->sleepException["SERIAL"];
+    return std::string("power ") + (power ? "on" : "off") + ", serial " + (serial ? "on" : "off");
   }
   bool Key(const char* key) {
     bool v = false;
@@ -88,9 +110,11 @@ class StateTest : public testsupport::FirmwareTest {
     return v;
   }
 
-  dm340_test::FakeEvents events;
+  // The kernel's clock drives the models (the PLLs lock in simulated time); no interrupt
+  // reaches the processor.
   dm340_test::FakeLines lines;
-  dm340::Chip chip{events, lines};
+  dm340::Chip chip{sim::events(), lines};
+  bool managers_started_ = false;
 };
 
 // A policy that counts what it is asked.
@@ -235,22 +259,22 @@ TEST_F(StateTest, TheModemSideScreenCycleHandsTheDisplayOverAndBack) {
     EXPECT_FALSE(Screen().m_bAPLCD);
 
     TheState = SYSTEM_CP_SCREEN_ON;
-    EXPECT_EQ(PowerCalls(), (std::vector<std::string>{"sleep SERIAL on", "power 23 on"}));
+    EXPECT_EQ(Holds(), "power on, serial on");
     EXPECT_EQ(Sent(), (std::vector<std::pair<UINT32, UINT8>>{{0x400, 1}}));
     EXPECT_TRUE(Key("SEND_TOUCH_KEY"));
     EXPECT_EQ(TheKey.GetDWORD("DATA_LOCK_KEY"), 1u);
     EXPECT_EQ(Events(T_TOUCHKEY), 0x01000000u);
 
     TheState = SYSTEM_STREAM_SLEEP_START;
-    EXPECT_EQ(PowerCalls(), std::vector<std::string>{"sleep SERIAL off"});
+    EXPECT_EQ(Holds(), "power on, serial off");
     EXPECT_EQ(Events(T_SLEEP), 0x8u);
 
     TheState = SYSTEM_STREAM_SLEEP_END;
-    EXPECT_EQ(PowerCalls(), std::vector<std::string>{"sleep SERIAL on"});
+    EXPECT_EQ(Holds(), "power on, serial on");
     EXPECT_TRUE(Sent().empty());
 
     TheState = SYSTEM_CP_SCREEN_OFF;
-    EXPECT_EQ(PowerCalls(), (std::vector<std::string>{"sleep SERIAL off", "power 23 off"}));
+    EXPECT_EQ(Holds(), "power off, serial off");
     EXPECT_FALSE(Key("SEND_TOUCH_KEY"));
     EXPECT_EQ(TheKey.GetDWORD("DATA_LOCK_KEY"), 0u);
     EXPECT_EQ(Events(T_TOUCHKEY), 0x02000000u);
@@ -264,7 +288,7 @@ TEST_F(StateTest, TheModemSideScreenCycleHandsTheDisplayOverAndBack) {
     EXPECT_EQ(message[0], LCD_INIT);
     EXPECT_EQ(Sent(), (std::vector<std::pair<UINT32, UINT8>>{{0x400, 5}}));
     EXPECT_FALSE(Key("STREAM"));
-    EXPECT_TRUE(PowerCalls().empty());
+    EXPECT_EQ(Holds(), "power off, serial off");
     EXPECT_EQ(Screen().m_State, SYSTEM_AP_SCREEN);
 
     // And round again: the cycle can repeat.
@@ -309,8 +333,8 @@ TEST_F(StateTest, ARepeatedOrOutOfOrderScreenStateIsLoggedAndRefused) {
       StartInTask();
       for (UI_STATE s : c.before) TheState = s;
       const CCPScreenPolicy kept = Screen();
+      const std::string held = Holds();
       Sent();
-      PowerCalls();
       Events(T_TOUCHKEY);
       TheKey.SetDWORDValue("DATA_LOCK_KEY", 7);
 
@@ -321,7 +345,7 @@ TEST_F(StateTest, ARepeatedOrOutOfOrderScreenStateIsLoggedAndRefused) {
       EXPECT_EQ(Screen().m_bSleep, kept.m_bSleep);
       EXPECT_EQ(Screen().m_bAPLCD, kept.m_bAPLCD);
       EXPECT_TRUE(Sent().empty());
-      EXPECT_TRUE(PowerCalls().empty());
+      EXPECT_EQ(Holds(), held);
       EXPECT_EQ(Events(T_TOUCHKEY), 0u);
       EXPECT_EQ(TheKey.GetDWORD("DATA_LOCK_KEY"), 7u);
     }
