@@ -17,10 +17,10 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
+#include "drivers/power/power_manager.h"
 #include "pending/kernel_dumps.h"
 #include "pending/msgrouter.h"
 #include "pending/page_pool.h"
-#include "drivers/power/power_manager.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
 
@@ -77,8 +77,9 @@ void LetTheDebugPortFinish() {
 
 // Stops the phone for good. On the device the panicking task, unpreemptible, loops with
 // interrupts masked until the modem side resets the phone, so nothing else ever runs again.
-// Here a loop would only stall simulated time: every other task is suspended, interrupts are
-// masked, the board is told, and the task suspends itself.
+// Here a loop would only stall simulated time: every other task is suspended, the debug port
+// finishes its last lines, interrupts are masked, the board is told, and the task suspends
+// itself.
 [[noreturn]] void Halt() {
   NU_TASK* self = NU_Current_Task_Pointer();
   NU_TASK* tasks[128];
