@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "pending/qnv5_bus.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool card_present() {
 
 // Lock, select, transfer, unlock; an unlock that fails hides the transfer's result.
 template <typename Transfer>
-INT32 locked(INT32 (*select_card)(), Transfer transfer) {
+INT32 locked(t_int32 (*select_card)(void), Transfer transfer) {
   if (qnv5_sm_lock() != 0) return kLockFailed;
   const INT32 status = select_card() != 0 ? kNotSelected : transfer();
   if (qnv5_sm_unlock() != 0) return kUnlockFailed;
