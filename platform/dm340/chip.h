@@ -1,0 +1,38 @@
+// The DM340's on-chip peripherals that the board port models, wired together: the timers, the
+// UARTs and the GPIO block raise their sources on the interrupt controller, which drives the
+// processor's nIRQ and nFIQ.
+//
+//   dm340::Chip chip(sim::events(), arm926::cpu_lines());
+//   chip.attach();       // before firmware runs: every model on the bus at its address range
+//
+// Sources: timers 0..3, UART0 12, UART1 13, GPIO lines 0..15 on 20..35.
+
+#pragma once
+
+#include "platform/arm926/lines.h"
+#include "platform/dm340/clkc.h"
+#include "platform/dm340/gpio.h"
+#include "platform/dm340/intc.h"
+#include "platform/dm340/timers.h"
+#include "platform/dm340/uart.h"
+#include "platform/nucleus/simtime.h"
+
+namespace dm340 {
+
+struct Chip {
+  Chip(sim::EventQueue& events, arm926::InterruptLines& lines);
+  Chip(const Chip&) = delete;
+  Chip& operator=(const Chip&) = delete;
+
+  void attach();
+  void detach();
+
+  Intc intc;
+  Timers timers;
+  Clkc clkc;
+  Uart uart0;
+  Uart uart1;
+  Gpio gpio;
+};
+
+}  // namespace dm340
