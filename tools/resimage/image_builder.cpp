@@ -51,6 +51,8 @@ bool build_image(const Manifest& manifest, const std::string& base_dir, Image* o
   std::memcpy(image.bytes.data(), kImageTag, sizeof kImageTag);
   bool ok = true;
   for (const Item& item : manifest.items) {
+    // Records are read in place with 32-bit loads, so every item starts on a word.
+    image.bytes.resize((image.bytes.size() + kItemAlignment - 1) & ~size_t{kItemAlignment - 1}, 0);
     const uint32_t offset = static_cast<uint32_t>(image.bytes.size());
     switch (item.kind) {
       case ItemKind::kPicture:

@@ -1,7 +1,7 @@
 // Lays the manifest's items out into the resource image and writes its generated index.
 //
 // The image: the NUL-terminated tag at offset 0, zeroes up to offset 20, then every item in
-// manifest order, packed back to back. A picture is the graphics toolkit's 20-byte image record
+// manifest order, each starting on the next multiple of 4 (zero padding). A picture is the graphics toolkit's 20-byte image record
 // (width, height, align, flags, pad, bytes per row, bits per pixel, planes; little-endian)
 // followed by its RGB565 rows; every other item is its bytes as they are.
 //
@@ -23,6 +23,7 @@ namespace resimage {
 inline constexpr char kImageTag[] = "2007-06-08-11:03";
 inline constexpr uint32_t kFirstItemOffset = 20;
 inline constexpr uint32_t kPictureHeaderBytes = 20;
+inline constexpr uint32_t kItemAlignment = 4;
 // The image lives at the start of the paged window and of its flash backing: 44 MB.
 inline constexpr uint32_t kImageLimit = 0x02C00000;
 

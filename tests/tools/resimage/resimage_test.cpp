@@ -39,7 +39,7 @@ Image build_ok(const Manifest& m, const std::string& dir = ".") {
   return image;
 }
 
-TEST(ResourceImage, ItemsFollowTheTagBackToBackAndTheIndexNamesThem) {
+TEST(ResourceImage, ItemsFollowTheTagOnWordBoundariesAndTheIndexNamesThem) {
   const Manifest m = parse_ok(
       "picture FOCUS 24 29\n"
       "picture NEXT 3 1\n"
@@ -51,16 +51,19 @@ TEST(ResourceImage, ItemsFollowTheTagBackToBackAndTheIndexNamesThem) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.bytes.data())), kImageTag);
   EXPECT_EQ(image.bytes[16], 0) << "the tag is NUL-terminated";
   ASSERT_EQ(image.placed.size(), 5u);
-  // 20 + 20-byte header + 24 x 29 x 2 bytes = 1432, as the firmware's own index has it.
-  const uint32_t want[] = {20, 1432, 1432 + 26, 1432 + 26 + 100, 1432 + 26 + 100 + 10};
+  // 20 + 20-byte header + 24 x 29 x 2 bytes = 1432, as the firmware's own index has it; the
+  // 26-byte picture after it is padded to 28 so that the sound starts on a word.
+  const uint32_t want[] = {20, 1432, 1432 + 28, 1432 + 28 + 100, 1432 + 28 + 100 + 12};
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(image.placed[i].offset, want[i]) << i;
+  EXPECT_EQ(image.placed[1].size, 26u) << "sizes do not count the padding";
+  EXPECT_EQ(image.placed[3].size, 10u);
   EXPECT_EQ(image.bytes.size(), want[4] + 7u);
 
   const std::string h = index_header(image, "m.txt");
   for (const char* line : {"BMP_FOCUS = 20,", "CX_FOCUS = 24,", "CY_FOCUS = 29,",
-                           "BMP_NEXT = 1432,", "BIN_SOUND_CLICK = 1458,", "SZ_SOUND_CLICK = 100,",
-                           "BIN_FNT_SMALL = 1558,", "SZ_FNT_SMALL = 10,", "SZ_TAT_MENU = 7,",
-                           "TOTAL_IMAGE_CNT = 5,", "TOTAL_IMAGE_SIZE = 1575,"})
+                           "BMP_NEXT = 1432,", "BIN_SOUND_CLICK = 1460,", "SZ_SOUND_CLICK = 100,",
+                           "BIN_FNT_SMALL = 1560,", "SZ_FNT_SMALL = 10,", "BIN_TAT_MENU = 1572,",
+                           "SZ_TAT_MENU = 7,", "TOTAL_IMAGE_CNT = 5,", "TOTAL_IMAGE_SIZE = 1579,"})
     EXPECT_NE(h.find(line), std::string::npos) << line;
 }
 
