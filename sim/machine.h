@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/dm340/picture.h"
 #include "platform/nucleus/simtime.h"
 #include "sim/debug_log.h"
 
@@ -49,6 +50,13 @@ class Machine {
 
   // Every debug-output line since power-on.
   virtual const DebugLog& log() const = 0;
+
+  // The picture on the phone's screen now (between runs, while the board stands still); false
+  // when the board has no screen.
+  virtual bool screen(dm340::Picture* out) const {
+    (void)out;
+    return false;
+  }
 
   RunResult run_for(sim::Nanos duration) {
     const sim::Nanos start = now();

@@ -3,7 +3,9 @@
 #include "sim/script_commands.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "sim/png_file.h"
 #include "sim/script_runner.h"
 
 namespace phonesim {
@@ -22,6 +24,49 @@ Step expect_log_command(ScriptRunner& runner, const ScriptCommand& c) {
   return runner.expect_seen(c.args[0].regex, c.args[0].text);
 }
 
+Step current_screen(ScriptRunner& runner, dm340::Picture* picture) {
+  if (runner.machine().screen(picture)) return {};
+  return {Step::Kind::kUnavailable, "the board has no screen in this build"};
+}
+
+Step snapshot_command(ScriptRunner& runner, const ScriptCommand& c) {
+  dm340::Picture picture;
+  Step step = current_screen(runner, &picture);
+  if (step.kind != Step::Kind::kNext) return step;
+  std::string error;
+  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  return {};
+}
+
+// Golden pictures live beside the script that names them.
+std::string beside_script(const ScriptCommand& c, const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  return (std::filesystem::path(c.file).parent_path() / p).string();
+}
+
+Step expect_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
+  dm340::Picture seen;
+  Step step = current_screen(runner, &seen);
+  if (step.kind != Step::Kind::kNext) return step;
+  const std::string golden_path = beside_script(c, c.args[0].text);
+  dm340::Picture golden;
+  std::string error;
+  if (!read_png(golden_path, &golden, &error)) return {Step::Kind::kFailed, error};
+  const PictureDiff d = compare_pictures(seen, golden);
+  if (!d.same_size) {
+    return {Step::Kind::kFailed, "the screen is " + std::to_string(seen.width) + "x" +
+                                     std::to_string(seen.height) + ", " + golden_path + " is " +
+                                     std::to_string(golden.width) + "x" +
+                                     std::to_string(golden.height)};
+  }
+  if (d.pixels == 0) return {};
+  return {Step::Kind::kFailed, "the screen differs from " + golden_path + " in " +
+                                   std::to_string(d.pixels) + " pixels, the first at (" +
+                                   std::to_string(d.first_x) + ", " + std::to_string(d.first_y) +
+                                   ")"};
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -33,6 +78,11 @@ const CommandDef kCommands[] = {
      &until_command},
     {"expect-log", "REGEX", "fail unless some debug-output line so far matches REGEX",
      &expect_log_command},
+    {"snapshot", "FILE.png", "write the picture on the phone's screen to FILE.png",
+     &snapshot_command},
+    {"expect-screen", "FILE.png",
+     "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",
+     &expect_screen_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 

@@ -1,6 +1,11 @@
 #include "platform/dm340/chip.h"
 
 namespace dm340 {
+namespace {
+// Module clock ids of the clock controller (CLKC_MOD1 bits 3 and 4).
+constexpr unsigned kClockOsd = 16 + 3;
+constexpr unsigned kClockVenc = 16 + 4;
+}  // namespace
 
 Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
     : intc(lines),
@@ -8,7 +13,11 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
       clkc(events),
       uart0("uart0", Uart::kUart0Base, irq::kUart0, events, intc),
       uart1("uart1", Uart::kUart1Base, irq::kUart1, events, intc),
-      gpio(intc) {}
+      gpio(intc),
+      venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }) {
+  osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
+  venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
+}
 
 void Chip::attach() {
   intc.attach();
@@ -17,9 +26,13 @@ void Chip::attach() {
   uart0.attach();
   uart1.attach();
   gpio.attach();
+  osd.attach();
+  venc.attach();
 }
 
 void Chip::detach() {
+  venc.detach();
+  osd.detach();
   gpio.detach();
   uart1.detach();
   uart0.detach();

@@ -1,11 +1,12 @@
 // The DM340's on-chip peripherals that the board port models, wired together: the timers, the
-// UARTs and the GPIO block raise their sources on the interrupt controller, which drives the
-// processor's nIRQ and nFIQ.
+// UARTs, the GPIO block and the video encoder raise their sources on the interrupt controller,
+// which drives the processor's nIRQ and nFIQ. The OSD and the encoder run on their clock
+// controller gates.
 //
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
 //
-// Sources: timers 0..3, UART0 12, UART1 13, GPIO lines 0..15 on 20..35.
+// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, GPIO lines 0..15 on 20..35.
 
 #pragma once
 
@@ -13,8 +14,10 @@
 #include "platform/dm340/clkc.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
+#include "platform/dm340/osd.h"
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
+#include "platform/dm340/venc.h"
 #include "platform/nucleus/simtime.h"
 
 namespace dm340 {
@@ -33,6 +36,8 @@ struct Chip {
   Uart uart0;
   Uart uart1;
   Gpio gpio;
+  Osd osd;
+  Venc venc;
 };
 
 }  // namespace dm340

@@ -1,0 +1,35 @@
+// Where phonesim shows the phone's screen (--display): an SDL window for a person, PNG files in
+// a folder for a run without a display, or nowhere.
+//
+// The board calls frame() at every frame of the video encoder, on the simulated clock, with a
+// function that composes the screen from the models; an output composes only as often as it
+// needs a picture, so a `fast` run does not pay for every frame.
+
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/dm340/picture.h"
+#include "platform/nucleus/simtime.h"
+
+namespace phonesim {
+
+class ScreenOutput {
+ public:
+  virtual ~ScreenOutput() = default;
+  virtual void frame(sim::Nanos now, const std::function<dm340::Picture()>& compose) = 0;
+};
+
+// `option` is the validated --display value: "sdl", "png:DIR" or "none". Answers nullptr for
+// "none", and for "sdl" when no display can be opened (with the reason in `note`).
+std::unique_ptr<ScreenOutput> make_screen_output(const std::string& option, std::string* note);
+
+// The window's scale: each screen pixel is shown as kWindowScale x kWindowScale.
+inline constexpr int kWindowScale = 2;
+
+// How often the folder output looks at the screen, in simulated time.
+inline constexpr sim::Nanos kPngInterval = 100 * sim::kMilli;
+
+}  // namespace phonesim

@@ -1,0 +1,95 @@
+// The screen commands of scenario scripts: `snapshot` writes what the phone shows as a PNG that
+// other tools read, and `expect-screen` holds only for exactly the golden picture.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_machine.h"
+#include "sim/png_file.h"
+#include "sim/script_parser.h"
+#include "sim/script_runner.h"
+#include "temp_dir.h"
+
+namespace phonesim {
+namespace {
+
+using dm340::rgb;
+
+class ScreenMachine : public testing::FakeMachine {
+ public:
+  bool screen(dm340::Picture* out) const override {
+    *out = picture;
+    return true;
+  }
+  dm340::Picture picture{320, 240};
+};
+
+ScriptResult run_script(Machine& m, const std::string& text, const std::string& file) {
+  Script script;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(parse_script(text, file, &script, &errors)) << (errors.empty() ? "" : errors[0]);
+  return ScriptRunner(m).run(script);
+}
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
+  if (shell("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  testing::TempDir dir;
+  ScreenMachine m;
+  m.picture.at(0, 0) = rgb(255, 0, 0);
+  m.picture.at(319, 239) = rgb(12, 34, 56);
+  const std::string file = dir / "shot.png";
+  EXPECT_EQ(run_script(m, "snapshot \"" + file + "\"\n", "t.txt").status,
+            ScriptResult::Status::kPassed);
+  EXPECT_EQ(shell("identify -format '%w %h' '" + file + "'"), "320 240");
+  const std::string px = shell("convert '" + file + "' -format '%[pixel:p{0,0}] %[pixel:p{319,239}]' info:");
+  EXPECT_EQ(px, "srgb(255,0,0) srgb(12,34,56)");
+}
+
+TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
+  testing::TempDir dir;
+  ScreenMachine m;
+  m.picture.at(5, 7) = rgb(1, 2, 3);
+  std::string error;
+  ASSERT_TRUE(write_png(dir / "golden.png", m.picture, &error)) << error;
+  const std::string script = dir / "s.txt";
+
+  EXPECT_EQ(run_script(m, "expect-screen golden.png\n", script).status,
+            ScriptResult::Status::kPassed);
+
+  m.picture.at(9, 4) = rgb(0, 0, 1);
+  m.picture.at(10, 4) = rgb(0, 0, 1);
+  ScriptResult r = run_script(m, "expect-screen golden.png\n", script);
+  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(r.report.find("in 2 pixels, the first at (9, 4)"), std::string::npos) << r.report;
+
+  m.picture = dm340::Picture(240, 320);
+  r = run_script(m, "expect-screen golden.png\n", script);
+  EXPECT_NE(r.report.find("the screen is 240x320"), std::string::npos) << r.report;
+
+  r = run_script(m, "expect-screen missing.png\n", script);
+  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(r.report.find("cannot read"), std::string::npos) << r.report;
+}
+
+TEST(ScreenCommands, BoardWithoutAScreenCannotRunThem) {
+  testing::FakeMachine m;
+  const ScriptResult r = run_script(m, "snapshot x.png\n", "t.txt");
+  EXPECT_EQ(r.status, ScriptResult::Status::kUnavailable);
+}
+
+}  // namespace
+}  // namespace phonesim
