@@ -567,7 +567,7 @@ VOID Application_Initialize(VOID *first_available_memory);   /* the application'
 
 /* Kernel variables the board port sets up before INC_Initialize: the system stack, and the
  * stack and priority of the kernel's timer HISR (which runs sleeps, time-outs, time slices and
- * application timers). Defaults apply when they are left zero. */
+ * application timers). Without a timer HISR stack the kernel uses its own and priority 2. */
 extern VOID *TCD_System_Stack;
 extern VOID *TCT_System_Limit;
 extern VOID *TMD_HISR_Stack_Ptr;

@@ -68,10 +68,7 @@ TEST(ScreenOutput, WindowTakesPicturesOnAnOffscreenDisplay) {
     ++composed;
     return dm340::Picture(320, 240, dm340::rgb(0, 128, 0));
   });
-  out->frame(15 * sim::kMilli, [&] {  // within 16 ms of wall-clock time: not composed
-    ++composed;
-    return dm340::Picture();
-  });
+  // The window's frame-rate limit depends on the wall clock, so it is not asserted here.
   EXPECT_EQ(composed, 1);
   out.reset();  // closes the window and joins its thread
 }

@@ -1,0 +1,314 @@
+// The kernel stand-in's internals, shared by its source files. Firmware never includes this.
+//
+// One simulated processor: every task, every HISR and the idle loop is a host thread on a low
+// stack (a Context), and only the holder of the baton runs. The holder gives the baton away at
+// a preemption point (a kernel call or a register access) or when it suspends, by releasing the
+// next context's semaphore and waiting on its own. Kernel state is touched only by the holder,
+// so it needs no lock; the semaphore hand-over orders the memory.
+//
+// A context's thread can also be told to leave its stack (a task reset, or shutdown): it jumps
+// back to the base of its thread function without running the frames in between, as the
+// processor abandons a terminated task's stack.
+
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/arm926/cpu.h"
+#include "platform/nucleus/machine.h"
+#include "platform/nucleus/nucleus.h"
+#include "platform/nucleus/simtime.h"
+#include "platform/port/lowmem.h"
+
+namespace nucleus::detail {
+
+using sim::Nanos;
+inline constexpr Nanos kNever = ~Nanos{0};
+
+struct Task;
+
+// ---- Contexts ----
+
+struct Context {
+  enum class Kind : uint8_t { kTask, kHisr, kIdle };
+  enum class Action : uint8_t { kRun, kAbandon, kExit };
+
+  explicit Context(Kind k) : kind(k) {}
+  virtual ~Context() = default;
+  virtual std::string trace_name() const = 0;
+
+  const Kind kind;
+  Action action = Action::kRun;  // what the thread does when it next gets its semaphore
+  std::binary_semaphore go{0};
+  std::binary_semaphore parked{0};  // a task's thread has left its old stack
+  sigjmp_buf base;
+  std::unique_ptr<port::LowThread> thread;
+  uint32_t cpsr = 0;  // the processor status word while switched out
+};
+
+// Tasks waiting on one object, in arrival order or by priority (ties in arrival order). The
+// count the control block shows is kept with the list.
+class WaitQueue {
+ public:
+  WaitQueue(bool fifo, UNSIGNED* shown_count) : fifo_(fifo), shown_(shown_count) {}
+  void add(Task* t);
+  void remove(Task* t);
+  bool empty() const { return items_.empty(); }
+  Task* front() const { return items_.empty() ? nullptr : items_.front(); }
+  size_t size() const { return items_.size(); }
+  const std::deque<Task*>& items() const { return items_; }
+  bool fifo() const { return fifo_; }
+
+ private:
+  bool fifo_;
+  UNSIGNED* shown_;
+  std::deque<Task*> items_;
+};
+
+struct AppTimer;
+
+// An entry of the tick-driven timer list: a task's time-out or sleep, or an application timer.
+struct TimerEntry {
+  enum class Kind : uint8_t { kTaskWake, kAppTimer };
+  Kind kind = Kind::kTaskWake;
+  Task* task = nullptr;
+  AppTimer* timer = nullptr;
+  bool armed = false;
+  uint64_t at = 0;  // absolute tick
+  std::multimap<uint64_t, TimerEntry*>::iterator pos;
+};
+
+struct Task final : Context {
+  explicit Task(NU_TASK* c) : Context(Kind::kTask), cb(c) {
+    wake.kind = TimerEntry::Kind::kTaskWake;
+    wake.task = this;
+  }
+  std::string trace_name() const override;
+
+  NU_TASK* cb;
+  // Ready list: the running task stays at the head of its priority's list.
+  Task* ready_prev = nullptr;
+  Task* ready_next = nullptr;
+  bool ready = false;
+  bool on_stack = false;  // its thread has run code that has not been abandoned
+  // Suspension
+  WaitQueue* waiting_on = nullptr;
+  TimerEntry wake;
+  STATUS wait_status = NU_SUCCESS;
+  // What the task waits with, or what the waker hands it
+  std::vector<UNSIGNED> message;
+  bool sending = false;
+  bool to_front = false;
+  UNSIGNED events_requested = 0;
+  OPTION events_operation = 0;
+  UNSIGNED events_retrieved = 0;
+  UNSIGNED alloc_size = 0;
+  UNSIGNED alloc_alignment = 0;
+  VOID* alloc_result = nullptr;
+};
+
+struct Hisr final : Context {
+  explicit Hisr(NU_HISR* c) : Context(Kind::kHisr), cb(c) {}
+  std::string trace_name() const override;
+  NU_HISR* cb;
+  bool queued = false;  // on its priority's ready list
+};
+
+struct Idle final : Context {
+  Idle() : Context(Kind::kIdle) {}
+  std::string trace_name() const override { return "(idle)"; }
+  std::function<void()> boot;
+};
+
+// ---- The kernel ----
+
+struct Kernel {
+  // Machine
+  machine::Config config;
+  bool started = false;           // a kernel thread exists
+  bool scheduler_started = false;
+  Context* running = nullptr;     // holds the baton (frozen in place while paused)
+  Context* paused = nullptr;      // the context the controller stopped, or null
+  Idle* idle = nullptr;
+  Task* current_task = nullptr;   // owns the processor among tasks (ready, last dispatched)
+  std::binary_semaphore controller{0};
+  std::atomic<bool> pause_requested{false};
+  bool stop_requested = false;
+  Nanos pause_at = kNever;        // run_until's end: pause once time would pass it
+
+  // Outside inputs
+  std::mutex inbox_mutex;
+  std::condition_variable outside_cv;
+  std::vector<std::function<void()>> inbox;
+  std::atomic<bool> inbox_pending{false};
+
+  // Events of the device models
+  std::map<std::pair<Nanos, sim::EventId>, std::function<void()>> events;
+  std::map<sim::EventId, Nanos> event_times;
+  sim::EventId next_event_id = 1;
+
+  // Real-time pacing
+  int64_t wall_anchor_ns = 0;
+  Nanos sim_anchor = 0;
+
+  // Ready lists
+  Task* ready_head[256] = {};
+  uint64_t ready_bits[4] = {};
+  std::deque<Hisr*> hisr_ready[3];
+
+  // Ticks and timers
+  uint64_t ticks = 0;
+  std::multimap<uint64_t, TimerEntry*> timer_list;
+  Task* slice_expired = nullptr;
+  NU_HISR timer_hisr_cb{};
+  Hisr* timer_hisr = nullptr;
+  std::vector<uint8_t> timer_hisr_stack;
+
+  // Objects
+  std::unordered_set<const void*> live;
+  std::vector<NU_TASK*> tasks;
+  std::vector<NU_HISR*> hisrs;
+  std::vector<NU_QUEUE*> queues;
+  std::vector<NU_SEMAPHORE*> semaphores;
+  std::vector<NU_EVENT_GROUP*> event_groups;
+  std::vector<NU_TIMER*> timers;
+  std::vector<NU_MEMORY_POOL*> memory_pools;
+  std::vector<NU_PARTITION_POOL*> partition_pools;
+  std::vector<NU_MEMORY_REGION*> regions;
+
+  // Interrupts
+  VOID (*lisrs[NU_MAX_VECTORS])(INT) = {};
+  NU_VECTOR_HOOK vector_hook = nullptr;
+  INT interrupt_level = NU_ENABLE_INTERRUPTS;  // the level NU_Restore_Interrupts returns to
+
+  // Module extension
+  NU_MODULE module{};
+  NU_FAULT_RETURN_HOOK fault_hook = nullptr;
+  uint32_t next_l2_table = 0;  // address of the next free level-2 table; 0 = tables not set up
+
+  // Errors
+  NU_SYSTEM_ERROR_HOOK error_hook = nullptr;
+
+  // Trace
+  bool tracing = false;
+  std::vector<machine::Switch> trace;
+};
+
+Kernel& kernel();
+
+// Hot state of the preemption point, kept apart from the rest so the register-access hook is
+// two loads and a branch.
+extern Nanos g_now;
+extern Nanos g_step;
+extern std::atomic<Nanos> g_deadline;
+extern thread_local Context* t_self;
+
+// ---- Scheduler (scheduler.cpp) ----
+
+void service(Context* self);           // a preemption point that found work
+void lower_deadline(Nanos when);
+void switch_to(Context* next);
+void wait_for_baton(Context* self);
+Context* choose();
+void dispatch_if_needed();
+void start_scheduler [[noreturn]] ();
+void wait_for_interrupt();
+void launch(Context* c, std::function<void()> body);
+void abandon(Task* t);                  // its thread leaves the old stack and waits for a start
+void end_thread(Context* c);            // its thread exits; joined
+
+// The caller's standing in a kernel call.
+inline bool holds_baton() {
+  Context* self = t_self;
+  return self != nullptr && self == kernel().running;
+}
+// A kernel call's entry: a preemption point for the baton holder. Calls from a host thread
+// that is not a context are allowed only while the machine is stopped or paused.
+void enter_kernel();
+inline Task* calling_task() {  // the calling task, or null (HISR, LISR, idle, outside)
+  Context* self = t_self;
+  if (self == nullptr || self != kernel().running || self->kind != Context::Kind::kTask)
+    return nullptr;
+  return arm926::in_interrupt() ? nullptr : static_cast<Task*>(self);
+}
+inline bool interrupt_context() { return arm926::in_interrupt(); }
+inline bool may_suspend() { return kernel().scheduler_started && calling_task() != nullptr; }
+
+// Ready lists
+void ready_append(Task* t);
+void ready_remove(Task* t);
+void ready_to_tail(Task* t);           // behind the other ready tasks of its priority
+Task* ready_highest();
+void make_ready(Task* t);              // status NU_READY, fresh time slice, at the tail
+
+// Suspension of the calling task; returns the status its waker gave it.
+STATUS suspend_calling(Task* t, DATA_ELEMENT status, WaitQueue* q, UNSIGNED suspend);
+// Ends a task's suspension on an object or a sleep with the given status.
+void resume_waiter(Task* t, STATUS status);
+// Wakes every task of a list with the status (an object deleted or reset).
+void resume_all(WaitQueue& q, STATUS status);
+
+// Counts an activation and queues the HISR behind the others of its priority.
+void activate(Hisr* h);
+
+// ---- Timers (timers.cpp) ----
+
+void arm_entry(TimerEntry* e, uint64_t ticks_from_now);
+void disarm_entry(TimerEntry* e);
+void create_timer_hisr();
+
+// ---- Objects ----
+
+// Names are cut to 8 characters and padded with zeros, as the kernel keeps them.
+void copy_name(CHAR (&dst)[NU_MAX_NAME], const CHAR* src);
+inline bool is_live(const void* cb) { return cb != nullptr && kernel().live.count(cb) != 0; }
+template <typename CB>
+UNSIGNED list_pointers(const std::vector<CB*>& created, CB** out, UNSIGNED max) {
+  UNSIGNED n = 0;
+  for (CB* cb : created) {
+    if (n >= max) break;
+    out[n++] = cb;
+  }
+  return n;
+}
+template <typename CB>
+void forget(std::vector<CB*>& created, CB* cb) {
+  for (auto it = created.begin(); it != created.end(); ++it) {
+    if (*it == cb) {
+      created.erase(it);
+      break;
+    }
+  }
+  kernel().live.erase(cb);
+}
+
+// Releases the records of every object (shutdown); control blocks are not touched, since
+// their memory may be gone.
+void forget_all_objects();
+void forget_task(NU_TASK* cb);
+void forget_hisr(NU_HISR* cb);
+void forget_queue(NU_QUEUE* cb);
+void forget_semaphore(NU_SEMAPHORE* cb);
+void forget_event_group(NU_EVENT_GROUP* cb);
+void forget_timer(NU_TIMER* cb);
+void forget_memory_pool(NU_MEMORY_POOL* cb);
+void forget_partition_pool(NU_PARTITION_POOL* cb);
+void reset_timers();
+void reset_module();
+
+// A kernel fatal error detected by the stand-in itself (not the firmware's ERC hook path).
+[[noreturn]] void fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace nucleus::detail

@@ -1,0 +1,655 @@
+// The scheduler: the baton, the ready lists, suspension, the preemption point, simulated time
+// and its events, the idle loop, and the controller of the machine.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/arm926/cpu.h"
+#include "platform/dm340/bus.h"
+#include "platform/nucleus/kernel.h"
+#include "platform/nucleus/machine.h"
+
+namespace nucleus::detail {
+
+Nanos g_now = 0;
+Nanos g_step = 100;
+std::atomic<Nanos> g_deadline{kNever};
+thread_local Context* t_self = nullptr;
+
+Kernel& kernel() {
+  static Kernel k;
+  return k;
+}
+
+void fatal(const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  std::fputs("nucleus: ", stderr);
+  std::vfprintf(stderr, fmt, ap);
+  std::fputc('\n', stderr);
+  va_end(ap);
+  std::abort();
+}
+
+std::string Task::trace_name() const { return std::string(cb->tc_name, strnlen(cb->tc_name, 8)); }
+std::string Hisr::trace_name() const { return std::string(cb->tc_name, strnlen(cb->tc_name, 8)); }
+
+// ---- Wait lists ----
+
+void WaitQueue::add(Task* t) {
+  auto at = items_.end();
+  if (!fifo_) {
+    // Behind every waiter of the same or a higher priority (a lower number).
+    at = items_.begin();
+    while (at != items_.end() && (*at)->cb->tc_priority <= t->cb->tc_priority) ++at;
+  }
+  items_.insert(at, t);
+  t->waiting_on = this;
+  if (shown_) *shown_ = static_cast<UNSIGNED>(items_.size());
+}
+
+void WaitQueue::remove(Task* t) {
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if (*it == t) {
+      items_.erase(it);
+      break;
+    }
+  }
+  t->waiting_on = nullptr;
+  if (shown_) *shown_ = static_cast<UNSIGNED>(items_.size());
+}
+
+// ---- Ready lists ----
+
+void ready_append(Task* t) {
+  Kernel& k = kernel();
+  const unsigned p = t->cb->tc_priority;
+  Task*& head = k.ready_head[p];
+  if (!head) {
+    head = t;
+    t->ready_next = t->ready_prev = t;
+    k.ready_bits[p / 64] |= uint64_t{1} << (p % 64);
+  } else {
+    t->ready_prev = head->ready_prev;
+    t->ready_next = head;
+    head->ready_prev->ready_next = t;
+    head->ready_prev = t;
+  }
+  t->ready = true;
+}
+
+void ready_remove(Task* t) {
+  if (!t->ready) return;
+  Kernel& k = kernel();
+  const unsigned p = t->cb->tc_priority;
+  Task*& head = k.ready_head[p];
+  if (t->ready_next == t) {
+    head = nullptr;
+    k.ready_bits[p / 64] &= ~(uint64_t{1} << (p % 64));
+  } else {
+    t->ready_prev->ready_next = t->ready_next;
+    t->ready_next->ready_prev = t->ready_prev;
+    if (head == t) head = t->ready_next;
+  }
+  t->ready_next = t->ready_prev = nullptr;
+  t->ready = false;
+}
+
+void ready_to_tail(Task* t) {
+  if (!t->ready) return;
+  ready_remove(t);
+  ready_append(t);
+}
+
+Task* ready_highest() {
+  Kernel& k = kernel();
+  for (unsigned w = 0; w < 4; ++w) {
+    if (k.ready_bits[w]) return k.ready_head[w * 64 + __builtin_ctzll(k.ready_bits[w])];
+  }
+  return nullptr;
+}
+
+void make_ready(Task* t) {
+  t->cb->tc_status = NU_READY;
+  t->cb->tc_cur_time_slice = t->cb->tc_time_slice;
+  ready_append(t);
+}
+
+// ---- Choosing and switching ----
+
+Context* choose() {
+  Kernel& k = kernel();
+  for (auto& list : k.hisr_ready) {
+    if (!list.empty()) return list.front();
+  }
+  Task* cur = k.current_task;
+  if (cur && cur->ready && cur->cb->tc_preemption == NU_NO_PREEMPT) return cur;
+  if (Task* t = ready_highest()) return t;
+  return k.idle;
+}
+
+void wait_for_baton(Context* self) {
+  self->go.acquire();
+  if (self->action == Context::Action::kAbandon) {
+    self->action = Context::Action::kRun;
+    siglongjmp(self->base, 1);
+  }
+  if (self->action == Context::Action::kExit) siglongjmp(self->base, 2);
+  arm926::set_cpsr(self->cpsr);
+}
+
+void switch_to(Context* next) {
+  Kernel& k = kernel();
+  Context* self = k.running;
+  if (next == self) return;
+  self->cpsr = arm926::cpsr();
+  if (k.tracing) k.trace.push_back({g_now, self->trace_name(), next->trace_name()});
+  if (next->kind == Context::Kind::kTask) {
+    Task* t = static_cast<Task*>(next);
+    ++t->cb->tc_scheduled;
+    k.current_task = t;
+  }
+  k.running = next;
+  next->go.release();
+  wait_for_baton(self);
+}
+
+void dispatch_if_needed() {
+  Kernel& k = kernel();
+  Context* self = t_self;
+  if (!k.scheduler_started || self == nullptr || self != k.running ||
+      self->kind != Context::Kind::kTask || arm926::in_interrupt())
+    return;
+  Context* next = choose();
+  if (next != self) switch_to(next);
+}
+
+// ---- Suspension ----
+
+STATUS suspend_calling(Task* t, DATA_ELEMENT status, WaitQueue* q, UNSIGNED suspend) {
+  Kernel& k = kernel();
+  t->cb->tc_status = status;
+  ready_remove(t);
+  if (q) q->add(t);
+  if (suspend != NU_SUSPEND) arm_entry(&t->wake, suspend);
+  t->wait_status = NU_SUCCESS;
+  if (k.current_task == t) k.current_task = nullptr;
+  switch_to(choose());
+  return t->wait_status;
+}
+
+void resume_waiter(Task* t, STATUS status) {
+  if (t->waiting_on) t->waiting_on->remove(t);
+  disarm_entry(&t->wake);
+  t->wait_status = status;
+  if (t->cb->tc_delayed_suspend) {
+    t->cb->tc_delayed_suspend = NU_FALSE;
+    t->cb->tc_status = NU_PURE_SUSPEND;
+    return;
+  }
+  make_ready(t);
+}
+
+void resume_all(WaitQueue& q, STATUS status) {
+  while (Task* t = q.front()) resume_waiter(t, status);
+}
+
+void activate(Hisr* h) {
+  Kernel& k = kernel();
+  ++h->cb->tc_activation_count;
+  if (!h->queued) {
+    k.hisr_ready[h->cb->tc_priority].push_back(h);
+    h->queued = true;
+  }
+}
+
+// ---- Threads ----
+
+void launch(Context* c, std::function<void()> body) {
+  const size_t bytes = kernel().config.thread_stack_bytes;
+  c->thread = std::make_unique<port::LowThread>(bytes, std::move(body), "nucleus");
+}
+
+void abandon(Task* t) {
+  if (!t->on_stack) return;
+  t->action = Context::Action::kAbandon;
+  t->go.release();
+  t->parked.acquire();
+  t->on_stack = false;
+}
+
+void end_thread(Context* c) {
+  if (!c->thread) return;
+  c->action = Context::Action::kExit;
+  c->go.release();
+  c->thread->join();
+  c->thread.reset();
+}
+
+// ---- Time, events and the preemption point ----
+
+namespace {
+
+int64_t wall_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The simulated time the wall clock has reached (real-time speed).
+Nanos sim_from_wall() {
+  Kernel& k = kernel();
+  const int64_t elapsed = wall_ns() - k.wall_anchor_ns;
+  return k.sim_anchor + static_cast<Nanos>(elapsed > 0 ? elapsed : 0);
+}
+
+void anchor_wall_clock() {
+  Kernel& k = kernel();
+  k.wall_anchor_ns = wall_ns();
+  k.sim_anchor = g_now;
+}
+
+bool realtime() { return kernel().config.speed == machine::Speed::kRealtime; }
+
+// At real-time speed, busy code must not carry simulated time ahead of the wall clock.
+void hold_back_to_wall_clock() {
+  const Nanos wall = sim_from_wall();
+  if (g_now > wall + sim::kMilli) std::this_thread::sleep_for(std::chrono::nanoseconds(g_now - wall));
+}
+
+void run_due_events() {
+  Kernel& k = kernel();
+  while (!k.events.empty()) {
+    auto first = k.events.begin();
+    if (first->first.first > g_now) break;
+    std::function<void()> fn = std::move(first->second);
+    k.event_times.erase(first->first.second);
+    k.events.erase(first);
+    fn();
+  }
+}
+
+void run_inbox() {
+  Kernel& k = kernel();
+  std::vector<std::function<void()>> posted;
+  {
+    std::lock_guard<std::mutex> lock(k.inbox_mutex);
+    posted.swap(k.inbox);
+    k.inbox_pending.store(false);
+  }
+  for (auto& fn : posted) fn();
+}
+
+Nanos next_event_time() {
+  Kernel& k = kernel();
+  return k.events.empty() ? kNever : k.events.begin()->first.first;
+}
+
+void recompute_deadline() {
+  Kernel& k = kernel();
+  Nanos d = next_event_time();
+  if (k.pause_at != kNever && k.pause_at + 1 < d) d = k.pause_at + 1;
+  g_deadline.store(arm926::interrupt_pending() ? 0 : d);
+  // A post or a pause may have come in between: they lower the deadline after raising their
+  // flag, and we look at the flags after raising the deadline, so one of us sees the other.
+  if (k.inbox_pending.load() || k.pause_requested.load()) g_deadline.store(0);
+}
+
+void pause_here(Context* self) {
+  Kernel& k = kernel();
+  self->cpsr = arm926::cpsr();
+  k.paused = self;
+  k.controller.release();
+  wait_for_baton(self);
+}
+
+void attention() { g_deadline.store(0, std::memory_order_relaxed); }
+
+void bus_access() {
+  g_now += g_step;
+  if (g_now >= g_deadline.load(std::memory_order_relaxed)) [[unlikely]] {
+    Context* self = t_self;
+    if (self != nullptr && self == kernel().running) service(self);
+  }
+}
+
+}  // namespace
+
+void lower_deadline(Nanos when) {
+  Nanos cur = g_deadline.load(std::memory_order_relaxed);
+  while (when < cur && !g_deadline.compare_exchange_weak(cur, when)) {
+  }
+}
+
+void service(Context* self) {
+  Kernel& k = kernel();
+  for (;;) {
+    run_due_events();
+    if (k.inbox_pending.load()) {
+      run_inbox();
+      continue;
+    }
+    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+      k.pause_at = kNever;
+      pause_here(self);
+      continue;
+    }
+    if (realtime()) hold_back_to_wall_clock();
+    if (arm926::take_pending_interrupt()) continue;
+    break;
+  }
+  recompute_deadline();
+  if (self->kind == Context::Kind::kTask) dispatch_if_needed();
+}
+
+void enter_kernel() {
+  Context* self = t_self;
+  Kernel& k = kernel();
+  if (self != nullptr && self == k.running) {
+    g_now += g_step;
+    if (g_now >= g_deadline.load(std::memory_order_relaxed)) service(self);
+    return;
+  }
+  if (k.started && k.paused == nullptr)
+    fatal("a kernel call from a host thread that is not a task, while the machine runs");
+}
+
+// ---- The idle loop ----
+
+namespace {
+
+void wait_outside(int64_t until_wall_ns) {
+  Kernel& k = kernel();
+  std::unique_lock<std::mutex> lock(k.inbox_mutex);
+  auto ready = [&] { return k.inbox_pending.load() || k.pause_requested.load(); };
+  if (until_wall_ns < 0) {
+    k.outside_cv.wait(lock, ready);
+  } else {
+    const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_wall_ns));
+    k.outside_cv.wait_until(lock, deadline, ready);
+  }
+}
+
+// Nothing is ready: let time pass to the next event. A run that ends before that event pauses
+// here, at its end time, with everything due by then done.
+void idle_time(Context* self) {
+  Kernel& k = kernel();
+  const Nanos next = next_event_time();
+  if (k.pause_at != kNever && (next == kNever || next > k.pause_at)) {
+    if (realtime() && g_now < k.pause_at) {
+      wait_outside(k.wall_anchor_ns + static_cast<int64_t>(k.pause_at - k.sim_anchor));
+      if (k.inbox_pending.load() || k.pause_requested.load()) return;  // served first
+    }
+    if (g_now < k.pause_at) g_now = k.pause_at;
+    k.pause_at = kNever;
+    pause_here(self);
+    return;
+  }
+  if (!realtime()) {
+    if (next == kNever) {
+      wait_outside(-1);
+    } else if (next > g_now) {
+      g_now = next;
+    }
+    return;
+  }
+  if (next != kNever && next <= g_now) return;
+  // Far behind the wall clock (a long busy stretch): forget the debt rather than race.
+  if (sim_from_wall() > g_now + 50 * sim::kMilli) anchor_wall_clock();
+  const int64_t target =
+      next == kNever ? -1 : k.wall_anchor_ns + static_cast<int64_t>(next - k.sim_anchor);
+  wait_outside(target);
+  const Nanos wall = sim_from_wall();
+  const Nanos reached = next == kNever ? wall : std::min(next, wall);
+  if (reached > g_now) g_now = reached;
+}
+
+}  // namespace
+
+void start_scheduler() {
+  Kernel& k = kernel();
+  Context* self = k.idle;
+  if (!k.timer_hisr) create_timer_hisr();
+  k.scheduler_started = true;
+  arm926::set_cpsr(arm926::kSupervisor);  // the idle loop runs privileged with interrupts open
+  for (;;) {
+    service(self);
+    Context* next = choose();
+    if (next != self) {
+      switch_to(next);
+      continue;
+    }
+    idle_time(self);
+  }
+}
+
+// The processor stopped until an interrupt input is asserted (masked or not): time passes as
+// in the idle loop, but on the stopped thread, which keeps the baton.
+void wait_for_interrupt() {
+  Context* self = t_self;
+  if (!holds_baton()) return;
+  Kernel& k = kernel();
+  for (;;) {
+    run_due_events();
+    if (k.inbox_pending.load()) {
+      run_inbox();
+      continue;
+    }
+    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+      k.pause_at = kNever;
+      pause_here(self);
+      continue;
+    }
+    if (arm926::irq_asserted() || arm926::fiq_asserted()) break;
+    idle_time(self);
+  }
+  recompute_deadline();
+}
+
+}  // namespace nucleus::detail
+
+// ---- The event queue of the device models ----
+
+namespace {
+
+using namespace nucleus::detail;
+
+class KernelEvents final : public sim::EventQueue {
+ public:
+  sim::Nanos now() const override { return g_now; }
+  sim::EventId schedule_at(sim::Nanos when, std::function<void()> fn) override {
+    Kernel& k = kernel();
+    const sim::EventId id = k.next_event_id++;
+    k.events.emplace(std::make_pair(when, id), std::move(fn));
+    k.event_times.emplace(id, when);
+    lower_deadline(when);
+    return id;
+  }
+  bool cancel(sim::EventId id) override {
+    Kernel& k = kernel();
+    auto it = k.event_times.find(id);
+    if (it == k.event_times.end()) return false;
+    k.events.erase(std::make_pair(it->second, id));
+    k.event_times.erase(it);
+    return true;
+  }
+  void post(std::function<void()> fn) override {
+    Kernel& k = kernel();
+    {
+      std::lock_guard<std::mutex> lock(k.inbox_mutex);
+      k.inbox.push_back(std::move(fn));
+      k.inbox_pending.store(true);
+    }
+    g_deadline.store(0);
+    k.outside_cv.notify_all();
+  }
+};
+
+}  // namespace
+
+sim::EventQueue& sim::events() {
+  static KernelEvents queue;
+  return queue;
+}
+
+// ---- The controller ----
+
+namespace nucleus::machine {
+
+using namespace nucleus::detail;
+
+namespace {
+
+void idle_thread_main(Idle* idle) {
+  t_self = idle;
+  if (sigsetjmp(idle->base, 1) != 0) return;  // shutdown
+  wait_for_baton(idle);
+  idle->boot();
+  start_scheduler();
+}
+
+void resume_paused() {
+  Kernel& k = kernel();
+  Context* c = k.paused;
+  k.paused = nullptr;
+  anchor_wall_clock();
+  c->go.release();
+}
+
+void request_pause_from_outside() {
+  Kernel& k = kernel();
+  {
+    std::lock_guard<std::mutex> lock(k.inbox_mutex);
+    k.pause_requested.store(true);
+  }
+  g_deadline.store(0);
+  k.outside_cv.notify_all();
+}
+
+}  // namespace
+
+void start(const Config& config, std::function<void()> boot) {
+  Kernel& k = kernel();
+  if (k.started) fatal("machine::start while a machine runs");
+  k.config = config;
+  g_step = config.access_step;
+  g_now = 0;
+  g_deadline.store(0);  // models may have scheduled events already
+  arm926::cpu_reset();
+  arm926::set_attention_hook(&attention);
+  arm926::set_wait_hook(&wait_for_interrupt);
+  dm340::bus_set_access_hook(&bus_access);
+  k.idle = new Idle();
+  k.idle->boot = std::move(boot);
+  k.idle->cpsr = arm926::cpsr();
+  k.running = k.idle;
+  k.paused = k.idle;
+  k.started = true;
+  launch(k.idle, [idle = k.idle] { idle_thread_main(idle); });
+}
+
+Stop run_until(sim::Nanos when) {
+  Kernel& k = kernel();
+  if (!k.started) fatal("machine::run_until without a machine");
+  if (!k.paused) pause();
+  k.stop_requested = false;
+  if (when <= g_now) return Stop::kReachedTime;
+  k.pause_at = when;
+  lower_deadline(when + 1);
+  resume_paused();
+  k.controller.acquire();
+  k.pause_at = kNever;
+  return k.stop_requested ? Stop::kStopRequested : Stop::kReachedTime;
+}
+
+Stop run_for(sim::Nanos duration) { return run_until(g_now + duration); }
+
+void resume() {
+  Kernel& k = kernel();
+  if (!k.started || !k.paused) return;
+  resume_paused();
+}
+
+void pause() {
+  Kernel& k = kernel();
+  if (!k.started || k.paused) return;
+  request_pause_from_outside();
+  k.controller.acquire();
+}
+
+void request_stop() {
+  Kernel& k = kernel();
+  k.stop_requested = true;
+  k.pause_requested.store(true);
+  g_deadline.store(0);
+}
+
+void shutdown() {
+  Kernel& k = kernel();
+  if (!k.started) return;
+  pause();
+  // Every thread now waits for its semaphore; each leaves its stack and ends.
+  for (NU_TASK* cb : std::vector<NU_TASK*>(k.tasks)) end_thread(static_cast<Task*>(cb->tc_kernel));
+  for (NU_HISR* cb : std::vector<NU_HISR*>(k.hisrs)) end_thread(static_cast<Hisr*>(cb->tc_kernel));
+  end_thread(k.idle);
+  forget_all_objects();
+  delete k.idle;
+  k.idle = nullptr;
+  k.running = nullptr;
+  k.paused = nullptr;
+  k.current_task = nullptr;
+  k.started = false;
+  k.scheduler_started = false;
+  k.stop_requested = false;
+  k.pause_at = kNever;
+  k.pause_requested.store(false);
+  k.inbox_pending.store(false);
+  k.inbox.clear();
+  k.events.clear();
+  k.event_times.clear();
+  for (auto& list : k.hisr_ready) list.clear();
+  for (auto& head : k.ready_head) head = nullptr;
+  for (auto& bits : k.ready_bits) bits = 0;
+  reset_timers();
+  reset_module();
+  for (auto& lisr : k.lisrs) lisr = nullptr;
+  k.vector_hook = nullptr;
+  k.error_hook = nullptr;
+  k.interrupt_level = NU_ENABLE_INTERRUPTS;
+  k.trace.clear();
+  k.tracing = false;
+  dm340::bus_set_access_hook(nullptr);
+  arm926::set_attention_hook(nullptr);
+  arm926::set_wait_hook(nullptr);
+  arm926::cpu_reset();
+  g_now = 0;
+  g_deadline.store(kNever);
+  while (k.controller.try_acquire()) {
+  }
+}
+
+bool started() { return kernel().started; }
+bool paused() { return kernel().paused != nullptr; }
+
+void set_speed(Speed s) {
+  kernel().config.speed = s;
+  anchor_wall_clock();
+}
+
+Speed speed() { return kernel().config.speed; }
+
+void trace_switches(bool on) {
+  Kernel& k = kernel();
+  k.tracing = on;
+  k.trace.clear();
+}
+
+std::vector<Switch> switch_trace() { return kernel().trace; }
+
+}  // namespace nucleus::machine

@@ -1,0 +1,303 @@
+// Task services. A task's code runs on a host thread of our own on a low stack; the stack the
+// caller passes is recorded in the control block as given (the firmware sizes and inspects it)
+// but not run on, because host library code needs far more than the device's few kilobytes.
+
+#include <pthread.h>
+
+#include <cstring>
+
+#include "platform/arm926/cpu.h"
+#include "platform/nucleus/kernel.h"
+
+namespace nucleus::detail {
+
+namespace {
+
+Task* task_of(NU_TASK* cb) {
+  if (!is_live(cb) || cb->tc_id != TC_TASK_ID) return nullptr;
+  return static_cast<Task*>(cb->tc_kernel);
+}
+
+bool ended(const NU_TASK* cb) {
+  return cb->tc_status == NU_FINISHED || cb->tc_status == NU_TERMINATED;
+}
+
+// Leaves the processor for good: a finished or terminated task's thread waits here until the
+// task is reset (it is then sent back to its base) or deleted.
+[[noreturn]] void leave_processor(Task* t) {
+  Kernel& k = kernel();
+  if (k.current_task == t) k.current_task = nullptr;
+  for (;;) switch_to(choose());
+}
+
+void task_finished(Task* t) {
+  t->cb->tc_status = NU_FINISHED;
+  ready_remove(t);
+  leave_processor(t);
+}
+
+void task_thread(Task* t) {
+  t_self = t;
+  const int why = sigsetjmp(t->base, 1);
+  if (why == 2) return;
+  if (why == 1) t->parked.release();  // the abandoner waits for us to be off the old stack
+  for (;;) {
+    t->go.acquire();
+    if (t->action == Context::Action::kExit) return;
+    if (t->action == Context::Action::kAbandon) {  // abandoned before it ever ran again
+      t->action = Context::Action::kRun;
+      t->parked.release();
+      continue;
+    }
+    arm926::set_cpsr(t->cpsr);
+    t->on_stack = true;
+    t->cb->tc_entry(t->cb->tc_argc, t->cb->tc_argv);
+    task_finished(t);
+  }
+}
+
+// Removes a task from every list it is on, whatever its state.
+void detach(Task* t) {
+  if (t->waiting_on) t->waiting_on->remove(t);
+  disarm_entry(&t->wake);
+  ready_remove(t);
+  Kernel& k = kernel();
+  if (k.slice_expired == t) k.slice_expired = nullptr;
+}
+
+}  // namespace
+
+void forget_task(NU_TASK* cb) { delete static_cast<Task*>(cb->tc_kernel); }
+
+}  // namespace nucleus::detail
+
+using namespace nucleus::detail;
+
+STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VOID*),
+                      UNSIGNED argc, VOID* argv, VOID* stack_address, UNSIGNED stack_size,
+                      OPTION priority, UNSIGNED time_slice, OPTION preempt, OPTION auto_start) {
+  enter_kernel();
+  if (!task || is_live(task)) return NU_INVALID_TASK;
+  if (!task_entry) return NU_INVALID_ENTRY;
+  if (!stack_address) return NU_INVALID_MEMORY;
+  if (stack_size < NU_MIN_STACK_SIZE) return NU_INVALID_SIZE;
+  if (preempt != NU_PREEMPT && preempt != NU_NO_PREEMPT) return NU_INVALID_PREEMPT;
+  if (auto_start != NU_START && auto_start != NU_NO_START) return NU_INVALID_START;
+  CHAR copied[NU_MAX_NAME];
+  copy_name(copied, name);
+
+  Kernel& k = kernel();
+  std::memset(task, 0, sizeof *task);
+  std::memcpy(task->tc_name, copied, sizeof copied);
+  task->tc_status = NU_PURE_SUSPEND;
+  task->tc_priority = priority;
+  task->tc_preemption = preempt;
+  task->tc_time_slice = time_slice;
+  task->tc_cur_time_slice = time_slice;
+  task->tc_stack_size = stack_size;
+  task->tc_stack_start = stack_address;
+  task->tc_stack_end = static_cast<char*>(stack_address) + stack_size - 1;
+  task->tc_entry = task_entry;
+  task->tc_argc = argc;
+  task->tc_argv = argv;
+  auto* t = new Task(task);
+  t->cpsr = arm926::kUser;  // tasks start in user mode with interrupts open
+  task->tc_kernel = t;
+  task->tc_id = TC_TASK_ID;
+  k.live.insert(task);
+  k.tasks.push_back(task);
+  launch(t, [t] { task_thread(t); });
+  if (auto_start == NU_START) {
+    make_ready(t);
+    dispatch_if_needed();
+  }
+  return NU_SUCCESS;
+}
+
+STATUS NU_Delete_Task(NU_TASK* task) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return NU_INVALID_TASK;
+  if (!ended(task)) return NU_INVALID_DELETE;
+  detach(t);
+  end_thread(t);
+  forget(kernel().tasks, task);
+  task->tc_id = 0;
+  task->tc_kernel = nullptr;
+  delete t;
+  return NU_SUCCESS;
+}
+
+STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return NU_INVALID_TASK;
+  if (!ended(task)) return NU_NOT_TERMINATED;
+  abandon(t);
+  task->tc_argc = argc;
+  task->tc_argv = argv;
+  task->tc_status = NU_PURE_SUSPEND;
+  task->tc_delayed_suspend = NU_FALSE;
+  task->tc_cur_time_slice = task->tc_time_slice;
+  task->tc_su_mode = 0;
+  t->cpsr = arm926::kUser;
+  return NU_SUCCESS;
+}
+
+STATUS NU_Terminate_Task(NU_TASK* task) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return NU_INVALID_TASK;
+  detach(t);
+  task->tc_status = NU_TERMINATED;
+  task->tc_delayed_suspend = NU_FALSE;
+  if (t == calling_task()) leave_processor(t);
+  if (kernel().current_task == t) kernel().current_task = nullptr;
+  dispatch_if_needed();
+  return NU_SUCCESS;
+}
+
+STATUS NU_Resume_Task(NU_TASK* task) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return NU_INVALID_TASK;
+  if (task->tc_status == NU_PURE_SUSPEND) {
+    make_ready(t);
+    dispatch_if_needed();
+    return NU_SUCCESS;
+  }
+  if (task->tc_delayed_suspend) {  // suspended on an object: cancel the pending pure suspension
+    task->tc_delayed_suspend = NU_FALSE;
+    return NU_SUCCESS;
+  }
+  return NU_INVALID_RESUME;
+}
+
+STATUS NU_Suspend_Task(NU_TASK* task) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return NU_INVALID_TASK;
+  switch (task->tc_status) {
+    case NU_READY:
+      if (t == calling_task()) {
+        suspend_calling(t, NU_PURE_SUSPEND, nullptr, NU_SUSPEND);
+        return NU_SUCCESS;
+      }
+      ready_remove(t);
+      task->tc_status = NU_PURE_SUSPEND;
+      if (kernel().current_task == t) kernel().current_task = nullptr;
+      dispatch_if_needed();
+      return NU_SUCCESS;
+    case NU_PURE_SUSPEND:
+    case NU_FINISHED:
+    case NU_TERMINATED:
+      return NU_SUCCESS;
+    default:  // waiting on an object or sleeping: suspended once that ends
+      task->tc_delayed_suspend = NU_TRUE;
+      return NU_SUCCESS;
+  }
+}
+
+VOID NU_Relinquish(VOID) {
+  enter_kernel();
+  Task* t = calling_task();
+  if (!t || !kernel().scheduler_started) return;
+  ready_to_tail(t);
+  t->cb->tc_cur_time_slice = t->cb->tc_time_slice;
+  // A non-preemptible task gives way to the other tasks of its priority too.
+  Context* next = choose();
+  if (next == t) next = ready_highest();
+  if (next != t) switch_to(next);
+}
+
+OPTION NU_Change_Priority(NU_TASK* task, OPTION new_priority) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return 0;
+  const OPTION old = task->tc_priority;
+  if (old == new_priority) return old;
+  const bool was_ready = t->ready;
+  ready_remove(t);
+  task->tc_priority = new_priority;
+  if (was_ready) ready_append(t);
+  dispatch_if_needed();
+  return old;
+}
+
+OPTION NU_Change_Preemption(OPTION preempt) {
+  enter_kernel();
+  Task* t = calling_task();
+  if (!t) return NU_PREEMPT;
+  const OPTION old = t->cb->tc_preemption;
+  if (preempt != NU_PREEMPT && preempt != NU_NO_PREEMPT) return old;
+  t->cb->tc_preemption = preempt;
+  dispatch_if_needed();
+  return old;
+}
+
+UNSIGNED NU_Change_Time_Slice(NU_TASK* task, UNSIGNED time_slice) {
+  enter_kernel();
+  Task* t = task_of(task);
+  if (!t) return 0;
+  const UNSIGNED old = task->tc_time_slice;
+  task->tc_time_slice = time_slice;
+  task->tc_cur_time_slice = time_slice;
+  return old;
+}
+
+UNSIGNED NU_Check_Stack(VOID) {
+  enter_kernel();
+  // The room left on the host stack the task really runs on.
+  char here;
+  pthread_attr_t attr;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+  }
+  if (!base) return 0;
+  const uintptr_t left = reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(base);
+  return left > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UNSIGNED>(left);
+}
+
+NU_TASK* TCC_Current_Task_Pointer(VOID) {
+  Task* t = calling_task();
+  return t ? t->cb : nullptr;
+}
+
+NU_TASK* NU_Current_Task_Pointer(VOID) { return TCC_Current_Task_Pointer(); }
+
+UNSIGNED TCF_Established_Tasks(VOID) {
+  enter_kernel();
+  return static_cast<UNSIGNED>(kernel().tasks.size());
+}
+
+UNSIGNED NU_Established_Tasks(VOID) { return TCF_Established_Tasks(); }
+
+STATUS NU_Task_Information(NU_TASK* task, CHAR* name, DATA_ELEMENT* status,
+                           UNSIGNED* scheduled_count, OPTION* priority, OPTION* preempt,
+                           UNSIGNED* time_slice, VOID** stack_base, UNSIGNED* stack_size,
+                           UNSIGNED* minimum_stack) {
+  enter_kernel();
+  if (!task_of(task)) return NU_INVALID_TASK;
+  if (name) std::memcpy(name, task->tc_name, NU_MAX_NAME);
+  if (status) *status = task->tc_status;
+  if (scheduled_count) *scheduled_count = task->tc_scheduled;
+  if (priority) *priority = task->tc_priority;
+  if (preempt) *preempt = task->tc_preemption;
+  if (time_slice) *time_slice = task->tc_time_slice;
+  if (stack_base) *stack_base = task->tc_stack_start;
+  if (stack_size) *stack_size = task->tc_stack_size;
+  if (minimum_stack) *minimum_stack = task->tc_stack_size;
+  return NU_SUCCESS;
+}
+
+UNSIGNED TCF_Task_Pointers(NU_TASK** pointer_list, UNSIGNED maximum_pointers) {
+  enter_kernel();
+  return list_pointers(kernel().tasks, pointer_list, maximum_pointers);
+}
+
+UNSIGNED NU_Task_Pointers(NU_TASK** pointer_list, UNSIGNED maximum_pointers) {
+  return TCF_Task_Pointers(pointer_list, maximum_pointers);
+}
