@@ -77,6 +77,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonesim: %s\n", error.c_str());
     return phonesim::kExitUsage;
   }
+  // The factory's step: the flash carries the resource image of the firmware that runs on it.
+  bool image_written = false;
+  if (!phonesim::provision_resource_image(data, PHONESIM_RESOURCE_IMAGE, &image_written,
+                                          &error)) {
+    std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    return phonesim::kExitUsage;
+  }
 
   const auto board = phonesim::make_board(options, data);
   if (options.script.empty()) return run_session(*board);
