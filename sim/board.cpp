@@ -1,31 +1,191 @@
-// The simulated board.
+// The simulated board: the chip's models on the register bus, the kernel's machine, the
+// firmware entered through the CPU's reset vector, and the two UARTs' host ends.
 //
-// The kernel and the boot path are not part of this build yet, so the board cannot power on:
-// it answers every run with kUnavailable and its reason, and a script or a session that needs
-// it ends with exit status 3 instead of pretending to have run.
+// The first UART is the debug console: every line the firmware completes on it goes into the
+// DebugLog with the simulated time its last character left the wire, and to the --uart0
+// sink. The second UART goes to --uart1 both ways.
 
 #include "sim/board.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "NUCLEUS/plus_specific/board_port.h"
+#include "base/DBGUTL/debug.h"
+#include "platform/arm926/cpu.h"
+#include "platform/arm926/iram.h"
+#include "platform/board/backlight_pump.h"
+#include "platform/board/lcd_controller.h"
+#include "platform/board/screen.h"
+#include "platform/dm340/chip.h"
+#include "platform/dm340/sdram.h"
+#include "platform/nucleus/machine.h"
+#include "sim/host_port.h"
 
 namespace phonesim {
 namespace {
 
+// What the firmware prints when it stops for good. The panic service prints the assertion
+// line before it halts (under its error bit, which is on from power-on).
+bool is_panic_line(const std::string& text) {
+  static const char* const kMarkers[] = {"ASSERT Error(", "FATAL ERROR :: CP FAULT",
+                                         "[PENDING] panic"};
+  for (const char* m : kMarkers) {
+    if (text.find(m) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The boot ROM's vector table: only the reset literal matters, and it names the board
+// port's reset routine. The firmware copies its own table over it before interrupts open.
+void install_boot_vectors() {
+  constexpr uint32_t kLoadPcFromLiteral = 0xE59FF018;
+  uint32_t table[16] = {};
+  for (int i = 0; i < 8; ++i) table[i] = kLoadPcFromLiteral;
+  table[8] = PTR_TO_U32(reinterpret_cast<const void*>(&INT_Initialize));
+  std::memcpy(IRAM_PTR(0), table, sizeof table);
+}
+
+class SimBoard : public Machine {
+ public:
+  SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
+           std::unique_ptr<HostPort> uart1)
+      : chip_(sim::events(), arm926::cpu_lines()),
+        lcd_(sim::events(), chip_.gpio),
+        pump_(sim::events(), chip_.gpio),
+        screen_(chip_.venc, lcd_, pump_),
+        uart0_host_(std::move(uart0)),
+        uart1_host_(std::move(uart1)) {
+    dm340::sdram_map();
+    dm340::sdram_clear();
+    chip_.attach();
+    chip_.uart0.on_transmit([this](uint8_t c) { uart0_char(c); });
+    chip_.uart1.on_transmit([this](uint8_t c) { uart1_host_->write(&c, 1); });
+    uart0_host_->start_input([this](std::vector<uint8_t> bytes) {
+      sim::events().post([this, bytes] { chip_.uart0.inject(bytes); });
+    });
+    uart1_host_->start_input([this](std::vector<uint8_t> bytes) {
+      sim::events().post([this, bytes] { chip_.uart1.inject(bytes); });
+    });
+
+    nucleus::machine::Config config;
+    config.speed = options.speed == Speed::kFast ? nucleus::machine::Speed::kFast
+                                                 : nucleus::machine::Speed::kRealtime;
+    nucleus::machine::start(config, [] {
+      install_boot_vectors();
+      arm926::enter_exception(arm926::kReset);
+    });
+  }
+
+  ~SimBoard() override {
+    nucleus::machine::shutdown();
+    chip_.detach();
+  }
+
+  sim::Nanos now() const override { return sim::events().now(); }
+
+  RunResult run_until(sim::Nanos deadline, const LineFilter& stop) override {
+    if (panicked_) return {RunResult::Stop::kPanicked, panic_};
+    if (deadline <= now()) return {};
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = stop;
+      matched_ = false;
+    }
+    nucleus::machine::run_until(deadline);
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = nullptr;
+    if (panicked_) return {RunResult::Stop::kPanicked, panic_};
+    if (matched_) return {RunResult::Stop::kMatched, {}};
+    return {};
+  }
+
+  const DebugLog& log() const override { return log_; }
+
+  bool screen(dm340::Picture* out) const override {
+    *out = screen_.picture();
+    return true;
+  }
+
+  bool set_debug_mask(uint32_t mask) override {
+    // The machine is paused between runs, so the firmware cannot be reading it right now.
+    gDebugMask = mask;
+    return true;
+  }
+
+ private:
+  // Runs inside the machine, as the UART model's event: one character off the wire.
+  void uart0_char(uint8_t c) {
+    uart0_host_->write(&c, 1);
+    if (c == '\r') return;
+    if (c != '\n') {
+      line_.push_back(static_cast<char>(c));
+      return;
+    }
+    LogLine line{sim::events().now(), std::move(line_)};
+    line_.clear();
+    log_.append(line.time, line.text);
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!panicked_ && is_panic_line(line.text)) {
+      panicked_ = true;
+      panic_ = line.text;
+      nucleus::machine::request_stop();
+    } else if (stop_ && !matched_ && stop_(line)) {
+      matched_ = true;
+      nucleus::machine::request_stop();
+    }
+  }
+
+  dm340::Chip chip_;
+  board::LcdController lcd_;
+  board::BacklightPump pump_;
+  board::Screen screen_;
+  std::unique_ptr<HostPort> uart0_host_;
+  std::unique_ptr<HostPort> uart1_host_;
+  DebugLog log_;
+  std::string line_;
+
+  std::mutex mu_;
+  LineFilter stop_;
+  bool matched_ = false;
+  bool panicked_ = false;
+  std::string panic_;
+};
+
+// A board that could not be built: it says why at its first run.
 class UnbuiltBoard : public Machine {
  public:
+  explicit UnbuiltBoard(std::string why) : why_(std::move(why)) {}
   sim::Nanos now() const override { return 0; }
   RunResult run_until(sim::Nanos, const LineFilter&) override {
-    return {RunResult::Stop::kUnavailable,
-            "the simulated board is not available yet: this build has no kernel or boot path"};
+    return {RunResult::Stop::kUnavailable, why_};
   }
   const DebugLog& log() const override { return log_; }
 
  private:
+  std::string why_;
   DebugLog log_;
 };
 
 }  // namespace
 
-std::unique_ptr<Machine> make_board(const Options&, const DataFolder&) {
-  return std::make_unique<UnbuiltBoard>();
+std::unique_ptr<Machine> make_board(const Options& options, const DataFolder&) {
+  std::string error;
+  auto uart0 = open_host_port(options.uart0, &error);
+  if (!uart0) return std::make_unique<UnbuiltBoard>("uart0: " + error);
+  auto uart1 = open_host_port(options.uart1, &error);
+  if (!uart1) return std::make_unique<UnbuiltBoard>("uart1: " + error);
+  if (!uart0->where().empty() && options.uart0 != "stdout" &&
+      options.uart0.rfind("file:", 0) != 0) {
+    std::fprintf(stderr, "phonesim: uart0 on %s\n", uart0->where().c_str());
+  }
+  if (!uart1->where().empty()) {
+    std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
+  }
+  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1));
 }
 
 }  // namespace phonesim

@@ -58,6 +58,10 @@ class Machine {
     return false;
   }
 
+  // Sets the firmware's debug mask, as the serial shell's command would; false when this
+  // board has no firmware to set it in.
+  virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
+
   RunResult run_for(sim::Nanos duration) {
     const sim::Nanos start = now();
     const sim::Nanos deadline = duration > kForever - start ? kForever : start + duration;

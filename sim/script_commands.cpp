@@ -67,6 +67,11 @@ Step expect_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
                                    ")"};
 }
 
+Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().set_debug_mask(c.args[0].word)) return {};
+  return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -83,12 +88,16 @@ const CommandDef kCommands[] = {
     {"expect-screen", "FILE.png",
      "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",
      &expect_screen_command},
+    {"debug-mask", "MASK",
+     "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
+     &debug_mask_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 
 ArgKind kind_of(std::string_view placeholder) {
   if (placeholder == "MS") return ArgKind::kMillis;
   if (placeholder == "REGEX") return ArgKind::kRegex;
+  if (placeholder == "MASK") return ArgKind::kMask;
   return ArgKind::kText;
 }
 

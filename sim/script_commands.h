@@ -18,7 +18,8 @@ class ScriptRunner;
 struct Step;
 
 // Argument placeholders say what an argument is: MS is a count of milliseconds, REGEX an
-// ECMAScript regular expression, any other word plain text (a file, a key name). A placeholder
+// ECMAScript regular expression, MASK a 32-bit hexadecimal word (0x04000801), any other word
+// plain text (a file, a key name). A placeholder
 // in brackets may be left out; only trailing ones can be.
 struct CommandDef {
   std::string_view name;  // one or more words: "run", "card insert"
@@ -27,7 +28,7 @@ struct CommandDef {
   Step (*run)(ScriptRunner&, const ScriptCommand&);
 };
 
-enum class ArgKind { kMillis, kRegex, kText };
+enum class ArgKind { kMillis, kRegex, kMask, kText };
 
 struct ArgSlot {
   std::string_view placeholder;

@@ -55,6 +55,23 @@ bool parse_millis(const std::string& s, uint64_t* out) {
   return true;
 }
 
+// A mask: "0x" and one to eight hexadecimal digits.
+bool parse_mask(const std::string& s, uint32_t* out) {
+  if (s.size() < 3 || s.size() > 10 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+  uint32_t v = 0;
+  for (std::size_t i = 2; i < s.size(); ++i) {
+    const char c = s[i];
+    uint32_t digit;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+    else return false;
+    v = v << 4 | digit;
+  }
+  *out = v;
+  return true;
+}
+
 bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::string* error) {
   out->text = std::move(text);
   switch (slot.kind) {
@@ -70,6 +87,13 @@ bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::str
         out->regex = std::regex(out->text, std::regex::ECMAScript);
       } catch (const std::regex_error& e) {
         *error = "bad regex \"" + out->text + "\": " + e.what();
+        return false;
+      }
+      return true;
+    case ArgKind::kMask:
+      if (!parse_mask(out->text, &out->word)) {
+        *error = "bad mask '" + out->text + "' for " + std::string(slot.placeholder) +
+                 " (hexadecimal word expected, e.g. 0x04000801)";
         return false;
       }
       return true;

@@ -38,7 +38,13 @@ class FakeMachine : public Machine {
     return {RunResult::Stop::kDeadline, {}};
   }
 
+  bool set_debug_mask(uint32_t m) override {
+    debug_mask = m;
+    return true;
+  }
+
   int runs = 0;  // how many times the runner let the board run
+  uint32_t debug_mask = 0;
 
  private:
   struct Event {

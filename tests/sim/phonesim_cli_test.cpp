@@ -62,7 +62,8 @@ TEST(PhonesimProgram, ExitStatusesAndMessages) {
   const std::string data = tmp / "phone-data";
   { std::ofstream(tmp / "bad.txt") << "run 10\nwait 5\n"; }
   { std::ofstream(tmp / "quit.txt") << "# nothing to do\nquit\n"; }
-  { std::ofstream(tmp / "boot.txt") << "until \"ready\"\n"; }
+  { std::ofstream(tmp / "boot.txt") << "debug-mask 0x04000801\nuntil \"T_INIT done\"\n"; }
+  { std::ofstream(tmp / "wait.txt") << "until \"never printed\" 50\n"; }
 
   struct Case {
     const char* name;
@@ -82,8 +83,19 @@ TEST(PhonesimProgram, ExitStatusesAndMessages) {
        3, "", "bad.txt:2: unknown command 'wait'", false},
       {"script that ends at once", {"--data", data, "--script", tmp / "quit.txt"}, 0, "", "",
        true},
-      {"script that needs the board", {"--data", data, "--script", tmp / "boot.txt"}, 3, "",
-       "not available yet", true},
+      {"script that boots the phone",
+       {"--data", data, "--uart1", "none", "--script", tmp / "boot.txt"}, 0,
+       "[INIT] T_INIT done\r\n", "", true},
+      {"script that waits in vain",
+       {"--data", data, "--uart1", "none", "--script", tmp / "wait.txt"}, 1, "",
+       "no debug-output line matched \"never printed\" within 50 ms", true},
+      {"console the host refuses",
+       {"--data", data, "--uart1", "none", "--uart0", "file:" + tmp / "no/such/dir",
+        "--script", tmp / "wait.txt"},
+       3, "", "uart0: cannot open", true},
+      {"pty console prints its path",
+       {"--data", data, "--uart1", "pty", "--script", tmp / "quit.txt"}, 0, "",
+       "phonesim: uart1 on /dev/pts/", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -117,6 +117,9 @@ TEST(ScriptParse, ReportsEveryBadLineWithItsNumber) {
       {"unbalanced regex", R"(until "(boot")", "bad regex \"(boot\""},
       {"bad regex repetition", R"(expect-log "*x")", "bad regex"},
       {"broken quoting", R"(until "open)", "unterminated quote"},
+      {"mask without 0x", "debug-mask 04000801", "bad mask '04000801'"},
+      {"mask with a bad digit", "debug-mask 0x0400080G", "bad mask"},
+      {"mask wider than a word", "debug-mask 0x104000801", "bad mask"},
   };
   // All the cases in one script: each bad line is reported, in order, with its number.
   std::string text = "# header\nrun 1\n";
@@ -138,6 +141,15 @@ TEST(ScriptParse, LargestMillisecondCountTheClockHolds) {
   std::vector<std::string> errors;
   ASSERT_TRUE(parse_script("run 18446744073709", "s", &script, &errors)) << errors[0];
   EXPECT_EQ(script.commands[0].args[0].millis, 18446744073709u);
+}
+
+TEST(ScriptParse, DebugMaskTakesAHexadecimalWord) {
+  Script script;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(parse_script("debug-mask 0x04000801\ndebug-mask 0xffffffff\n", "s", &script,
+                           &errors));
+  EXPECT_EQ(script.commands[0].args[0].word, 0x04000801u);
+  EXPECT_EQ(script.commands[1].args[0].word, 0xFFFFFFFFu);
 }
 
 TEST(ScriptParse, EmptyScriptHasNoCommands) {

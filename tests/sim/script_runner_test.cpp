@@ -106,6 +106,14 @@ TEST(ScriptRunner, FailureReportShowsWhereWhatAndTheLastLines) {
   EXPECT_EQ(text.find("line 8"), std::string::npos) << "printed after the run ended: " << text;
 }
 
+TEST(ScriptRunner, DebugMaskReachesTheBoardBeforeItRuns) {
+  FakeMachine m;
+  const ScriptResult r = ScriptRunner(m).run(parse("debug-mask 0x04000801\n"));
+  EXPECT_EQ(r.exit_code, 0) << r.report;
+  EXPECT_EQ(m.debug_mask, 0x04000801u);
+  EXPECT_EQ(m.runs, 0);
+}
+
 TEST(ScriptRunner, PanicEndsTheScriptWithExitTwo) {
   FakeMachine m;
   boot_log(m);
@@ -122,15 +130,20 @@ TEST(ScriptRunner, PanicEndsTheScriptWithExitTwo) {
   EXPECT_EQ(m.runs, 2);  // nothing runs after the panic
 }
 
-TEST(ScriptRunner, BoardNotBuiltYetEndsAScriptThatNeedsItWithExitThree) {
-  const auto board = make_board(Options{}, DataFolder{});
+TEST(ScriptRunner, ABoardThatCannotBeBuiltEndsAScriptThatNeedsItWithExitThree) {
+  Options options;
+  options.uart0 = "file:/nonexistent-folder/uart0.log";  // the host refuses the console
+  options.uart1 = "none";
+  const auto board = make_board(options, DataFolder{});
   {
     const Script script = parse("run 10\n");
     const ScriptResult r = ScriptRunner(*board).run(script);
     EXPECT_EQ(r.status, ScriptResult::Status::kUnavailable);
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_NE(r.report.find("t.txt:1: run 10"), std::string::npos) << r.report;
-    EXPECT_NE(r.report.find("not available yet"), std::string::npos) << r.report;
+    EXPECT_NE(r.report.find("uart0: cannot open /nonexistent-folder/uart0.log"),
+              std::string::npos)
+        << r.report;
   }
   {
     const Script script = parse("quit\n");  // never asks the board to run

@@ -1,0 +1,181 @@
+// The start-up spine: the kernel's application entry, then the initial task "T_INIT".
+//
+// Everything here runs in a fixed order because each step stands on the ones before it: the
+// panic service is armed before anything that may assert for real, the system pool exists
+// before the debug port takes its rings from it, and the engines get their own 200 ticks to
+// set themselves up before the user interface starts on top of them.
+
+#include "base/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/DBGUTL/debug.h"
+#include "base/Retargeting/retarget.h"
+#include "base/panic.h"
+#include "base/platform.h"
+#include "base/superpage.h"
+#include "base/task_entries.h"
+#include "pending/appmgr.h"
+#include "pending/base_services.h"
+#include "pending/drivers.h"
+#include "pending/filesystem.h"
+#include "pending/fsdb.h"
+#include "pending/grafix.h"
+#include "pending/memory.h"
+#include "pending/music.h"
+#include "pending/sysmanagers.h"
+#include "platform/dm340/bus.h"
+
+namespace {
+
+// Shared with the modem side: the link window, and the camera's self-shot screen socket.
+constexpr UINT32 kLinkWindow = 0x03C00000;
+constexpr UINT32 kLinkWindowSize = 0x00100000;
+constexpr UINT32 kScreenSocket = 0x00A2C000;
+constexpr UINT32 kScreenSocketSize = 0x00064000;
+
+constexpr UINT32 kSysMemStart = 0x00C80000;
+constexpr UINT32 kSysMemSize = 0x00200000;
+constexpr UINT32 kSysMemMinAllocation = 50;
+
+constexpr UINT32 kPagedWindow = 0x50000000;
+constexpr UINT32 kPagedWindowSize = 0x02C00000;
+
+constexpr UINT32 kInitStackSize = 16384;
+constexpr UINT32 kInitTimeSlice = 10;
+constexpr UNSIGNED kEngineSettleTicks = 200;
+
+// A register the halt loop reads so that simulated time goes on while nothing else can.
+constexpr UINT32 kIntcIrq0 = 0x00030508;
+
+}  // namespace
+
+NU_MEMORY_POOL gSYS_MemoryPool;
+
+// ---- Application_Initialize ----
+
+// The modem side finds these windows as it left them otherwise; both start clean.
+void ClearMem() {
+  std::memset(U32_TO_PTR(void*, kLinkWindow), 0, kLinkWindowSize);
+  std::memset(U32_TO_PTR(void*, kScreenSocket), 0, kScreenSocketSize);
+}
+
+// The pool's status is not checked: a pool that failed shows up at its first allocation.
+void SystemMemory_Init() {
+  std::memset(&gSYS_MemoryPool, 0, sizeof gSYS_MemoryPool);
+  NU_Create_Memory_Pool(&gSYS_MemoryPool, const_cast<CHAR*>("SYS_MEM"),
+                        U32_TO_PTR(VOID*, kSysMemStart), kSysMemSize, kSysMemMinAllocation,
+                        NU_FIFO);
+}
+
+// A failed allocation once panic handling is armed is an assertion at a fixed place. Before
+// that it has no effect; the handler then steps aside, because the C++ allocator would call a
+// handler that returns again and again for the same request.
+void NEW_ERR() {
+  if (IsPanicMode()) {
+    AssertCStub("base\\src\\root", 475);
+    return;
+  }
+  std::set_new_handler(nullptr);
+}
+
+// The kernel's application entry: runs once, before the scheduler, privileged, interrupts
+// masked. Its argument (the first free memory) is not used: the memory map is fixed.
+void Application_Initialize(VOID*) {
+  std::set_new_handler(NEW_ERR);
+  ClearMem();
+  // The protection map and the paged window are set up while assertions are still inert:
+  // a failure there goes unnoticed rather than stopping a phone that has no panic yet.
+  SetProtection();
+  SetVirtualMemory();
+  ThePanic.Create();
+  SystemMemory_Init();
+  DBG_Init();
+  basic_drv_init();
+  Allocate_memory_pool();
+  ResetSuperPage();
+
+  // "T_INIT" is not a table task: its control block and stack come from the runtime heap and
+  // are never given back.
+  NU_TASK* task = static_cast<NU_TASK*>(std::calloc(1, sizeof(NU_TASK)));
+  VOID* stack = std::malloc(kInitStackSize);
+  const STATUS status =
+      task == nullptr || stack == nullptr
+          ? NU_NO_MEMORY
+          : NU_Create_Task(task, const_cast<CHAR*>("T_INIT"), Init_Task, 0, nullptr, stack,
+                           kInitStackSize, 0, kInitTimeSlice, NU_NO_PREEMPT, NU_START);
+  if (status != NU_SUCCESS) {
+    // Without the initial task there is no system to start: stay here, before the scheduler.
+    for (;;) (void)REG16(kIntcIrq0).read();
+  }
+}
+
+// ---- T_INIT ----
+
+// "T_INIT" runs at the highest priority and cannot be preempted, so the tasks it starts only
+// run while it waits: inside a service, during the sleep, and once it has ended.
+VOID Init_Task(UNSIGNED, VOID*) {
+  if (DBG_ON(KCOMMON)) {
+    const SuperPage& s = TheSuperPage;
+    sprintln("[INIT] SuperPage Flip:%d EarJack:%d TVoutPath:%d BtAVAudioPath:%d AudioPath:%d "
+             "AudioAmpUsed:%d TVout:%d TVoutMode:%d TVoutPortrait:%d WaveFileNumber:%u",
+             s.Flip, s.EarJack, s.TVoutPath, s.BtAVAudioPath, s.AudioPath, s.AudioAmpUsed,
+             s.TVout, s.TVoutMode, s.TVoutPortrait, s.WaveFileNumber);
+  }
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartSystem");
+  StartSystem();
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartGrafixWnd");
+  StartGrafixWnd();
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartEngine");
+  StartEngine();
+  // The engine and service tasks set themselves up now, before the toolkit and the user
+  // interface start on top of them.
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] Sleep %u", kEngineSettleTicks);
+  const UNSIGNED before = NU_Retrieve_Clock();
+  NU_Sleep(kEngineSettleTicks);
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartUI");
+  StartUI();
+  if (DBG_ON(KCOMMON)) sprintln("[INIT] T_INIT done");
+}
+
+void StartSystem() {
+  InitMutex();
+  TheGCEngine.Create();
+  ThePlatform.Create();
+  TheKey.Create();
+  CLCD::CreateSemaCLCD();
+  TheState.Init();
+  TheSystemLabel.Init();
+  FileSystem_Init();
+  InitPowerMode();
+  CreateVirtualMemoryPool(kPagedWindow, kPagedWindowSize);
+  LoadVirtualImage();
+  InitUILock();
+}
+
+void StartGrafixWnd() { CGrafixInitT::InitializeEventGrp(); }
+
+void StartEngine() {
+  static const Tasks kFirst[] = {T_TAT,     T_SRL_KEY_SRV, T_MSG_ROUTER, T_UMSINT, T_MOVCTRL,
+                                 T_MOVEVHandler, T_MOVDISP, T_VDSVC, T_CAMERA, T_SLEEP,
+                                 T_TOUCHKEY, T_LCDC,   T_WATCH_CARD};
+  for (Tasks t : kFirst) ThePlatform.CreateTask(t, 1);
+  FSDB_Init();
+  MetaDB::Prepare();
+  ThePlatform.CreateTask(T_MPEBUFFER, 1);
+  ThePlatform.CreateTask(T_MUSICENGINE, 1);
+  InitMusicEngine();
+  ThePlatform.CreateTask(T_PCM_PLAYER, 1);
+  ThePlatform.CreateTask(T_UMS_MTP, 1);
+}
+
+void StartUI() {
+  CGrafixInitT::Initialize();
+  CGUIEventDispatcherMain::StartGUIDispatcher();
+  Application_Initialize_MainMenu(nullptr);
+  CParsingEventQueueTask::TaskCreate();
+  Application_Initialize_DBInsert();
+}

@@ -1,0 +1,11 @@
+// STAND-IN, replaced by the application manager and main menu work. Delete this file when it
+// merges.
+
+#include "pending/appmgr.h"
+
+#include "base/task_entries.h"
+#include "pending/pending.h"
+
+void Application_Initialize_MainMenu(void*) { PendingLog("Application_Initialize_MainMenu"); }
+
+PENDING_TASK_ENTRY(Tat_Task)

@@ -1,0 +1,17 @@
+// STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
+// LCD panel, power modes, touch keys, sleep, card watch, LCD control task). Delete this file
+// when those drivers exist.
+
+#include "pending/drivers.h"
+
+#include "base/task_entries.h"
+#include "pending/pending.h"
+
+void basic_drv_init() { PendingLog("basic_drv_init"); }
+void CLCD::CreateSemaCLCD() { PendingLog("CLCD::CreateSemaCLCD"); }
+void InitPowerMode() { PendingLog("InitPowerMode"); }
+
+PENDING_TASK_ENTRY(TouchKey_Task)
+PENDING_TASK_ENTRY(sleep_task)
+PENDING_TASK_ENTRY(watch_card_Task)
+PENDING_TASK_ENTRY(LCDC_Task)

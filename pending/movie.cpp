@@ -1,0 +1,25 @@
+// STAND-IN, replaced by the multimedia engine work (movie engine, short-sound player). Delete
+// this file when it merges.
+
+#include "pending/movie.h"
+
+#include "base/task_entries.h"
+#include "pending/pending.h"
+#include "platform/dm340/bus.h"
+
+namespace {
+// The short-sound player's source: bit 11 of the controller's third FIQ/IRQ word.
+constexpr uint32_t kIntcFiq2 = 0x00030504;
+constexpr uint16_t kPcmSourceBit = 0x0800;
+}  // namespace
+
+// Runs in the fast-interrupt context, where nothing may print or wait: it only acknowledges.
+void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
+
+PENDING_TASK_ENTRY(videodecode_task)
+PENDING_TASK_ENTRY(LocalPlay_Task)
+PENDING_TASK_ENTRY(MOVCTRL_Task)
+PENDING_TASK_ENTRY(MOVEVHandler_Task)
+PENDING_TASK_ENTRY(MOVDisp_Task)
+PENDING_TASK_ENTRY(audiodecode_task)
+PENDING_TASK_ENTRY(PcmPlayer_Task)

@@ -1,0 +1,56 @@
+// Helpers shared by the stand-ins: the "[PENDING]" line and the task that waits forever.
+
+#include "pending/pending.h"
+
+#include <string>
+#include <vector>
+
+#include "base/DBGUTL/dbg_port.h"
+#include "base/DBGUTL/debug.h"
+#include "platform/dm340/bus.h"
+
+namespace {
+
+// Lines asked for before they could be printed: before the debug port is open, and outside a
+// task (before the scheduler the port's output lock cannot be waited for). They go out, in
+// order, ahead of the next line a task prints.
+std::vector<std::string>& Backlog() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+bool CanPrintNow() {
+  return bUartInitialized && NU_Current_Task_Pointer() != nullptr;
+}
+
+constexpr uint32_t kIntcIrq0 = 0x00030508;
+
+}  // namespace
+
+void PendingLog(const char* what) {
+  std::string line = std::string("[PENDING] ") + what;
+  if (!CanPrintNow()) {
+    Backlog().push_back(std::move(line));
+    return;
+  }
+  for (const std::string& earlier : Backlog()) sprintln("%s", earlier.c_str());
+  Backlog().clear();
+  sprintln("%s", line.c_str());
+}
+
+void PendingLog_Reset() { Backlog().clear(); }
+
+void PendingTaskForever(const char* name) {
+  PendingLog(name);
+  NU_TASK* self = NU_Current_Task_Pointer();
+  for (;;) NU_Suspend_Task(self);
+}
+
+void PendingHalt() {
+  NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  NU_TASK* self = NU_Current_Task_Pointer();
+  for (;;) {
+    if (self != nullptr) NU_Suspend_Task(self);
+    else (void)REG16(kIntcIrq0).read();
+  }
+}

@@ -1,0 +1,25 @@
+// Helpers shared by the stand-ins in this folder: every stand-in announces itself with one
+// line, "[PENDING] name", so a boot log shows in which order the missing services were asked
+// for; a stand-in task entry announces itself and then waits forever.
+
+#pragma once
+
+#include "platform/nucleus/nucleus.h"
+
+// Prints "[PENDING] what" whatever the debug mask says: these lines are how a boot log shows
+// what is still missing.
+void PendingLog(const char* what);
+
+// The body of a task entry whose subsystem does not exist yet: announces itself, then stays
+// suspended for good (a resume only makes it suspend again).
+void PendingTaskForever(const char* name);
+
+// Forgets lines still waiting to be printed (a test starting a new board).
+void PendingLog_Reset();
+
+// Stops the calling thread for good with interrupts masked: what a panic ends in.
+[[noreturn]] void PendingHalt();
+
+// Declares a stand-in task entry with the kernel's entry signature.
+#define PENDING_TASK_ENTRY(name) \
+  VOID name(UNSIGNED, VOID*) { PendingTaskForever(#name); }

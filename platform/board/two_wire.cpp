@@ -1,0 +1,144 @@
+#include "platform/board/two_wire.h"
+
+#include <cstdio>
+
+namespace board {
+
+TwoWireBus::TwoWireBus(dm340::Gpio& gpio, unsigned scl, unsigned sda, unsigned driver)
+    : gpio_(gpio), scl_(scl), sda_(sda), driver_(driver) {
+  scl_level_ = gpio_.level(scl_);
+  sda_level_ = gpio_.level(sda_);
+  gpio_.on_change(scl_, [this](bool level) { on_scl(level); });
+  gpio_.on_change(sda_, [this](bool level) { on_sda(level); });
+}
+
+void TwoWireBus::add(TwoWireDevice* device) { devices_.push_back(device); }
+
+TwoWireDevice* TwoWireBus::find(uint8_t address) const {
+  for (TwoWireDevice* d : devices_)
+    if (d->address() == address) return d;
+  return nullptr;
+}
+
+void TwoWireBus::hold_sda(bool low) { gpio_.drive_input(sda_, !low, driver_); }
+
+void TwoWireBus::close_line() {
+  if (!line_.empty()) trace_.push_back(line_);
+  line_.clear();
+}
+
+// Start and stop are data changes while the clock is high; everything else on data happens
+// with the clock low and is sampled at the next rising clock edge.
+void TwoWireBus::on_sda(bool level) {
+  sda_level_ = level;
+  if (!scl_level_) return;
+  if (!level) {  // start, or repeated start
+    if (current_ && state_ != State::kIdle) close_line();
+    hold_sda(false);  // a device's hold never survives a new start
+    state_ = State::kAddress;
+    bits_ = 0;
+    shift_ = 0;
+    ack_phase_ = false;
+  } else if (state_ != State::kIdle) {  // stop
+    hold_sda(false);
+    if (current_) current_->end();
+    current_ = nullptr;
+    close_line();
+    state_ = State::kIdle;
+  }
+}
+
+void TwoWireBus::on_scl(bool level) {
+  scl_level_ = level;
+  if (state_ == State::kIdle || state_ == State::kIgnore) return;
+
+  if (level) {  // rising edge: the receiver samples
+    if (ack_phase_) return;
+    if (state_ == State::kRead) {
+      if (bits_ == 8) master_acked_ = !sda_level_;
+      return;
+    }
+    shift_ = static_cast<uint8_t>((shift_ << 1) | (sda_level_ ? 1 : 0));
+    ++bits_;
+    return;
+  }
+
+  // Falling edge: the transmitter changes data for the next bit.
+  if (ack_phase_) {  // end of our acknowledge clock
+    ack_phase_ = false;
+    hold_sda(false);
+    if (state_ == State::kRead) {
+      bits_ = 0;
+      shift_ = current_->read();
+      char buf[8];
+      std::snprintf(buf, sizeof buf, " %02X", shift_);
+      line_ += buf;
+      hold_sda(!(shift_ & 0x80));
+    }
+    return;
+  }
+
+  if (state_ == State::kRead) {
+    if (bits_ < 8) {
+      ++bits_;
+      if (bits_ < 8) {
+        hold_sda(!((shift_ >> (7 - bits_)) & 1));
+      } else {
+        hold_sda(false);  // let the master acknowledge
+      }
+      return;
+    }
+    // End of the master's acknowledge clock.
+    if (master_acked_) {
+      shift_ = current_->read();
+      char buf[8];
+      std::snprintf(buf, sizeof buf, " %02X", shift_);
+      line_ += buf;
+      bits_ = 0;
+      hold_sda(!(shift_ & 0x80));
+    } else {
+      line_ += " (last)";
+      state_ = State::kIgnore;  // wait for the stop
+      hold_sda(false);
+    }
+    return;
+  }
+
+  if (bits_ == 8) byte_received();
+}
+
+void TwoWireBus::byte_received() {
+  bits_ = 0;
+  bool ack = false;
+  char buf[16];
+  if (state_ == State::kAddress) {
+    const uint8_t address = shift_ >> 1;
+    const bool read = shift_ & 1;
+    current_ = find(address);
+    ack = current_ && refuse_ == 0 && current_->begin(read);
+    std::snprintf(buf, sizeof buf, "%c %02X:", read ? 'R' : 'W', address);
+    line_ = buf;
+    if (!ack) {
+      line_ += " NACK";
+      state_ = State::kIgnore;
+      if (refuse_) --refuse_;
+      current_ = nullptr;
+      return;
+    }
+    state_ = read ? State::kRead : State::kWrite;
+  } else {
+    ack = refuse_ == 0 && current_->write(shift_);
+    std::snprintf(buf, sizeof buf, " %02X%s", shift_, ack ? "" : " NACK");
+    line_ += buf;
+    if (!ack) {
+      if (refuse_) --refuse_;
+      state_ = State::kIgnore;
+      return;
+    }
+  }
+  shift_ = 0;
+  ack_phase_ = true;
+  hold_sda(true);  // acknowledge: data low through the 9th clock
+}
+
+}  // namespace board

@@ -1,0 +1,165 @@
+// The start-up spine, booted through the reset vector with every missing service stood in:
+// the order of the steps, the initial task's sleep, the device-state record, and the
+// allocator's handler.
+
+#include "base/startup.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/superpage.h"
+#include "tests/base/board_fixture.h"
+
+namespace {
+
+using boot_test::BoardTest;
+
+class StartupTest : public BoardTest {
+ protected:
+  // Powers on through the reset vector, as phonesim does, with the boot trace switched on.
+  void PowerOn(sim::Nanos duration) {
+    gDebugMask |= KCOMMON;
+    nucleus::machine::start({}, [] { INT_Initialize(); });
+    nucleus::machine::run_for(duration);
+  }
+
+  // Task entries of the stand-ins print when their task first runs.
+  static bool IsTaskStandIn(const std::string& line) {
+    static const char* const kEntries[] = {
+        "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
+        "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task", "sleep_task",
+        "TouchKey_Task", "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
+        "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
+    for (const char* e : kEntries) {
+      if (line == std::string("[PENDING] ") + e) return true;
+    }
+    return false;
+  }
+
+  static std::string Created(const char* slot_name) {
+    return std::string("[TASK] CreateTaskWithSysInfo create success '") + slot_name + "' task";
+  }
+};
+
+TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
+  PowerOn(400 * sim::kMilli);
+
+  std::vector<std::string> steps;
+  std::vector<std::string> task_lines;
+  std::size_t sleep_at = 0, startui_at = 0;
+  for (const auto& line : Uart0Lines()) {
+    if (IsTaskStandIn(line.text)) {
+      task_lines.push_back(line.text);
+      EXPECT_TRUE(sleep_at != 0 && startui_at == 0) << line.text << " ran outside the sleep";
+      continue;
+    }
+    if (line.text == "[INIT] Sleep 200") sleep_at = steps.size();
+    if (line.text == "[INIT] StartUI") startui_at = steps.size();
+    steps.push_back(line.text);
+  }
+  const std::vector<std::string> expected = {
+      "[INIT] SuperPage Flip:0 EarJack:0 TVoutPath:0 BtAVAudioPath:0 AudioPath:0 "
+      "AudioAmpUsed:0 TVout:0 TVoutMode:1 TVoutPortrait:0 WaveFileNumber:0",
+      "[INIT] StartSystem",
+      // Asked for before the scheduler ran, printed once a task could print.
+      "[PENDING] SetProtection",
+      "[PENDING] SetVirtualMemory",
+      "[PENDING] CPanic::Create",
+      "[PENDING] basic_drv_init",
+      "[PENDING] Allocate_memory_pool",
+      "[PENDING] CGCEngine::Create",
+      "[PENDING] CKey::Create",
+      "[PENDING] CLCD::CreateSemaCLCD",
+      "[PENDING] CState::Init",
+      "[PENDING] CSystemLabel::Init",
+      "[PENDING] FileSystem_Init",
+      "[PENDING] InitPowerMode",
+      "[PENDING] CreateVirtualMemoryPool",
+      "[PENDING] LoadVirtualImage",
+      "[PENDING] InitUILock",
+      "[INIT] StartGrafixWnd",
+      "[PENDING] CGrafixInitT::InitializeEventGrp",
+      "[INIT] StartEngine",
+      Created("T_TAT"),
+      Created("T_SRL_KEY"),
+      Created("T_MSG_ROU"),
+      Created("T_UMSINT"),
+      Created("T_MOVCTRL"),
+      Created("T_MOVEVHa"),
+      Created("T_MOVDISP"),
+      Created("T_VDSVC"),
+      Created("T_CAMERA"),
+      Created("T_SLEEP"),
+      Created("T_TOUCHKE"),
+      Created("T_LCDC"),
+      Created("T_WATCH_C"),
+      Created("T_FSDB"),
+      "[PENDING] FSDB_Init: queues 'Q_FSDB_QU' 'Q_FSDB_RE', task 'T_FSDB'",
+      "[PENDING] MetaDB::Prepare",
+      Created("T_MPEBUFF"),
+      Created("T_MUSICEN"),
+      "[PENDING] InitMusicEngine",
+      Created("T_PCM_PLA"),
+      Created("T_UMS_MTP"),
+      "[INIT] Sleep 200",
+      "[INIT] Slept 200 ticks",
+      "[INIT] StartUI",
+      "[PENDING] CGrafixInitT::Initialize",
+      "[PENDING] CGUIEventDispatcherMain::StartGUIDispatcher",
+      "[PENDING] Application_Initialize_MainMenu",
+      "[PENDING] CParsingEventQueueTask::TaskCreate",
+      "[PENDING] Application_Initialize_DBInsert",
+      "[INIT] T_INIT done",
+  };
+  EXPECT_EQ(steps, expected);
+  // Every table task got its turn during the sleep, the highest priority first.
+  EXPECT_EQ(task_lines.size(), 18u);
+  ASSERT_FALSE(task_lines.empty());
+  EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
+}
+
+TEST(SuperPage, ResetPutsTheFirstTenFieldsToTheirStartValues) {
+  TheSuperPage.Flip = 1;  // its load value
+  TheSuperPage.EarJack = true;
+  TheSuperPage.AudioPath = TO_EARJACK;
+  TheSuperPage.TVoutMode = 0;
+  TheSuperPage.WaveFileNumber = 9;
+  TheSuperPage.HallSensing = 5;
+  TheSuperPage.Touchkey_Backlight = 3;
+  ResetSuperPage();
+  EXPECT_EQ(TheSuperPage.Flip, 0);
+  EXPECT_FALSE(TheSuperPage.EarJack);
+  EXPECT_EQ(TheSuperPage.AudioPath, NORMAL_PATH);
+  EXPECT_EQ(TheSuperPage.TVoutMode, 1);
+  EXPECT_EQ(TheSuperPage.WaveFileNumber, 0u);
+  EXPECT_EQ(TheSuperPage.HallSensing, 5) << "later fields keep their values";
+  EXPECT_EQ(TheSuperPage.Touchkey_Backlight, 3);
+}
+
+TEST_F(StartupTest, AFailedAllocationBeforeArmingReturnsToTheAllocator) {
+  std::set_new_handler(NEW_ERR);
+  NEW_ERR();
+  EXPECT_EQ(std::get_new_handler(), nullptr) << "the allocator then fails its own way";
+  EXPECT_TRUE(PendingHistory_Texts().empty());
+}
+
+TEST_F(StartupTest, AFailedAllocationOnceArmedIsAnAssertionAtItsFixedPlace) {
+  bool returned = false;
+  RunBoardTask(&BoardTest::OpenDebugPort, [&] {
+    ThePanic.Create();
+    Spawn("ALLOC", 5, [&] {
+      NEW_ERR();
+      returned = true;
+    });
+    NU_Sleep(20);
+  });
+  EXPECT_FALSE(returned);
+  EXPECT_NE(Uart0Text().find("ASSERT Error( File:base\\src\\root, Line:475)\r\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// A board for firmware unit tests: the chip's models on the bus, the kernel in `fast` time,
+// and the board port's interrupt layer and 1 ms tick in place, as after the reset path; the
+// test's own initialisation then stands in for Application_Initialize.
+//
+//   class UartTest : public BoardTest {};
+//   TEST_F(UartTest, Echo) {
+//     RunBoardTask([] { SystemMemory_Init(); }, [&] { ...the test body, as a task... });
+//     EXPECT_EQ(Uart0Text(), "...");
+//   }
+//
+// Firmware globals live as long as the test program, so each test starts from their load
+// values again (ResetFirmwareState): the debug port and the UART driver's list, the platform
+// tables, the panic stand-in and its history, the debug mask.
+
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NUCLEUS/plus_specific/board_port.h"
+#include "base/DBGUTL/dbg_port.h"
+#include "base/DBGUTL/debug.h"
+#include "base/platform.h"
+#include "base/startup.h"
+#include "base/superpage.h"
+#include "pending/pending.h"
+#include "pending/base_services.h"
+#include "platform/arm926/cpu.h"
+#include "platform/dm340/chip.h"
+#include "platform/dm340/sdram.h"
+#include "platform/nucleus/machine.h"
+#include "platform/nucleus/testing/kernel_test.h"
+
+namespace boot_test {
+
+struct TimedLine {
+  sim::Nanos time;
+  std::string text;
+};
+
+inline void ResetFirmwareState() {
+  for (auto& port : SDC_Port_List) port = nullptr;
+  SDC_Port_Count = 0;
+  bUartInitialized = FALSE;
+  std::memset(&NuSerialPort, 0, sizeof NuSerialPort);
+  ThePlatform.~CPlat();
+  new (&ThePlatform) CPlat();
+  ThePanic.m_PanicMode = TRUE;
+  gForcePrint = FALSE;
+  PendingHistory_Clear();
+  PendingReports_Clear();
+  gDebugMask = DEFAULT_DEBUG_MASK;
+  INT_Spurious_Count = 0;
+  PendingLog_Reset();
+  TheSuperPage = SuperPage{.Flip = 1};
+  dm340::sdram_clear();
+}
+
+class BoardTest : public nucleus::testing::KernelTest {
+ protected:
+  void SetUp() override { StartFresh(); }
+
+  void TearDown() override {
+    nucleus::testing::KernelTest::TearDown();
+    if (chip_) chip_->detach();
+    chip_.reset();
+  }
+
+  // A new board, as after power-on: for each case of a table.
+  void StartFresh() {
+    TearDown();
+    ResetFirmwareState();
+    uart0_text_.clear();
+    uart0_lines_.clear();
+    line_.clear();
+    chip_ = std::make_unique<dm340::Chip>(sim::events(), arm926::cpu_lines());
+    chip_->attach();
+    chip_->uart0.on_transmit([this](uint8_t c) { Uart0Char(c); });
+  }
+
+  // Starts the machine (paused) as the reset path leaves it for the kernel: mode stacks,
+  // interrupt controller and vectors, the tick; then `init` before the scheduler.
+  void BootBoard(std::function<void()> init) {
+    nucleus::machine::start({}, [init = std::move(init)] {
+      INT_System_Initialize();
+      INT_Interrupts_Initialize();
+      INT_Timer_Initialize();
+      if (init) init();
+    });
+  }
+
+  // Boots the board and runs `body` as the task "TEST" until it returns.
+  void RunBoardTask(std::function<void()> init, std::function<void()> body,
+                    OPTION priority = 10, sim::Nanos limit = 60 * sim::kSecond) {
+    BootBoard([this, init = std::move(init), body = std::move(body), priority] {
+      if (init) init();
+      Spawn("TEST", priority, [body] {
+        body();
+        nucleus::machine::request_stop();
+      });
+    });
+    if (nucleus::machine::run_until(limit) != nucleus::machine::Stop::kStopRequested) {
+      ADD_FAILURE() << "the test task was still running after " << limit / sim::kMilli << " ms";
+    }
+  }
+
+  // The system pool and the debug port, as Application_Initialize opens them.
+  static void OpenDebugPort() {
+    SystemMemory_Init();
+    DBG_Init();
+  }
+
+  // Everything the first UART has sent, and its completed lines with their times.
+  const std::string& Uart0Text() const { return uart0_text_; }
+  const std::vector<TimedLine>& Uart0Lines() const { return uart0_lines_; }
+
+  dm340::Chip& Chip() { return *chip_; }
+
+ private:
+  void Uart0Char(uint8_t c) {
+    uart0_text_.push_back(static_cast<char>(c));
+    if (c == '\r') return;
+    if (c != '\n') {
+      line_.push_back(static_cast<char>(c));
+      return;
+    }
+    uart0_lines_.push_back({sim::events().now(), line_});
+    line_.clear();
+  }
+
+  std::unique_ptr<dm340::Chip> chip_;
+  std::string uart0_text_;
+  std::string line_;
+  std::vector<TimedLine> uart0_lines_;
+};
+
+}  // namespace boot_test

@@ -1,0 +1,135 @@
+// The two-wire bus model against a bit-banging master that drives the GPIO registers the way
+// the firmware's drivers do: a line is pulled low as an output at 0, released as an input.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/board/two_wire.h"
+#include "platform/dm340/bus.h"
+#include "../dm340/chip_fixture.h"
+
+namespace {
+
+constexpr unsigned kSda = 5, kScl = 6;  // the codec's bus
+
+// A device with a register file: the first byte written selects a register, later bytes fill
+// it and the following ones; reads continue from the selected register.
+class RegisterDevice : public board::TwoWireDevice {
+ public:
+  explicit RegisterDevice(uint8_t address) : address_(address) {}
+  uint8_t address() const override { return address_; }
+  bool begin(bool) override { first_ = true; return true; }
+  bool write(uint8_t byte) override {
+    if (first_) index_ = byte;
+    else regs[index_++ % regs.size()] = byte;
+    first_ = false;
+    return true;
+  }
+  uint8_t read() override { return regs[index_++ % regs.size()]; }
+  std::array<uint8_t, 16> regs{};
+
+ private:
+  uint8_t address_;
+  uint8_t index_ = 0;
+  bool first_ = true;
+};
+
+class TwoWireTest : public dm340_test::ChipTest {
+ protected:
+  void line(unsigned n, bool high) {
+    const uint32_t dir = 0x30580 + 2 * (n / 16);
+    const uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
+    if (high) {
+      REG16(dir) |= bit;
+    } else {
+      REG16(0x30592 + 2 * (n / 16)) = bit;
+      REG16(dir) &= static_cast<uint16_t>(~bit);
+    }
+  }
+  bool sense(unsigned n) { return REG16(0x3058C + 2 * (n / 16)) & (1u << (n % 16)); }
+
+  void start() { line(kSda, true); line(kScl, true); line(kSda, false); line(kScl, false); }
+  void stop() { line(kSda, false); line(kScl, true); line(kSda, true); }
+  bool send(uint8_t byte) {
+    for (int b = 7; b >= 0; --b) {
+      line(kSda, (byte >> b) & 1);
+      line(kScl, true);
+      line(kScl, false);
+    }
+    line(kSda, true);
+    line(kScl, true);
+    const bool ack = !sense(kSda);
+    line(kScl, false);
+    return ack;
+  }
+  uint8_t receive(bool ack) {
+    line(kSda, true);
+    uint8_t v = 0;
+    for (int b = 0; b < 8; ++b) {
+      line(kScl, true);
+      v = static_cast<uint8_t>((v << 1) | (sense(kSda) ? 1 : 0));
+      line(kScl, false);
+    }
+    line(kSda, !ack);
+    line(kScl, true);
+    line(kScl, false);
+    line(kSda, true);
+    return v;
+  }
+
+  board::TwoWireBus bus{chip.gpio, kScl, kSda, 0};
+  RegisterDevice codec{0x4F};
+  RegisterDevice camera{0x3C};
+};
+
+TEST_F(TwoWireTest, WritesReachTheAddressedDeviceAndAreTraced) {
+  bus.add(&codec);
+  bus.add(&camera);
+  start();
+  EXPECT_TRUE(send(0x4F << 1));
+  EXPECT_TRUE(send(0x02));
+  EXPECT_TRUE(send(0x1A));
+  EXPECT_TRUE(send(0x2B));
+  stop();
+  EXPECT_EQ(codec.regs[2], 0x1A);
+  EXPECT_EQ(codec.regs[3], 0x2B);
+  EXPECT_EQ(camera.regs[2], 0);
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 4F: 02 1A 2B"}));
+}
+
+TEST_F(TwoWireTest, ReadsShiftOutTheDeviceBytesAfterARepeatedStart) {
+  bus.add(&codec);
+  codec.regs[7] = 0xA5;
+  codec.regs[8] = 0x3C;
+  start();
+  EXPECT_TRUE(send(0x4F << 1));
+  EXPECT_TRUE(send(0x07));
+  start();  // repeated start, then read
+  EXPECT_TRUE(send((0x4F << 1) | 1));
+  EXPECT_EQ(receive(true), 0xA5);
+  EXPECT_EQ(receive(false), 0x3C);
+  stop();
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 4F: 07", "R 4F: A5 3C (last)"}));
+  EXPECT_TRUE(sense(kSda)) << "the device must let go of the data line after the transfer";
+}
+
+TEST_F(TwoWireTest, UnknownAddressesAndRefusedBytesAreNotAcknowledged) {
+  bus.add(&codec);
+  start();
+  EXPECT_FALSE(send(0x10 << 1));
+  stop();
+  bus.refuse_next(1);
+  start();
+  EXPECT_FALSE(send(0x4F << 1));
+  stop();
+  start();
+  EXPECT_TRUE(send(0x4F << 1));
+  EXPECT_TRUE(send(0x01));
+  stop();
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 10: NACK", "W 4F: NACK", "W 4F: 01"}));
+}
+
+}  // namespace
