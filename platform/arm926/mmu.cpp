@@ -160,6 +160,7 @@ struct PageState {
   uint32_t frame = 0;      // physical address of the 4 KB frame
   uint32_t alias = 0;      // frame the host page aliases now, 0 for none
   Rights granted = kNone;  // host protection now
+  bool elevated = false;   // granted more than user code may have (on g_elevated)
   bool known = false;      // `entries` are what the last walk of the tables read
   Entries entries;
 };
@@ -176,20 +177,21 @@ struct SectionState {
 };
 constexpr uint32_t kWindowSections = kWindowSize >> 20;
 SectionState g_sections[kWindowSections];
-// Pages that may be accessible now (granted rights at some point); kept compact lazily.
-uint32_t g_mapped[kWindowPages];
-uint32_t g_mapped_count = 0;
+
+// Pages whose host rights exceed what user code may do, granted to privileged code or through
+// a manager domain at its first access: the pages to narrow when that code stops running.
+uint32_t g_elevated[kWindowPages];
+uint32_t g_elevated_count = 0;
+
 bool g_attached = false;
 int g_listener = 0;
 struct sigaction g_previous {};
 MmuCounters g_counters{};
 // The instruction address of the abort being handled on this thread (nested aborts stack).
 thread_local uint32_t t_abort_return = 0;
-// What the core let code do when the host protections were last narrowed; rights beyond it
-// are granted only on demand.
-bool g_view_privileged = true;
-uint32_t g_view_dacr = 0;
-uint32_t g_view_control = 0;
+// The domain register and control register the host mappings were last made for.
+uint32_t g_mapped_dacr = 0;
+uint32_t g_mapped_control = 0;
 
 // ---- Access permissions ----
 
@@ -210,6 +212,10 @@ Rights ap_rights(unsigned ap, bool privileged, uint32_t control) {
 // 0 no access, 1 client (permissions checked), 3 manager (not checked); 2 is reserved and
 // treated as no access.
 unsigned domain_mode(unsigned domain, uint32_t dacr) { return (dacr >> (2 * domain)) & 3; }
+bool domain_open(unsigned domain, uint32_t dacr) {
+  const unsigned m = domain_mode(domain, dacr);
+  return m == 1 || m == 3;
+}
 
 // What the running code may do in one 1 KB sub-page of a cached page.
 Rights subpage_rights(const PageState& p, unsigned subpage, bool privileged, uint32_t dacr,
@@ -221,13 +227,15 @@ Rights subpage_rights(const PageState& p, unsigned subpage, bool privileged, uin
   }
 }
 
-// The host page takes the narrowest right of its four sub-pages; an access that a wider
-// sub-page allows is granted on demand (and then the narrower sub-pages of that page go
-// unchecked until the rights are narrowed again).
-Rights page_rights(const PageState& p, bool privileged, uint32_t dacr, uint32_t control) {
+// What user code of a client domain may do in the whole page: what every page is mapped with.
+// The narrowest of the four sub-pages counts; an access that a wider sub-page allows is
+// granted at its first fault (and the narrower sub-pages of that page then go unchecked until
+// the rights are narrowed again).
+Rights base_rights(const PageState& p, uint32_t dacr, uint32_t control) {
+  if (!domain_open(p.domain, dacr)) return kNone;
   Rights r = kReadWrite;
   for (unsigned s = 0; s < 4; ++s) {
-    const Rights sr = subpage_rights(p, s, privileged, dacr, control);
+    const Rights sr = ap_rights(p.ap >> (2 * s), false, control);
     if (sr < r) r = sr;
   }
   return r;
@@ -253,7 +261,6 @@ void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
   PageState& p = g_pages[index];
   void* at = host_address(index);
   if (frame == 0) rights = kNone;
-  if (rights != kNone && p.granted == kNone) g_mapped[g_mapped_count++] = index;
   if (frame != 0 && frame != p.alias) {
     void* got = mmap(at, kPage, host_prot(rights), MAP_SHARED | MAP_FIXED, dm340::sdram_fd(),
                      static_cast<off_t>(dm340::sdram_offset(frame)));
@@ -271,17 +278,6 @@ void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
 
 bool frame_in_ram(uint32_t frame) { return dm340::sdram_contains(frame, kPage); }
 
-struct View {
-  bool privileged;
-  uint32_t dacr;
-  uint32_t control;
-};
-
-View current_view() {
-  return {arm926::privileged(), cp15_read(Cp15Reg::kDomainAccess),
-          cp15_read(Cp15Reg::kControl)};
-}
-
 void remember(PageState& p, const Walk& w) {
   p.valid = w.status == 0;
   p.section = w.section;
@@ -290,14 +286,30 @@ void remember(PageState& p, const Walk& w) {
   p.frame = w.frame;
 }
 
-// Follows the tables for pages [first, first + count): what changed is cached and mapped anew
-// with the rights of the running code; a page whose entries are unchanged is left alone unless
-// the rights of the running code changed too. Every page-in invalidates the whole TLB, so the
-// common case is one comparison per page.
+// Maps a cached page with the rights of user code; whatever it had beyond them is gone.
+void map_base(uint32_t index, uint32_t dacr, uint32_t control) {
+  PageState& p = g_pages[index];
+  p.elevated = false;
+  if (p.valid && frame_in_ram(p.frame))
+    set_mapping(index, p.frame, base_rights(p, dacr, control));
+  else
+    set_mapping(index, 0, kNone);
+}
+
+// Follows the tables for pages [first, first + count): what changed is cached and mapped anew.
+// Every page-in invalidates the whole TLB, so the common case, a section that reads as before,
+// costs one comparison of its table.
 void sync_pages(uint32_t first, uint32_t count, bool forget) {
-  const View v = current_view();
-  const bool same_view = !forget && v.privileged == g_view_privileged && v.dacr == g_view_dacr &&
-                         v.control == g_view_control;
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
+  if (count == kWindowPages) {
+    // A whole invalidation drops what was granted on demand as well; it comes back at the
+    // next access that needs it.
+    for (uint32_t k = 0; k < g_elevated_count; ++k)
+      if (g_pages[g_elevated[k]].elevated) map_base(g_elevated[k], dacr, control);
+    g_elevated_count = 0;
+  }
+  const bool same_rights = !forget && dacr == g_mapped_dacr && control == g_mapped_control;
   const bool on = translating();
   const uint32_t base = table_base();
   uint32_t section = UINT32_MAX;
@@ -320,7 +332,6 @@ void sync_pages(uint32_t first, uint32_t count, bool forget) {
               dm340::sdram_ptr(e.l1 & 0xFFFFFC00u, 1024));
           e.l2_read = l2_table != nullptr;
         }
-        // A whole section that reads as before needs nothing when the rights did not change.
         // The section's record is kept only by walks that cover all of it.
         SectionState& sec = g_sections[(va - kWindowBase) >> 20];
         const bool whole = (i & 255) == 0 && i + 256 <= first + count;
@@ -330,55 +341,53 @@ void sync_pages(uint32_t first, uint32_t count, bool forget) {
         sec.l1_read = e.l1_read;
         sec.l1 = e.l1;
         if (l2_table) std::memcpy(sec.l2, l2_table, sizeof sec.l2);
-        if (whole && same && same_view) {
+        if (whole && same && same_rights) {
           i += 255;
           continue;
         }
       }
       if (l2_table) e.l2 = l2_table[(va >> 12) & 0xFF];
       const bool changed = forget || !p.known || !(e == p.entries);
-      if (!changed && same_view) continue;
+      if (!changed && same_rights) continue;
       if (changed) {
         p.entries = e;
         p.known = true;
         remember(p, decode(va, e));
       }
     }
-    if (p.valid && frame_in_ram(p.frame))
-      set_mapping(i, p.frame, page_rights(p, v.privileged, v.dacr, v.control));
-    else
-      set_mapping(i, 0, kNone);
+    map_base(i, dacr, control);
   }
-  g_view_privileged = v.privileged;
-  g_view_dacr = v.dacr;
-  g_view_control = v.control;
+  if (count == kWindowPages) {
+    g_mapped_dacr = dacr;
+    g_mapped_control = control;
+  }
 }
 
-// Rights the core no longer gives are withdrawn from every mapped page at once; rights it now
-// gives in addition wait for the first access that needs them.
+// The core no longer gives what it gave: every page granted more than user code may have is
+// brought back to what the running code may have now, or to the user's rights.
 void narrow_rights() {
-  const View v = current_view();
+  const bool privileged = arm926::privileged();
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
   uint32_t kept = 0;
-  for (uint32_t k = 0; k < g_mapped_count; ++k) {
-    const uint32_t i = g_mapped[k];
+  for (uint32_t k = 0; k < g_elevated_count; ++k) {
+    const uint32_t i = g_elevated[k];
     PageState& p = g_pages[i];
-    if (p.granted == kNone) continue;
-    const Rights now = page_rights(p, v.privileged, v.dacr, v.control);
-    if (now < p.granted) set_mapping(i, p.alias, now);
-    if (p.granted != kNone) g_mapped[kept++] = i;
+    if (!p.elevated) continue;
+    Rights now = kReadWrite;
+    for (unsigned s = 0; s < 4; ++s) {
+      const Rights sr = subpage_rights(p, s, privileged, dacr, control);
+      if (sr < now) now = sr;
+    }
+    const Rights floor = base_rights(p, dacr, control);
+    if (now <= floor) {
+      map_base(i, dacr, control);
+    } else {
+      if (now < p.granted) set_mapping(i, p.alias, now);
+      g_elevated[kept++] = i;
+    }
   }
-  g_mapped_count = kept;
-  g_view_privileged = v.privileged;
-  g_view_dacr = v.dacr;
-  g_view_control = v.control;
-}
-
-bool dacr_narrows(uint32_t before, uint32_t after) {
-  // Per domain: manager (3) > client (1) > no access (0, 2).
-  auto rank = [](unsigned m) { return m == 3 ? 2 : m == 1 ? 1 : 0; };
-  for (unsigned d = 0; d < 16; ++d)
-    if (rank(domain_mode(d, after)) < rank(domain_mode(d, before))) return true;
-  return false;
+  g_elevated_count = kept;
 }
 
 void on_cpu_event(const CpuEvent& e, void*) {
@@ -399,14 +408,18 @@ void on_cpu_event(const CpuEvent& e, void*) {
       if (reg == Cp15Reg::kTranslationTableBase || reg == Cp15Reg::kControl) {
         sync_pages(0, kWindowPages, true);
       } else if (reg == Cp15Reg::kDomainAccess) {
-        if (dacr_narrows(g_view_dacr, e.value)) narrow_rights();
-        else g_view_dacr = e.value;
+        // A domain closed takes its pages from everyone; one that stops being a manager only
+        // takes back what was granted on demand.
+        bool closed = false;
+        for (unsigned d = 0; d < 16; ++d)
+          closed |= domain_open(d, g_mapped_dacr) && !domain_open(d, e.value);
+        if (closed) sync_pages(0, kWindowPages, true);
+        else narrow_rights();
       }
       break;
     }
     case CpuEvent::kPrivilegeChange:
-      if (e.what == 0) narrow_rights();
-      else g_view_privileged = true;
+      if (e.what == 0) narrow_rights();  // rights grow lazily, at the first access
       break;
   }
 }
@@ -434,15 +447,26 @@ Decision decide(uint32_t va, bool write) {
     g_sections[(va - kWindowBase) >> 20].known = false;
   }
   const uint32_t dom = static_cast<uint32_t>(p.domain) << 4;
-  const unsigned mode = domain_mode(p.domain, dacr);
-  if (mode != 1 && mode != 3) return {true, dom | (p.section ? kDomainSection : 11u)};
+  if (!domain_open(p.domain, dacr)) return {true, dom | (p.section ? kDomainSection : 11u)};
   const Rights r = subpage_rights(p, (va >> 10) & 3, privileged, dacr, control);
   if (r < (write ? kReadWrite : kRead))
     return {true, dom | (p.section ? kPermissionSection : kPermissionPage)};
   if (!frame_in_ram(p.frame)) return {true, dom | (p.section ? kExternalSection : kExternalPage)};
-  // Allowed: a stale mapping or a right granted on demand.
-  const Rights page = page_rights(p, privileged, dacr, control);
-  set_mapping(index, p.frame, page > r ? page : r);
+  // Allowed: a right granted on demand, or a mapping the TLB had not caught up with.
+  const Rights floor = base_rights(p, dacr, control);
+  const Rights grant = r > floor ? r : floor;
+  set_mapping(index, p.frame, grant > p.granted ? grant : p.granted);
+  if (p.granted > floor && !p.elevated) {
+    if (g_elevated_count == kWindowPages) {
+      // Entries of pages mapped anew since they were listed are stale: drop them.
+      uint32_t kept = 0;
+      for (uint32_t k = 0; k < g_elevated_count; ++k)
+        if (g_pages[g_elevated[k]].elevated) g_elevated[kept++] = g_elevated[k];
+      g_elevated_count = kept;
+    }
+    p.elevated = true;
+    g_elevated[g_elevated_count++] = index;
+  }
   ++g_counters.refills;
   return {false, 0};
 }
@@ -532,7 +556,7 @@ void mmu_detach() {
     host_failure("releasing the window", kWindowBase);
   for (PageState& p : g_pages) p = PageState{};
   for (SectionState& sec : g_sections) sec = SectionState{};
-  g_mapped_count = 0;
+  g_elevated_count = 0;
 }
 
 void mmu_sync() { sync_pages(0, kWindowPages, true); }
