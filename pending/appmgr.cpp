@@ -8,4 +8,12 @@
 
 void Application_Initialize_MainMenu(void*) { PendingLog("Application_Initialize_MainMenu"); }
 
+namespace {
+AppId gCurrentApp = EAppNone;
+}  // namespace
+
+AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
+
+void pending::SetCurrentApp(AppId app) { gCurrentApp = app; }
+
 PENDING_TASK_ENTRY(Tat_Task)

@@ -5,3 +5,28 @@
 
 // Creates the main-menu window object and starts it.
 void Application_Initialize_MainMenu(void* unused);
+
+enum AppId : int {
+  EAppNone = -1,
+  EAppVideoPlayer = 0,
+  EAppMusicPlayer = 1,
+  EAppAlbum = 2,
+  EAppEbookViewer = 3,
+  EAppCamera = 4,
+  EAppSetting = 5,
+  EAppTutorial = 6,
+  EAppCamcorder = 7,
+  ECPKeyAgent = 8,
+  EMainMenu = 9,
+};
+
+// The application interface, as far as the platform base asks it which application is in
+// front. The stand-in answers what the last SetCurrentApp said (EAppNone at start).
+class CAppInterface {
+ public:
+  static AppId GetCurrentApp();
+};
+
+namespace pending {
+void SetCurrentApp(AppId app);
+}  // namespace pending

@@ -13,6 +13,8 @@ constexpr uint32_t kIntcFiq2 = 0x00030504;
 constexpr uint16_t kPcmSourceBit = 0x0800;
 }  // namespace
 
+MOV_CodecParam g_cp = {2, 44100};
+
 // Runs in the fast-interrupt context, where nothing may print or wait: it only acknowledges.
 void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
 

@@ -3,6 +3,16 @@
 
 #pragma once
 
+#include "base/types.h"
+
 // The FIQ handler (the short-sound player's sample feed), called by the board port's FIQ
 // entry with the registers saved.
 void FIQ_ISR();
+
+// The movie engine's current codec parameters; the audio manager reads the audio channel
+// count (low byte) and sample rate when it opens the Bluetooth headset path during a movie.
+typedef struct {
+  UINT32 audNumChannels;
+  UINT32 audSampleRate;  // Hz
+} MOV_CodecParam;
+extern MOV_CodecParam g_cp;

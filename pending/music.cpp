@@ -8,5 +8,10 @@
 
 void InitMusicEngine() { PendingLog("InitMusicEngine"); }
 
+BasicFileDes* CMusicPlayerEngine::GetFileDes() {
+  static BasicFileDes des = {{2, 44100}};
+  return &des;
+}
+
 PENDING_TASK_ENTRY(MPEFrameBufferingMgr)
 PENDING_TASK_ENTRY(MusicPlayerEngineTask)

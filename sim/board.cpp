@@ -4,6 +4,11 @@
 // The first UART is the debug console: every line the firmware completes on it goes into the
 // DebugLog with the simulated time its last character left the wire, and to the --uart0
 // sink. The second UART goes to --uart1 both ways.
+//
+// The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
+// slot (--card, --new-card, and the card commands between runs).
+// The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
+// behind it; what a person near the phone would hear goes to --audio.
 
 #include "sim/board.h"
 
@@ -17,13 +22,20 @@
 #include "base/DBGUTL/debug.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
+#include "platform/board/ak2443.h"
+#include "platform/board/audio_out.h"
 #include "platform/board/backlight_pump.h"
+#include "platform/board/card_image.h"
+#include "platform/board/embedded_flash.h"
+#include "platform/board/micro_sd_card.h"
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
+#include "platform/board/two_wire.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/host_port.h"
+#include "sim/sound_output.h"
 
 namespace phonesim {
 namespace {
@@ -39,6 +51,9 @@ bool is_panic_line(const std::string& text) {
   return false;
 }
 
+// The codec bus's slot among the devices that may hold a GPIO line low.
+constexpr unsigned kCodecBusDriver = 1;
+
 // The boot ROM's vector table: only the reset literal matters, and it names the board
 // port's reset routine. The firmware copies its own table over it before interrupts open.
 void install_boot_vectors() {
@@ -52,16 +67,32 @@ void install_boot_vectors() {
 class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
-           std::unique_ptr<HostPort> uart1)
+           std::unique_ptr<HostPort> uart1, std::unique_ptr<board::CardImage> flash,
+           std::unique_ptr<board::CardImage> card)
       : chip_(sim::events(), arm926::cpu_lines()),
         lcd_(sim::events(), chip_.gpio),
         pump_(sim::events(), chip_.gpio),
         screen_(chip_.venc, lcd_, pump_),
+        flash_(sim::events(), std::move(flash)),
+        card_(sim::events()),
+        codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
+        codec_(chip_.gpio),
+        audio_out_(sim::events(), chip_.gpio, codec_),
         uart0_host_(std::move(uart0)),
         uart1_host_(std::move(uart1)) {
     dm340::sdram_map();
     dm340::sdram_clear();
+    chip_.sdhost.connect(&flash_);
+    chip_.sdhost.connect(&card_);
+    if (card) card_.insert(std::move(card));
     chip_.attach();
+    codec_bus_.add(&codec_);
+    if (options.audio != "none") {
+      std::string note;
+      sound_ = make_sound_output(options.audio, &note);
+      if (!sound_) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
+      audio_out_.set_sink(sound_.get());
+    }
     chip_.uart0.on_transmit([this](uint8_t c) { uart0_char(c); });
     chip_.uart1.on_transmit([this](uint8_t c) { uart1_host_->write(&c, 1); });
     uart0_host_->start_input([this](std::vector<uint8_t> bytes) {
@@ -110,6 +141,31 @@ class SimBoard : public Machine {
     return true;
   }
 
+  bool console_input(const std::string& text) override {
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    sim::events().post([this, bytes] { chip_.uart0.inject(bytes); });
+    return true;
+  }
+
+  // The slot changes while the machine stands still between runs. On the phone the modem side
+  // watches the slot and tells the firmware's card-watch task; until that link is modelled the
+  // firmware learns of a change only when it next talks to the card.
+  bool insert_card(const std::string& path, std::string* why) override {
+    auto image = board::CardImage::open(path, why);
+    if (!image) return false;
+    card_.insert(std::move(image));
+    return true;
+  }
+  bool remove_card(std::string* why) override {
+    if (!card_.present()) {
+      *why = "the memory-card slot is already empty";
+      return false;
+    }
+    card_.remove();
+    return true;
+  }
+  bool has_card_slot() const override { return true; }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -143,6 +199,12 @@ class SimBoard : public Machine {
   board::LcdController lcd_;
   board::BacklightPump pump_;
   board::Screen screen_;
+  board::EmbeddedFlash flash_;
+  board::MicroSdCard card_;
+  board::TwoWireBus codec_bus_;
+  board::Ak2443 codec_;
+  board::AudioOut audio_out_;
+  std::unique_ptr<board::AudioSink> sound_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   DebugLog log_;
@@ -172,12 +234,21 @@ class UnbuiltBoard : public Machine {
 
 }  // namespace
 
-std::unique_ptr<Machine> make_board(const Options& options, const DataFolder&) {
+std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& data) {
   std::string error;
+
   auto uart0 = open_host_port(options.uart0, &error);
   if (!uart0) return std::make_unique<UnbuiltBoard>("uart0: " + error);
   auto uart1 = open_host_port(options.uart1, &error);
   if (!uart1) return std::make_unique<UnbuiltBoard>("uart1: " + error);
+  if (data.flash_image.empty()) return std::make_unique<UnbuiltBoard>("no flash image");
+  auto flash = board::CardImage::open(data.flash_image, &error);
+  if (!flash) return std::make_unique<UnbuiltBoard>("flash: " + error);
+  std::unique_ptr<board::CardImage> card;
+  if (!options.card.empty()) {
+    card = board::CardImage::open(options.card, &error);
+    if (!card) return std::make_unique<UnbuiltBoard>("card: " + error);
+  }
   if (!uart0->where().empty() && options.uart0 != "stdout" &&
       options.uart0.rfind("file:", 0) != 0) {
     std::fprintf(stderr, "phonesim: uart0 on %s\n", uart0->where().c_str());
@@ -185,7 +256,8 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder&) {
   if (!uart1->where().empty()) {
     std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
   }
-  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1));
+  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
+                                    std::move(card));
 }
 
 }  // namespace phonesim

@@ -62,6 +62,27 @@ class Machine {
   // board has no firmware to set it in.
   virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
 
+  // Types `text` on the debug console, as a person at the serial port would; the characters
+  // arrive at line speed from now on. False when the board has no console.
+  virtual bool console_input(const std::string& text) {
+    (void)text;
+    return false;
+  }
+
+  // The memory-card slot, changed between runs. insert_card puts the raw image at `path` in the
+  // slot (a card already there is taken out first); remove_card empties it. Both answer false
+  // with the reason when the board has no slot or the image cannot be used.
+  virtual bool insert_card(const std::string& path, std::string* why) {
+    (void)path;
+    *why = "the board has no memory-card slot in this build";
+    return false;
+  }
+  virtual bool has_card_slot() const { return false; }
+  virtual bool remove_card(std::string* why) {
+    *why = "the board has no memory-card slot in this build";
+    return false;
+  }
+
   RunResult run_for(sim::Nanos duration) {
     const sim::Nanos start = now();
     const sim::Nanos deadline = duration > kForever - start ? kForever : start + duration;

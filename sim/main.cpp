@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/board/card_image.h"
 #include "sim/board.h"
+#include "sim/codepage_area.h"
 #include "sim/data_folder.h"
 #include "sim/exit_codes.h"
 #include "sim/options.h"
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
                 phonesim::script_commands_help().c_str());
     return phonesim::kExitOk;
   }
-  const phonesim::Options& options = parsed.options;
+  phonesim::Options options = parsed.options;
 
   phonesim::Script script;
   if (!options.script.empty()) {
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
       return phonesim::kExitUsage;
     }
   }
-  if (!options.card.empty() && !readable_file(options.card)) {
+  if (options.new_card_bytes == 0 && !options.card.empty() && !readable_file(options.card)) {
     return usage_error("cannot read card image " + options.card);
   }
   phonesim::DataFolder data;
@@ -77,10 +79,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonesim: %s\n", error.c_str());
     return phonesim::kExitUsage;
   }
-  // The factory's step: the flash carries the resource image of the firmware that runs on it.
+  // A new card never replaces an image that is already there: it may be someone's photos.
+  if (options.new_card_bytes != 0) {
+    if (options.card.empty()) options.card = data.dir + "/card.img";
+    struct stat st {};
+    if (::stat(options.card.c_str(), &st) == 0) {
+      return usage_error("card image " + options.card + " already exists");
+    }
+    if (!board::CardImage::create_blank(options.card, options.new_card_bytes, &error)) {
+      std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+      return phonesim::kExitUsage;
+    }
+  }
+  // The factory's steps: the flash carries the resource image of the firmware that runs on it,
+  // and the code-page area the file system loads its code pages from.
   bool image_written = false;
   if (!phonesim::provision_resource_image(data, PHONESIM_RESOURCE_IMAGE, &image_written,
                                           &error)) {
+    std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    return phonesim::kExitUsage;
+  }
+  bool area_written = false;
+  if (!phonesim::provision_codepage_area(data, PHONESIM_CODEPAGE_AREA, &area_written, &error)) {
     std::fprintf(stderr, "phonesim: %s\n", error.c_str());
     return phonesim::kExitUsage;
   }

@@ -50,11 +50,19 @@ bool valid_display(std::string_view v) {
   return false;
 }
 
-// Parse state that outlives one option: whether --speed and --display were given, since
-// their defaults depend on whether a script drives the run.
+bool valid_audio(std::string_view v) {
+  std::string_view rest;
+  if (v == "sdl" || v == "none") return true;
+  if (has_prefix(v, "wav:", &rest)) return !rest.empty();
+  return false;
+}
+
+// Parse state that outlives one option: whether --speed, --display and --audio were given,
+// since their defaults depend on whether a script drives the run.
 struct Given {
   bool speed = false;
   bool display = false;
+  bool audio = false;
 };
 
 struct OptionDef {
@@ -70,6 +78,9 @@ const OptionDef kOptions[] = {
      [](Options& o, Given&, const std::string& v) { o.data_dir = v; return !v.empty(); }},
     {"--card", "FILE", "raw FAT image to put in the memory-card slot",
      [](Options& o, Given&, const std::string& v) { o.card = v; return !v.empty(); }},
+    {"--new-card", "SIZE",
+     "create a blank card image of SIZE (e.g. 64M) at --card FILE or DIR/card.img and insert it",
+     [](Options& o, Given&, const std::string& v) { return parse_size(v, &o.new_card_bytes); }},
     {"--speed", "realtime|fast",
      "pace of simulated time (default realtime; fast with --script)",
      [](Options& o, Given& g, const std::string& v) {
@@ -92,6 +103,13 @@ const OptionDef kOptions[] = {
        o.display = v;
        return valid_display(v);
      }},
+    {"--audio", "sdl|wav:FILE|none",
+     "where the sound goes (default sdl; none with --script)",
+     [](Options& o, Given& g, const std::string& v) {
+       g.audio = true;
+       o.audio = v;
+       return valid_audio(v);
+     }},
     {"--help", "", "print this help and exit", nullptr},
 };
 
@@ -110,6 +128,32 @@ ParsedOptions error(std::string message) {
 }
 
 }  // namespace
+
+bool parse_size(const std::string& text, uint64_t* bytes) {
+  if (text.empty()) return false;
+  uint64_t value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value > (UINT64_MAX - 9) / 10) return false;
+    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  if (i == 0) return false;
+  unsigned shift = 0;
+  if (i < text.size()) {
+    switch (text[i]) {
+      case 'K': shift = 10; break;
+      case 'M': shift = 20; break;
+      case 'G': shift = 30; break;
+      default: return false;
+    }
+    if (++i != text.size()) return false;
+  }
+  if (value > (UINT64_MAX >> shift)) return false;
+  value <<= shift;
+  if (value == 0 || value % 512 != 0) return false;
+  *bytes = value;
+  return true;
+}
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
   ParsedOptions result;
@@ -144,10 +188,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
 
-  // A script runs unattended: as fast as the events allow, and with no window to open.
+  // A script runs unattended: as fast as the events allow, with no window to open and no
+  // speakers to play to.
   if (!result.options.script.empty()) {
     if (!given.speed) result.options.speed = Speed::kFast;
     if (!given.display) result.options.display = "none";
+    if (!given.audio) result.options.audio = "none";
   }
   return result;
 }

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ enum class Speed {
 struct Options {
   std::string data_dir = "./phone-data";
   std::string card;    // empty: no card in the slot
+  // Non-zero: make a blank card image of this many bytes (at `card`, or card.img in the data
+  // folder) and put it in the slot. An image already there is never overwritten.
+  uint64_t new_card_bytes = 0;
   std::string script;  // empty: a person drives the phone
   Speed speed = Speed::kRealtime;
   // Consoles and display keep the validated text of their option; the device models that
@@ -25,6 +29,7 @@ struct Options {
   std::string uart0 = "stdout";  // stdout | file:PATH | pty | tcp:PORT
   std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
   std::string display = "sdl";   // sdl | png:DIR | none
+  std::string audio = "sdl";     // sdl | wav:FILE | none
 };
 
 struct ParsedOptions {
@@ -37,6 +42,10 @@ struct ParsedOptions {
 // `args` excludes the program name. Both "--opt VALUE" and "--opt=VALUE" are accepted; a later
 // repetition of an option replaces the earlier value.
 ParsedOptions parse_options(const std::vector<std::string>& args);
+
+// A size as --new-card takes it: a whole number with an optional K, M or G (powers of 1024),
+// a multiple of 512 bytes and not zero. False for anything else.
+bool parse_size(const std::string& text, uint64_t* bytes);
 
 // The --help text: usage and one line per option.
 std::string help_text();

@@ -38,7 +38,7 @@ Step snapshot_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {};
 }
 
-// Golden pictures live beside the script that names them.
+// Files a script names (golden pictures, card images) live beside it.
 std::string beside_script(const ScriptCommand& c, const std::string& name) {
   const std::filesystem::path p(name);
   if (p.is_absolute()) return name;
@@ -67,6 +67,31 @@ Step expect_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
                                    ")"};
 }
 
+// A board without a slot cannot run this script at all; a slot that refuses the image is the
+// script's mistake.
+Step card_step(bool done, const std::string& why, bool has_slot) {
+  if (done) return {};
+  return {has_slot ? Step::Kind::kFailed : Step::Kind::kUnavailable, why};
+}
+
+Step card_insert_command(ScriptRunner& runner, const ScriptCommand& c) {
+  std::string why;
+  const bool done = runner.machine().insert_card(beside_script(c, c.args[0].text), &why);
+  return card_step(done, why, runner.machine().has_card_slot());
+}
+
+Step card_remove_command(ScriptRunner& runner, const ScriptCommand&) {
+  std::string why;
+  const bool done = runner.machine().remove_card(&why);
+  return card_step(done, why, runner.machine().has_card_slot());
+}
+
+// A line typed on the debug console ends with a carriage return, as a terminal sends it.
+Step console_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().console_input(c.args[0].text + "\r")) return {};
+  return {Step::Kind::kUnavailable, "this board has no debug console to type on"};
+}
+
 Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   if (runner.machine().set_debug_mask(c.args[0].word)) return {};
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
@@ -88,6 +113,13 @@ const CommandDef kCommands[] = {
     {"expect-screen", "FILE.png",
      "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",
      &expect_screen_command},
+    {"card insert", "FILE",
+     "put the card image FILE (relative to the script's folder) in the memory-card slot",
+     &card_insert_command},
+    {"card remove", "", "take the card out of the memory-card slot", &card_remove_command},
+    {"console", "TEXT",
+     "type the line TEXT on the debug console, where the serial shell listens",
+     &console_command},
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},

@@ -14,7 +14,14 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
       uart0("uart0", Uart::kUart0Base, irq::kUart0, events, intc),
       uart1("uart1", Uart::kUart1Base, irq::kUart1, events, intc),
       gpio(intc),
-      venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }) {
+      venc(events, osd, [this] { intc.pulse(Venc::kIrqSource); }),
+      sdhost(events, [this](bool level) {
+        if (level) {
+          intc.raise(SdHost::kIrq);
+        } else {
+          intc.lower(SdHost::kIrq);
+        }
+      }) {
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
 }
@@ -28,9 +35,11 @@ void Chip::attach() {
   gpio.attach();
   osd.attach();
   venc.attach();
+  sdhost.attach();
 }
 
 void Chip::detach() {
+  sdhost.detach();
   venc.detach();
   osd.detach();
   gpio.detach();

@@ -6,7 +6,8 @@
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
 //
-// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, GPIO lines 0..15 on 20..35.
+// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, SD host 18, GPIO lines 0..15
+// on 20..35. The board connects its cards to the SD host.
 
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
 #include "platform/dm340/osd.h"
+#include "platform/dm340/sdhost.h"
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
 #include "platform/dm340/venc.h"
@@ -38,6 +40,7 @@ struct Chip {
   Gpio gpio;
   Osd osd;
   Venc venc;
+  SdHost sdhost;
 };
 
 }  // namespace dm340

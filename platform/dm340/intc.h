@@ -31,6 +31,7 @@ inline constexpr unsigned kTimer0 = 0;  // timer n is kTimer0 + n, n = 0..3
 inline constexpr unsigned kVenc = 7;    // the video encoder's frame
 inline constexpr unsigned kUart0 = 12;
 inline constexpr unsigned kUart1 = 13;
+inline constexpr unsigned kSdif = 18;   // the SD host
 inline constexpr unsigned kGio0 = 20;   // GPIO line n is kGio0 + n, n = 0..15
 inline constexpr unsigned kCount = 64;
 }  // namespace irq

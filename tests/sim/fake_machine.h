@@ -38,6 +38,27 @@ class FakeMachine : public Machine {
     return {RunResult::Stop::kDeadline, {}};
   }
 
+  bool insert_card(const std::string& path, std::string* why) override {
+    if (!slot) return Machine::insert_card(path, why);
+    if (path.find("missing") != std::string::npos) {
+      *why = path + ": No such file or directory";
+      return false;
+    }
+    card_events.push_back("insert " + path);
+    return true;
+  }
+  bool remove_card(std::string* why) override {
+    if (!slot) return Machine::remove_card(why);
+    card_events.push_back("remove");
+    return true;
+  }
+  bool has_card_slot() const override { return slot; }
+
+  bool console_input(const std::string& text) override {
+    console += text;
+    return true;
+  }
+
   bool set_debug_mask(uint32_t m) override {
     debug_mask = m;
     return true;
@@ -45,6 +66,9 @@ class FakeMachine : public Machine {
 
   int runs = 0;  // how many times the runner let the board run
   uint32_t debug_mask = 0;
+  std::string console;                   // what the script typed on the debug console
+  bool slot = false;                     // whether the board has a memory-card slot
+  std::vector<std::string> card_events;  // what the script did with it
 
  private:
   struct Event {

@@ -44,6 +44,12 @@ const Case kCases[] = {
     {"no window for a script", {"--script", "s"}, Outcome::kRun, &Options::display, "none"},
     {"script keeps an asked-for display", {"--display", "sdl", "--script", "s"}, Outcome::kRun,
      &Options::display, "sdl"},
+    {"audio default", {}, Outcome::kRun, &Options::audio, "sdl"},
+    {"audio to a WAV file", {"--audio", "wav:out.wav"}, Outcome::kRun, &Options::audio,
+     "wav:out.wav"},
+    {"no sound for a script", {"--script", "s"}, Outcome::kRun, &Options::audio, "none"},
+    {"script keeps an asked-for WAV file", {"--script", "s", "--audio=wav:a.wav"}, Outcome::kRun,
+     &Options::audio, "wav:a.wav"},
 
     {"help", {"--help"}, Outcome::kHelp, nullptr, ""},
     {"help before a bad option", {"--help", "--bogus"}, Outcome::kHelp, nullptr, ""},
@@ -69,7 +75,37 @@ const Case kCases[] = {
     {"uart1 file is uart0's", {"--uart1", "file:x"}, Outcome::kError, nullptr, ""},
     {"display png without folder", {"--display", "png:"}, Outcome::kError, nullptr, ""},
     {"display word", {"--display", "window"}, Outcome::kError, nullptr, ""},
+    {"audio WAV without file", {"--audio", "wav:"}, Outcome::kError, nullptr, ""},
+    {"audio word", {"--audio", "speaker"}, Outcome::kError, nullptr, ""},
 };
+
+TEST(Options, NewCardSizes) {
+  struct SizeCase {
+    const char* text;
+    bool ok;
+    uint64_t bytes;
+  };
+  const SizeCase kSizes[] = {
+      {"64M", true, 64ull << 20}, {"1G", true, 1ull << 30},     {"512", true, 512},
+      {"8K", true, 8192},         {"4G", true, 4ull << 30},     {"0", false, 0},
+      {"100", false, 0},          {"64m", false, 0},            {"M", false, 0},
+      {"64MB", false, 0},         {"-64M", false, 0},           {"", false, 0},
+      {"99999999999999999999", false, 0},                       {"17179869184G", false, 0},
+  };
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.text);
+    uint64_t bytes = 0;
+    EXPECT_EQ(parse_size(c.text, &bytes), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes);
+    }
+    const ParsedOptions p = parse_options({"--new-card", c.text});
+    EXPECT_EQ(p.outcome, c.ok ? Outcome::kRun : Outcome::kError);
+    if (c.ok) {
+      EXPECT_EQ(p.options.new_card_bytes, c.bytes);
+    }
+  }
+}
 
 TEST(Options, GoodAndBadForms) {
   for (const Case& c : kCases) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "temp_dir.h"
@@ -106,6 +107,30 @@ TEST(PhonesimProgram, ExitStatusesAndMessages) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_EQ(std::filesystem::exists(data + "/flash.img"), c.data_created);
   }
+}
+
+TEST(PhonesimProgram, NewCardIsSparseAndNeverReplacesAnImage) {
+  TempDir tmp;
+  const std::string data = tmp / "phone-data";
+  { std::ofstream(tmp / "quit.txt") << "quit\n"; }
+  const std::vector<std::string> args = {"--data", data, "--new-card", "64M", "--script",
+                                         tmp / "quit.txt"};
+  ProgramRun r = run_phonesim(tmp, args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(stat((data + "/card.img").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 << 20);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "a blank card takes no disk space";
+
+  r = run_phonesim(tmp, args);
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
+
+  const std::string named = tmp / "mine.img";
+  r = run_phonesim(tmp, {"--data", data, "--card", named, "--new-card", "1M", "--script",
+                         tmp / "quit.txt"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(named), 1u << 20);
 }
 
 }  // namespace

@@ -130,6 +130,30 @@ TEST(ScriptRunner, PanicEndsTheScriptWithExitTwo) {
   EXPECT_EQ(m.runs, 2);  // nothing runs after the panic
 }
 
+TEST(ScriptRunner, CardAndConsoleCommandsReachTheBoard) {
+  FakeMachine m;
+  m.slot = true;
+  Script script;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(parse_script("card insert card.img\nrun 10\ncard remove\ncard insert /abs/c.img\n",
+                           "scripts/t.txt", &script, &errors));
+  EXPECT_EQ(ScriptRunner(m).run(script).exit_code, 0);
+  EXPECT_EQ(m.card_events,
+            (std::vector<std::string>{"insert scripts/card.img", "remove", "insert /abs/c.img"}));
+
+  const ScriptResult refused = ScriptRunner(m).run(parse("card insert missing.img\n"));
+  EXPECT_EQ(refused.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(refused.report.find("No such file"), std::string::npos) << refused.report;
+
+  const ScriptResult typed = ScriptRunner(m).run(parse("console \"panic 3761\"\n"));
+  EXPECT_EQ(typed.exit_code, 0);
+  EXPECT_EQ(m.console, "panic 3761\r");
+
+  FakeMachine no_slot;
+  EXPECT_EQ(ScriptRunner(no_slot).run(parse("card remove\n")).status,
+            ScriptResult::Status::kUnavailable);
+}
+
 TEST(ScriptRunner, ABoardThatCannotBeBuiltEndsAScriptThatNeedsItWithExitThree) {
   Options options;
   options.uart0 = "file:/nonexistent-folder/uart0.log";  // the host refuses the console

@@ -77,6 +77,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] CState::Init",
       "[PENDING] CSystemLabel::Init",
       "[PENDING] FileSystem_Init",
+      "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] InitPowerMode",
       "[PENDING] CreateVirtualMemoryPool",
       "[PENDING] LoadVirtualImage",

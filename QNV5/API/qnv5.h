@@ -1,0 +1,189 @@
+// The file system's public interface: its types and error codes (qnv5_types.h), the constants
+// and records of its POSIX-like calls, and the calls. Paths and names are UCS-2 (t_char).
+//
+// The host's C library defines some of the same names differently (open flags, the stat time
+// fields); its headers are taken in first and the file system's meanings replace them, so the
+// order in which a source file includes headers does not change what it gets.
+
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "QNV5/API/qnv5_types.h"
+
+// ---- Open flags, seek origins, access modes, record locks ----
+
+#undef O_RDONLY
+#undef O_WRONLY
+#undef O_RDWR
+#undef O_CREAT
+#undef O_EXCL
+#undef O_TRUNC
+#undef O_APPEND
+#define O_RDONLY 0x0000
+#define O_WRONLY 0x0001
+#define O_RDWR 0x0002
+#define O_CREAT 0x0100
+#define O_EXCL 0x0200
+#define O_TRUNC 0x1000
+#define O_APPEND 0x2000
+#define O_QNV5_DIRECTIO 0x00100000
+#define O_QNV5_LOG 0x00200000
+#define O_QNV5_NO_WRITE_UPDATE 0x00400000
+#define O_QNV5_NO_INIT_CLUSTER 0x00800000
+#define O_QNV5_NORMAL_UNLINK 0x04000000
+#define QNV5_RDONLY 0x04
+
+#undef SEEK_SET
+#undef SEEK_CUR
+#undef SEEK_END
+#define SEEK_SET 0
+#define SEEK_CUR 1
+#define SEEK_END 2
+
+#undef F_OK
+#undef X_OK
+#undef W_OK
+#undef R_OK
+#define F_OK 0
+#define X_OK 1
+#define W_OK 2
+#define R_OK 4
+
+#undef F_SETLK
+#undef F_GETLK
+#undef F_RDLCK
+#undef F_WRLCK
+#undef F_UNLCK
+#define F_SETLK 16
+#define F_GETLK 32
+#define F_RDLCK 1
+#define F_WRLCK 2
+#define F_UNLCK 4
+
+// ---- Mount flags ----
+
+enum {
+  QNV5_MOUNT_RDONLY = 0x0001,
+  QNV5_MOUNT_FORCE = 0x0002,
+  QNV5_MOUNT_NOLOCK = 0x0004,
+  QNV5_MOUNT_FAT_MIRROR = 0x0008,
+  QNV5_MOUNT_LOG_INIT = 0x0010,
+  QNV5_MOUNT_NO_LOG = 0x0020,
+  QNV5_MOUNT_IOCTL = 0x0040,
+  QNV5_MOUNT_HDIR = 0x0100,
+  QNV5_MOUNT_HDIR_CREATE = 0x0200,
+  QNV5_MOUNT_HDIR_SHOW = 0x0400,
+  QNV5_MOUNT_MASK = 0x077B,
+};
+
+// ---- Check disk, fast seek, format ----
+
+enum { enuCHKDSK_REPAIR = 1, enuCHKDSK_SHOW = 2, enuCHKDSK_REPAIR_INTERACTIVE = 4 };
+
+typedef enum {
+  QNV5_FAST_SEEK_SET = 1,
+  QNV5_FAST_SEEK_RELEASE = 2,
+  QNV5_FAST_SEEK_SET_INTERVAL = 4,
+  QNV5_FAST_SEEK_GET_MEM_SIZE = 8,
+  QNV5_FAST_SEEK_GET_INFO = 16,
+  QNV5_FAST_SEEK_MASK = 0x1F,
+  QNV5_FAST_SEEK_RESET = 0x10000000,
+} t_fast_seek_flag;
+
+typedef enum {
+  enuFORMAT_RECOVERY_OFF = 0,
+  enuFORMAT_SCAN_SKIP = 1,
+  enuFORMAT_SCAN_WRITE = 2,
+  enuFORMAT_SCAN_READONLY = 4,
+  enuFORMAT_RECOVERY_ON = 16,
+} t_fmt_method;
+
+// ---- Files and directories ----
+
+// The host's <sys/stat.h> turns these names into fields of its own timespec members.
+#undef st_atime
+#undef st_mtime
+#undef st_ctime
+
+typedef struct {
+  t_uint32 st_mode;   // FAT attribute bits: 0x01 read-only ... 0x10 directory, 0x20 archive
+  t_uint32 st_ino;    // first cluster, 0 for an empty file
+  t_int16 st_dev;     // logical-device index of the volume
+  t_int16 st_dummy;
+  t_uint32 st_size;
+  t_uint32 st_atime;  // packed FAT date-time words: date << 16 | time
+  t_uint32 st_mtime;
+  t_uint32 st_ctime;
+} t_stat;
+
+typedef struct {
+  t_uint32 f_type;       // 0x12, 0x16 or 0x32
+  t_uint32 f_bsize;      // cluster size in bytes
+  t_uint32 f_bsizebits;
+  t_uint32 f_blocks;
+  t_uint32 f_bfree;
+  t_uint32 f_bavail;
+  t_uint32 f_files;
+  t_uint32 f_ffree;
+  t_int32 f_fsid;        // 0x46415446
+  t_uint32 f_maxfilesize;
+  t_int16 f_namelen;     // 255
+  t_uint8 f_dummy[2];
+  t_uint32 f_blocks_hidden;
+  t_uint32 f_bused_hidden;
+} t_statfs;
+
+#define QNV5_MAX_NAME_LENGTH 258
+
+typedef struct {
+  t_char d_name[QNV5_MAX_NAME_LENGTH + 1];
+} t_dirent;
+
+typedef struct {
+  t_int32 fd;  // -1 while the handle is free
+  t_dirent dent;
+} t_DIR;
+
+typedef struct {
+  t_boolean bFormatted;
+  t_boolean bMounted;
+  t_char sVolLab[12];
+  t_char sFileSysType[9];
+  t_uint8 bDummy;
+} t_volume_ex_info;
+
+typedef struct {
+  const char* psFilesystem;  // "FAT12", "FAT16" or "FAT32"
+  const char* pLabel;
+  t_uint32 dwSectorsPerCluster;
+  t_uint32 dwFormatFlag;     // t_fmt_method bits
+  t_uint8* pScanningBuffer;
+  t_uint32 dwBufferSize;
+  void* pvAdditionalInfo;
+} t_fmt_param;
+
+typedef struct {
+  t_uint32* pBuff;
+  t_uint32 dwBufSize;
+  t_uint32 dwInterval;
+} t_fast_seek_config;
+
+// ---- Calls: devices, partitions, code pages, error number ----
+//
+// Every call fails with -1 (the error number says why) unless the file system is up and its
+// start-up code page is loaded; qnv5_pdev_reg and qnv5_unicode_init_code_page need only the
+// file system up, since start-up calls them before any code page exists. qnv5_get_errno,
+// qnv5_set_errno and qnv5_version work at any time.
+
+t_int32 qnv5_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolean bOpen);
+t_int32 qnv5_pdev_unreg(const t_char* psDevice, t_boolean bClose, t_boolean bForce);
+t_int32 qnv5_fdisk_new(const t_char* psDevice, const t_pinfo* pPI);
+t_int32 qnv5_fdisk_delete(const t_char* psDevice, t_int32 dwPN);
+t_int32 qnv5_fdisk_pinfo(const t_char* psDevice, t_pinfo* pPI, t_int32* pdwCount, t_uint32 dwFlag);
+t_int32 qnv5_get_partition_info(const t_char* psDevice, t_pinfo* pPI);
+t_int32 qnv5_unicode_init_code_page(const t_char* psDevice);
+const char* qnv5_version(t_uint32* pdwVersion, t_uint32* pdwFlashLayerVersion);
+t_int32 qnv5_get_errno(void);
+t_int32 qnv5_set_errno(t_int32 dwCode);

@@ -1,0 +1,25 @@
+// Packed FAT date-time words: what a directory entry stores and what t_stat reports. Dates
+// count years from 1980 in 7 bits (up to 2107) and seconds in steps of two.
+
+#include "QNV5/OAL/qnv5_oal.h"
+
+void qnv5_fat_time_of(const struct tm* pTm, t_uint16* pwDate, t_uint16* pwTime) {
+  // tm_year counts from 1900: 80 is 1980, the FAT epoch.
+  const t_uint32 years = static_cast<t_uint32>(pTm->tm_year - 80) % 128;
+  *pwDate = static_cast<t_uint16>(years << 9 | static_cast<t_uint32>(pTm->tm_mon + 1) << 5 |
+                                  static_cast<t_uint32>(pTm->tm_mday));
+  *pwTime = static_cast<t_uint16>(static_cast<t_uint32>(pTm->tm_hour) << 11 |
+                                  static_cast<t_uint32>(pTm->tm_min) << 5 |
+                                  static_cast<t_uint32>(pTm->tm_sec / 2));
+}
+
+struct tm qnv5_parse_time(t_uint32 dwPacked) {
+  struct tm t = {};
+  t.tm_year = static_cast<int>((dwPacked >> 25) + 1980);
+  t.tm_mon = static_cast<int>((dwPacked >> 21) & 15);
+  t.tm_mday = static_cast<int>((dwPacked >> 16) & 31);
+  t.tm_hour = static_cast<int>((dwPacked >> 11) & 31);
+  t.tm_min = static_cast<int>((dwPacked >> 5) & 63);
+  t.tm_sec = static_cast<int>((dwPacked & 31) * 2);
+  return t;
+}

@@ -1,0 +1,177 @@
+// The Bluetooth manager. A headset this side believes connected while the modem side denies
+// it is corrected quietly; the reverse (the modem side connected, this side never told) means
+// the modem side lost a notification, which is its fault, not ours.
+
+#include "base/SysCtrl/bluetooth_manager.h"
+
+#include "base/DBGUTL/debug.h"
+#include "base/init_order.h"
+#include "base/panic.h"
+#include "base/superpage.h"
+#include "drivers/audio/audio_manager.h"
+#include "pending/appmgr.h"
+#include "pending/msgrouter.h"
+
+CBluetoothManager TheBluetooth INIT_ORDER(INIT_PRIO_BLUETOOTH);
+
+namespace {
+
+constexpr UINT32 kBluetoothRequest = 0x20;
+constexpr UINT8 kSubConnectAV = 3;
+constexpr UINT8 kSubDisconnectAV = 4;
+constexpr UINT8 kSubConfirm = 6;
+
+constexpr UINT16 kAV = CBluetoothManager::BT_STATUS_AV_CONNECT;
+constexpr UINT16 kAG = CBluetoothManager::BT_STATUS_AG_CONNECT;
+
+}  // namespace
+
+CBluetoothManager::CBluetoothManager()
+    : m_nCpStatus(0), m_nApStatus(0), m_bAVHoldMode(false), m_bAVRCMode(false) {}
+
+CBluetoothManager::~CBluetoothManager() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::~CBluetoothManager()");
+}
+
+INT32 CBluetoothManager::SendRequest(UINT8 sub, UINT8 data) {
+  const UINT8 msg[6] = {static_cast<UINT8>(kBluetoothRequest),
+                        static_cast<UINT8>(kBluetoothRequest >> 8),
+                        static_cast<UINT8>(kBluetoothRequest >> 16),
+                        static_cast<UINT8>(kBluetoothRequest >> 24),
+                        sub,
+                        data};
+  return SendMessage(msg, sizeof msg);
+}
+
+void CBluetoothManager::MismatchWarning() {
+  if (DBG_ON(KBLUETOOTH))
+    sprintln("[BT][WARN] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus, m_nApStatus);
+}
+
+void CBluetoothManager::SoundBackToPhone() {
+  if (TheSuperPage.BtAVAudioPath) TheAudioManager.SetBluetooth(false);
+}
+
+void CBluetoothManager::SetStatus(UINT16 status) {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetStatus(%04x)", status);
+  m_nCpStatus = status;
+}
+
+void CBluetoothManager::NotifyAGConnect() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAGConnect()");
+  m_nApStatus |= kAG;
+}
+
+void CBluetoothManager::NotifyAGDisconnect() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAGDisconnect()");
+  m_nApStatus &= static_cast<UINT16>(~kAG);
+}
+
+// Only the players and the album move their sound to a newly connected headset; elsewhere
+// the sound stays on the phone until a player asks.
+void CBluetoothManager::NotifyAVConnect() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAVConnect()");
+  m_nApStatus |= kAV;
+  const AppId app = CAppInterface::GetCurrentApp();
+  if (app != EAppVideoPlayer && app != EAppMusicPlayer && app != EAppAlbum) return;
+  if (!TheSuperPage.BtAVAudioPath) {
+    TheAudioManager.SetBluetooth(true);
+  } else if (DBG_ON(KCOMMON)) {
+    sprintln("[BT] AV connected -> But it was already connected.");
+  }
+}
+
+void CBluetoothManager::NotifyAVDisconnect() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAVDisconnect()");
+  if (TheSuperPage.BtAVAudioPath) {
+    // Content would burst out of the loudspeaker: it is muted before the sound comes back.
+    const int available = TheAudioManager.IsAvailable();
+    if (available == AUDIO_ERR_MoviePlaying || available == AUDIO_ERR_MusicPlaying ||
+        available == AUDIO_ERR_DVBHPlaying) {
+      TheAudioManager.SetMute(true);
+    }
+    TheAudioManager.SetBluetooth(false);
+  } else if (DBG_ON(KCOMMON)) {
+    sprintln("[BT] AV disconnected -> But audio path was already changed to phone.");
+  }
+  m_nApStatus &= static_cast<UINT16>(~kAV);
+}
+
+bool CBluetoothManager::IsAVConnected() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::IsAVConnected()");
+  if (m_nCpStatus & kAV) {
+    if (m_nApStatus & kAV) return true;
+    if (DBG_ON(KBLUETOOTH))
+      sprintln("[ERROR] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus, m_nApStatus);
+    CP_FAULT();
+    return false;
+  }
+  if (m_nApStatus & kAV) {
+    MismatchWarning();
+    SoundBackToPhone();
+    m_nApStatus &= static_cast<UINT16>(~kAV);
+  }
+  return false;
+}
+
+INT32 CBluetoothManager::ConnectAV() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::ConnectAV()");
+  if (m_nCpStatus & kAV) {
+    if (m_nApStatus & kAV) {
+      if (DBG_ON(KBLUETOOTH)) sprintln("[BT][WARN] AV is already connected.");
+      return BT_ERROR_AV_ALREADY_CONNECTED;
+    }
+    MismatchWarning();
+    SendRequest(kSubConnectAV, 1);
+    m_nApStatus |= kAV;
+    return BT_ERROR_STATUS_NOT_MATCHED;
+  }
+  // The status bit comes later, with the modem side's notification.
+  const int sent = SendRequest(kSubConnectAV, 1);
+  if (sent == 0) return BT_ERROR_NONE;
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT][ERROR] ipc fail. (%d)", sent);
+  return BT_ERROR_IPC_PROBLEM;
+}
+
+INT32 CBluetoothManager::DisconnectAV() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::DisconnectAV()");
+  if (m_bAVHoldMode) {
+    if (DBG_ON(KBLUETOOTH)) sprintln("[BT] AV hold mode.");
+    return BT_ERROR_AV_HOLD_MODE;
+  }
+  if (m_nCpStatus & kAV) {
+    SoundBackToPhone();
+    const int sent = SendRequest(kSubDisconnectAV, 1);
+    if (sent == 0) return BT_ERROR_NONE;
+    if (DBG_ON(KBLUETOOTH)) sprintln("[BT][ERROR] ipc fail. (%d)", sent);
+    return BT_ERROR_IPC_PROBLEM;
+  }
+  if (m_nApStatus & kAV) {
+    MismatchWarning();
+    SoundBackToPhone();
+    m_nApStatus &= static_cast<UINT16>(~kAV);
+    return BT_ERROR_STATUS_NOT_MATCHED;
+  }
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT][WARN] AV is not connected.");
+  return BT_ERROR_AV_NOT_CONNECTED;
+}
+
+void CBluetoothManager::ResponseConfirmEvent(bool yes) {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::ResponseConfirmEvent(%d)", yes ? 1 : 0);
+  SendRequest(kSubConfirm, yes ? 1 : 0);
+}
+
+void CBluetoothManager::SetAVHoldMode(bool hold) {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetAVHold(%d)", hold ? 1 : 0);
+  m_bAVHoldMode = hold;
+}
+
+void CBluetoothManager::SetAVRCMode(bool on) {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetAVRCMode(%d)", on ? 1 : 0);
+  m_bAVRCMode = on;
+}
+
+bool CBluetoothManager::GetAVRCMode() {
+  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::GetAVRCMode(%d)", m_bAVRCMode ? 1 : 0);
+  return m_bAVRCMode;
+}

@@ -1,0 +1,87 @@
+// The four block calls and the card-presence query.
+
+#include "drivers/NAND/nand.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DBGUTL/debug.h"
+#include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
+#include "drivers/NAND/MMC/mmc.h"
+#include "pending/qnv5_bus.h"
+
+namespace {
+
+constexpr UINT32 kSector = 512;
+constexpr INT32 kNoCard = -5;
+constexpr INT32 kNotAligned = -22;
+constexpr INT32 kNotSelected = -51;
+constexpr INT32 kLockFailed = -21;
+constexpr INT32 kUnlockFailed = -38;
+
+bool whole_sectors(UINT32 address, UINT32 length) {
+  if (length != 0 && address % kSector == 0 && length % kSector == 0) return true;
+  if (DBG_ON(KCOMMON)) sprintln("[Error] : It is not aligned by 512 bytes.");
+  return false;
+}
+
+bool card_present() {
+  if (SD_Inserted) return true;
+  if (DBG_ON(KCOMMON)) sprintln("Micro SD is not initialized");
+  return false;
+}
+
+// Lock, select, transfer, unlock; an unlock that fails hides the transfer's result.
+template <typename Transfer>
+INT32 locked(INT32 (*select_card)(), Transfer transfer) {
+  if (qnv5_sm_lock() != 0) return kLockFailed;
+  const INT32 status = select_card() != 0 ? kNotSelected : transfer();
+  if (qnv5_sm_unlock() != 0) return kUnlockFailed;
+  return status;
+}
+
+// A range that does not start and end on sector boundaries is read whole sectors at a time
+// into a buffer of its own, and the wanted bytes copied out.
+INT32 read_unaligned(UINT8* buffer, UINT32 address, UINT32 length) {
+  UINT8* bounce = static_cast<UINT8*>(std::malloc(length + 2 * kSector));
+  if (bounce == nullptr) return kNotSelected;
+  const INT32 status =
+      sdif_sd_multiple_read(address - address % kSector, bounce, length / kSector + 2);
+  if (status == 0) std::memcpy(buffer, bounce + address % kSector, length);
+  std::free(bounce);
+  return status;
+}
+
+}  // namespace
+
+INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
+  if (length == 0) return kNotSelected;
+  return locked(_select_mmc_card, [&] {
+    if (address % kSector == 0 && length % kSector == 0) {
+      return sdif_sd_multiple_read(address, buffer, length / kSector);
+    }
+    return read_unaligned(buffer, address, length);
+  });
+}
+
+INT32 Flash_Write_Data(const UINT8* buffer, UINT32 address, UINT32 length) {
+  if (!whole_sectors(address, length)) return kNotAligned;
+  return locked(_select_mmc_card,
+                [&] { return sdif_sd_multiple_write(buffer, address, length / kSector); });
+}
+
+INT32 MicroSD_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
+  if (!card_present()) return kNoCard;
+  if (!whole_sectors(address, length)) return kNotAligned;
+  return locked(_select_sd_card,
+                [&] { return sdif_sd_multiple_read(address, buffer, length / kSector); });
+}
+
+INT32 MicroSD_Write_Data(const UINT8* buffer, UINT32 address, UINT32 length) {
+  if (!card_present()) return kNoCard;
+  if (!whole_sectors(address, length)) return kNotAligned;
+  return locked(_select_sd_card,
+                [&] { return sdif_sd_multiple_write(buffer, address, length / kSector); });
+}
+
+UINT32 Is_SD_Inserted() { return SD_Inserted; }

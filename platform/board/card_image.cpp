@@ -1,0 +1,88 @@
+// Image files behind the card models.
+
+#include "platform/board/card_image.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace board {
+
+std::unique_ptr<CardImage> CardImage::open(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    *error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = path + ": not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  if (st.st_size < 512) {
+    *error = path + ": smaller than one sector";
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<CardImage>(new CardImage(fd, path, static_cast<uint64_t>(st.st_size)));
+}
+
+bool CardImage::create_blank(const std::string& path, uint64_t bytes, std::string* error) {
+  if (bytes == 0 || bytes % 512 != 0) {
+    *error = "a card image must be a whole number of 512-byte sectors";
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool ok = ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  if (!ok) *error = path + ": " + std::strerror(errno);
+  ::close(fd);
+  return ok;
+}
+
+CardImage::CardImage(int fd, std::string path, uint64_t size)
+    : fd_(fd), path_(std::move(path)), size_(size) {}
+
+CardImage::~CardImage() { ::close(fd_); }
+
+bool CardImage::read(uint64_t offset, std::span<uint8_t> out) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = pread(fd_, out.data() + done, out.size() - done,
+                            static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {  // past the end of a short file
+      std::memset(out.data() + done, 0, out.size() - done);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CardImage::write(uint64_t offset, std::span<const uint8_t> in) {
+  size_t done = 0;
+  while (done < in.size()) {
+    const ssize_t n = pwrite(fd_, in.data() + done, in.size() - done,
+                             static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (offset + in.size() > size_) size_ = offset + in.size();
+  return true;
+}
+
+}  // namespace board

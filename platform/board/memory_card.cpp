@@ -1,0 +1,303 @@
+// The card core shared by the embedded flash and the micro-SD card.
+
+#include "platform/board/memory_card.h"
+
+#include <algorithm>
+
+namespace board {
+
+using Kind = dm340::SdBusCard::Response::Kind;
+
+MemoryCard::MemoryCard(sim::EventQueue& events, Timing timing)
+    : events_(events), timing_(timing) {}
+
+void MemoryCard::load(std::unique_ptr<CardImage> image, uint64_t capacity) {
+  image_ = std::move(image);
+  capacity_ = image_ ? capacity : 0;
+  present_ = true;
+  // A card put in powers up from nothing: no address, one-bit bus, no pending errors.
+  state_ = State::kIdle;
+  rca_ = 0;
+  width_ = 1;
+  block_len_ = kSector;
+  errors_ = 0;
+  app_cmd_ = false;
+  power_up_started_ = false;
+  on_reset();
+}
+
+std::unique_ptr<CardImage> MemoryCard::take_image() {
+  capacity_ = 0;
+  state_ = State::kIdle;
+  return std::move(image_);
+}
+
+void MemoryCard::clear_faults() {
+  write_budget_ = UINT64_MAX;
+  bad_reads_left_ = 0;
+  pull_countdown_ = UINT64_MAX;
+  pull_index_ = -1;
+  stalled_ = false;
+}
+
+// --- Commands ---
+
+dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
+  if (!present() || state_ == State::kIna) return none();
+  if (index == pull_index_ && --pull_occurrence_ == 0) {
+    pull_index_ = -1;
+    pull();
+    return none();
+  }
+  const bool app = app_cmd_;
+  app_cmd_ = false;
+
+  bool handled = false;
+  Response r = protocol_command(index, arg, app, &handled);
+  if (handled) return r;
+
+  switch (index) {
+    case 0:  // go idle, from any state
+      state_ = State::kIdle;
+      rca_ = 0;
+      width_ = 1;
+      block_len_ = kSector;
+      errors_ = 0;
+      power_up_started_ = false;
+      on_reset();
+      return none();
+
+    case 2:  // all send CID: only cards that finished power-up and have no address yet
+      if (state_ != State::kReady) return illegal();
+      state_ = State::kIdent;
+      return long_reply(cid());
+
+    case 7: {  // select by address; any other address deselects without an answer
+      if (rca_ != 0 && addressed(arg)) {
+        if (state_ != State::kStby && state_ != State::kDis) return illegal();
+        Response sel = r1();
+        state_ = State::kTran;
+        return sel;
+      }
+      if (state_ == State::kTran || state_ == State::kData || state_ == State::kPrg) {
+        state_ = State::kStby;
+        multi_ = false;
+      }
+      return none();
+    }
+
+    case 9:
+    case 10:
+      if (!addressed(arg)) return none();
+      if (state_ != State::kStby) return illegal();
+      return long_reply(index == 9 ? csd() : cid());
+
+    case 12: {  // stop: a read ends at once; written blocks are already programmed
+      if (state_ != State::kData && state_ != State::kRcv) return illegal();
+      Response stop = r1();
+      state_ = State::kTran;
+      multi_ = false;
+      return stop;
+    }
+
+    case 13:
+      if (!addressed(arg)) return none();
+      if (state_ == State::kIdle || state_ == State::kReady || state_ == State::kIdent)
+        return illegal();
+      return r1();
+
+    case 15:
+      if (!addressed(arg)) return none();
+      if (state_ == State::kIdle || state_ == State::kReady || state_ == State::kIdent)
+        return illegal();
+      state_ = State::kIna;
+      return none();
+
+    case 16:
+      if (state_ != State::kTran) return illegal();
+      if (arg != kSector) return r1(kBlockLenError);  // only whole sectors are supported
+      block_len_ = arg;
+      return r1();
+
+    case 17:
+    case 18:
+      return read_command(index, arg);
+    case 24:
+    case 25:
+      return write_command(index, arg);
+
+    default:
+      return illegal();
+  }
+}
+
+dm340::SdBusCard::Response MemoryCard::read_command(uint8_t index, uint32_t arg) {
+  if (state_ != State::kTran) return illegal();
+  if (block_len_ != kSector) return r1(kBlockLenError);
+  if (arg % kSector) return r1(kAddressError);
+  if (arg >= capacity_) return r1(kOutOfRange);
+  Response r = r1();
+  state_ = State::kData;
+  cursor_ = arg;
+  multi_ = index == 18;
+  return r;
+}
+
+dm340::SdBusCard::Response MemoryCard::write_command(uint8_t index, uint32_t arg) {
+  if (state_ != State::kTran) return illegal();
+  if (block_len_ != kSector) return r1(kBlockLenError);
+  if (arg % kSector) return r1(kAddressError);
+  if (arg >= capacity_) return r1(kOutOfRange);
+  Response r = r1();
+  state_ = State::kRcv;
+  cursor_ = arg;
+  multi_ = index == 25;
+  return r;
+}
+
+// --- Data ---
+
+dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
+  if (!present() || state_ != State::kData || stalled_) return Data::kSilent;
+  if (pull_due()) return Data::kSilent;
+  if (out.size() != block_len_) return Data::kCrcError;  // the CRC lands where it is not read
+  if (cursor_ + kSector > capacity_) {  // the card stops at its end
+    errors_ |= kOutOfRange;
+    return Data::kSilent;
+  }
+  if (bad_reads_left_ && cursor_ / kSector == bad_sector_) {
+    --bad_reads_left_;
+    return Data::kCrcError;
+  }
+  if (!image_->read(cursor_, out)) {
+    errors_ |= kCardEccFailed | kError;
+    return Data::kCrcError;
+  }
+  cursor_ += kSector;
+  ++sectors_read_;
+  if (!multi_) state_ = State::kTran;
+  return Data::kOk;
+}
+
+dm340::SdBusCard::Data MemoryCard::write_block(std::span<const uint8_t> in) {
+  if (!present() || state_ != State::kRcv || stalled_) return Data::kSilent;
+  if (pull_due()) return Data::kSilent;
+  if (in.size() != block_len_) return Data::kCrcError;
+  if (cursor_ + kSector > capacity_) {
+    errors_ |= kOutOfRange;
+    return Data::kWriteError;
+  }
+  if (write_budget_ == 0 || !image_->write(cursor_, in)) {
+    errors_ |= kError;
+    return Data::kWriteError;
+  }
+  if (write_budget_ != UINT64_MAX) --write_budget_;
+  cursor_ += kSector;
+  ++sectors_written_;
+  if (!multi_) state_ = State::kTran;
+  return Data::kOk;
+}
+
+void MemoryCard::end_data() {
+  if (state_ == State::kData || state_ == State::kRcv) state_ = State::kTran;
+  multi_ = false;
+}
+
+bool MemoryCard::pull_due() {
+  if (pull_countdown_ == UINT64_MAX) return false;
+  if (pull_countdown_ == 0) {
+    pull_countdown_ = UINT64_MAX;
+    pull();
+    return true;
+  }
+  --pull_countdown_;
+  return false;
+}
+
+// --- Replies ---
+
+bool MemoryCard::powered_up() {
+  if (!power_up_started_) {
+    power_up_started_ = true;
+    ready_at_ = events_.now() + timing_.power_up;
+  }
+  return events_.now() >= ready_at_;
+}
+
+uint32_t MemoryCard::status_word(uint32_t errors) const {
+  uint32_t s = errors_ | errors | static_cast<uint32_t>(state_) << 9;
+  if (state_ != State::kPrg) s |= kReadyForData;
+  if (app_cmd_) s |= kAppCmd;
+  return s;
+}
+
+uint32_t MemoryCard::take_status(uint32_t errors) {
+  const uint32_t s = status_word(errors);
+  errors_ = 0;
+  return s;
+}
+
+dm340::SdBusCard::Response MemoryCard::illegal() {
+  errors_ |= kIllegalCommand;
+  return none();
+}
+
+dm340::SdBusCard::Response MemoryCard::r1(uint32_t errors) {
+  return short_reply(take_status(errors));
+}
+
+dm340::SdBusCard::Response MemoryCard::short_reply(uint32_t value) const {
+  Response r;
+  r.kind = Kind::kShort;
+  r.value = value;
+  return r;
+}
+
+dm340::SdBusCard::Response MemoryCard::long_reply(const std::array<uint32_t, 4>& reg) const {
+  Response r;
+  r.kind = Kind::kLong;
+  r.reg = reg;
+  return r;
+}
+
+// --- Registers ---
+
+void put_bits(std::array<uint32_t, 4>& reg, unsigned lsb, unsigned width, uint32_t value) {
+  for (unsigned k = 0; k < width; ++k) {
+    const unsigned bit = lsb + k;
+    const uint32_t m = 1u << (bit % 32);
+    if ((value >> k) & 1) {
+      reg[bit / 32] |= m;
+    } else {
+      reg[bit / 32] &= ~m;
+    }
+  }
+}
+
+CsdSize csd_size(uint64_t bytes, unsigned max_read_bl_len) {
+  CsdSize best;
+  for (unsigned bl = 9; bl <= max_read_bl_len; ++bl) {
+    for (unsigned mult = 0; mult <= 7; ++mult) {
+      const uint64_t unit = 1ull << (bl + mult + 2);
+      const uint64_t count = std::min<uint64_t>(bytes / unit, 4096);
+      if (count == 0) continue;
+      if (count * unit > best.bytes) {
+        best = {bl, mult, static_cast<unsigned>(count - 1), count * unit};
+      }
+    }
+  }
+  return best;
+}
+
+void seal_register(std::array<uint32_t, 4>& reg) {
+  uint8_t crc = 0;
+  for (int bit = 127; bit >= 8; --bit) {
+    const unsigned in = (reg[bit / 32] >> (bit % 32)) & 1;
+    const unsigned top = (crc >> 6) & 1;
+    crc = static_cast<uint8_t>((crc << 1) & 0x7F);
+    if (in ^ top) crc ^= 0x09;
+  }
+  put_bits(reg, 0, 8, static_cast<uint32_t>(crc) << 1 | 1);
+}
+
+}  // namespace board

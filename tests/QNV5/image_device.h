@@ -1,0 +1,81 @@
+// A physical device over a plain image file, for the file system's tests: the same operation
+// table the flash and card glue fill, without the SD stack, so images made by sfdisk, mkfs.fat
+// and the code-page generator can be read and written by the device, partition and code-page
+// layers. The device keeps the glue's rules: sector I/O only inside the declared sectors, and
+// the code-page area reachable only through its own device control.
+//
+// Also the small helpers the file-system tests share: a temporary folder, shell commands.
+
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "QNV5/API/qnv5_types.h"
+#include "QNV5/FAL/qnv5_device.h"
+
+namespace qnv5test {
+
+class ImageDevice {
+ public:
+  // `sectors` is the size the device declares; the image file may be longer (a flash image
+  // whose code-page area lies behind the file-system device's end).
+  ImageDevice(std::string path, std::u16string name, uint32_t sectors, uint32_t start_sector = 0,
+              uint64_t byte_offset = 0);
+
+  const t_physical_device_op& op() const { return op_; }
+  // What the device reports; tests change it to offer what a faulty glue would.
+  t_physical_device_info& info() { return info_; }
+  const std::string& path() const { return path_; }
+
+  // An active table entry carrying this device, as registration would leave it, for layers
+  // that are tested without the registration (and its lock).
+  t_physical_device_table_entry entry() const;
+
+  // Fault injection: reads and writes fail from this device sector on (count each one).
+  void fail_from(uint32_t sector) { fail_from_ = sector; }
+  int reads() const { return reads_; }
+  int writes() const { return writes_; }
+
+ private:
+  static t_int32 init(void* user);
+  static t_int32 open(void* user);
+  static t_int32 close(void* user);
+  static t_int32 status(t_physical_device_info* info, void* user);
+  static t_int32 read(t_uint32 sector, t_uint8* buff, t_uint32 count, void* user);
+  static t_int32 write(t_uint32 sector, const t_uint8* buff, t_uint32 count, void* user);
+  static t_int32 erase(t_uint32 sector, t_uint32 count, void* user);
+  static t_int32 ioctl(t_uint32 command, void* buff, void* user);
+
+  t_int32 transfer(uint32_t sector, void* buff, uint32_t count, bool write_it);
+
+  std::string path_;
+  uint64_t byte_offset_;
+  t_physical_device_info info_{};
+  t_physical_device_op op_{};
+  uint32_t fail_from_ = UINT32_MAX;
+  int reads_ = 0;
+  int writes_ = 0;
+};
+
+// A folder for one test, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a shell command; returns its standard output, or fails the test when it exits non-zero.
+std::string run(const std::string& command);
+
+// A sparse image file of `bytes` bytes.
+void make_image(const std::string& path, uint64_t bytes);
+
+}  // namespace qnv5test
