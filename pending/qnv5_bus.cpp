@@ -10,6 +10,7 @@
 namespace {
 
 NU_SEMAPHORE g_file_lock;
+NU_TASK* g_holder = nullptr;  // the task that holds the semaphore, or null
 
 constexpr UNSIGNED kUnarmedWait = 2000;
 
@@ -24,20 +25,26 @@ bool create_lock() {
 
 INT32 qnv5_sm_lock() {
   if (!create_lock()) return -3;
+  STATUS s;
   if (!IsPanicMode()) {
-    NU_Obtain_Semaphore(&g_file_lock, kUnarmedWait);
-    return 0;
+    s = NU_Obtain_Semaphore(&g_file_lock, kUnarmedWait);
+  } else {
+    s = NU_Obtain_Semaphore(&g_file_lock, NU_SUSPEND);
+    if (s == NU_INVALID_SUSPEND) s = NU_Obtain_Semaphore(&g_file_lock, NU_NO_SUSPEND);
+    else if (s != NU_SUCCESS) return -3;
   }
-  STATUS s = NU_Obtain_Semaphore(&g_file_lock, NU_SUSPEND);
-  if (s == NU_INVALID_SUSPEND) {
-    NU_Obtain_Semaphore(&g_file_lock, NU_NO_SUSPEND);
-    return 0;
-  }
-  return s == NU_SUCCESS ? 0 : -3;
+  if (s == NU_SUCCESS) g_holder = NU_Current_Task_Pointer();
+  return 0;
 }
 
 INT32 qnv5_sm_unlock() {
+  g_holder = nullptr;
   return NU_Release_Semaphore(&g_file_lock) == NU_SUCCESS ? 0 : -3;
+}
+
+bool qnv5_sm_lock_held() {
+  NU_TASK* self = NU_Current_Task_Pointer();
+  return self != nullptr && g_holder == self;
 }
 
 INT32 _select_mmc_card() {

@@ -11,6 +11,8 @@
 // counts as taken, so start-up and the panic path can reach the flash even if it is stuck.
 INT32 qnv5_sm_lock();
 INT32 qnv5_sm_unlock();
+// Whether the calling task holds "TFIL" now (the paged window must not wait for it then).
+bool qnv5_sm_lock_held();
 
 // Make the named card the current card of the shared SD bus: 0, or -5.
 INT32 _select_mmc_card();

@@ -20,6 +20,8 @@ namespace {
 
 constexpr UNSIGNED kUnarmedWait = 2000;
 bool gCreated = false;
+// The task that holds "TFIL" through the kernel, or null.
+NU_TASK* gFileHolder = nullptr;
 
 }  // namespace
 
@@ -84,6 +86,7 @@ t_int32 qnv5_sm_init(void) {
 
 t_int32 qnv5_sm_reset(void) {
   if (!gCreated) return QNV5_OK;
+  gFileHolder = nullptr;
   const t_int32 file = qnv5_sm_delete(&smFILE);
   const t_int32 dir = qnv5_sm_delete(&smDIR);
   gCreated = false;
@@ -93,7 +96,23 @@ t_int32 qnv5_sm_reset(void) {
 // Until the file system has started only the start-up code runs, alone, and the block calls
 // of the flash (the paged memory window, the panic record) may already need the lock: there
 // is nothing to serialise yet, so the lock is granted.
-t_int32 qnv5_sm_lock(void) { return gCreated ? qnv5_sm_p(&smFILE) : QNV5_OK; }
-t_int32 qnv5_sm_unlock(void) { return gCreated ? qnv5_sm_v(&smFILE) : QNV5_OK; }
+t_int32 qnv5_sm_lock(void) {
+  if (!gCreated) return QNV5_OK;
+  const t_uint32 unheld = smFILE.dwUnheld;
+  const t_int32 r = qnv5_sm_p(&smFILE);
+  if (r == QNV5_OK && smFILE.dwUnheld == unheld) gFileHolder = NU_Current_Task_Pointer();
+  return r;
+}
+
+t_int32 qnv5_sm_unlock(void) {
+  if (!gCreated) return QNV5_OK;
+  if (smFILE.dwUnheld == 0) gFileHolder = nullptr;
+  return qnv5_sm_v(&smFILE);
+}
+
+bool qnv5_sm_lock_held(void) {
+  NU_TASK* self = NU_Current_Task_Pointer();
+  return gCreated && self != nullptr && gFileHolder == self;
+}
 t_int32 qnv5_sm_lock_dir(void) { return gCreated ? qnv5_sm_p(&smDIR) : QNV5_OK; }
 t_int32 qnv5_sm_unlock_dir(void) { return gCreated ? qnv5_sm_v(&smDIR) : QNV5_OK; }
