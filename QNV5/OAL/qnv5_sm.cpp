@@ -19,9 +19,21 @@ t_qnv5_semaphore smDIR;
 namespace {
 
 constexpr UNSIGNED kUnarmedWait = 2000;
-bool gCreated = false;
+bool gFileCreated = false;  // "TFIL" exists
+bool gInitialised = false;  // the file system's start-up made its semaphores
 // The task that holds "TFIL" through the kernel, or null.
 NU_TASK* gFileHolder = nullptr;
+
+// The flash's block calls (the paged memory window, the panic record) need "TFIL" before the
+// file system starts, so the first use creates it. Creating suspends nobody: with interrupts
+// masked no other task can come in between the check and the creation.
+bool file_lock_exists() {
+  if (gFileCreated) return true;
+  const INT level = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  if (!gFileCreated) gFileCreated = qnv5_sm_create(&smFILE, "TFIL", 1) == QNV5_OK;
+  NU_Control_Interrupts(level);
+  return gFileCreated;
+}
 
 }  // namespace
 
@@ -74,45 +86,44 @@ t_int32 qnv5_sm_v(t_qnv5_semaphore* pSM) {
 }
 
 t_int32 qnv5_sm_init(void) {
-  if (gCreated) return QNV5_EPROG;
-  if (qnv5_sm_create(&smFILE, "TFIL", 1) != QNV5_OK) return QNV5_EPANIC;
-  if (qnv5_sm_create(&smDIR, "TDIR", 1) != QNV5_OK) {
-    qnv5_sm_delete(&smFILE);
-    return QNV5_EPANIC;
-  }
-  gCreated = true;
+  if (gInitialised) return QNV5_EPROG;
+  if (!file_lock_exists()) return QNV5_EPANIC;
+  if (qnv5_sm_create(&smDIR, "TDIR", 1) != QNV5_OK) return QNV5_EPANIC;
+  gInitialised = true;
   return QNV5_OK;
 }
 
 t_int32 qnv5_sm_reset(void) {
-  if (!gCreated) return QNV5_OK;
+  t_int32 result = QNV5_OK;
+  if (gFileCreated && qnv5_sm_delete(&smFILE) != QNV5_OK) result = QNV5_EPANIC;
+  if (gInitialised && qnv5_sm_delete(&smDIR) != QNV5_OK) result = QNV5_EPANIC;
+  gFileCreated = false;
+  gInitialised = false;
   gFileHolder = nullptr;
-  const t_int32 file = qnv5_sm_delete(&smFILE);
-  const t_int32 dir = qnv5_sm_delete(&smDIR);
-  gCreated = false;
-  return file == QNV5_OK && dir == QNV5_OK ? QNV5_OK : QNV5_EPANIC;
+  return result;
 }
 
-// Until the file system has started only the start-up code runs, alone, and the block calls
-// of the flash (the paged memory window, the panic record) may already need the lock: there
-// is nothing to serialise yet, so the lock is granted.
 t_int32 qnv5_sm_lock(void) {
-  if (!gCreated) return QNV5_OK;
+  if (!file_lock_exists()) return enuESM_UNKNOWN;
   const t_uint32 unheld = smFILE.dwUnheld;
   const t_int32 r = qnv5_sm_p(&smFILE);
+  // A wait that gave up goes on without the semaphore: that caller holds nothing.
   if (r == QNV5_OK && smFILE.dwUnheld == unheld) gFileHolder = NU_Current_Task_Pointer();
   return r;
 }
 
 t_int32 qnv5_sm_unlock(void) {
-  if (!gCreated) return QNV5_OK;
+  if (!gFileCreated) return enuESM_UNKNOWN;
   if (smFILE.dwUnheld == 0) gFileHolder = nullptr;
   return qnv5_sm_v(&smFILE);
 }
 
 bool qnv5_sm_lock_held(void) {
   NU_TASK* self = NU_Current_Task_Pointer();
-  return gCreated && self != nullptr && gFileHolder == self;
+  return gFileCreated && self != nullptr && gFileHolder == self;
 }
-t_int32 qnv5_sm_lock_dir(void) { return gCreated ? qnv5_sm_p(&smDIR) : QNV5_OK; }
-t_int32 qnv5_sm_unlock_dir(void) { return gCreated ? qnv5_sm_v(&smDIR) : QNV5_OK; }
+
+// "TDIR" guards only the API's directory handles, which exist once the file system has
+// started; before, there is nothing to guard.
+t_int32 qnv5_sm_lock_dir(void) { return gInitialised ? qnv5_sm_p(&smDIR) : QNV5_OK; }
+t_int32 qnv5_sm_unlock_dir(void) { return gInitialised ? qnv5_sm_v(&smDIR) : QNV5_OK; }

@@ -9,9 +9,10 @@
 
 #include "base/flash_page_store.h"
 
+#include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "drivers/NAND/nand.h"
-#include "pending/qnv5_bus.h"
 
 namespace {
 constexpr UINT32 kSector = 512;

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "pending/qnv5_bus.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
-#include "base/panic.h"
-#include "pending/base_services.h"
+#include "panic_arming.h"
 #include "platform/nucleus/testing/kernel_test.h"
 
 namespace qnv5test {
@@ -19,7 +18,7 @@ class FsBaseTest : public nucleus::testing::KernelTest {
  protected:
   void RunWithDevices(std::function<void()> body) {
     RunInTask([body = std::move(body)] {
-      ThePanic.m_PanicMode = false;  // armed, as after start-up
+      arm_panic(true);  // as after start-up
       qnv5_init_constants();
       ASSERT_EQ(qnv5_sm_init(), 0);
       ess_pstack_init();
@@ -33,7 +32,7 @@ class FsBaseTest : public nucleus::testing::KernelTest {
     qnv5_pdm_reset();
     qnv5_ddm_reset();
     qnv5_sm_reset();
-    ThePanic.m_PanicMode = true;
+    arm_panic(false);
     KernelTest::TearDown();
   }
 };

@@ -229,7 +229,7 @@ TEST(DeviceGeometry, CylindersHeadsAndSectorsForASectorCount) {
   struct Case { uint32_t count; uint32_t sectors, heads, cylinders; };
   const Case cases[] = {
       {1023 * 63 * 16, 16, 63, 1023},  // an exact multiple keeps 63 heads and 1023 cylinders
-      {841728, 14, 59, 1019},          // the flash's file-system area
+      {839680, 14, 59, 1016},          // the flash's file-system area
       {65536, 2, 33, 992},
   };
   for (const auto& c : cases) {

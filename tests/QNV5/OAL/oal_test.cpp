@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "QNV5/OAL/qnv5_oal.h"
-#include "base/panic.h"
-#include "pending/base_services.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/testing/kernel_test.h"
+#include "panic_arming.h"
 
 namespace {
 
@@ -23,10 +22,10 @@ class Oal : public KernelTest {
   void TearDown() override {
     qnv5_sm_reset();
     qnv5_memory_reset();
-    ThePanic.m_PanicMode = true;
+    qnv5test::arm_panic(false);
     KernelTest::TearDown();
   }
-  static void arm(bool armed) { ThePanic.m_PanicMode = !armed; }
+  static void arm(bool armed) { qnv5test::arm_panic(armed); }
 };
 
 TEST_F(Oal, ArmedTheLockWaitsForItsHolderHoweverLong) {
@@ -112,12 +111,29 @@ TEST_F(Oal, OnlyTheHolderOfTheLockIsToldItHoldsIt) {
   });
 }
 
-TEST_F(Oal, BeforeTheFileSystemStartsTheLockIsFree) {
+// The flash's block calls lock before the file system starts: the first lock makes "TFIL",
+// and the file system's start-up then keeps it.
+TEST_F(Oal, TheFirstLockBeforeStartUpCreatesTheFileLock) {
+  arm(true);
   RunInTask([&] {
-    EXPECT_EQ(qnv5_sm_lock(), 0);
+    ASSERT_EQ(qnv5_sm_lock(), 0);
+    EXPECT_EQ(smFILE.stSemaphore.sm_id, SM_SEMAPHORE_ID);
+    EXPECT_STREQ(smFILE.stSemaphore.sm_name, "TFIL");
+    bool waited = true;
+    Spawn("OTHER", 5, [&] {
+      qnv5_sm_lock();
+      waited = false;
+      qnv5_sm_unlock();
+    });
+    NU_Sleep(10);
+    EXPECT_TRUE(waited);  // it already excludes
     EXPECT_EQ(qnv5_sm_unlock(), 0);
-    EXPECT_EQ(qnv5_sm_lock_dir(), 0);
+    NU_Sleep(1);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(qnv5_sm_lock_dir(), 0);  // no directory handles yet: nothing to guard
     EXPECT_EQ(qnv5_sm_unlock_dir(), 0);
+    EXPECT_EQ(qnv5_sm_init(), 0);
+    EXPECT_EQ(smFILE.stSemaphore.sm_semaphore_count, 1u);
   });
 }
 

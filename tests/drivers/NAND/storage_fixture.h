@@ -17,9 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "pending/qnv5_bus.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
