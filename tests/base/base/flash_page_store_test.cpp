@@ -20,6 +20,7 @@ class FlashPageStoreTest : public StorageTest {
  protected:
   void TearDown() override {
     ThePanic.m_PanicMode = TRUE;
+    qnv5_sm_reset();  // the lock was made in this machine; the next one makes its own
     StorageTest::TearDown();
   }
   // Armed: the lock waits for its holder without limit, as in normal running.
