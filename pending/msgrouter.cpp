@@ -7,6 +7,11 @@
 #include <cstring>
 
 namespace pending {
+std::vector<Subscription>& subscriptions() {
+  static std::vector<Subscription> all;
+  return all;
+}
+
 std::vector<SentMessage>& sent_messages() {
   static std::vector<SentMessage> sent;
   return sent;
@@ -28,4 +33,18 @@ int SendMessage(const void* message, UINT32 size) {
 void PublishMessage::deleteData() {
   std::free(getData());
   data = 0;
+}
+
+void SEAgent::registerApp(NU_QUEUE* queue) {
+  m_pQueue = queue;
+  m_pGroup = nullptr;
+}
+
+void SEAgent::registerApp(NU_EVENT_GROUP* group) {
+  m_pGroup = group;
+  m_pQueue = nullptr;
+}
+
+void SEAgent::subscribe(UINT32 main, UINT8 sub) {
+  pending::subscriptions().push_back({m_pQueue, m_pGroup, main, sub});
 }

@@ -1,12 +1,14 @@
-// Stand-in for the modem link's send call and routed-message record (MsgRouter). The modem-link
-// work replaces this header and msgrouter.cpp; until then nothing reaches the modem side and
-// every message is recorded instead, so that tests can check what would have been sent.
+// Stand-in for the modem link's send call, routed-message record and subscription client
+// (MsgRouter). The modem-link work replaces this header and msgrouter.cpp; until then nothing
+// reaches the modem side and every message and subscription is recorded instead, so that
+// tests can check what would have been sent and followed.
 
 #pragma once
 
 #include <vector>
 
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
 
 // One message to the modem side: main category (32-bit little-endian), sub category (one
 // byte), payload. The link answers 0 when sent and -1 when it is down; the stand-in records
@@ -31,7 +33,30 @@ class PublishMessage {
 };
 static_assert(sizeof(PublishMessage) == 5 * sizeof(UINT32));
 
+// The link's publish/subscribe client. The stand-in registers nothing with any agent; it records
+// each subscription so that tests can see what a task follows, and what the router would
+// deliver is posted by the tests themselves.
+class SEAgent {
+ public:
+  SEAgent() = default;
+  void registerApp(NU_QUEUE* queue);
+  void registerApp(NU_EVENT_GROUP* group);
+  void subscribe(UINT32 main, UINT8 sub);
+
+ private:
+  NU_QUEUE* m_pQueue = nullptr;
+  NU_EVENT_GROUP* m_pGroup = nullptr;
+};
+
 namespace pending {
+struct Subscription {
+  NU_QUEUE* queue;        // null for an event-group client
+  NU_EVENT_GROUP* group;  // null for a queue client
+  UINT32 main;
+  UINT8 sub;
+};
+std::vector<Subscription>& subscriptions();
+
 struct SentMessage {
   UINT32 main;
   UINT8 sub;

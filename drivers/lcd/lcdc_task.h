@@ -33,7 +33,7 @@ inline constexpr UNSIGNED EV_TOUCHKEY_ENABLE = 0x01000000;
 inline constexpr UNSIGNED EV_TOUCHKEY_DISABLE = 0x02000000;
 
 VOID LCDC_Task(UNSIGNED argc, VOID* argv);
-NU_QUEUE* LCDC_GetQueue();  // "LCDCQ"
+NU_QUEUE* LCDC_GetQueue();  // "LCDCQ", which exists once the task has started
 
 bool Is_lcd_off();
 UINT16 Is_lcd_stats();

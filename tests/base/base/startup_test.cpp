@@ -32,7 +32,7 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
-        "TouchKey_Task", "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
+        "TouchKey_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
@@ -70,7 +70,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] SetVirtualMemory",
       "[PENDING] basic_drv_init",
       "[PENDING] Allocate_memory_pool",
-      "[PENDING] CLCD::CreateSemaCLCD",
       "[PENDING] FileSystem_Init",
       "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] CreateVirtualMemoryPool",
@@ -101,6 +100,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       Created("T_PCM_PLA"),
       Created("T_UMS_MTP"),
       "[INIT] Sleep 200",
+      "[LCD] Q7L0352_Standby ",  // the LCD control task's start: the panel to standby
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[PENDING] CGrafixInitT::Initialize",
@@ -112,7 +112,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   };
   EXPECT_EQ(steps, expected);
   // Every table task got its turn during the sleep, the highest priority first.
-  EXPECT_EQ(task_lines.size(), 17u);
+  EXPECT_EQ(task_lines.size(), 16u);
   ASSERT_FALSE(task_lines.empty());
   EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
 }
