@@ -360,6 +360,18 @@ void enter_kernel() {
     fatal("a kernel call from a host thread that is not a task, while the machine runs");
 }
 
+KernelCall::KernelCall() {
+  enter_kernel();
+  if (calling_task() != nullptr && !arm926::privileged()) {
+    arm926::set_mode(arm926::kSupervisor);
+    raised_ = true;
+  }
+}
+
+KernelCall::~KernelCall() {
+  if (raised_ && arm926::mode() == arm926::kSupervisor) arm926::set_mode(arm926::kUser);
+}
+
 // ---- The idle loop ----
 
 namespace {
