@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "QNV5/FAL/qnv5_bcache.h"
+#include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/FAL/qnv5_volume.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
 #include "fs_fixture.h"
@@ -105,8 +107,12 @@ class FatTest : public FsBaseTest {
   // The lower layers, both caches and a free volume table, in a task.
   void RunFat(std::function<void()> body) {
     RunWithDevices([&] {
+      ASSERT_EQ(qnv5_bcm_init(), 0);
+      ASSERT_EQ(qnv5_fat_cache_init(), 0);
       for (auto& v : stVolumeTable) qnv5_vm_free_volume_entry(&v);
       body();
+      qnv5_bcm_reset();
+      qnv5_fat_cache_reset();
     });
   }
 

@@ -51,6 +51,7 @@ t_int32 ImageDevice::status(t_physical_device_info* info, void* user) {
 
 t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool write_it) {
   (write_it ? writes_ : reads_)++;
+  (write_it ? last_write_ : last_read_) = {sector, count};
   const bool touches = static_cast<uint64_t>(sector) + count > fail_from_ && sector < fail_until_;
   if (touches && (write_it || !fail_writes_only_)) {
     last_good_ = fail_from_ > sector ? fail_from_ - sector : 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "QNV5/API/qnv5_types.h"
 #include "QNV5/FAL/qnv5_device.h"
@@ -45,6 +46,9 @@ class ImageDevice {
   void fail_writes(bool only_writes) { fail_writes_only_ = only_writes; }
   int reads() const { return reads_; }
   int writes() const { return writes_; }
+  // The sectors of the last transfer each way: {first, count}.
+  std::pair<uint32_t, uint32_t> last_read() const { return last_read_; }
+  std::pair<uint32_t, uint32_t> last_write() const { return last_write_; }
 
  private:
   static t_int32 init(void* user);
@@ -66,6 +70,8 @@ class ImageDevice {
   uint32_t fail_until_ = UINT32_MAX;
   bool fail_writes_only_ = false;
   uint32_t last_good_ = 0;  // sectors a failed transfer moved before its first bad one
+  std::pair<uint32_t, uint32_t> last_read_{};
+  std::pair<uint32_t, uint32_t> last_write_{};
   int reads_ = 0;
   int writes_ = 0;
 };
