@@ -155,5 +155,15 @@ CSystemLabel TheSystemLabel INIT_ORDER(INIT_PRIO_SYSTEM_LABEL);
 
 void CKey::Create() { PendingLog("CKey::Create"); }
 void CState::Init() { PendingLog("CState::Init"); }
+
+CState& CState::operator=(UI_STATE state) {
+  PendingReportedStates().push_back(state);
+  return *this;
+}
+
+std::vector<UI_STATE>& PendingReportedStates() {
+  static std::vector<UI_STATE> states;
+  return states;
+}
 void CSystemLabel::Init() { PendingLog("CSystemLabel::Init"); }
 void __CheckTask(NU_TASK*) {}

@@ -121,11 +121,20 @@ class CKey {
 };
 extern CKey TheKey;
 
+// The UI states the drivers built so far report.
+enum UI_STATE : UINT8 {
+  SYSTEM_SLEEP_START = 34,
+  SYSTEM_SLEEP_END = 35,
+};
+
 class CState {
  public:
   void Init();
+  // Reporting a state; the stand-in keeps them in order for the tests.
+  CState& operator=(UI_STATE state);
 };
 extern CState TheState;
+std::vector<UI_STATE>& PendingReportedStates();
 
 class CSystemLabel {
  public:

@@ -1,7 +1,23 @@
 // STAND-IN, replaced by the camera and camcorder work. Delete this file when it merges.
 
+#include "pending/camera.h"
+
 #include "base/task_entries.h"
 #include "pending/pending.h"
+
+namespace pending {
+CameraStandIn& camera() {
+  static CameraStandIn c;
+  return c;
+}
+}  // namespace pending
+
+int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
+void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }
+void CI_PowerOff() {
+  pending::camera().powered = false;
+  ++pending::camera().power_offs;
+}
 
 PENDING_TASK_ENTRY(CMR_VD_Service)
 PENDING_TASK_ENTRY(Camera_Task)

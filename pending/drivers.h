@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
-// LCD panel, power modes). Delete drivers.h and drivers.cpp when those drivers exist.
+// LCD panel). Delete drivers.h and drivers.cpp when those drivers exist.
 
 #pragma once
 
@@ -11,4 +11,9 @@ class CLCD {
   static void CreateSemaCLCD();  // the LCD lock
 };
 
-void InitPowerMode();
+// The OK key of the touch pad, switched off around the sleep handshake.
+void TouchOKEnable();
+void TouchOKDisable();
+namespace pending {
+bool touch_ok_enabled();
+}  // namespace pending

@@ -18,6 +18,15 @@ MOV_CodecParam g_cp = {2, 44100};
 // Runs in the fast-interrupt context, where nothing may print or wait: it only acknowledges.
 void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
 
+void StopWaveFile() { ++pending::stop_wave_file_calls(); }
+
+namespace pending {
+int& stop_wave_file_calls() {
+  static int calls = 0;
+  return calls;
+}
+}  // namespace pending
+
 PENDING_TASK_ENTRY(videodecode_task)
 PENDING_TASK_ENTRY(LocalPlay_Task)
 PENDING_TASK_ENTRY(MOVCTRL_Task)

@@ -9,6 +9,10 @@
 // slot (--card, --new-card, and the card commands between runs).
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
+//
+// The touch-key controller sits on its own bit-banged bus with the latest touch module (four
+// light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
+// touches reach them as events at a definite simulated time.
 
 #include "sim/board.h"
 
@@ -28,6 +32,8 @@
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
+#include "platform/board/push_key.h"
+#include "platform/board/touch_key_controller.h"
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
 #include "platform/board/two_wire.h"
@@ -78,6 +84,9 @@ class SimBoard : public Machine {
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
+        touch_(sim::events(), chip_.gpio),
+        ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
+        camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
         uart1_host_(std::move(uart1)) {
     dm340::sdram_map();
@@ -166,6 +175,27 @@ class SimBoard : public Machine {
   }
   bool has_card_slot() const override { return true; }
 
+  bool touch_down(unsigned pad) override {
+    sim::events().post([this, pad] { touch_.touch(pad); });
+    return true;
+  }
+  bool touch_up() override {
+    sim::events().post([this] { touch_.lift(); });
+    return true;
+  }
+  bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
+    sim::events().post([this, from, to, duration] { touch_.sweep(from, to, duration); });
+    return true;
+  }
+  bool side_key(SideKey key, bool pressed) override {
+    board::PushKey& k = key == SideKey::kOk ? ok_key_ : camera_key_;
+    sim::events().post([&k, pressed] {
+      if (pressed) k.press();
+      else k.release();
+    });
+    return true;
+  }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -205,6 +235,9 @@ class SimBoard : public Machine {
   board::Ak2443 codec_;
   board::AudioOut audio_out_;
   std::unique_ptr<board::AudioSink> sound_;
+  board::TouchKeyController touch_;
+  board::PushKey ok_key_;
+  board::PushKey camera_key_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   DebugLog log_;

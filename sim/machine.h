@@ -83,6 +83,30 @@ class Machine {
     return false;
   }
 
+  // The touch pad and the side keys. Pads are numbered by column from the top-left (0 1 2 down
+  // the left column, 3 4 5 down the middle, 6 7 8 down the right; 4 is the OK key's place and
+  // has no pad). A change reaches the board at a definite simulated time: between runs, at
+  // the moment the board stands still; from another thread (a window), at the next moment the
+  // board can take it. All answer false when the board has no touch keys.
+  virtual bool touch_down(unsigned pad) {
+    (void)pad;
+    return false;
+  }
+  virtual bool touch_up() { return false; }
+  // The finger slides from one pad to the other over `duration` and stays on the last.
+  virtual bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) {
+    (void)from;
+    (void)to;
+    (void)duration;
+    return false;
+  }
+  enum class SideKey { kOk, kCamera };
+  virtual bool side_key(SideKey key, bool pressed) {
+    (void)key;
+    (void)pressed;
+    return false;
+  }
+
   RunResult run_for(sim::Nanos duration) {
     const sim::Nanos start = now();
     const sim::Nanos deadline = duration > kForever - start ? kForever : start + duration;

@@ -91,8 +91,14 @@ int main(int argc, char** argv) {
       return phonesim::kExitUsage;
     }
   }
-  // The factory's step: the flash carries the code-page area the file system loads its code
-  // pages from.
+  // The factory's steps: the flash carries the resource image of the firmware that runs on it,
+  // and the code-page area the file system loads its code pages from.
+  bool image_written = false;
+  if (!phonesim::provision_resource_image(data, PHONESIM_RESOURCE_IMAGE, &image_written,
+                                          &error)) {
+    std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    return phonesim::kExitUsage;
+  }
   bool area_written = false;
   if (!phonesim::provision_codepage_area(data, PHONESIM_CODEPAGE_AREA, &area_written, &error)) {
     std::fprintf(stderr, "phonesim: %s\n", error.c_str());

@@ -16,9 +16,11 @@
 namespace phonesim {
 namespace {
 
-// A person's window. SDL lives on its own host thread (it never touches firmware memory);
-// frames hand it a finished picture at most about 60 times a wall-clock second. Closing the
-// window ends phonesim as Ctrl-C in its terminal would.
+// A person's window: the screen, and the keypad to its right. SDL lives on its own host thread
+// (it never touches firmware memory); frames hand it a finished picture at most about 60 times
+// a wall-clock second. Clicks, drags and keys on the keypad go to the board through the
+// keypad input, which hands them to the models at a definite simulated time. Closing the window
+// ends phonesim as Ctrl-C in its terminal would.
 class SdlWindow : public ScreenOutput {
  public:
   bool open(std::string* note) {
@@ -40,6 +42,21 @@ class SdlWindow : public ScreenOutput {
     }
     wake();
     thread_.join();
+  }
+
+  void keypad(const KeypadView& view) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (view == keypad_view_) return;
+      keypad_view_ = view;
+      keypad_fresh_ = true;
+    }
+    wake();
+  }
+
+  void set_keypad_input(KeypadInput input) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gesture_ = KeypadGesture(std::move(input));
   }
 
   void frame(sim::Nanos, const std::function<dm340::Picture()>& compose) override {
@@ -68,8 +85,8 @@ class SdlWindow : public ScreenOutput {
       return;
     }
     SDL_Window* window = SDL_CreateWindow("phonesim", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, 320 * kWindowScale,
-                                          240 * kWindowScale, 0);
+                                          SDL_WINDOWPOS_UNDEFINED, kScreenW + kKeypadWidth,
+                                          kScreenH > kKeypadHeight ? kScreenH : kKeypadHeight, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
       ready.set_value(std::string("cannot open the phone's window: ") + SDL_GetError());
@@ -79,45 +96,113 @@ class SdlWindow : public ScreenOutput {
     }
     ready.set_value({});
     SDL_Texture* texture = nullptr;
+    SDL_Texture* pad_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                 SDL_TEXTUREACCESS_STREAMING, kKeypadWidth,
+                                                 kKeypadHeight);
     int tw = 0, th = 0;
+    dm340::Picture screen;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    for (;;) {
+    for (bool redraw = true;; redraw = false) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 100) && e.type == SDL_QUIT) ::kill(::getpid(), SIGINT);
-      dm340::Picture p;
+      if (SDL_WaitEventTimeout(&e, 100)) {
+        if (e.type == SDL_QUIT) ::kill(::getpid(), SIGINT);
+        input(e);
+      }
+      KeypadView view;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) break;
-        if (!fresh_) continue;
-        fresh_ = false;
-        p = std::move(latest_);
+        if (fresh_) {
+          fresh_ = false;
+          if (!latest_.empty()) screen = std::move(latest_);
+          redraw = true;
+        }
+        if (keypad_fresh_) {
+          keypad_fresh_ = false;
+          redraw = true;
+        }
+        view = keypad_view_;
       }
-      if (p.empty()) continue;
-      if (!texture || tw != p.width || th != p.height) {  // the TV picture has its own size
+      if (!redraw) continue;
+      if (!screen.empty() && (!texture || tw != screen.width || th != screen.height)) {
+        // The TV picture has its own size.
         if (texture) SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
-        tw = p.width;
-        th = p.height;
+                                    SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
+        tw = screen.width;
+        th = screen.height;
       }
-      SDL_UpdateTexture(texture, nullptr, p.pixels.data(), p.width * 4);
       SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      if (texture) {
+        SDL_UpdateTexture(texture, nullptr, screen.pixels.data(), screen.width * 4);
+        const SDL_Rect where{0, 0, kScreenW, kScreenH};
+        SDL_RenderCopy(renderer, texture, nullptr, &where);
+      }
+      if (pad_texture) {
+        const dm340::Picture pad = draw_keypad(view);
+        SDL_UpdateTexture(pad_texture, nullptr, pad.pixels.data(), pad.width * 4);
+        const SDL_Rect where{kScreenW, 0, kKeypadWidth, kKeypadHeight};
+        SDL_RenderCopy(renderer, pad_texture, nullptr, &where);
+      }
       SDL_RenderPresent(renderer);
     }
+    if (pad_texture) SDL_DestroyTexture(pad_texture);
     if (texture) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
   }
 
+  // Mouse and keyboard on the keypad. A drag that started on a pad slides the finger; keys held
+  // together are one finger that slides to the last one pressed.
+  void input(const SDL_Event& e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          gesture_.press(keypad_hit(e.button.x - kScreenW, e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (gesture_.pressed() && !keys_held_) {
+          gesture_.move(keypad_hit(e.motion.x - kScreenW, e.motion.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && !keys_held_) gesture_.release();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const char key = sym == SDLK_RETURN ? '\r' : (sym >= 'a' && sym <= 'z' ? char(sym) : 0);
+        const KeypadHit hit = keypad_key(key);
+        if (hit.target == KeypadTarget::kNone) break;
+        if (e.type == SDL_KEYDOWN) {
+          if (keys_held_++ == 0) gesture_.press(hit);
+          else gesture_.move(hit);
+        } else if (keys_held_ > 0 && --keys_held_ == 0) {
+          gesture_.release();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  static constexpr int kScreenW = 320 * kWindowScale;
+  static constexpr int kScreenH = 240 * kWindowScale;
+
   std::thread thread_;
   std::mutex mutex_;
   dm340::Picture latest_;
   bool fresh_ = false;
   bool stop_ = false;
+  KeypadView keypad_view_;
+  bool keypad_fresh_ = true;
+  KeypadGesture gesture_{KeypadInput{}};
+  int keys_held_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 

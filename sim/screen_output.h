@@ -13,6 +13,7 @@
 
 #include "platform/dm340/picture.h"
 #include "platform/nucleus/simtime.h"
+#include "sim/keypad_panel.h"
 
 namespace phonesim {
 
@@ -20,6 +21,11 @@ class ScreenOutput {
  public:
   virtual ~ScreenOutput() = default;
   virtual void frame(sim::Nanos now, const std::function<dm340::Picture()>& compose) = 0;
+
+  // The keypad beside the screen: a window shows it and takes a person's touches there. The
+  // board says, at its frames, what the keypad shows, and once, where the touches go.
+  virtual void keypad(const KeypadView& view) { (void)view; }
+  virtual void set_keypad_input(KeypadInput input) { (void)input; }
 };
 
 // `option` is the validated --display value: "sdl", "png:DIR" or "none". Answers nullptr for

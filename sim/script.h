@@ -16,7 +16,7 @@ struct ScriptArg {
   std::string text;     // as written, quotes and escapes resolved
   uint64_t millis = 0;  // for MS arguments
   std::regex regex;     // for REGEX arguments (ECMAScript)
-  uint32_t word = 0;    // for MASK arguments
+  uint32_t word = 0;    // for MASK, PAD and ACTION arguments
 };
 
 struct ScriptCommand {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "sim/png_file.h"
 #include "sim/script_runner.h"
@@ -97,6 +98,36 @@ Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
 }
 
+Step no_touch_keys() {
+  return {Step::Kind::kUnavailable, "this board has no touch keys"};
+}
+
+Step touch_down_command(ScriptRunner& runner, const ScriptCommand& c) {
+  return runner.machine().touch_down(c.args[0].word) ? Step{} : no_touch_keys();
+}
+
+Step touch_up_command(ScriptRunner& runner, const ScriptCommand&) {
+  return runner.machine().touch_up() ? Step{} : no_touch_keys();
+}
+
+Step touch_sweep_command(ScriptRunner& runner, const ScriptCommand& c) {
+  const bool done = runner.machine().touch_sweep(c.args[0].word, c.args[1].word,
+                                                 c.args[2].millis * sim::kMilli);
+  return done ? Step{} : no_touch_keys();
+}
+
+Step side_key(ScriptRunner& runner, Machine::SideKey key, const ScriptCommand& c) {
+  return runner.machine().side_key(key, c.args[0].word != 0) ? Step{} : no_touch_keys();
+}
+
+Step key_ok_command(ScriptRunner& runner, const ScriptCommand& c) {
+  return side_key(runner, Machine::SideKey::kOk, c);
+}
+
+Step key_camera_command(ScriptRunner& runner, const ScriptCommand& c) {
+  return side_key(runner, Machine::SideKey::kCamera, c);
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -123,10 +154,24 @@ const CommandDef kCommands[] = {
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},
+    {"touch down", "PAD", "put a finger on touch pad PAD (0..8 by column from the top-left, or "
+     "nw left sw up centre down ne right se)", &touch_down_command},
+    {"touch up", "", "lift the finger off the touch pad", &touch_up_command},
+    {"touch sweep", "FROM TO MS",
+     "slide the finger from pad FROM to pad TO in MS milliseconds; it stays on TO",
+     &touch_sweep_command},
+    {"key ok", "ACTION", "press or release the OK key under the pad's centre",
+     &key_ok_command},
+    {"key camera", "ACTION", "press or release the camera key", &key_camera_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 
+constexpr std::string_view kPadNames[] = {"nw",   "left", "sw",    "up", "centre",
+                                          "down", "ne",   "right", "se"};
+
 ArgKind kind_of(std::string_view placeholder) {
+  if (placeholder == "PAD" || placeholder == "FROM" || placeholder == "TO") return ArgKind::kPad;
+  if (placeholder == "ACTION") return ArgKind::kAction;
   if (placeholder == "MS") return ArgKind::kMillis;
   if (placeholder == "REGEX") return ArgKind::kRegex;
   if (placeholder == "MASK") return ArgKind::kMask;
@@ -136,6 +181,23 @@ ArgKind kind_of(std::string_view placeholder) {
 }  // namespace
 
 std::span<const CommandDef> script_commands() { return kCommands; }
+
+bool parse_pad(std::string_view text, unsigned* pad) {
+  for (unsigned i = 0; i < std::size(kPadNames); ++i) {
+    if (text == kPadNames[i] || (text.size() == 1 && text[0] == static_cast<char>('0' + i))) {
+      *pad = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parse_action(std::string_view text, uint32_t* pressed) {
+  if (text == "press") *pressed = 1;
+  else if (text == "release") *pressed = 0;
+  else return false;
+  return true;
+}
 
 std::vector<ArgSlot> arg_slots(const CommandDef& def) {
   std::vector<ArgSlot> slots;

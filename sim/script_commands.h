@@ -18,8 +18,9 @@ class ScriptRunner;
 struct Step;
 
 // Argument placeholders say what an argument is: MS is a count of milliseconds, REGEX an
-// ECMAScript regular expression, MASK a 32-bit hexadecimal word (0x04000801), any other word
-// plain text (a file, a key name). A placeholder
+// ECMAScript regular expression, MASK a 32-bit hexadecimal word (0x04000801), PAD, FROM and TO
+// a touch pad (0..8 or its name), ACTION "press" or "release", any other word plain text (a
+// file). A placeholder
 // in brackets may be left out; only trailing ones can be.
 struct CommandDef {
   std::string_view name;  // one or more words: "run", "card insert"
@@ -28,7 +29,13 @@ struct CommandDef {
   Step (*run)(ScriptRunner&, const ScriptCommand&);
 };
 
-enum class ArgKind { kMillis, kRegex, kMask, kText };
+enum class ArgKind { kMillis, kRegex, kMask, kPad, kAction, kText };
+
+// A touch pad by number (0..8, by column from the top-left) or name (nw left sw up centre down
+// ne right se); false for anything else.
+bool parse_pad(std::string_view text, unsigned* pad);
+// "press" (1) or "release" (0).
+bool parse_action(std::string_view text, uint32_t* pressed);
 
 struct ArgSlot {
   std::string_view placeholder;

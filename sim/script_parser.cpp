@@ -97,6 +97,22 @@ bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::str
         return false;
       }
       return true;
+    case ArgKind::kPad: {
+      unsigned pad = 0;
+      if (!parse_pad(out->text, &pad)) {
+        *error = "bad pad '" + out->text + "' for " + std::string(slot.placeholder) +
+                 " (0..8 or nw left sw up centre down ne right se)";
+        return false;
+      }
+      out->word = pad;
+      return true;
+    }
+    case ArgKind::kAction:
+      if (!parse_action(out->text, &out->word)) {
+        *error = "bad action '" + out->text + "' (press or release)";
+        return false;
+      }
+      return true;
     case ArgKind::kText:
       return true;
   }

@@ -39,6 +39,9 @@ t_int32 qnv5_sm_init(void);
 t_int32 qnv5_sm_reset(void);
 t_int32 qnv5_sm_lock(void);
 t_int32 qnv5_sm_unlock(void);
+// Whether the calling task holds "TFIL" now. The paged window asks: a page fault taken while
+// its own task holds the lock must not wait for it, since that task owns the bus already.
+bool qnv5_sm_lock_held(void);
 t_int32 qnv5_sm_lock_dir(void);
 t_int32 qnv5_sm_unlock_dir(void);
 

@@ -21,6 +21,8 @@ namespace {
 constexpr UNSIGNED kUnarmedWait = 2000;
 bool gFileCreated = false;  // "TFIL" exists
 bool gInitialised = false;  // the file system's start-up made its semaphores
+// The task that holds "TFIL" through the kernel, or null.
+NU_TASK* gFileHolder = nullptr;
 
 // The flash's block calls (the paged memory window, the panic record) need "TFIL" before the
 // file system starts, so the first use creates it. Creating suspends nobody: with interrupts
@@ -97,11 +99,29 @@ t_int32 qnv5_sm_reset(void) {
   if (gInitialised && qnv5_sm_delete(&smDIR) != QNV5_OK) result = QNV5_EPANIC;
   gFileCreated = false;
   gInitialised = false;
+  gFileHolder = nullptr;
   return result;
 }
 
-t_int32 qnv5_sm_lock(void) { return file_lock_exists() ? qnv5_sm_p(&smFILE) : enuESM_UNKNOWN; }
-t_int32 qnv5_sm_unlock(void) { return gFileCreated ? qnv5_sm_v(&smFILE) : enuESM_UNKNOWN; }
+t_int32 qnv5_sm_lock(void) {
+  if (!file_lock_exists()) return enuESM_UNKNOWN;
+  const t_uint32 unheld = smFILE.dwUnheld;
+  const t_int32 r = qnv5_sm_p(&smFILE);
+  // A wait that gave up goes on without the semaphore: that caller holds nothing.
+  if (r == QNV5_OK && smFILE.dwUnheld == unheld) gFileHolder = NU_Current_Task_Pointer();
+  return r;
+}
+
+t_int32 qnv5_sm_unlock(void) {
+  if (!gFileCreated) return enuESM_UNKNOWN;
+  if (smFILE.dwUnheld == 0) gFileHolder = nullptr;
+  return qnv5_sm_v(&smFILE);
+}
+
+bool qnv5_sm_lock_held(void) {
+  NU_TASK* self = NU_Current_Task_Pointer();
+  return gFileCreated && self != nullptr && gFileHolder == self;
+}
 
 // "TDIR" guards only the API's directory handles, which exist once the file system has
 // started; before, there is nothing to guard.

@@ -4,7 +4,7 @@
 
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
-#include "pending/systime.h"
+#include "base/Settings/sys_time.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

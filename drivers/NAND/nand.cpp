@@ -34,7 +34,7 @@ bool card_present() {
 
 // Lock, select, transfer, unlock; an unlock that fails hides the transfer's result.
 template <typename Transfer>
-INT32 locked(INT32 (*select_card)(), Transfer transfer) {
+INT32 locked(t_int32 (*select_card)(void), Transfer transfer) {
   if (qnv5_sm_lock() != 0) return kLockFailed;
   const INT32 status = select_card() != 0 ? kNotSelected : transfer();
   if (qnv5_sm_unlock() != 0) return kUnlockFailed;

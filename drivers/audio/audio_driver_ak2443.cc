@@ -488,11 +488,15 @@ void CAudioDriver_AK2443::SetMute(bool mute) {
 }
 
 // The PCM input's attenuation with the equaliser's extra gain, kept inside the register's
-// range: a negative sum is the loudest setting, not a wrapped byte.
+// range: a negative sum is the loudest setting, not a wrapped byte, and the silent setting
+// stays silent whatever the equaliser asks.
 bool CAudioDriver_AK2443::SetPcmRxReg(int value) {
-  int att = value + static_cast<INT8>(m_cPcmRxExtraGain);
-  if (att < 0) att = 0;
-  if (att > kMaxPcmRxAtt) att = kMaxPcmRxAtt;
+  int att = kMaxPcmRxAtt;
+  if (value < kMaxPcmRxAtt) {
+    att = value + static_cast<INT8>(m_cPcmRxExtraGain);
+    if (att < 0) att = 0;
+    if (att > kMaxPcmRxAtt) att = kMaxPcmRxAtt;
+  }
   return WriteI2C(AK2443_RXATTSET, static_cast<UINT8>(att));
 }
 

@@ -41,9 +41,6 @@ constexpr int kMelodyPowerModules = CODEC_POWER_CODEC | CODEC_POWER_PLL2;
 constexpr UINT32 IPC_SEND_CMD_BLUETOOTH = 32;
 constexpr UINT8 IPC_SEND_SUB_CMD_AV_AUDIO_PLAY = 1;
 
-NU_TIMER gFadeInTimer;
-bool gFadeInTimerCreated = false;
-
 void FadeInTimerExpired(UNSIGNED) {
   NU_Set_Events(&GetSysInfoPtr(T_MUSICENGINE)->evGrp, kFadeInEvent, NU_OR);
 }
@@ -87,7 +84,9 @@ CAudioManager::CAudioManager()
       m_cAmpStatus(0),
       m_bInitialPlay(true),
       m_bIsNeedModuleOff(false),
-      m_nPowerModule(0) {
+      m_nPowerModule(0),
+      m_FadeInTimer{},
+      m_bFadeInTimerCreated(false) {
   pSelf = this;
 }
 
@@ -951,11 +950,11 @@ void CAudioManager::SetOutput(AUDIO_PATH path) {
 void CAudioManager::SetFadeIn() {
   if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetFadeIn()");
   m_bFadeIn = true;
-  if (gFadeInTimerCreated) return;
-  const STATUS status = NU_Create_Timer(&gFadeInTimer, const_cast<CHAR*>("FadeIn_Timer"),
+  if (m_bFadeInTimerCreated) return;
+  const STATUS status = NU_Create_Timer(&m_FadeInTimer, const_cast<CHAR*>("FadeIn_Timer"),
                                         &FadeInTimerExpired, 0, kFadeInStep, 0,
                                         NU_DISABLE_TIMER);
-  gFadeInTimerCreated = status == NU_SUCCESS;
+  m_bFadeInTimerCreated = status == NU_SUCCESS;
 }
 
 void CAudioManager::FadeInTimerEvent() {
@@ -963,16 +962,16 @@ void CAudioManager::FadeInTimerEvent() {
   if (m_nFadeInLevel < GetVolume(AUDIO_CONTENT_NONE)) {
     ++m_nFadeInLevel;
     m_pAudioDriver->SetVolume(m_nFadeInLevel);
-    if (gFadeInTimerCreated) {
-      NU_Control_Timer(&gFadeInTimer, NU_DISABLE_TIMER);
-      NU_Reset_Timer(&gFadeInTimer, &FadeInTimerExpired, kFadeInStep, 0, NU_ENABLE_TIMER);
+    if (m_bFadeInTimerCreated) {
+      NU_Control_Timer(&m_FadeInTimer, NU_DISABLE_TIMER);
+      NU_Reset_Timer(&m_FadeInTimer, &FadeInTimerExpired, kFadeInStep, 0, NU_ENABLE_TIMER);
     }
     return;
   }
-  if (gFadeInTimerCreated) {
-    NU_Control_Timer(&gFadeInTimer, NU_DISABLE_TIMER);
-    NU_Delete_Timer(&gFadeInTimer);
-    gFadeInTimerCreated = false;
+  if (m_bFadeInTimerCreated) {
+    NU_Control_Timer(&m_FadeInTimer, NU_DISABLE_TIMER);
+    NU_Delete_Timer(&m_FadeInTimer);
+    m_bFadeInTimerCreated = false;
   }
   m_bFadeIn = false;
 }

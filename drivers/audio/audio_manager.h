@@ -17,6 +17,7 @@
 #include "base/types.h"
 #include "drivers/audio/audio_driver.h"
 #include "drivers/audio/audio_path.h"
+#include "platform/nucleus/nucleus.h"
 
 // What is playing.
 enum AUDIO_CONTENT : UINT8 {
@@ -137,6 +138,9 @@ class CAudioManager {
   void ResetForcedPath();
   bool EarSideOutput() const;
   bool Playing() const { return m_eContent != AUDIO_CONTENT_NONE || m_bMidiPlaying; }
+
+  NU_TIMER m_FadeInTimer;  // "FadeIn_Timer", while a fade-in runs
+  bool m_bFadeInTimerCreated;
 };
 
 extern CAudioManager TheAudioManager;

@@ -203,8 +203,14 @@ bool take_pending_interrupt() {
 
 void set_attention_hook(AttentionHook hook) { g_attention = hook; }
 
-void wait_for_interrupt() {
-  if (g_wait) g_wait();
+namespace {
+bool an_input_is_asserted(void*) { return g_core.irq || g_core.fiq; }
+}  // namespace
+
+void wait_for_interrupt() { wait_until(&an_input_is_asserted, nullptr); }
+
+void wait_until(WakeCondition woken, void* context) {
+  if (g_wait) g_wait(woken, context);
 }
 
 void set_wait_hook(WaitHook hook) { g_wait = hook; }

@@ -105,11 +105,18 @@ using AttentionHook = void (*)();
 void set_attention_hook(AttentionHook hook);
 
 // Wait for interrupt (the low-power stop): returns once an input is asserted, masked or not,
-// having let simulated time pass meanwhile. A model that stops the core (the clock
-// controller's low-power state) calls it from the access that stops it. The scheduler provides
-// the waiting; without one it returns at once.
+// having let simulated time pass meanwhile. The scheduler provides the waiting; without one it
+// returns at once.
 void wait_for_interrupt();
-using WaitHook = void (*)();
+
+// A stop that a condition outside the core ends: the clock controller's low-power state lasts
+// until one of its wake-up sources requests, whatever the core's inputs say (the firmware
+// disables every interrupt before it sleeps). Returns once woken(context) answers true, time
+// passing meanwhile; the model that stops the core calls it from the access that stops it.
+using WakeCondition = bool (*)(void* context);
+void wait_until(WakeCondition woken, void* context);
+
+using WaitHook = void (*)(WakeCondition woken, void* context);
 void set_wait_hook(WaitHook hook);
 
 // ---- Aborts ----

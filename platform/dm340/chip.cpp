@@ -21,7 +21,9 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
         } else {
           intc.lower(SdHost::kIrq);
         }
-      }) {
+      }),
+      sdrc(events) {
+  clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
 }
@@ -36,9 +38,13 @@ void Chip::attach() {
   osd.attach();
   venc.attach();
   sdhost.attach();
+  sdrc.attach();
+  emif.attach();
 }
 
 void Chip::detach() {
+  emif.detach();
+  sdrc.detach();
   sdhost.detach();
   venc.detach();
   osd.detach();

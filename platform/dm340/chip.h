@@ -1,7 +1,8 @@
 // The DM340's on-chip peripherals that the board port models, wired together: the timers, the
 // UARTs, the GPIO block and the video encoder raise their sources on the interrupt controller,
 // which drives the processor's nIRQ and nFIQ. The OSD and the encoder run on their clock
-// controller gates.
+// controller gates. The clock controller's low-power state ends on a request of the GPIO
+// sources at the interrupt controller.
 //
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
@@ -13,10 +14,12 @@
 
 #include "platform/arm926/lines.h"
 #include "platform/dm340/clkc.h"
+#include "platform/dm340/emif.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
 #include "platform/dm340/osd.h"
 #include "platform/dm340/sdhost.h"
+#include "platform/dm340/sdrc.h"
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
 #include "platform/dm340/venc.h"
@@ -41,6 +44,8 @@ struct Chip {
   Osd osd;
   Venc venc;
   SdHost sdhost;
+  Sdrc sdrc;
+  Emif emif;
 };
 
 }  // namespace dm340

@@ -2,6 +2,8 @@
 
 #include "platform/dm340/clkc.h"
 
+#include "platform/arm926/cpu.h"
+
 namespace dm340 {
 
 namespace {
@@ -17,12 +19,17 @@ constexpr uint32_t kMod0 = 0x18;
 constexpr uint32_t kMod1 = 0x1A;
 constexpr uint32_t kMod2 = 0x1C;
 constexpr uint32_t kLpCtl0 = 0x1E;
+constexpr uint32_t kLpCtl1 = 0x20;
 
 constexpr uint16_t kPllLocked = 0x8000;
 constexpr uint16_t kPllOff = 0x1000;
 constexpr uint16_t kLowPowerEnter = 0x0001;
 constexpr uint16_t kModSd = 0x0800;
 constexpr uint16_t kModSdcd = 0x1000;
+
+constexpr uint16_t kWakeOnGio = 0x0001;
+constexpr unsigned kFirstGioSource = 20;
+constexpr unsigned kGioSources = 16;
 
 constexpr uint64_t kReferenceHz = 27'000'000;
 
@@ -64,10 +71,27 @@ void Clkc::write16(uint32_t addr, uint16_t value) {
     if (value != regs_[off / 2]) lock_at_[off / 2] = events_.now() + kLockTime;
   }
   regs_[off / 2] = value;
-  if (off == kLpCtl0 && (value & kLowPowerEnter)) {
-    ++low_power_entries_;
-    if (on_low_power_) on_low_power_();
+  if (off == kLpCtl0 && (value & kLowPowerEnter)) enter_low_power();
+}
+
+void Clkc::enter_low_power() {
+  ++low_power_entries_;
+  wake_sources_ = regs_[kLpCtl1 / 2];
+  in_low_power_ = true;
+  if (on_low_power_) on_low_power_();
+  arm926::wait_until([](void* self) { return static_cast<Clkc*>(self)->wake_requested(); }, this);
+  in_low_power_ = false;
+  if (on_wake_up_) on_wake_up_();
+}
+
+bool Clkc::wake_requested() const {
+  if (!pending_) return true;  // no controller wired: nothing could ever end the stop
+  if (wake_sources_ & kWakeOnGio) {
+    for (unsigned s = kFirstGioSource; s < kFirstGioSource + kGioSources; ++s) {
+      if (pending_(s)) return true;
+    }
   }
+  return false;
 }
 
 bool Clkc::module_enabled(unsigned id) const {

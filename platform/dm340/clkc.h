@@ -16,6 +16,14 @@
 // Every other address of the block is a plain register that reads back what was written.
 // Reset values are those the boot loader leaves: the idle clock set (PLL A 216 MHz, PLL B
 // 324 MHz, ARM 64.8 MHz from PLL B) with the SD controller's clocks running.
+//
+// The low-power state stops the core inside the write that enters it: the write returns only
+// after a wake-up. What wakes the chip is chosen by LPCTL1 as it stands at the entry:
+//   bit 0  a request of a GIO interrupt source (sources 20..35: the keys, the modem side's
+//          wake-up line, the cable detect), seen at the interrupt controller whether or not it
+//          is enabled there: the firmware disables every interrupt before it sleeps
+// Its other bits are kept and wake nothing here. A request already pending at the entry wakes
+// the chip at once. The timers do not stop in this model, but their requests wake nothing.
 
 #pragma once
 
@@ -46,19 +54,35 @@ class Clkc : public BusDevice {
   bool module_enabled(unsigned id) const;  // the firmware's CLKC_CLK_Enable ids
   uint64_t pll_hz(unsigned pll) const;     // 0 = PLL A, 1 = PLL B
 
-  // The low-power state has nothing to wait for here: the write returns and the firmware goes on
-  // as after a wake-up. The board may watch for it (a log line, a sleep indicator).
+  // Where the interrupt controller's requests come from: whether a source is pending there.
+  // The chip wires it; unwired, the low-power write returns at once, as it does when there is
+  // no scheduler to wait in.
+  void set_interrupt_requests(std::function<bool(unsigned source)> pending) {
+    pending_ = std::move(pending);
+  }
+
+  // The board may watch the low-power state (a log line, a sleep indicator, a test's checks of
+  // what the firmware left running); on_low_power runs at the entry, before the core stops,
+  // on_wake_up once a wake-up source has requested.
   void on_low_power(std::function<void()> fn) { on_low_power_ = std::move(fn); }
+  void on_wake_up(std::function<void()> fn) { on_wake_up_ = std::move(fn); }
   unsigned low_power_entries() const { return low_power_entries_; }
+  bool in_low_power() const { return in_low_power_; }
 
  private:
   bool pll_locked(unsigned pll) const;
+  void enter_low_power();
+  bool wake_requested() const;
 
   sim::EventQueue& events_;
   std::array<uint16_t, kSize / 2> regs_{};
   std::array<sim::Nanos, 2> lock_at_{};  // when each PLL's lock flag comes up
+  std::function<bool(unsigned)> pending_;
   std::function<void()> on_low_power_;
+  std::function<void()> on_wake_up_;
   unsigned low_power_entries_ = 0;
+  uint16_t wake_sources_ = 0;  // LPCTL1 at the entry
+  bool in_low_power_ = false;
 };
 
 }  // namespace dm340

@@ -24,7 +24,7 @@ bool sdram_mapped();
 void sdram_clear();
 
 inline bool sdram_contains(uint32_t phys, uint32_t len = 1) {
-  return phys >= kSdramBase && len <= kSdramEnd - phys;
+  return phys >= kSdramBase && phys < kSdramEnd && len <= kSdramEnd - phys;
 }
 
 // Host pointer of a physical address, or nullptr outside SDRAM (and before sdram_map).

@@ -45,7 +45,7 @@ void forget_event_group(NU_EVENT_GROUP* cb) { delete static_cast<EventGroup*>(cb
 using namespace nucleus::detail;
 
 STATUS NU_Create_Event_Group(NU_EVENT_GROUP* group, CHAR* name) {
-  enter_kernel();
+  const KernelCall call;
   if (!group || is_live(group)) return NU_INVALID_GROUP;
   CHAR copied[NU_MAX_NAME];
   copy_name(copied, name);
@@ -60,7 +60,7 @@ STATUS NU_Create_Event_Group(NU_EVENT_GROUP* group, CHAR* name) {
 }
 
 STATUS NU_Delete_Event_Group(NU_EVENT_GROUP* group) {
-  enter_kernel();
+  const KernelCall call;
   EventGroup* g = group_of(group);
   if (!g) return NU_INVALID_GROUP;
   resume_all(g->waiters, NU_GROUP_DELETED);
@@ -73,7 +73,7 @@ STATUS NU_Delete_Event_Group(NU_EVENT_GROUP* group) {
 }
 
 STATUS NU_Set_Events(NU_EVENT_GROUP* group, UNSIGNED events, OPTION operation) {
-  enter_kernel();
+  const KernelCall call;
   EventGroup* g = group_of(group);
   if (!g) return NU_INVALID_GROUP;
   if (operation != NU_OR && operation != NU_AND) return NU_INVALID_OPERATION;
@@ -98,7 +98,7 @@ STATUS NU_Set_Events(NU_EVENT_GROUP* group, UNSIGNED events, OPTION operation) {
 
 STATUS NU_Retrieve_Events(NU_EVENT_GROUP* group, UNSIGNED requested_events, OPTION operation,
                           UNSIGNED* retrieved_events, UNSIGNED suspend) {
-  enter_kernel();
+  const KernelCall call;
   EventGroup* g = group_of(group);
   if (!g) return NU_INVALID_GROUP;
   if (!valid_operation(operation)) return NU_INVALID_OPERATION;
@@ -119,13 +119,13 @@ STATUS NU_Retrieve_Events(NU_EVENT_GROUP* group, UNSIGNED requested_events, OPTI
 }
 
 UNSIGNED NU_Established_Event_Groups(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().event_groups.size());
 }
 
 STATUS NU_Event_Group_Information(NU_EVENT_GROUP* group, CHAR* name, UNSIGNED* event_flags,
                                   UNSIGNED* tasks_waiting, NU_TASK** first_task) {
-  enter_kernel();
+  const KernelCall call;
   EventGroup* g = group_of(group);
   if (!g) return NU_INVALID_GROUP;
   if (name) std::memcpy(name, group->ev_name, NU_MAX_NAME);
@@ -136,6 +136,6 @@ STATUS NU_Event_Group_Information(NU_EVENT_GROUP* group, CHAR* name, UNSIGNED* e
 }
 
 UNSIGNED NU_Event_Group_Pointers(NU_EVENT_GROUP** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().event_groups, pointer_list, maximum_pointers);
 }

@@ -59,7 +59,7 @@ using namespace nucleus::detail;
 
 STATUS NU_Create_HISR(NU_HISR* hisr, CHAR* name, VOID (*hisr_entry)(VOID), OPTION priority,
                       VOID* stack_address, UNSIGNED stack_size) {
-  enter_kernel();
+  const KernelCall call;
   if (!hisr || is_live(hisr)) return NU_INVALID_HISR;
   if (!hisr_entry) return NU_INVALID_ENTRY;
   if (priority > 2) return NU_INVALID_PRIORITY;
@@ -86,7 +86,7 @@ STATUS NU_Create_HISR(NU_HISR* hisr, CHAR* name, VOID (*hisr_entry)(VOID), OPTIO
 }
 
 STATUS NU_Delete_HISR(NU_HISR* hisr) {
-  enter_kernel();
+  const KernelCall call;
   Hisr* h = hisr_of(hisr);
   Kernel& k = kernel();
   if (!h || h == k.timer_hisr) return NU_INVALID_HISR;
@@ -110,7 +110,7 @@ STATUS NU_Delete_HISR(NU_HISR* hisr) {
 }
 
 STATUS NU_Activate_HISR(NU_HISR* hisr) {
-  enter_kernel();
+  const KernelCall call;
   Hisr* h = hisr_of(hisr);
   if (!h) return NU_INVALID_HISR;
   activate(h);
@@ -127,14 +127,14 @@ NU_HISR* NU_Current_HISR_Pointer(VOID) {
 }
 
 UNSIGNED NU_Established_HISRs(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().hisrs.size());
 }
 
 STATUS NU_HISR_Information(NU_HISR* hisr, CHAR* name, UNSIGNED* scheduled_count,
                            DATA_ELEMENT* priority, VOID** stack_base, UNSIGNED* stack_size,
                            UNSIGNED* minimum_stack) {
-  enter_kernel();
+  const KernelCall call;
   if (!hisr_of(hisr)) return NU_INVALID_HISR;
   if (name) std::memcpy(name, hisr->tc_name, NU_MAX_NAME);
   if (scheduled_count) *scheduled_count = hisr->tc_scheduled;
@@ -146,14 +146,14 @@ STATUS NU_HISR_Information(NU_HISR* hisr, CHAR* name, UNSIGNED* scheduled_count,
 }
 
 UNSIGNED NU_HISR_Pointers(NU_HISR** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().hisrs, pointer_list, maximum_pointers);
 }
 
 // ---- LISRs ----
 
 STATUS NU_Register_LISR(INT vector, VOID (*new_lisr)(INT), VOID (**old_lisr)(INT)) {
-  enter_kernel();
+  const KernelCall call;
   if (vector < 0 || vector >= NU_MAX_VECTORS) return NU_INVALID_VECTOR;
   Kernel& k = kernel();
   VOID (*old)(INT) = k.lisrs[vector];
@@ -203,7 +203,7 @@ void take_if_unmasked() {
 }  // namespace
 
 INT NU_Control_Interrupts(INT new_level) {
-  enter_kernel();
+  const KernelCall call;
   Kernel& k = kernel();
   const INT old = static_cast<INT>(arm926::set_interrupt_masks(static_cast<uint32_t>(new_level)));
   k.interrupt_level = new_level & NU_DISABLE_INTERRUPTS;
@@ -212,14 +212,14 @@ INT NU_Control_Interrupts(INT new_level) {
 }
 
 INT NU_Local_Control_Interrupts(INT new_level) {
-  enter_kernel();
+  const KernelCall call;
   const INT old = static_cast<INT>(arm926::set_interrupt_masks(static_cast<uint32_t>(new_level)));
   take_if_unmasked();
   return old;
 }
 
 VOID NU_Restore_Interrupts(VOID) {
-  enter_kernel();
+  const KernelCall call;
   arm926::set_interrupt_masks(static_cast<uint32_t>(kernel().interrupt_level));
   take_if_unmasked();
 }

@@ -224,7 +224,7 @@ void wait_for_baton(Context* self);
 Context* choose();
 void dispatch_if_needed();
 void start_scheduler [[noreturn]] ();
-void wait_for_interrupt();
+void wait_until(arm926::WakeCondition woken, void* context);
 void launch(Context* c, std::function<void()> body);
 void abandon(Task* t);                  // its thread leaves the old stack and waits for a start
 void end_thread(Context* c);            // its thread exits; joined
@@ -237,6 +237,21 @@ inline bool holds_baton() {
 // A kernel call's entry: a preemption point for the baton holder. Calls from a host thread
 // that is not a context are allowed only while the machine is stopped or paused.
 void enter_kernel();
+
+// A kernel service from entry to return. Besides the preemption point of its entry, it runs
+// privileged for a calling task in user mode, as the processor's software-interrupt entry into
+// the kernel makes it on the device: the kernel keeps the control blocks up to date, and the
+// firmware puts them in memory that user code may read but not write.
+class KernelCall {
+ public:
+  KernelCall();
+  ~KernelCall();
+  KernelCall(const KernelCall&) = delete;
+  KernelCall& operator=(const KernelCall&) = delete;
+
+ private:
+  bool raised_ = false;
+};
 inline Task* calling_task() {  // the calling task, or null (HISR, LISR, idle, outside)
   Context* self = t_self;
   if (self == nullptr || self != kernel().running || self->kind != Context::Kind::kTask)

@@ -122,7 +122,7 @@ void serve_waiters(Pool* p) {
 
 STATUS allocate_call(NU_MEMORY_POOL* pool, VOID** return_pointer, UNSIGNED size,
                      UNSIGNED alignment, UNSIGNED suspend) {
-  enter_kernel();
+  const KernelCall call;
   Pool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   if (!return_pointer) return NU_INVALID_POINTER;
@@ -157,7 +157,7 @@ using namespace nucleus::detail;
 
 STATUS NU_Create_Memory_Pool(NU_MEMORY_POOL* pool, CHAR* name, VOID* start_address,
                              UNSIGNED pool_size, UNSIGNED min_allocation, OPTION suspend_type) {
-  enter_kernel();
+  const KernelCall call;
   if (!pool || is_live(pool)) return NU_INVALID_POOL;
   if (!start_address) return NU_INVALID_MEMORY;
   if (suspend_type != NU_FIFO && suspend_type != NU_PRIORITY) return NU_INVALID_SUSPEND;
@@ -196,7 +196,7 @@ STATUS NU_Create_Memory_Pool(NU_MEMORY_POOL* pool, CHAR* name, VOID* start_addre
 }
 
 STATUS NU_Delete_Memory_Pool(NU_MEMORY_POOL* pool) {
-  enter_kernel();
+  const KernelCall call;
   Pool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   resume_all(p->waiters, NU_POOL_DELETED);
@@ -219,7 +219,7 @@ STATUS NU_Allocate_Aligned_Memory(NU_MEMORY_POOL* pool, VOID** return_pointer, U
 }
 
 STATUS NU_Deallocate_Memory(VOID* memory) {
-  enter_kernel();
+  const KernelCall call;
   if (!memory) return NU_INVALID_POINTER;
   const uintptr_t where = reinterpret_cast<uintptr_t>(memory);
   Kernel& k = kernel();
@@ -238,7 +238,7 @@ STATUS NU_Deallocate_Memory(VOID* memory) {
 }
 
 UNSIGNED NU_Established_Memory_Pools(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().memory_pools.size());
 }
 
@@ -246,7 +246,7 @@ STATUS NU_Memory_Pool_Information(NU_MEMORY_POOL* pool, CHAR* name, VOID** start
                                   UNSIGNED* pool_size, UNSIGNED* min_allocation,
                                   UNSIGNED* available, OPTION* suspend_type,
                                   UNSIGNED* tasks_waiting, NU_TASK** first_task) {
-  enter_kernel();
+  const KernelCall call;
   Pool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   if (name) std::memcpy(name, pool->dm_name, NU_MAX_NAME);
@@ -261,6 +261,6 @@ STATUS NU_Memory_Pool_Information(NU_MEMORY_POOL* pool, CHAR* name, VOID** start
 }
 
 UNSIGNED NU_Memory_Pool_Pointers(NU_MEMORY_POOL** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().memory_pools, pointer_list, maximum_pointers);
 }

@@ -164,7 +164,7 @@ NU_MODULE* NU_Current_Module(VOID) { return system_module(); }
 
 STATUS NU_Create_Memory_Region(NU_MEMORY_REGION* region, CHAR* name, VOID* start_address,
                                UNSIGNED size, UNSIGNED options) {
-  enter_kernel();
+  const KernelCall call;
   if (!region || is_live(region)) return NU_INVALID_REGION;
   const uintptr_t start = reinterpret_cast<uintptr_t>(start_address);
   if (size == 0 || start % kPage || size % kPage || start + size > 0x100000000ull)
@@ -184,7 +184,7 @@ STATUS NU_Create_Memory_Region(NU_MEMORY_REGION* region, CHAR* name, VOID* start
 }
 
 STATUS NU_Delete_Memory_Region(NU_MEMORY_REGION* region) {
-  enter_kernel();
+  const KernelCall call;
   if (!region_of(region)) return NU_INVALID_REGION;
   if (region->mr_module) return NU_INVALID_DELETE;
   forget(kernel().regions, region);
@@ -193,7 +193,7 @@ STATUS NU_Delete_Memory_Region(NU_MEMORY_REGION* region) {
 }
 
 STATUS NU_Attach_Memory_Region(NU_MODULE* module, NU_MEMORY_REGION* region) {
-  enter_kernel();
+  const KernelCall call;
   if (module != system_module()) return NU_INVALID_OPERATION;
   if (!region_of(region)) return NU_INVALID_REGION;
   if (region->mr_module) return NU_INVALID_OPERATION;
@@ -204,7 +204,7 @@ STATUS NU_Attach_Memory_Region(NU_MODULE* module, NU_MEMORY_REGION* region) {
 }
 
 STATUS NU_Detach_Memory_Region(NU_MODULE* module, NU_MEMORY_REGION* region) {
-  enter_kernel();
+  const KernelCall call;
   if (module != system_module()) return NU_INVALID_OPERATION;
   if (!region_of(region)) return NU_INVALID_REGION;
   if (region->mr_module != PTR_TO_U32(module)) return NU_INVALID_OPERATION;
@@ -216,7 +216,7 @@ STATUS NU_Detach_Memory_Region(NU_MODULE* module, NU_MEMORY_REGION* region) {
 
 STATUS NU_Memory_Region_Information(NU_MEMORY_REGION* region, CHAR* name,
                                     VOID** start_address, UNSIGNED* size, UNSIGNED* options) {
-  enter_kernel();
+  const KernelCall call;
   if (!region_of(region)) return NU_INVALID_REGION;
   if (name) std::memcpy(name, region->mr_name, NU_MAX_NAME);
   if (start_address) *start_address = U32_TO_PTR(VOID*, region->mr_start_address);
@@ -229,7 +229,7 @@ STATUS NU_Memory_Region_Information(NU_MEMORY_REGION* region, CHAR* name,
 
 STATUS NU_Register_Exception_Handler(NU_MODULE* module, NU_EXCEPTION_HANDLER handler,
                                      NU_EXCEPTION_HANDLER* old_handler) {
-  enter_kernel();
+  const KernelCall call;
   if (module != system_module()) return NU_INVALID_OPERATION;
   if (old_handler) *old_handler = module->md_exception_handler;
   module->md_exception_handler = handler;

@@ -65,7 +65,7 @@ using namespace nucleus::detail;
 STATUS NU_Create_Partition_Pool(NU_PARTITION_POOL* pool, CHAR* name, VOID* start_address,
                                 UNSIGNED pool_size, UNSIGNED partition_size,
                                 OPTION suspend_type) {
-  enter_kernel();
+  const KernelCall call;
   if (!pool || is_live(pool)) return NU_INVALID_POOL;
   if (!start_address) return NU_INVALID_MEMORY;
   if (suspend_type != NU_FIFO && suspend_type != NU_PRIORITY) return NU_INVALID_SUSPEND;
@@ -108,7 +108,7 @@ STATUS NU_Create_Partition_Pool(NU_PARTITION_POOL* pool, CHAR* name, VOID* start
 }
 
 STATUS NU_Delete_Partition_Pool(NU_PARTITION_POOL* pool) {
-  enter_kernel();
+  const KernelCall call;
   PartitionPool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   resume_all(p->waiters, NU_POOL_DELETED);
@@ -121,7 +121,7 @@ STATUS NU_Delete_Partition_Pool(NU_PARTITION_POOL* pool) {
 }
 
 STATUS NU_Allocate_Partition(NU_PARTITION_POOL* pool, VOID** return_pointer, UNSIGNED suspend) {
-  enter_kernel();
+  const KernelCall call;
   PartitionPool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   if (!return_pointer) return NU_INVALID_POINTER;
@@ -139,7 +139,7 @@ STATUS NU_Allocate_Partition(NU_PARTITION_POOL* pool, VOID** return_pointer, UNS
 }
 
 STATUS NU_Deallocate_Partition(VOID* partition) {
-  enter_kernel();
+  const KernelCall call;
   if (!partition) return NU_INVALID_POINTER;
   const uintptr_t where = reinterpret_cast<uintptr_t>(partition);
   Kernel& k = kernel();
@@ -169,7 +169,7 @@ STATUS NU_Deallocate_Partition(VOID* partition) {
 }
 
 UNSIGNED NU_Established_Partition_Pools(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().partition_pools.size());
 }
 
@@ -178,7 +178,7 @@ STATUS NU_Partition_Pool_Information(NU_PARTITION_POOL* pool, CHAR* name,
                                      UNSIGNED* partition_size, UNSIGNED* available,
                                      UNSIGNED* allocated, OPTION* suspend_type,
                                      UNSIGNED* tasks_waiting, NU_TASK** first_task) {
-  enter_kernel();
+  const KernelCall call;
   PartitionPool* p = pool_of(pool);
   if (!p) return NU_INVALID_POOL;
   if (name) std::memcpy(name, pool->pm_name, NU_MAX_NAME);
@@ -194,6 +194,6 @@ STATUS NU_Partition_Pool_Information(NU_PARTITION_POOL* pool, CHAR* name,
 }
 
 UNSIGNED NU_Partition_Pool_Pointers(NU_PARTITION_POOL** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().partition_pools, pointer_list, maximum_pointers);
 }

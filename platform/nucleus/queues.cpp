@@ -98,7 +98,7 @@ STATUS check_send(NU_QUEUE* cb, VOID* message, UNSIGNED size, UNSIGNED suspend) 
 enum class SendKind { kBack, kFront, kBroadcast };
 
 STATUS send(NU_QUEUE* cb, VOID* message, UNSIGNED size, UNSIGNED suspend, SendKind kind) {
-  enter_kernel();
+  const KernelCall call;
   if (STATUS s = check_send(cb, message, size, suspend); s != NU_SUCCESS) return s;
   std::vector<UNSIGNED> words(size);
   std::memcpy(words.data(), message, size * sizeof(UNSIGNED));
@@ -140,7 +140,7 @@ using namespace nucleus::detail;
 
 STATUS NU_Create_Queue(NU_QUEUE* queue, CHAR* name, VOID* start_address, UNSIGNED queue_size,
                        OPTION message_type, UNSIGNED message_size, OPTION suspend_type) {
-  enter_kernel();
+  const KernelCall call;
   if (!queue || is_live(queue)) return NU_INVALID_QUEUE;
   if (!start_address) return NU_INVALID_MEMORY;
   if (message_type != NU_FIXED_SIZE && message_type != NU_VARIABLE_SIZE)
@@ -171,7 +171,7 @@ STATUS NU_Create_Queue(NU_QUEUE* queue, CHAR* name, VOID* start_address, UNSIGNE
 }
 
 STATUS NU_Delete_Queue(NU_QUEUE* queue) {
-  enter_kernel();
+  const KernelCall call;
   Queue* q = queue_of(queue);
   if (!q) return NU_INVALID_QUEUE;
   resume_all(q->waiters, NU_QUEUE_DELETED);
@@ -184,7 +184,7 @@ STATUS NU_Delete_Queue(NU_QUEUE* queue) {
 }
 
 STATUS NU_Reset_Queue(NU_QUEUE* queue) {
-  enter_kernel();
+  const KernelCall call;
   Queue* q = queue_of(queue);
   if (!q) return NU_INVALID_QUEUE;
   resume_all(q->waiters, NU_QUEUE_RESET);
@@ -210,7 +210,7 @@ STATUS NU_Broadcast_To_Queue(NU_QUEUE* queue, VOID* message, UNSIGNED size, UNSI
 
 STATUS NU_Receive_From_Queue(NU_QUEUE* queue, VOID* message, UNSIGNED size,
                              UNSIGNED* actual_size, UNSIGNED suspend) {
-  enter_kernel();
+  const KernelCall call;
   Queue* q = queue_of(queue);
   if (!q) return NU_INVALID_QUEUE;
   if (!message || !actual_size) return NU_INVALID_POINTER;
@@ -244,7 +244,7 @@ STATUS NU_Receive_From_Queue(NU_QUEUE* queue, VOID* message, UNSIGNED size,
 }
 
 UNSIGNED NU_Established_Queues(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().queues.size());
 }
 
@@ -252,7 +252,7 @@ STATUS NU_Queue_Information(NU_QUEUE* queue, CHAR* name, VOID** start_address,
                             UNSIGNED* queue_size, UNSIGNED* available, UNSIGNED* messages,
                             OPTION* message_type, UNSIGNED* message_size, OPTION* suspend_type,
                             UNSIGNED* tasks_waiting, NU_TASK** first_task) {
-  enter_kernel();
+  const KernelCall call;
   Queue* q = queue_of(queue);
   if (!q) return NU_INVALID_QUEUE;
   if (name) std::memcpy(name, queue->qu_name, NU_MAX_NAME);
@@ -269,6 +269,6 @@ STATUS NU_Queue_Information(NU_QUEUE* queue, CHAR* name, VOID** start_address,
 }
 
 UNSIGNED NU_Queue_Pointers(NU_QUEUE** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().queues, pointer_list, maximum_pointers);
 }

@@ -360,6 +360,18 @@ void enter_kernel() {
     fatal("a kernel call from a host thread that is not a task, while the machine runs");
 }
 
+KernelCall::KernelCall() {
+  enter_kernel();
+  if (calling_task() != nullptr && !arm926::privileged()) {
+    arm926::set_mode(arm926::kSupervisor);
+    raised_ = true;
+  }
+}
+
+KernelCall::~KernelCall() {
+  if (raised_ && arm926::mode() == arm926::kSupervisor) arm926::set_mode(arm926::kUser);
+}
+
 // ---- The idle loop ----
 
 namespace {
@@ -429,9 +441,10 @@ void start_scheduler() {
   }
 }
 
-// The processor stopped until an interrupt input is asserted (masked or not): time passes as
-// in the idle loop, but on the stopped thread, which keeps the baton.
-void wait_for_interrupt() {
+// The processor stopped until `woken` answers true (for a wait for interrupt: an input is
+// asserted, masked or not): time passes as in the idle loop, but on the stopped thread, which
+// keeps the baton.
+void wait_until(arm926::WakeCondition woken, void* context) {
   Context* self = t_self;
   if (!holds_baton()) return;
   Kernel& k = kernel();
@@ -446,7 +459,7 @@ void wait_for_interrupt() {
       pause_here(self);
       continue;
     }
-    if (arm926::irq_asserted() || arm926::fiq_asserted()) break;
+    if (woken(context)) break;
     idle_time(self);
   }
   recompute_deadline();
@@ -543,7 +556,7 @@ void start(const Config& config, std::function<void()> boot) {
   g_deadline.store(0);  // models may have scheduled events already
   arm926::cpu_reset();
   arm926::set_attention_hook(&attention);
-  arm926::set_wait_hook(&wait_for_interrupt);
+  arm926::set_wait_hook(&wait_until);
   dm340::bus_set_access_hook(&bus_access);
   k.idle = new Idle();
   k.idle->boot = std::move(boot);

@@ -29,7 +29,7 @@ using namespace nucleus::detail;
 
 STATUS NU_Create_Semaphore(NU_SEMAPHORE* semaphore, CHAR* name, UNSIGNED initial_count,
                            OPTION suspend_type) {
-  enter_kernel();
+  const KernelCall call;
   if (!semaphore || is_live(semaphore)) return NU_INVALID_SEMAPHORE;
   if (suspend_type != NU_FIFO && suspend_type != NU_PRIORITY) return NU_INVALID_SUSPEND;
   CHAR copied[NU_MAX_NAME];
@@ -47,7 +47,7 @@ STATUS NU_Create_Semaphore(NU_SEMAPHORE* semaphore, CHAR* name, UNSIGNED initial
 }
 
 STATUS NU_Delete_Semaphore(NU_SEMAPHORE* semaphore) {
-  enter_kernel();
+  const KernelCall call;
   Semaphore* s = semaphore_of(semaphore);
   if (!s) return NU_INVALID_SEMAPHORE;
   resume_all(s->waiters, NU_SEMAPHORE_DELETED);
@@ -60,7 +60,7 @@ STATUS NU_Delete_Semaphore(NU_SEMAPHORE* semaphore) {
 }
 
 STATUS NU_Reset_Semaphore(NU_SEMAPHORE* semaphore, UNSIGNED initial_count) {
-  enter_kernel();
+  const KernelCall call;
   Semaphore* s = semaphore_of(semaphore);
   if (!s) return NU_INVALID_SEMAPHORE;
   resume_all(s->waiters, NU_SEMAPHORE_RESET);
@@ -70,7 +70,7 @@ STATUS NU_Reset_Semaphore(NU_SEMAPHORE* semaphore, UNSIGNED initial_count) {
 }
 
 STATUS NU_Obtain_Semaphore(NU_SEMAPHORE* semaphore, UNSIGNED suspend) {
-  enter_kernel();
+  const KernelCall call;
   Semaphore* s = semaphore_of(semaphore);
   if (!s) return NU_INVALID_SEMAPHORE;
   if (suspend != NU_NO_SUSPEND && !may_suspend()) return NU_INVALID_SUSPEND;
@@ -83,7 +83,7 @@ STATUS NU_Obtain_Semaphore(NU_SEMAPHORE* semaphore, UNSIGNED suspend) {
 }
 
 STATUS NU_Release_Semaphore(NU_SEMAPHORE* semaphore) {
-  enter_kernel();
+  const KernelCall call;
   Semaphore* s = semaphore_of(semaphore);
   if (!s) return NU_INVALID_SEMAPHORE;
   if (Task* t = s->waiters.front()) {
@@ -97,14 +97,14 @@ STATUS NU_Release_Semaphore(NU_SEMAPHORE* semaphore) {
 }
 
 UNSIGNED NU_Established_Semaphores(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().semaphores.size());
 }
 
 STATUS NU_Semaphore_Information(NU_SEMAPHORE* semaphore, CHAR* name, UNSIGNED* current_count,
                                 OPTION* suspend_type, UNSIGNED* tasks_waiting,
                                 NU_TASK** first_task) {
-  enter_kernel();
+  const KernelCall call;
   Semaphore* s = semaphore_of(semaphore);
   if (!s) return NU_INVALID_SEMAPHORE;
   if (name) std::memcpy(name, semaphore->sm_name, NU_MAX_NAME);
@@ -116,6 +116,6 @@ STATUS NU_Semaphore_Information(NU_SEMAPHORE* semaphore, CHAR* name, UNSIGNED* c
 }
 
 UNSIGNED NU_Semaphore_Pointers(NU_SEMAPHORE** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().semaphores, pointer_list, maximum_pointers);
 }

@@ -76,7 +76,7 @@ using namespace nucleus::detail;
 STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VOID*),
                       UNSIGNED argc, VOID* argv, VOID* stack_address, UNSIGNED stack_size,
                       OPTION priority, UNSIGNED time_slice, OPTION preempt, OPTION auto_start) {
-  enter_kernel();
+  const KernelCall call;
   if (!task || is_live(task)) return NU_INVALID_TASK;
   if (!task_entry) return NU_INVALID_ENTRY;
   if (!stack_address) return NU_INVALID_MEMORY;
@@ -115,7 +115,7 @@ STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VO
 }
 
 STATUS NU_Delete_Task(NU_TASK* task) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   if (!ended(task)) return NU_INVALID_DELETE;
@@ -129,7 +129,7 @@ STATUS NU_Delete_Task(NU_TASK* task) {
 }
 
 STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   if (!ended(task)) return NU_NOT_TERMINATED;
@@ -145,7 +145,7 @@ STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
 }
 
 STATUS NU_Terminate_Task(NU_TASK* task) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   detach(t);
@@ -158,7 +158,7 @@ STATUS NU_Terminate_Task(NU_TASK* task) {
 }
 
 STATUS NU_Resume_Task(NU_TASK* task) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   if (task->tc_status == NU_PURE_SUSPEND) {
@@ -174,7 +174,7 @@ STATUS NU_Resume_Task(NU_TASK* task) {
 }
 
 STATUS NU_Suspend_Task(NU_TASK* task) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   switch (task->tc_status) {
@@ -199,7 +199,7 @@ STATUS NU_Suspend_Task(NU_TASK* task) {
 }
 
 VOID NU_Relinquish(VOID) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = calling_task();
   if (!t || !kernel().scheduler_started) return;
   ready_to_tail(t);
@@ -211,7 +211,7 @@ VOID NU_Relinquish(VOID) {
 }
 
 OPTION NU_Change_Priority(NU_TASK* task, OPTION new_priority) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return 0;
   const OPTION old = task->tc_priority;
@@ -225,7 +225,7 @@ OPTION NU_Change_Priority(NU_TASK* task, OPTION new_priority) {
 }
 
 OPTION NU_Change_Preemption(OPTION preempt) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = calling_task();
   if (!t) return NU_PREEMPT;
   const OPTION old = t->cb->tc_preemption;
@@ -236,7 +236,7 @@ OPTION NU_Change_Preemption(OPTION preempt) {
 }
 
 UNSIGNED NU_Change_Time_Slice(NU_TASK* task, UNSIGNED time_slice) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = task_of(task);
   if (!t) return 0;
   const UNSIGNED old = task->tc_time_slice;
@@ -246,7 +246,7 @@ UNSIGNED NU_Change_Time_Slice(NU_TASK* task, UNSIGNED time_slice) {
 }
 
 UNSIGNED NU_Check_Stack(VOID) {
-  enter_kernel();
+  const KernelCall call;
   // The room left on the host stack the task really runs on.
   char here;
   pthread_attr_t attr;
@@ -269,7 +269,7 @@ NU_TASK* TCC_Current_Task_Pointer(VOID) {
 NU_TASK* NU_Current_Task_Pointer(VOID) { return TCC_Current_Task_Pointer(); }
 
 UNSIGNED TCF_Established_Tasks(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().tasks.size());
 }
 
@@ -279,7 +279,7 @@ STATUS NU_Task_Information(NU_TASK* task, CHAR* name, DATA_ELEMENT* status,
                            UNSIGNED* scheduled_count, OPTION* priority, OPTION* preempt,
                            UNSIGNED* time_slice, VOID** stack_base, UNSIGNED* stack_size,
                            UNSIGNED* minimum_stack) {
-  enter_kernel();
+  const KernelCall call;
   if (!task_of(task)) return NU_INVALID_TASK;
   if (name) std::memcpy(name, task->tc_name, NU_MAX_NAME);
   if (status) *status = task->tc_status;
@@ -294,7 +294,7 @@ STATUS NU_Task_Information(NU_TASK* task, CHAR* name, DATA_ELEMENT* status,
 }
 
 UNSIGNED TCF_Task_Pointers(NU_TASK** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().tasks, pointer_list, maximum_pointers);
 }
 

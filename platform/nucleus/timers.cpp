@@ -151,21 +151,21 @@ VOID TMT_Timer_Interrupt(INT) {
 }
 
 UNSIGNED TMT_Retrieve_Clock(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return TMD_System_Clock;
 }
 
 UNSIGNED NU_Retrieve_Clock(VOID) { return TMT_Retrieve_Clock(); }
 
 VOID NU_Set_Clock(UNSIGNED new_value) {
-  enter_kernel();
+  const KernelCall call;
   TMD_System_Clock = new_value;
 }
 
 // ---- Sleep ----
 
 VOID NU_Sleep(UNSIGNED ticks) {
-  enter_kernel();
+  const KernelCall call;
   Task* t = calling_task();
   if (!t || !kernel().scheduler_started) return;
   if (ticks == 0) {
@@ -180,7 +180,7 @@ VOID NU_Sleep(UNSIGNED ticks) {
 STATUS NU_Create_Timer(NU_TIMER* timer, CHAR* name, VOID (*expiration_routine)(UNSIGNED),
                        UNSIGNED id, UNSIGNED initial_time, UNSIGNED reschedule_time,
                        OPTION enable) {
-  enter_kernel();
+  const KernelCall call;
   if (!timer || is_live(timer)) return NU_INVALID_TIMER;
   if (!expiration_routine) return NU_INVALID_FUNCTION;
   if (initial_time == 0) return NU_INVALID_OPERATION;
@@ -204,7 +204,7 @@ STATUS NU_Create_Timer(NU_TIMER* timer, CHAR* name, VOID (*expiration_routine)(U
 }
 
 STATUS NU_Delete_Timer(NU_TIMER* timer) {
-  enter_kernel();
+  const KernelCall call;
   AppTimer* t = timer_of(timer);
   if (!t) return NU_INVALID_TIMER;
   if (timer->tm_enabled) return NU_NOT_DISABLED;
@@ -218,7 +218,7 @@ STATUS NU_Delete_Timer(NU_TIMER* timer) {
 
 STATUS NU_Reset_Timer(NU_TIMER* timer, VOID (*expiration_routine)(UNSIGNED),
                       UNSIGNED initial_time, UNSIGNED reschedule_time, OPTION enable) {
-  enter_kernel();
+  const KernelCall call;
   AppTimer* t = timer_of(timer);
   if (!t) return NU_INVALID_TIMER;
   if (!expiration_routine) return NU_INVALID_FUNCTION;
@@ -235,7 +235,7 @@ STATUS NU_Reset_Timer(NU_TIMER* timer, VOID (*expiration_routine)(UNSIGNED),
 }
 
 STATUS NU_Control_Timer(NU_TIMER* timer, OPTION enable) {
-  enter_kernel();
+  const KernelCall call;
   AppTimer* t = timer_of(timer);
   if (!t) return NU_INVALID_TIMER;
   if (enable == NU_ENABLE_TIMER) {
@@ -256,7 +256,7 @@ STATUS NU_Control_Timer(NU_TIMER* timer, OPTION enable) {
 }
 
 STATUS NU_Get_Remaining_Time(NU_TIMER* timer, UNSIGNED* remaining_time) {
-  enter_kernel();
+  const KernelCall call;
   AppTimer* t = timer_of(timer);
   if (!t) return NU_INVALID_TIMER;
   if (!remaining_time) return NU_INVALID_POINTER;
@@ -266,13 +266,13 @@ STATUS NU_Get_Remaining_Time(NU_TIMER* timer, UNSIGNED* remaining_time) {
 }
 
 UNSIGNED NU_Established_Timers(VOID) {
-  enter_kernel();
+  const KernelCall call;
   return static_cast<UNSIGNED>(kernel().timers.size());
 }
 
 STATUS NU_Timer_Information(NU_TIMER* timer, CHAR* name, OPTION* enable, UNSIGNED* expirations,
                             UNSIGNED* id, UNSIGNED* initial_time, UNSIGNED* reschedule_time) {
-  enter_kernel();
+  const KernelCall call;
   if (!timer_of(timer)) return NU_INVALID_TIMER;
   if (name) std::memcpy(name, timer->tm_name, NU_MAX_NAME);
   if (enable) *enable = timer->tm_enabled ? NU_ENABLE_TIMER : NU_DISABLE_TIMER;
@@ -284,6 +284,6 @@ STATUS NU_Timer_Information(NU_TIMER* timer, CHAR* name, OPTION* enable, UNSIGNE
 }
 
 UNSIGNED NU_Timer_Pointers(NU_TIMER** pointer_list, UNSIGNED maximum_pointers) {
-  enter_kernel();
+  const KernelCall call;
   return list_pointers(kernel().timers, pointer_list, maximum_pointers);
 }

@@ -64,13 +64,32 @@ class FakeMachine : public Machine {
     return true;
   }
 
+  bool touch_down(unsigned pad) override { return touch("down " + std::to_string(pad)); }
+  bool touch_up() override { return touch("up"); }
+  bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
+    return touch("sweep " + std::to_string(from) + " " + std::to_string(to) + " " +
+                 std::to_string(duration / sim::kMilli));
+  }
+  bool side_key(SideKey key, bool pressed) override {
+    return touch(std::string(key == SideKey::kOk ? "ok " : "camera ") +
+                 (pressed ? "press" : "release"));
+  }
+
   int runs = 0;  // how many times the runner let the board run
   uint32_t debug_mask = 0;
   std::string console;                   // what the script typed on the debug console
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
+  bool keys = false;                     // whether the board has touch keys
+  std::vector<std::string> touches;      // "at-ms what", what the script did with them
 
  private:
+  bool touch(const std::string& what) {
+    if (!keys) return false;
+    touches.push_back(std::to_string(now_ / sim::kMilli) + " " + what);
+    return true;
+  }
+
   struct Event {
     sim::Nanos time;
     std::string text;

@@ -85,6 +85,32 @@ TEST_F(Oal, DisarmedAWaitGivesUpAfter2000TicksAndTheLockStaysExclusive) {
   });
 }
 
+// The paged window asks whether the faulting task holds "TFIL" itself: only the holder that
+// the kernel granted the lock to does, and only until it gives it back.
+TEST_F(Oal, OnlyTheHolderOfTheLockIsToldItHoldsIt) {
+  arm(false);
+  RunInTask([&] {
+    ASSERT_EQ(qnv5_sm_init(), 0);
+    EXPECT_FALSE(qnv5_sm_lock_held());
+    ASSERT_EQ(qnv5_sm_lock(), 0);
+    EXPECT_TRUE(qnv5_sm_lock_held());
+    bool other_held = true, late_held = true;
+    Spawn("OTHER", 5, [&] { other_held = qnv5_sm_lock_held(); });
+    // A wait that gives up after 2000 ticks goes on without the lock: it does not hold it.
+    Spawn("LATE", 5, [&] {
+      qnv5_sm_lock();
+      late_held = qnv5_sm_lock_held();
+      qnv5_sm_unlock();
+    });
+    NU_Sleep(3000);
+    EXPECT_FALSE(other_held);
+    EXPECT_FALSE(late_held);
+    EXPECT_TRUE(qnv5_sm_lock_held());
+    ASSERT_EQ(qnv5_sm_unlock(), 0);
+    EXPECT_FALSE(qnv5_sm_lock_held());
+  });
+}
+
 // The flash's block calls lock before the file system starts: the first lock makes "TFIL",
 // and the file system's start-up then keeps it.
 TEST_F(Oal, TheFirstLockBeforeStartUpCreatesTheFileLock) {

@@ -31,7 +31,7 @@ class StartupTest : public BoardTest {
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
-        "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task", "sleep_task",
+        "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "TouchKey_Task", "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
     for (const char* e : kEntries) {
@@ -78,7 +78,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] CSystemLabel::Init",
       "[PENDING] FileSystem_Init",
       "MMC card detect fail !",  // this bench has no flash on its SD bus
-      "[PENDING] InitPowerMode",
       "[PENDING] CreateVirtualMemoryPool",
       "[PENDING] LoadVirtualImage",
       "[PENDING] InitUILock",
@@ -118,7 +117,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   };
   EXPECT_EQ(steps, expected);
   // Every table task got its turn during the sleep, the highest priority first.
-  EXPECT_EQ(task_lines.size(), 18u);
+  EXPECT_EQ(task_lines.size(), 17u);
   ASSERT_FALSE(task_lines.empty());
   EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
 }

@@ -169,4 +169,32 @@ TEST_F(ModuleTest, SystemErrorsReachTheHookInSupervisorMode) {
   EXPECT_EQ(mode, arm926::kSupervisor);
 }
 
+// A task in user mode enters the kernel privileged and leaves it in user mode again, as the
+// software-interrupt entry does: the kernel writes control blocks that user code may only read.
+std::vector<unsigned> g_privilege_changes;
+void record_privilege(const arm926::CpuEvent& e, void*) {
+  if (e.kind == arm926::CpuEvent::kPrivilegeChange) g_privilege_changes.push_back(e.what);
+}
+
+TEST_F(ModuleTest, ServicesRunPrivilegedForAUserModeTask) {
+  RunInTask([&] {
+    ASSERT_FALSE(arm926::privileged()) << "tasks start in user mode";
+    g_privilege_changes.clear();
+    const int handle = arm926::cpu_subscribe(&record_privilege, nullptr);
+    NU_Relinquish();
+    EXPECT_EQ(g_privilege_changes, (std::vector<unsigned>{1, 0}));
+    EXPECT_FALSE(arm926::privileged());
+    // A task in supervisor mode stays there.
+    NU_SUPERVISOR_MODE();
+    g_privilege_changes.clear();
+    NU_Relinquish();
+    EXPECT_TRUE(g_privilege_changes.empty());
+    EXPECT_TRUE(arm926::privileged());
+    NU_USER_MODE();
+    EXPECT_FALSE(arm926::privileged());
+    EXPECT_EQ(NU_IS_SUPERVISOR_MODE(), NU_FALSE) << "asking does not change the answer";
+    arm926::cpu_unsubscribe(handle);
+  });
+}
+
 }  // namespace

@@ -1,0 +1,36 @@
+// The flash page store.
+//
+// The block calls take the file system's lock "TFIL" around each transfer. A task that takes a
+// page fault while it holds that lock itself (a file-system call copying a buffer that lies in
+// the window, for one) would wait for itself for ever there. It owns the bus already, between
+// two transfers of its own, so its pages move without the lock: the flash is selected and the
+// sectors transferred as the block calls would do under it. Pages are whole sectors, so no
+// bounce buffer is needed.
+
+#include "base/flash_page_store.h"
+
+#include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_heronp.h"
+#include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
+#include "drivers/NAND/nand.h"
+
+namespace {
+constexpr UINT32 kSector = 512;
+constexpr INT32 kNotSelected = -51;  // as the block calls report a failed selection
+}  // namespace
+
+CFlashPageStore TheFlashPageStore;
+
+INT32 CFlashPageStore::ReadPage(UINT32 flashAddress, void* buffer, UINT32 size) {
+  auto* bytes = static_cast<UINT8*>(buffer);
+  if (!qnv5_sm_lock_held()) return Flash_Read_Data(bytes, flashAddress, size);
+  if (_select_mmc_card() != 0) return kNotSelected;
+  return sdif_sd_multiple_read(flashAddress, bytes, size / kSector);
+}
+
+INT32 CFlashPageStore::WritePage(UINT32 flashAddress, const void* buffer, UINT32 size) {
+  const auto* bytes = static_cast<const UINT8*>(buffer);
+  if (!qnv5_sm_lock_held()) return Flash_Write_Data(bytes, flashAddress, size);
+  if (_select_mmc_card() != 0) return kNotSelected;
+  return sdif_sd_multiple_write(bytes, flashAddress, size / kSector);
+}

@@ -1,0 +1,20 @@
+// STAND-IN, replaced by the camera and camcorder work. Delete camera.h and camera.cpp when it
+// merges.
+
+#pragma once
+
+// Non-zero while the camera sensor is powered.
+int GetUIPowerStatus();
+// The camera's sleep status; the sleep handshake stores 1 before powering down under it.
+void SetUICameraSleepStatus(unsigned char status);
+// Stops the camera and powers the sensor off.
+void CI_PowerOff();
+
+namespace pending {
+struct CameraStandIn {
+  bool powered = false;
+  int sleep_status = 0;
+  int power_offs = 0;
+};
+CameraStandIn& camera();
+}  // namespace pending

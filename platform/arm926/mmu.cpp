@@ -1,0 +1,655 @@
+// The MMU model: translation of the paged window through the firmware's tables, host
+// protections from access permissions, and host faults turned into data aborts.
+
+#include "platform/arm926/mmu.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <cpuid.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include "platform/arm926/cpu.h"
+#include "platform/dm340/sdram.h"
+#include "platform/port/lowmem.h"
+
+// Shared with the trampoline at the end of this file.
+extern "C" {
+void arm926_abort_trampoline();
+void arm926_deliver_data_abort(uint64_t address, uint64_t status, uint64_t pc);
+uint64_t arm926_xsave_bytes = 0;  // the XSAVE area's size, a multiple of 64
+uint64_t arm926_xsave_mask = 0;   // the state components it saves
+}
+
+namespace arm926 {
+namespace {
+
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kWindowBase = port::kPagedWindowBase;
+constexpr uint32_t kWindowSize = port::kPagedWindowSize;
+constexpr uint32_t kWindowPages = kWindowSize / kPage;
+// The kernel keeps its tables here; a table base register still at 0 means these.
+constexpr uint32_t kDefaultTableBase = 0x04800000;
+
+// Fault status codes of the ARM926's data fault status register.
+constexpr uint32_t kTranslationSection = 5;
+constexpr uint32_t kTranslationPage = 7;
+constexpr uint32_t kExternalSection = 8;
+constexpr uint32_t kDomainSection = 9;
+constexpr uint32_t kExternalPage = 10;
+constexpr uint32_t kPermissionSection = 13;
+constexpr uint32_t kExternalSecondLevel = 14;
+constexpr uint32_t kPermissionPage = 15;
+
+constexpr uint32_t kControlSystem = 1u << 8;  // S: AP 0 reads for privileged code
+constexpr uint32_t kControlRom = 1u << 9;     // R: AP 0 reads for everyone
+
+enum Rights : uint8_t { kNone = 0, kRead = 1, kReadWrite = 2 };
+
+int host_prot(Rights r) {
+  return r == kReadWrite ? PROT_READ | PROT_WRITE : r == kRead ? PROT_READ : PROT_NONE;
+}
+
+// ---- Walking the tables ----
+
+// A descriptor, or the fault status the walk ends in.
+struct Walk {
+  uint32_t status = 0;  // 0: found
+  uint8_t domain = 0;
+  bool section = false;
+  uint8_t ap = 0;
+  uint32_t frame = 0;
+};
+
+bool read_word(uint32_t phys, uint32_t* out) {
+  const uint8_t* p = dm340::sdram_ptr(phys, 4);
+  if (!p) return false;
+  std::memcpy(out, p, 4);
+  return true;
+}
+
+bool translating() { return (cp15_read(Cp15Reg::kControl) & kControlMmu) != 0; }
+
+uint32_t table_base() {
+  const uint32_t base = cp15_read(Cp15Reg::kTranslationTableBase) & 0xFFFFC000u;
+  return base != 0 ? base : kDefaultTableBase;
+}
+
+// The raw entries a walk reads for one address: the first-level entry and, below a coarse
+// one, the second-level entry.
+struct Entries {
+  bool l1_read = false;
+  uint32_t l1 = 0;
+  bool l2_read = false;
+  uint32_t l2 = 0;
+  bool operator==(const Entries&) const = default;
+};
+
+Entries read_entries(uint32_t va, bool l1_read, uint32_t l1) {
+  Entries e;
+  e.l1_read = l1_read;
+  e.l1 = l1;
+  if (l1_read && (l1 & 3) == 1)
+    e.l2_read = read_word((l1 & 0xFFFFFC00u) + ((va >> 12) & 0xFF) * 4, &e.l2);
+  return e;
+}
+
+Walk decode(uint32_t va, const Entries& e) {
+  Walk w;
+  if (!e.l1_read) {
+    w.status = 12;  // external abort on the first-level fetch
+    return w;
+  }
+  w.domain = (e.l1 >> 5) & 0xF;
+  switch (e.l1 & 3) {
+    case 2:  // section
+      w.section = true;
+      w.ap = static_cast<uint8_t>(((e.l1 >> 10) & 3) * 0x55);
+      w.frame = (e.l1 & 0xFFF00000u) | (va & 0x000FF000u);
+      return w;
+    case 1:  // coarse table of 256 entries
+      if (!e.l2_read) {
+        w.status = kExternalSecondLevel;
+        return w;
+      }
+      switch (e.l2 & 3) {
+        case 2:  // small page
+          w.ap = static_cast<uint8_t>((e.l2 >> 4) & 0xFF);
+          w.frame = e.l2 & 0xFFFFF000u;
+          return w;
+        case 1:  // large page: 64 KB, one AP per 16 KB
+          w.ap = static_cast<uint8_t>(((e.l2 >> (4 + 2 * ((va >> 14) & 3))) & 3) * 0x55);
+          w.frame = (e.l2 & 0xFFFF0000u) | (va & 0x0000F000u);
+          return w;
+        default:  // fault, or a tiny page, which a coarse table cannot hold
+          w.status = kTranslationPage;
+          return w;
+      }
+    default:  // fault; fine tables are not used by this system and are treated as absent
+      w.status = kTranslationSection;
+      return w;
+  }
+}
+
+Walk walk(uint32_t va) {
+  if (!translating()) {
+    // Without translation the window's addresses are physical ones, and no RAM answers there.
+    Walk w;
+    w.status = kExternalSection;
+    return w;
+  }
+  uint32_t l1 = 0;
+  const bool l1_read = read_word(table_base() + (va >> 20) * 4, &l1);
+  return decode(va, read_entries(va, l1_read, l1));
+}
+
+// ---- The TLB ----
+
+// One window page as the TLB holds it: the descriptor the last walk found, and what the host
+// mapping of the page currently is.
+struct PageState {
+  bool valid = false;      // a descriptor is cached
+  bool section = false;    // it came from a section entry
+  uint8_t domain = 0;
+  uint8_t ap = 0;          // AP3..AP0, two bits each (a section repeats its one AP)
+  uint32_t frame = 0;      // physical address of the 4 KB frame
+  uint32_t alias = 0;      // frame the host page aliases now, 0 for none
+  Rights granted = kNone;  // host protection now
+  bool elevated = false;   // granted more than user code may have (on g_elevated)
+  bool known = false;      // `entries` are what the last walk of the tables read
+  Entries entries;
+};
+
+PageState g_pages[kWindowPages];
+
+// What each of the window's sections read at the last walk, so that a maintenance operation
+// after which a whole section is unchanged costs one comparison of its table.
+struct SectionState {
+  bool known = false;
+  bool l1_read = false;
+  uint32_t l1 = 0;
+  uint32_t l2[256] = {};  // the coarse table's entries, when the section is coarse
+};
+constexpr uint32_t kWindowSections = kWindowSize >> 20;
+SectionState g_sections[kWindowSections];
+
+// Pages whose host rights exceed what user code may do, granted to privileged code or through
+// a manager domain at its first access: the pages to narrow when that code stops running.
+uint32_t g_elevated[kWindowPages];
+uint32_t g_elevated_count = 0;
+
+bool g_attached = false;
+int g_listener = 0;
+struct sigaction g_previous {};
+MmuCounters g_counters{};
+// The instruction address of the abort being handled on this thread (nested aborts stack).
+thread_local uint32_t t_abort_return = 0;
+// The domain register and control register the host mappings were last made for.
+uint32_t g_mapped_dacr = 0;
+uint32_t g_mapped_control = 0;
+
+// ---- Access permissions ----
+
+Rights ap_rights(unsigned ap, bool privileged, uint32_t control) {
+  switch (ap & 3) {
+    case 0: {
+      const bool s = control & kControlSystem, r = control & kControlRom;
+      if (s && !r) return privileged ? kRead : kNone;
+      if (r && !s) return kRead;
+      return kNone;
+    }
+    case 1: return privileged ? kReadWrite : kNone;
+    case 2: return privileged ? kReadWrite : kRead;
+    default: return kReadWrite;
+  }
+}
+
+// 0 no access, 1 client (permissions checked), 3 manager (not checked); 2 is reserved and
+// treated as no access.
+unsigned domain_mode(unsigned domain, uint32_t dacr) { return (dacr >> (2 * domain)) & 3; }
+bool domain_open(unsigned domain, uint32_t dacr) {
+  const unsigned m = domain_mode(domain, dacr);
+  return m == 1 || m == 3;
+}
+
+// What the running code may do in one 1 KB sub-page of a cached page.
+Rights subpage_rights(const PageState& p, unsigned subpage, bool privileged, uint32_t dacr,
+                      uint32_t control) {
+  switch (domain_mode(p.domain, dacr)) {
+    case 3: return kReadWrite;
+    case 1: return ap_rights(p.ap >> (2 * subpage), privileged, control);
+    default: return kNone;
+  }
+}
+
+// What user code of a client domain may do in the whole page: what every page is mapped with.
+// The narrowest of the four sub-pages counts; an access that a wider sub-page allows is
+// granted at its first fault (and the narrower sub-pages of that page then go unchecked until
+// the rights are narrowed again).
+Rights base_rights(const PageState& p, uint32_t dacr, uint32_t control) {
+  if (!domain_open(p.domain, dacr)) return kNone;
+  Rights r = kReadWrite;
+  for (unsigned s = 0; s < 4; ++s) {
+    const Rights sr = ap_rights(p.ap >> (2 * s), false, control);
+    if (sr < r) r = sr;
+  }
+  return r;
+}
+
+// ---- Host mappings ----
+
+[[noreturn]] void host_failure(const char* what, uint32_t va) {
+  // Async-signal-safe: this may run inside the fault handler.
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "arm926 mmu: %s at 0x%08X failed (errno %d)\n",
+                              what, va, errno);
+  if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+  std::abort();
+}
+
+void* host_address(uint32_t index) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(kWindowBase + index * kPage));
+}
+
+// Makes the host page show `frame` (0: nothing) with `rights`.
+void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
+  PageState& p = g_pages[index];
+  void* at = host_address(index);
+  if (frame == 0) rights = kNone;
+  if (frame != 0 && frame != p.alias) {
+    void* got = mmap(at, kPage, host_prot(rights), MAP_SHARED | MAP_FIXED, dm340::sdram_fd(),
+                     static_cast<off_t>(dm340::sdram_offset(frame)));
+    if (got != at) host_failure("aliasing a frame", kWindowBase + index * kPage);
+    p.alias = frame;
+    p.granted = rights;
+    ++g_counters.maps;
+    return;
+  }
+  if (rights == p.granted) return;
+  if (mprotect(at, kPage, host_prot(rights)) != 0)
+    host_failure("protecting a page", kWindowBase + index * kPage);
+  p.granted = rights;
+}
+
+bool frame_in_ram(uint32_t frame) { return dm340::sdram_contains(frame, kPage); }
+
+void remember(PageState& p, const Walk& w) {
+  p.valid = w.status == 0;
+  p.section = w.section;
+  p.domain = w.domain;
+  p.ap = w.ap;
+  p.frame = w.frame;
+}
+
+// Maps a cached page with the rights of user code; whatever it had beyond them is gone.
+void map_base(uint32_t index, uint32_t dacr, uint32_t control) {
+  PageState& p = g_pages[index];
+  p.elevated = false;
+  if (p.valid && frame_in_ram(p.frame))
+    set_mapping(index, p.frame, base_rights(p, dacr, control));
+  else
+    set_mapping(index, 0, kNone);
+}
+
+// Follows the tables for pages [first, first + count): what changed is cached and mapped anew.
+// Every page-in invalidates the whole TLB, so the common case, a section that reads as before,
+// costs one comparison of its table.
+void sync_pages(uint32_t first, uint32_t count, bool forget) {
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
+  if (count == kWindowPages) {
+    // A whole invalidation drops what was granted on demand as well; it comes back at the
+    // next access that needs it.
+    for (uint32_t k = 0; k < g_elevated_count; ++k)
+      if (g_pages[g_elevated[k]].elevated) map_base(g_elevated[k], dacr, control);
+    g_elevated_count = 0;
+  }
+  const bool same_rights = !forget && dacr == g_mapped_dacr && control == g_mapped_control;
+  const bool on = translating();
+  const uint32_t base = table_base();
+  uint32_t section = UINT32_MAX;
+  Entries e;
+  const uint32_t* l2_table = nullptr;
+  for (uint32_t i = first; i < first + count; ++i) {
+    PageState& p = g_pages[i];
+    const uint32_t va = kWindowBase + i * kPage;
+    if (!on) {
+      p.known = false;
+      remember(p, walk(va));
+    } else {
+      if ((va >> 20) != section) {
+        section = va >> 20;
+        e = Entries{};
+        e.l1_read = read_word(base + section * 4, &e.l1);
+        l2_table = nullptr;
+        if (e.l1_read && (e.l1 & 3) == 1) {
+          l2_table = reinterpret_cast<const uint32_t*>(
+              dm340::sdram_ptr(e.l1 & 0xFFFFFC00u, 1024));
+          e.l2_read = l2_table != nullptr;
+        }
+        // The section's record is kept only by walks that cover all of it.
+        SectionState& sec = g_sections[(va - kWindowBase) >> 20];
+        const bool whole = (i & 255) == 0 && i + 256 <= first + count;
+        const bool same = sec.known && sec.l1_read == e.l1_read && sec.l1 == e.l1 &&
+                          (!l2_table || std::memcmp(sec.l2, l2_table, sizeof sec.l2) == 0);
+        sec.known = whole;
+        sec.l1_read = e.l1_read;
+        sec.l1 = e.l1;
+        if (l2_table) std::memcpy(sec.l2, l2_table, sizeof sec.l2);
+        if (whole && same && same_rights) {
+          i += 255;
+          continue;
+        }
+      }
+      if (l2_table) e.l2 = l2_table[(va >> 12) & 0xFF];
+      const bool changed = forget || !p.known || !(e == p.entries);
+      if (!changed && same_rights) continue;
+      if (changed) {
+        p.entries = e;
+        p.known = true;
+        remember(p, decode(va, e));
+      }
+    }
+    map_base(i, dacr, control);
+  }
+  if (count == kWindowPages) {
+    g_mapped_dacr = dacr;
+    g_mapped_control = control;
+  }
+}
+
+// The core no longer gives what it gave: every page granted more than user code may have is
+// brought back to what the running code may have now, or to the user's rights.
+void narrow_rights() {
+  const bool privileged = arm926::privileged();
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < g_elevated_count; ++k) {
+    const uint32_t i = g_elevated[k];
+    PageState& p = g_pages[i];
+    if (!p.elevated) continue;
+    Rights now = kReadWrite;
+    for (unsigned s = 0; s < 4; ++s) {
+      const Rights sr = subpage_rights(p, s, privileged, dacr, control);
+      if (sr < now) now = sr;
+    }
+    const Rights floor = base_rights(p, dacr, control);
+    if (now <= floor) {
+      map_base(i, dacr, control);
+    } else {
+      if (now < p.granted) set_mapping(i, p.alias, now);
+      g_elevated[kept++] = i;
+    }
+  }
+  g_elevated_count = kept;
+}
+
+void on_cpu_event(const CpuEvent& e, void*) {
+  switch (e.kind) {
+    case CpuEvent::kMaintenance: {
+      const auto op = static_cast<CacheOp>(e.what);
+      const bool one_address = op == CacheOp::kInvalidateTlbEntry ||
+                               op == CacheOp::kInvalidateDCacheLine ||
+                               op == CacheOp::kCleanDCacheLine;
+      if (!one_address)
+        sync_pages(0, kWindowPages, false);
+      else if (e.value - kWindowBase < kWindowSize)
+        sync_pages((e.value - kWindowBase) / kPage, 1, false);
+      break;
+    }
+    case CpuEvent::kRegisterWrite: {
+      const auto reg = static_cast<Cp15Reg>(e.what);
+      if (reg == Cp15Reg::kTranslationTableBase || reg == Cp15Reg::kControl) {
+        sync_pages(0, kWindowPages, true);
+      } else if (reg == Cp15Reg::kDomainAccess) {
+        // A domain closed takes its pages from everyone; one that stops being a manager only
+        // takes back what was granted on demand.
+        bool closed = false;
+        for (unsigned d = 0; d < 16; ++d)
+          closed |= domain_open(d, g_mapped_dacr) && !domain_open(d, e.value);
+        if (closed) sync_pages(0, kWindowPages, true);
+        else narrow_rights();
+      }
+      break;
+    }
+    case CpuEvent::kPrivilegeChange:
+      if (e.what == 0) narrow_rights();  // rights grow lazily, at the first access
+      break;
+  }
+}
+
+// ---- Faults ----
+
+// What a faulting access comes to: retry at once (the tables allow it), or a data abort.
+struct Decision {
+  bool abort;
+  uint32_t status;  // domain << 4 | fault status
+};
+
+Decision decide(uint32_t va, bool write) {
+  const uint32_t index = (va - kWindowBase) / kPage;
+  PageState& p = g_pages[index];
+  const bool privileged = arm926::privileged();
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
+  if (!p.valid) {
+    // A TLB miss: the walk the hardware would make now.
+    const Walk w = walk(va);
+    if (w.status != 0) return {true, static_cast<uint32_t>(w.domain) << 4 | w.status};
+    remember(p, w);
+    p.known = false;  // the next maintenance compares against a fresh walk
+    g_sections[(va - kWindowBase) >> 20].known = false;
+  }
+  const uint32_t dom = static_cast<uint32_t>(p.domain) << 4;
+  if (!domain_open(p.domain, dacr)) return {true, dom | (p.section ? kDomainSection : 11u)};
+  const Rights r = subpage_rights(p, (va >> 10) & 3, privileged, dacr, control);
+  if (r < (write ? kReadWrite : kRead))
+    return {true, dom | (p.section ? kPermissionSection : kPermissionPage)};
+  if (!frame_in_ram(p.frame)) return {true, dom | (p.section ? kExternalSection : kExternalPage)};
+  // Allowed: a right granted on demand, or a mapping the TLB had not caught up with.
+  const Rights floor = base_rights(p, dacr, control);
+  const Rights grant = r > floor ? r : floor;
+  set_mapping(index, p.frame, grant > p.granted ? grant : p.granted);
+  if (p.granted > floor && !p.elevated) {
+    if (g_elevated_count == kWindowPages) {
+      // Entries of pages mapped anew since they were listed are stale: drop them.
+      uint32_t kept = 0;
+      for (uint32_t k = 0; k < g_elevated_count; ++k)
+        if (g_pages[g_elevated[k]].elevated) g_elevated[kept++] = g_elevated[k];
+      g_elevated_count = kept;
+    }
+    p.elevated = true;
+    g_elevated[g_elevated_count++] = index;
+  }
+  ++g_counters.refills;
+  return {false, 0};
+}
+
+void pass_on(int sig, siginfo_t* info, void* context) {
+  if (g_previous.sa_flags & SA_SIGINFO) {
+    if (g_previous.sa_sigaction) {
+      g_previous.sa_sigaction(sig, info, context);
+      return;
+    }
+  } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+    g_previous.sa_handler(sig);
+    return;
+  }
+  // Nobody else wants it: the access is made again and the default action ends the process.
+  signal(SIGSEGV, SIG_DFL);
+}
+
+void on_segv(int sig, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
+  if (!g_attached || addr < kWindowBase || addr - kWindowBase >= kWindowSize) {
+    pass_on(sig, info, context);
+    errno = saved_errno;
+    return;
+  }
+  auto* uc = static_cast<ucontext_t*>(context);
+  greg_t* regs = uc->uc_mcontext.gregs;
+  const bool write = (regs[REG_ERR] & 2) != 0;
+  const Decision d = decide(static_cast<uint32_t>(addr), write);
+  errno = saved_errno;
+  if (!d.abort) return;
+  ++g_counters.aborts;
+  // The trampoline's four words go below everything this handler and the signal frame use,
+  // which is also below the interrupted code's red zone; nothing is called after this.
+  uintptr_t here;
+  asm volatile("mov %%rsp, %0" : "=r"(here));
+  auto* frame = reinterpret_cast<uint64_t*>((here - 1024) & ~uintptr_t{15});
+  frame[0] = addr;
+  frame[1] = d.status;
+  frame[2] = static_cast<uint64_t>(regs[REG_RSP]);
+  frame[3] = static_cast<uint64_t>(regs[REG_RIP]);
+  regs[REG_RSP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(frame));
+  regs[REG_RIP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&arm926_abort_trampoline));
+}
+
+
+
+void probe_xsave() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) {
+    std::fprintf(stderr, "arm926 mmu: the host processor has no XSAVE; cannot take aborts\n");
+    std::abort();
+  }
+  uint32_t lo, hi;
+  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  // Tile data is left out: firmware code never uses AMX, and its state is large.
+  arm926_xsave_mask = ((uint64_t{hi} << 32) | lo) & ~uint64_t{0x60000};
+  __cpuid_count(0xD, 0, a, b, c, d);
+  arm926_xsave_bytes = (b + 63) & ~uint32_t{63};
+}
+
+}  // namespace
+
+void mmu_attach() {
+  if (g_attached) return;
+  dm340::sdram_map();
+  probe_xsave();
+  struct sigaction sa {};
+  sa.sa_sigaction = on_segv;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGSEGV, &sa, &g_previous);
+  g_listener = cpu_subscribe(on_cpu_event, nullptr);
+  g_attached = true;
+  sync_pages(0, kWindowPages, true);
+}
+
+void mmu_detach() {
+  if (!g_attached) return;
+  cpu_unsubscribe(g_listener);
+  sigaction(SIGSEGV, &g_previous, nullptr);
+  g_attached = false;
+  void* base = reinterpret_cast<void*>(static_cast<uintptr_t>(kWindowBase));
+  if (mmap(base, kWindowSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+           -1, 0) != base)
+    host_failure("releasing the window", kWindowBase);
+  for (PageState& p : g_pages) p = PageState{};
+  for (SectionState& sec : g_sections) sec = SectionState{};
+  g_elevated_count = 0;
+}
+
+void mmu_sync() { sync_pages(0, kWindowPages, true); }
+
+uint32_t mmu_abort_return_address() { return t_abort_return; }
+
+MmuCounters mmu_counters() { return g_counters; }
+
+}  // namespace arm926
+
+// Called by the trampoline on the faulting thread, outside any signal context.
+void arm926_deliver_data_abort(uint64_t address, uint64_t status, uint64_t pc) {
+  const uint32_t outer = arm926::t_abort_return;
+  arm926::t_abort_return = pc <= 0xFFFFFFFFu ? static_cast<uint32_t>(pc) : 0;
+  arm926::raise_data_abort(static_cast<uint32_t>(address), static_cast<uint32_t>(status));
+  arm926::t_abort_return = outer;
+}
+
+// The trampoline: entered, after the signal returns, with the stack pointer at the four words
+// the handler left (fault address, status, interrupted rsp, interrupted rip). It preserves every
+// register of the interrupted code, runs the abort as an ordinary call and resumes the faulting
+// instruction. The resume address and stack pointer pass through two thread-local words, since
+// no register is free once everything is restored; nothing between their store and the jump
+// can take an abort, so a nested abort never overwrites them early.
+asm(R"(
+  .text
+  .p2align 4
+  .globl arm926_abort_trampoline
+  .hidden arm926_abort_trampoline
+  .type arm926_abort_trampoline, @function
+arm926_abort_trampoline:
+  pushfq
+  cld
+  pushq %rax
+  pushq %rcx
+  pushq %rdx
+  pushq %rsi
+  pushq %rdi
+  pushq %r8
+  pushq %r9
+  pushq %r10
+  pushq %r11
+  pushq %rbp
+  movq %rsp, %rbp
+  # The four words now sit at 88(%rbp): address, status, rsp, rip.
+  subq arm926_xsave_bytes(%rip), %rsp
+  andq $-64, %rsp
+  xorl %eax, %eax
+  movq %rax, 512(%rsp)
+  movq %rax, 520(%rsp)
+  movq %rax, 528(%rsp)
+  movq %rax, 536(%rsp)
+  movq %rax, 544(%rsp)
+  movq %rax, 552(%rsp)
+  movq %rax, 560(%rsp)
+  movq %rax, 568(%rsp)
+  movq arm926_xsave_mask(%rip), %rax
+  movq %rax, %rdx
+  shrq $32, %rdx
+  xsave64 (%rsp)
+  movq 88(%rbp), %rdi
+  movq 96(%rbp), %rsi
+  movq 112(%rbp), %rdx
+  call arm926_deliver_data_abort
+  movq 104(%rbp), %rax
+  movq %rax, %fs:arm926_resume_rsp@tpoff
+  movq 112(%rbp), %rax
+  movq %rax, %fs:arm926_resume_rip@tpoff
+  movq arm926_xsave_mask(%rip), %rax
+  movq %rax, %rdx
+  shrq $32, %rdx
+  xrstor64 (%rsp)
+  movq %rbp, %rsp
+  popq %rbp
+  popq %r11
+  popq %r10
+  popq %r9
+  popq %r8
+  popq %rdi
+  popq %rsi
+  popq %rdx
+  popq %rcx
+  popq %rax
+  popfq
+  movq %fs:arm926_resume_rsp@tpoff, %rsp
+  jmpq *%fs:arm926_resume_rip@tpoff
+  .size arm926_abort_trampoline, .-arm926_abort_trampoline
+
+  .section .tbss,"awT",@nobits
+  .p2align 3
+arm926_resume_rsp:
+  .zero 8
+arm926_resume_rip:
+  .zero 8
+  .text
+)");

@@ -1,0 +1,66 @@
+// The ARM926's MMU over the paged memory window.
+//
+// The firmware pages 44 MB of flash into RAM frames behind the virtual window at 0x50000000
+// (the port reserves the range, with no access, at start-up). The model makes that window real
+// memory governed by the firmware's own translation tables:
+//
+// - It follows the tables (at the translation table base in SDRAM) whenever the core announces
+//   a TLB or cache maintenance operation or a write of the table base or control register: a
+//   window page whose entry maps an SDRAM frame becomes that frame, aliased into the window
+//   from the SDRAM memfd; a page whose entry is a fault is left with no access.
+// - The host protection of a mapped page is what the entry's access permissions and domain
+//   grant the running code: a read-only page (AP 2) is writable in a privileged mode and not in
+//   user mode; a manager domain is not checked. Rights that grow (entering a privileged mode,
+//   manager domains in interrupt code) are granted lazily, at the first access that needs them;
+//   rights that shrink are withdrawn at once.
+// - An access the tables refuse is a host fault (SIGSEGV) that the model turns into the core's
+//   data abort, taken in the faulting thread exactly where the access was made, with the fault
+//   status and address in CP15 as the ARM926 reports them (7 translation fault of a page, 5 of a
+//   section, 15/13 permission, 11/9 domain, 10/8 an entry mapping no RAM). When the abort
+//   handler returns, the access is made again.
+//
+// How the abort is taken. The handler of SIGSEGV runs firmware code nowhere: it decides what
+// the tables say and, for an abort, records the fault address, status and the interrupted
+// stack pointer and instruction address on the faulting thread's own stack (below everything
+// the signal frame and the handler occupy, never inside the interrupted code's red zone), and
+// points the interrupted context at a trampoline. After the signal returns, the thread runs the
+// trampoline as ordinary code: it saves every register the interrupted code may be using
+// (general registers, flags, and the whole x87/SSE/AVX state with XSAVE), clears the direction
+// flag, and calls the data-abort entry of the core on the same stack. The firmware's abort path
+// then runs in the faulting task as on the device: it may take locks, sleep, read the flash and
+// take further aborts of its own. On return the trampoline restores everything and resumes the
+// interrupted instruction. Each abort in progress costs its thread a few kilobytes of stack
+// (the dead signal frame and the saved register state) on top of what the handler uses.
+//
+// Only the thread that holds the scheduler's baton touches the window, so the model's state
+// needs no lock between the fault handler and the maintenance events.
+
+#pragma once
+
+#include <cstdint>
+
+namespace arm926 {
+
+// Starts following the tables and taking window faults: installs the SIGSEGV handler (a fault
+// outside the window goes to the handler that was there before) and subscribes to the core.
+// Idempotent.
+void mmu_attach();
+
+// Stops: the window goes back to no access and its frames are unmapped (tests).
+void mmu_detach();
+
+// Reads the tables again for the whole window, as a TLB invalidation does.
+void mmu_sync();
+
+// The instruction address of the access whose abort is being handled on this thread, 0 when
+// none is or when that instruction lies above 4 GB (host library code).
+uint32_t mmu_abort_return_address();
+
+struct MmuCounters {
+  uint64_t aborts;   // data aborts delivered
+  uint64_t refills;  // faults the tables allowed (rights granted lazily, stale mappings)
+  uint64_t maps;     // frames aliased into the window
+};
+MmuCounters mmu_counters();
+
+}  // namespace arm926
