@@ -16,6 +16,7 @@
 #include "base/gc_engine.h"
 #include "base/platform.h"
 #include "base/state.h"
+#include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "pending/drivers.h"
@@ -126,6 +127,8 @@ class SleepTest : public BoardTest {
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
                    TheGCEngine.Create();
+                   TheSystemLabel.m_mSLC.clear();
+                   TheSystemLabel.Init();
                    ThePlatform.Create();
                    TheState.GetHistory().clear();
                    TheState.GetTick().clear();
