@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+namespace {
+bool g_lcd_off = false;
+}  // namespace
+
+bool Is_lcd_off() { return g_lcd_off; }
+
+namespace pending {
+void set_lcd_off(bool off) { g_lcd_off = off; }
+}  // namespace pending
+
 NU_QUEUE* LCDC_GetQueue() {
   static NU_QUEUE queue;
   static UNSIGNED storage[100];

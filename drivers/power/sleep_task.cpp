@@ -12,7 +12,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "base/state.h"
 #include "pending/camera.h"
-#include "pending/drivers.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "pending/msgrouter.h"
 
 namespace {
