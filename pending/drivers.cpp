@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
-// LCD panel, card watch, LCD control task). Delete this file
+// LCD panel, card watch). Delete this file
 // when those drivers exist.
 
 #include "pending/drivers.h"
@@ -21,4 +21,3 @@ void basic_drv_init() {
 void CLCD::CreateSemaCLCD() { PendingLog("CLCD::CreateSemaCLCD"); }
 
 PENDING_TASK_ENTRY(watch_card_Task)
-PENDING_TASK_ENTRY(LCDC_Task)

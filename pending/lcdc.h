@@ -1,6 +1,7 @@
-// Stand-in for the LCD control task's queue "LCDCQ" (drivers/lcd). The LCD control task work
-// replaces this header and lcdc.cpp; until then the queue exists on its own, so that what is
-// posted to it can be read back.
+// Stand-in for the LCD control task (drivers/lcd). The LCD control task work replaces this
+// header and lcdc.cpp. Until then its queue "LCDCQ" exists on its own, so that tests can read
+// back what was posted to it; a booting phone runs a stand-in task that switches the touch
+// keys on and empties the queue.
 
 #pragma once
 
