@@ -10,10 +10,3 @@ class CLCD {
  public:
   static void CreateSemaCLCD();  // the LCD lock
 };
-
-// The OK key of the touch pad, switched off around the sleep handshake.
-void TouchOKEnable();
-void TouchOKDisable();
-namespace pending {
-bool touch_ok_enabled();
-}  // namespace pending

@@ -1,10 +1,18 @@
 // STAND-IN, replaced by the modem link and file service work. Delete this file when it
 // merges.
 
+#include "base/key.h"
 #include "base/task_entries.h"
 #include "pending/pending.h"
 
-PENDING_TASK_ENTRY(MsgRouter_Task)
+// Right after the two processors connect, the modem side tells the router whether this
+// processor drives the display and owns the keys. Without a modem side the stand-in says so
+// itself, as the modem side does once the phone is up, so that the screen and the keys work.
+VOID MsgRouter_Task(UNSIGNED, VOID*) {
+  TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+  TheKey.SetDWORDValue("DATA_LOCK_KEY", 1);
+  PendingTaskForever("MsgRouter_Task");
+}
 PENDING_TASK_ENTRY(EventManager_Task)
 PENDING_TASK_ENTRY(NotifyEvent_Task)
 PENDING_TASK_ENTRY(FileMgr_Task)

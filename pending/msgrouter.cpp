@@ -25,6 +25,62 @@ int SendMessage(const void* message, UINT32 size) {
   return 0;
 }
 
+namespace {
+
+struct Subscription {
+  NU_EVENT_GROUP* group;
+  UINT32 main;
+  UINT8 sub;
+};
+
+std::vector<Subscription>& subscriptions() {
+  static std::vector<Subscription> all;
+  return all;
+}
+
+struct Client {
+  NU_EVENT_GROUP* group = nullptr;
+};
+
+std::vector<Client>& clients() {
+  static std::vector<Client> all;
+  return all;
+}
+
+}  // namespace
+
+void SEAgent::registerApp(NU_QUEUE*) {
+  clients().push_back({});
+  handle = static_cast<UINT32>(clients().size());
+}
+
+void SEAgent::registerApp(NU_EVENT_GROUP* group) {
+  clients().push_back({group});
+  handle = static_cast<UINT32>(clients().size());
+}
+
+void SEAgent::subscribe(UINT32 main, UINT8 sub) {
+  if (handle == 0 || handle > clients().size()) return;
+  NU_EVENT_GROUP* group = clients()[handle - 1].group;
+  if (group) subscriptions().push_back({group, main, sub});
+}
+
+namespace pending {
+
+void publish(UINT32 main, UINT8 sub) {
+  for (const Subscription& s : subscriptions()) {
+    const bool match = s.sub == 0 ? (s.main & main) != 0 : (s.main == main && s.sub == sub);
+    if (match) NU_Set_Events(s.group, 0x80000000, NU_OR);
+  }
+}
+
+void forget_subscriptions() {
+  subscriptions().clear();
+  clients().clear();
+}
+
+}  // namespace pending
+
 void PublishMessage::deleteData() {
   std::free(getData());
   data = 0;

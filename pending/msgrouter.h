@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
 
 // One message to the modem side: main category (32-bit little-endian), sub category (one
 // byte), payload. The link answers 0 when sent and -1 when it is down; the stand-in records
@@ -31,7 +32,24 @@ class PublishMessage {
 };
 static_assert(sizeof(PublishMessage) == 5 * sizeof(UINT32));
 
+// A client of the link's publish/subscribe agent: a queue or an event group subscribed to
+// (main, sub) categories. The stand-in keeps the subscriptions; deliveries come only from
+// tests (pending::publish), and an event-group client gets bit 0x80000000, as from the agent.
+class SEAgent {
+ public:
+  SEAgent() = default;
+  void registerApp(NU_QUEUE* queue);
+  void registerApp(NU_EVENT_GROUP* group);
+  void subscribe(UINT32 main, UINT8 sub);  // sub 0: every category whose bit is in main
+
+  UINT32 handle = 0;  // 0 until registered
+};
+
 namespace pending {
+// Hands a modem-side message of (main, sub) to every subscribed event-group client.
+void publish(UINT32 main, UINT8 sub);
+void forget_subscriptions();
+
 struct SentMessage {
   UINT32 main;
   UINT8 sub;

@@ -13,7 +13,7 @@
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
-#include "pending/drivers.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "pending/msgrouter.h"
 
 namespace {

@@ -32,7 +32,7 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
-        "TouchKey_Task", "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
+        "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
@@ -111,8 +111,9 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
-  // Every table task got its turn during the sleep, the highest priority first.
-  EXPECT_EQ(task_lines.size(), 17u);
+  // Every table task got its turn during the sleep, the highest priority first (the touch-key
+  // task is the real one and prints only under its own debug bit).
+  EXPECT_EQ(task_lines.size(), 16u);
   ASSERT_FALSE(task_lines.empty());
   EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
 }
