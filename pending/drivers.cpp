@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
-// touch keys, card watch, factory display tests). Delete this file when those drivers exist.
+// card watch, factory display tests). Delete this file when those drivers exist.
 
 #include "pending/drivers.h"
 
@@ -18,14 +18,6 @@ void basic_drv_init() {
   dsplock_init();
 }
 
-namespace {
-bool g_touch_ok_enabled = true;
-}  // namespace
-void TouchOKEnable() { g_touch_ok_enabled = true; }
-void TouchOKDisable() { g_touch_ok_enabled = false; }
-bool pending::touch_ok_enabled() { return g_touch_ok_enabled; }
-
 void LCD_Color_Test(UINT8) { PendingLog("LCD_Color_Test"); }
 
-PENDING_TASK_ENTRY(TouchKey_Task)
 PENDING_TASK_ENTRY(watch_card_Task)

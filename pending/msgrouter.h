@@ -33,29 +33,32 @@ class PublishMessage {
 };
 static_assert(sizeof(PublishMessage) == 5 * sizeof(UINT32));
 
-// The link's publish/subscribe client. The stand-in registers nothing with any agent; it records
-// each subscription so that tests can see what a task follows, and what the router would
-// deliver is posted by the tests themselves.
+// A client of the link's publish/subscribe agent: a queue or an event group subscribed to
+// (main, sub) categories. The stand-in keeps the subscriptions; deliveries come only from
+// tests (pending::publish), and an event-group client gets bit 0x80000000, as from the agent.
 class SEAgent {
  public:
   SEAgent() = default;
   void registerApp(NU_QUEUE* queue);
   void registerApp(NU_EVENT_GROUP* group);
-  void subscribe(UINT32 main, UINT8 sub);
+  void subscribe(UINT32 main, UINT8 sub);  // sub 0: every category whose bit is in main
 
- private:
-  NU_QUEUE* m_pQueue = nullptr;
-  NU_EVENT_GROUP* m_pGroup = nullptr;
+  UINT32 handle = 0;  // 0 until registered
 };
 
 namespace pending {
+// Hands a modem-side message of (main, sub) to every subscribed event-group client.
+void publish(UINT32 main, UINT8 sub);
+void forget_subscriptions();
+
+// Every subscription in the order it was made, with its client (a queue or an event group).
 struct Subscription {
-  NU_QUEUE* queue;        // null for an event-group client
-  NU_EVENT_GROUP* group;  // null for a queue client
+  NU_QUEUE* queue;
+  NU_EVENT_GROUP* group;
   UINT32 main;
   UINT8 sub;
 };
-std::vector<Subscription>& subscriptions();
+const std::vector<Subscription>& subscriptions();
 
 struct SentMessage {
   UINT32 main;

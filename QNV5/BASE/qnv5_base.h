@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <cstddef>
+
 #include "QNV5/API/qnv5_types.h"
 
 // ---- Working-buffer stack ----
@@ -39,6 +41,10 @@ typedef struct t_list_head_s {
   struct t_list_head_s* pPrev;
   struct t_list_head_s* pNext;
 } t_list_head;
+
+// The record a list node is embedded in.
+#define QNV5_LIST_ENTRY(node, type, member) \
+  reinterpret_cast<type*>(reinterpret_cast<char*>(node) - offsetof(type, member))
 
 void t_list_init(t_list_head* pHead);
 void t_list_add_head(t_list_head* pNode, t_list_head* pHead);

@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 #include "base/platform.h"

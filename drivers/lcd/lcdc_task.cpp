@@ -12,13 +12,16 @@
 #include "base/state.h"
 #include "DBGUTL/debug.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/TouchKey/tkey.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/drivers.h"
 #include "pending/msgrouter.h"
-#include "pending/touchkey.h"
 
 extern NU_MEMORY_POOL gSYS_MemoryPool;
+
+UINT16 LcdStatus = LCD_OFF;
 
 namespace {
 
@@ -36,7 +39,6 @@ constexpr UNSIGNED kMessageWords = 6;
 NU_QUEUE LcdQueue;
 NU_TIMER LcdTimer;
 
-UINT16 LcdStatus = LCD_OFF;
 UINT32 backlight_normal_time = 15000;
 UINT32 backlight_dimmed_time = 15000;
 bool isKeepPressing = false;

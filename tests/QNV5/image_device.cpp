@@ -51,7 +51,12 @@ t_int32 ImageDevice::status(t_physical_device_info* info, void* user) {
 
 t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool write_it) {
   (write_it ? writes_ : reads_)++;
-  if (static_cast<uint64_t>(sector) + count > fail_from_) return QNV5_EIO;
+  (write_it ? last_write_ : last_read_) = {sector, count};
+  const bool touches = static_cast<uint64_t>(sector) + count > fail_from_ && sector < fail_until_;
+  if (touches && (write_it || !fail_writes_only_)) {
+    last_good_ = fail_from_ > sector ? fail_from_ - sector : 0;
+    return QNV5_EIO;
+  }
   // The file system redefines the open flags, so the image is opened through stdio.
   FILE* f = std::fopen(path_.c_str(), write_it ? "r+be" : "rbe");
   if (f == nullptr) return QNV5_EIO;
@@ -83,6 +88,10 @@ t_int32 ImageDevice::write(t_uint32 sector, const t_uint8* buff, t_uint32 count,
 
 t_int32 ImageDevice::ioctl(t_uint32 command, void* buff, void* user) {
   auto* self = static_cast<ImageDevice*>(user);
+  if (command == QNV5_IOCTL_GET_LASTERROR && buff != nullptr) {
+    *static_cast<uint32_t*>(buff) = self->last_good_;
+    return QNV5_OK;
+  }
   if (command != QNV5_IOCTL_PDEV_READ_CODEPAGE || buff == nullptr) return QNV5_EINVALID;
   const auto* request = static_cast<t_physical_device_ioctl*>(buff);
   const uint64_t first = qnv5_unicode_page_nand_start;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "QNV5/API/qnv5_types.h"
 #include "QNV5/FAL/qnv5_device.h"
@@ -33,10 +34,21 @@ class ImageDevice {
   // that are tested without the registration (and its lock).
   t_physical_device_table_entry entry() const;
 
-  // Fault injection: reads and writes fail from this device sector on (count each one).
-  void fail_from(uint32_t sector) { fail_from_ = sector; }
+  // Fault injection: reads and writes that touch sectors from `sector` on (up to `until`,
+  // exclusive) fail; every transfer is counted.
+  void fail_from(uint32_t sector, uint32_t until = UINT32_MAX) {
+    fail_from_ = sector;
+    fail_until_ = until;
+  }
+  // The device also answers QNV5_IOCTL_GET_LASTERROR with the number of sectors the last failed
+  // transfer moved before its first failing one.
+  // Only writes fail in the range (reads go on), as on a card whose write protection is stuck.
+  void fail_writes(bool only_writes) { fail_writes_only_ = only_writes; }
   int reads() const { return reads_; }
   int writes() const { return writes_; }
+  // The sectors of the last transfer each way: {first, count}.
+  std::pair<uint32_t, uint32_t> last_read() const { return last_read_; }
+  std::pair<uint32_t, uint32_t> last_write() const { return last_write_; }
 
  private:
   static t_int32 init(void* user);
@@ -55,6 +67,11 @@ class ImageDevice {
   t_physical_device_info info_{};
   t_physical_device_op op_{};
   uint32_t fail_from_ = UINT32_MAX;
+  uint32_t fail_until_ = UINT32_MAX;
+  bool fail_writes_only_ = false;
+  uint32_t last_good_ = 0;  // sectors a failed transfer moved before its first bad one
+  std::pair<uint32_t, uint32_t> last_read_{};
+  std::pair<uint32_t, uint32_t> last_write_{};
   int reads_ = 0;
   int writes_ = 0;
 };

@@ -19,7 +19,8 @@
 #include "drivers/lcd/lcd.h"
 #include "pending/msgrouter.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/touchkey.h"
+#include "drivers/TouchKey/tkey.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "tests/drivers/lcd/panel_fixture.h"
 
 namespace {
@@ -56,10 +57,10 @@ class LcdcTaskTest : public display_test::PanelTest {
           TheState.Init();
           CBacklightManager::_instance = nullptr;
           pending::sent_messages().clear();
-          pending::subscriptions().clear();
+          pending::forget_subscriptions();
           CSleepManager::_instance = nullptr;  // as the sleep task leaves it at its start
           CSleepManager::getInstance()->registerException("LCD_ON", false);
-          pending::touchkey_leds() = 0;
+          isLedOn = 0;
           setBacklightTime(normal, dimmed);
           NU_EVENT_GROUP& keys = ThePlatform.GetSysInfoPtr(T_TOUCHKEY)->evGrp;
           NU_Create_Event_Group(&keys, const_cast<CHAR*>("T_TOUCHKEY"));
@@ -184,7 +185,7 @@ TEST_F(LcdcTaskTest, ABacklightExceptionKeepsThePanelLitUntilItEnds) {
   RunWithTask([&] {
     sendLcdEvent(LCD_ON);
     Watch(1000);
-    pending::touchkey_leds() = 1;
+    isLedOn = 1;  // as the touch-key task leaves the guides lit
     CBacklightManager::getInstance()->setExceptionState("VIDEO_PLAYING", true);
     TouchKeyEvents();
     Watch(15000);

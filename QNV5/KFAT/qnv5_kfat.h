@@ -1,0 +1,183 @@
+// The FAT core: the one file-system type of the system ("ZUZARU"). The volume manager mounts
+// FAT volumes through its type record and then reaches each volume through the operation
+// tables the mount installs; the file manager calls the same tables for files and
+// directories. Every call runs under the file system's global lock "TFIL" and returns 0 (or a
+// count) on success and a negative code of qnv5_types.h on failure; QNV5_EEOC (end of a chain
+// or of a directory) never leaves the FAT core.
+
+#pragma once
+
+#include "QNV5/FAL/qnv5_volume.h"
+#include "QNV5/KFAT/qnv5_kfat_types.h"
+
+#define QNV5_KFAT_FS u"ZUZARU"
+
+typedef t_volume_table_entry t_vol;
+
+// ---- Volume layout ----
+
+// Checks sector 0 of a volume and builds the geometry of its FAT record from it (FSInfo aside):
+// 0, or -6 when the volume cannot be mounted.
+t_int32 qnv5_fs_kfat_decode_boot_sector(const t_uint8* pSector, t_kfat_boot_record* pKbr);
+
+// Cluster arithmetic of a mounted volume.
+t_uint32 qnv5_fs_kfat_reserved_value(const t_kfat_boot_record* pKbr);  // first chain end read
+t_boolean qnv5_fs_kfat_is_cluster(const t_kfat_boot_record* pKbr, t_uint32 dwValue);
+t_uint32 qnv5_fs_kfat_cluster_to_sector(const t_kfat_boot_record* pKbr, t_uint32 dwCluster);
+// The same in hardware sectors of the logical device, the unit the caches count in.
+t_uint32 qnv5_fs_kfat_hw_sector(const t_kfat_boot_record* pKbr, t_uint32 dwLogicalSector);
+t_uint32 qnv5_fs_kfat_cluster_to_hw_sector(const t_kfat_boot_record* pKbr, t_uint32 dwCluster);
+
+// Directory-entry fields.
+t_uint32 qnv5_fs_kfat_get_first_cluster_of(const t_dir_entry* pDE);
+void qnv5_fs_kfat_set_first_cluster_of(t_dir_entry* pDE, t_uint32 dwCluster);
+// Stamps the current time into the kinds given (t_kfat_time_kind bits).
+void qnv5_fs_kfat_set_time(t_dir_entry* pDE, t_uint32 dwKinds);
+
+// ---- FAT table access and free space ----
+
+void _fs_kfat_cache_get_hw_sector_offset(const t_kfat_boot_record* pKbr, t_uint32 dwCluster,
+                                         t_uint32* pdwSector, t_uint32* pdwOffset);
+t_int32 qnv5_fs_kfat_cache_get_nth(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue, t_uint32 n);
+t_int32 qnv5_fs_kfat_cache_get(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue);
+void qnv5_fs_kfat_cache_set_up_nth(t_vol* pVol, t_fat_update_log* pUpdate, t_uint32 n);
+void qnv5_fs_kfat_cache_set_up(t_vol* pVol, t_fat_update_log* pUpdate);
+t_int32 _qnv5_fs_kfat_cache_put(t_vol* pVol, const t_fat_update_log* pUpdate);
+t_int32 qnv5_fs_kfat_cache_put(t_vol* pVol, t_fat_update_log* pUpdate);
+t_int32 qnv5_fs_kfat_cache_update(t_vol* pVol, t_fat_update_log* pUpdate, t_uint32 n);
+t_int32 qnv5_fs_kfat_cache_link_cluster(t_vol* pVol, t_uint32 dwCluster1, t_uint32 dwCluster2);
+t_int32 qnv5_fs_kfat_cache_erase(t_vol* pVol, t_uint32 dwFirstSector, t_uint32 dwCount,
+                                 t_boolean bMirror);
+void qnv5_fs_kfat_cache_release(t_vol* pVol);
+
+t_int32 qnv5_fs_kfat_cache_get_free(t_vol* pVol, t_uint32* pdwCluster, t_uint32 dwHint,
+                                    t_uint32 dwAvoid);
+t_int32 qnv5_fs_kfat_get_free_clusters(t_vol* pVol, t_kfat_boot_record* pKbr, t_uint32* pdwCount);
+void qnv5_fs_kfat_free_count_down(t_kfat_boot_record* pKbr, t_uint32 n);
+void qnv5_fs_kfat_free_count_up(t_kfat_boot_record* pKbr, t_uint32 n);
+
+t_int32 qnv5_fs_kfat_get_fat_sector_number(const t_kfat_boot_record* pKbr, t_uint32 dwCluster);
+t_int32 qnv5_fs_kfat_get_first_cluster(const t_kfat_boot_record* pKbr, t_uint32 dwFATSector);
+t_int32 qnv5_fs_kfat_get_last_cluster(const t_kfat_boot_record* pKbr, t_uint32 dwFATSector);
+t_uint32 qnv5_fs_kfat_misc_get_cluster_number(t_vol* pVol, t_uint32 dwDataSector);
+
+t_int32 qnv5_fs_kfat_cache_get_count(t_vol* pVol, t_uint32 dwStart, t_deallocate_log* pRec);
+t_int32 qnv5_fs_kfat_cache_get_count_forward(t_vol* pVol, t_uint32 dwStart, t_deallocate_log* pRec);
+t_int32 qnv5_fs_kfat_cache_fill_cluster_chain(t_vol* pVol, t_uint32 dwStart, t_deallocate_log* pRec);
+// Slots of a FAT12/16 or FAT32 listing.
+t_uint32 qnv5_fs_kfat_index_chain_get(const t_vol* pVol, const t_deallocate_log* pRec, t_uint32 i);
+t_uint32 qnv5_fs_kfat_index_chain_slots(const t_vol* pVol);
+
+// ---- Cluster allocation and release ----
+
+t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount,
+                              t_uint32* pdwFirst, t_boolean bInit, t_boolean bInitTail,
+                              t_boolean bIsDir);
+t_int32 qnv5_fs_kfat_unlink_chain(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCount, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_unlink_chain_ex(t_vol* pVol, t_uint32 dwNewEnd, t_uint32 dwFirst,
+                                     t_uint32 dwCount, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_unlink_chain_forward_ex(t_vol* pVol, t_uint32 dwNewEnd, t_uint32 dwFirst,
+                                             t_uint32 dwCount, t_boolean bCount,
+                                             t_deallocate_log* pReplay);
+t_int32 qnv5_fs_kfat_deallocate_forward(t_vol* pVol, t_deallocate_log* pRec);
+t_int32 qnv5_fs_kfat_erase_clusters(t_vol* pVol, t_deallocate_log* pRec, t_uint32 dwByteLimit);
+t_int32 qnv5_fs_kfat_clean_cluster(t_vol* pVol, t_uint32 dwCluster, const t_uint8* pInit,
+                                   t_uint32 dwInitLength);
+t_int32 qnv5_fs_kfat_clean_clusters(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCount);
+t_int32 qnv5_fs_kfat_sync_fat(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCount);
+t_int32 qnv5_fs_kfat_misc_clean_nand(t_vol* pVol, const t_ioctl_fat_clean_nand* pRange);
+
+// ---- Metadata log (the part this core needs until the log file itself is kept) ----
+
+t_int32 qnv5_fs_kfat_log_init(t_vol* pVol, t_uint32 dwMountFlags);
+t_int32 qnv5_fs_kfat_log_write(t_vol* pVol, t_kfat_log* pRecord);
+// Frees the chain a release record describes, from its end backwards.
+t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pRec);
+
+// ---- FSInfo upkeep ----
+
+// Before the first FAT change after FSInfo was last made exact: tells other systems that the
+// free count is unknown. At the volume's sync points: writes the exact count and hint.
+t_int32 qnv5_fs_kfat_fsinfo_invalidate(t_vol* pVol);
+t_int32 qnv5_fs_kfat_fsinfo_update(t_vol* pVol);
+
+// ---- Mount, volume state and volume calls ----
+
+void qnv5_fs_kfat_filesystem_entry(t_filesystem_table_entry* pEntry);
+t_int32 qnv5_fs_kfat_read_boot_record(t_vol* pVol, t_uint32 dwFlags);
+t_int32 qnv5_fs_kfat_read_boot_record_info(t_vol* pVol);
+t_int32 qnv5_fs_kfat_format(t_int32 dwDevId, const char* psType, t_uint32 dwSectorsPerCluster);
+t_int32 qnv5_fs_kfat_format_ex(t_int32 dwDevId, const t_fmt_param* pParam);
+t_int32 qnv5_fs_kfat_fsctl(t_vol* pVol, t_uint32 dwCommand, void* pArg);
+t_int32 qnv5_fs_kfat_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg);
+t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId);
+t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId);
+t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat);
+
+// ---- File read side (what directories, listings and readers need) ----
+
+t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwCount);
+t_int32 qnv5_fs_kfat_stat(FTE* pFTE, t_stat* pStat, t_uint32 bSet);
+t_int32 qnv5_fs_kfat_file_read(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff,
+                               t_uint32 dwLength);
+t_int32 qnv5_fs_kfat_file_write(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff,
+                                t_uint32 dwLength, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSector);
+t_int32 qnv5_fs_kfat_get_clusters(t_vol* pVol, FTE* pFTE, t_uint32 dwCluster,
+                                  t_uint32 dwHWSectors, t_uint32* pdwCount);
+t_int32 qnv5_fs_kfat_get_cluster(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint32* pdwCluster);
+void qnv5_fs_kfat_setup_parent(t_vol* pVol, FTE* pParent, const FTE* pChild);
+t_boolean qnv5_fs_kfat_is_fixed_root(const t_vol* pVol, const FTE* pFTE);
+
+// ---- Directory scanning, lookup and listing ----
+
+typedef enum { enuDE_SFN = 1, enuDE_LFN = 2, enuDE_ALL = 3, enuDE_UNDO = 0x10000 } t_enu_dentry_flag;
+
+t_int32 qnv5_fs_kfat_get_directory_entry1(t_vol* pVol, FTE* pDir, t_dir_entry* pEntry);
+t_int32 qnv5_fs_kfat_get_directory_entry(t_vol* pVol, FTE* pDir, FTE* pChild,
+                                         t_dir_entry* pEntries, t_uint32* pdwCount,
+                                         t_uint32* pdwLongCount);
+t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent);
+t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, t_stat* pStat);
+t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, FTE* pChild);
+t_int32 qnv5_fs_kfat_dir_empty(t_vol* pVol, FTE* pDir);
+void qnv5_fs_kfat_setup_fte(const FTE* pParent, FTE* pChild);
+void qnv5_fs_kfat_setup_fte_time(FTE* pFTE);
+t_int32 qnv5_fs_kfat_dir_read_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild,
+                                     t_dir_entry* pEntries, t_uint32 dwPart);
+t_int32 qnv5_fs_kfat_dir_write_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild,
+                                      const t_dir_entry* pEntries, t_uint32 dwPart);
+t_int32 qnv5_fs_kfat_dir_erase_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild,
+                                      t_uint32 dwPart);
+t_int32 qnv5_fs_kfat_dir_unerase_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild,
+                                        t_uint8 bFirstByte, t_uint32 dwPart);
+t_int32 qnv5_fs_kfat_dir_update_dotdot(t_vol* pVol, FTE* pDir);
+
+// ---- Long and short names ----
+
+void qnv5_fs_kfat_remove_dot(t_kfat_string* pName);
+t_int32 qnv5_valid_long_name(t_kfat_string* pName);
+t_int32 qnv5_fs_kfat_lfn_is_replaced_char(t_char c);
+t_int32 qnv5_fs_kfat_check_preserved_name(const t_uint8* pDosName);
+t_int32 qnv5_fs_kfat_gen_shortname(t_char* psShort, const t_kfat_string* pName, t_int32* pbExact);
+t_int32 qnv5_fs_kfat_find_short(FTE* pParent, FTE* pChild);
+t_uint32 qnv5_fs_kfat_get_short_index(const t_uint8* pDosName, const t_uint8* pDosBasis);
+void qnv5_fs_kfat_insert_n(t_char* psOut, const t_char* psBasis, t_uint32 dwNumber);
+t_int32 qnv5_fs_kfat_check_multibyte(const t_uint8* pBytes, t_uint32 dwLength);
+void qnv5_fs_kfat_make_dir_entries(t_dir_entry* pEntries, t_uint32 dwLongCount,
+                                   const t_kfat_string* pName);
+void qnv5_fs_kfat_set_dir_entries_checksum(t_dir_entry* pEntries, t_uint32 dwLongCount);
+t_uint8 qnv5_fs_kfat_lfn_checksum(const t_dir_entry* pEntry);
+t_int32 qnv5_fs_kfat_get_long_name(const t_dir_entry* pEntries, t_uint32 dwShortIndex,
+                                   t_uint32 dwLongCount, t_kfat_string* pName);
+void qnv5_fs_kfat_2dos_name(const t_char* psShort, t_uint8* pDosName);
+void qnv5_fs_kfat_2oem_name(const t_dir_entry* pEntry, t_char* psName);
+t_int32 qnv5_fs_kfat_same_case(const t_uint8* pDosName, t_uint8* pbFlags);
+void qnv5_fs_kfat_adjust_case(t_dir_entry* pEntry);
+// How many long-name entries a name of that many characters needs.
+t_uint32 qnv5_fs_kfat_lfn_entry_count(t_uint32 dwLength);
+// Prepares a name for lookup or creation in the child (the directory search's step 3).
+t_int32 qnv5_fs_kfat_prepare_name(FTE* pChild, t_uint32 dwMaxLength);

@@ -1,0 +1,164 @@
+// FAT volumes for the FAT core's tests: media made by the independent tools (mkfs.fat, mtools,
+// sfdisk) in a temporary folder, registered as a physical device over the image file, with the
+// code page the firmware starts with and the caches the FAT core works through.
+
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "QNV5/FAL/qnv5_bcache.h"
+#include "QNV5/FAL/qnv5_fcache.h"
+#include "QNV5/FAL/qnv5_volume.h"
+#include "QNV5/KFAT/qnv5_kfat.h"
+#include "fs_fixture.h"
+#include "image_device.h"
+#include "sfdisk.h"
+
+namespace qnv5test {
+
+// Code page 28591, loaded once per test program from the area the build generates (the tables
+// stay loaded across tests; nothing in these tests changes them).
+inline void load_start_codepage() {
+  if (cptable != nullptr && cptable->info.codepage == 28591) return;
+  static TempDir* dir = new TempDir;  // kept for the program's life
+  const std::string flash = *dir / "cp.img";
+  const uint32_t saved = qnv5_unicode_page_nand_start;
+  qnv5_unicode_page_nand_start = QNV5_CP_AREA_START;
+  make_image(flash, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
+  run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
+      " if=" QNV5_CODEPAGE_AREA " of=" + flash);
+  ImageDevice device(flash, u"/dev/mmc", 0x19A00000 / 512, 1);
+  t_physical_device_table_entry entry = device.entry();
+  ASSERT_EQ(qnv5_codepage_setup(28591, &entry), 0);
+  qnv5_unicode_page_nand_start = saved;
+}
+
+// One medium: an image file, its device, and the logical device of the partition a test works
+// on ("/dev/sd0": the whole medium, or its first partition when it has a table).
+struct Medium {
+  std::string image;
+  uint32_t sectors = 0;
+  uint64_t offset = 0;  // byte offset of the partition in the image, for mtools and fsck
+  std::unique_ptr<ImageDevice> device;
+  t_int32 pdev = -1;
+  t_int32 ldev = -1;
+
+  // mtools' name of the volume: the image, with the partition's offset.
+  std::string mtools() const { return "'" + image + (offset ? "@@" + std::to_string(offset) : "") + "'"; }
+};
+
+// The image of one partition, cut out for fsck.fat (which has no offset option).
+inline std::string partition_copy(const Medium& m, const std::string& out) {
+  if (m.offset == 0) return m.image;
+  run("dd status=none bs=512 skip=" + std::to_string(m.offset / 512) + " if='" + m.image + "' of='" + out + "'");
+  return out;
+}
+
+// fsck.fat's report on the partition, without changing it; the exit status goes to `status`.
+inline std::string fsck(const Medium& m, const std::string& scratch, int* status) {
+  const std::string path = partition_copy(m, scratch);
+  std::string out;
+  FILE* p = ::popen(("fsck.fat -n '" + path + "' 2>&1").c_str(), "r");
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+  const int s = ::pclose(p);
+  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return out;
+}
+
+inline std::vector<uint8_t> read_sectors(const std::string& image, uint64_t byte, uint32_t count) {
+  std::vector<uint8_t> data(count * 512u);
+  std::ifstream(image, std::ios::binary).seekg(static_cast<std::streamoff>(byte)).read(
+      reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return data;
+}
+
+inline std::u16string u16(const t_char* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+
+inline std::string narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+class FatTest : public FsBaseTest {
+ protected:
+  static void SetUpTestSuite() { load_start_codepage(); }
+
+  // The lower layers, both caches and a free volume table, in a task.
+  void RunFat(std::function<void()> body) {
+    RunWithDevices([&] {
+      ASSERT_EQ(qnv5_bcm_init(), 0);
+      ASSERT_EQ(qnv5_fat_cache_init(), 0);
+      for (auto& v : stVolumeTable) qnv5_vm_free_volume_entry(&v);
+      body();
+      qnv5_bcm_reset();
+      qnv5_fat_cache_reset();
+    });
+  }
+
+  // A medium of `sectors` sectors; `script` (sfdisk lines) partitions it first. The logical
+  // device is made for partition 0 (the whole medium when there is no table).
+  Medium& medium(uint32_t sectors, const std::string& script = "", const char16_t* name = u"/dev/sd") {
+    auto m = std::make_unique<Medium>();
+    m->image = tmp_ / ("medium" + std::to_string(media_.size()) + ".img");
+    m->sectors = sectors;
+    make_image(m->image, uint64_t{sectors} * 512);
+    if (!script.empty()) {
+      sfdisk_write(m->image, script);
+      m->offset = uint64_t{sfdisk_dump(m->image).at(0).start} * 512;
+    }
+    m->device = std::make_unique<ImageDevice>(m->image, name, sectors);
+    media_.push_back(std::move(m));
+    return *media_.back();
+  }
+
+  // Registers the medium and makes the logical device of its first partition.
+  void attach(Medium& m, const char16_t* ldev_name = u"/dev/sd0") {
+    m.pdev = qnv5_pdm_register(&m.device->op(), QNV5_TRUE, QNV5_TRUE);
+    ASSERT_GE(m.pdev, 0);
+    m.ldev = qnv5_ddm_allocate(ldev_name, qnv5_pdm_get_entry(m.pdev));
+    ASSERT_GE(m.ldev, 0);
+  }
+
+  // mkfs.fat over the partition: `options` as mkfs.fat takes them (-F, -s, -S, -n ...).
+  void mkfs(const Medium& m, const std::string& options) {
+    const uint64_t bytes = uint64_t{m.sectors} * 512 - m.offset;
+    const uint64_t blocks = bytes / 1024;
+    std::string cmd = "mkfs.fat " + options;
+    if (m.offset) {
+      const auto parts = sfdisk_dump(m.image);
+      cmd += " --offset " + std::to_string(parts.at(0).start) + " '" + m.image + "' " +
+             std::to_string(uint64_t{parts.at(0).size} / 2);
+    } else {
+      cmd += " '" + m.image + "' " + std::to_string(blocks);
+    }
+    run(cmd + " >/dev/null");
+  }
+
+  std::string scratch(const std::string& name) { return tmp_ / name; }
+
+  TempDir tmp_;
+  std::vector<std::unique_ptr<Medium>> media_;
+};
+
+}  // namespace qnv5test
