@@ -43,6 +43,7 @@
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/host_port.h"
+#include "sim/keypad_panel.h"
 #include "sim/sound_output.h"
 
 namespace phonesim {
@@ -226,6 +227,22 @@ class SimBoard : public Machine {
       else k.release();
     });
     return true;
+  }
+
+  // The keypad a window shows beside the screen: what it shows, read inside the machine at a
+  // frame, and where its touches go, from the window's thread.
+  KeypadView keypad_view() const {
+    KeypadView v;
+    for (unsigned g = 0; g < v.guides.size(); ++g) v.guides[g] = touch_.guide_level(g);
+    v.finger = touch_.finger_pad();
+    v.ok = ok_key_.pressed();
+    v.camera = camera_key_.pressed();
+    return v;
+  }
+  KeypadInput keypad_input() {
+    return {[this](unsigned pad) { touch_down(pad); }, [this] { touch_up(); },
+            [this](bool pressed) { side_key(SideKey::kOk, pressed); },
+            [this](bool pressed) { side_key(SideKey::kCamera, pressed); }};
   }
 
   bool set_debug_mask(uint32_t mask) override {
