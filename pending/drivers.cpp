@@ -5,9 +5,19 @@
 #include "pending/drivers.h"
 
 #include "base/task_entries.h"
+#include "drivers/GIO/gio.h"
+#include "drivers/UTIL/dsplock.h"
+#include "drivers/UTIL/semaphore.h"
 #include "pending/pending.h"
 
-void basic_drv_init() { PendingLog("basic_drv_init"); }
+// The board's lines, the board semaphores and the DSP locks exist; the two-wire bus and the
+// audio manager between them do not yet.
+void basic_drv_init() {
+  PendingLog("basic_drv_init");
+  DM320_GIO_Init();
+  Semaphore_Init();
+  dsplock_init();
+}
 void CLCD::CreateSemaCLCD() { PendingLog("CLCD::CreateSemaCLCD"); }
 
 namespace {

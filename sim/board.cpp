@@ -16,6 +16,7 @@
 
 #include "sim/board.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,7 @@
 
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/panic.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
 #include "platform/board/ak2443.h"
@@ -56,6 +58,20 @@ bool is_panic_line(const std::string& text) {
   }
   return false;
 }
+
+// The firmware's panic ends in this routine, after every other task is stopped and before the
+// panicking task stops itself: the run ends there even when the assertion line is not printed
+// (its debug bit off) or has not left the UART yet.
+std::atomic<bool> g_firmware_halted{false};
+void FirmwareHalted() {
+  g_firmware_halted = true;
+  nucleus::machine::request_stop();
+}
+
+// The `assert` test hook: a task of its own that fails an assertion as soon as it runs.
+NU_TASK g_assert_task;
+UINT8 g_assert_stack[4096];
+VOID AssertHookTask(UNSIGNED, VOID*) { hold(); }
 
 // The codec bus's slot among the devices that may hold a GPIO line low.
 constexpr unsigned kCodecBusDriver = 1;
@@ -111,6 +127,9 @@ class SimBoard : public Machine {
       sim::events().post([this, bytes] { chip_.uart1.inject(bytes); });
     });
 
+    g_firmware_halted = false;
+    SetPanicHaltRoutine(&FirmwareHalted);
+
     nucleus::machine::Config config;
     config.speed = options.speed == Speed::kFast ? nucleus::machine::Speed::kFast
                                                  : nucleus::machine::Speed::kRealtime;
@@ -138,6 +157,11 @@ class SimBoard : public Machine {
     nucleus::machine::run_until(deadline);
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = nullptr;
+    if (!panicked_ && g_firmware_halted) {
+      panicked_ = true;
+      panic_ = "the firmware halted (" + std::string(ThePanic.m_PanicBlock.FName) + ", line " +
+               std::to_string(ThePanic.m_PanicBlock.Line) + ")";
+    }
     if (panicked_) return {RunResult::Stop::kPanicked, panic_};
     if (matched_) return {RunResult::Stop::kMatched, {}};
     return {};
@@ -148,6 +172,14 @@ class SimBoard : public Machine {
   bool screen(dm340::Picture* out) const override {
     *out = screen_.picture();
     return true;
+  }
+
+  // Called between runs, with the machine paused: the task starts when the board runs on.
+  bool raise_assertion() override {
+    std::memset(&g_assert_task, 0, sizeof g_assert_task);
+    return NU_Create_Task(&g_assert_task, const_cast<CHAR*>("T_ASSERT"), &AssertHookTask, 0,
+                          nullptr, g_assert_stack, sizeof g_assert_stack, 100, 10, NU_PREEMPT,
+                          NU_START) == NU_SUCCESS;
   }
 
   bool console_input(const std::string& text) override {

@@ -62,6 +62,10 @@ class Machine {
   // board has no firmware to set it in.
   virtual bool set_debug_mask(uint32_t /*mask*/) { return false; }
 
+  // A test hook: a task of the running firmware fails an assertion once the board runs on.
+  // False when this board has no firmware to do it.
+  virtual bool raise_assertion() { return false; }
+
   // Types `text` on the debug console, as a person at the serial port would; the characters
   // arrive at line speed from now on. False when the board has no console.
   virtual bool console_input(const std::string& text) {

@@ -32,12 +32,20 @@ bool readable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
+// With --stay-on-panic the halted phone stays as the panic left it, every task stopped, its
+// consoles open, until the person interrupts phonesim.
+void stay_up() {
+  std::fprintf(stderr, "phonesim: the phone has halted; staying up until interrupted\n");
+  for (;;) ::pause();
+}
+
 // A person's session: the board runs until the person stops phonesim.
-int run_session(phonesim::Machine& board) {
+int run_session(phonesim::Machine& board, bool stay_on_panic) {
   const phonesim::RunResult r = board.run_until(phonesim::kForever, nullptr);
   switch (r.stop) {
     case phonesim::RunResult::Stop::kPanicked:
       std::fprintf(stderr, "phonesim: the firmware panicked: %s\n", r.detail.c_str());
+      if (stay_on_panic) stay_up();
       return phonesim::kExitPanic;
     case phonesim::RunResult::Stop::kUnavailable:
       std::fprintf(stderr, "phonesim: %s\n", r.detail.c_str());
@@ -106,10 +114,11 @@ int main(int argc, char** argv) {
   }
 
   const auto board = phonesim::make_board(options, data);
-  if (options.script.empty()) return run_session(*board);
+  if (options.script.empty()) return run_session(*board, options.stay_on_panic);
 
   phonesim::ScriptRunner runner(*board);
   const phonesim::ScriptResult result = runner.run(script);
   if (!result.report.empty()) std::fputs(result.report.c_str(), stderr);
+  if (result.exit_code == phonesim::kExitPanic && options.stay_on_panic) stay_up();
   return result.exit_code;
 }

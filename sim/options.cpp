@@ -69,7 +69,8 @@ struct OptionDef {
   std::string_view name;
   std::string_view value;  // placeholder in the help text; empty: the option takes no value
   std::string_view help;
-  // Stores a valid value and returns true; returns false for a value the option refuses.
+  // Stores a valid value and returns true; returns false for a value the option refuses. A
+  // flag (no value) is applied with an empty value; --help has no apply at all.
   bool (*apply)(Options&, Given&, const std::string&);
 };
 
@@ -110,6 +111,8 @@ const OptionDef kOptions[] = {
        o.audio = v;
        return valid_audio(v);
      }},
+    {"--stay-on-panic", "", "after a panic keep the halted phone up until interrupted",
+     [](Options& o, Given&, const std::string&) { o.stay_on_panic = true; return true; }},
     {"--help", "", "print this help and exit", nullptr},
 };
 
@@ -171,8 +174,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
 
     if (def->value.empty()) {
       if (eq != std::string::npos) return error("option '" + name + "' takes no value");
-      result.outcome = ParsedOptions::Outcome::kHelp;  // --help is the only such option
-      return result;
+      if (def->apply == nullptr) {  // --help
+        result.outcome = ParsedOptions::Outcome::kHelp;
+        return result;
+      }
+      def->apply(result.options, given, {});
+      continue;
     }
     std::string value;
     if (eq != std::string::npos) {

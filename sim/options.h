@@ -30,6 +30,9 @@ struct Options {
   std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
   std::string display = "sdl";   // sdl | png:DIR | none
   std::string audio = "sdl";     // sdl | wav:FILE | none
+  // After a panic the halted phone stays up (its consoles and screen as they were) until
+  // phonesim is interrupted, instead of phonesim exiting at once.
+  bool stay_on_panic = false;
 };
 
 struct ParsedOptions {

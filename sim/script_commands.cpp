@@ -98,6 +98,11 @@ Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
 }
 
+Step assert_command(ScriptRunner& runner, const ScriptCommand&) {
+  if (runner.machine().raise_assertion()) return {};
+  return {Step::Kind::kUnavailable, "this board has no firmware to fail an assertion"};
+}
+
 Step no_touch_keys() {
   return {Step::Kind::kUnavailable, "this board has no touch keys"};
 }
@@ -154,6 +159,9 @@ const CommandDef kCommands[] = {
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},
+    {"assert", "",
+     "test hook: a firmware task fails an assertion as the board runs on (the phone panics)",
+     &assert_command},
     {"touch down", "PAD", "put a finger on touch pad PAD (0..8 by column from the top-left, or "
      "nw left sw up centre down ne right se)", &touch_down_command},
     {"touch up", "", "lift the finger off the touch pad", &touch_up_command},

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "NUCLEUS/plus_specific/board_port.h"
-#include "pending/base_services.h"
+#include "base/panic.h"
 #include "pending/movie.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"

@@ -16,7 +16,7 @@
 #include "QNV5/OAL/qnv5_oal.h"
 
 // The default cluster sizes by partition size; the FAT16 and FAT32 columns are the published
-// FAT specification's tables.
+// FAT file-system tables.
 const t_cluster_per_disk_size gstClusterSizeFat12[] = {
     {4086, 0}, {8172, 2}, {16344, 4}, {32680, 8}, {0xFFFFFFFF, 0},
 };

@@ -14,7 +14,6 @@
 
 #include "base/DBGUTL/dbg_port.h"
 #include "base/panic.h"
-#include "pending/base_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
-#include "pending/board_semaphores.h"
+#include "drivers/UTIL/semaphore.h"
 #include "pending/filesystem.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "SysUtil/dm340_timer.h"
 #include "base/panic.h"
-#include "pending/sdif.h"
+#include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "platform/dm340/bus.h"
 
 namespace {

@@ -1,10 +1,18 @@
-// Assertion and fault entry points of the panic service, and the macros call sites use.
-// Before the panic service is armed (CPanic::Create in start-up) and while a panic runs, every
-// one of them does nothing, so early start-up and the panic path itself cannot panic.
+// The panic service: the one way the phone stops on an unrecoverable error, with the assertion
+// and fault entry points and the macros call sites use.
+//
+// Before the service is armed (CPanic::Create in start-up) and while a panic runs, every entry
+// point does nothing, so static construction, early start-up and the panic path itself cannot
+// panic. Once armed, a failed assertion saves the registers, prints where it happened, records
+// the file and line, writes the diagnostic dumps into the message history, keeps the record,
+// asks the modem side for a reset and stops every task with interrupts masked.
 
 #pragma once
 
+#include "base/panic_nand.h"
+#include "base/panic_record.h"
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
 
 enum PANIC_REASON : UINT8 {
   R_IPC = 1,
@@ -25,12 +33,78 @@ enum PANIC_STATE : UINT8 {
   S_UI_VIDEO = 13, S_UI_EBOOK = 14, S_UI_PHOTO = 15, S_UI_MAIN_MENU = 16,
 };
 
+class CPanic : public CPanicNand {
+ public:
+  static constexpr UINT16 M_CP_PANIC = 37399;
+  static constexpr UINT16 M_AP_PANIC = 37400;
+  static constexpr UINT32 PANIC_MAGIC = 37398;
+  static constexpr UINT32 PANIC_DUMP_VER = 310;
+  static constexpr UINT32 PANIC_LOG_BLOCK_START = 3761;
+  static constexpr UINT32 PANIC_LOG_BLOCK_END = 3770;
+
+  // Constant-initialised, so the service reads "disarmed" even to code that runs in static
+  // construction before this object's turn.
+  constexpr CPanic() = default;
+
+  void Create();
+
+  void SaveReg(PANIC_REASON reason);
+  void SaveStack();
+  void SetAssertInfo(const char* file, UINT32 line);
+  [[noreturn]] void Run(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2);
+
+  static const char* GetAbortName();
+  static void MMUExceptionEntry(NU_MODULE* module, UNSIGNED exception);
+
+  void panic_print(const char* text);
+  void panic_printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // The record (panic_record.cpp).
+  void SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2);
+  void SaveCurrentTime();
+
+  UINT32 m_MmuFaultNum = 0;
+  bool IsPrefetch = false;
+  CPanicBlock m_PanicBlock{};
+  CMessageHistory* m_pPanicMessage = nullptr;
+  char m_LBuffer[256]{};
+  bool m_PanicMode = true;  // true: disarmed, or a panic is under way
+  UINT32 m_CurBlk = 0;
+  UINT8 m_Header[2048]{};
+  static char m_AbortName[128];
+};
+
+extern CPanic ThePanic;
+
+// Output routine the panic hands the runtime library's heap statistics to: into the history.
+void panic_fprintf(void* file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
 BOOL IsPanicMode();  // TRUE when armed and no panic is under way: an assertion must act
 void AssertCStub(const char* file, int line);
 void AssertCStubState(const char* file, int line, PANIC_STATE state);
+void CPPanicStub(const char* file, int line);
 void CPFaultStub(const char* file, int line);
 void ReportCStub(const char* file, int line, int code);
 void SysCheckStub(const char* file, int line, const void* pointer);
+
+// Exception entries the board port's vectors call.
+extern "C" void UndefinedException();
+extern "C" void PrefetchException();
+extern "C" void DataAbortException();
+
+// Set while a panic prints: the debug UART's writers skip their output lock, which the task
+// that died may hold.
+extern BOOL gForcePrint;
+
+// Non-fatal reports go to the self-test robot when one runs; it attaches here.
+using ReportObserver = void (*)(const char* file, int line, int code);
+ReportObserver SetReportObserver(ReportObserver observer);  // returns the previous one
+
+// The last act of every panic: every other task suspended, interrupts masked, this routine
+// (the board's: it learns that the firmware halted), and the panicking task suspended for
+// good. A test's routine may end the panicking test code instead of returning.
+using PanicHaltRoutine = void (*)();
+PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // returns the previous one
 
 #define ASSERT(expr)                                                   \
   do {                                                                 \
@@ -41,6 +115,7 @@ void SysCheckStub(const char* file, int line, const void* pointer);
   do {                                                                          \
     if (!(expr) && IsPanicMode()) AssertCStubState(__FILE__, __LINE__, state);  \
   } while (0)
+#define cphold() CPPanicStub(__FILE__, __LINE__)
 #define CP_FAULT() CPFaultStub(__FILE__, __LINE__)
 #define ReportPanic(value) ReportCStub(__FILE__, __LINE__, (int)(value))
 #define SYS_CHECK(pointer) SysCheckStub(__FILE__, __LINE__, (pointer))

@@ -10,6 +10,7 @@
 #include "base/panic.h"
 #include "base/task_entries.h"
 #include "base/startup.h"
+#include "base/system_label.h"
 #include "pending/memory.h"
 
 namespace {

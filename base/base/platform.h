@@ -9,7 +9,8 @@
 #pragma once
 
 #include "base/types.h"
-#include "pending/base_services.h"
+#include "base/critical_section.h"
+#include "base/smart_ptr.h"
 #include "platform/nucleus/nucleus.h"
 
 enum Tasks : UINT32 {

@@ -12,7 +12,6 @@
 
 #include "base/panic.h"
 #include "base/startup.h"
-#include "pending/base_services.h"
 #include "pending/serial_shell.h"
 #include "platform/dm340/bus.h"
 

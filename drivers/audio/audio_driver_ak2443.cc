@@ -317,6 +317,8 @@ bool CAudioDriver_AK2443::SetRoute(SOUND_SOURCE source, SOUND_SINK sink) {
 }
 
 bool CAudioDriver_AK2443::IsRouteSet(SOUND_SOURCE source, SOUND_SINK sink) {
+  if (DBG_ON(KAUDIO_DRV))
+    sprintln("[AK] CAudioDriver_AK2443::IsRouteSet() [0x%04x - 0x%04x]", source, sink);
   return (source & m_eSoundSource) && (sink & m_eSoundSink);
 }
 

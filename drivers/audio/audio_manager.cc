@@ -593,6 +593,7 @@ int CAudioManager::SetVolume(int index, AUDIO_CONTENT content) {
 }
 
 int CAudioManager::GetVolume(AUDIO_CONTENT content) {
+  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetVolume(%d)", content);
   if (content == AUDIO_CONTENT_NONE) content = m_eContent;
   switch (content) {
     case AUDIO_CONTENT_MOVIE:
@@ -632,7 +633,10 @@ int CAudioManager::SetMidiVolume(int index) {
   return -1;
 }
 
-int CAudioManager::GetMidiVolume() { return m_nMidiVolume; }
+int CAudioManager::GetMidiVolume() {
+  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetMidiVolume()");
+  return m_nMidiVolume;
+}
 
 void CAudioManager::SetBassBoost(int index) {
   if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetBassBoost(%d)", index);
@@ -748,7 +752,10 @@ void CAudioManager::SetPlayInSilent(bool play) {
   CodecUnlock();
 }
 
-SILENT_PLAY_MODE CAudioManager::GetSilentPlayMode() { return m_nSilentPlayMode; }
+SILENT_PLAY_MODE CAudioManager::GetSilentPlayMode() {
+  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetSilentPlayMode()");
+  return m_nSilentPlayMode;
+}
 
 void CAudioManager::SetEarjack(bool inserted) {
   if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetEarjack(%d)", inserted ? 1 : 0);
@@ -958,6 +965,7 @@ void CAudioManager::SetFadeIn() {
 }
 
 void CAudioManager::FadeInTimerEvent() {
+  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::FadeInTimerEvent()");
   if (!m_bFadeIn) return;
   if (m_nFadeInLevel < GetVolume(AUDIO_CONTENT_NONE)) {
     ++m_nFadeInLevel;

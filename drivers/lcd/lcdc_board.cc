@@ -6,7 +6,7 @@
 #include "base/key.h"
 #include "base/platform.h"
 #include "base/state.h"
-#include "pending/power.h"
+#include "drivers/power/sleep_manager.h"
 
 extern NU_MEMORY_POOL gSYS_MemoryPool;
 

@@ -10,7 +10,7 @@
 #include "base/platform.h"
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/base_services.h"
+#include "base/state.h"
 #include "pending/camera.h"
 #include "pending/drivers.h"
 #include "pending/msgrouter.h"

@@ -99,7 +99,7 @@ std::array<uint32_t, 4> EmbeddedFlash::csd() const {
   const CsdSize size = csd_size(std::min<uint64_t>(capacity(), 2ull << 30), 11);
   std::array<uint32_t, 4> reg{};
   put_bits(reg, 126, 2, 2);             // CSD structure 1.2
-  put_bits(reg, 122, 4, 4);             // specification version 4
+  put_bits(reg, 122, 4, 4);             // CSD system version 4
   put_bits(reg, 112, 8, 0x0E);          // TAAC 1 ms
   put_bits(reg, 96, 8, 0x32);           // 26 MHz
   put_bits(reg, 84, 12, 0x0F5);         // command classes

@@ -2,7 +2,7 @@
 //
 // It speaks the MultiMediaCard protocol of the 4.x specifications as far as the phone uses
 // it: CMD1 reports busy until the card has powered up, the host gives it its address with
-// CMD3, the CSD carries specification version 4, CMD6 writes the extended CSD's high-speed
+// CMD3, the CSD carries system version 4, CMD6 writes the extended CSD's high-speed
 // timing and bus-width bytes, and blocks are addressed by byte. Application commands are not
 // part of its protocol, so it stays silent while the micro-SD card is identified.
 //

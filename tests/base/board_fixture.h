@@ -10,7 +10,7 @@
 //
 // Firmware globals live as long as the test program, so each test starts from their load
 // values again (ResetFirmwareState): the debug port and the UART driver's list, the platform
-// tables, the panic stand-in and its history, the debug mask.
+// tables, the panic service and its history, the object collector, the debug mask.
 
 #pragma once
 
@@ -29,8 +29,10 @@
 #include "base/platform.h"
 #include "base/startup.h"
 #include "base/superpage.h"
+#include "base/gc_engine.h"
+#include "base/panic.h"
 #include "pending/pending.h"
-#include "pending/base_services.h"
+#include "tests/support/history.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
@@ -44,17 +46,62 @@ struct TimedLine {
   std::string text;
 };
 
+// The non-fatal reports the firmware made (the self-test robot's seam).
+struct Report {
+  std::string file;
+  int line;
+  int code;
+};
+inline std::vector<Report>& Reports() {
+  static std::vector<Report> reports;
+  return reports;
+}
+inline void RecordReport(const char* file, int line, int code) {
+  Reports().push_back({file ? file : "", line, code});
+}
+
+// What ThePanic's message history holds, one text per print, oldest first.
+using testsupport::HistoryTexts;
+
+// The history as start-up opens it, with the panic service left disarmed so that a test's
+// deliberate assertion shows its line without stopping the board.
+inline void OpenHistory() {
+  ThePanic.Create();
+  ThePanic.m_PanicMode = TRUE;
+}
+
+// The board's part in a panic: the run stops where the firmware halted.
+inline bool& Halted() {
+  static bool halted = false;
+  return halted;
+}
+inline void BoardHalt() {
+  Halted() = true;
+  nucleus::machine::request_stop();
+}
+
 inline void ResetFirmwareState() {
+  // Disarmed first: what the last machine left behind is torn down without assertions.
+  ThePanic.m_PanicMode = TRUE;
   for (auto& port : SDC_Port_List) port = nullptr;
   SDC_Port_Count = 0;
   bUartInitialized = FALSE;
   std::memset(&NuSerialPort, 0, sizeof NuSerialPort);
   ThePlatform.~CPlat();
   new (&ThePlatform) CPlat();
+  // A new machine: the old one's kernel objects are gone with it.
   ThePanic.m_PanicMode = TRUE;
   gForcePrint = FALSE;
-  PendingHistory_Clear();
-  PendingReports_Clear();
+  delete ThePanic.m_pPanicMessage;
+  ThePanic.m_pPanicMessage = nullptr;
+  delete TheGCEngine.m_pCS;
+  TheGCEngine.m_pCS = nullptr;
+  TheGCEngine.m_bCreated = false;
+  TheGCEngine.m_rcnt.clear();
+  Reports().clear();
+  SetReportObserver(&RecordReport);
+  Halted() = false;
+  SetPanicHaltRoutine(&BoardHalt);
   gDebugMask = DEFAULT_DEBUG_MASK;
   INT_Spurious_Count = 0;
   PendingLog_Reset();
@@ -68,6 +115,7 @@ class BoardTest : public nucleus::testing::KernelTest {
 
   void TearDown() override {
     nucleus::testing::KernelTest::TearDown();
+    ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
     if (chip_) chip_->detach();
     chip_.reset();
   }
@@ -110,8 +158,10 @@ class BoardTest : public nucleus::testing::KernelTest {
     }
   }
 
-  // The system pool and the debug port, as Application_Initialize opens them.
+  // The message history, the system pool and the debug port, as Application_Initialize
+  // opens them.
   static void OpenDebugPort() {
+    OpenHistory();
     SystemMemory_Init();
     DBG_Init();
   }

@@ -22,7 +22,7 @@ struct Recorder {
   }
 };
 
-// The centre of pad `pad`'s square on the panel, found by scanning: the hit test is the spec.
+// The centre of pad `pad`'s square on the panel, found by scanning: the hit test decides.
 std::pair<int, int> centre_of(KeypadTarget target, unsigned pad = 0) {
   long sx = 0, sy = 0, n = 0;
   for (int y = 0; y < kKeypadHeight; ++y)

@@ -130,6 +130,17 @@ TEST(Options, ErrorsNameTheOffendingOptionAndValue) {
   EXPECT_NE(parse_options({"--speed"}).error.find("--speed"), std::string::npos);
 }
 
+TEST(Options, StayOnPanicIsAFlag) {
+  EXPECT_FALSE(parse_options({}).options.stay_on_panic);
+  const ParsedOptions p = parse_options({"--stay-on-panic", "--script", "s"});
+  ASSERT_EQ(p.outcome, Outcome::kRun) << p.error;
+  EXPECT_TRUE(p.options.stay_on_panic);
+  EXPECT_EQ(p.options.script, "s");
+  const ParsedOptions v = parse_options({"--stay-on-panic=yes"});
+  EXPECT_EQ(v.outcome, Outcome::kError);
+  EXPECT_NE(v.error.find("takes no value"), std::string::npos) << v.error;
+}
+
 TEST(Options, SpeedIsRealtimeForAPersonAndFastForAScriptUnlessGiven) {
   struct SpeedCase { const char* name; std::vector<std::string> args; Speed speed; };
   const SpeedCase cases[] = {

@@ -45,7 +45,7 @@ MMC_ERROR transfer(UINT8* buffer, UINT32 sector, UINT32 count, Direction dir) {
   return MMC_ERROR_ERROR;
 }
 
-// Cards older than specification version 3 take one sector per command. The embedded flash's
+// Cards whose CSD names a system version below 3 take one sector per command. The embedded flash's
 // version decides for both cards, as it always has.
 MMC_ERROR _read_write(UINT8* buffer, UINT32 sector, UINT32 count, Direction dir) {
   if (count == 0 || count >= kMaxSectors) return MMC_ERROR_PARAM;

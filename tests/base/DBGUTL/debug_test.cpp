@@ -27,7 +27,7 @@ class DebugOutputTest : public BoardTest {
 
   static std::string HistoryText() {
     std::string all;
-    for (const std::string& t : PendingHistory_Texts()) all += t;
+    for (const std::string& t : boot_test::HistoryTexts()) all += t;
     return all;
   }
 };
@@ -117,7 +117,10 @@ TEST_F(DebugOutputTest, LinesFromSeveralTasksStayWhole) {
 }
 
 TEST_F(DebugOutputTest, NothingReachesTheUartBeforeThePortIsOpen) {
-  RunBoardTask(&SystemMemory_Init, [] {
+  RunBoardTask([] {
+    boot_test::OpenHistory();
+    SystemMemory_Init();
+  }, [] {
     sprintln("too early");
     DBG_Init();
     sprintln("on time");

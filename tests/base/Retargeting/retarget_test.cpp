@@ -41,7 +41,7 @@ TEST_F(RuntimeHooksTest, StreamOutputGoesToTheUartOnly) {
     NU_Sleep(5);
   });
   EXPECT_EQ(Uart0Text(), "oK");
-  EXPECT_TRUE(PendingHistory_Texts().empty());
+  EXPECT_TRUE(boot_test::HistoryTexts().empty());
 }
 
 TEST_F(RuntimeHooksTest, ClockAndTimeCountFromTheKernelTicks) {

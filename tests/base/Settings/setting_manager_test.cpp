@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pending/board_semaphores.h"
+#include "drivers/UTIL/semaphore.h"
 #include "pending/filesystem.h"
 #include "tests/base/board_fixture.h"
 #include "tests/base/modem_router.h"
@@ -30,7 +30,7 @@ class SettingTest : public BoardTest {
   static void Forget() {
     TheSetting.~CSettingManager();
     new (&TheSetting) CSettingManager();
-    pending::ForgetBoardSemaphores();
+    bSemaInited = FALSE;  // a new machine: the old one's semaphores went with it
     pending::chcp_calls().clear();
     pending::set_chcp_result(0);
     modem_test::AgentNotices().clear();

@@ -2,6 +2,7 @@
 // out of use, the slots without a task, queues from the system pool, and caller-owned HISRs.
 
 #include "base/platform.h"
+#include "base/system_label.h"
 
 #include <cstring>
 #include <string>
@@ -16,8 +17,10 @@ using boot_test::BoardTest;
 
 // The table's own start-up: the system pool and the lock "PLAT".
 void PlatformUp() {
+  boot_test::OpenHistory();
   SystemMemory_Init();
   ThePlatform.Create();
+  TheSystemLabel.Init();
 }
 
 class PlatformTest : public BoardTest {};
@@ -91,7 +94,7 @@ TEST_F(PlatformTest, DeletingAFreeSlotIsReportedAndKeepsTheCallersTimeSlice) {
     NU_TASK* self = NU_Current_Task_Pointer();
     NU_Change_Time_Slice(self, 7);
     ThePlatform.DeleteTask(T_CAMERA);
-    EXPECT_EQ(PendingReports().size(), 1u);
+    EXPECT_EQ(boot_test::Reports().size(), 1u);
     EXPECT_EQ(self->tc_time_slice, 7u);
   });
 }
@@ -115,7 +118,7 @@ TEST_F(PlatformTest, ATaskCannotDeleteItsOwnSlot) {
     EXPECT_NE(slot->stack_address, nullptr) << "the slot is still in use";
   });
   bool said = false;
-  for (const std::string& t : PendingHistory_Texts()) {
+  for (const std::string& t : boot_test::HistoryTexts()) {
     said = said || t == "[DeleteTask]  Can't suicide\r\n";
   }
   EXPECT_TRUE(said);
@@ -161,7 +164,7 @@ TEST_F(PlatformTest, AHisrRecordIsFilledOnceCreatedAndResetWhenDeleted) {
     EXPECT_EQ(info.priority, 2);
     EXPECT_EQ(info.szName[0], '\0');
     EXPECT_EQ(ThePlatform.DeleteHisr(&info), 0) << "a record that is not created";
-    EXPECT_EQ(PendingReports().size(), 1u);
+    EXPECT_EQ(boot_test::Reports().size(), 1u);
   });
 }
 

@@ -68,14 +68,9 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       // Asked for before the scheduler ran, printed once a task could print.
       "[PENDING] SetProtection",
       "[PENDING] SetVirtualMemory",
-      "[PENDING] CPanic::Create",
       "[PENDING] basic_drv_init",
       "[PENDING] Allocate_memory_pool",
-      "[PENDING] CGCEngine::Create",
-      "[PENDING] CKey::Create",
       "[PENDING] CLCD::CreateSemaCLCD",
-      "[PENDING] CState::Init",
-      "[PENDING] CSystemLabel::Init",
       "[PENDING] FileSystem_Init",
       "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] CreateVirtualMemoryPool",
@@ -144,7 +139,7 @@ TEST_F(StartupTest, AFailedAllocationBeforeArmingReturnsToTheAllocator) {
   std::set_new_handler(NEW_ERR);
   NEW_ERR();
   EXPECT_EQ(std::get_new_handler(), nullptr) << "the allocator then fails its own way";
-  EXPECT_TRUE(PendingHistory_Texts().empty());
+  EXPECT_TRUE(boot_test::HistoryTexts().empty());
 }
 
 TEST_F(StartupTest, AFailedAllocationOnceArmedIsAnAssertionAtItsFixedPlace) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pending/base_services.h"
+#include "tests/support/history.h"
 
 namespace storage_test {
-inline std::vector<std::string> printed() { return PendingHistory_Texts(); }
-inline void forget_printed() { PendingHistory_Clear(); }
+inline std::vector<std::string> printed() { return testsupport::HistoryTexts(); }
+inline void forget_printed() { testsupport::FreshHistory(); }
 }  // namespace storage_test

@@ -195,7 +195,7 @@ TEST_F(SerialTest, AStringFromOutsideATaskIsReportedAndDropped) {
       },
       [] { NU_Sleep(10); });
   EXPECT_EQ(Uart0Text(), "");
-  const auto reports = PendingReports();
+  const auto reports = boot_test::Reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].code, 104);
 }

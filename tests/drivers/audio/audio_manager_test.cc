@@ -151,6 +151,16 @@ TEST_F(AudioManagerTest, ToneAtVolumeSevenIsHeardAtTheRegistersLevelAndMutedIsSi
   });
 }
 
+TEST_F(AudioManagerTest, AnOutputPathOutOfRangeFailsAnAssertion) {
+  Run([&] {
+    ASSERT_EQ(am.Play(AUDIO_CONTENT_MUSIC), AUDIO_ERR_None);
+    TheSuperPage.AudioPath = static_cast<AUDIO_PATH>(5);
+    EXPECT_TRUE(testsupport::Panics([&] { am.AmpPowerOn(); }));
+    EXPECT_FALSE(Line(kSpeakerAmp));
+    EXPECT_FALSE(Line(kEarAmp));
+  });
+}
+
 TEST_F(AudioManagerTest, AMovieTakesItsOwnLoudspeakerGainAndGivesItBack) {
   Run([&] {
     ASSERT_EQ(am.Play(AUDIO_CONTENT_MOVIE), AUDIO_ERR_None);
@@ -209,6 +219,20 @@ TEST_F(AudioManagerTest, TheEarJackMovesTheSoundUnlessTheOutputIsForced) {
     am.AmpPowerOn();
     bus.clear_trace();
     am.SetEarjack(true);
+    using audio_test::W;
+    EXPECT_EQ(std::vector<std::string>(bus.trace()),
+              (std::vector<std::string>{
+                  // the amplifier switched off under a muted DAC: the jack is in now
+                  W(AK2443_DACTRL, 0x82), W(AK2443_DACTRL, 0x02),
+                  // the loudspeaker's path bits cleared in the shadow, the ear's written
+                  W(AK2443_RXPTHCNT1, 0x04), W(AK2443_RXPTHCNT2, 0x08), W(AK2443_RXPTHCNT3, 0x10),
+                  W(AK2443_RXPTHCNT4, 0x10),
+                  // the ear table's volume 7, the DAC and ear amplifier started
+                  W(AK2443_LEFTVOL, 0xD0), W(AK2443_RIGHTVOL, 0xD0), W(AK2443_PDCNT2, 0xB5),
+                  // the ear amplifier's codec block powered with the board's
+                  W(AK2443_PDCNT1, 0x04), W(AK2443_PDCNT2, 0xB5), W(AK2443_PDCNT3, 0x00),
+                  // key sounds quieter in the ear: the melody volume 3 with the ear-jack gain
+                  W(AK2443_RXATTSET, 0x1B)}));
     EXPECT_TRUE(TheSuperPage.EarJack);
     EXPECT_FALSE(Line(kSpeakerAmp));
     EXPECT_TRUE(Line(kEarAmp));

@@ -186,19 +186,25 @@ TEST_F(PowerTest, MistakesWithModesFailAssertionsAndChangeNothing) {
     Forget();
     gDebugMask |= KCOMMON;
     RunPower([&] {
-      ThePanic.Create();  // armed: the assertion stops the task that made the mistake
+      ThePanic.Create();  // armed: the assertion stops the phone
       Spawn("MISTAKE", 20, c.mistake);
-      NU_Sleep(50);  // the lines take a while on the wire
-      CPowerManager* pm = CPowerManager::getInstance();
-      EXPECT_FALSE(pm->getCurrentModeState(POWER_TAT));
-      EXPECT_EQ(pm->pm.count(POWER_TAT), 0u) << "asking about a mode does not register it";
-      EXPECT_EQ(pm->getModePower(POWER_USB).appModeName, "USB");
-      EXPECT_EQ(ReadClocks(), kBoot);
+      NU_Sleep(50);  // not reached: the panic halts the board
     });
+    // The halted board, looked at from outside.
+    EXPECT_TRUE(boot_test::Halted());
+    CPowerManager* pm = CPowerManager::_instance;
+    ASSERT_NE(pm, nullptr);
+    EXPECT_FALSE(pm->getCurrentModeState(POWER_TAT));
+    EXPECT_EQ(pm->pm.count(POWER_TAT), 0u) << "asking about a mode does not register it";
+    EXPECT_EQ(pm->pm.at(POWER_USB).appModeName, "USB");
+    EXPECT_EQ(ReadClocks(), kBoot);
     EXPECT_NE(Uart0Text().find(std::string(c.line) + "\r\n"), std::string::npos);
     EXPECT_NE(Uart0Text().find("ASSERT Error( File:"), std::string::npos);
     EXPECT_NE(Uart0Text().find("power_manager.cpp"), std::string::npos);
-    EXPECT_TRUE(pending::sent_messages().empty());
+    // Nothing but the panic's own reset request went to the modem side.
+    ASSERT_EQ(pending::sent_messages().size(), 1u);
+    EXPECT_EQ(pending::sent_messages()[0].main, 1u);
+    EXPECT_EQ(pending::sent_messages()[0].sub, 11);
   }
 }
 
@@ -206,9 +212,9 @@ TEST_F(PowerTest, ThePanicRecordShowsTheClocksInForceAndTheModesOn) {
   std::vector<std::string> history;
   RunPower([&] {
     PowersetPowerModeState(POWER_MP3Dec, 1);
-    PendingHistory_Clear();
+    ThePanic.m_pPanicMessage->Reset();
     DBG_SavePMInformation();
-    history = PendingHistory_Texts();
+    history = testsupport::HistoryTexts();
   });
   const std::vector<std::string> expected = {
       "\r\n ARM CLK   =   54.0      MHz",  // PLL A 216 MHz / 4

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gc_engine.h"
 #include "base/platform.h"
+#include "base/state.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "pending/drivers.h"
@@ -110,7 +112,6 @@ class SleepTest : public BoardTest {
     delete CSleepManager::_instance;
     CSleepManager::_instance = nullptr;
     pending::sent_messages().clear();
-    PendingReportedStates().clear();
     pending::camera() = pending::CameraStandIn{};
     pending::stop_wave_file_calls() = 0;
   }
@@ -124,7 +125,12 @@ class SleepTest : public BoardTest {
     g_modem = &modem;
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
+                   TheGCEngine.Create();
                    ThePlatform.Create();
+                   TheState.GetHistory().clear();
+                   TheState.GetTick().clear();
+                   TheState.m_lPolicy.clear();
+                   TheState.Init();
                    REG16(GIO_DIR0) = 0xC395;
                    REG16(GIO_DIR0 + 2) = 0;
                    REG16(GIO_DIR0 + 4) = 0;
@@ -171,6 +177,12 @@ class SleepTest : public BoardTest {
       sim::events().schedule_at(now + press_after + 20 * kMs,
                                 [&chip] { chip.gpio.drive_input(2, true); });
     });
+  }
+
+  // The UI states reported since start-up, in order (start-up's own first state left out).
+  static std::vector<UI_STATE> ReportedStates() {
+    const auto& h = TheState.GetHistory();
+    return h.empty() ? std::vector<UI_STATE>{} : std::vector<UI_STATE>(h.begin() + 1, h.end());
   }
 
   // When the sleep task was created: its check timer counts from there.
@@ -281,7 +293,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   EXPECT_EQ(Chip().sdrc.refused_commands(), 0u);
 
   // Around it: the UI state, the camera, the short sounds, the OK key and the task's standing.
-  EXPECT_EQ(PendingReportedStates(),
+  EXPECT_EQ(ReportedStates(),
             (std::vector<UI_STATE>{SYSTEM_SLEEP_START, SYSTEM_SLEEP_END}));
   EXPECT_EQ(pending::camera().sleep_status, 1);
   EXPECT_EQ(pending::camera().power_offs, 1);
@@ -357,7 +369,7 @@ TEST_F(SleepTest, AConsentThatCameTooLateIsNoConsentToTheNextRequest) {
   EXPECT_EQ(Chip().clkc.low_power_entries(), 0u);
   EXPECT_EQ(LineCount("==> Did not receive ACK from CP. =>  Sleep Fail "), 2u);
   EXPECT_EQ(LineCount("====> AP Going to Sleep!!"), 0u);
-  EXPECT_TRUE(PendingReportedStates().empty());
+  EXPECT_TRUE(ReportedStates().empty());
 }
 
 TEST_F(SleepTest, WhatKeepsThePhoneAwakeAndWhatAsksAtOnce) {
