@@ -43,6 +43,7 @@
 #include "platform/nucleus/machine.h"
 #include "sim/hardware.h"
 #include "sim/host_port.h"
+#include "sim/keypad_panel.h"
 #include "sim/screen_output.h"
 #include "sim/sound_output.h"
 
@@ -113,12 +114,7 @@ class SimBoard : public Machine {
     if (card) card_.insert(std::move(card));
     codec_bus_.add(&codec_);
     if (display_) {
-      display_->set_keypad_input({
-          [this](unsigned pad) { touch_down(pad); },
-          [this] { touch_up(); },
-          [this](bool pressed) { side_key(SideKey::kOk, pressed); },
-          [this](bool pressed) { side_key(SideKey::kCamera, pressed); },
-      });
+      display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
         display_->keypad(keypad_view());
         display_->frame(sim::events().now(), [this] { return hw_.screen.picture(); });
@@ -220,24 +216,15 @@ class SimBoard : public Machine {
   bool has_card_slot() const override { return true; }
 
   bool touch_down(unsigned pad) override {
-    sim::events().post([this, pad] {
-      touch_.touch(pad);
-      finger_ = static_cast<int>(pad);
-    });
+    sim::events().post([this, pad] { touch_.touch(pad); });
     return true;
   }
   bool touch_up() override {
-    sim::events().post([this] {
-      touch_.lift();
-      finger_ = -1;
-    });
+    sim::events().post([this] { touch_.lift(); });
     return true;
   }
   bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
-    sim::events().post([this, from, to, duration] {
-      touch_.sweep(from, to, duration);
-      finger_ = static_cast<int>(to);  // where the sweep leaves it
-    });
+    sim::events().post([this, from, to, duration] { touch_.sweep(from, to, duration); });
     return true;
   }
   bool side_key(SideKey key, bool pressed) override {
@@ -249,6 +236,22 @@ class SimBoard : public Machine {
     return true;
   }
 
+  // The keypad a window shows beside the screen: what it shows, read inside the machine at a
+  // frame, and where its touches go, from the window's thread.
+  KeypadView keypad_view() const {
+    KeypadView v;
+    for (unsigned g = 0; g < v.guides.size(); ++g) v.guides[g] = touch_.guide_level(g);
+    v.finger = touch_.finger_pad();
+    v.ok = ok_key_.pressed();
+    v.camera = camera_key_.pressed();
+    return v;
+  }
+  KeypadInput keypad_input() {
+    return {[this](unsigned pad) { touch_down(pad); }, [this] { touch_up(); },
+            [this](bool pressed) { side_key(SideKey::kOk, pressed); },
+            [this](bool pressed) { side_key(SideKey::kCamera, pressed); }};
+  }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -256,16 +259,6 @@ class SimBoard : public Machine {
   }
 
  private:
-  // What the keypad beside the screen shows now: on the simulated clock.
-  KeypadView keypad_view() const {
-    KeypadView v;
-    for (unsigned g = 0; g < v.guides.size(); ++g) v.guides[g] = touch_.guide_level(g);
-    v.finger = finger_;
-    v.ok = ok_key_.pressed();
-    v.camera = camera_key_.pressed();
-    return v;
-  }
-
   // Runs inside the machine, as the UART model's event: one character off the wire.
   void uart0_char(uint8_t c) {
     uart0_host_->write(&c, 1);
@@ -304,7 +297,6 @@ class SimBoard : public Machine {
   board::TouchKeyController touch_;
   board::PushKey ok_key_;
   board::PushKey camera_key_;
-  int finger_ = -1;  // the pad under the finger, for the keypad's picture
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
   std::unique_ptr<ScreenOutput> display_;

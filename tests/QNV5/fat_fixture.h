@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -155,10 +156,61 @@ class FatTest : public FsBaseTest {
     run(cmd + " >/dev/null");
   }
 
+  // The volume on the medium's logical device, as the FAT core's tables need it: the boot
+  // sector decoded into volume entry `vol`, the FSInfo sector remembered, no log.
+  t_volume_table_entry& attach_volume(Medium& m, uint16_t vol = 0, t_uint32 flags = enuVOLUME_MOUNTED) {
+    t_volume_table_entry& v = stVolumeTable[vol];
+    v.stBootRecord.wDevId = static_cast<t_uint16>(m.ldev);
+    stLDev[m.ldev].wVolId = static_cast<t_int16>(vol);
+    t_uint8 s[512];
+    EXPECT_EQ(qnv5_ddm_read_sector(m.ldev, 0, s, 1), 1);
+    t_kfat_boot_record& k = v.stBootRecord.u.kbr;
+    EXPECT_EQ(qnv5_fs_kfat_decode_boot_sector(s, &k), 0);
+    if (k.enuFAT_Type == enuKFAT32) {
+      k.dwFSI_Sector = k.stBootSector32.wFSInfo;
+      t_fat32_FSInfo info;
+      EXPECT_EQ(qnv5_ddm_read_sector(m.ldev, k.dwFSI_Sector << k.dwHW_SectorCountBits,
+                                     reinterpret_cast<t_uint8*>(&info), 1), 1);
+      k.dwFSI_DiskFreeCount = info.dwFSI_FreeCount;
+      k.dwFSI_DiskNxtFree = info.dwFSI_Nxt_Free;
+    }
+    k.dwNxtFreeClusForDir = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
+    k.dwVolumeSig = KFAT_VOLUME_SIG;
+    v.dwFlag = flags | enuVOLUME_NO_LOG;
+    return v;
+  }
+
+  // Mounts the medium's volume as the volume manager does: a free volume entry `vol` with the
+  // root's file-table entry, linked to the logical device, the FAT type's mount with `flags`,
+  // and the entry marked mounted when that succeeds.
+  t_int32 mount(Medium& m, uint16_t vol = 0, t_uint32 flags = 0) {
+    t_volume_table_entry& v = stVolumeTable[vol];
+    qnv5_vm_free_volume_entry(&v);
+    roots_[vol] = t_file_table_entry{};
+    v.pstRoot = &roots_[vol];
+    v.stBootRecord.wDevId = static_cast<t_uint16>(m.ldev);
+    stLDev[m.ldev].wVolId = static_cast<t_int16>(vol);
+    const t_int32 r = qnv5_fs_kfat_read_boot_record(&v, flags);
+    if (r == QNV5_OK) {
+      v.dwFlag |= enuVOLUME_MOUNTED;
+    } else {
+      qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD);
+      qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH);
+    }
+    return r;
+  }
+  t_int32 unmount(uint16_t vol = 0) {
+    const t_int32 r = qnv5_fs_kfat_umount_f(vol);
+    qnv5_vm_free_volume_entry(&stVolumeTable[vol]);
+    return r;
+  }
+  t_file_table_entry& root(uint16_t vol = 0) { return roots_[vol]; }
+
   std::string scratch(const std::string& name) { return tmp_ / name; }
 
   TempDir tmp_;
   std::vector<std::unique_ptr<Medium>> media_;
+  std::array<t_file_table_entry, QNV5_VOLUME_MAX> roots_{};
 };
 
 }  // namespace qnv5test
