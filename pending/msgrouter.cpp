@@ -11,10 +11,16 @@ std::vector<SentMessage>& sent_messages() {
   static std::vector<SentMessage> sent;
   return sent;
 }
+
+namespace {
+bool link_down = false;
+}  // namespace
+
+void SetLinkDown(bool down) { link_down = down; }
 }  // namespace pending
 
 int SendMessage(const void* message, UINT32 size) {
-  if (!message || size < 5) return -1;
+  if (!message || size < 5 || pending::link_down) return -1;
   const UINT8* bytes = static_cast<const UINT8*>(message);
   pending::SentMessage m;
   m.main = static_cast<UINT32>(bytes[0]) | static_cast<UINT32>(bytes[1]) << 8 |

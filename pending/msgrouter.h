@@ -66,4 +66,6 @@ struct SentMessage {
   std::vector<UINT8> payload;
 };
 std::vector<SentMessage>& sent_messages();
+// While set, SendMessage answers -1 and records nothing, as when the link is down.
+void SetLinkDown(bool down);
 }  // namespace pending

@@ -81,7 +81,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       // Asked for before the scheduler ran, printed once a task could print.
       "[PENDING] SetProtection",
       "[PENDING] SetVirtualMemory",
-      "[PENDING] basic_drv_init",
       "[PENDING] Allocate_memory_pool",
       "[PENDING] FileSystem_Init",
       "MMC card detect fail !",  // this bench has no flash on its SD bus

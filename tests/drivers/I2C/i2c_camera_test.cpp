@@ -43,6 +43,7 @@ class I2cCameraTest : public audio_test::AudioBoardTest {
   void StartInTask() override {
     AudioBoardTest::StartInTask();
     DM320_GIO_BitSet(DM340_GIO_AK_RESET);
+    stops = 0;  // the lines' set-up is not a transfer
   }
 
   CameraModule camera;
@@ -51,15 +52,16 @@ class I2cCameraTest : public audio_test::AudioBoardTest {
 
 TEST_F(I2cCameraTest, WritesSendTheRegisterBytesThenTheData) {
   Run([&] {
-    const UCHAR regs[] = {0x12, 0x34};
-    const UCHAR data[] = {0xFF, 0x01, 0x80};
+    // Both transfers end in a 1 bit, which an acknowledge leaves on the data line.
+    const UCHAR regs[] = {0x12, 0x35};
+    const UCHAR data[] = {0x80, 0x00, 0xFF};
     bus.clear_trace();
     const sim::Nanos start = sim::events().now();
     EXPECT_TRUE(DM320_I2C_Camera_WriteData(0x3C, regs, 2, data, 3));
     // Five bytes after the address, each followed by 30 us.
     EXPECT_GE(sim::events().now() - start, 6 * 30 * sim::kMicro);
     EXPECT_TRUE(DM320_I2C_Camera_WriteData(0x3C, regs, 2, nullptr, 0));
-    EXPECT_EQ(Trace(bus.trace()), (Trace{"W 3C: 12 34 FF 01 80", "W 3C: 12 34"}));
+    EXPECT_EQ(Trace(bus.trace()), (Trace{"W 3C: 12 35 80 00 FF", "W 3C: 12 35"}));
     EXPECT_EQ(stops, 2) << "each transfer ends in a stop, whatever its last bit";
     // The codec on the same lines is not disturbed.
     EXPECT_TRUE(DM320_I2C_AK2440_Write(I2C_AK2443_ID, 0x05, 0x11));
