@@ -1,0 +1,53 @@
+// The booting board's sound output: --audio wav:FILE records what the board plays, one frame
+// for every 1/48000 s of simulated time, as SoX reads it back; nothing plays while the phone
+// only boots, so it is silence.
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sim/board.h"
+#include "sim/data_folder.h"
+#include "temp_dir.h"
+
+namespace phonesim {
+namespace {
+
+using testing::TempDir;
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  std::array<char, 512> buf;
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  ::pclose(p);
+  return out;
+}
+
+TEST(BoardSound, TheWavFileFollowsSimulatedTime) {
+  TempDir tmp;
+  DataFolder data;
+  std::string error;
+  ASSERT_TRUE(prepare_data_folder(tmp / "data", &data, &error)) << error;
+  Options options;
+  options.speed = Speed::kFast;
+  options.uart0 = "file:" + (tmp / "uart0.log");
+  options.uart1 = "none";
+  options.display = "none";
+  options.audio = "wav:" + (tmp / "sound.wav");
+  {
+    const auto board = make_board(options, data);
+    ASSERT_EQ(board->run_for(700 * sim::kMilli).stop, RunResult::Stop::kDeadline);
+  }
+  const std::string seconds = run("soxi -D " + (tmp / "sound.wav"));
+  EXPECT_NEAR(std::strtod(seconds.c_str(), nullptr), 0.7, 0.011) << seconds;
+  const std::string stat = run("sox " + (tmp / "sound.wav") + " -n stat");
+  EXPECT_NE(stat.find("Maximum amplitude:     0.000000"), std::string::npos) << stat;
+}
+
+}  // namespace
+}  // namespace phonesim
