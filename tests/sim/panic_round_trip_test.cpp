@@ -4,6 +4,7 @@
 // prints in full and ends as the phone does. The record's bytes are checked by a decoder that
 // reads the published layout, not the firmware's structure.
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -151,6 +152,56 @@ TEST_F(PanicRoundTrip, StoredRecordPrintsInFullAndEndsThePhone) {
   EXPECT_TRUE(has_line(lines, "[INIT] T_INIT done"));
   EXPECT_NE(r.out.find(std::string(kAssertLine) + "\r\n"), std::string::npos);
   EXPECT_NE(r.out.find("End of Panic Trace. Do reset!"), std::string::npos);
+}
+
+// A record from a phone whose history had wrapped: the display starts at the oldest surviving
+// byte (where the next line would have gone), a line cut by the wrap comes first, and the
+// lines at the start of the ring come last.
+TEST_F(PanicRoundTrip, WrappedHistoryIsShownOldestFirst) {
+  std::ofstream(tmp / "quit.txt") << "quit\n";
+  ASSERT_EQ(phonesim("quit.txt").exit_code, 0);  // makes the data folder and its flash
+
+  constexpr size_t kRing = 92160 - 8;
+  std::vector<uint8_t> record(kSlotBytes, 0);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&record[at], &v, 4); };
+  auto put_text = [&](size_t at, const std::string& t) {
+    std::memcpy(&record[at], t.c_str(), t.size() + 1);
+  };
+  put32(0, 0x9216);
+  put32(4, 1);
+  record[44] = 8;
+  record[45] = 5;
+  put32(48, 310);
+  put_text(52, "wrap");
+  const size_t ring = 32956 + 8;
+  const uint32_t pos_in = 20;
+  put32(32956, pos_in);
+  put32(32960, 0xFFFFFFFF);  // PosOut -1: wrapped
+  put_text(ring + pos_in, "ld line's tail\r\n");  // what is left of a line the wrap overwrote
+  put_text(ring + kRing - 40, "newer, at the end\r\n");
+  const std::string wrapped = "split across the wrap\r\n";
+  const size_t split = 8;
+  std::memcpy(&record[ring + kRing - split], wrapped.data(), split);
+  put_text(ring, wrapped.substr(split).c_str());  // its tail starts the ring (19 bytes < 20)
+  {
+    std::fstream f(flash, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(3761 * kSlotBytes));
+    f.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(kSlotBytes));
+  }
+
+  script("show.txt",
+         "until \"Application_Initialize_DBInsert\" 2000\nconsole \"panic 3761\"\n"
+         "until \"End of Panic Trace\" 60000\n");
+  const ProgramRun r = phonesim("show.txt");
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  size_t at = 0;
+  while (at < lines.size() && lines[at].rfind("PosIn:", 0) != 0) ++at;
+  ASSERT_LT(at + 3, lines.size()) << r.out;
+  EXPECT_EQ(lines[at], "PosIn:20 PosOut:-1");
+  EXPECT_EQ(lines[at + 1], "ld line's tail");
+  EXPECT_EQ(lines[at + 2], "newer, at the end");
+  EXPECT_EQ(lines[at + 3], "split across the wrap");
 }
 
 }  // namespace
