@@ -1,6 +1,5 @@
 // STAND-IN, replaced by the board-driver work (two-wire buses and first driver initialisation,
-// LCD panel, card watch). Delete this file
-// when those drivers exist.
+// card watch, factory display tests). Delete this file when those drivers exist.
 
 #include "pending/drivers.h"
 
@@ -18,6 +17,7 @@ void basic_drv_init() {
   Semaphore_Init();
   dsplock_init();
 }
-void CLCD::CreateSemaCLCD() { PendingLog("CLCD::CreateSemaCLCD"); }
+
+void LCD_Color_Test(UINT8) { PendingLog("LCD_Color_Test"); }
 
 PENDING_TASK_ENTRY(watch_card_Task)

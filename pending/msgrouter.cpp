@@ -27,18 +27,13 @@ int SendMessage(const void* message, UINT32 size) {
 
 namespace {
 
-struct Subscription {
-  NU_EVENT_GROUP* group;
-  UINT32 main;
-  UINT8 sub;
-};
-
-std::vector<Subscription>& subscriptions() {
-  static std::vector<Subscription> all;
+std::vector<pending::Subscription>& all_subscriptions() {
+  static std::vector<pending::Subscription> all;
   return all;
 }
 
 struct Client {
+  NU_QUEUE* queue = nullptr;
   NU_EVENT_GROUP* group = nullptr;
 };
 
@@ -49,33 +44,36 @@ std::vector<Client>& clients() {
 
 }  // namespace
 
-void SEAgent::registerApp(NU_QUEUE*) {
-  clients().push_back({});
+void SEAgent::registerApp(NU_QUEUE* queue) {
+  clients().push_back({queue, nullptr});
   handle = static_cast<UINT32>(clients().size());
 }
 
 void SEAgent::registerApp(NU_EVENT_GROUP* group) {
-  clients().push_back({group});
+  clients().push_back({nullptr, group});
   handle = static_cast<UINT32>(clients().size());
 }
 
 void SEAgent::subscribe(UINT32 main, UINT8 sub) {
   if (handle == 0 || handle > clients().size()) return;
-  NU_EVENT_GROUP* group = clients()[handle - 1].group;
-  if (group) subscriptions().push_back({group, main, sub});
+  const Client& c = clients()[handle - 1];
+  all_subscriptions().push_back({c.queue, c.group, main, sub});
 }
 
 namespace pending {
 
 void publish(UINT32 main, UINT8 sub) {
-  for (const Subscription& s : subscriptions()) {
+  for (const Subscription& s : all_subscriptions()) {
+    if (s.group == nullptr) continue;  // a queue client gets its record from the test itself
     const bool match = s.sub == 0 ? (s.main & main) != 0 : (s.main == main && s.sub == sub);
     if (match) NU_Set_Events(s.group, 0x80000000, NU_OR);
   }
 }
 
+const std::vector<Subscription>& subscriptions() { return all_subscriptions(); }
+
 void forget_subscriptions() {
-  subscriptions().clear();
+  all_subscriptions().clear();
   clients().clear();
 }
 

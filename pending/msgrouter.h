@@ -1,6 +1,7 @@
-// Stand-in for the modem link's send call and routed-message record (MsgRouter). The modem-link
-// work replaces this header and msgrouter.cpp; until then nothing reaches the modem side and
-// every message is recorded instead, so that tests can check what would have been sent.
+// Stand-in for the modem link's send call, routed-message record and subscription client
+// (MsgRouter). The modem-link work replaces this header and msgrouter.cpp; until then nothing
+// reaches the modem side and every message and subscription is recorded instead, so that
+// tests can check what would have been sent and followed.
 
 #pragma once
 
@@ -49,6 +50,15 @@ namespace pending {
 // Hands a modem-side message of (main, sub) to every subscribed event-group client.
 void publish(UINT32 main, UINT8 sub);
 void forget_subscriptions();
+
+// Every subscription in the order it was made, with its client (a queue or an event group).
+struct Subscription {
+  NU_QUEUE* queue;
+  NU_EVENT_GROUP* group;
+  UINT32 main;
+  UINT8 sub;
+};
+const std::vector<Subscription>& subscriptions();
 
 struct SentMessage {
   UINT32 main;

@@ -100,7 +100,7 @@ typedef struct {
 
 typedef struct {
   t_uint8 cDir_Ord;
-  t_uint8 sName1[10];  // characters 1 to 5 of the piece, UCS-2
+  t_uint8 sName1[10];  // characters 1 to 5 of this entry's 13, UCS-2
   t_uint8 cDir_Attr;
   t_uint8 cDir_LongType;
   t_uint8 cDir_Checksum;

@@ -10,7 +10,7 @@
 #include "drivers/TouchKey/tkey.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "pending/appmgr.h"
-#include "pending/lcdc.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 
 namespace {

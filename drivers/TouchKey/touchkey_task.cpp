@@ -14,7 +14,7 @@
 #include "drivers/TouchKey/tkey_msg.h"
 #include "drivers/UTIL/interrupt.h"
 #include "pending/grafix.h"
-#include "pending/lcdc.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 #include "platform/dm340/bus.h"
 

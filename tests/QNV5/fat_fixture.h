@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -39,6 +40,8 @@ inline void load_start_codepage() {
   ASSERT_EQ(qnv5_codepage_setup(28591, &entry), 0);
   qnv5_unicode_page_nand_start = saved;
 }
+
+inline std::u16string u16(const t_char* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
 
 // One medium: an image file, its device, and the logical device of the partition a test works
 // on ("/dev/sd0": the whole medium, or its first partition when it has a table).
@@ -81,8 +84,6 @@ inline std::vector<uint8_t> read_sectors(const std::string& image, uint64_t byte
   return data;
 }
 
-inline std::u16string u16(const t_char* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
-
 inline std::string narrow(const std::u16string& s) {
   std::string out;
   for (char16_t c : s) {
@@ -98,6 +99,64 @@ inline std::string narrow(const std::u16string& s) {
     }
   }
   return out;
+}
+
+// A blank entry that a lookup fills: the name to look up, nothing else.
+inline std::unique_ptr<t_file_table_entry> probe(const std::u16string& name) {
+  auto c = std::make_unique<t_file_table_entry>();
+  c->dwFlags = enuFILE_FREE;
+  name.copy(reinterpret_cast<char16_t*>(c->sName.str), 257);
+  c->sName.length = static_cast<t_uint32>(name.size() < 257 ? name.size() : 257);
+  t_list_init(&c->stListBCE);
+  return c;
+}
+
+// One name of a listing, with what readdir_stat tells about it.
+struct Listed {
+  std::u16string name;
+  t_stat stat{};
+};
+
+// Every set a directory lists, in order; a failure ends the listing with a test failure.
+inline std::vector<Listed> list_dir(t_file_table_entry& dir) {
+  std::vector<Listed> out;
+  t_uint32 offset = 0;
+  for (;;) {
+    t_dirent d{};
+    Listed l;
+    const t_int32 r = qnv5_fs_kfat_readdir_stat(&dir, offset, &d, &l.stat);
+    if (r == QNV5_ENOENT) break;
+    if (r <= 0) {
+      ADD_FAILURE() << "readdir at " << offset << ": " << r;
+      break;
+    }
+    l.name = u16(d.d_name);
+    out.push_back(l);
+    offset += static_cast<t_uint32>(r);
+  }
+  return out;
+}
+
+// The entry of a path below `root` ("Music/Deep"), or null with a test failure.
+inline std::unique_ptr<t_file_table_entry> walk(t_file_table_entry& root, const std::u16string& path,
+                                                t_uint32 flags = 0) {
+  auto dir = std::make_unique<t_file_table_entry>(root);
+  size_t at = 0;
+  while (at < path.size()) {
+    size_t slash = path.find(u'/', at);
+    if (slash == std::u16string::npos) slash = path.size();
+    auto child = probe(path.substr(at, slash - at));
+    const t_int32 r = qnv5_fs_kfat_lookup(dir.get(), child.get(), slash == path.size() ? flags : enuLOOK_DIR_ONLY);
+    if (r != 0) {
+      ADD_FAILURE() << "lookup of " << narrow(path.substr(at, slash - at)) << ": " << r;
+      return nullptr;
+    }
+    child->dwFlags |= enuFILE_VALID;
+    child->dwFlags &= ~static_cast<t_uint32>(enuFILE_FREE);
+    dir = std::move(child);
+    at = slash + 1;
+  }
+  return dir;
 }
 
 class FatTest : public FsBaseTest {
@@ -155,10 +214,61 @@ class FatTest : public FsBaseTest {
     run(cmd + " >/dev/null");
   }
 
+  // The volume on the medium's logical device, as the FAT core's tables need it: the boot
+  // sector decoded into volume entry `vol`, the FSInfo sector remembered, no log.
+  t_volume_table_entry& attach_volume(Medium& m, uint16_t vol = 0, t_uint32 flags = enuVOLUME_MOUNTED) {
+    t_volume_table_entry& v = stVolumeTable[vol];
+    v.stBootRecord.wDevId = static_cast<t_uint16>(m.ldev);
+    stLDev[m.ldev].wVolId = static_cast<t_int16>(vol);
+    t_uint8 s[512];
+    EXPECT_EQ(qnv5_ddm_read_sector(m.ldev, 0, s, 1), 1);
+    t_kfat_boot_record& k = v.stBootRecord.u.kbr;
+    EXPECT_EQ(qnv5_fs_kfat_decode_boot_sector(s, &k), 0);
+    if (k.enuFAT_Type == enuKFAT32) {
+      k.dwFSI_Sector = k.stBootSector32.wFSInfo;
+      t_fat32_FSInfo info;
+      EXPECT_EQ(qnv5_ddm_read_sector(m.ldev, k.dwFSI_Sector << k.dwHW_SectorCountBits,
+                                     reinterpret_cast<t_uint8*>(&info), 1), 1);
+      k.dwFSI_DiskFreeCount = info.dwFSI_FreeCount;
+      k.dwFSI_DiskNxtFree = info.dwFSI_Nxt_Free;
+    }
+    k.dwNxtFreeClusForDir = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
+    k.dwVolumeSig = KFAT_VOLUME_SIG;
+    v.dwFlag = flags | enuVOLUME_NO_LOG;
+    return v;
+  }
+
+  // Mounts the medium's volume as the volume manager does: a free volume entry `vol` with the
+  // root's file-table entry, linked to the logical device, the FAT type's mount with `flags`,
+  // and the entry marked mounted when that succeeds.
+  t_int32 mount(Medium& m, uint16_t vol = 0, t_uint32 flags = 0) {
+    t_volume_table_entry& v = stVolumeTable[vol];
+    qnv5_vm_free_volume_entry(&v);
+    roots_[vol] = t_file_table_entry{};
+    v.pstRoot = &roots_[vol];
+    v.stBootRecord.wDevId = static_cast<t_uint16>(m.ldev);
+    stLDev[m.ldev].wVolId = static_cast<t_int16>(vol);
+    const t_int32 r = qnv5_fs_kfat_read_boot_record(&v, flags);
+    if (r == QNV5_OK) {
+      v.dwFlag |= enuVOLUME_MOUNTED;
+    } else {
+      qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD);
+      qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH);
+    }
+    return r;
+  }
+  t_int32 unmount(uint16_t vol = 0) {
+    const t_int32 r = qnv5_fs_kfat_umount_f(vol);
+    qnv5_vm_free_volume_entry(&stVolumeTable[vol]);
+    return r;
+  }
+  t_file_table_entry& root(uint16_t vol = 0) { return roots_[vol]; }
+
   std::string scratch(const std::string& name) { return tmp_ / name; }
 
   TempDir tmp_;
   std::vector<std::unique_ptr<Medium>> media_;
+  std::array<t_file_table_entry, QNV5_VOLUME_MAX> roots_{};
 };
 
 }  // namespace qnv5test

@@ -35,7 +35,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "pending/appmgr.h"
 #include "pending/grafix.h"
-#include "pending/lcdc.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
@@ -78,7 +78,7 @@ inline void ResetTouchKeyFirmware() {
   pending::stored_events().clear();
   pending::sent_messages().clear();
   pending::forget_subscriptions();
-  pending::set_lcd_off(false);
+  LcdStatus = LCD_ON;  // the panel lit, as the LCD control task leaves it after a wake
 }
 
 class TouchKeyBoard : public boot_test::BoardTest {
@@ -123,9 +123,19 @@ class TouchKeyBoard : public boot_test::BoardTest {
           TheKey.Clear();
           TheKey.SetDWORDValue("DATA_LOCK_KEY", 1);  // the keys are ours
           TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+          MakeLcdQueue();
           body();
         },
         10, limit);
+  }
+
+  // "LCDCQ" as the LCD control task makes it at its start; here nothing takes from it, so the
+  // tests read what the touch keys posted.
+  static void MakeLcdQueue() {
+    static UNSIGNED storage[100];
+    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
+    NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), storage, 100, NU_VARIABLE_SIZE,
+                    6, NU_FIFO);
   }
 
   // ---- The task ----

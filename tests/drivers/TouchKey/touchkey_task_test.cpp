@@ -109,7 +109,7 @@ TEST_F(TouchKeyTaskTest, WithThePanelOffTheOkKeyOnlyWakesIt) {
   Run([&] {
     StartTouchKeyTask();
     NU_Sleep(20);
-    pending::set_lcd_off(true);
+    LcdStatus = LCD_OFF;
     Click(ok_key());
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(DrainLcd(), (Codes{LCD_TOUCH_CLICK}));
@@ -159,7 +159,7 @@ TEST_F(TouchKeyTaskTest, TheCameraKeyIsIgnoredInAVideoCallAndWithThePanelOff) {
     Click(camera_key());
     NU_Sleep(30);
     TheSuperPage.Camera.isVTCallState = false;
-    pending::set_lcd_off(true);
+    LcdStatus = LCD_OFF;
     Click(camera_key());
     NU_Sleep(30);
     EXPECT_TRUE(Events().empty());
