@@ -6,6 +6,8 @@
 #include "base/task_entries.h"
 #include "pending/pending.h"
 
+INT32 gAlarmstatus = 0;
+
 void Application_Initialize_MainMenu(void*) { PendingLog("Application_Initialize_MainMenu"); }
 
 namespace {

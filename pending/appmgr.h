@@ -3,6 +3,11 @@
 
 #pragma once
 
+#include "base/types.h"
+
+// 1 while the modem side's alarm is shown: its dismissal keys pass the key lock.
+extern INT32 gAlarmstatus;
+
 // Creates the main-menu window object and starts it.
 void Application_Initialize_MainMenu(void* unused);
 

@@ -24,3 +24,16 @@ void CGrafixInitT::Initialize() {
 }
 
 void InitUILock() { PendingLog("InitUILock"); }
+
+namespace pending {
+std::vector<rsEvent>& stored_events() {
+  static std::vector<rsEvent> events;
+  return events;
+}
+}  // namespace pending
+
+INT EVENTH_StoreEvent(rsEvent* event) {
+  event->eventTime = 0;
+  pending::stored_events().push_back(*event);
+  return 1;
+}

@@ -1,8 +1,11 @@
-// STAND-IN, replaced by the window-system work (graphics start-up and the UI lock). Delete
-// grafix.h and grafix.cpp when it merges.
+// STAND-IN, replaced by the window-system work (graphics start-up, the UI lock and the
+// toolkit's event store). Delete grafix.h and grafix.cpp when it merges.
 
 #pragma once
 
+#include <vector>
+
+#include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
 class CGrafixInitT {
@@ -17,3 +20,26 @@ extern NU_EVENT_GROUP evGrafixDefaultEvent;
 
 // The UI lock "UILOCK".
 void InitUILock();
+
+// The toolkit's 24-byte input event.
+typedef struct _rsEvent {
+  INT16 eventTime;
+  UINT8 eventType;
+  UINT8 eventSource;
+  INT16 eventChar;
+  INT16 eventScan;
+  INT16 eventState;
+  INT16 eventButtons;
+  INT32 eventX;
+  INT32 eventY;
+  INT16 eventUser[2];
+} rsEvent;
+static_assert(sizeof(rsEvent) == 24);
+
+// Stores an input event for the GUI task. The stand-in keeps every event (with its time set to
+// 0, as the toolkit's store does) where tests can read it, and answers 1.
+INT EVENTH_StoreEvent(rsEvent* event);
+
+namespace pending {
+std::vector<rsEvent>& stored_events();
+}  // namespace pending

@@ -1,10 +1,25 @@
 // STAND-IN, replaced by the modem link and file service work. Delete this file when it
 // merges.
 
+#include "base/key.h"
 #include "base/task_entries.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/pending.h"
 
-PENDING_TASK_ENTRY(MsgRouter_Task)
+// Right after the two processors connect, the modem side tells the router whether this
+// processor drives the display and owns the keys, and the router's agent asks the LCD control
+// task to light the panel. Without a modem side the stand-in does so itself, as the modem side
+// does once the phone is up, so that the screen and the keys work. The LCD control task makes
+// its queue when it starts, which may be after this task's first turn.
+VOID MsgRouter_Task(UNSIGNED, VOID*) {
+  TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+  TheKey.SetDWORDValue("DATA_LOCK_KEY", 1);
+  UNSIGNED on = LCD_ON;
+  while (NU_Send_To_Queue(LCDC_GetQueue(), &on, 1, NU_NO_SUSPEND) == NU_INVALID_QUEUE) {
+    NU_Sleep(10);
+  }
+  PendingTaskForever("MsgRouter_Task");
+}
 PENDING_TASK_ENTRY(EventManager_Task)
 PENDING_TASK_ENTRY(NotifyEvent_Task)
 PENDING_TASK_ENTRY(FileMgr_Task)

@@ -25,6 +25,60 @@ int SendMessage(const void* message, UINT32 size) {
   return 0;
 }
 
+namespace {
+
+std::vector<pending::Subscription>& all_subscriptions() {
+  static std::vector<pending::Subscription> all;
+  return all;
+}
+
+struct Client {
+  NU_QUEUE* queue = nullptr;
+  NU_EVENT_GROUP* group = nullptr;
+};
+
+std::vector<Client>& clients() {
+  static std::vector<Client> all;
+  return all;
+}
+
+}  // namespace
+
+void SEAgent::registerApp(NU_QUEUE* queue) {
+  clients().push_back({queue, nullptr});
+  handle = static_cast<UINT32>(clients().size());
+}
+
+void SEAgent::registerApp(NU_EVENT_GROUP* group) {
+  clients().push_back({nullptr, group});
+  handle = static_cast<UINT32>(clients().size());
+}
+
+void SEAgent::subscribe(UINT32 main, UINT8 sub) {
+  if (handle == 0 || handle > clients().size()) return;
+  const Client& c = clients()[handle - 1];
+  all_subscriptions().push_back({c.queue, c.group, main, sub});
+}
+
+namespace pending {
+
+void publish(UINT32 main, UINT8 sub) {
+  for (const Subscription& s : all_subscriptions()) {
+    if (s.group == nullptr) continue;  // a queue client gets its record from the test itself
+    const bool match = s.sub == 0 ? (s.main & main) != 0 : (s.main == main && s.sub == sub);
+    if (match) NU_Set_Events(s.group, 0x80000000, NU_OR);
+  }
+}
+
+const std::vector<Subscription>& subscriptions() { return all_subscriptions(); }
+
+void forget_subscriptions() {
+  all_subscriptions().clear();
+  clients().clear();
+}
+
+}  // namespace pending
+
 void PublishMessage::deleteData() {
   std::free(getData());
   data = 0;

@@ -1,12 +1,14 @@
-// Stand-in for the modem link's send call and routed-message record (MsgRouter). The modem-link
-// work replaces this header and msgrouter.cpp; until then nothing reaches the modem side and
-// every message is recorded instead, so that tests can check what would have been sent.
+// Stand-in for the modem link's send call, routed-message record and subscription client
+// (MsgRouter). The modem-link work replaces this header and msgrouter.cpp; until then nothing
+// reaches the modem side and every message and subscription is recorded instead, so that
+// tests can check what would have been sent and followed.
 
 #pragma once
 
 #include <vector>
 
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
 
 // One message to the modem side: main category (32-bit little-endian), sub category (one
 // byte), payload. The link answers 0 when sent and -1 when it is down; the stand-in records
@@ -31,7 +33,33 @@ class PublishMessage {
 };
 static_assert(sizeof(PublishMessage) == 5 * sizeof(UINT32));
 
+// A client of the link's publish/subscribe agent: a queue or an event group subscribed to
+// (main, sub) categories. The stand-in keeps the subscriptions; deliveries come only from
+// tests (pending::publish), and an event-group client gets bit 0x80000000, as from the agent.
+class SEAgent {
+ public:
+  SEAgent() = default;
+  void registerApp(NU_QUEUE* queue);
+  void registerApp(NU_EVENT_GROUP* group);
+  void subscribe(UINT32 main, UINT8 sub);  // sub 0: every category whose bit is in main
+
+  UINT32 handle = 0;  // 0 until registered
+};
+
 namespace pending {
+// Hands a modem-side message of (main, sub) to every subscribed event-group client.
+void publish(UINT32 main, UINT8 sub);
+void forget_subscriptions();
+
+// Every subscription in the order it was made, with its client (a queue or an event group).
+struct Subscription {
+  NU_QUEUE* queue;
+  NU_EVENT_GROUP* group;
+  UINT32 main;
+  UINT8 sub;
+};
+const std::vector<Subscription>& subscriptions();
+
 struct SentMessage {
   UINT32 main;
   UINT8 sub;

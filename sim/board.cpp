@@ -1,9 +1,12 @@
-// The simulated board: the chip's models on the register bus, the kernel's machine, the
-// firmware entered through the CPU's reset vector, and the two UARTs' host ends.
+// The simulated board: the powered hardware (sim/hardware.h), the kernel's machine, the
+// firmware entered through the CPU's reset vector, the two UARTs' host ends and the display.
 //
 // The first UART is the debug console: every line the firmware completes on it goes into the
 // DebugLog with the simulated time its last character left the wire, and to the --uart0
 // sink. The second UART goes to --uart1 both ways.
+//
+// The screen goes to --display at every frame of the video encoder, with the keypad beside it
+// in the window, whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
 // slot (--card, --new-card, and the card commands between runs).
@@ -30,19 +33,18 @@
 #include "platform/arm926/iram.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/audio_out.h"
-#include "platform/board/backlight_pump.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
-#include "platform/board/lcd_controller.h"
-#include "platform/board/screen.h"
 #include "platform/board/two_wire.h"
-#include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
 #include "platform/nucleus/machine.h"
+#include "sim/hardware.h"
 #include "sim/host_port.h"
+#include "sim/keypad_panel.h"
+#include "sim/screen_output.h"
 #include "sim/sound_output.h"
 
 namespace phonesim {
@@ -90,11 +92,10 @@ class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
            std::unique_ptr<HostPort> uart1, std::unique_ptr<board::CardImage> flash,
-           std::unique_ptr<board::CardImage> card)
-      : chip_(sim::events(), arm926::cpu_lines()),
-        lcd_(sim::events(), chip_.gpio),
-        pump_(sim::events(), chip_.gpio),
-        screen_(chip_.venc, lcd_, pump_),
+           std::unique_ptr<board::CardImage> card, std::unique_ptr<ScreenOutput> display)
+      : power_(),
+        hw_(power_.hw),
+        chip_(hw_.chip),
         flash_(sim::events(), std::move(flash)),
         card_(sim::events()),
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
@@ -104,14 +105,21 @@ class SimBoard : public Machine {
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
         camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
-        uart1_host_(std::move(uart1)) {
+        uart1_host_(std::move(uart1)),
+        display_(std::move(display)) {
     dm340::sdram_map();
     dm340::sdram_clear();
     chip_.sdhost.connect(&flash_);
     chip_.sdhost.connect(&card_);
     if (card) card_.insert(std::move(card));
-    chip_.attach();
     codec_bus_.add(&codec_);
+    if (display_) {
+      display_->set_keypad_input(keypad_input());
+      hw_.on_frame = [this] {
+        display_->keypad(keypad_view());
+        display_->frame(sim::events().now(), [this] { return hw_.screen.picture(); });
+      };
+    }
     if (options.audio != "none") {
       std::string note;
       sound_ = make_sound_output(options.audio, &note);
@@ -141,7 +149,7 @@ class SimBoard : public Machine {
 
   ~SimBoard() override {
     nucleus::machine::shutdown();
-    chip_.detach();
+    hw_.on_frame = nullptr;
   }
 
   sim::Nanos now() const override { return sim::events().now(); }
@@ -170,7 +178,7 @@ class SimBoard : public Machine {
   const DebugLog& log() const override { return log_; }
 
   bool screen(dm340::Picture* out) const override {
-    *out = screen_.picture();
+    *out = hw_.screen.picture();
     return true;
   }
 
@@ -228,6 +236,22 @@ class SimBoard : public Machine {
     return true;
   }
 
+  // The keypad a window shows beside the screen: what it shows, read inside the machine at a
+  // frame, and where its touches go, from the window's thread.
+  KeypadView keypad_view() const {
+    KeypadView v;
+    for (unsigned g = 0; g < v.guides.size(); ++g) v.guides[g] = touch_.guide_level(g);
+    v.finger = touch_.finger_pad();
+    v.ok = ok_key_.pressed();
+    v.camera = camera_key_.pressed();
+    return v;
+  }
+  KeypadInput keypad_input() {
+    return {[this](unsigned pad) { touch_down(pad); }, [this] { touch_up(); },
+            [this](bool pressed) { side_key(SideKey::kOk, pressed); },
+            [this](bool pressed) { side_key(SideKey::kCamera, pressed); }};
+  }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -257,10 +281,13 @@ class SimBoard : public Machine {
     }
   }
 
-  dm340::Chip chip_;
-  board::LcdController lcd_;
-  board::BacklightPump pump_;
-  board::Screen screen_;
+  // Powered first and switched off last, after the devices wired to its lines are gone.
+  struct Power {
+    Hardware& hw = power_on();
+    ~Power() { power_off(); }
+  } power_;
+  Hardware& hw_;
+  dm340::Chip& chip_;
   board::EmbeddedFlash flash_;
   board::MicroSdCard card_;
   board::TwoWireBus codec_bus_;
@@ -272,6 +299,7 @@ class SimBoard : public Machine {
   board::PushKey camera_key_;
   std::unique_ptr<HostPort> uart0_host_;
   std::unique_ptr<HostPort> uart1_host_;
+  std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
   std::string line_;
 
@@ -321,8 +349,13 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   if (!uart1->where().empty()) {
     std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
   }
+  // A person without a display still gets the phone; only the window is missing.
+  std::string note;
+  auto display = make_screen_output(options.display, &note);
+  if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
-                                    std::move(card));
+                                    std::move(card),
+                                    std::move(display));
 }
 
 }  // namespace phonesim

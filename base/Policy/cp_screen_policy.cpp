@@ -8,7 +8,8 @@
 #include "base/state.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "pending/lcdc.h"
+#include "drivers/TouchKey/touchkey_task.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 #include "base/platform.h"
 #include "drivers/power/power_manager.h"
@@ -22,9 +23,7 @@ constexpr UINT8 kScreenStarted = 1;
 constexpr UINT8 kScreenEnded = 2;
 constexpr UINT8 kScreenReturned = 5;
 
-// Touch-key task events and the sleep task's stream-sleep event.
-constexpr UNSIGNED EV_TOUCHKEY_ENABLE = 0x01000000;
-constexpr UNSIGNED EV_TOUCHKEY_DISABLE = 0x02000000;
+// The sleep task's stream-sleep event.
 constexpr UNSIGNED EV_SLEEP_STREAM = 0x00000008;
 
 void SendScreenReply(UINT8 sub) {

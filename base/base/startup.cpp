@@ -17,6 +17,7 @@
 #include "base/platform.h"
 #include "base/superpage.h"
 #include "base/task_entries.h"
+#include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "pending/appmgr.h"
 #include "base/gc_engine.h"

@@ -25,10 +25,10 @@ class CBacklightManager {
   void Lock();
   void Unlock();
 
+  ExceptionType backlightException;
+  NU_SEMAPHORE m_FlowCtrl;  // "BLightM", guards the map
+  static CBacklightManager* _instance;
+
  private:
   CBacklightManager();
-
-  ExceptionType backlightException;
-  NU_SEMAPHORE m_FlowCtrl;
-  static CBacklightManager* _instance;
 };

@@ -57,7 +57,8 @@ class CLCD {
   static void Q7L0352_WakeupFromStandby_TVOut();
   static void Q7L0352_WakeupFromStandby_PanicMode();
 
-  // Waits for the encoder's next frame (at most 16 ticks); returns at once in standby.
+  // Waits for the encoder's next frame (at most 16 ticks); returns at once in standby,
+  // where the encoder is stopped (during TV output it runs and the wait is for its field).
   static void waitVENCInterrupt();
 
   // Backlight.

@@ -26,15 +26,12 @@ enum LCD_Msg : UINT32 {
   LCD_INIT = 36,
 };
 
-// Touch-key task events the panel switches with it.
-inline constexpr UNSIGNED EV_TOUCHKEY_LED_ALL_ON = 0x00100000;
-inline constexpr UNSIGNED EV_TOUCHKEY_LED_ALL_OFF = 0x00200000;
-inline constexpr UNSIGNED EV_TOUCHKEY_ENABLE = 0x01000000;
-inline constexpr UNSIGNED EV_TOUCHKEY_DISABLE = 0x02000000;
-
 VOID LCDC_Task(UNSIGNED argc, VOID* argv);
-NU_QUEUE* LCDC_GetQueue();  // "LCDCQ"
+NU_QUEUE* LCDC_GetQueue();  // "LCDCQ", which exists once the task has started
 
+// The panel state: LCD_ON, LCD_DIM or LCD_OFF (at load). Only the task changes it (tests stand
+// in for the task); others read it without a lock through these two.
+extern UINT16 LcdStatus;
 bool Is_lcd_off();
 UINT16 Is_lcd_stats();
 void setBacklightTime(UINT32 normal, UINT32 dimmed);

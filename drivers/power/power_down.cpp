@@ -6,6 +6,8 @@
 
 #include "base/DBGUTL/debug.h"
 #include "base/types.h"
+#include "drivers/GIO/gio.h"
+#include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
 #include "pending/movie.h"
@@ -14,28 +16,11 @@
 
 namespace {
 
-// Interrupt controller.
+// The interrupt controller's FIQ status registers; a 1 written clears a pending request.
 constexpr UINT32 DM320_INTERRUPT_FIQ0_REG = 0x30500;
 constexpr UINT32 DM320_INTERRUPT_FIQ1_REG = 0x30502;
 constexpr UINT32 DM320_INTERRUPT_FIQ2_REG = 0x30504;
-constexpr UINT32 DM320_INTERRUPT_IRQ0_REG = 0x30508;
-constexpr UINT32 DM320_INTERRUPT_IRQ1_REG = 0x3050A;
-constexpr UINT32 DM320_INTERRUPT_IRQ2_REG = 0x3050C;
-constexpr UINT32 DM320_INTERRUPT_EINT0_REG = 0x30528;
-constexpr UINT32 DM320_INTERRUPT_EINT1_REG = 0x3052A;
-constexpr UINT32 DM320_INTERRUPT_EINT2_REG = 0x3052C;
 
-// GPIO.
-constexpr UINT32 DM320_GIO_DIR0 = 0x30580;
-constexpr UINT32 DM320_GIO_DIR1 = 0x30582;
-constexpr UINT32 DM320_GIO_DIR2 = 0x30584;
-constexpr UINT32 DM320_GIO_BITSET0 = 0x3058C;
-constexpr UINT32 DM320_GIO_BITSET1 = 0x3058E;
-constexpr UINT32 DM320_GIO_BITSET2 = 0x30590;
-constexpr UINT32 DM320_GIO_BITCLR0 = 0x30592;
-constexpr UINT32 DM320_GIO_BITCLR1 = 0x30594;
-constexpr UINT32 DM320_GIO_BITCLR2 = 0x30596;
-constexpr UINT32 DM320_GIO_FSEL0 = 0x305A4;
 constexpr int kFselCount = 5;  // FSEL0..FSEL4, 2 bytes apart
 
 // GIO 37 (DM340_GIO_MSM_EMG) tells the modem side this processor is up; GIO 33

@@ -8,11 +8,12 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "base/platform.h"
+#include "base/state.h"
+#include "base/system_label.h"
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
-#include "base/state.h"
 #include "pending/camera.h"
-#include "pending/drivers.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "pending/msgrouter.h"
 
 namespace {
@@ -37,6 +38,7 @@ NU_EVENT_GROUP* SleepEvents() { return &GetSysInfoPtr(T_SLEEP)->evGrp; }
 NU_TIMER gSleepTimer;
 
 VOID sleep_task(UNSIGNED, VOID*) {
+  PushLabel("sleep_task");
   Init_Sleep_Task();
   CSleepManager* manager = CSleepManager::getInstance();
   for (;;) {

@@ -218,6 +218,13 @@ void TouchKeyController::touch(unsigned pad, double strength) {
   place_finger(static_cast<double>(pad / 3), static_cast<double>(pad % 3), strength);
 }
 
+int TouchKeyController::finger_pad() const {
+  if (!finger_) return -1;
+  const long column = std::clamp(std::lround(finger_->column), 0L, 2L);
+  const long row = std::clamp(std::lround(finger_->row), 0L, 2L);
+  return static_cast<int>(column * 3 + row);
+}
+
 void TouchKeyController::place_finger(double column, double row, double strength) {
   cancel_sweep();
   finger_ = Finger{column, row, strength};

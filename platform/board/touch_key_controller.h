@@ -80,6 +80,7 @@ class TouchKeyController : public TwoWireDevice {
   void place_finger(double column, double row, double strength = 1.0);
   void lift();
   bool finger_down() const { return finger_.has_value(); }
+  int finger_pad() const;  // the pad nearest the finger, -1 when it is up
   // Moves the finger in a straight line from one pad to another over `duration`, touching down
   // at the start and staying on the last pad (lift() ends the touch). Steps every millisecond.
   void sweep(unsigned from, unsigned to, sim::Nanos duration, double strength = 1.0);

@@ -32,12 +32,19 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
-        "TouchKey_Task", "LCDC_Task", "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
+        "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
     return false;
+  }
+
+  // The LCD control task's own lines: it puts the panel to standby at its start and lights it
+  // when the modem side's stand-in hands this processor the display.
+  static bool IsDisplayLine(const std::string& line) {
+    return line.rfind("[LCD] ", 0) == 0 || line.rfind("LCD is ", 0) == 0 ||
+           line.rfind("Brightness value", 0) == 0;
   }
 
   static std::string Created(const char* slot_name) {
@@ -50,11 +57,17 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
 
   std::vector<std::string> steps;
   std::vector<std::string> task_lines;
+  std::vector<std::string> display_lines;
   std::size_t sleep_at = 0, startui_at = 0;
   for (const auto& line : Uart0Lines()) {
     if (IsTaskStandIn(line.text)) {
       task_lines.push_back(line.text);
       EXPECT_TRUE(sleep_at != 0 && startui_at == 0) << line.text << " ran outside the sleep";
+      continue;
+    }
+    if (IsDisplayLine(line.text)) {
+      EXPECT_NE(sleep_at, 0u) << line.text << " came before the sleep";
+      display_lines.push_back(line.text);
       continue;
     }
     if (line.text == "[INIT] Sleep 200") sleep_at = steps.size();
@@ -70,7 +83,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[PENDING] SetVirtualMemory",
       "[PENDING] basic_drv_init",
       "[PENDING] Allocate_memory_pool",
-      "[PENDING] CLCD::CreateSemaCLCD",
       "[PENDING] FileSystem_Init",
       "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] CreateVirtualMemoryPool",
@@ -111,8 +123,12 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
-  // Every table task got its turn during the sleep, the highest priority first.
-  EXPECT_EQ(task_lines.size(), 17u);
+  // Every table task got its turn during the sleep, the highest priority first (the touch-key
+  // and LCD control tasks are the real ones: the touch keys print only under their own debug
+  // bit, and the LCD control task starts by putting the panel to standby).
+  EXPECT_EQ(task_lines.size(), 15u);
+  ASSERT_FALSE(display_lines.empty());
+  EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
   ASSERT_FALSE(task_lines.empty());
   EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
 }

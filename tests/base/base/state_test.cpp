@@ -17,7 +17,7 @@
 #include "base/platform.h"
 #include "base/state.h"
 #include "drivers/GIO/gio.h"
-#include "pending/lcdc.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "pending/msgrouter.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
@@ -71,8 +71,13 @@ class StateTest : public testsupport::FirmwareTest {
       std::memset(&g, 0, sizeof g);
       ASSERT_EQ(NU_Create_Event_Group(&g, const_cast<CHAR*>("T_EV")), NU_SUCCESS);
     }
-    UNSIGNED drain[6], size;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), drain, 6, &size, NU_NO_SUSPEND) == 0) {}
+    // "LCDCQ" as the LCD control task makes it when it starts.
+    static UNSIGNED lcdcq[100];
+    NU_Delete_Queue(LCDC_GetQueue());  // a case before this one in the same machine made it
+    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
+    ASSERT_EQ(NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdcq, 100,
+                              NU_VARIABLE_SIZE, 6, NU_FIFO),
+              NU_SUCCESS);
   }
   void TearDown() override {
     FirmwareTest::TearDown();

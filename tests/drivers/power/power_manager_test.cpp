@@ -4,6 +4,7 @@
 
 #include "drivers/power/power_manager.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,6 +234,40 @@ TEST_F(PowerTest, ThePanicRecordShowsTheClocksInForceAndTheModesOn) {
       "PowerMode name : MP3 Decoding, on :  1\r\n",
   };
   EXPECT_EQ(history, expected);
+}
+
+TEST_F(PowerTest, TheShellsClockTreeShowsTheClocksTheDisplayAndTheModesOn) {
+  gDebugMask |= KCOMMON;
+  RunPower([] {
+    PowersetPowerModeState(POWER_MP3Dec, 1);
+    ShowClockHz();
+    NU_Sleep(100);  // the report on the wire
+  });
+  std::vector<std::string> lines;
+  for (const auto& l : Uart0Lines()) lines.push_back(l.text);
+  auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  const char* const kExpected[] = {
+      "PLLA CLK   =  216.0      MHz",
+      "PLLB CLK   =   27.0      MHz ",  // off, its fields at 0
+      "ARM CLK    =   54.0      MHz",
+      "DSP CLK    =   72.0      MHz",
+      "SDRAM CLK  =  216.0      MHz",
+      "AXL CLK    =   72.0      MHz",
+      "SD CLK     =   54.0      MHz",   // PLL A / 1 / 4
+      "VENC CLK   =   27.0      MHz",   // PLL A / 8
+      "PLLB : 0x1000",
+      "MOD0 : 0x1e67",
+      "DIV0 : 0x3",
+      "SEL2 : 0x0",
+      "[PM] LCD_state = SYSTEM_LCD_OFF",
+      "[PM] MUSIC_state = SYSTEM_MUSIC_OFF",
+      "[PM] TVOUT_state = SYSTEM_TVOUT_OFF",
+      "PowerMode name : MP3 Decoding, on :  1",
+      "RGBMAT bit in VDPRO register is 0  ",
+  };
+  for (const char* line : kExpected) EXPECT_TRUE(has(line)) << line;
 }
 
 }  // namespace

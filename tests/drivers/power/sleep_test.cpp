@@ -16,9 +16,10 @@
 #include "base/gc_engine.h"
 #include "base/platform.h"
 #include "base/state.h"
+#include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
-#include "pending/drivers.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "pending/movie.h"
 #include "pending/msgrouter.h"
 #include "tests/base/board_fixture.h"
@@ -126,6 +127,8 @@ class SleepTest : public BoardTest {
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
                    TheGCEngine.Create();
+                   TheSystemLabel.m_mSLC.clear();
+                   TheSystemLabel.Init();
                    ThePlatform.Create();
                    TheState.GetHistory().clear();
                    TheState.GetTick().clear();
@@ -298,7 +301,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   EXPECT_EQ(pending::camera().sleep_status, 1);
   EXPECT_EQ(pending::camera().power_offs, 1);
   EXPECT_EQ(pending::stop_wave_file_calls(), 1);
-  EXPECT_TRUE(pending::touch_ok_enabled());
+  EXPECT_TRUE(isActivatedOKkey);
   EXPECT_EQ(priority_after, 100);
   EXPECT_EQ(slice_after, 10u);
 

@@ -234,12 +234,15 @@ TEST_F(TouchKeyControllerTest, ASweepMovesTheFingerAcrossThePadsOverTime) {
     write_reg(static_cast<uint8_t>(0x30 + pin), 54);
   }
   const uint8_t free_first = tk.sample(first), free_last = tk.sample(last);
+  EXPECT_EQ(tk.finger_pad(), -1);
   tk.sweep(0, 6, 100 * sim::kMilli);
+  EXPECT_EQ(tk.finger_pad(), 0);
   EXPECT_GT(tk.sample(first), free_first + 30);
   EXPECT_EQ(tk.sample(last), free_last);
   events.advance(100 * sim::kMilli);
   EXPECT_EQ(tk.sample(first), free_first);
   EXPECT_GT(tk.sample(last), free_last + 30);
+  EXPECT_EQ(tk.finger_pad(), 6);
   events.advance(100 * sim::kMilli);
   EXPECT_GT(tk.sample(last), free_last + 30) << "the finger stays where the sweep ended";
   tk.sweep(6, 0, 100 * sim::kMilli);

@@ -76,7 +76,11 @@ CScreenManager::CScreenManager()
   H_OSD_SetWinLineOffset(OSD_BMP_WIN1, 240);
 }
 
-CScreenManager::~CScreenManager() { sprintln("[GUI] CScreenManager::~CScreenManager()"); }
+// Never runs on the phone (static destructors do not); like every line of the manager it
+// needs the common debug bit.
+CScreenManager::~CScreenManager() {
+  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::~CScreenManager()");
+}
 
 void CScreenManager::SetOwner(SCREEN_OWNER owner) {
   Semaphore_P(SM_SCREEN);

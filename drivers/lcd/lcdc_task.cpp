@@ -4,14 +4,24 @@
 #include "drivers/lcd/lcdc_task.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/key.h"
 #include "base/panic.h"
+#include "base/platform.h"
 #include "base/state.h"
 #include "DBGUTL/debug.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/TouchKey/tkey.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcd.h"
-#include "drivers/lcd/lcdc_board.h"
+#include "drivers/power/sleep_manager.h"
+#include "pending/drivers.h"
+#include "pending/msgrouter.h"
+
+extern NU_MEMORY_POOL gSYS_MemoryPool;
+
+UINT16 LcdStatus = LCD_OFF;
 
 namespace {
 
@@ -28,9 +38,7 @@ constexpr UNSIGNED kMessageWords = 6;
 
 NU_QUEUE LcdQueue;
 NU_TIMER LcdTimer;
-bool queue_created = false;
 
-UINT16 LcdStatus = LCD_OFF;
 UINT32 backlight_normal_time = 15000;
 UINT32 backlight_dimmed_time = 15000;
 bool isKeepPressing = false;
@@ -39,11 +47,34 @@ bool isExtBatteryLow = false;
 bool isTA_IN = false;
 bool isExtBatteryIN = false;
 
+// The modem side's reports this task follows, (main, sub), in the order they are made.
+constexpr std::pair<UINT32, UINT8> kSubscriptions[] = {
+    {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_LCD_TEST}, {IPC_CMD_INFO, IPC_SUB_CMD_BATT_LEVEL},
+    {IPC_CMD_INFO, IPC_SUB_CMD_TA},              {IPC_CMD_INFO, IPC_SUB_CMD_EXT_BATT_LEVEL},
+    {IPC_CMD_INFO, IPC_SUB_CMD_EXT_BATT},        {IPC_CMD_SETTING, IPC_SUB_CMD_AP_WAKEUP},
+    {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT},
+    {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_TFLASH},
+};
+
 const char* const kExceptions[] = {"VIDEO_PLAYING", "CAMERA_PREVIEW", "SERIAL",
                                    "STREAM",        "DVB_H",          "TV_OUT",
                                    "ALBUM",         "UI_Camera!",     "UI_Documents"};
 
-bool ap_active() { return lcdc_board::ap_active() != 0; }
+// The key "DATA_AP_ACTIVE": 1 while this processor's user interface has the display. Absent
+// until somebody sets it, which reads as 0.
+UINT32 ap_active_key() {
+  UINT32 value = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
+  return value;
+}
+bool ap_active() { return ap_active_key() != 0; }
+
+// The touch-key task is woken by bits of its own event group.
+void touchkey_event(UNSIGNED bits) {
+  NU_Set_Events(&ThePlatform.GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
+}
+
+void sleep_exception(bool on) { SleepsetExceptionState(const_cast<char*>("LCD_ON"), on ? 1 : 0); }
 
 void post(UINT32 code) {
   UINT32 msg[5] = {code, 0, 0, 0, 0};
@@ -76,16 +107,16 @@ void notifyLCDStateForBatteryLevel(UINT16 state) {
   std::memcpy(message, &main, 4);
   message[4] = IPC_SEND_SUB_CMD_AP_STATUS;
   message[5] = value;
-  lcdc_board::send_to_modem(message, sizeof message);
+  SendMessage(message, sizeof message);
 }
 
 void light_panel(bool print) {
-  lcdc_board::sleep_exception("LCD_ON", true);
+  sleep_exception(true);
   CLCD::Q7L0352_WakeupFromStandby();
   NU_Sleep(60);
-  lcdc_board::ui_state_lcd(true);
+  TheState = SYSTEM_LCD_ON;
   if (print) sprintln("LCD is on");
-  lcdc_board::touchkey_event(EV_TOUCHKEY_ENABLE);
+  touchkey_event(EV_TOUCHKEY_ENABLE);
 }
 
 bool power_is_healthy() {
@@ -96,18 +127,18 @@ void on_wake() {
   if (!ap_active()) return;
   if (LcdStatus == LCD_OFF) light_panel(true);
   if (LcdStatus == LCD_ON) {
-    if (!lcdc_board::touchkey_led_on()) lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_ON);
+    if (!isTouchkeyLedOn()) touchkey_event(EV_TOUCHKEY_LED_ALL_ON);
   } else if (power_is_healthy()) {
     ASSERT(CLCD::bri >= 2 && CLCD::bri <= 6);
     CLCD::SetBrightness(static_cast<int>(CLCD::bri), false);
     notifyLCDStateForBatteryLevel(LCD_ON);
     LcdStatus = LCD_ON;
-    lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_ON);
+    touchkey_event(EV_TOUCHKEY_LED_ALL_ON);
   } else {
     CLCD::SetBrightness(1, false);
     notifyLCDStateForBatteryLevel(LCD_DIM);
     LcdStatus = LCD_DIM;
-    lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
+    touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
   }
   reset_backlight_ctl_timer(dim_backlight, backlight_normal_time);
 }
@@ -117,8 +148,8 @@ void on_dim() {
   CBacklightManager* bm = CBacklightManager::getInstance();
   if (bm->isException()) {
     bm->printExceptionOn();
-    if (bm->getExceptionState("VIDEO_PLAYING") && lcdc_board::touchkey_led_on()) {
-      lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
+    if (bm->getExceptionState("VIDEO_PLAYING") && isTouchkeyLedOn()) {
+      touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
     }
     sprintln("LCDC task is not working because it is on exception state.");
     reset_backlight_ctl_timer(dim_backlight, backlight_normal_time);
@@ -137,9 +168,9 @@ void on_dim() {
   CLCD::SetBrightness(1, false);
   notifyLCDStateForBatteryLevel(LCD_DIM);
   LcdStatus = LCD_DIM;
-  lcdc_board::ui_state_lcd(true);
+  TheState = SYSTEM_LCD_ON;
   sprintln("LCD is dim");
-  lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
+  touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
   reset_backlight_ctl_timer(off_backlight, backlight_dimmed_time);
 }
 
@@ -147,13 +178,13 @@ void on_off() {
   NU_Control_Timer(&LcdTimer, NU_DISABLE_TIMER);
   CLCD::SetBrightness(0, false);
   CLCD::Q7L0352_Standby();
-  lcdc_board::ui_state_lcd(false);
+  TheState = SYSTEM_LCD_OFF;
   sprintln("LCD is off");
-  lcdc_board::touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
-  lcdc_board::touchkey_event(EV_TOUCHKEY_DISABLE);
+  touchkey_event(EV_TOUCHKEY_LED_ALL_OFF);
+  touchkey_event(EV_TOUCHKEY_DISABLE);
   notifyLCDStateForBatteryLevel(LCD_OFF);
   LcdStatus = LCD_OFF;
-  lcdc_board::sleep_exception("LCD_ON", false);
+  sleep_exception(false);
 }
 
 void dim_if_on() {
@@ -169,7 +200,7 @@ void battery_level(INT8 level, bool& low, const char* format) {
     }
   } else if (!low) {
     low = true;
-    if (ap_active()) {
+    if (ap_active_key() == 1) {
       dim_if_on();
       post(LCD_ON);
     }
@@ -178,7 +209,7 @@ void battery_level(INT8 level, bool& low, const char* format) {
 }
 
 void on_info(UINT8 sub, UINT8 value) {
-  const bool active = lcdc_board::ap_active() == 1;
+  const bool active = ap_active_key() == 1;
   switch (sub) {
     case IPC_SUB_CMD_BATT_LEVEL:
       battery_level(static_cast<INT8>(value), isInnerBatteryLow,
@@ -272,7 +303,7 @@ void handle(PublishMessage& m) {
   const UINT8 value = m.getData() ? m.getData()[0] : 0;
   const UINT8 sub = m.getSubEvent();
   if (main == IPC_CMD_AP_CONTROL && sub == IPC_SUB_CMD_LCD_TEST) {
-    lcdc_board::color_test(value);
+    LCD_Color_Test(value);
     m.deleteData();
   } else if (main == IPC_CMD_INFO) {
     m.deleteData();
@@ -289,27 +320,32 @@ void handle(PublishMessage& m) {
 }
 
 void Init_LCDC_Task() {
-  LCDC_GetQueue();
+  VOID* storage = nullptr;
+  STATUS s = NU_Allocate_Memory(&gSYS_MemoryPool, &storage, kQueueWords * sizeof(UNSIGNED),
+                                NU_NO_SUSPEND);
+  if (s == NU_SUCCESS) {
+    s = NU_Create_Queue(&LcdQueue, const_cast<CHAR*>("LCDCQ"), storage, kQueueWords,
+                        NU_VARIABLE_SIZE, kMessageWords, NU_FIFO);
+  }
+  if (s != NU_SUCCESS) ERC_System_Error(s);
+
+  // The task owns the panel from here: it starts in standby, nothing held, no power reports.
+  LcdStatus = LCD_OFF;
+  isKeepPressing = isInnerBatteryLow = isExtBatteryLow = isTA_IN = isExtBatteryIN = false;
   CLCD::Q7L0352_Standby();  // the panel ran since power-on; the task lights it when asked
+
   NU_Create_Timer(&LcdTimer, const_cast<CHAR*>("lcd_ctl"), dim_backlight, 0,
                   backlight_normal_time, 0, NU_DISABLE_TIMER);
   CBacklightManager* bm = CBacklightManager::getInstance();
   for (const char* name : kExceptions) bm->registerException(name, false);
-  lcdc_board::subscribe(&LcdQueue);
+  static SEAgent agent;
+  agent.registerApp(&LcdQueue);
+  for (const auto& [main, sub] : kSubscriptions) agent.subscribe(main, sub);
 }
 
 }  // namespace
 
-NU_QUEUE* LCDC_GetQueue() {
-  if (!queue_created) {
-    VOID* storage = lcdc_board::system_memory(kQueueWords * sizeof(UNSIGNED));
-    const STATUS s = NU_Create_Queue(&LcdQueue, const_cast<CHAR*>("LCDCQ"), storage, kQueueWords,
-                                     NU_VARIABLE_SIZE, kMessageWords, NU_FIFO);
-    if (s != NU_SUCCESS) ERC_System_Error(s);
-    queue_created = true;
-  }
-  return &LcdQueue;
-}
+NU_QUEUE* LCDC_GetQueue() { return &LcdQueue; }
 
 VOID LCDC_Task(UNSIGNED, VOID*) {
   Init_LCDC_Task();
@@ -321,9 +357,9 @@ VOID LCDC_Task(UNSIGNED, VOID*) {
       sprintln("Wrong message form LCDQ : %d, %d", static_cast<int>(size), static_cast<int>(s));
       continue;
     }
+    // A one-word message is the code alone: the rest of the record stays zero.
     PublishMessage m;
-    std::memcpy(&m, words, sizeof m);  // a one-word message is the code alone
-    if (size < 5) std::memset(reinterpret_cast<UINT32*>(&m) + size, 0, (5 - size) * 4);
+    std::memcpy(&m, words, sizeof m);
     handle(m);
   }
 }

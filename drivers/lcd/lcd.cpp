@@ -76,13 +76,25 @@ void pump_write(int address, int data) {
   AAT3215_Clock(data);
 }
 
+// The two pump writes of each normal level: 0 off, 1 dim (low-current mode), 2..6 brighter.
+constexpr int kLevelPairs[7][4] = {
+    {17, 16, 20, 2}, {21, 16, 20, 4}, {17, 15, 20, 2}, {17, 12, 20, 2},
+    {17, 9, 20, 2},  {17, 7, 20, 2},  {17, 5, 20, 2},
+};
+
+void program_level(int level) {
+  pump_write(kLevelPairs[level][0], kLevelPairs[level][1]);
+  pump_write(kLevelPairs[level][2], kLevelPairs[level][3]);
+  sprintln("Brightness value : %d ", level);
+}
+
 }  // namespace
 
 // ---- Serial line and panel sequences ----
 
 void DM_delayLoop(int n) {
   // Each count reads a line level, so that the wait takes time on the bus clock.
-  for (int i = 0; i < n; ++i) (void)REG16(DM320_GIO_BITSET2);
+  for (int i = 0; i < n; ++i) (void)REG16(DM320_GIO_BITSET2).read();
 }
 
 UINT8 AMLCD_msleep(USHORT ms) {
@@ -303,7 +315,9 @@ void CLCD::Q7L0352_WakeupFromStandby_TVOut() {
   releaseSemaCLCD();
 }
 
-// During a panic: no lock, no task check, no state test.
+// During a panic: no lock, no task check, no state test. The backlight is lit here too
+// without the lock: the panicking task may hold it already, or a task the panic stopped may,
+// and the panic screen must come up either way.
 void CLCD::Q7L0352_WakeupFromStandby_PanicMode() {
   encoder_clock_on();
   REG16(VENC_VMOD) |= 0x0001;
@@ -311,7 +325,9 @@ void CLCD::Q7L0352_WakeupFromStandby_PanicMode() {
   restoreDM320LCDRegForPM();
   sendLCDWakeupData();
   LcdModuleOn = TRUE;
-  SetBrightness(6, false);
+  Is_bri_off = false;
+  bri = 6;
+  if (!TheSuperPage.TVout) program_level(6);
 }
 
 void InitLCD_Panic() {
@@ -327,11 +343,15 @@ void InitLCD_Panic() {
 
 // ---- Frame wait ----
 
-// Clears the frame flag, then waits for the encoder to set it again: a tick at a time, 16
-// ticks at most (a frame is shorter than that), looking once more after the last sleep.
+// The encoder's frame flag is cleared by writing a 1 to it, so after the write it reads 0 and
+// the next frame sets it: the wait lasts while it reads 0, not while it reads 1 (that would
+// return at once and the caller would flip buffers in the middle of a scan). A tick at a
+// time, 16 ticks at most (a frame is shorter than that), looking once more after the last.
+// Only a panel in plain standby has no frames to wait for; during TV output the encoder
+// scans the TV picture and the screen manager's TV effects are paced by its fields.
 void CLCD::waitVENCInterrupt() {
   getSemaCLCD();
-  if (LcdModuleOn) {
+  if (LcdModuleOn || IsTVOut) {
     REG16(DM320_INTERRUPT_IRQ0_REG) = VENC_INTERRUPT_FLAG;
     int sleeps = 0;
     while (!(REG16(DM320_INTERRUPT_IRQ0_REG) & VENC_INTERRUPT_FLAG)) {
@@ -384,15 +404,8 @@ void CLCD::SetBrightness(int level, bool setOnlyBrightnessValue) {
     Is_bri_off = false;
     if (level >= 2) bri = static_cast<UINT32>(level);
   }
-  if (!setOnlyBrightnessValue && !TheSuperPage.TVout) {
-    static const int kPairs[7][4] = {
-        {17, 16, 20, 2}, {21, 16, 20, 4}, {17, 15, 20, 2}, {17, 12, 20, 2},
-        {17, 9, 20, 2},  {17, 7, 20, 2},  {17, 5, 20, 2},
-    };
-    pump_write(kPairs[level][0], kPairs[level][1]);
-    pump_write(kPairs[level][2], kPairs[level][3]);
-    sprintln("Brightness value : %d ", level);
-  }
+  // While the picture goes to the TV the panel is dark: only the level is kept.
+  if (!setOnlyBrightnessValue && !TheSuperPage.TVout) program_level(level);
   releaseSemaCLCD();
 }
 
@@ -406,7 +419,8 @@ void CLCD::SetBrightnessForDMB(int level) {
     Is_bri_off = true;
   } else {
     Is_bri_off = false;
-    if (level != 1) dmb_bri = static_cast<UINT32>(level);
+    // Only a level of the scale is kept: GetDMBBrightness answers one of them.
+    if (level >= 2 && level <= 11) dmb_bri = static_cast<UINT32>(level);
   }
   if (!TheSuperPage.TVout) {
     static const int kData[12] = {16, 15, 12, 10, 8, 7, 6, 5, 4, 3, 2, 1};

@@ -1,0 +1,33 @@
+#include "sim/hardware.h"
+
+#include <memory>
+
+#include "platform/arm926/cpu.h"
+#include "platform/nucleus/simtime.h"
+
+namespace phonesim {
+namespace {
+std::unique_ptr<Hardware> g_hardware;
+}  // namespace
+
+Hardware::Hardware()
+    : chip(sim::events(), arm926::cpu_lines()),
+      lcd(sim::events(), chip.gpio),
+      pump(sim::events(), chip.gpio),
+      screen(chip.venc, lcd, pump) {
+  chip.attach();
+  chip.venc.on_frame([this] {
+    if (on_frame) on_frame();
+  });
+}
+
+Hardware::~Hardware() { chip.detach(); }
+
+Hardware& power_on() {
+  if (!g_hardware) g_hardware = std::make_unique<Hardware>();
+  return *g_hardware;
+}
+
+void power_off() { g_hardware.reset(); }
+
+}  // namespace phonesim
