@@ -8,6 +8,7 @@
 // reaches the end gives back what lies behind the last entry set: clusters holding only
 // deleted entries are released, and deleted entries of the FAT12/16 root become free again.
 
+#include <cstdint>
 #include <cstring>
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
@@ -173,7 +174,12 @@ void listing_name(const t_dir_entry* set, t_uint32 n, t_uint32 longs, t_kfat_str
 }
 
 // Working memory of one scan: a child entry the scanner fills, a set buffer, a name buffer.
+// The working buffers are word-aligned; the entry holds pointers, so it is placed on the next
+// pointer boundary inside a slightly larger block.
+constexpr t_uint32 kChildBlock = sizeof(FTE) + alignof(FTE);
+
 struct Scratch {
+  void* block = nullptr;
   FTE* child = nullptr;
   t_dir_entry* set = nullptr;
   t_kfat_string* name = nullptr;
@@ -182,8 +188,13 @@ struct Scratch {
 
 Scratch take_scratch() {
   Scratch s;
-  s.child = static_cast<FTE*>(_ess_pstack_get(sizeof(FTE), QNV5_TRUE));
-  if (s.child != nullptr) s.set = static_cast<t_dir_entry*>(_ess_pstack_get(kRoomWanted, QNV5_FALSE));
+  s.block = _ess_pstack_get(kChildBlock, QNV5_FALSE);
+  if (s.block != nullptr) {
+    const auto at = reinterpret_cast<std::uintptr_t>(s.block);
+    s.child = reinterpret_cast<FTE*>((at + alignof(FTE) - 1) & ~(std::uintptr_t{alignof(FTE)} - 1));
+    std::memset(static_cast<void*>(s.child), 0, sizeof(FTE));
+    s.set = static_cast<t_dir_entry*>(_ess_pstack_get(kRoomWanted, QNV5_FALSE));
+  }
   if (s.set != nullptr) s.name = static_cast<t_kfat_string*>(_ess_pstack_get(sizeof(t_kfat_string), QNV5_FALSE));
   return s;
 }
@@ -191,7 +202,7 @@ Scratch take_scratch() {
 void give_scratch(Scratch& s) {
   if (s.name != nullptr) _ess_pstack_put(s.name, sizeof(t_kfat_string));
   if (s.set != nullptr) _ess_pstack_put(s.set, kRoomWanted);
-  if (s.child != nullptr) _ess_pstack_put(s.child, sizeof(FTE));
+  if (s.block != nullptr) _ess_pstack_put(s.block, kChildBlock);
 }
 
 // The next set of a listing at `offset`: 0 with the set, -15 at the end, or an error.

@@ -146,7 +146,7 @@ inline std::unique_ptr<t_file_table_entry> walk(t_file_table_entry& root, const 
     size_t slash = path.find(u'/', at);
     if (slash == std::u16string::npos) slash = path.size();
     auto child = probe(path.substr(at, slash - at));
-    const t_int32 r = qnv5_fs_kfat_lookup(dir.get(), child.get(), slash == path.size() ? flags : enuLOOK_DIR_ONLY);
+    const t_int32 r = qnv5_fs_kfat_lookup(dir.get(), child.get(), slash == path.size() ? flags : static_cast<t_uint32>(enuLOOK_DIR_ONLY));
     if (r != 0) {
       ADD_FAILURE() << "lookup of " << narrow(path.substr(at, slash - at)) << ": " << r;
       return nullptr;

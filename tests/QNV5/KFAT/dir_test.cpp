@@ -376,7 +376,9 @@ TEST_F(ScannerRules, LookupFlagsCaseAndEmptiness) {
       SCOPED_TRACE(narrow(c.name));
       auto child = qnv5test::probe(c.name);
       EXPECT_EQ(qnv5_fs_kfat_lookup(&root(), child.get(), c.flags), c.result);
-      if (c.result == 0) EXPECT_EQ(qnv5test::u16(child->sName.str), c.named);
+      if (c.result == 0) {
+        EXPECT_EQ(qnv5test::u16(child->sName.str), c.named);
+      }
     }
     auto folder = qnv5test::walk(root(), u"FOLDER");
     auto file = qnv5test::probe(u"QUITE LONG NAME.TXT");
