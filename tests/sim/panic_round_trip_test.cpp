@@ -140,14 +140,24 @@ TEST_F(PanicRoundTrip, StoredRecordPrintsInFullAndEndsThePhone) {
         "=========== Dump Debug Message ==========="}) {
     EXPECT_TRUE(has_line(lines, want)) << want;
   }
-  // The internal RAM's 16 KB come as 1024 lines of 16 bytes, labelled from 0.
+  // The internal RAM's 16 KB come as 1024 lines of 16 bytes, labelled from 0. Other tasks
+  // still run while a stored record is shown, so their lines may come in between.
   size_t at = 0;
   while (at < lines.size() && lines[at] != "=========== Dump IRAM ===========") ++at;
   ASSERT_LT(at, lines.size());
-  EXPECT_EQ(lines[at + 1].rfind("00000000: ", 0), 0u) << lines[at + 1];
-  EXPECT_EQ(lines[at + 1024].rfind("00003FF0: ", 0), 0u) << lines[at + 1024];
-  EXPECT_EQ(lines[at + 1025], "");
-  EXPECT_EQ(lines[at + 1026], "=========== Dump Stack (USR) ===========");
+  std::vector<std::string> iram;
+  size_t end = at + 1;
+  for (; end < lines.size() && lines[end].rfind("===========", 0) != 0; ++end) {
+    const std::string& l = lines[end];
+    if (l.size() > 10 && l.compare(8, 2, ": ") == 0 &&
+        l.find_first_not_of("0123456789ABCDEF") == 8)
+      iram.push_back(l);
+  }
+  ASSERT_EQ(iram.size(), 1024u);
+  EXPECT_EQ(iram.front().rfind("00000000: ", 0), 0u) << iram.front();
+  EXPECT_EQ(iram.back().rfind("00003FF0: ", 0), 0u) << iram.back();
+  ASSERT_LT(end, lines.size());
+  EXPECT_EQ(lines[end], "=========== Dump Stack (USR) ===========");
   // The stored history, oldest first, with the line that started the panic.
   EXPECT_TRUE(has_line(lines, "[INIT] T_INIT done"));
   EXPECT_NE(r.out.find(std::string(kAssertLine) + "\r\n"), std::string::npos);
