@@ -70,6 +70,9 @@ void FirmwareHalted() {
   nucleus::machine::request_stop();
 }
 
+// How long a panic may take from its first line to its halt (storing the record included).
+constexpr sim::Nanos kPanicGrace = 10 * sim::kSecond;
+
 // The `assert` test hook: a task of its own that fails an assertion as soon as it runs.
 NU_TASK g_assert_task;
 UINT8 g_assert_stack[4096];
@@ -165,6 +168,10 @@ class SimBoard : public Machine {
     nucleus::machine::run_until(deadline);
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = nullptr;
+    if (!panicked_ && !panic_line_.empty()) {
+      panicked_ = true;
+      panic_ = panic_line_;
+    }
     if (!panicked_ && g_firmware_halted) {
       panicked_ = true;
       panic_ = "the firmware halted (" + std::string(ThePanic.m_PanicBlock.FName) + ", line " +
@@ -271,10 +278,11 @@ class SimBoard : public Machine {
     line_.clear();
     log_.append(line.time, line.text);
     std::lock_guard<std::mutex> lock(mu_);
-    if (!panicked_ && is_panic_line(line.text)) {
-      panicked_ = true;
-      panic_ = line.text;
-      nucleus::machine::request_stop();
+    if (panic_line_.empty() && is_panic_line(line.text)) {
+      // The panic still has its record to store and its last lines to print: the run ends
+      // when the firmware halts, or a while later if it never does.
+      panic_line_ = line.text;
+      sim::events().schedule_in(kPanicGrace, [] { nucleus::machine::request_stop(); });
     } else if (stop_ && !matched_ && stop_(line)) {
       matched_ = true;
       nucleus::machine::request_stop();
@@ -308,6 +316,7 @@ class SimBoard : public Machine {
   bool matched_ = false;
   bool panicked_ = false;
   std::string panic_;
+  std::string panic_line_;  // the first panic line seen; the run stops at the halt
 };
 
 // A board that could not be built: it says why at its first run.

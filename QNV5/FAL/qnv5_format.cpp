@@ -275,7 +275,7 @@ t_int32 write_fats(const Writer& w, const Layout& l, t_uint8* chunk, t_uint32 ch
 }
 
 // The bad-sector scan of the data area, FAT sector by FAT sector: the clusters one FAT sector
-// describes are written (or read) in pieces of whole clusters; a piece that fails marks one
+// describes are written (or read) in runs of whole clusters; a run that fails marks one
 // cluster bad, and the FAT sector with marks is written into every copy.
 t_int32 scan_data_area(const Writer& w, const t_format_param& p, const Layout& l, t_uint32* pdwBad) {
   const t_uint32 cluster_bytes = l.per_cluster * kSector;
@@ -287,7 +287,7 @@ t_int32 scan_data_area(const Writer& w, const t_format_param& p, const Layout& l
   w.ioctl(QNV5_IOCTL_SET_RECOVERY_MODE, &recovery);
 
   const bool read_only = (p.enuFormatFlag & enuFORMAT_SCAN_READONLY) != 0;
-  const t_uint32 per_piece = p.dwBufferSize / cluster_bytes;
+  const t_uint32 per_run = p.dwBufferSize / cluster_bytes;
   const t_uint32 per_sector = l.type == enuFORMAT_FAT16 ? 256 : 128;
   const t_uint32 last = l.clusters + 1;
   t_uint8 image[kSector];
@@ -301,7 +301,7 @@ t_int32 scan_data_area(const Writer& w, const t_format_param& p, const Layout& l
     bool marked = false;
     while (c <= end) {
       t_uint32 n = end - c + 1;
-      if (n > per_piece) n = per_piece;
+      if (n > per_run) n = per_run;
       const t_uint32 sector = l.first_data + (c - 2) * l.per_cluster;
       const t_int32 r = read_only ? w.read(sector, p.pScanningBuffer, n * l.per_cluster)
                                   : w.write(sector, p.pScanningBuffer, n * l.per_cluster);

@@ -179,5 +179,9 @@ t_int32 qnv5_fs_kfat_same_case(const t_uint8* pDosName, t_uint8* pbFlags);
 void qnv5_fs_kfat_adjust_case(t_dir_entry* pEntry);
 // How many long-name entries a name of that many characters needs.
 t_uint32 qnv5_fs_kfat_lfn_entry_count(t_uint32 dwLength);
-// Prepares a name for lookup or creation in the child (the directory search's step 3).
-t_int32 qnv5_fs_kfat_prepare_name(FTE* pChild, t_uint32 dwMaxLength);
+// Prepares the child's name for lookup or creation: strips and checks it (-6, or -31 beyond
+// dwMaxLength characters) and leaves its basis short name, 8.3 form, name type and case flags
+// in the child's FAT part; pbExact says whether the basis renders the name exactly.
+t_int32 qnv5_fs_kfat_prepare_name(FTE* pChild, t_uint32 dwMaxLength, t_int32* pbExact);
+// What a new entry's short names may not hold: "[];,+=" become '_' in both forms.
+void qnv5_fs_kfat_replace_short_chars(FTE* pChild);

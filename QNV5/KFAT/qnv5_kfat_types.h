@@ -11,6 +11,8 @@
 
 #pragma once
 
+#include <cstddef>
+
 #include "QNV5/API/qnv5_types.h"
 #include "QNV5/BASE/qnv5_base.h"
 
@@ -40,6 +42,8 @@ typedef struct {
   t_uint32 dwTotSec32;
 } t_boot_sector_common;
 
+#pragma pack(pop)
+
 // Bytes 36 to 63 of a FAT32 boot sector.
 typedef struct {
   t_uint32 dwFATSz32;
@@ -52,6 +56,7 @@ typedef struct {
 } t_boot_sector_32ext;
 
 // The extended record: at byte 36 on FAT12/16, at byte 64 on FAT32.
+#pragma pack(push, 1)
 typedef struct {
   t_uint8 bDrvNum;
   t_uint8 bReserved1;
@@ -60,6 +65,7 @@ typedef struct {
   t_uint8 sVolLab[11];
   t_uint8 sFileSysType[8];
 } t_volume_info;
+#pragma pack(pop)
 
 #define KFAT_BS_32EXT_OFFSET 36
 #define KFAT_BS_VOLINFO16_OFFSET 36
@@ -100,7 +106,7 @@ typedef struct {
 
 typedef struct {
   t_uint8 cDir_Ord;
-  t_uint8 sName1[10];  // characters 1 to 5 of the piece, UCS-2
+  t_uint8 sName1[10];  // characters 1 to 5 of this entry's 13, UCS-2
   t_uint8 cDir_Attr;
   t_uint8 cDir_LongType;
   t_uint8 cDir_Checksum;
@@ -109,14 +115,20 @@ typedef struct {
   t_uint8 sName3[4];   // characters 12 and 13
 } t_dir_entry_long;
 
-#pragma pack(pop)
-
 static_assert(sizeof(t_boot_sector_common) == 36);
 static_assert(sizeof(t_boot_sector_32ext) == 28);
 static_assert(sizeof(t_volume_info) == 26);
 static_assert(sizeof(t_fat32_FSInfo) == 512);
 static_assert(sizeof(t_dir_entry) == 32);
 static_assert(sizeof(t_dir_entry_long) == 32);
+// The records above that are not packed lie naturally where the medium has them.
+static_assert(offsetof(t_boot_sector_32ext, wBkBootSec) == 14);
+static_assert(offsetof(t_fat32_FSInfo, dwFSI_FreeCount) == 488);
+static_assert(offsetof(t_fat32_FSInfo, dwFSI_TrainSig) == 508);
+static_assert(offsetof(t_dir_entry, wDir_CrtTime) == 14);
+static_assert(offsetof(t_dir_entry, dwDir_FileSize) == 28);
+static_assert(offsetof(t_dir_entry_long, wFstClusLo) == 26);
+static_assert(offsetof(t_dir_entry_long, sName3) == 28);
 
 #define KFAT_DIR_ENTRY_SIZE 32
 #define KFAT_DIR_ENTRY_BITS 5

@@ -121,10 +121,19 @@ void fill_operations(t_vol* pVol) {
   t_filesystem_operation& op = pVol->fsOp;
   std::memset(&op, 0, sizeof op);
   op.vOp.pfUmount_f = qnv5_fs_kfat_umount_f;
+  op.vOp.pfLookup = qnv5_fs_kfat_lookup;
   op.vOp.pfStatFs = qnv5_fs_kfat_statfs;
   op.vOp.pfLogOk = qnv5_fs_kfat_log_ok;
   op.vOp.pfIOCtl = qnv5_fs_kfat_ioctl;
   op.vOp.pfFSCtl = qnv5_fs_kfat_fsctl;
+  // The read side of files and directories; creating, writing, renaming and deleting come with
+  // the write side.
+  op.fOp.pfOpen = qnv5_fs_kfat_open;
+  op.fOp.pfRead = qnv5_fs_kfat_read;
+  op.fOp.pfStat = qnv5_fs_kfat_stat;
+  op.dOp.pfReaddir = qnv5_fs_kfat_readdir;
+  op.dOp.pfReaddirUnlink = qnv5_fs_kfat_readdir_unlink;
+  op.dOp.pfReaddir_stat = qnv5_fs_kfat_readdir_stat;
 }
 
 t_int32 qnv5_fs_kfat_chkdsk(t_uint16, t_uint32) {
@@ -176,7 +185,8 @@ t_int32 qnv5_fs_kfat_fsctl(t_vol* pVol, t_uint32 dwCommand, void* pArg) {
       if (pArg == nullptr) return QNV5_EINVALID;
       auto* a = static_cast<t_fsctl_fill_parent*>(pArg);
       if (a->pFTE_Parent == nullptr || a->pFTE_Child == nullptr) return QNV5_EINVALID;
-      return QNV5_ENOSUPPORT;
+      qnv5_fs_kfat_setup_parent(pVol, a->pFTE_Parent, a->pFTE_Child);
+      return QNV5_OK;
     }
     case QNV5_FSCTL_COMPACT_DIRECTORY:
     case QNV5_FSCTL_CHECK_COMPACTDIR:

@@ -334,6 +334,8 @@ void SysCheckStub(const char* file, int line, const void* pointer) {
   AssertCStub(file, line);
 }
 
+void PanicHalt() { Halt(); }
+
 PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine) {
   PanicHaltRoutine old = g_halt_routine;
   g_halt_routine = routine;

@@ -39,8 +39,6 @@ class CPanic : public CPanicNand {
   static constexpr UINT16 M_AP_PANIC = 37400;
   static constexpr UINT32 PANIC_MAGIC = 37398;
   static constexpr UINT32 PANIC_DUMP_VER = 310;
-  static constexpr UINT32 PANIC_LOG_BLOCK_START = 3761;
-  static constexpr UINT32 PANIC_LOG_BLOCK_END = 3770;
 
   // Constant-initialised, so the service reads "disarmed" even to code that runs in static
   // construction before this object's turn.
@@ -59,9 +57,22 @@ class CPanic : public CPanicNand {
   void panic_print(const char* text);
   void panic_printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-  // The record (panic_record.cpp).
-  void SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2);
+  // The record (panic_record.cpp): filled and stored in its flash slot; FALSE when the flash
+  // did not take it (the panic goes on, and says so on the console).
+  BOOL SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2);
   void SaveCurrentTime();
+
+  // The flash slots (panic_flash.cpp). Blocks are numbered as the slots are, 3761 to 3770.
+  BOOL GetBlkPos();  // m_CurBlk and the record's Rev; FALSE when no slot could be read
+  // Reads a stored record over the live one; FALSE (and codes of 255) when it cannot be read.
+  BOOL LoadPanicCode(UINT32 block, UINT8* reason, UINT8* state, UINT8* code1, UINT8* code2);
+  BOOL ResetPanicCode();  // erases every slot; FALSE when one of them would not take it
+  void DisplayPanicList();
+  // Prints a stored record in full and halts (the live record is gone by then); a block
+  // outside the slots or an empty slot only says so.
+  void DisplayPanicInfo(UINT32 block);
+  void OnRamDump(const UINT8* start, UINT32 size, UINT32 label_base);
+  void SavePanicCodeForCP(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2);
 
   UINT32 m_MmuFaultNum = 0;
   bool IsPrefetch = false;
@@ -105,6 +116,7 @@ ReportObserver SetReportObserver(ReportObserver observer);  // returns the previ
 // good. A test's routine may end the panicking test code instead of returning.
 using PanicHaltRoutine = void (*)();
 PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // returns the previous one
+[[noreturn]] void PanicHalt();  // that last act, for the record display that ends the same way
 
 #define ASSERT(expr)                                                   \
   do {                                                                 \

@@ -100,13 +100,40 @@ void CMessageHistory::SyncPtr() {
   std::memcpy(area_ + 4, &PosOut, 4);
 }
 
+// Oldest line first: before the ring wraps that is position 0; after, the oldest byte is where
+// the next one would go. Each NUL ends a line; a line longer than the print buffer is cut into
+// pieces of it. Positions read from a stored record are not trusted beyond the ring.
+void CMessageHistory::DisplayString() {
+  uprint("PosIn:%d PosOut:%d\r\n", static_cast<int>(PosIn), static_cast<int>(PosOut));
+  if (BufSize == 0) return;
+  const UINT32 start = PosOut == 0 ? 0 : PosIn % BufSize;
+  const UINT32 length = PosOut == 0 ? (PosIn < BufSize ? PosIn : BufSize) : BufSize;
+  char line[256];
+  UINT32 n = 0;
+  for (UINT32 k = 0; k < length; ++k) {
+    const char c = static_cast<char>(Buf[(start + k) % BufSize]);
+    if (c != '\0' && n < sizeof line - 1) {
+      line[n++] = c;
+      continue;
+    }
+    line[n] = '\0';
+    if (n != 0) uprint("%s", line);
+    n = 0;
+    if (c != '\0') line[n++] = c;
+  }
+  if (n != 0) {
+    line[n] = '\0';
+    uprint("%s", line);
+  }
+}
+
 void SaveHistoryString(const char* text) {
   if (ThePanic.m_pPanicMessage) ThePanic.m_pPanicMessage->SaveString(text);
 }
 
 // ---- The record ----
 
-void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2) {
+BOOL CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code2) {
   CPanicBlock& r = m_PanicBlock;
   r.Code[0] = reason;
   r.Code[1] = state;
@@ -131,6 +158,24 @@ void CPanic::SavePanicCode(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, 
     ++n;
   }
   r.StateQueue[1] = n;
+
+  // The slot takes the record's first 256 sectors; the tail of Reserved stays behind. The
+  // sector with the magic word goes last, over a first sector erased beforehand, so a store
+  // that fails half-way leaves a slot that reads as empty, never as a record.
+  if (GetBlkPos()) {
+    const UINT32 first = m_CurBlk * PANIC_SECTORS_PER_BLOCK;
+    const UINT8* bytes = reinterpret_cast<const UINT8*>(&r);
+    alignas(4) static UINT8 erased[512];
+    std::memset(erased, 0xFF, sizeof erased);
+    if (NAND_MWrite(first, 1, erased) &&
+        NAND_MWrite(first + 1, PANIC_SECTORS_PER_BLOCK - 1, bytes + 512) &&
+        NAND_MWrite(first, 1, bytes)) {
+      return TRUE;
+    }
+  }
+  // The panic goes on (the modem side must still hear of it), but the record is not there.
+  uprint("[PANIC] record not stored in flash (%d)\r\n", static_cast<int>(m_NandStatus));
+  return FALSE;
 }
 
 void CPanic::SaveCurrentTime() {

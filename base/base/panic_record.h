@@ -71,6 +71,9 @@ class CMessageHistory {
   void SaveChar(char c);
   void Reset();
   void SyncPtr();
+  // Prints "PosIn:%d PosOut:%d" and every line of the ring, oldest first, through the debug
+  // UART whatever the debug mask says.
+  void DisplayString();
   // Lock answers whether the caller may write: with "PANIC" taken (*taken set), or without it
   // while disarmed or during a panic. An interrupt routine cannot wait; when a task holds the
   // history its line is dropped rather than stopping the phone.

@@ -55,8 +55,10 @@ INT32 read_unaligned(UINT8* buffer, UINT32 address, UINT32 length) {
 
 }  // namespace
 
+// A flash that never came through identification cannot be selected; saying so at once spares
+// the caller (the panic path among them) the waits of commands nobody answers.
 INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
-  if (length == 0) return kNotSelected;
+  if (length == 0 || !mmc_identified()) return kNotSelected;
   return locked(_select_mmc_card, [&] {
     if (address % kSector == 0 && length % kSector == 0) {
       return sdif_sd_multiple_read(address, buffer, length / kSector);
@@ -67,6 +69,7 @@ INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
 
 INT32 Flash_Write_Data(const UINT8* buffer, UINT32 address, UINT32 length) {
   if (!whole_sectors(address, length)) return kNotAligned;
+  if (!mmc_identified()) return kNotSelected;
   return locked(_select_mmc_card,
                 [&] { return sdif_sd_multiple_write(buffer, address, length / kSector); });
 }

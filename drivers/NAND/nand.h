@@ -7,8 +7,8 @@
 // byte offsets from the start of the card; a call moves at most 65,536 sectors.
 //
 // Results: 0; -5 no micro-SD card; -22 address or length not a multiple of 512, or length 0;
-// -51 Flash_Read_Data of nothing, a failed card selection, or no memory to read an unaligned
-// range through; -21 the lock could not be taken; -38 it could not be released; or the
+// -51 Flash_Read_Data of nothing, a flash that was never identified, a failed card selection,
+// or no memory to read an unaligned range through; -21 the lock could not be taken; -38 it could not be released; or the
 // transfer's own step code (sdif_sd_multiple_read / sdif_sd_multiple_write) unchanged.
 
 #pragma once

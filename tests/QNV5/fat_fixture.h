@@ -41,6 +41,8 @@ inline void load_start_codepage() {
   qnv5_unicode_page_nand_start = saved;
 }
 
+inline std::u16string u16(const t_char* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+
 // One medium: an image file, its device, and the logical device of the partition a test works
 // on ("/dev/sd0": the whole medium, or its first partition when it has a table).
 struct Medium {
@@ -82,8 +84,6 @@ inline std::vector<uint8_t> read_sectors(const std::string& image, uint64_t byte
   return data;
 }
 
-inline std::u16string u16(const t_char* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
-
 inline std::string narrow(const std::u16string& s) {
   std::string out;
   for (char16_t c : s) {
@@ -99,6 +99,64 @@ inline std::string narrow(const std::u16string& s) {
     }
   }
   return out;
+}
+
+// A blank entry that a lookup fills: the name to look up, nothing else.
+inline std::unique_ptr<t_file_table_entry> probe(const std::u16string& name) {
+  auto c = std::make_unique<t_file_table_entry>();
+  c->dwFlags = enuFILE_FREE;
+  name.copy(reinterpret_cast<char16_t*>(c->sName.str), 257);
+  c->sName.length = static_cast<t_uint32>(name.size() < 257 ? name.size() : 257);
+  t_list_init(&c->stListBCE);
+  return c;
+}
+
+// One name of a listing, with what readdir_stat tells about it.
+struct Listed {
+  std::u16string name;
+  t_stat stat{};
+};
+
+// Every set a directory lists, in order; a failure ends the listing with a test failure.
+inline std::vector<Listed> list_dir(t_file_table_entry& dir) {
+  std::vector<Listed> out;
+  t_uint32 offset = 0;
+  for (;;) {
+    t_dirent d{};
+    Listed l;
+    const t_int32 r = qnv5_fs_kfat_readdir_stat(&dir, offset, &d, &l.stat);
+    if (r == QNV5_ENOENT) break;
+    if (r <= 0) {
+      ADD_FAILURE() << "readdir at " << offset << ": " << r;
+      break;
+    }
+    l.name = u16(d.d_name);
+    out.push_back(l);
+    offset += static_cast<t_uint32>(r);
+  }
+  return out;
+}
+
+// The entry of a path below `root` ("Music/Deep"), or null with a test failure.
+inline std::unique_ptr<t_file_table_entry> walk(t_file_table_entry& root, const std::u16string& path,
+                                                t_uint32 flags = 0) {
+  auto dir = std::make_unique<t_file_table_entry>(root);
+  size_t at = 0;
+  while (at < path.size()) {
+    size_t slash = path.find(u'/', at);
+    if (slash == std::u16string::npos) slash = path.size();
+    auto child = probe(path.substr(at, slash - at));
+    const t_int32 r = qnv5_fs_kfat_lookup(dir.get(), child.get(), slash == path.size() ? flags : static_cast<t_uint32>(enuLOOK_DIR_ONLY));
+    if (r != 0) {
+      ADD_FAILURE() << "lookup of " << narrow(path.substr(at, slash - at)) << ": " << r;
+      return nullptr;
+    }
+    child->dwFlags |= enuFILE_VALID;
+    child->dwFlags &= ~static_cast<t_uint32>(enuFILE_FREE);
+    dir = std::move(child);
+    at = slash + 1;
+  }
+  return dir;
 }
 
 class FatTest : public FsBaseTest {

@@ -165,6 +165,9 @@ INT32 sdif_multicard_init(UINT32 card);
 // card 2 power-up 3, CID 6, address 7 (card 1) or 8 (card 2), CSD 9, CID 10, select 11,
 // block length 12, high-speed switch 13, bus-width switch 14, SD bus width 15, deselect 16.
 INT32 sdif_bus_share(UINT32 card);
+// Whether the embedded flash has come through identification since the last initialisation:
+// before that its address and bus settings are unknown and no transfer can reach it.
+BOOL mmc_identified();
 
 // ---- Selection ----
 

@@ -17,6 +17,8 @@ UINT32 sdDevSize = 0;
 
 namespace {
 
+BOOL g_flash_identified = FALSE;
+
 constexpr UINT32 kOcr = 0x00FF8000;  // 2.7-3.6 V, no high capacity
 constexpr UINT16 kPowerUpDone = 0x8000;  // OCR bit 31, in RSP1
 constexpr UINT32 kPowerUpTries = 101;
@@ -229,9 +231,11 @@ INT32 sdif_multicard_init(UINT32 card) {
   CLKC_DLYSEL |= 0x0800;
   INT32 r;
   if (card == 1) {
+    g_flash_identified = FALSE;
     sdif_status_clear();
     sd_cmd_0();
     r = sdif_bus_share(1);
+    g_flash_identified = r == 0 ? TRUE : FALSE;
     sprint(r != 0 ? "MMC card detect fail !\r\n" : "MMC card is initialized ... ");
   } else {
     // No go-idle here: it would reset the embedded flash as well.
@@ -240,6 +244,8 @@ INT32 sdif_multicard_init(UINT32 card) {
   }
   return r;
 }
+
+BOOL mmc_identified() { return g_flash_identified; }
 
 INT32 MMCIF_Init() { return sdif_multicard_init(1); }
 INT32 SDIF_Init() { return sdif_multicard_init(2); }

@@ -87,7 +87,7 @@ TEST_F(Format, TenMegabyteFat16MatchesThePublishedArithmetic) {
   EXPECT_EQ(k.dwFATSz, 20u);
   EXPECT_EQ(k.dwDataClusterCount, 5101u);  // K
   EXPECT_EQ(k.dwRootEntryCount, 512u);
-  EXPECT_EQ(k.stBootSector.wTotSec16, 20480);
+  EXPECT_EQ(+k.stBootSector.wTotSec16, 20480);
   const auto s0 = qnv5test::read_sectors(m.image, 0, 1);
   EXPECT_EQ(std::memcmp(s0.data() + 3, "MSWIN4.1", 8), 0);
   EXPECT_EQ(std::memcmp(s0.data() + 54, "FAT16   ", 8), 0);

@@ -62,7 +62,9 @@ TEST_F(Mount, BuildsTheVolumeAndItsRootForEachType) {
       EXPECT_EQ(v.dwLogSectorCount, 8u);
       EXPECT_EQ(k.dwFSI_FreeCount, KFAT_FREE_COUNT_INVALID);
       EXPECT_EQ(k.dwNxtFreeClusForDir, k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16));
-      if (c.type != 0x32) EXPECT_EQ(k.dwFSI_NxtFree, 2u);
+      if (c.type != 0x32) {
+        EXPECT_EQ(k.dwFSI_NxtFree, 2u);
+      }
       EXPECT_NE(v.dwFlag & enuVOLUME_NO_LOG, 0u);  // the log file is not kept yet
 
       const t_file_table_entry& r = root();

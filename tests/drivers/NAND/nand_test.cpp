@@ -128,6 +128,22 @@ TEST_F(BlockAccessTest, BadRequestsAreRefusedBeforeTheBusOrTheLock) {
   });
 }
 
+// A flash that failed identification is not tried: the panic path, among others, must not sit
+// through the waits of commands nobody answers.
+TEST_F(BlockAccessTest, FlashThatNeverIdentifiedIsRefusedAtOnce) {
+  flash->pull();
+  Run([&] {
+    EXPECT_EQ(MMCIF_Init(), 1);
+    alignas(4) static uint8_t buf[512];
+    const size_t mark = host.trace().size();
+    const sim::Nanos start = sim::events().now();
+    EXPECT_EQ(Flash_Read_Data(buf, 0, 512), -51);
+    EXPECT_EQ(Flash_Write_Data(buf, 0, 512), -51);
+    EXPECT_EQ(host.trace().size(), mark);
+    EXPECT_LT(sim::events().now() - start, sim::kMilli);
+  });
+}
+
 TEST_F(BlockAccessTest, MicroSdCallsMoveTheBusToTheCardAndBack) {
   InsertCard();
   const std::vector<uint8_t> data = pattern(2048, 20);

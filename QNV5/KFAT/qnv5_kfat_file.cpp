@@ -1,0 +1,292 @@
+// The read side of FAT files: walking a file's chain with its walk cache, the positional read
+// and the in-place positional write that directories, listings and readers use, opening,
+// reading and the status of a file, and the stand-alone parent entry through which a file's
+// own directory entry is reached.
+//
+// A file's walk cache (dwCacheCluster, dwCacheOffset) remembers one cluster of its chain and
+// the file offset where that cluster starts; every walk starts there when the wanted offset is
+// at or after it, so sequential access never starts over at the first cluster. Whole sectors
+// move in runs as long as the clusters are consecutive; partial sectors go through the block
+// cache.
+
+#include <cstring>
+
+#include "QNV5/FAL/qnv5_bcache.h"
+#include "QNV5/FAL/qnv5_tune.h"
+#include "QNV5/KFAT/qnv5_kfat.h"
+
+namespace {
+
+constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
+
+t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
+t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
+bool is_dir(const FTE* p) { return (p->dwAttribute & enuFAT_ATTR_DIR) || (p->dwFlags & enuFILE_DIR); }
+
+struct WalkState {
+  t_uint32 cluster, offset, current;
+};
+WalkState save(const FTE* p) { return {p->u.kfat.dwCacheCluster, p->u.kfat.dwCacheOffset, p->u.kfat.dwCluster}; }
+void restore(FTE* p, const WalkState& s) {
+  p->u.kfat.dwCacheCluster = s.cluster;
+  p->u.kfat.dwCacheOffset = s.offset;
+  p->u.kfat.dwCluster = s.current;
+}
+
+// Puts the walk cache on the cluster that holds `offset`.
+t_int32 seek_cluster(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint32* pdwCluster) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  t_kfat_file_table_entry& f = pFTE->u.kfat;
+  const t_uint32 target = offset & ~k.dwClusterSizeMask;
+  if (f.dwCacheOffset == 0 || target < f.dwCacheOffset || f.dwCacheCluster == 0) {
+    f.dwCacheCluster = pFTE->dwMe;
+    f.dwCacheOffset = 0;
+    f.dwCluster = pFTE->dwMe;
+  }
+  while (f.dwCacheOffset < target) {
+    const t_int32 r = qnv5_fs_kfat_forward_cluster(pVol, pFTE, nullptr);
+    if (r < 0) return r;
+  }
+  if (!qnv5_fs_kfat_is_cluster(&k, f.dwCacheCluster)) {
+    return f.dwCacheCluster >= qnv5_fs_kfat_reserved_value(&k) || f.dwCacheCluster == 0 ? QNV5_EEOC : QNV5_EFAT;
+  }
+  *pdwCluster = f.dwCacheCluster;
+  return QNV5_OK;
+}
+
+t_uint32 read_flags(const FTE* pFTE, t_uint32 sectors) {
+  t_uint32 flags = 0;
+  if (sectors > qnv5_direct_io_sector || (pFTE->dwFlags & enuFILE_DIRECTIO)) {
+    flags |= enuBCACHE_DIRECTIO | enuBCACHE_NOCACHE;
+  }
+  if (is_dir(pFTE)) flags |= enuBCACHE_NOREADAHEAD;
+  return flags;
+}
+
+// Part of one sector, through the block cache.
+t_int32 read_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, t_uint8* buf, t_uint32 n) {
+  t_bcache_entry* e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
+  if (e == nullptr) return QNV5_EIO;
+  std::memcpy(buf, e->pBuff + at, n);
+  qnv5_bcm_put_sector(e, enuBCACHE_NOWRITE, nullptr);
+  return QNV5_OK;
+}
+
+t_int32 write_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, const t_uint8* buf, t_uint32 n,
+                      t_uint32 flags, FTE* pFTE) {
+  t_bcache_entry* e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
+  if (e == nullptr) return QNV5_EIO;
+  std::memcpy(e->pBuff + at, buf, n);
+  qnv5_bcm_set_dirty(e, pFTE);
+  const t_int32 r = qnv5_bcm_put_sector(e, flags, pFTE);
+  return r < 0 ? QNV5_EIO : QNV5_OK;
+}
+
+// The FAT12/16 root directory: a linear run of sectors behind the FATs.
+t_int32 fixed_root_transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32 length,
+                            bool writing, t_uint32 flags) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  const t_uint32 first = qnv5_fs_kfat_hw_sector(&k, k.dwFirstRootSector);
+  t_uint32 done = 0;
+  while (done < length) {
+    const t_uint32 at = offset + done;
+    const t_uint32 in_sector = at % kHw;
+    const t_uint32 left = length - done;
+    t_int32 r;
+    if (in_sector != 0 || left < kHw) {
+      const t_uint32 n = kHw - in_sector < left ? kHw - in_sector : left;
+      r = writing ? write_partial(dev_of(pVol), first + at / kHw, in_sector, buf + done, n, flags, pFTE)
+                  : read_partial(dev_of(pVol), first + at / kHw, in_sector, buf + done, n);
+      if (r < 0) return r;
+      done += n;
+      continue;
+    }
+    const t_uint32 sectors = left / kHw;
+    r = writing ? qnv5_bcm_write_sector(dev_of(pVol), first + at / kHw, sectors, buf + done, flags, pFTE)
+                : qnv5_bcm_read_sector(dev_of(pVol), first + at / kHw, sectors, buf + done, enuBCACHE_NOREADAHEAD);
+    if (r != static_cast<t_int32>(sectors)) return r < 0 ? r : QNV5_EIO;
+    done += sectors * kHw;
+  }
+  return static_cast<t_int32>(length);
+}
+
+// Both positional engines: partial sectors through the cache, whole sectors in runs of
+// consecutive clusters.
+t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32 length, bool writing,
+                 t_uint32 flags) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  const t_uint16 dev = dev_of(pVol);
+  const t_uint32 hw_per_cluster = k.dwClusterSize << k.dwHW_SectorCountBits;
+  t_uint32 done = 0;
+  while (done < length) {
+    const t_uint32 at = offset + done;
+    t_uint32 cluster;
+    t_int32 r = seek_cluster(pVol, pFTE, at, &cluster);
+    if (r < 0) return done > 0 && r == QNV5_EEOC ? QNV5_EPANIC : r;
+    const t_uint32 in_cluster = at & k.dwClusterSizeMask;
+    const t_uint32 sector = qnv5_fs_kfat_cluster_to_hw_sector(&k, cluster) + in_cluster / kHw;
+    const t_uint32 in_sector = at % kHw;
+    const t_uint32 left = length - done;
+    if (in_sector != 0 || left < kHw) {
+      const t_uint32 n = kHw - in_sector < left ? kHw - in_sector : left;
+      r = writing ? write_partial(dev, sector, in_sector, buf + done, n, flags, pFTE)
+                  : read_partial(dev, sector, in_sector, buf + done, n);
+      if (r < 0) return r;
+      done += n;
+      continue;
+    }
+    const t_uint32 wanted = left / kHw;
+    const WalkState before = save(pFTE);
+    t_uint32 run = 0;
+    r = qnv5_fs_kfat_get_clusters(pVol, pFTE, cluster, wanted + in_cluster / kHw, &run);
+    if (r < 0) return r;
+    t_uint32 n = run * hw_per_cluster - in_cluster / kHw;
+    if (n > wanted) n = wanted;
+    if (writing) {
+      if (flags & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
+      r = qnv5_bcm_write_sector(dev, sector, n, buf + done, flags, pFTE);
+    } else {
+      const t_uint32 f = read_flags(pFTE, wanted);
+      if (f & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, 0);
+      r = qnv5_bcm_read_sector(dev, sector, n, buf + done, f);
+    }
+    if (r != static_cast<t_int32>(n)) {
+      restore(pFTE, before);
+      return r < 0 && r != QNV5_EIO_SOFT ? r : QNV5_EIO;
+    }
+    done += n * kHw;
+  }
+  return static_cast<t_int32>(length);
+}
+
+}  // namespace
+
+t_boolean qnv5_fs_kfat_is_fixed_root(const t_vol* pVol, const FTE* pFTE) {
+  return pFTE->dwParent == KFAT_ROOT_ID && pVol->stBootRecord.u.kbr.enuFAT_Type != enuKFAT32;
+}
+
+t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSector) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) return QNV5_EFAT;
+  t_kfat_file_table_entry& f = pFTE->u.kfat;
+  const t_uint32 current = f.dwCacheCluster != 0 ? f.dwCacheCluster : pFTE->dwMe;
+  if (current >= qnv5_fs_kfat_reserved_value(&k) || current == 0) return QNV5_EEOC;
+  t_uint32 next = 0;
+  const t_int32 r = qnv5_fs_kfat_cache_get(pVol, current, &next);
+  if (r < 0) return r;
+  if (next >= qnv5_fs_kfat_reserved_value(&k)) return QNV5_EEOC;
+  if (!qnv5_fs_kfat_is_cluster(&k, next)) return QNV5_EFAT;
+  f.dwCluster = next;
+  f.dwCacheCluster = next;
+  f.dwCacheOffset += k.dwClusterSizeByte;
+  if (pdwHWSector != nullptr) *pdwHWSector = qnv5_fs_kfat_cluster_to_hw_sector(&k, next);
+  return QNV5_OK;
+}
+
+t_int32 qnv5_fs_kfat_get_clusters(t_vol* pVol, FTE* pFTE, t_uint32 dwCluster, t_uint32 dwHWSectors,
+                                  t_uint32* pdwCount) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  const t_uint32 hw_per_cluster = k.dwClusterSize << k.dwHW_SectorCountBits;
+  const t_uint32 needed = (dwHWSectors + hw_per_cluster - 1) / hw_per_cluster;
+  t_uint32 count = 1, c = dwCluster;
+  while (count < needed) {
+    t_uint32 next = 0;
+    const t_int32 r = qnv5_fs_kfat_cache_get(pVol, c, &next);
+    if (r < 0) return r;
+    if (next != c + 1 || !qnv5_fs_kfat_is_cluster(&k, next)) break;
+    const t_int32 f = qnv5_fs_kfat_forward_cluster(pVol, pFTE, nullptr);
+    if (f < 0) return f;
+    c = next;
+    ++count;
+  }
+  *pdwCount = count;
+  return QNV5_OK;
+}
+
+t_int32 qnv5_fs_kfat_get_cluster(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint32* pdwCluster) {
+  if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) {
+    *pdwCluster = pFTE->dwMe;
+    return QNV5_OK;
+  }
+  return seek_cluster(pVol, pFTE, dwOffset, pdwCluster);
+}
+
+t_int32 qnv5_fs_kfat_file_read(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwLength) {
+  if (t_uint64{dwOffset} + dwLength > 0xFFFFFFFFu) return QNV5_EACCESS;
+  if (dwLength == 0) return 0;
+  if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) {
+    if (t_uint64{dwOffset} + dwLength > t_uint64{kbr_of(pVol).dwRootEntryCount} * KFAT_DIR_ENTRY_SIZE) return QNV5_EACCESS;
+    return fixed_root_transfer(pVol, pFTE, dwOffset, pBuff, dwLength, false, 0);
+  }
+  return transfer(pVol, pFTE, dwOffset, pBuff, dwLength, false, 0);
+}
+
+t_int32 qnv5_fs_kfat_file_write(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff,
+                                t_uint32 dwLength, t_uint32 dwFlag) {
+  if (t_uint64{dwOffset} + dwLength > 0xFFFFFFFFu) return QNV5_ENOSPC;
+  if (dwLength == 0) return 0;
+  auto* buf = const_cast<t_uint8*>(pBuff);  // only read from when writing
+  if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) {
+    if (t_uint64{dwOffset} + dwLength > t_uint64{kbr_of(pVol).dwRootEntryCount} * KFAT_DIR_ENTRY_SIZE) return QNV5_ENOSPC;
+    return fixed_root_transfer(pVol, pFTE, dwOffset, buf, dwLength, true, dwFlag);
+  }
+  return transfer(pVol, pFTE, dwOffset, buf, dwLength, true, dwFlag);
+}
+
+void qnv5_fs_kfat_setup_parent(t_vol* pVol, FTE* pParent, const FTE* pChild) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  std::memset(static_cast<void*>(pParent), 0, sizeof *pParent);
+  pParent->wVolId = pChild->wVolId;
+  pParent->dwMe = pChild->dwParent;
+  pParent->dwAttribute = enuFAT_ATTR_DIR;
+  pParent->sName.str[0] = u'\\';
+  pParent->sName.length = 1;
+  pParent->sName.length_oem = 1;
+  pParent->u.kfat.stDir.cDir_Attr = enuFAT_ATTR_DIR;
+  pParent->u.kfat.dwCluster = pParent->dwMe;
+  pParent->dwFlags = pChild->dwFlags & enuFILE_HIDDEN;
+  // The root has no parent of its own (on FAT12/16 its first cluster is 0, as dwRootCluster).
+  pParent->dwParent = pParent->dwMe == k.dwRootCluster ? KFAT_ROOT_ID : k.dwDataClusterCount + 2;
+  t_list_init(&pParent->stList);
+  t_list_init(&pParent->stListBCE);
+}
+
+t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32) {
+  if (dwType == enuOPEN_FILE) {
+    if (pFTE->sName.length > QNV5_FAT_FILE_NAME_MAX_LENGTH) return QNV5_ETOOLONG;
+  } else if (dwType == enuOPEN_DIR) {
+    if (pFTE->sName.length > QNV5_FAT_DIR_NAME_MAX_LENGTH) return QNV5_ETOOLONG;
+  } else {
+    return QNV5_EPROG;
+  }
+  t_kfat_file_table_entry& f = pFTE->u.kfat;
+  f.dwCurrentOffset = 0;
+  f.dwCurrentEntryOffset = 0;
+  f.dwCluster = pFTE->dwMe;
+  return QNV5_OK;
+}
+
+t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwCount) {
+  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  if (dwOffset >= pFTE->dwSize) return QNV5_EFAULT;
+  t_uint32 n = dwCount;
+  if (n > pFTE->dwSize - dwOffset) n = pFTE->dwSize - dwOffset;
+  const t_int32 r = qnv5_fs_kfat_file_read(v, pFTE, dwOffset, pBuff, n);
+  // A chain shorter than the size says is a damaged file, not the end of anything.
+  return r == QNV5_EEOC ? QNV5_EFAT : r;
+}
+
+t_int32 qnv5_fs_kfat_stat(FTE* pFTE, t_stat* pStat, t_uint32 bSet) {
+  if (bSet) return QNV5_ENOSUPPORT;  // changing the status comes with the write side
+  const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  pStat->st_mode = pFTE->dwAttribute;
+  pStat->st_ino = pFTE->dwMe;
+  pStat->st_dev = v != nullptr ? static_cast<t_int16>(v->stBootRecord.wDevId) : -1;
+  pStat->st_dummy = 0;
+  pStat->st_size = pFTE->dwSize;
+  pStat->st_atime = pFTE->dwAtime;
+  pStat->st_mtime = pFTE->dwMtime;
+  pStat->st_ctime = pFTE->dwCtime;
+  return QNV5_OK;
+}
