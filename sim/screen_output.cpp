@@ -80,6 +80,9 @@ class SdlWindow : public ScreenOutput {
   }
 
   void loop(std::promise<std::string>& ready) {
+    // Ctrl-C and a kill keep their usual meaning: SDL would otherwise turn them into a quit
+    // event, which this window answers with SIGINT, and phonesim could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       ready.set_value(std::string("no display for the phone's screen: ") + SDL_GetError());
       return;

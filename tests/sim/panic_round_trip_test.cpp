@@ -126,9 +126,11 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
 
 TEST_F(PanicRoundTrip, StoredRecordPrintsInFullAndEndsThePhone) {
   ASSERT_EQ(phonesim("panic.txt").exit_code, 2);
+  // The dump is checked line by line: it is asked for once the LCD control task has lit the
+  // panel after start-up, so that no line of the panel's comes in between.
   script("show.txt",
-         "until \"Application_Initialize_DBInsert\" 2000\nconsole \"panic 3761\"\n"
-         "until \"End of Panic Trace\" 60000\n");
+         "until \"Application_Initialize_DBInsert\" 2000\nuntil \"^Brightness value : 6\" 2000\n"
+         "console \"panic 3761\"\nuntil \"End of Panic Trace\" 60000\n");
   const ProgramRun r = phonesim("show.txt");
   EXPECT_EQ(r.exit_code, 2) << "showing a record ends in the halt: " << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
@@ -140,24 +142,14 @@ TEST_F(PanicRoundTrip, StoredRecordPrintsInFullAndEndsThePhone) {
         "=========== Dump Debug Message ==========="}) {
     EXPECT_TRUE(has_line(lines, want)) << want;
   }
-  // The internal RAM's 16 KB come as 1024 lines of 16 bytes, labelled from 0. Other tasks
-  // still run while a stored record is shown, so their lines may come in between.
+  // The internal RAM's 16 KB come as 1024 lines of 16 bytes, labelled from 0.
   size_t at = 0;
   while (at < lines.size() && lines[at] != "=========== Dump IRAM ===========") ++at;
   ASSERT_LT(at, lines.size());
-  std::vector<std::string> iram;
-  size_t end = at + 1;
-  for (; end < lines.size() && lines[end].rfind("===========", 0) != 0; ++end) {
-    const std::string& l = lines[end];
-    if (l.size() > 10 && l.compare(8, 2, ": ") == 0 &&
-        l.find_first_not_of("0123456789ABCDEF") == 8)
-      iram.push_back(l);
-  }
-  ASSERT_EQ(iram.size(), 1024u);
-  EXPECT_EQ(iram.front().rfind("00000000: ", 0), 0u) << iram.front();
-  EXPECT_EQ(iram.back().rfind("00003FF0: ", 0), 0u) << iram.back();
-  ASSERT_LT(end, lines.size());
-  EXPECT_EQ(lines[end], "=========== Dump Stack (USR) ===========");
+  EXPECT_EQ(lines[at + 1].rfind("00000000: ", 0), 0u) << lines[at + 1];
+  EXPECT_EQ(lines[at + 1024].rfind("00003FF0: ", 0), 0u) << lines[at + 1024];
+  EXPECT_EQ(lines[at + 1025], "");
+  EXPECT_EQ(lines[at + 1026], "=========== Dump Stack (USR) ===========");
   // The stored history, oldest first, with the line that started the panic.
   EXPECT_TRUE(has_line(lines, "[INIT] T_INIT done"));
   EXPECT_NE(r.out.find(std::string(kAssertLine) + "\r\n"), std::string::npos);
@@ -199,9 +191,11 @@ TEST_F(PanicRoundTrip, WrappedHistoryIsShownOldestFirst) {
     f.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(kSlotBytes));
   }
 
+  // The dump is checked line by line: it is asked for once the LCD control task has lit the
+  // panel after start-up, so that no line of the panel's comes in between.
   script("show.txt",
-         "until \"Application_Initialize_DBInsert\" 2000\nconsole \"panic 3761\"\n"
-         "until \"End of Panic Trace\" 60000\n");
+         "until \"Application_Initialize_DBInsert\" 2000\nuntil \"^Brightness value : 6\" 2000\n"
+         "console \"panic 3761\"\nuntil \"End of Panic Trace\" 60000\n");
   const ProgramRun r = phonesim("show.txt");
   EXPECT_EQ(r.exit_code, 2) << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
