@@ -6,6 +6,10 @@
 // two transfers of its own, so its pages move without the lock: the flash is selected and the
 // sectors transferred as the block calls would do under it. Pages are whole sectors, so no
 // bounce buffer is needed.
+//
+// A page-in takes the lock before the window's own lock (BeginPaging), so the task that pages
+// in always owns the bus for the whole page-in, and a task inside a file-system call never waits
+// for a window lock held by a task that waits for the file system.
 
 #include "base/flash_page_store.h"
 
@@ -20,6 +24,15 @@ constexpr INT32 kNotSelected = -51;  // as the block calls report a failed selec
 }  // namespace
 
 CFlashPageStore TheFlashPageStore;
+
+bool CFlashPageStore::BeginPaging() {
+  if (qnv5_sm_lock_held()) return false;
+  return qnv5_sm_lock() == 0;
+}
+
+void CFlashPageStore::EndPaging(bool taken) {
+  if (taken) qnv5_sm_unlock();
+}
 
 INT32 CFlashPageStore::ReadPage(UINT32 flashAddress, void* buffer, UINT32 size) {
   auto* bytes = static_cast<UINT8*>(buffer);

@@ -7,6 +7,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "support/paged_memory.h"
 
 namespace testsupport {
 
@@ -63,6 +64,7 @@ void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
 
 void FirmwareTest::TearDown() {
   KernelTest::TearDown();
+  PagedMemoryDown();
   // Between machines nothing may panic: the kernel objects are gone.
   ThePanic.m_PanicMode = true;
   SetReportObserver(nullptr);

@@ -19,6 +19,7 @@ using boot_test::BoardTest;
 void PlatformUp() {
   boot_test::OpenHistory();
   SystemMemory_Init();
+  testsupport::PagedMemoryUp();  // task stacks and control blocks
   ThePlatform.Create();
   TheSystemLabel.Init();
 }

@@ -52,6 +52,19 @@ class WaitLimit {
   UINT32 turns_ = 0;
 };
 
+// A buffer that lies in the paged memory window is brought into RAM before the command starts:
+// its page-in moves pages over this same bus, which it must not do halfway through a transfer.
+// The caller holds the file system's lock, as every page-in does, so no other task can throw
+// the pages out again before the transfer ends.
+constexpr UINT32 kPage = 4096;
+void bring_in(const UINT8* memory, UINT32 bytes) {
+  const UINT32 first = PTR_TO_U32(memory);
+  for (UINT64 page = first & ~(kPage - 1); page < UINT64{first} + bytes; page += kPage) {
+    const UINT32 at = page < first ? first : static_cast<UINT32>(page);
+    (void)*U32_TO_PTR(const volatile UINT8*, at);
+  }
+}
+
 // A wait that gave up: the controller may still be in the middle of the phase the card
 // abandoned and would refuse every further command, so it is reset, keeping the clock and
 // the bus options the card layer chose.
@@ -180,6 +193,7 @@ INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
   sdif_sd_info2_int_enable(kInfo2ReadErrors);
   sdif_sd_seccnt_enable();
   if (sdif_sd_seccnt(count) == -1) return 4;
+  bring_in(memory, count * SDIF_BLOCK_SIZE);
 
   sdif_status_clear();
   if (sd_cmd_13(selected_rca()) != 0) return card == 1 ? 5 : 7;
@@ -211,6 +225,7 @@ INT32 sdif_sd_multiple_write(const UINT8* memory, UINT32 card_address, UINT32 co
   sdif_sd_info2_int_enable(kInfo2WriteSetup);
   sdif_sd_seccnt_enable();
   if (sdif_sd_seccnt(count) == -1) return 3;
+  bring_in(memory, count * SDIF_BLOCK_SIZE);
 
   sdif_status_clear();
   if (sd_cmd_13(selected_rca()) != 0) return card == 1 ? 4 : 6;
