@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "base/page_store.h"
@@ -19,7 +18,7 @@
 namespace testsupport {
 
 // Pages kept in RAM by flash address; a page never written reads as zeroes. Reads and writes
-// are recorded, and any page may be made to fail.
+// are recorded, and any page may be made to fail: a number of times, or for good (kAlways).
 class RamPageStore final : public MPageStore {
  public:
   bool BeginPaging() override;
@@ -33,8 +32,9 @@ class RamPageStore final : public MPageStore {
 
   std::vector<UINT32> reads;   // flash addresses, in order
   std::vector<UINT32> writes;
-  std::set<UINT32> failing_reads;   // flash addresses of pages whose reads fail
-  std::set<UINT32> failing_writes;
+  std::map<UINT32, int> failing_reads;  // flash address of a page: failures still to come
+  std::map<UINT32, int> failing_writes;
+  static constexpr int kAlways = -1;
   static constexpr INT32 kFailure = -9;
 
  private:

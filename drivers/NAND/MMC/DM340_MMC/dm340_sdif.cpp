@@ -52,14 +52,18 @@ class WaitLimit {
   UINT32 turns_ = 0;
 };
 
-// A buffer that lies in the paged memory window is brought into RAM before the command starts:
-// its page-in moves pages over this same bus, which it must not do halfway through a transfer.
-// The caller holds the file system's lock, as every page-in does, so no other task can throw
-// the pages out again before the transfer ends.
+// A buffer that lies in the paged memory window is brought into RAM before the transfer sets
+// the controller up: its page-in moves pages over this same controller, which it must not do
+// halfway through a transfer. The caller holds the file system's lock, as every page-in does,
+// so no other task can throw the pages out again before the transfer ends. A count the
+// controller cannot take is refused below without touching the buffer.
 constexpr UINT32 kPage = 4096;
-void bring_in(const UINT8* memory, UINT32 bytes) {
+constexpr UINT32 kMostSectors = 65536;
+void bring_in(const UINT8* memory, UINT32 count) {
+  if (count > kMostSectors) return;
   const UINT32 first = PTR_TO_U32(memory);
-  for (UINT64 page = first & ~(kPage - 1); page < UINT64{first} + bytes; page += kPage) {
+  const UINT64 end = UINT64{first} + UINT64{count} * SDIF_BLOCK_SIZE;
+  for (UINT64 page = first & ~(kPage - 1); page < end; page += kPage) {
     const UINT32 at = page < first ? first : static_cast<UINT32>(page);
     (void)*U32_TO_PTR(const volatile UINT8*, at);
   }
@@ -141,8 +145,8 @@ void sdif_transfer_size(UINT16 bytes) { SDIF_SD_SIZE = bytes; }
 void sdif_sd_seccnt_enable() { SDIF_SD_STOP |= kSecCntEnable; }
 
 INT32 sdif_sd_seccnt(UINT32 count) {
-  if (count > 65536) return -1;
-  SDIF_SD_SECCNT = static_cast<UINT16>(count == 65536 ? 0 : count);
+  if (count > kMostSectors) return -1;
+  SDIF_SD_SECCNT = static_cast<UINT16>(count == kMostSectors ? 0 : count);
   return 0;
 }
 
@@ -185,6 +189,7 @@ INT32 sdif_sd_info2_int_wait(UINT16 bits) {
 INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
   const UINT32 card = current_card;
   if (card == 0) return 3;
+  bring_in(memory, count);
 
   sdif_status_clear();
   sdif_clock_enable();
@@ -193,7 +198,6 @@ INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
   sdif_sd_info2_int_enable(kInfo2ReadErrors);
   sdif_sd_seccnt_enable();
   if (sdif_sd_seccnt(count) == -1) return 4;
-  bring_in(memory, count * SDIF_BLOCK_SIZE);
 
   sdif_status_clear();
   if (sd_cmd_13(selected_rca()) != 0) return card == 1 ? 5 : 7;
@@ -217,6 +221,7 @@ INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
 INT32 sdif_sd_multiple_write(const UINT8* memory, UINT32 card_address, UINT32 count) {
   const UINT32 card = current_card;
   if (card == 0) return -1;
+  bring_in(memory, count);
 
   sdif_status_clear();
   sdif_clock_enable();
@@ -225,7 +230,6 @@ INT32 sdif_sd_multiple_write(const UINT8* memory, UINT32 card_address, UINT32 co
   sdif_sd_info2_int_enable(kInfo2WriteSetup);
   sdif_sd_seccnt_enable();
   if (sdif_sd_seccnt(count) == -1) return 3;
-  bring_in(memory, count * SDIF_BLOCK_SIZE);
 
   sdif_status_clear();
   if (sd_cmd_13(selected_rca()) != 0) return card == 1 ? 4 : 6;
