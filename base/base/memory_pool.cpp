@@ -43,6 +43,15 @@ class SupervisorCall {
   SupervisorCall& operator=(const SupervisorCall&) = delete;
 };
 
+void OnWholeBlock(void* address, void (CVirtualMemory::*change)(UINT32, UINT32)) {
+  SupervisorCall supervisor;
+  const INT32 size = VirtualMemoryPool.GetBlockSize(address);
+  ASSERT(size != -1);
+  CVirtualMemory* window = TheVirtualMemoryManager.First();
+  if (size == -1 || window == nullptr) return;
+  (window->*change)(PTR_TO_U32(address), static_cast<UINT32>(size));
+}
+
 const char* AccessLine(AccessType access) {
   switch (access) {
     case A_READ: return "      Access type: READ\r\n";
@@ -216,23 +225,9 @@ void VirtualProtect(void* address, AccessType access) {
   VirtualMemoryPool.Protect(address, access);
 }
 
-void VirtualLock(void* address) {
-  SupervisorCall supervisor;
-  const INT32 size = VirtualMemoryPool.GetBlockSize(address);
-  ASSERT(size != -1);
-  CVirtualMemory* window = TheVirtualMemoryManager.First();
-  if (size == -1 || window == nullptr) return;
-  window->Lock(PTR_TO_U32(address), static_cast<UINT32>(size));
-}
-
-void VirtualUnlock(void* address) {
-  SupervisorCall supervisor;
-  const INT32 size = VirtualMemoryPool.GetBlockSize(address);
-  ASSERT(size != -1);
-  CVirtualMemory* window = TheVirtualMemoryManager.First();
-  if (size == -1 || window == nullptr) return;
-  window->Unlock(PTR_TO_U32(address), static_cast<UINT32>(size));
-}
+// Locking and unlocking take the whole used block that starts at the address.
+void VirtualLock(void* address) { OnWholeBlock(address, &CVirtualMemory::Lock); }
+void VirtualUnlock(void* address) { OnWholeBlock(address, &CVirtualMemory::Unlock); }
 
 UINT32 VAToPA(UINT32 virtualAddress) {
   CVirtualMemory* window = TheVirtualMemoryManager.First();

@@ -60,6 +60,19 @@ UINT32* MappedEntry(UINT32 address) {
   return *entry != 0 ? entry : nullptr;
 }
 
+// Replaces the bits `mask` of every mapped page's entry with `bits`. The TLB may still hold
+// the old entries; they must not outlive the change.
+void ChangeMappedEntries(UINT32 start, UINT32 size, UINT32 mask, UINT32 bits) {
+  bool changed = false;
+  for (UINT64 a = start; a < UINT64{start} + size; a += kPage) {
+    UINT32* entry = MappedEntry(static_cast<UINT32>(a));
+    if (entry == nullptr) continue;
+    *entry = (*entry & ~mask) | bits;
+    changed = true;
+  }
+  if (changed) CSmartMemory::FlushTLB();
+}
+
 const char* CacheText(bool c, bool b) {
   if (!c) return b ? "not cached, buffered" : "not cached, not buffered";
   return b ? "cached, writeback" : "cached, writethrough";
@@ -103,28 +116,13 @@ UINT32* CSmartMemory::GetPagePtr(UINT32 address) {
   return U32_TO_PTR(UINT32*, table + ((address >> 12) & 255) * 4);
 }
 
-// A page that is not mapped has nothing to protect; it gets its rights when it is mapped.
+// A page that is not mapped has nothing to change; it gets its bits when it is mapped.
 void CSmartMemory::ChangeProtection(UINT32 start, UINT32 size, AccessType access) {
-  bool changed = false;
-  for (UINT64 a = start; a < UINT64{start} + size; a += kPage) {
-    UINT32* entry = MappedEntry(static_cast<UINT32>(a));
-    if (entry == nullptr) continue;
-    *entry = (*entry & ~kApBits) | access;
-    changed = true;
-  }
-  // The TLB may still hold the old rights; they must not outlive the change.
-  if (changed) FlushTLB();
+  ChangeMappedEntries(start, size, kApBits, access);
 }
 
 void CSmartMemory::ChangeCBFlag(UINT32 start, UINT32 size, bool cacheable, bool bufferable) {
-  bool changed = false;
-  for (UINT64 a = start; a < UINT64{start} + size; a += kPage) {
-    UINT32* entry = MappedEntry(static_cast<UINT32>(a));
-    if (entry == nullptr) continue;
-    *entry = (*entry & ~(kC | kB)) | (cacheable ? kC : 0) | (bufferable ? kB : 0);
-    changed = true;
-  }
-  if (changed) FlushTLB();
+  ChangeMappedEntries(start, size, kC | kB, (cacheable ? kC : 0) | (bufferable ? kB : 0));
 }
 
 void CSmartMemory::SetFaultSection(UINT32 start, UINT32 size) {

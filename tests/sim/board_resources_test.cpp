@@ -56,11 +56,7 @@ TEST(BoardResources, APictureReadThroughTheHolderIsTheOneTheGeneratorDrew) {
   TempDir tmp;
   DataFolder data;
   ASSERT_NO_FATAL_FAILURE(testing::PrepareFactoryData(tmp / "data", &data));
-  Options options;
-  options.speed = Speed::kFast;
-  options.uart0 = "file:" + (tmp / "uart0.log");
-  options.uart1 = "none";
-  options.display = "none";
+  Options options = testing::QuietBoardOptions(tmp.path().string());
   const auto board = make_board(options, data);
   const RunResult booted = board->run_until(2 * sim::kSecond, [](const LogLine& line) {
     return line.text == "[PENDING] Application_Initialize_DBInsert";  // the last step

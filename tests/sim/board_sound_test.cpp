@@ -33,11 +33,7 @@ TEST(BoardSound, TheWavFileFollowsSimulatedTime) {
   TempDir tmp;
   DataFolder data;
   ASSERT_NO_FATAL_FAILURE(testing::PrepareFactoryData(tmp / "data", &data));
-  Options options;
-  options.speed = Speed::kFast;
-  options.uart0 = "file:" + (tmp / "uart0.log");
-  options.uart1 = "none";
-  options.display = "none";
+  Options options = testing::QuietBoardOptions(tmp.path().string());
   options.audio = "wav:" + (tmp / "sound.wav");
   {
     const auto board = make_board(options, data);

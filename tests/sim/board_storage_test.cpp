@@ -22,11 +22,7 @@ TEST(BoardStorage, FlashComesUpAndTheSlotTakesAndGivesCards) {
   std::string error;
   ASSERT_NO_FATAL_FAILURE(testing::PrepareFactoryData(tmp / "data", &data));
   ASSERT_TRUE(board::CardImage::create_blank(tmp / "card.img", 4 << 20, &error)) << error;
-  Options options;
-  options.speed = Speed::kFast;
-  options.uart0 = "file:" + (tmp / "uart0.log");
-  options.uart1 = "none";
-  options.display = "none";
+  Options options = testing::QuietBoardOptions(tmp.path().string());
   options.card = tmp / "card.img";
 
   const auto board = make_board(options, data);

@@ -35,6 +35,13 @@ void FirmwareTest::StartServices() {
   FirmwareTest::reports().clear();
 }
 
+void FirmwareTest::Rearm() {
+  ThePanic.m_PanicMode = true;
+  delete ThePanic.m_pPanicMessage;
+  ThePanic.m_pPanicMessage = nullptr;
+  ThePanic.Create();
+}
+
 bool Panics(const std::function<void()>& body) {
   try {
     body();

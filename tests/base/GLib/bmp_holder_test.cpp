@@ -50,12 +50,6 @@ class ResourceImageTest : public testsupport::FirmwareTest {
   static void Factory(const std::vector<uint8_t>& image) {
     TestPageStore().Put(kFlash, image.data(), image.size());
   }
-  static void Rearm() {
-    ThePanic.m_PanicMode = true;
-    delete ThePanic.m_pPanicMessage;
-    ThePanic.m_pPanicMessage = nullptr;
-    ThePanic.Create();
-  }
 };
 
 TEST_F(ResourceImageTest, TheImageIsMappedReadOnlyAndFoundByItsIndex) {

@@ -27,12 +27,6 @@ UINT32 Rights(UINT32 address) { return *CSmartMemory::GetPagePtr(address) & 0xFF
 class PagePoolTest : public testsupport::FirmwareTest {
  protected:
   void StartInTask() override { testsupport::PagedMemoryUp(); }
-  static void Rearm() {
-    ThePanic.m_PanicMode = true;
-    delete ThePanic.m_pPanicMessage;
-    ThePanic.m_pPanicMessage = nullptr;
-    ThePanic.Create();
-  }
 };
 
 TEST_F(PagePoolTest, BlocksAreWholePagesOneAfterTheOther) {

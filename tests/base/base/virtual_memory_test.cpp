@@ -16,6 +16,7 @@
 #include "platform/nucleus/machine.h"
 #include "support/firmware_fixture.h"
 #include "support/paged_memory.h"
+#include "tests/drivers/NAND/storage_fixture.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ constexpr UINT32 kFrames = 1536;
 CVirtualMemory& Window() { return *TheVirtualMemoryManager.First(); }
 UINT32 Entry(UINT32 va) { return Window().GetPage(va); }
 
-std::vector<uint8_t> Pattern(size_t bytes, uint32_t seed) {
-  std::vector<uint8_t> v(bytes);
-  uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
-
 // A block of the page pool, read and written as the firmware does, through the window.
 volatile UINT8* Block(UINT32 pages) {
   return static_cast<volatile UINT8*>(VirtualAlloc(pages * kPage));
@@ -55,18 +46,11 @@ class PagedWindowTest : public testsupport::FirmwareTest {
   static void StopAtHalt() {
     SetPanicHaltRoutine([] { nucleus::machine::request_stop(); });
   }
-  // One more panic in the same machine: armed again, with an empty history.
-  static void Rearm() {
-    ThePanic.m_PanicMode = true;
-    delete ThePanic.m_pPanicMessage;
-    ThePanic.m_pPanicMessage = nullptr;
-    ThePanic.Create();
-  }
   static UINT8 Reason() { return ThePanic.m_PanicBlock.Code[0]; }
 };
 
 TEST_F(PagedWindowTest, AFirstTouchBringsInThePagesOwnFlashBytes) {
-  const std::vector<uint8_t> flash = Pattern(8 * kPage, 1);
+  const std::vector<uint8_t> flash = storage_test::pattern(8 * kPage, 1);
   Run([&] {
     TestPageStore().Put(kFlash, flash.data(), flash.size());
     volatile UINT8* block = Block(8);
