@@ -43,3 +43,21 @@ INT EVENTH_StoreEvent(rsEvent* event);
 namespace pending {
 std::vector<rsEvent>& stored_events();
 }  // namespace pending
+
+// The toolkit's image record: a 20-byte header, then the pixel rows (RGB565 for every picture
+// of the resource image).
+typedef struct _image {
+  INT32 imWidth;
+  INT32 imHeight;
+  UINT8 imAlign;
+  UINT8 imFlags;
+  UINT16 pad;
+  INT32 imBytes;  // bytes per row
+  UINT16 imBits;
+  UINT16 imPlanes;
+} image;
+static_assert(sizeof(image) == 20);
+
+// The toolkit's font record and colour palette, used here only through pointers.
+struct fontRcd;
+struct palData;

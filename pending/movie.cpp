@@ -14,6 +14,10 @@ constexpr uint16_t kPcmSourceBit = 0x0800;
 }  // namespace
 
 MOV_CodecParam g_cp = {2, 44100};
+s_MOV_MemPool MovPtr;
+UINT8* g_HEAP = nullptr;
+tMovieAtom* g_Moov = nullptr;
+MOV_Global Mov;
 
 // Runs in the fast-interrupt context, where nothing may print or wait: it only acknowledges.
 void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }

@@ -23,3 +23,83 @@ typedef struct {
   UINT32 audSampleRate;  // Hz
 } MOV_CodecParam;
 extern MOV_CodecParam g_cp;
+
+// The movie engine's buffer plan, laid out once at start-up by the platform's memory set-up
+// (Allocate_memory_pool): sizes first, then the buffers at their fixed ARM addresses. The
+// access-unit tables are the engine's own records.
+struct A_BUFMGRTBL;
+struct V_BUFMGRTBL;
+struct T_BUFMGRTBL;
+
+typedef struct {
+  UINT32 VinputDataSize;
+  UINT32 ARxBuffSize;
+  UINT32 VRxBuffSize;
+  UINT32 TRxBuffSize;
+  UINT32 VeRxBuffSize;
+  UINT32 ARxBufMgrTblSize;
+  UINT32 VRxBufMgrTblSize;
+  UINT32 TRxBufMgrTblSize;
+  UINT32 VeRxBufMgrTblSize;
+  UINT32 AU_DumpBuffSize;
+  UINT32 decodeOutputPCMSize;
+  UINT32 frameSize;
+  UINT32 audioBuffSize;
+  UINT32 audScratchBufSize;
+  UINT32 vidScratchBufSize;
+  UINT32 heapSize;
+  UINT32 aviIdxSize;
+  UINT8* VinputData;
+  UINT8* ThumbBuf;
+  UINT8* ARxBuff;
+  UINT8* VRxBuff;
+  UINT8* TRxBuff;
+  UINT8* VeRxBuff;
+  A_BUFMGRTBL* ARxBufMgrTbl;
+  V_BUFMGRTBL* VRxBufMgrTbl;
+  T_BUFMGRTBL* TRxBufMgrTbl;
+  V_BUFMGRTBL* VeRxBufMgrTbl;
+  UINT8* AU_DumpBuff;
+  UINT8* AU_BackupDumpBuff;
+  UINT8* decodeOutputPCM;
+  UINT8* enhFrame;
+  UINT8* curFrame;
+  UINT8* ref1Frame;
+  UINT8* ref2Frame;
+  UINT8* ref3Frame;
+  UINT8* outFrame;
+  UINT8* out1Frame;
+  UINT8* out2Frame;
+  UINT8* enh1Frame;
+  UINT8* rotFrame;
+  UINT8* rot1Frame;
+  UINT8* rot2Frame;
+  UINT8* refBFrame;
+  UINT8* refB1Frame;
+  UINT8* refB2Frame;
+  UINT8* refB3Frame;
+  UINT8* refB4Frame;
+  UINT8* audioBuff;
+  UINT8* audScratchBuf;
+  UINT8* vidScratchBuf;
+  UINT8* decodedFirstFrame;
+  UINT8* resizeIn;
+  UINT8* resizeOut;
+  UINT8* heap;
+  UINT8* aviIdxPtr;
+} s_MOV_MemPool;
+extern s_MOV_MemPool MovPtr;
+
+// The parsers' heap and the MP4 movie atom that is placed at its start.
+struct tMovieAtom;
+extern UINT8* g_HEAP;
+extern tMovieAtom* g_Moov;
+
+// The movie record; of it the memory set-up fills the AVI parser's header-chunk pointer.
+typedef struct {
+  UINT8* hdrlChunkDataPtr;
+} Arg_AVI_info;
+typedef struct {
+  Arg_AVI_info AVI;
+} MOV_Global;
+extern MOV_Global Mov;

@@ -71,3 +71,5 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
     }
   }
 }
+
+const char* CARM4Parser::Parse(UINT32, UINT32) { return "[PENDING] CARM4Parser::Parse"; }

@@ -15,3 +15,11 @@ extern NU_HISR* gpUART0_R;        // "UART0_R", null until the shell creates it
 extern BOOL gEnableDebug;         // the shell's debug switch
 extern NU_QUEUE* gpSER_QUE;       // the shell's queue "SER_QUE", null until created
 extern BOOL gSerialDownloadOwnsPort;
+
+// The shell's ARM disassembler, which the memory-fault report prints the code around a fault
+// with. Until the shell exists it names no instruction.
+class CARM4Parser {
+ public:
+  CARM4Parser() = default;
+  const char* Parse(UINT32 word, UINT32 address);
+};

@@ -9,7 +9,8 @@
 // in the window, whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
-// slot (--card, --new-card, and the card commands between runs).
+// slot (--card, --new-card, and the card commands between runs). The MMU follows the
+// firmware's page tables, so the paged window shows the flash's resource image.
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
 //
@@ -31,6 +32,7 @@
 #include "base/panic.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
+#include "platform/arm926/mmu.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
@@ -112,6 +114,8 @@ class SimBoard : public Machine {
         display_(std::move(display)) {
     dm340::sdram_map();
     dm340::sdram_clear();
+    // The paged window follows the firmware's page tables from power-on.
+    arm926::mmu_attach();
     chip_.sdhost.connect(&flash_);
     chip_.sdhost.connect(&card_);
     if (card) card_.insert(std::move(card));
@@ -152,6 +156,7 @@ class SimBoard : public Machine {
 
   ~SimBoard() override {
     nucleus::machine::shutdown();
+    arm926::mmu_detach();
     hw_.on_frame = nullptr;
   }
 

@@ -8,6 +8,8 @@
 
 class CFlashPageStore final : public MPageStore {
  public:
+  bool BeginPaging() override;
+  void EndPaging(bool taken) override;
   INT32 ReadPage(UINT32 flashAddress, void* buffer, UINT32 size) override;
   INT32 WritePage(UINT32 flashAddress, const void* buffer, UINT32 size) override;
 };

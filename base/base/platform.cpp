@@ -7,11 +7,11 @@
 
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
+#include "base/memory_pool.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
 #include "base/startup.h"
 #include "base/system_label.h"
-#include "pending/memory.h"
 
 namespace {
 

@@ -561,6 +561,17 @@ void mmu_detach() {
 
 void mmu_sync() { sync_pages(0, kWindowPages, true); }
 
+void* mmu_kernel_view(void* p, size_t size) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  if (!g_attached || a < kWindowBase || a - kWindowBase >= kWindowSize) return p;
+  const uint32_t offset = static_cast<uint32_t>(a & (kPage - 1));
+  if (offset + size > kPage) return p;
+  const PageState& page = g_pages[(a - kWindowBase) / kPage];
+  if (page.alias == 0) return p;
+  uint8_t* frame = dm340::sdram_ptr(page.alias, kPage);
+  return frame != nullptr ? frame + offset : p;
+}
+
 uint32_t mmu_abort_return_address() { return t_abort_return; }
 
 MmuCounters mmu_counters() { return g_counters; }

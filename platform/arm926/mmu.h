@@ -37,6 +37,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace arm926 {
@@ -51,6 +52,13 @@ void mmu_detach();
 
 // Reads the tables again for the whole window, as a TLB invalidation does.
 void mmu_sync();
+
+// Where privileged code may write the `size` bytes at `p` without a fault: for a window page
+// that is mapped now, the same bytes in the SDRAM frame that holds it; otherwise `p` itself
+// (outside the window, a range across two pages, an absent page, whose access then faults in
+// as usual). Kernel bookkeeping in control blocks that the firmware keeps read-only to user
+// code goes this way, so that it never widens and narrows the page's host rights at each write.
+void* mmu_kernel_view(void* p, size_t size);
 
 // The instruction address of the access whose abort is being handled on this thread, 0 when
 // none is or when that instruction lies above 4 GB (host library code).

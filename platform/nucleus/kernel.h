@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/arm926/cpu.h"
+#include "platform/arm926/mmu.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/nucleus/simtime.h"
@@ -252,6 +253,15 @@ class KernelCall {
  private:
   bool raised_ = false;
 };
+// A task's control block as kernel code writes it. The firmware keeps control blocks in the
+// paged window, locked in RAM and read-only to user code; the kernel writes them as the
+// privileged code it is, through the frame that holds the page, so that its bookkeeping (a
+// switch at a preemption point, the tick's time slice) never changes what the window grants
+// the running code.
+inline NU_TASK* writable(NU_TASK* cb) {
+  return static_cast<NU_TASK*>(arm926::mmu_kernel_view(cb, sizeof *cb));
+}
+
 inline Task* calling_task() {  // the calling task, or null (HISR, LISR, idle, outside)
   Context* self = t_self;
   if (self == nullptr || self != kernel().running || self->kind != Context::Kind::kTask)

@@ -264,7 +264,7 @@ VOID SUC_Supervisor_Mode(VOID) {
   enter_kernel();
   Task* t = calling_task();
   if (!t) return;
-  ++t->cb->tc_su_mode;
+  ++writable(t->cb)->tc_su_mode;
   arm926::set_mode(arm926::kSupervisor);
 }
 
@@ -272,7 +272,7 @@ VOID SUC_User_Mode(VOID) {
   enter_kernel();
   Task* t = calling_task();
   if (!t || t->cb->tc_su_mode == 0) return;
-  if (--t->cb->tc_su_mode == 0) {
+  if (--writable(t->cb)->tc_su_mode == 0) {
     SM_HOOK_UserMode(t->cb);
     arm926::set_mode(arm926::kUser);
   }

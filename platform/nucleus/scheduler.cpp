@@ -116,8 +116,9 @@ Task* ready_highest() {
 }
 
 void make_ready(Task* t) {
-  t->cb->tc_status = NU_READY;
-  t->cb->tc_cur_time_slice = t->cb->tc_time_slice;
+  NU_TASK* cb = writable(t->cb);
+  cb->tc_status = NU_READY;
+  cb->tc_cur_time_slice = cb->tc_time_slice;
   ready_append(t);
 }
 
@@ -152,7 +153,7 @@ void switch_to(Context* next) {
   if (k.tracing) k.trace.push_back({g_now, self->trace_name(), next->trace_name()});
   if (next->kind == Context::Kind::kTask) {
     Task* t = static_cast<Task*>(next);
-    ++t->cb->tc_scheduled;
+    ++writable(t->cb)->tc_scheduled;
     k.current_task = t;
   }
   k.running = next;
@@ -174,7 +175,7 @@ void dispatch_if_needed() {
 
 STATUS suspend_calling(Task* t, DATA_ELEMENT status, WaitQueue* q, UNSIGNED suspend) {
   Kernel& k = kernel();
-  t->cb->tc_status = status;
+  writable(t->cb)->tc_status = status;
   ready_remove(t);
   if (q) q->add(t);
   if (suspend != NU_SUSPEND) arm_entry(&t->wake, suspend);
@@ -189,8 +190,8 @@ void resume_waiter(Task* t, STATUS status) {
   disarm_entry(&t->wake);
   t->wait_status = status;
   if (t->cb->tc_delayed_suspend) {
-    t->cb->tc_delayed_suspend = NU_FALSE;
-    t->cb->tc_status = NU_PURE_SUSPEND;
+    writable(t->cb)->tc_delayed_suspend = NU_FALSE;
+    writable(t->cb)->tc_status = NU_PURE_SUSPEND;
     return;
   }
   make_ready(t);

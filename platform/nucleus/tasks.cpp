@@ -31,7 +31,7 @@ bool ended(const NU_TASK* cb) {
 }
 
 void task_finished(Task* t) {
-  t->cb->tc_status = NU_FINISHED;
+  writable(t->cb)->tc_status = NU_FINISHED;
   ready_remove(t);
   leave_processor(t);
 }
@@ -87,23 +87,23 @@ STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VO
   copy_name(copied, name);
 
   Kernel& k = kernel();
-  std::memset(task, 0, sizeof *task);
-  std::memcpy(task->tc_name, copied, sizeof copied);
-  task->tc_status = NU_PURE_SUSPEND;
-  task->tc_priority = priority;
-  task->tc_preemption = preempt;
-  task->tc_time_slice = time_slice;
-  task->tc_cur_time_slice = time_slice;
-  task->tc_stack_size = stack_size;
-  task->tc_stack_start = stack_address;
-  task->tc_stack_end = static_cast<char*>(stack_address) + stack_size - 1;
-  task->tc_entry = task_entry;
-  task->tc_argc = argc;
-  task->tc_argv = argv;
+  std::memset(writable(task), 0, sizeof *task);
+  std::memcpy(writable(task)->tc_name, copied, sizeof copied);
+  writable(task)->tc_status = NU_PURE_SUSPEND;
+  writable(task)->tc_priority = priority;
+  writable(task)->tc_preemption = preempt;
+  writable(task)->tc_time_slice = time_slice;
+  writable(task)->tc_cur_time_slice = time_slice;
+  writable(task)->tc_stack_size = stack_size;
+  writable(task)->tc_stack_start = stack_address;
+  writable(task)->tc_stack_end = static_cast<char*>(stack_address) + stack_size - 1;
+  writable(task)->tc_entry = task_entry;
+  writable(task)->tc_argc = argc;
+  writable(task)->tc_argv = argv;
   auto* t = new Task(task);
   t->cpsr = arm926::kUser;  // tasks start in user mode with interrupts open
-  task->tc_kernel = t;
-  task->tc_id = TC_TASK_ID;
+  writable(task)->tc_kernel = t;
+  writable(task)->tc_id = TC_TASK_ID;
   k.live.insert(task);
   k.tasks.push_back(task);
   launch(t, [t] { task_thread(t); });
@@ -122,8 +122,8 @@ STATUS NU_Delete_Task(NU_TASK* task) {
   detach(t);
   end_thread(t);
   forget(kernel().tasks, task);
-  task->tc_id = 0;
-  task->tc_kernel = nullptr;
+  writable(task)->tc_id = 0;
+  writable(task)->tc_kernel = nullptr;
   delete t;
   return NU_SUCCESS;
 }
@@ -134,12 +134,12 @@ STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
   if (!t) return NU_INVALID_TASK;
   if (!ended(task)) return NU_NOT_TERMINATED;
   abandon(t);
-  task->tc_argc = argc;
-  task->tc_argv = argv;
-  task->tc_status = NU_PURE_SUSPEND;
-  task->tc_delayed_suspend = NU_FALSE;
-  task->tc_cur_time_slice = task->tc_time_slice;
-  task->tc_su_mode = 0;
+  writable(task)->tc_argc = argc;
+  writable(task)->tc_argv = argv;
+  writable(task)->tc_status = NU_PURE_SUSPEND;
+  writable(task)->tc_delayed_suspend = NU_FALSE;
+  writable(task)->tc_cur_time_slice = task->tc_time_slice;
+  writable(task)->tc_su_mode = 0;
   t->cpsr = arm926::kUser;
   return NU_SUCCESS;
 }
@@ -149,8 +149,8 @@ STATUS NU_Terminate_Task(NU_TASK* task) {
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   detach(t);
-  task->tc_status = NU_TERMINATED;
-  task->tc_delayed_suspend = NU_FALSE;
+  writable(task)->tc_status = NU_TERMINATED;
+  writable(task)->tc_delayed_suspend = NU_FALSE;
   if (t == calling_task()) leave_processor(t);
   if (kernel().current_task == t) kernel().current_task = nullptr;
   dispatch_if_needed();
@@ -167,7 +167,7 @@ STATUS NU_Resume_Task(NU_TASK* task) {
     return NU_SUCCESS;
   }
   if (task->tc_delayed_suspend) {  // suspended on an object: cancel the pending pure suspension
-    task->tc_delayed_suspend = NU_FALSE;
+    writable(task)->tc_delayed_suspend = NU_FALSE;
     return NU_SUCCESS;
   }
   return NU_INVALID_RESUME;
@@ -184,7 +184,7 @@ STATUS NU_Suspend_Task(NU_TASK* task) {
         return NU_SUCCESS;
       }
       ready_remove(t);
-      task->tc_status = NU_PURE_SUSPEND;
+      writable(task)->tc_status = NU_PURE_SUSPEND;
       if (kernel().current_task == t) kernel().current_task = nullptr;
       dispatch_if_needed();
       return NU_SUCCESS;
@@ -193,7 +193,7 @@ STATUS NU_Suspend_Task(NU_TASK* task) {
     case NU_TERMINATED:
       return NU_SUCCESS;
     default:  // waiting on an object or sleeping: suspended once that ends
-      task->tc_delayed_suspend = NU_TRUE;
+      writable(task)->tc_delayed_suspend = NU_TRUE;
       return NU_SUCCESS;
   }
 }
@@ -203,7 +203,7 @@ VOID NU_Relinquish(VOID) {
   Task* t = calling_task();
   if (!t || !kernel().scheduler_started) return;
   ready_to_tail(t);
-  t->cb->tc_cur_time_slice = t->cb->tc_time_slice;
+  writable(t->cb)->tc_cur_time_slice = t->cb->tc_time_slice;
   // A non-preemptible task gives way to the other tasks of its priority too.
   Context* next = choose();
   if (next == t) next = ready_highest();
@@ -218,7 +218,7 @@ OPTION NU_Change_Priority(NU_TASK* task, OPTION new_priority) {
   if (old == new_priority) return old;
   const bool was_ready = t->ready;
   ready_remove(t);
-  task->tc_priority = new_priority;
+  writable(task)->tc_priority = new_priority;
   if (was_ready) ready_append(t);
   dispatch_if_needed();
   return old;
@@ -230,7 +230,7 @@ OPTION NU_Change_Preemption(OPTION preempt) {
   if (!t) return NU_PREEMPT;
   const OPTION old = t->cb->tc_preemption;
   if (preempt != NU_PREEMPT && preempt != NU_NO_PREEMPT) return old;
-  t->cb->tc_preemption = preempt;
+  writable(t->cb)->tc_preemption = preempt;
   dispatch_if_needed();
   return old;
 }
@@ -240,8 +240,8 @@ UNSIGNED NU_Change_Time_Slice(NU_TASK* task, UNSIGNED time_slice) {
   Task* t = task_of(task);
   if (!t) return 0;
   const UNSIGNED old = task->tc_time_slice;
-  task->tc_time_slice = time_slice;
-  task->tc_cur_time_slice = time_slice;
+  writable(task)->tc_time_slice = time_slice;
+  writable(task)->tc_cur_time_slice = time_slice;
   return old;
 }
 

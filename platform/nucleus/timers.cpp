@@ -62,7 +62,7 @@ void timer_hisr_entry() {
   if (Task* t = k.slice_expired) {
     k.slice_expired = nullptr;
     if (t->ready) {
-      t->cb->tc_cur_time_slice = t->cb->tc_time_slice;
+      writable(t->cb)->tc_cur_time_slice = t->cb->tc_time_slice;
       ready_to_tail(t);
     }
   }
@@ -141,7 +141,7 @@ VOID TMT_Timer_Interrupt(INT) {
   // The slice belongs to the task the tick interrupted, not to a HISR or the idle loop.
   Task* t = k.current_task;
   if (t && k.running == t && t->cb->tc_time_slice != 0 && t->cb->tc_preemption == NU_PREEMPT) {
-    if (t->cb->tc_cur_time_slice > 0) --t->cb->tc_cur_time_slice;
+    if (t->cb->tc_cur_time_slice > 0) --writable(t->cb)->tc_cur_time_slice;
     if (t->cb->tc_cur_time_slice == 0) {
       k.slice_expired = t;
       due = true;

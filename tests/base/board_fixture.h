@@ -29,10 +29,12 @@
 #include "base/platform.h"
 #include "base/startup.h"
 #include "base/superpage.h"
+#include "base/system_label.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "pending/pending.h"
 #include "tests/support/history.h"
+#include "tests/support/paged_memory.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/sdram.h"
@@ -105,6 +107,7 @@ inline void ResetFirmwareState() {
   gDebugMask = DEFAULT_DEBUG_MASK;
   INT_Spurious_Count = 0;
   PendingLog_Reset();
+  TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
   dm340::sdram_clear();
 }
@@ -115,6 +118,7 @@ class BoardTest : public nucleus::testing::KernelTest {
 
   void TearDown() override {
     nucleus::testing::KernelTest::TearDown();
+    testsupport::PagedMemoryDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
     if (chip_) chip_->detach();
     chip_.reset();

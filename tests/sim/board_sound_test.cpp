@@ -11,6 +11,7 @@
 
 #include "sim/board.h"
 #include "sim/data_folder.h"
+#include "factory_data.h"
 #include "temp_dir.h"
 
 namespace phonesim {
@@ -31,13 +32,8 @@ std::string run(const std::string& command) {
 TEST(BoardSound, TheWavFileFollowsSimulatedTime) {
   TempDir tmp;
   DataFolder data;
-  std::string error;
-  ASSERT_TRUE(prepare_data_folder(tmp / "data", &data, &error)) << error;
-  Options options;
-  options.speed = Speed::kFast;
-  options.uart0 = "file:" + (tmp / "uart0.log");
-  options.uart1 = "none";
-  options.display = "none";
+  ASSERT_NO_FATAL_FAILURE(testing::PrepareFactoryData(tmp / "data", &data));
+  Options options = testing::QuietBoardOptions(tmp.path().string());
   options.audio = "wav:" + (tmp / "sound.wav");
   {
     const auto board = make_board(options, data);

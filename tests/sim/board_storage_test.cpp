@@ -8,6 +8,7 @@
 #include "platform/board/card_image.h"
 #include "sim/board.h"
 #include "sim/data_folder.h"
+#include "factory_data.h"
 #include "temp_dir.h"
 
 namespace phonesim {
@@ -19,13 +20,9 @@ TEST(BoardStorage, FlashComesUpAndTheSlotTakesAndGivesCards) {
   TempDir tmp;
   DataFolder data;
   std::string error;
-  ASSERT_TRUE(prepare_data_folder(tmp / "data", &data, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(testing::PrepareFactoryData(tmp / "data", &data));
   ASSERT_TRUE(board::CardImage::create_blank(tmp / "card.img", 4 << 20, &error)) << error;
-  Options options;
-  options.speed = Speed::kFast;
-  options.uart0 = "file:" + (tmp / "uart0.log");
-  options.uart1 = "none";
-  options.display = "none";
+  Options options = testing::QuietBoardOptions(tmp.path().string());
   options.card = tmp / "card.img";
 
   const auto board = make_board(options, data);

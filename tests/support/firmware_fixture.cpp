@@ -7,6 +7,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "support/paged_memory.h"
 
 namespace testsupport {
 
@@ -32,6 +33,13 @@ void FirmwareTest::StartServices() {
   SetPanicHaltRoutine(&ThrowHalt);
   SetReportObserver(&RecordReport);
   FirmwareTest::reports().clear();
+}
+
+void FirmwareTest::Rearm() {
+  ThePanic.m_PanicMode = true;
+  delete ThePanic.m_pPanicMessage;
+  ThePanic.m_pPanicMessage = nullptr;
+  ThePanic.Create();
 }
 
 bool Panics(const std::function<void()>& body) {
@@ -63,6 +71,7 @@ void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
 
 void FirmwareTest::TearDown() {
   KernelTest::TearDown();
+  PagedMemoryDown();
   // Between machines nothing may panic: the kernel objects are gone.
   ThePanic.m_PanicMode = true;
   SetReportObserver(nullptr);

@@ -45,6 +45,8 @@ class FirmwareTest : public nucleus::testing::KernelTest {
 
   // The collector and an armed panic service in the running machine (Run does this first).
   static void StartServices();
+  // One more panic in the same machine: the service armed again, with an empty history.
+  static void Rearm();
 
   // Every line in the message history since the services started, oldest first.
   std::vector<std::string> HistoryLines() const;

@@ -2,8 +2,11 @@
 // out of use, the slots without a task, queues from the system pool, and caller-owned HISRs.
 
 #include "base/platform.h"
+#include "base/memory_pool.h"
+#include "base/virtual_memory.h"
 #include "base/system_label.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -19,6 +22,7 @@ using boot_test::BoardTest;
 void PlatformUp() {
   boot_test::OpenHistory();
   SystemMemory_Init();
+  testsupport::PagedMemoryUp();  // task stacks and control blocks
   ThePlatform.Create();
   TheSystemLabel.Init();
 }
@@ -122,6 +126,33 @@ TEST_F(PlatformTest, ATaskCannotDeleteItsOwnSlot) {
     said = said || t == "[DeleteTask]  Can't suicide\r\n";
   }
   EXPECT_TRUE(said);
+}
+
+// Stack and control block lie in the paged window, locked in RAM; the control block is the
+// kernel's to write, and a write from the task's own code is a memory fault.
+TEST_F(PlatformTest, ATasksControlBlockIsLockedInAndReadOnlyToUserCode) {
+  RunBoardTask(&PlatformUp, [] {
+    SYSINFO* slot = ThePlatform.CreateTask(T_CAMERA, 0);
+    ASSERT_NE(slot, nullptr);
+    const UINT32 block = PTR_TO_U32(slot->pTask);
+    EXPECT_GE(block, 0x50000000u);
+    EXPECT_LT(block, 0x52C00000u);
+    EXPECT_EQ(VirtualMemoryPool.GetAccessType(block), A_READ);
+    const std::list<UINT32>& locked = TheVirtualMemoryManager.First()->m_lLockAddr;
+    EXPECT_NE(std::find(locked.begin(), locked.end(), block), locked.end());
+    EXPECT_NE(std::find(locked.begin(), locked.end(), PTR_TO_U32(slot->stack_address)),
+              locked.end());
+    NU_Resume_Task(slot->pTask);  // the kernel writes it; nothing faults
+    ThePanic.m_PanicMode = FALSE;
+    *U32_TO_PTR(volatile UNSIGNED*, PTR_TO_U32(&slot->pTask->tc_app_reserved_1)) = 1;
+    ADD_FAILURE() << "user code wrote the control block";
+  });
+  EXPECT_TRUE(boot_test::Halted());
+  bool named = false;
+  for (const std::string& t : boot_test::HistoryTexts()) {
+    named = named || t == "[MMU] Exception :: Sources: Permission (Page)\r\n";
+  }
+  EXPECT_TRUE(named);
 }
 
 TEST_F(PlatformTest, QueuesComeFromTheSystemPoolAndGoBackToIt) {

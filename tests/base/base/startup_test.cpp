@@ -5,6 +5,10 @@
 #include "base/startup.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,16 +16,50 @@
 #include <gtest/gtest.h>
 
 #include "base/superpage.h"
+#include "platform/arm926/mmu.h"
+#include "platform/board/card_image.h"
+#include "platform/board/embedded_flash.h"
 #include "tests/base/board_fixture.h"
 
 namespace {
 
 using boot_test::BoardTest;
 
+constexpr uint64_t kFlashBytes = 512ull << 20;
+constexpr uint64_t kResourceImageAt = 0x00F00000;
+
 class StartupTest : public BoardTest {
  protected:
-  // Powers on through the reset vector, as phonesim does, with the boot trace switched on.
+  void TearDown() override {
+    if (flash_) Chip().sdhost.disconnect(flash_.get());
+    BoardTest::TearDown();
+    flash_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Powers on through the reset vector, as phonesim does, with the boot trace switched on:
+  // the embedded flash carries the resource image as the factory leaves it, and the MMU
+  // follows the tables.
   void PowerOn(sim::Nanos duration) {
+    char dir[] = "/tmp/startup-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    const std::string path = dir_ + "/flash.img";
+    std::string error;
+    ASSERT_TRUE(board::CardImage::create_blank(path, kFlashBytes, &error)) << error;
+    {
+      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
+      const std::vector<char> image(std::istreambuf_iterator<char>(in), {});
+      ASSERT_FALSE(image.empty());
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(kResourceImageAt);
+      out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    }
+    auto image = board::CardImage::open(path, &error);
+    ASSERT_NE(image, nullptr) << error;
+    flash_ = std::make_unique<board::EmbeddedFlash>(sim::events(), std::move(image));
+    Chip().sdhost.connect(flash_.get());
+    arm926::mmu_attach();
     gDebugMask |= KCOMMON;
     nucleus::machine::start({}, [] { INT_Initialize(); });
     nucleus::machine::run_for(duration);
@@ -50,27 +88,33 @@ class StartupTest : public BoardTest {
   static std::string Created(const char* slot_name) {
     return std::string("[TASK] CreateTaskWithSysInfo create success '") + slot_name + "' task";
   }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<board::EmbeddedFlash> flash_;
 };
 
 TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   PowerOn(400 * sim::kMilli);
 
+  // "T_INIT" cannot be preempted: the tasks it starts run only while it waits, for the pages
+  // of their stacks and control blocks to come in from the flash and during its sleep.
   std::vector<std::string> steps;
   std::vector<std::string> task_lines;
   std::vector<std::string> display_lines;
-  std::size_t sleep_at = 0, startui_at = 0;
+  std::size_t engine_at = 0, startui_at = 0;
   for (const auto& line : Uart0Lines()) {
     if (IsTaskStandIn(line.text)) {
       task_lines.push_back(line.text);
-      EXPECT_TRUE(sleep_at != 0 && startui_at == 0) << line.text << " ran outside the sleep";
+      EXPECT_TRUE(engine_at != 0 && startui_at == 0) << line.text << " ran outside StartEngine";
       continue;
     }
     if (IsDisplayLine(line.text)) {
-      EXPECT_NE(sleep_at, 0u) << line.text << " came before the sleep";
+      EXPECT_NE(engine_at, 0u) << line.text << " came before StartEngine";
       display_lines.push_back(line.text);
       continue;
     }
-    if (line.text == "[INIT] Sleep 200") sleep_at = steps.size();
+    if (line.text == "[INIT] StartEngine") engine_at = steps.size();
     if (line.text == "[INIT] StartUI") startui_at = steps.size();
     steps.push_back(line.text);
   }
@@ -78,15 +122,10 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] SuperPage Flip:0 EarJack:0 TVoutPath:0 BtAVAudioPath:0 AudioPath:0 "
       "AudioAmpUsed:0 TVout:0 TVoutMode:1 TVoutPortrait:0 WaveFileNumber:0",
       "[INIT] StartSystem",
-      // Asked for before the scheduler ran, printed once a task could print.
-      "[PENDING] SetProtection",
-      "[PENDING] SetVirtualMemory",
-      "[PENDING] Allocate_memory_pool",
       "[PENDING] FileSystem_Init",
-      "MMC card detect fail !",  // this bench has no flash on its SD bus
-      "[PENDING] CreateVirtualMemoryPool",
-      "[PENDING] LoadVirtualImage",
-      "[PENDING] InitUILock",
+      // The driver's report has no line end of its own. The page pool and the resource image
+      // print nothing when all is well.
+      "MMC card is initialized ... [PENDING] InitUILock",
       "[INIT] StartGrafixWnd",
       "[PENDING] CGrafixInitT::InitializeEventGrp",
       "[INIT] StartEngine",
@@ -122,14 +161,12 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
-  // Every table task got its turn during the sleep, the highest priority first (the touch-key
-  // and LCD control tasks are the real ones: the touch keys print only under their own debug
-  // bit, and the LCD control task starts by putting the panel to standby).
+  // Every table task got its turn (the touch-key and LCD control tasks are the real ones: the
+  // touch keys print only under their own debug bit, and the LCD control task starts by
+  // putting the panel to standby).
   EXPECT_EQ(task_lines.size(), 15u);
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
-  ASSERT_FALSE(task_lines.empty());
-  EXPECT_EQ(task_lines[0], "[PENDING] UMSINT_task");  // priority 5, created first of its rank
 }
 
 TEST(SuperPage, ResetPutsTheFirstTenFieldsToTheirStartValues) {

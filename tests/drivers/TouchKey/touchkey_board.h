@@ -114,6 +114,7 @@ class TouchKeyBoard : public boot_test::BoardTest {
         },
         [body = std::move(body)] {
           TheGCEngine.Create();
+          testsupport::PagedMemoryUp();  // the task's stack and control block
           TheSystemLabel.m_mSLC.clear();
           TheSystemLabel.Init();
           ThePlatform.Create();

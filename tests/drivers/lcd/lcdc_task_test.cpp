@@ -47,6 +47,7 @@ class LcdcTaskTest : public display_test::PanelTest {
         },
         [ap_active, normal, dimmed] {
           TheGCEngine.Create();
+          testsupport::PagedMemoryUp();  // the task's stack and control block
           ThePlatform.Create();
           TheKey.Create();
           TheKey.Clear();

@@ -127,6 +127,7 @@ class SleepTest : public BoardTest {
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
                    TheGCEngine.Create();
+                   testsupport::PagedMemoryUp();  // the task's stack and control block
                    TheSystemLabel.m_mSLC.clear();
                    TheSystemLabel.Init();
                    ThePlatform.Create();

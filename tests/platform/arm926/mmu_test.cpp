@@ -230,6 +230,32 @@ TEST_F(MmuTest, ManagerDomainsAreNotChecked) {
   EXPECT_EQ(g_aborts[1].status, 15u);
 }
 
+// The kernel's bookkeeping in control blocks that user code may only read: written through
+// the frame, it never faults and never widens what the window grants.
+TEST_F(MmuTest, TheKernelViewOfAMappedPageIsItsFrame) {
+  const uint32_t page = kWindow + 0xA000;
+  g_ap_for_new_pages = kApUserRead;
+  set_mode(kUser);
+  (void)*at(page);
+  ASSERT_EQ(g_aborts.size(), 1u);
+  auto* view = static_cast<volatile uint8_t*>(mmu_kernel_view(U32_TO_PTR(void*, page + 8), 4));
+  EXPECT_EQ(PTR_TO_U32(const_cast<uint8_t*>(view)), (*l2_entry(page) & ~0xFFFu) + 8);
+  view[0] = 0x42;
+  EXPECT_EQ(*at(page + 8), 0x42) << "the same bytes the window shows";
+  EXPECT_EQ(g_aborts.size(), 1u);
+  const uint64_t refills = mmu_counters().refills;
+  (void)*at(page + 8);
+  EXPECT_EQ(mmu_counters().refills, refills) << "nothing was granted on the way";
+
+  // No frame to write through: an absent page, a range across two pages, outside the window.
+  void* absent = U32_TO_PTR(void*, kWindow + 0xB000);
+  void* across = U32_TO_PTR(void*, page + 4094);
+  void* outside = U32_TO_PTR(void*, 0x03000000);
+  EXPECT_EQ(mmu_kernel_view(absent, 4), absent);
+  EXPECT_EQ(mmu_kernel_view(across, 4), across);
+  EXPECT_EQ(mmu_kernel_view(outside, 4), outside);
+}
+
 TEST_F(MmuTest, SectionEntriesMapAMegabyteAtOnce) {
   const uint32_t va = kWindow + 0x00300000;
   *l1_entry(va) = 0x03E00000 | (3u << 10) | 2;  // AP 3, domain 0, 1 MB of SDRAM

@@ -52,6 +52,23 @@ class WaitLimit {
   UINT32 turns_ = 0;
 };
 
+// A buffer that lies in the paged memory window is brought into RAM before the transfer sets
+// the controller up: its page-in moves pages over this same controller, which it must not do
+// halfway through a transfer. The caller holds the file system's lock, as every page-in does,
+// so no other task can throw the pages out again before the transfer ends. A count the
+// controller cannot take is refused below without touching the buffer.
+constexpr UINT32 kPage = 4096;
+constexpr UINT32 kMostSectors = 65536;
+void bring_in(const UINT8* memory, UINT32 count) {
+  if (count > kMostSectors) return;
+  const UINT32 first = PTR_TO_U32(memory);
+  const UINT64 end = UINT64{first} + UINT64{count} * SDIF_BLOCK_SIZE;
+  for (UINT64 page = first & ~(kPage - 1); page < end; page += kPage) {
+    const UINT32 at = page < first ? first : static_cast<UINT32>(page);
+    (void)*U32_TO_PTR(const volatile UINT8*, at);
+  }
+}
+
 // A wait that gave up: the controller may still be in the middle of the phase the card
 // abandoned and would refuse every further command, so it is reset, keeping the clock and
 // the bus options the card layer chose.
@@ -128,8 +145,8 @@ void sdif_transfer_size(UINT16 bytes) { SDIF_SD_SIZE = bytes; }
 void sdif_sd_seccnt_enable() { SDIF_SD_STOP |= kSecCntEnable; }
 
 INT32 sdif_sd_seccnt(UINT32 count) {
-  if (count > 65536) return -1;
-  SDIF_SD_SECCNT = static_cast<UINT16>(count == 65536 ? 0 : count);
+  if (count > kMostSectors) return -1;
+  SDIF_SD_SECCNT = static_cast<UINT16>(count == kMostSectors ? 0 : count);
   return 0;
 }
 
@@ -172,6 +189,7 @@ INT32 sdif_sd_info2_int_wait(UINT16 bits) {
 INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
   const UINT32 card = current_card;
   if (card == 0) return 3;
+  bring_in(memory, count);
 
   sdif_status_clear();
   sdif_clock_enable();
@@ -203,6 +221,7 @@ INT32 sdif_sd_multiple_read(UINT32 card_address, UINT8* memory, UINT32 count) {
 INT32 sdif_sd_multiple_write(const UINT8* memory, UINT32 card_address, UINT32 count) {
   const UINT32 card = current_card;
   if (card == 0) return -1;
+  bring_in(memory, count);
 
   sdif_status_clear();
   sdif_clock_enable();

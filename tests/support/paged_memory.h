@@ -1,0 +1,52 @@
+// The memory map in a test machine: the protection map, the paged window and its page pool, as
+// start-up sets them up, with the MMU model following the tables. The window's pages live in a
+// store in RAM unless the test names another (the flash, a store that fails).
+//
+//   RunBoardTask([] { testsupport::PagedMemoryUp(); ... }, [] { ...ThePlatform.CreateTask... });
+//
+// The firmware's memory singletons outlive a machine; PagedMemoryDown (after the machine is
+// gone) puts them back as static construction left them.
+
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/page_store.h"
+
+namespace testsupport {
+
+// Pages kept in RAM by flash address; a page never written reads as zeroes. Reads and writes
+// are recorded, and any page may be made to fail: a number of times, or for good (kAlways).
+class RamPageStore final : public MPageStore {
+ public:
+  bool BeginPaging() override;
+  void EndPaging(bool taken) override;
+  INT32 ReadPage(UINT32 flashAddress, void* buffer, UINT32 size) override;
+  INT32 WritePage(UINT32 flashAddress, const void* buffer, UINT32 size) override;
+
+  void Put(UINT32 flashAddress, const void* bytes, size_t size);
+  std::vector<uint8_t> Get(UINT32 flashAddress, size_t size) const;
+  void Clear();
+
+  std::vector<UINT32> reads;   // flash addresses, in order
+  std::vector<UINT32> writes;
+  std::map<UINT32, int> failing_reads;  // flash address of a page: failures still to come
+  std::map<UINT32, int> failing_writes;
+  static constexpr int kAlways = -1;
+  static constexpr INT32 kFailure = -9;
+
+ private:
+  std::map<UINT32, std::vector<uint8_t>> pages_;
+};
+
+// The store PagedMemoryUp uses when it is given none; emptied at each PagedMemoryUp.
+RamPageStore& TestPageStore();
+
+// Inside the machine (its initialisation or a task).
+void PagedMemoryUp(MPageStore* store = nullptr);
+// After the machine is gone.
+void PagedMemoryDown();
+
+}  // namespace testsupport
