@@ -126,12 +126,22 @@ void fill_operations(t_vol* pVol) {
   op.vOp.pfLogOk = qnv5_fs_kfat_log_ok;
   op.vOp.pfIOCtl = qnv5_fs_kfat_ioctl;
   op.vOp.pfFSCtl = qnv5_fs_kfat_fsctl;
-  // The read side of files and directories; creating, writing, renaming and deleting come with
-  // the write side.
+  // The rescue backup's call and fast seek are not part of this core yet: their slots stay null.
   op.fOp.pfOpen = qnv5_fs_kfat_open;
+  op.fOp.pfCreat = qnv5_fs_kfat_creat;
+  op.fOp.pfClose = qnv5_fs_kfat_close;
   op.fOp.pfRead = qnv5_fs_kfat_read;
+  op.fOp.pfWrite = qnv5_fs_kfat_write;
+  op.fOp.pfRename = qnv5_fs_kfat_rename;
+  op.fOp.pfTruncate = qnv5_fs_kfat_truncate;
+  op.fOp.pfUnlink = qnv5_fs_kfat_unlink;
+  op.fOp.pfSync = qnv5_fs_kfat_sync;
   op.fOp.pfStat = qnv5_fs_kfat_stat;
+  op.fOp.pfAccess = qnv5_fs_kfat_access;
   op.dOp.pfReaddir = qnv5_fs_kfat_readdir;
+  op.dOp.pfMkdir = qnv5_fs_kfat_mkdir;
+  op.dOp.pfRmdir = qnv5_fs_kfat_rmdir;
+  op.dOp.pfCleandir = qnv5_fs_kfat_cleandir;
   op.dOp.pfReaddirUnlink = qnv5_fs_kfat_readdir_unlink;
   op.dOp.pfReaddir_stat = qnv5_fs_kfat_readdir_stat;
 }
