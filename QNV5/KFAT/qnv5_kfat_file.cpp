@@ -121,7 +121,7 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
   const t_kfat_boot_record& k = kbr_of(pVol);
   const t_uint16 dev = dev_of(pVol);
   const t_uint32 hw_per_cluster = k.dwClusterSize << k.dwHW_SectorCountBits;
-  t_uint32 done = 0;
+  t_uint32 done = 0, body = 0;
   while (done < length) {
     const t_uint32 at = offset + done;
     t_uint32 cluster;
@@ -140,6 +140,9 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
       continue;
     }
     const t_uint32 wanted = left / kHw;
+    // Whether the cache is bypassed depends on the whole sectors asked, not on what is left of
+    // them after the first run.
+    if (body == 0) body = wanted;
     const WalkState before = save(pFTE);
     t_uint32 run = 0;
     r = qnv5_fs_kfat_get_clusters(pVol, pFTE, cluster, wanted + in_cluster / kHw, &run);
@@ -147,10 +150,11 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
     t_uint32 n = run * hw_per_cluster - in_cluster / kHw;
     if (n > wanted) n = wanted;
     if (writing) {
-      if (flags & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
-      r = qnv5_bcm_write_sector(dev, sector, n, buf + done, flags, pFTE);
+      const t_uint32 f = body > qnv5_direct_io_sector ? flags | enuBCACHE_DIRECTIO : flags;
+      if (f & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
+      r = qnv5_bcm_write_sector(dev, sector, n, buf + done, f, pFTE);
     } else {
-      const t_uint32 f = read_flags(pFTE, wanted);
+      const t_uint32 f = read_flags(pFTE, body);
       if (f & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, 0);
       r = qnv5_bcm_read_sector(dev, sector, n, buf + done, f);
     }
