@@ -199,6 +199,12 @@ class FatTest : public FsBaseTest {
     ASSERT_GE(m.ldev, 0);
   }
 
+  // Undoes attach, so that another medium can take the device names.
+  void detach(Medium& m, const char16_t* pdev_name = u"/dev/sd") {
+    qnv5_ddm_deallocate(&stLDev[m.ldev]);
+    qnv5_pdm_unregister(pdev_name, QNV5_TRUE, QNV5_TRUE);
+  }
+
   // mkfs.fat over the partition: `options` as mkfs.fat takes them (-F, -s, -S, -n ...).
   void mkfs(const Medium& m, const std::string& options) {
     const uint64_t bytes = uint64_t{m.sectors} * 512 - m.offset;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fat_fixture.h"
 
@@ -114,6 +115,29 @@ class FatOps {
     const t_int32 c = close(file.get());
     return r < 0 ? r : c < 0 ? c : r;
   }
+  // The clusters of a chain, as the FAT says.
+  std::vector<t_uint32> chain(t_uint32 first) {
+    std::vector<t_uint32> out;
+    const t_kfat_boot_record& k = v_.stBootRecord.u.kbr;
+    for (t_uint32 c = first; qnv5_fs_kfat_is_cluster(&k, c) && out.size() <= k.dwDataClusterCount;) {
+      out.push_back(c);
+      if (qnv5_fs_kfat_cache_get(&v_, c, &c) < 0) break;
+    }
+    return out;
+  }
+  t_uint32 free_clusters() {
+    t_statfs st{};
+    return op().vOp.pfStatFs(v_.wVolId, &st) == 0 ? st.f_bfree : UINT32_MAX;
+  }
+  // The newest record of the log: the one before the position the volume writes next.
+  t_kfat_log newest_log() {
+    const t_uint32 at = (v_.dwLogCurrentSector + v_.dwLogSectorCount - 1) % v_.dwLogSectorCount;
+    t_kfat_log rec{};
+    qnv5_fs_kfat_file_read(&v_, &v_.stLogFTE, at * 512, reinterpret_cast<t_uint8*>(&rec), 512);
+    return rec;
+  }
+  t_uint32 newest_log_type() { return newest_log().dwLogType & 0xFFFF; }
+
   t_int32 read(const std::u16string& path, std::string* out) {
     Entry file;
     t_int32 r = find(path, &file, enuLOOK_FILE_ONLY);

@@ -39,27 +39,6 @@ class FileWrite : public qnv5test::FatTest {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("\n", out.find("\n") + 1) + 1, out.size()) << out;  // nothing to report
   }
-  std::vector<t_uint32> chain(t_uint32 first) {
-    std::vector<t_uint32> out;
-    for (t_uint32 c = first; qnv5_fs_kfat_is_cluster(&kbr(), c) && out.size() < 100000;) {
-      out.push_back(c);
-      EXPECT_EQ(qnv5_fs_kfat_cache_get(&vol(), c, &c), 0);
-    }
-    return out;
-  }
-  t_uint32 free_clusters() {
-    t_statfs st{};
-    EXPECT_EQ(qnv5_fs_kfat_statfs(0, &st), 0);
-    return st.f_bfree;
-  }
-  // The newest record of the log, by the position the volume writes next.
-  t_uint32 newest_log_type() {
-    t_volume_table_entry& v = vol();
-    const t_uint32 at = (v.dwLogCurrentSector + v.dwLogSectorCount - 1) % v.dwLogSectorCount;
-    t_kfat_log rec{};
-    EXPECT_EQ(qnv5_fs_kfat_file_read(&v, &v.stLogFTE, at * 512, reinterpret_cast<t_uint8*>(&rec), 512), 512);
-    return rec.dwLogType & 0xFFFF;
-  }
   // Bytes of the image at a cluster of the volume.
   std::vector<uint8_t> cluster_bytes(const Medium& m, t_uint32 c) {
     const uint64_t at = m.offset + uint64_t{qnv5_fs_kfat_cluster_to_hw_sector(&kbr(), c)} * 512;
@@ -122,8 +101,7 @@ TEST_F(FileWrite, AMixedWorkloadReadsBackWithMtoolsAndLeavesACleanVolume) {
       files["Folder/Small File Renamed.txt"] = files["small.txt"];
       files.erase("small.txt");
       ASSERT_EQ(unmount(), 0);
-      qnv5_ddm_deallocate(&stLDev[m.ldev]);
-      qnv5_pdm_unregister(u"/dev/sd", QNV5_TRUE, QNV5_TRUE);
+      detach(m);
 
       for (const auto& [path, data] : files) {
         EXPECT_TRUE(mcopy(m, path) == data) << path;
@@ -182,7 +160,7 @@ TEST_F(FileWrite, HolesReadAsZerosAndOnlyClustersBeforeTheWriteAreFilled) {
       ASSERT_EQ(fs.op().fOp.pfWrite(f.get(), c.at, reinterpret_cast<const t_uint8*>("!"), 1), 1);
       ASSERT_EQ(fs.close(f.get()), 0);
       EXPECT_EQ(f->dwSize, c.at + 1);
-      const auto clusters = chain(f->dwMe);
+      const auto clusters = fs.chain(f->dwMe);
       ASSERT_EQ(clusters.size(), c.clusters);
       size_t zeroed = 0;
       for (t_uint32 cl : clusters) {
@@ -278,7 +256,7 @@ TEST_F(FileWrite, ALargeReadTakesOneRequestPerRun) {
     ASSERT_EQ(fs.write(u"two runs", 50 * 512, data.substr(50 * 512)), 150 * 512);
     FatOps::Entry f;
     ASSERT_EQ(fs.open(u"two runs", &f), 0);
-    const auto c = chain(f->dwMe);
+    const auto c = fs.chain(f->dwMe);
     ASSERT_EQ(c.size(), 200u);
     EXPECT_EQ(c[49] + 11, c[50]);  // the ten clusters of "between" lie between the runs
     const int reads = m.device->reads();
@@ -301,15 +279,15 @@ TEST_F(FileWrite, TruncatingToNothingFreesEveryCluster) {
     FatOps fs(vol());
     ASSERT_EQ(fs.create(u"three"), 0);
     ASSERT_EQ(fs.write(u"three", 0, pattern(1400, 1)), 1400);
-    const t_uint32 before = free_clusters();
+    const t_uint32 before = fs.free_clusters();
     ASSERT_EQ(fs.truncate(u"three", 0), 0);
-    EXPECT_EQ(free_clusters(), before + 3);
+    EXPECT_EQ(fs.free_clusters(), before + 3);
     FatOps::Entry f;
     ASSERT_EQ(fs.find(u"three", &f), 0);
     EXPECT_EQ(f->dwMe, 0u);
     EXPECT_EQ(f->dwSize, 0u);
     EXPECT_EQ(qnv5_fs_kfat_get_first_cluster_of(&f->u.kfat.stDir), 0u);
-    EXPECT_EQ(newest_log_type(), static_cast<t_uint32>(enuLOG_OK));
+    EXPECT_EQ(fs.newest_log_type(), static_cast<t_uint32>(enuLOG_OK));
     ASSERT_EQ(unmount(), 0);
   });
   expect_fsck_clean(m);
@@ -334,8 +312,8 @@ TEST_F(FileWrite, AFailedEntryUpdatePutsEverythingBack) {
       FatOps::Entry f;
       ASSERT_EQ(fs.open(u"grow.dat", &f), 0);
       const t_dir_entry entry = f->u.kfat.stDir;
-      const auto clusters = chain(f->dwMe);
-      const t_uint32 free_before = free_clusters();
+      const auto clusters = fs.chain(f->dwMe);
+      const t_uint32 free_before = fs.free_clusters();
       if (step == 0) {
         FatOps::Entry parent;
         ASSERT_EQ(fs.find(u"", &parent), 0);
@@ -346,9 +324,9 @@ TEST_F(FileWrite, AFailedEntryUpdatePutsEverythingBack) {
       }
       EXPECT_EQ(f->dwSize, 700u);
       EXPECT_EQ(std::memcmp(&f->u.kfat.stDir, &entry, sizeof entry), 0);
-      EXPECT_EQ(chain(f->dwMe), clusters);
-      EXPECT_EQ(free_clusters(), free_before);
-      EXPECT_EQ(newest_log_type(), static_cast<t_uint32>(enuLOG_OK));
+      EXPECT_EQ(fs.chain(f->dwMe), clusters);
+      EXPECT_EQ(fs.free_clusters(), free_before);
+      EXPECT_EQ(fs.newest_log_type(), static_cast<t_uint32>(enuLOG_OK));
       fs.op().fOp.pfClose(f.get());
     }
     m.device->fail_from(UINT32_MAX);
