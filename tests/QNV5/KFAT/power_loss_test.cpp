@@ -6,6 +6,7 @@
 // done or wholly absent, and every other file and directory is exactly as the operations
 // before it left it. N runs over every sector the whole workload writes.
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string_view>
@@ -245,12 +246,16 @@ class PowerLoss : public qnv5test::FatTest {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Every cut point of the workload on one volume; the number of cut points tried.
-  uint64_t every_cut(const char* mkfs_options, uint32_t sectors) {
+  // Every cut point of the workload on one volume, which holds a file of `kept` bytes that
+  // another system wrote; the number of cut points tried.
+  uint64_t every_cut(const char* mkfs_options, uint32_t sectors, size_t kept) {
     Medium& m = medium(sectors);
     mkfs(m, mkfs_options);
+    const std::string photo = pattern(kept, 99);
+    std::ofstream(scratch("photo"), std::ios::binary) << photo;
+    qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("photo") + "' ::PHOTO.JPG");
     const std::vector<Op> ops = workload();
-    std::vector<Tree> states = {Tree{}};
+    std::vector<Tree> states = {Tree{{u"PHOTO.JPG", {false, photo}}}};
     for (const Op& op : ops) states.push_back(apply(states.back(), op));
     uint64_t tried = 0;
     RunFat([&] {
@@ -329,14 +334,16 @@ class PowerLoss : public qnv5test::FatTest {
   }
 };
 
+// On FAT12 the file already there ends just before cluster 341, whose FAT entry straddles two
+// FAT sectors: the workload's first allocations store it.
 TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat12) {
-  const uint64_t tried = every_cut("-F 12 -s 1", 2048);
+  const uint64_t tried = every_cut("-F 12 -s 1", 2048, 328 * 512);
   std::cout << "[ POWER    ] FAT12: " << tried << " cut points\n";
   EXPECT_GT(tried, 300u);
 }
 
 TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat16) {
-  const uint64_t tried = every_cut("-F 16 -s 1", 4400);
+  const uint64_t tried = every_cut("-F 16 -s 1", 4400, 5000);
   std::cout << "[ POWER    ] FAT16: " << tried << " cut points\n";
   EXPECT_GT(tried, 300u);
 }
