@@ -100,6 +100,8 @@ t_int32 qnv5_fs_kfat_log_creat(t_vol* pVol, FTE* pRoot, FTE* pEntry);
 // Writes one record (nothing without a log, or for an OK record right after another of the
 // same volume); the record's type is 16 bits again afterwards.
 t_int32 qnv5_fs_kfat_log_write(t_vol* pVol, t_kfat_log* pRecord);
+// Closes the records of an operation that is complete or has undone itself.
+t_int32 qnv5_fs_kfat_log_write_ok(t_vol* pVol);
 void qnv5_fs_kfat_log_hdir_set(t_uint16 wVolId, const FTE* pFile);
 t_int32 qnv5_fs_kfat_log_hdir_creat(t_uint16 wVolId, t_uint32 dwFATSector, t_uint32 dwFATSector2);
 // The scan at mount and the replay of one record.

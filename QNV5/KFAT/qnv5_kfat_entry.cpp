@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
-#include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
 #include "QNV5/KFAT/qnv5_kfat_work.h"
 
@@ -22,14 +21,7 @@ constexpr t_uint32 kSetBytes = KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE; 
 constexpr t_uint8 kCaseAfterTail = KFAT_NTRES_EXT_LOWER;
 
 t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 bool is_dir(const FTE* p) { return (p->dwAttribute & enuFAT_ATTR_DIR) || (p->dwFlags & enuFILE_DIR); }
-
-t_int32 log_ok(t_vol* pVol) {
-  std::memset(&pVol->stLog, 0, sizeof pVol->stLog);
-  pVol->stLog.dwLogType = enuLOG_OK;
-  return qnv5_fs_kfat_log_write(pVol, &pVol->stLog);
-}
 
 t_uint32 set_count(const t_kfat_file_table_entry& c) {
   return (c.dwParentClusterEndOffset - c.dwParentClusterStartOffset) / kEntry + 1;
@@ -225,19 +217,19 @@ t_int32 qnv5_fs_kfat_creat(FTE* pParent, FTE* pChild, t_uint32 dwMode) {
   if (r < 0) return r;
   r = announce_set(v, pChild, set[n - 1], 0);
   if (r < 0) {
-    log_ok(v);
+    qnv5_fs_kfat_log_write_ok(v);
     return r;
   }
   r = write_set(v, pParent, pChild->u.kfat, set, n);
   if (r < 0) {
     unwrite_set(v, pParent, pChild->u.kfat, set, n);
-    log_ok(v);
+    qnv5_fs_kfat_log_write_ok(v);
     return r;
   }
   pChild->u.kfat.stDir = set[n - 1];
   qnv5_fs_kfat_setup_fte(pParent, pChild);
   // Closes the record of a growth or of an announced set; nothing is written when there is none.
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
@@ -269,29 +261,24 @@ t_int32 qnv5_fs_kfat_mkdir(FTE* pParent, FTE* pChild, t_uint32 dwMode) {
 
   pChild->u.kfat.stDir = e;
   qnv5_fs_kfat_setup_fte(pParent, pChild);
-  t_fat_update_log u = {cluster, k.dwEOC, 0, 0};
-  qnv5_fs_kfat_cache_set_up(v, &u);
   r = announce_set(v, pChild, e, cluster);
   if (r < 0) return r;
 
-  r = qnv5_fs_kfat_cache_put(v, &u);
-  if (r == QNV5_OK) r = qnv5_fcm_sync_dev(dev_of(v), enuFCACHE_SYNC);
+  r = qnv5_fs_kfat_cache_link_cluster(v, cluster, k.dwEOC);
   if (r == QNV5_OK) {
     r = write_set(v, pParent, pChild->u.kfat, set, n);
     if (r < 0) unwrite_set(v, pParent, pChild->u.kfat, set, n);
   }
   if (r < 0) {
-    t_fat_update_log back = {cluster, KFAT_FREE, 0, 0};
-    qnv5_fs_kfat_cache_set_up(v, &back);
-    if (qnv5_fs_kfat_cache_put(v, &back) == QNV5_OK) qnv5_fcm_sync_dev(dev_of(v), enuFCACHE_SYNC);
-    log_ok(v);
+    qnv5_fs_kfat_cache_link_cluster(v, cluster, KFAT_FREE);
+    qnv5_fs_kfat_log_write_ok(v);
     return r;
   }
   if (!(pChild->dwFlags & enuFILE_HIDDEN)) {
     k.dwNxtFreeClusForDir = cluster + 1;
     qnv5_fs_kfat_free_count_down(&k, 1);
   }
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
@@ -312,6 +299,16 @@ t_int32 log_unlink(t_vol* pVol, const FTE* pChild) {
   return qnv5_fs_kfat_log_write(pVol, &rec);
 }
 
+// The record of a deletion, then the set marked deleted; a set that cannot be deleted is put
+// back and the record closed.
+t_int32 delete_set(t_vol* pVol, FTE* pParent, FTE* pChild) {
+  t_int32 r = log_unlink(pVol, pChild);
+  if (r < 0) return r;
+  r = qnv5_fs_kfat_dir_erase_dentry(pVol, pParent, &pChild->u.kfat, enuDE_ALL | enuDE_UNDO);
+  if (r < 0) qnv5_fs_kfat_log_write_ok(pVol);
+  return r;
+}
+
 }  // namespace
 
 t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced) {
@@ -326,13 +323,8 @@ t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced) {
     if (empty < 0) return empty;
     if (empty == 0) return QNV5_ENOTEMPTY;
   }
-  t_int32 r = log_unlink(v, pChild);
+  t_int32 r = delete_set(v, pParent, pChild);
   if (r < 0) return r;
-  r = qnv5_fs_kfat_dir_erase_dentry(v, pParent, &pChild->u.kfat, enuDE_ALL | enuDE_UNDO);
-  if (r < 0) {
-    log_ok(v);
-    return r;
-  }
   if (!bForced) {
     // Failing here, the entries stay deleted and the release's record is left for the next
     // mount to finish.
@@ -341,7 +333,7 @@ t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced) {
     const t_uint32 dir_zone = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
     if (pChild->dwMe < k.dwNxtFreeClusForDir && pChild->dwMe > dir_zone) k.dwNxtFreeClusForDir = pChild->dwMe;
   }
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
@@ -352,13 +344,8 @@ t_int32 qnv5_fs_kfat_unlink(FTE* pParent, FTE* pChild) {
   if (v == nullptr) return QNV5_EBADF;
   if ((v->stLogFTE.dwFlags & enuFILE_LOG) && qnv5_fs_kfat_compare_fte(pChild, &v->stLogFTE)) return QNV5_EACCESS;
   if (is_dir(pChild)) return QNV5_EISDIR;
-  t_int32 r = log_unlink(v, pChild);
+  t_int32 r = delete_set(v, pParent, pChild);
   if (r < 0) return r;
-  r = qnv5_fs_kfat_dir_erase_dentry(v, pParent, &pChild->u.kfat, enuDE_ALL | enuDE_UNDO);
-  if (r < 0) {
-    log_ok(v);
-    return r;
-  }
   if (pChild->dwMe != 0) {
     // A release that fails part-way has freed the chain's end already: the entries stay
     // deleted rather than name a broken chain, and the next mount finishes the release.
@@ -367,7 +354,7 @@ t_int32 qnv5_fs_kfat_unlink(FTE* pParent, FTE* pChild) {
     r = qnv5_fs_kfat_unlink_chain(v, pChild->dwMe, count, 1);
     if (r < 0) return r;
   }
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
@@ -415,7 +402,7 @@ t_int32 log_and_write_long_names(const Rename& r) {
   e = qnv5_fs_kfat_dir_write_dentry(r.vol, r.newParent, &r.newChild->u.kfat, r.set, enuDE_LFN);
   if (e < 0) {
     qnv5_fs_kfat_dir_erase_dentry(r.vol, r.newParent, &r.newChild->u.kfat, enuDE_LFN);
-    log_ok(r.vol);
+    qnv5_fs_kfat_log_write_ok(r.vol);
   }
   return e;
 }
@@ -449,7 +436,7 @@ t_int32 finish(const Rename& r, const t_kfat_file_table_entry* pTarget, t_uint32
   r.newChild->u.kfat.stDir = r.set[r.count - 1];
   qnv5_fs_kfat_setup_fte(r.newParent, r.newChild);
   if (dwChainToFree != 0 && qnv5_fs_kfat_unlink_chain(r.vol, dwChainToFree, 0, 1) < 0) complete = false;
-  if (complete) log_ok(r.vol);
+  if (complete) qnv5_fs_kfat_log_write_ok(r.vol);
   return QNV5_OK;
 }
 
@@ -472,7 +459,7 @@ t_int32 rename_noexist(Rename& r) {
 
   auto undo_new = [&](t_uint32 part) {
     if (part != enuDE_LFN || r.count > 1) qnv5_fs_kfat_dir_erase_dentry(r.vol, r.newParent, &r.newChild->u.kfat, part);
-    log_ok(r.vol);
+    qnv5_fs_kfat_log_write_ok(r.vol);
   };
   e = qnv5_fs_kfat_dir_erase_dentry(r.vol, r.oldParent, &r.oldChild->u.kfat, enuDE_SFN | enuDE_UNDO);
   if (e < 0) {
@@ -489,7 +476,7 @@ t_int32 rename_noexist(Rename& r) {
   if (e < 0) {
     qnv5_fs_kfat_dir_erase_dentry(r.vol, r.newParent, &r.newChild->u.kfat, enuDE_ALL);
     qnv5_fs_kfat_dir_unerase_dentry(r.vol, r.oldParent, &r.oldChild->u.kfat, old.sDir_Name[0], enuDE_SFN);
-    log_ok(r.vol);
+    qnv5_fs_kfat_log_write_ok(r.vol);
     return e;
   }
   return finish(r, nullptr, 0);
@@ -548,7 +535,7 @@ t_int32 rename_exist_same(Rename& r, const t_char* psName) {
     if (unerase_old) qnv5_fs_kfat_dir_unerase_dentry(v, r.oldParent, &r.oldChild->u.kfat, old.sDir_Name[0], enuDE_SFN);
     if (unerase_target) qnv5_fs_kfat_dir_unerase_dentry(v, r.newParent, &saved, saved.stDir.sDir_Name[0], enuDE_SFN);
     if (r.count > 1) qnv5_fs_kfat_dir_erase_dentry(v, r.newParent, &target->u.kfat, enuDE_LFN);
-    log_ok(v);
+    qnv5_fs_kfat_log_write_ok(v);
   };
   e = qnv5_fs_kfat_dir_erase_dentry(v, r.oldParent, &r.oldChild->u.kfat, enuDE_SFN | enuDE_UNDO);
   if (e < 0) {

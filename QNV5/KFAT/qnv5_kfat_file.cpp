@@ -321,9 +321,7 @@ t_int32 qnv5_fs_kfat_close(FTE* pFTE) {
   // The file's dirty sectors stay cached for a later sync; only the file's list of them goes.
   qnv5_bcm_sync_file(pFTE, enuBCACHE_RESET_FILE_INFO);
   if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED) || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
-  std::memset(&v->stLog, 0, sizeof v->stLog);
-  v->stLog.dwLogType = enuLOG_OK;
-  qnv5_fs_kfat_log_write(v, &v->stLog);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 

@@ -44,12 +44,6 @@ bool removable(const t_vol* pVol) {
 bool valid(const t_kfat_log& r) { return r.dwLogVer == KFAT_LOG_VERSION && r.dwLogSig2 == r.dwLogSig + 1; }
 t_uint32 stamp_of(const t_kfat_log& r) { return r.dwLogType >> 16; }
 
-t_int32 write_ok(t_vol* pVol) {
-  std::memset(&pVol->stLog, 0, sizeof pVol->stLog);
-  pVol->stLog.dwLogType = enuLOG_OK;
-  return qnv5_fs_kfat_log_write(pVol, &pVol->stLog);
-}
-
 // ---- The directories records name ----
 
 // The directory whose first cluster a record names (the root when it is the root's), set up
@@ -71,15 +65,38 @@ t_kfat_file_table_entry range(t_uint32 dwOffset, t_uint32 dwCount) {
   return part;
 }
 
-t_int32 read_entries(t_vol* pVol, FTE* pDir, t_uint32 dwOffset, t_dir_entry* pOut, t_uint32 dwCount) {
-  t_kfat_file_table_entry part = range(dwOffset, dwCount);
-  return qnv5_fs_kfat_dir_read_dentry(pVol, pDir, &part, pOut, enuDE_ALL);
-}
-
 t_int32 write_entries(t_vol* pVol, FTE* pDir, t_uint32 dwOffset, const t_dir_entry* pIn, t_uint32 dwCount) {
   t_kfat_file_table_entry part = range(dwOffset, dwCount);
   return qnv5_fs_kfat_dir_write_dentry(pVol, pDir, &part, pIn, enuDE_ALL);
 }
+
+// The entries a record names (a set, or one short entry), read from the directory that holds
+// them into a working buffer, to be looked at, changed and written back.
+class RecordedEntries {
+ public:
+  RecordedEntries(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwOffset, t_uint32 dwCount)
+      : vol_(pVol), first_(dwFirst), offset_(dwOffset), count_(dwCount) {}
+  // 0 with the entries read; -6 for a count no set has, -4 without working buffers, or the
+  // read's error.
+  t_int32 read() {
+    if (count_ == 0 || count_ > kMaxSetEntries) return QNV5_EINVALID;
+    if (!dir_.ok() || !work_.ok()) return QNV5_ENOMEM;
+    open_directory(vol_, dir_.get(), first_);
+    t_kfat_file_table_entry part = range(offset_, count_);
+    return qnv5_fs_kfat_dir_read_dentry(vol_, dir_.get(), &part, entry(), enuDE_ALL);
+  }
+  t_int32 write() { return write_entries(vol_, dir_.get(), offset_, entry(), count_); }
+  t_dir_entry* entry() const { return work_.as<t_dir_entry>(); }
+  t_dir_entry& last() const { return entry()[count_ - 1]; }
+  t_uint32 count() const { return count_; }
+  FTE* dir() const { return dir_.get(); }
+
+ private:
+  t_vol* vol_;
+  t_uint32 first_, offset_, count_;
+  KfatWorkEntry dir_;
+  KfatWork work_{kMaxSetEntries * kEntry, false};
+};
 
 bool same_entry(const t_dir_entry& a, const t_dir_entry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool is_long(const t_dir_entry& e) { return (e.cDir_Attr & KFAT_ATTR_MASK) == enuFAT_ATTR_LONG_NAME; }
@@ -157,84 +174,68 @@ t_int32 free_if_lost(t_vol* pVol, t_uint32 first) {
   return r < 0 ? r : QNV5_OK;
 }
 
-// One FAT entry in every copy the volume keeps, written out at once.
-t_int32 store_fat(t_vol* pVol, t_uint32 dwCluster, t_uint32 dwValue) {
-  t_fat_update_log u = {dwCluster, dwValue, 0, 0};
-  qnv5_fs_kfat_cache_set_up(pVol, &u);
-  const t_int32 r = qnv5_fs_kfat_cache_put(pVol, &u);
-  if (r < 0) return r;
-  return qnv5_fcm_sync_dev(dev_of(pVol), enuFCACHE_SYNC);
-}
-
 // ---- Replays ----
 
 // Make directory (also announced for a new entry set that straddles two sectors): a set that
 // reached the medium whole stays; of one that did not, the long-name entries that did are
 // removed, and the new directory's cluster is given back when nothing holds it.
 t_int32 replay_mkdir(t_vol* pVol, const t_mkdir_log& m) {
-  if (m.dwEntryCount == 0 || m.dwEntryCount > kMaxSetEntries) return QNV5_OK;
-  KfatWorkEntry dir;
-  KfatWork work(kMaxSetEntries * kEntry, false);
-  if (!work.ok()) return QNV5_ENOMEM;
-  t_dir_entry* set = work.as<t_dir_entry>();
-  open_directory(pVol, dir.get(), m.dwParentFirstCluster);
-  if (read_entries(pVol, dir.get(), m.dwParentClusterOffset, set, m.dwEntryCount) < 0) return QNV5_EPANIC;
-  const t_dir_entry& s = set[m.dwEntryCount - 1];
+  RecordedEntries set(pVol, m.dwParentFirstCluster, m.dwParentClusterOffset, m.dwEntryCount);
+  t_int32 r = set.read();
+  if (r == QNV5_EINVALID) return QNV5_OK;
+  if (r < 0) return QNV5_EPANIC;
+  const t_dir_entry& s = set.last();
   if (!deleted(s) && std::memcmp(s.sDir_Name, m.stDE.sDir_Name, 11) == 0 &&
       qnv5_fs_kfat_get_first_cluster_of(&s) == qnv5_fs_kfat_get_first_cluster_of(&m.stDE)) {
     return QNV5_OK;
   }
   const t_uint8 sum = qnv5_fs_kfat_lfn_checksum(&m.stDE);
   bool changed = false;
-  for (t_uint32 i = 0; i + 1 < m.dwEntryCount; ++i) {
-    const auto& l = reinterpret_cast<const t_dir_entry_long&>(set[i]);
-    if (is_long(set[i]) && !deleted(set[i]) && l.cDir_Checksum == sum) {
-      set[i].sDir_Name[0] = KFAT_FREE_ENT;
+  for (t_uint32 i = 0; i + 1 < set.count(); ++i) {
+    t_dir_entry& e = set.entry()[i];
+    if (is_long(e) && !deleted(e) && reinterpret_cast<const t_dir_entry_long&>(e).cDir_Checksum == sum) {
+      e.sDir_Name[0] = KFAT_FREE_ENT;
       changed = true;
     }
   }
-  if (changed && write_entries(pVol, dir.get(), m.dwParentClusterOffset, set, m.dwEntryCount) < 0) return QNV5_EPANIC;
+  if (changed && set.write() < 0) return QNV5_EPANIC;
   const t_kfat_boot_record& k = kbr_of(pVol);
   if (!qnv5_fs_kfat_is_cluster(&k, m.dwDeallocateThis)) return QNV5_OK;
   t_uint32 v = 0;
-  t_int32 r = qnv5_fs_kfat_cache_get(pVol, m.dwDeallocateThis, &v);
+  r = qnv5_fs_kfat_cache_get(pVol, m.dwDeallocateThis, &v);
   if (r < 0 || v < qnv5_fs_kfat_reserved_value(&k)) return r;
   if (removable(pVol)) {
     r = in_use(pVol, m.dwDeallocateThis);
     if (r != 0) return r < 0 ? r : QNV5_OK;
   }
-  return store_fat(pVol, m.dwDeallocateThis, KFAT_FREE);
+  return qnv5_fs_kfat_cache_link_cluster(pVol, m.dwDeallocateThis, KFAT_FREE);
 }
 
 // Unlink and remove directory: the entries are deleted when they still hold the entry, then
 // the chain is freed if nothing references it.
 t_int32 replay_unlink(t_vol* pVol, const t_unlink_log& u) {
-  const t_uint32 n = u.dwEntryLength / kEntry;
-  if (n == 0 || n > kMaxSetEntries) return QNV5_OK;
-  KfatWorkEntry dir;
-  KfatWork work(kMaxSetEntries * kEntry, false);
-  if (!work.ok()) return QNV5_ENOMEM;
-  t_dir_entry* set = work.as<t_dir_entry>();
-  open_directory(pVol, dir.get(), u.dwParentFirstCluster);
-  if (read_entries(pVol, dir.get(), u.dwParentClusterOffset, set, n) < 0) return QNV5_EPANIC;
-  t_dir_entry& s = set[n - 1];
-  if (!deleted(s) && same_entry(s, u.stDE_Old)) {
+  RecordedEntries set(pVol, u.dwParentFirstCluster, u.dwParentClusterOffset, u.dwEntryLength / kEntry);
+  const t_int32 r = set.read();
+  if (r == QNV5_EINVALID) return QNV5_OK;
+  if (r < 0) return QNV5_EPANIC;
+  const t_uint32 n = set.count();
+  t_dir_entry* e = set.entry();
+  if (!deleted(set.last()) && same_entry(set.last(), u.stDE_Old)) {
     // Long-name entries count down to the short entry; one that is deleted already is where
     // an earlier deletion of the set stopped at a sector's end.
     bool counts_down = true;
     for (t_uint32 i = 0; i + 1 < n; ++i) {
-      const t_uint8 ord = set[i].sDir_Name[0];
-      if (!deleted(set[i]) && !(is_long(set[i]) && (ord & KFAT_LFN_SEQ_MASK) == n - 1 - i)) counts_down = false;
+      const t_uint8 ord = e[i].sDir_Name[0];
+      if (!deleted(e[i]) && !(is_long(e[i]) && (ord & KFAT_LFN_SEQ_MASK) == n - 1 - i)) counts_down = false;
     }
     t_uint8 first[kMaxSetEntries];
     for (t_uint32 i = 0; i < n; ++i) {
-      first[i] = set[i].sDir_Name[0];
-      if (counts_down || i == n - 1) set[i].sDir_Name[0] = KFAT_FREE_ENT;
+      first[i] = e[i].sDir_Name[0];
+      if (counts_down || i == n - 1) e[i].sDir_Name[0] = KFAT_FREE_ENT;
     }
-    const t_int32 r = write_entries(pVol, dir.get(), u.dwParentClusterOffset, set, n);
-    if (r < 0) {
-      for (t_uint32 i = 0; i < n; ++i) set[i].sDir_Name[0] = first[i];
-      write_entries(pVol, dir.get(), u.dwParentClusterOffset, set, n);
+    if (set.write() < 0) {
+      for (t_uint32 i = 0; i < n; ++i) e[i].sDir_Name[0] = first[i];
+      set.write();
       return QNV5_EPANIC;
     }
   }
@@ -243,32 +244,28 @@ t_int32 replay_unlink(t_vol* pVol, const t_unlink_log& u) {
 }
 
 t_int32 replay_truncate(t_vol* pVol, const t_truncate_log& t, bool bLower) {
-  KfatWorkEntry dir;
-  if (!dir.ok()) return QNV5_ENOMEM;
-  open_directory(pVol, dir.get(), t.dwParentFirstCluster);
-  t_dir_entry e;
-  if (read_entries(pVol, dir.get(), t.dwParentClusterOffset, &e, 1) < 0) return QNV5_EPANIC;
-  if (same_entry(e, t.stDE_Old)) {
-    if (write_entries(pVol, dir.get(), t.dwParentClusterOffset, &t.stDE_New, 1) < 0) return QNV5_EPANIC;
-  } else if (!same_entry(e, t.stDE_New)) {
+  RecordedEntries e(pVol, t.dwParentFirstCluster, t.dwParentClusterOffset, 1);
+  if (e.read() < 0) return QNV5_EPANIC;
+  if (same_entry(e.last(), t.stDE_Old)) {
+    e.last() = t.stDE_New;
+    if (e.write() < 0) return QNV5_EPANIC;
+  } else if (!same_entry(e.last(), t.stDE_New)) {
     return QNV5_OK;
   }
   if (!bLower) return QNV5_OK;
   if (t.dwEOF != 0) {
     if (!qnv5_fs_kfat_is_cluster(&kbr_of(pVol), t.ful.dwClusterNumber)) return QNV5_EPANIC;
-    if (store_fat(pVol, t.ful.dwClusterNumber, t.ful.dwFAT_Value) < 0) return QNV5_EPANIC;
+    if (qnv5_fs_kfat_cache_link_cluster(pVol, t.ful.dwClusterNumber, t.ful.dwFAT_Value) < 0) return QNV5_EPANIC;
   }
   return free_if_lost(pVol, t.dwStartToFree);
 }
 
 t_int32 replay_write(t_vol* pVol, const t_write_log& w) {
-  KfatWorkEntry dir;
-  if (!dir.ok()) return QNV5_ENOMEM;
-  open_directory(pVol, dir.get(), w.dwParentFirstCluster);
-  t_dir_entry e;
-  if (read_entries(pVol, dir.get(), w.dwParentClusterOffset, &e, 1) < 0) return QNV5_EPANIC;
-  if (!same_entry(e, w.stDE_Old)) return QNV5_OK;
-  return write_entries(pVol, dir.get(), w.dwParentClusterOffset, &w.stDE_New, 1) < 0 ? QNV5_EPANIC : QNV5_OK;
+  RecordedEntries e(pVol, w.dwParentFirstCluster, w.dwParentClusterOffset, 1);
+  if (e.read() < 0) return QNV5_EPANIC;
+  if (!same_entry(e.last(), w.stDE_Old)) return QNV5_OK;
+  e.last() = w.stDE_New;
+  return e.write() < 0 ? QNV5_EPANIC : QNV5_OK;
 }
 
 // A FAT12 entry that straddles two FAT sectors, announced in the middle of an allocation: the
@@ -329,26 +326,23 @@ struct RecordedSet {
 // Marks a recorded set deleted (`restore` false) or gives it back its first bytes: the
 // long-name ordinals and the short entry's recorded first byte. Only entries that belong to
 // the set are touched.
-t_int32 mark_set(t_vol* pVol, const RecordedSet& set, bool restore) {
-  if (set.count == 0 || set.count > kMaxSetEntries) return QNV5_OK;
-  KfatWorkEntry dir;
-  KfatWork work(kMaxSetEntries * kEntry, false);
-  if (!work.ok()) return QNV5_ENOMEM;
-  t_dir_entry* e = work.as<t_dir_entry>();
-  open_directory(pVol, dir.get(), set.first);
-  t_int32 r = read_entries(pVol, dir.get(), set.offset, e, set.count);
+t_int32 mark_set(t_vol* pVol, const RecordedSet& recorded, bool restore) {
+  RecordedEntries set(pVol, recorded.first, recorded.offset, recorded.count);
+  t_int32 r = set.read();
+  if (r == QNV5_EINVALID) return QNV5_OK;
   if (r < 0) return r;
-  const t_uint8 sum = qnv5_fs_kfat_lfn_checksum(set.shortEntry);
-  for (t_uint32 i = 0; i + 1 < set.count; ++i) {
+  t_dir_entry* e = set.entry();
+  const t_uint8 sum = qnv5_fs_kfat_lfn_checksum(recorded.shortEntry);
+  for (t_uint32 i = 0; i + 1 < set.count(); ++i) {
     const auto& l = reinterpret_cast<const t_dir_entry_long&>(e[i]);
     if (!is_long(e[i]) || l.cDir_Checksum != sum) continue;
-    e[i].sDir_Name[0] = restore ? static_cast<t_uint8>((set.count - 1 - i) | (i == 0 ? KFAT_LFN_LAST : 0)) : KFAT_FREE_ENT;
+    e[i].sDir_Name[0] = restore ? static_cast<t_uint8>((set.count() - 1 - i) | (i == 0 ? KFAT_LFN_LAST : 0)) : KFAT_FREE_ENT;
   }
-  t_dir_entry& s = e[set.count - 1];
-  if (std::memcmp(s.sDir_Name + 1, set.shortEntry->sDir_Name + 1, 10) == 0) {
-    s.sDir_Name[0] = restore ? set.shortEntry->sDir_Name[0] : KFAT_FREE_ENT;
+  t_dir_entry& s = set.last();
+  if (std::memcmp(s.sDir_Name + 1, recorded.shortEntry->sDir_Name + 1, 10) == 0) {
+    s.sDir_Name[0] = restore ? recorded.shortEntry->sDir_Name[0] : KFAT_FREE_ENT;
   }
-  return write_entries(pVol, dir.get(), set.offset, e, set.count);
+  return set.write();
 }
 
 // Rename: completed when the new name's long-name entries all reached the medium (the record
@@ -359,21 +353,17 @@ t_int32 replay_rename(t_vol* pVol, const t_rename_log& n) {
   const RecordedSet target = {n.dwParent3FirstCluster, n.dwParent3ClusterOffset, n.dwParent3EntryCount, &n.stDE_3};
   const bool other_target = n.bParent3Valid && qnv5_fs_kfat_get_first_cluster_of(&n.stDE_3) !=
                                                    qnv5_fs_kfat_get_first_cluster_of(&n.stDE_1);
-  if (new_set.count == 0 || new_set.count > kMaxSetEntries) return QNV5_OK;
-  KfatWorkEntry dir;
-  KfatWork work(kMaxSetEntries * kEntry, false);
-  if (!work.ok()) return QNV5_ENOMEM;
-  t_dir_entry* e = work.as<t_dir_entry>();
-  open_directory(pVol, dir.get(), new_set.first);
-  t_int32 r = read_entries(pVol, dir.get(), new_set.offset, e, new_set.count);
+  RecordedEntries fresh(pVol, new_set.first, new_set.offset, new_set.count);
+  t_int32 r = fresh.read();
+  if (r == QNV5_EINVALID) return QNV5_OK;
   if (r < 0) return QNV5_EPANIC;
 
-  if (long_names_present(e, new_set.count, n.stDE_2)) {
+  if (long_names_present(fresh.entry(), new_set.count, n.stDE_2)) {
     r = mark_set(pVol, old_set, false);
     if (r == QNV5_OK && other_target) r = mark_set(pVol, target, false);
     if (r == QNV5_OK) {
-      e[new_set.count - 1] = n.stDE_2;
-      r = write_entries(pVol, dir.get(), new_set.offset + (new_set.count - 1) * kEntry, &n.stDE_2, 1);
+      fresh.last() = n.stDE_2;
+      r = fresh.write();
     }
     if (r == QNV5_OK && (n.stDE_2.cDir_Attr & enuFAT_ATTR_DIR)) {
       KfatWorkEntry moved;
@@ -459,14 +449,11 @@ t_int32 replay_compaction(t_vol* pVol, const t_compactdir_log& c) {
   if (c.dwLastFullCluster != 0) {
     r = qnv5_fs_kfat_cache_link_cluster(pVol, c.dwLastFullCluster, c.dwFirstCompactCluster);
   } else {
-    KfatWorkEntry dir;
-    if (!dir.ok()) return QNV5_ENOMEM;
-    open_directory(pVol, dir.get(), c.dwParentFirstCluster);
-    t_dir_entry e;
-    r = read_entries(pVol, dir.get(), c.dwParentClusterOffset, &e, 1);
-    if (r == QNV5_OK && qnv5_fs_kfat_get_first_cluster_of(&e) != c.dwFirstOriginalCluster) {
-      qnv5_fs_kfat_set_first_cluster_of(&e, c.dwFirstOriginalCluster);
-      r = write_entries(pVol, dir.get(), c.dwParentClusterOffset, &e, 1);
+    RecordedEntries e(pVol, c.dwParentFirstCluster, c.dwParentClusterOffset, 1);
+    r = e.read();
+    if (r == QNV5_OK && qnv5_fs_kfat_get_first_cluster_of(&e.last()) != c.dwFirstOriginalCluster) {
+      qnv5_fs_kfat_set_first_cluster_of(&e.last(), c.dwFirstOriginalCluster);
+      r = e.write();
     }
     if (r == QNV5_OK) r = update_children_dotdot(pVol, c.dwFirstOriginalCluster);
   }
@@ -566,6 +553,12 @@ t_int32 qnv5_fs_kfat_log_write(t_vol* pVol, t_kfat_log* pRecord) {
   return QNV5_OK;
 }
 
+t_int32 qnv5_fs_kfat_log_write_ok(t_vol* pVol) {
+  std::memset(&pVol->stLog, 0, sizeof pVol->stLog);
+  pVol->stLog.dwLogType = enuLOG_OK;
+  return qnv5_fs_kfat_log_write(pVol, &pVol->stLog);
+}
+
 void qnv5_fs_kfat_log_hdir_set(t_uint16 wVolId, const FTE* pFile) {
   t_vol* v = qnv5_vm_get_volume_entry(wVolId);
   if (v != nullptr && v->pstHDir != nullptr && (pFile->dwFlags & enuFILE_HIDDEN)) v->stLog.dwLogType |= enuLOG_HDIR;
@@ -656,7 +649,7 @@ t_int32 qnv5_fs_kfat_log_do_recover(t_vol* pVol, t_kfat_log* pRecord) {
     default: return QNV5_OK;  // nothing to replay, and nothing to close
   }
   // A replay that failed leaves its record the newest, for the next mount to try again.
-  if (r == QNV5_OK) write_ok(pVol);
+  if (r == QNV5_OK) qnv5_fs_kfat_log_write_ok(pVol);
   return QNV5_OK;
 }
 
@@ -677,7 +670,7 @@ t_int32 qnv5_fs_kfat_log_do_recover_hdir_show(t_vol* pVol, const t_hdir_show_log
     if (r < 0) return r;
     if (v == KFAT_FREE) continue;
     if (v >= qnv5_fs_kfat_reserved_value(&k)) {
-      r = store_fat(pVol, c, KFAT_FREE);
+      r = qnv5_fs_kfat_cache_link_cluster(pVol, c, KFAT_FREE);
       if (r == QNV5_OK) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), 1);
     } else {
       r = qnv5_fs_kfat_unlink_chain(pVol, c, 0, 1);

@@ -222,9 +222,7 @@ t_int32 qnv5_fs_kfat_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg) {
 t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId) {
   t_vol* v = qnv5_vm_get_volume_entry(wVolId);
   if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
-  std::memset(&v->stLog, 0, sizeof v->stLog);
-  v->stLog.dwLogType = enuLOG_OK;
-  t_int32 r = qnv5_fs_kfat_log_write(v, &v->stLog);
+  t_int32 r = qnv5_fs_kfat_log_write_ok(v);
   if (r < 0 || (v->dwFlag & enuVOLUME_READ_ONLY)) return r;
   // A sync point: the FAT on the medium is complete, so FSInfo can tell the truth again.
   r = qnv5_fcm_sync_dev(v->stBootRecord.wDevId, enuFCACHE_SYNC);
@@ -241,9 +239,7 @@ t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
     qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
     return QNV5_OK;
   }
-  std::memset(&v->stLog, 0, sizeof v->stLog);
-  v->stLog.dwLogType = enuLOG_OK;
-  qnv5_fs_kfat_log_write(v, &v->stLog);
+  qnv5_fs_kfat_log_write_ok(v);
   qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
   if (qnv5_fcm_sync_dev(dev, enuFCACHE_SYNC) == QNV5_OK) qnv5_fs_kfat_fsinfo_update(v);
   qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD);

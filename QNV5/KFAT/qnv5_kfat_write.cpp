@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "QNV5/FAL/qnv5_bcache.h"
-#include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
 #include "QNV5/KFAT/qnv5_kfat_work.h"
 
@@ -36,12 +35,6 @@ void locate(t_uint32* pdwFirst, t_uint32* pdwCluster, t_uint32* pdwOffset, const
   *pdwFirst = pFTE->u.kfat.dwParentFirstCluster;
   *pdwCluster = pFTE->u.kfat.dwParentClusterEnd;
   *pdwOffset = pFTE->u.kfat.dwParentClusterEndOffset;
-}
-
-t_int32 log_ok(t_vol* pVol) {
-  std::memset(&pVol->stLog, 0, sizeof pVol->stLog);
-  pVol->stLog.dwLogType = enuLOG_OK;
-  return qnv5_fs_kfat_log_write(pVol, &pVol->stLog);
 }
 
 // The cluster that holds a file's last byte, 0 for a file without clusters.
@@ -186,7 +179,7 @@ t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t
   pFTE->u.kfat.stDir = old_entry;
   pFTE->u.kfat.dwCacheCluster = 0;
   if (added) qnv5_fs_kfat_release_added(v, last, first_new);
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return r;
 }
 
@@ -238,20 +231,14 @@ t_int32 truncate_lower(t_vol* pVol, FTE* pParent, FTE* pFTE, t_uint32 dwSize) {
   bool chain_changed = false;
   r = qnv5_fs_kfat_write_entry(pVol, pParent, pFTE);
   if (r == QNV5_OK) {
-    t_fat_update_log u = t.ful;
-    r = qnv5_fs_kfat_cache_put(pVol, &u);
     chain_changed = true;
-    if (r == QNV5_OK) r = qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
+    r = qnv5_fs_kfat_cache_link_cluster(pVol, t.ful.dwClusterNumber, t.ful.dwFAT_Value);
     if (r < 0) kbr_of(pVol).dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
   }
   if (r < 0) {
     restore_entry(pVol, pParent, pFTE, old_entry, old_size, old_me);
-    if (chain_changed) {
-      t_fat_update_log u = {end, successor, 0, 0};
-      qnv5_fs_kfat_cache_set_up(pVol, &u);
-      if (qnv5_fs_kfat_cache_put(pVol, &u) == QNV5_OK) qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
-    }
-    log_ok(pVol);
+    if (chain_changed) qnv5_fs_kfat_cache_link_cluster(pVol, end, successor);
+    qnv5_fs_kfat_log_write_ok(pVol);
     return r;
   }
   if (dwSize == 0) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), 1);
@@ -263,7 +250,7 @@ t_int32 truncate_lower(t_vol* pVol, FTE* pParent, FTE* pFTE, t_uint32 dwSize) {
   take_times(pFTE);
   // A tail that cannot be given back now stays in the log for the next mount to free.
   if (tail && qnv5_fs_kfat_unlink_chain(pVol, successor, 0, 1) < 0) return QNV5_OK;
-  log_ok(pVol);
+  qnv5_fs_kfat_log_write_ok(pVol);
   return QNV5_OK;
 }
 
@@ -337,12 +324,12 @@ t_int32 qnv5_fs_kfat_truncate(FTE* pParent, FTE* pFTE, t_uint32 dwSize) {
       pFTE->u.kfat.dwCluster = first_new;
     }
     take_times(pFTE);
-    if (added) log_ok(v);
+    if (added) qnv5_fs_kfat_log_write_ok(v);
     return QNV5_OK;
   }
   restore_entry(v, pParent, pFTE, old_entry, old_size, old_me);
   if (added) qnv5_fs_kfat_release_added(v, last, first_new);
-  log_ok(v);
+  qnv5_fs_kfat_log_write_ok(v);
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,33 @@ class FatOps {
 
  private:
   t_volume_table_entry& v_;
+};
+
+// Tests that drive a mounted volume through its operation table.
+class FatOpsTest : public FatTest {
+ protected:
+  t_volume_table_entry& vol(uint16_t n = 0) { return stVolumeTable[n]; }
+  const t_kfat_boot_record& kbr() { return vol().stBootRecord.u.kbr; }
+
+  // A medium of `sectors` sectors that mkfs.fat formatted with `options`.
+  Medium& formatted(uint32_t sectors, const std::string& options) {
+    Medium& m = medium(sectors);
+    mkfs(m, options);
+    return m;
+  }
+  // The lower layers in a task, the medium attached and mounted as volume 0 with `flags` (by
+  // default keeping both FATs alike, as removable media are mounted), and `body` on it.
+  void RunMounted(Medium& m, t_uint32 flags, const std::function<void(FatOps&)>& body) {
+    RunFat([&] {
+      attach(m);
+      ASSERT_EQ(mount(m, 0, flags), 0);
+      FatOps fs(vol());
+      body(fs);
+    });
+  }
+  void RunMounted(Medium& m, const std::function<void(FatOps&)>& body) {
+    RunMounted(m, QNV5_MOUNT_FAT_MIRROR, body);
+  }
 };
 
 }  // namespace qnv5test

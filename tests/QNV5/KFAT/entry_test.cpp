@@ -15,16 +15,8 @@ namespace {
 using qnv5test::FatOps;
 using qnv5test::Medium;
 
-class Entries : public qnv5test::FatTest {
+class Entries : public qnv5test::FatOpsTest {
  protected:
-  t_volume_table_entry& vol() { return stVolumeTable[0]; }
-  const t_kfat_boot_record& kbr() { return vol().stBootRecord.u.kbr; }
-  void expect_fsck_clean(const Medium& m) {
-    int status = 0;
-    const std::string out = qnv5test::fsck(m, scratch("fsck.img"), &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("\n", out.find("\n") + 1) + 1, out.size()) << out;
-  }
   // Fills a directory with short-named files until `slots` entries are used.
   void fill(FatOps& fs, const std::u16string& dir, int first, int count) {
     for (int i = first; i < first + count; ++i) {
@@ -94,12 +86,8 @@ TEST_F(Entries, DirectoriesGrowWhenNoFreeRunHoldsTheSet) {
 }
 
 TEST_F(Entries, ShortNamesOfNewEntries) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     struct Case {
       const char16_t* name;
       const char* dos;
@@ -178,12 +166,8 @@ TEST_F(Entries, NewDirectoriesPointAtThemselvesAndTheirParent) {
 }
 
 TEST_F(Entries, DeletingFilesAndDirectories) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"empty file.txt"), 0);
     ASSERT_EQ(fs.create(u"full.bin"), 0);
     ASSERT_EQ(fs.write(u"full.bin", 0, std::string(1500, 'f')), 1500);
@@ -226,12 +210,8 @@ TEST_F(Entries, DeletingFilesAndDirectories) {
 }
 
 TEST_F(Entries, Renames) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"same.txt"), 0);
     ASSERT_EQ(fs.write(u"same.txt", 0, "kept"), 4);
 

@@ -24,20 +24,12 @@ std::string pattern(size_t n, int seed) {
   return s;
 }
 
-class FileWrite : public qnv5test::FatTest {
+class FileWrite : public qnv5test::FatOpsTest {
  protected:
-  t_volume_table_entry& vol() { return stVolumeTable[0]; }
-  const t_kfat_boot_record& kbr() { return vol().stBootRecord.u.kbr; }
 
   // The file as mtools reads it from the image.
   std::string mcopy(const Medium& m, const std::string& path) {
     return qnv5test::run("mcopy -n -i " + m.mtools() + " '::" + path + "' -");
-  }
-  void expect_fsck_clean(const Medium& m) {
-    int status = 0;
-    const std::string out = qnv5test::fsck(m, scratch("fsck.img"), &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("\n", out.find("\n") + 1) + 1, out.size()) << out;  // nothing to report
   }
   // Bytes of the image at a cluster of the volume.
   std::vector<uint8_t> cluster_bytes(const Medium& m, t_uint32 c) {
@@ -113,12 +105,8 @@ TEST_F(FileWrite, AMixedWorkloadReadsBackWithMtoolsAndLeavesACleanVolume) {
 }
 
 TEST_F(FileWrite, ReadingAtAndNearTheEnd) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"f"), 0);
     ASSERT_EQ(fs.write(u"f", 0, "0123456789"), 10);
     FatOps::Entry f;
@@ -134,13 +122,9 @@ TEST_F(FileWrite, ReadingAtAndNearTheEnd) {
 // A write behind the end zero-fills every new cluster that holds a byte in front of it, and
 // only those; a file opened to skip that leaves the hole as the medium had it.
 TEST_F(FileWrite, HolesReadAsZerosAndOnlyClustersBeforeTheWriteAreFilled) {
-  Medium& m = medium(40000);
-  mkfs(m, "-F 16 -s 8");  // 4 KB clusters
+  Medium& m = formatted(40000, "-F 16 -s 8");  // 4 KB clusters
   dirty_free_space(m, 400000);
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  RunMounted(m, [&](FatOps& fs) {
     struct Case {
       const char16_t* name;
       t_uint32 at;
@@ -165,7 +149,7 @@ TEST_F(FileWrite, HolesReadAsZerosAndOnlyClustersBeforeTheWriteAreFilled) {
       size_t zeroed = 0;
       for (t_uint32 cl : clusters) {
         const auto bytes = cluster_bytes(m, cl);
-        zeroed += std::count(bytes.begin(), bytes.end(), 0) >= bytes.size() - 1 ? 1 : 0;
+        zeroed += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), 0)) >= bytes.size() - 1 ? 1 : 0;
       }
       EXPECT_EQ(zeroed, c.zeroed);
       std::string data;
@@ -180,12 +164,8 @@ TEST_F(FileWrite, HolesReadAsZerosAndOnlyClustersBeforeTheWriteAreFilled) {
 
 // Overwriting a file opened to leave its entry alone does not touch the entry; growing it does.
 TEST_F(FileWrite, AnOverwriteWithoutUpdateLeavesTheEntryUntilTheFileGrows) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"keep.txt"), 0);
     ASSERT_EQ(fs.write(u"keep.txt", 0, pattern(700, 1)), 700);
     FatOps::Entry f;
@@ -217,12 +197,8 @@ TEST_F(FileWrite, AnOverwriteWithoutUpdateLeavesTheEntryUntilTheFileGrows) {
 // Writes shorter than the block cache's write-back count wait in the cache until the file is
 // synced; longer ones reach the medium at once.
 TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 8");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 8");
+  RunMounted(m, [&](FatOps& fs) {
     for (const t_uint32 n : {4095u, 4096u}) {
       SCOPED_TRACE(n);
       const std::u16string name = n == 4095 ? u"small" : u"large";
@@ -242,12 +218,8 @@ TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
 
 // A file in two runs of consecutive clusters is read in two requests that bypass the cache.
 TEST_F(FileWrite, ALargeReadTakesOneRequestPerRun) {
-  Medium& m = medium(10000);
-  mkfs(m, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(10000, "-F 16 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"two runs"), 0);
     ASSERT_EQ(fs.create(u"between"), 0);
     const std::string data = pattern(200 * 512, 1);
@@ -271,12 +243,8 @@ TEST_F(FileWrite, ALargeReadTakesOneRequestPerRun) {
 }
 
 TEST_F(FileWrite, TruncatingToNothingFreesEveryCluster) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"three"), 0);
     ASSERT_EQ(fs.write(u"three", 0, pattern(1400, 1)), 1400);
     const t_uint32 before = fs.free_clusters();
@@ -296,12 +264,8 @@ TEST_F(FileWrite, TruncatingToNothingFreesEveryCluster) {
 // A write or a truncation whose directory entry cannot be written leaves file, chain and free
 // space as they were, and closes its record so that the next mount changes nothing.
 TEST_F(FileWrite, AFailedEntryUpdatePutsEverythingBack) {
-  Medium& m = medium(40000);
-  mkfs(m, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(40000, "-F 16 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"grow.dat"), 0);
     ASSERT_EQ(fs.write(u"grow.dat", 0, pattern(700, 1)), 700);
     const t_uint32 root = qnv5_fs_kfat_hw_sector(&kbr(), kbr().dwFirstRootSector);
@@ -341,12 +305,8 @@ TEST_F(FileWrite, AFailedEntryUpdatePutsEverythingBack) {
 }
 
 TEST_F(FileWrite, StatusChanges) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1 -n LABEL");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1 -n LABEL");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"f.txt"), 0);
     FatOps::Entry f;
     ASSERT_EQ(fs.find(u"f.txt", &f), 0);
@@ -393,12 +353,8 @@ TEST_F(FileWrite, TheFixedRootTakesWritesUpToItsLastEntry) {
 }
 
 TEST_F(FileWrite, OpenAndAccessRefusals) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     FatOps::Entry log;
     ASSERT_EQ(fs.find(u"qnv5_160.ess", &log), 0);
     EXPECT_EQ(fs.op().fOp.pfOpen(log.get(), enuOPEN_FILE, 0), QNV5_EACCESS);

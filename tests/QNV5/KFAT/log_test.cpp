@@ -18,15 +18,8 @@ namespace {
 using qnv5test::FatOps;
 using qnv5test::Medium;
 
-class Log : public qnv5test::FatTest {
+class Log : public qnv5test::FatOpsTest {
  protected:
-  t_volume_table_entry& vol(uint16_t n = 0) { return stVolumeTable[n]; }
-
-  void power_loss(Medium& m, uint16_t n = 0) {
-    qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
-    qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
-    qnv5_vm_free_volume_entry(&vol(n));
-  }
 
   // The log file as mtools copies it out of the image.
   std::vector<t_kfat_log> records(const Medium& m) {
@@ -75,12 +68,6 @@ class Log : public qnv5test::FatTest {
       vol().stLog.dwLogType = enuLOG_None;
       ASSERT_EQ(qnv5_fs_kfat_log_write(&vol(), &vol().stLog), 0);
     }
-  }
-  void expect_fsck_clean(const Medium& m) {
-    int status = 0;
-    const std::string out = qnv5test::fsck(m, scratch("fsck.img"), &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("\n", out.find("\n") + 1) + 1, out.size()) << out;
   }
 };
 
@@ -141,12 +128,8 @@ TEST_F(Log, OkRecordsFollowOnlyWhatNeedsThem) {
 // Cut short after its record, an unlink is completed by the next mount: the entries are
 // deleted, the chain freed, and an OK record closes the log.
 TEST_F(Log, AnUnlinkCutShortIsCompletedAtTheNextMount) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"doomed file.bin"), 0);
     ASSERT_EQ(fs.write(u"doomed file.bin", 0, std::string(3000, 'd')), 3000);
     const t_uint32 free_before = fs.free_clusters();
@@ -166,12 +149,8 @@ TEST_F(Log, AnUnlinkCutShortIsCompletedAtTheNextMount) {
 
 // Stamps run from 0 to 32599 and start again; the newest record is found across the wrap.
 TEST_F(Log, TheNewestRecordIsFoundAcrossTheStampWrap) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"victim.txt"), 0);
     vol().dwLogCurrentSector = 0;
     vol().dwLogCurrentOffset = 0;
@@ -192,12 +171,8 @@ TEST_F(Log, TheNewestRecordIsFoundAcrossTheStampWrap) {
 // after it (with stamps going on from the one before it) must still lead the scan to the
 // newest, which is replayed.
 TEST_F(Log, AStaleTornRecordDoesNotHideTheNewestRecord) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"victim.txt"), 0);
     vol().dwLogCurrentSector = 0;
     vol().dwLogCurrentOffset = 0;
@@ -225,12 +200,8 @@ TEST_F(Log, AStaleTornRecordDoesNotHideTheNewestRecord) {
 // record's change never began, the newest valid one is replayed, and writing goes on where the
 // torn record was.
 TEST_F(Log, ARecordTornByTheLossIsPassedOver) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"victim.txt"), 0);
     ASSERT_EQ(fs.create(u"survivor.txt"), 0);
     log_unlink_of(fs, u"victim.txt");
@@ -253,12 +224,8 @@ TEST_F(Log, ARecordTornByTheLossIsPassedOver) {
 // A replay that cannot write writes no OK record and does not fail the mount; the next mount
 // tries the same record again.
 TEST_F(Log, AReplayThatFailsIsTriedAgainByTheNextMount) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.create(u"victim.txt"), 0);
     log_unlink_of(fs, u"victim.txt");
     const t_kfat_boot_record& k = vol().stBootRecord.u.kbr;
@@ -286,12 +253,8 @@ TEST_F(Log, AReplayThatFailsIsTriedAgainByTheNextMount) {
 // A rename that fails after its record undoes its changes and closes the record: the next
 // mount must not complete a rename that reported failure.
 TEST_F(Log, AFailedRenameIsClosedInTheLog) {
-  Medium& m = medium(10000);
-  mkfs(m, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(10000, "-F 16 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     // The log file and fifteen files fill the root's first sector; the new name goes into the
     // second, whose writes fail.
     for (int i = 0; i < 15; ++i) ASSERT_EQ(fs.create(u"FILE" + std::u16string(1, static_cast<char16_t>(u'A' + i))), 0);
@@ -319,12 +282,8 @@ TEST_F(Log, AFailedRenameIsClosedInTheLog) {
 
 // A compaction cut short gives the directory its old chain back and frees the new one.
 TEST_F(Log, ACompactionCutShortIsUndone) {
-  Medium& m = medium(4000);
-  mkfs(m, "-F 12 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-    FatOps fs(vol());
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
     ASSERT_EQ(fs.mkdir(u"folder"), 0);
     for (int i = 0; i < 20; ++i) ASSERT_EQ(fs.create(u"folder/F" + std::u16string(1, static_cast<char16_t>(u'A' + i))), 0);
     FatOps::Entry d;

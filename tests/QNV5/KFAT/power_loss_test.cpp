@@ -106,11 +106,6 @@ std::vector<Op> workload() {
   return w;
 }
 
-std::u16string parent_of(const std::u16string& p) {
-  const size_t slash = p.rfind(u'/');
-  return slash == std::u16string::npos ? u"" : p.substr(0, slash);
-}
-
 // The tree after an operation, as the model says.
 Tree apply(Tree t, const Op& op) {
   switch (op.kind) {
@@ -222,12 +217,6 @@ bool fsck_clean(const std::string& report, int status) {
 
 class PowerLoss : public qnv5test::FatTest {
  protected:
-  void drop_caches(const Medium& m) {
-    qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
-    qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
-    qnv5_vm_free_volume_entry(&stVolumeTable[0]);
-  }
-
   // Runs the workload until the device refuses a write; the index of the operation that was
   // cut short, or the workload's length when none was.
   size_t run(Medium& m, const std::vector<Op>& ops) {
@@ -302,7 +291,7 @@ class PowerLoss : public qnv5test::FatTest {
         write_image(m, fresh);
         m.device->refuse_writes_after(cut);
         const size_t at = run(m, ops);
-        drop_caches(m);
+        power_loss(m);
         m.device->refuse_writes_after(UINT64_MAX);
         ++tried;
         if (at == ops.size()) continue;  // the budget outlasted the workload
