@@ -7,7 +7,7 @@
 //
 // The in-memory part is what a mounted volume carries (t_kfat_boot_record, the volume's
 // geometry and free-space state), what every open file or directory carries (the FAT part of
-// its file-table entry) and the metadata-log record bodies that allocation and release fill.
+// its file-table entry) and the metadata log's record with the bodies of every record type.
 
 #pragma once
 
@@ -288,7 +288,7 @@ typedef struct {
   t_uint32 dwHash;  // the name's length in the code page; the character count here
 } t_kfat_string;
 
-// ---- Metadata-log record bodies filled by allocation and release ----
+// ---- Metadata-log records ----
 
 typedef enum {
   enuLOG_MkDir = 2,

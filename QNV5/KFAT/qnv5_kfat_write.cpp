@@ -356,6 +356,7 @@ t_int32 qnv5_fs_kfat_reset(FTE* pParent, FTE* pFTE) {
   if (r < 0) {
     e = old_entry;
     qnv5_fs_kfat_write_entry(v, pParent, pFTE);
+    qnv5_fs_kfat_log_write_ok(v);
     return r;
   }
   pFTE->dwSize = 0;
@@ -363,5 +364,6 @@ t_int32 qnv5_fs_kfat_reset(FTE* pParent, FTE* pFTE) {
   pFTE->u.kfat.dwCacheCluster = 0;
   pFTE->u.kfat.dwCluster = 0;
   take_times(pFTE);
+  qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }

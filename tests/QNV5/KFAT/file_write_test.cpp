@@ -261,6 +261,29 @@ TEST_F(FileWrite, TruncatingToNothingFreesEveryCluster) {
   expect_fsck_clean(m);
 }
 
+// A reset empties the entry and keeps the clusters (check disk gives them back itself).
+TEST_F(FileWrite, AResetEmptiesTheEntryAndKeepsTheClusters) {
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, [&](FatOps& fs) {
+    ASSERT_EQ(fs.create(u"reset me.bin"), 0);
+    ASSERT_EQ(fs.write(u"reset me.bin", 0, pattern(1200, 1)), 1200);
+    FatOps::Entry f, parent;
+    ASSERT_EQ(fs.split(u"reset me.bin", &parent, &f), 0);
+    const t_uint32 first = f->dwMe;
+    const t_uint32 free_before = fs.free_clusters();
+    ASSERT_EQ(qnv5_fs_kfat_reset(parent.get(), f.get()), 0);
+    EXPECT_EQ(f->dwSize, 0u);
+    EXPECT_EQ(f->dwMe, 0u);
+    FatOps::Entry again;
+    ASSERT_EQ(fs.find(u"reset me.bin", &again), 0);
+    EXPECT_EQ(again->dwSize, 0u);
+    EXPECT_EQ(qnv5_fs_kfat_get_first_cluster_of(&again->u.kfat.stDir), 0u);
+    EXPECT_EQ(fs.chain(first).size(), 3u);
+    EXPECT_EQ(fs.free_clusters(), free_before);
+    EXPECT_EQ(fs.newest_log_type(), static_cast<t_uint32>(enuLOG_OK));
+  });
+}
+
 // A write or a truncation whose directory entry cannot be written leaves file, chain and free
 // space as they were, and closes its record so that the next mount changes nothing.
 TEST_F(FileWrite, AFailedEntryUpdatePutsEverythingBack) {
