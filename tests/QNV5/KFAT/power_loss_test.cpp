@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <string_view>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -217,6 +216,23 @@ bool fsck_clean(const std::string& report, int status) {
 
 class PowerLoss : public qnv5test::FatTest {
  protected:
+  // The sectors fsck.fat judges a volume by: the reserved sectors, the FATs and the FAT12/16
+  // root, and the clusters of every directory of the tree.
+  std::vector<uint32_t> metadata_sectors(FatOps& fs, const Tree& t) {
+    const t_kfat_boot_record& k = stVolumeTable[0].stBootRecord.u.kbr;
+    std::vector<uint32_t> out;
+    for (uint32_t s = 0; s < qnv5_fs_kfat_hw_sector(&k, k.dwFirstDataSector); ++s) out.push_back(s);
+    for (const auto& [path, node] : t) {
+      FatOps::Entry d;
+      if (!node.dir || fs.find(path, &d) != 0) continue;
+      for (t_uint32 c : fs.chain(d->dwMe)) {
+        const t_uint32 first = qnv5_fs_kfat_cluster_to_hw_sector(&k, c);
+        for (t_uint32 i = 0; i < k.dwClusterSizeByte / 512; ++i) out.push_back(first + i);
+      }
+    }
+    return out;
+  }
+
   // Runs the workload until the device refuses a write; the index of the operation that was
   // cut short, or the workload's length when none was.
   size_t run(Medium& m, const std::vector<Op>& ops) {
@@ -254,21 +270,8 @@ class PowerLoss : public qnv5test::FatTest {
       unmount();
       const std::vector<uint8_t> fresh = qnv5test::read_sectors(m.image, 0, sectors);
 
-      // The sectors of the log's records, which every mount and unmount may change.
-      std::vector<uint32_t> log_sectors;
-      {
-        ASSERT_EQ(mount(m), 0);
-        t_volume_table_entry& v = stVolumeTable[0];
-        for (t_uint32 i = 0; i < v.dwLogSectorCount; ++i) {
-          t_uint32 cluster = 0;
-          ASSERT_EQ(qnv5_fs_kfat_get_cluster(&v, &v.stLogFTE, i * 512, &cluster), 0);
-          const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
-          log_sectors.push_back(qnv5_fs_kfat_cluster_to_hw_sector(&k, cluster) + (i * 512 & k.dwClusterSizeMask) / 512);
-        }
-        unmount();
-      }
-      // Volumes fsck.fat has judged already (many cut points end in the same volume), their
-      // log records aside.
+      // Volumes fsck.fat has judged already: many cut points end in volumes whose FATs and
+      // directories are alike (fsck.fat reads nothing else).
       std::set<size_t> judged;
 
       // Without a loss: the whole workload, and the count of sectors it writes.
@@ -300,14 +303,16 @@ class PowerLoss : public qnv5test::FatTest {
         FatOps fs(stVolumeTable[0]);
         Tree t;
         const t_int32 r = read_tree(fs, u"", &t);
+        const std::vector<uint32_t> structure = metadata_sectors(fs, t);
         unmount();
-        std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
-        for (uint32_t s : log_sectors) std::fill_n(image.begin() + s * 512, 512, 0);
-        const size_t key = std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+        const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
+        std::string key;
+        for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
         int status = 0;
         std::string report;
-        if (judged.insert(key).second) report = qnv5test::fsck(m, scratch("fsck.img"), &status);
+        if (judged.insert(std::hash<std::string>{}(key)).second) {
+          report = qnv5test::fsck(m, scratch("fsck.img"), &status);
+        }
         const bool clean = fsck_clean(report, status);
         const bool whole = r == 0 && wholly_before_or_after(t, states[at], states[at + 1], ops[at]);
         if (!clean || !whole) {
