@@ -66,9 +66,10 @@ void locate(const t_kfat_file_table_entry& c, t_uint32* pdwFirst, t_uint32* pdwC
   if (pdwLength != nullptr) *pdwLength = set_count(c) * kEntry;
 }
 
-// A new set written in more than one sector could be cut between them by a power loss, which
-// would leave long-name entries without their short entry. It is announced first, with the
-// make-directory record whose replay removes a set that did not reach the medium whole.
+// The make-directory record, whose replay removes a new set that did not reach the medium
+// whole and gives back the new directory's cluster. A new directory always writes it; a new
+// file only when its set spans two sectors, which a power loss could cut between, leaving
+// long-name entries without their short entry.
 t_int32 announce_set(t_vol* pVol, const FTE* pChild, const t_dir_entry& shortEntry, t_uint32 dwCluster) {
   const t_kfat_file_table_entry& c = pChild->u.kfat;
   if (!straddles(c) && dwCluster == 0) return QNV5_OK;

@@ -30,7 +30,7 @@ t_uint32 clusters_held(const t_kfat_boot_record& k, const FTE* pFTE) {
   return n == 0 && pFTE->dwMe != 0 ? 1 : n;
 }
 
-// The location of a file's short entry, and the entry as it is, in a record.
+// The location of a file's short entry, for a record.
 void locate(t_uint32* pdwFirst, t_uint32* pdwCluster, t_uint32* pdwOffset, const FTE* pFTE) {
   *pdwFirst = pFTE->u.kfat.dwParentFirstCluster;
   *pdwCluster = pFTE->u.kfat.dwParentClusterEnd;
