@@ -87,10 +87,27 @@ t_int32 qnv5_fs_kfat_clean_clusters(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCo
 t_int32 qnv5_fs_kfat_sync_fat(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCount);
 t_int32 qnv5_fs_kfat_misc_clean_nand(t_vol* pVol, const t_ioctl_fat_clean_nand* pRange);
 
-// ---- Metadata log (the part this core needs until the log file itself is kept) ----
+// Gives back clusters a failed write or truncation had added behind `dwOldEnd` (0 for a file
+// that had none), which becomes the end of the chain again.
+t_int32 qnv5_fs_kfat_release_added(t_vol* pVol, t_uint32 dwOldEnd, t_uint32 dwFirstAdded);
 
+// ---- Metadata log ----
+
+// Starts the log at mount: finds or creates "qnv5_160.ess" and replays its newest record;
+// 0, or -30 when the log cannot be read.
 t_int32 qnv5_fs_kfat_log_init(t_vol* pVol, t_uint32 dwMountFlags);
+t_int32 qnv5_fs_kfat_log_creat(t_vol* pVol, FTE* pRoot, FTE* pEntry);
+// Writes one record (nothing without a log, or for an OK record right after another of the
+// same volume); the record's type is 16 bits again afterwards.
 t_int32 qnv5_fs_kfat_log_write(t_vol* pVol, t_kfat_log* pRecord);
+// Closes the records of an operation that is complete or has undone itself.
+t_int32 qnv5_fs_kfat_log_write_ok(t_vol* pVol);
+void qnv5_fs_kfat_log_hdir_set(t_uint16 wVolId, const FTE* pFile);
+t_int32 qnv5_fs_kfat_log_hdir_creat(t_uint16 wVolId, t_uint32 dwFATSector, t_uint32 dwFATSector2);
+// The scan at mount and the replay of one record.
+t_int32 qnv5_fs_kfat_log_do_recovery(t_vol* pVol);
+t_int32 qnv5_fs_kfat_log_do_recover(t_vol* pVol, t_kfat_log* pRecord);
+t_int32 qnv5_fs_kfat_log_do_recover_hdir_show(t_vol* pVol, const t_hdir_show_log* pRec);
 // Frees the chain a release record describes, from its end backwards.
 t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pRec);
 
@@ -114,11 +131,18 @@ t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat);
 
-// ---- File read side (what directories, listings and readers need) ----
+// ---- Files ----
 
 t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32 dwFlag);
+t_int32 qnv5_fs_kfat_close(FTE* pFTE);
+t_int32 qnv5_fs_kfat_sync(FTE* pFTE);
 t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwCount);
+t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t_uint32 dwCount);
+t_int32 qnv5_fs_kfat_truncate(FTE* pParent, FTE* pFTE, t_uint32 dwSize);
+t_int32 qnv5_fs_kfat_reset(FTE* pParent, FTE* pFTE);
 t_int32 qnv5_fs_kfat_stat(FTE* pFTE, t_stat* pStat, t_uint32 bSet);
+t_int32 qnv5_fs_kfat_access(FTE* pFTE, t_uint32 dwMode);
+t_int32 qnv5_fs_kfat_set_zero(t_vol* pVol, FTE* pFTE, t_uint32 dwFrom, t_uint32 dwTo, t_uint32 dwCluster);
 t_int32 qnv5_fs_kfat_file_read(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff,
                                t_uint32 dwLength);
 t_int32 qnv5_fs_kfat_file_write(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff,
@@ -128,7 +152,16 @@ t_int32 qnv5_fs_kfat_get_clusters(t_vol* pVol, FTE* pFTE, t_uint32 dwCluster,
                                   t_uint32 dwHWSectors, t_uint32* pdwCount);
 t_int32 qnv5_fs_kfat_get_cluster(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint32* pdwCluster);
 void qnv5_fs_kfat_setup_parent(t_vol* pVol, FTE* pParent, const FTE* pChild);
+// A stand-alone entry for the directory whose first cluster is `dwFirst`.
+void qnv5_fs_kfat_setup_dir(t_vol* pVol, FTE* pDir, t_uint32 dwFirst, t_uint32 dwFlags);
 t_boolean qnv5_fs_kfat_is_fixed_root(const t_vol* pVol, const FTE* pFTE);
+t_boolean qnv5_fs_kfat_is_root(const FTE* pFTE);
+// Whether the entry is the volume's log file while the log is kept.
+t_boolean qnv5_fs_kfat_is_log_file(const t_vol* pVol, const FTE* pFTE);
+t_int32 qnv5_fs_kfat_compare_fte(const FTE* pA, const FTE* pB);
+// Writes the file's short entry (stDir) in place, through `pParent` or, when that is null or
+// blank, through a parent entry built for it.
+t_int32 qnv5_fs_kfat_write_entry(t_vol* pVol, FTE* pParent, FTE* pFTE);
 
 // ---- Directory scanning, lookup and listing ----
 
@@ -143,6 +176,7 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag);
 t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent);
 t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, t_stat* pStat);
 t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, FTE* pChild);
+t_int32 qnv5_fs_kfat_cleandir(FTE* pDir);
 t_int32 qnv5_fs_kfat_dir_empty(t_vol* pVol, FTE* pDir);
 void qnv5_fs_kfat_setup_fte(const FTE* pParent, FTE* pChild);
 void qnv5_fs_kfat_setup_fte_time(FTE* pFTE);
@@ -185,3 +219,16 @@ t_uint32 qnv5_fs_kfat_lfn_entry_count(t_uint32 dwLength);
 t_int32 qnv5_fs_kfat_prepare_name(FTE* pChild, t_uint32 dwMaxLength, t_int32* pbExact);
 // What a new entry's short names may not hold: "[];,+=" become '_' in both forms.
 void qnv5_fs_kfat_replace_short_chars(FTE* pChild);
+
+// ---- Entry creation, deletion and rename ----
+
+// Places and builds a new set for the blank child in `pEntries` (up to 21 entries, the short
+// entry last), growing the directory when needed; *pdwCount entries.
+t_int32 qnv5_fs_kfat_creat_helper(FTE* pParent, FTE* pChild, t_uint32 dwAttribute, t_dir_entry* pEntries,
+                                  t_uint32* pdwCount, t_uint32 dwLookFlags);
+t_int32 qnv5_fs_kfat_creat(FTE* pParent, FTE* pChild, t_uint32 dwMode);
+t_int32 qnv5_fs_kfat_mkdir(FTE* pParent, FTE* pChild, t_uint32 dwMode);
+t_int32 qnv5_fs_kfat_rmdir(FTE* pParent, FTE* pChild);
+t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced);
+t_int32 qnv5_fs_kfat_unlink(FTE* pParent, FTE* pChild);
+t_int32 qnv5_fs_kfat_rename(FTE* pOldParent, FTE* pOld, FTE* pNewParent, FTE* pNew, const t_char* psName);

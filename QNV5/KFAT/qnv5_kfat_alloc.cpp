@@ -181,6 +181,11 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
 
 // ---- Release ----
 
+t_int32 qnv5_fs_kfat_release_added(t_vol* pVol, t_uint32 dwOldEnd, t_uint32 dwFirstAdded) {
+  const t_int32 r = release_behind(pVol, dwOldEnd, dwFirstAdded);
+  return r < 0 ? r : QNV5_OK;
+}
+
 t_int32 qnv5_fs_kfat_unlink_chain(t_vol* pVol, t_uint32 dwFirst, t_uint32 dwCount, t_uint32 dwFlag) {
   if (kbr_of(pVol).enuFAT_Type == enuKFAT12) {
     return qnv5_fs_kfat_unlink_chain_forward_ex(pVol, 0, dwFirst, dwCount, QNV5_TRUE, nullptr);
@@ -275,7 +280,10 @@ t_int32 qnv5_fs_kfat_unlink_chain_forward_ex(t_vol* pVol, t_uint32 dwNewEnd, t_u
     t_deallocate_log walk = d;
     r = qnv5_fs_kfat_erase_clusters(pVol, &walk, 0);
   }
-  const bool listed = pReplay != nullptr && pReplay->dwClusterCount != 0;
+  // A replayed release record lists its batch; the undo record of an allocation lists nothing
+  // and its chain is counted afresh.
+  const bool listed = pReplay != nullptr && pReplay->dwClusterCount != 0 &&
+                      qnv5_fs_kfat_index_chain_get(pVol, pReplay, 0) == dwFirst;
   if (r == QNV5_OK && !listed) {
     r = qnv5_fs_kfat_cache_get_count_forward(pVol, dwFirst, &d);
     d.dwClusterLeft = d.dwClusterCount;

@@ -8,12 +8,12 @@
 // reaches the end gives back what lies behind the last entry set: clusters holding only
 // deleted entries are released, and deleted entries of the FAT12/16 root become free again.
 
-#include <cstdint>
 #include <cstring>
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/FAL/qnv5_bcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -174,36 +174,18 @@ void listing_name(const t_dir_entry* set, t_uint32 n, t_uint32 longs, t_kfat_str
 }
 
 // Working memory of one scan: a child entry the scanner fills, a set buffer, a name buffer.
-// The working buffers are word-aligned; the entry holds pointers, so it is placed on the next
-// pointer boundary inside a slightly larger block.
-constexpr t_uint32 kChildBlock = sizeof(FTE) + alignof(FTE);
+class Scratch {
+ public:
+  bool ok() const { return entry_.ok() && set_.ok() && name_.ok(); }
+  FTE* child() const { return entry_.get(); }
+  t_dir_entry* set() const { return set_.as<t_dir_entry>(); }
+  t_kfat_string* name() const { return name_.as<t_kfat_string>(); }
 
-struct Scratch {
-  void* block = nullptr;
-  FTE* child = nullptr;
-  t_dir_entry* set = nullptr;
-  t_kfat_string* name = nullptr;
-  bool ok() const { return name != nullptr; }
+ private:
+  KfatWorkEntry entry_;
+  KfatWork set_{kRoomWanted, false};
+  KfatWork name_{sizeof(t_kfat_string), false};
 };
-
-Scratch take_scratch() {
-  Scratch s;
-  s.block = _ess_pstack_get(kChildBlock, QNV5_FALSE);
-  if (s.block != nullptr) {
-    const auto at = reinterpret_cast<std::uintptr_t>(s.block);
-    s.child = reinterpret_cast<FTE*>((at + alignof(FTE) - 1) & ~(std::uintptr_t{alignof(FTE)} - 1));
-    std::memset(static_cast<void*>(s.child), 0, sizeof(FTE));
-    s.set = static_cast<t_dir_entry*>(_ess_pstack_get(kRoomWanted, QNV5_FALSE));
-  }
-  if (s.set != nullptr) s.name = static_cast<t_kfat_string*>(_ess_pstack_get(sizeof(t_kfat_string), QNV5_FALSE));
-  return s;
-}
-
-void give_scratch(Scratch& s) {
-  if (s.name != nullptr) _ess_pstack_put(s.name, sizeof(t_kfat_string));
-  if (s.set != nullptr) _ess_pstack_put(s.set, kRoomWanted);
-  if (s.block != nullptr) _ess_pstack_put(s.block, kChildBlock);
-}
 
 // The next set of a listing at `offset`: 0 with the set, -15 at the end, or an error.
 t_int32 next_listed(t_vol* pVol, FTE* pDir, t_uint32 offset, Scratch& s, t_uint32* pn, t_uint32* plongs,
@@ -216,9 +198,9 @@ t_int32 next_listed(t_vol* pVol, FTE* pDir, t_uint32 offset, Scratch& s, t_uint3
       r = QNV5_EPANIC;
       break;
     }
-    r = qnv5_fs_kfat_get_directory_entry(pVol, pDir, s.child, s.set, pn, plongs);
+    r = qnv5_fs_kfat_get_directory_entry(pVol, pDir, s.child(), s.set(), pn, plongs);
     if (r < 0) break;
-    const t_dir_entry& e = s.set[*pn - 1];
+    const t_dir_entry& e = s.set()[*pn - 1];
     if (is_label(e)) continue;
     if (skip_dirs && (e.cDir_Attr & enuFAT_ATTR_DIR)) continue;
     if (skip_dirs && std::memcmp(e.sDir_Name, kLogFileDos, 11) == 0) continue;
@@ -331,6 +313,8 @@ t_int32 qnv5_fs_kfat_get_directory_entry(t_vol* pVol, FTE* pDir, FTE* pChild, t_
 // ---- Lookup ----
 
 t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
+  const t_vol* vol = qnv5_vm_get_volume_entry(pParent->wVolId);
+  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
   set_trim(pParent, false);
   const bool child_blank = (pChild->dwFlags & enuFILE_FREE) != 0;
   const bool parent_blank = (pParent->dwFlags & enuFILE_FREE) != 0;
@@ -342,9 +326,10 @@ t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
   return r;
 }
 
+// Also used by the mount (the log file) before the volume counts as mounted.
 t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
   t_vol* vol = qnv5_vm_get_volume_entry(pParent->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  if (vol == nullptr) return QNV5_EBADF;
   if (!(dwFlag & enuLOOK_CONT)) {
     set_position(pParent, 0);
     pParent->u.kfat.dwCacheCluster = pParent->dwMe;
@@ -366,12 +351,9 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
     if (qnv5_wctomb(b, c.sShortName[i]) < 0) basis_fits = false;
   }
 
-  Scratch s = take_scratch();
-  if (!s.ok()) {
-    give_scratch(s);
-    return QNV5_ENOMEM;
-  }
-  t_kfat_string* name = s.name;
+  Scratch s;
+  if (!s.ok()) return QNV5_ENOMEM;
+  t_kfat_string* name = s.name();
   r = QNV5_ENOENT;
   for (t_uint32 sets = 0;; ++sets) {
     if (sets >= kMaxSets) {
@@ -379,14 +361,14 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
       break;
     }
     t_uint32 n = 0, longs = 0;
-    const t_int32 g = qnv5_fs_kfat_get_directory_entry(vol, pParent, pChild, s.set, &n, &longs);
+    const t_int32 g = qnv5_fs_kfat_get_directory_entry(vol, pParent, pChild, s.set(), &n, &longs);
     if (g == QNV5_EEOC) break;
     if (g < 0) {
       r = g;
       break;
     }
     if (dwFlag & enuLOOK_NONE) continue;
-    const t_dir_entry& e = s.set[n - 1];
+    const t_dir_entry& e = s.set()[n - 1];
     if (is_label(e)) continue;
 
     bool matched = false;
@@ -395,7 +377,7 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
     } else if (dwFlag & enuLOOK_SHORT) {
       continue;
     }
-    const bool long_ok = longs > 0 && qnv5_fs_kfat_get_long_name(s.set, n - 1, longs, name) == QNV5_OK;
+    const bool long_ok = longs > 0 && qnv5_fs_kfat_get_long_name(s.set(), n - 1, longs, name) == QNV5_OK;
     if (!matched && long_ok) {
       t_char wanted[QNV5_MAX_NAME_LENGTH];
       std::memcpy(wanted, pChild->sName.str, (pChild->sName.length + 1) * sizeof(t_char));
@@ -437,7 +419,6 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
     r = QNV5_OK;
     break;
   }
-  give_scratch(s);
   return r;
 }
 
@@ -476,34 +457,27 @@ void qnv5_fs_kfat_setup_fte(const FTE* pParent, FTE* pChild) {
 t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent) {
   t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
   if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
-  Scratch s = take_scratch();
-  if (!s.ok()) {
-    give_scratch(s);
-    return QNV5_ENOMEM;
-  }
+  Scratch s;
+  if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
   t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, false);
   if (r == QNV5_OK) {
-    listing_name(s.set, n, longs, s.name, pDirent, false);
-    r = static_cast<t_int32>(s.child->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
+    listing_name(s.set(), n, longs, s.name(), pDirent, false);
+    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
   }
-  give_scratch(s);
   return r;
 }
 
 t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, t_stat* pStat) {
   t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
   if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
-  Scratch s = take_scratch();
-  if (!s.ok()) {
-    give_scratch(s);
-    return QNV5_ENOMEM;
-  }
+  Scratch s;
+  if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
   t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, false);
   if (r == QNV5_OK) {
-    listing_name(s.set, n, longs, s.name, pDirent, false);
-    const t_dir_entry& e = s.set[n - 1];
+    listing_name(s.set(), n, longs, s.name(), pDirent, false);
+    const t_dir_entry& e = s.set()[n - 1];
     pStat->st_mode = e.cDir_Attr;
     pStat->st_ino = qnv5_fs_kfat_get_first_cluster_of(&e);
     pStat->st_dev = static_cast<t_int16>(vol->stBootRecord.wDevId);
@@ -512,47 +486,69 @@ t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDiren
     pStat->st_ctime = static_cast<t_uint32>(e.wDir_CrtDate) << 16 | e.wDir_CrtTime;
     pStat->st_mtime = static_cast<t_uint32>(e.wDir_WrtDate) << 16 | e.wDir_WrtTime;
     pStat->st_atime = e.wDir_LstAccDate;
-    r = static_cast<t_int32>(s.child->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
+    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
   }
-  give_scratch(s);
   return r;
 }
 
 t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, FTE* pChild) {
   t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
   if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
-  Scratch s = take_scratch();
-  if (!s.ok()) {
-    give_scratch(s);
-    return QNV5_ENOMEM;
-  }
+  Scratch s;
+  if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
   t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, true);
   if (r == QNV5_OK) {
     // A long name that fails its checksum leaves the caller's name as it was.
-    listing_name(s.set, n, longs, s.name, pDirent, true);
-    pChild->u.kfat = s.child->u.kfat;
+    listing_name(s.set(), n, longs, s.name(), pDirent, true);
+    pChild->u.kfat = s.child()->u.kfat;
     pChild->u.kfat.dwParentFirstCluster = pDir->dwMe;
-    pChild->u.kfat.stDir = s.set[n - 1];
+    pChild->u.kfat.stDir = s.set()[n - 1];
     pChild->u.kfat.dwNameType = longs > 0 ? KFAT_LFN_SEMI_SHORT : KFAT_LFN_SHORT;
     qnv5_fs_kfat_setup_fte(pDir, pChild);
-    r = static_cast<t_int32>(s.child->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
+    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
   }
-  give_scratch(s);
   return r;
+}
+
+t_int32 qnv5_fs_kfat_cleandir(FTE* pDir) {
+  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
+  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  Scratch s;
+  KfatWorkEntry child;
+  if (!s.ok() || !child.ok()) return QNV5_ENOMEM;
+  set_position(pDir, 0);
+  set_trim(pDir, true);
+  t_int32 r = QNV5_OK;
+  for (t_uint32 sets = 0;; ++sets) {
+    if (sets >= kMaxSets) {
+      r = QNV5_EPANIC;
+      break;
+    }
+    t_uint32 n = 0, longs = 0;
+    r = qnv5_fs_kfat_get_directory_entry(vol, pDir, s.child(), s.set(), &n, &longs);
+    if (r < 0) break;
+    const t_dir_entry& e = s.set()[n - 1];
+    if (is_label(e) || (e.cDir_Attr & enuFAT_ATTR_DIR)) continue;
+    child->u.kfat = s.child()->u.kfat;
+    child->u.kfat.dwParentFirstCluster = pDir->dwMe;
+    child->u.kfat.stDir = e;
+    qnv5_fs_kfat_setup_fte(pDir, child.get());
+    // The log file refuses (-16) and stays.
+    r = qnv5_fs_kfat_unlink(pDir, child.get());
+    if (r < 0 && r != QNV5_EACCESS) break;
+  }
+  set_trim(pDir, false);
+  return r == QNV5_EEOC || r == QNV5_EACCESS ? QNV5_OK : r;
 }
 
 t_int32 qnv5_fs_kfat_dir_empty(t_vol* pVol, FTE* pDir) {
   const bool root = pDir->dwParent == KFAT_ROOT_ID;
-  Scratch s = take_scratch();
-  if (!s.ok()) {
-    give_scratch(s);
-    return QNV5_ENOMEM;
-  }
+  Scratch s;
+  if (!s.ok()) return QNV5_ENOMEM;
   set_position(pDir, root ? 0 : 2 * kEntry);
   t_uint32 n = 0, longs = 0;
-  const t_int32 r = qnv5_fs_kfat_get_directory_entry(pVol, pDir, s.child, s.set, &n, &longs);
-  give_scratch(s);
+  const t_int32 r = qnv5_fs_kfat_get_directory_entry(pVol, pDir, s.child(), s.set(), &n, &longs);
   if (r == QNV5_EEOC) return 1;
   return r < 0 ? r : 0;
 }

@@ -1,7 +1,8 @@
-// The read side of FAT files: walking a file's chain with its walk cache, the positional read
-// and the in-place positional write that directories, listings and readers use, opening,
-// reading and the status of a file, and the stand-alone parent entry through which a file's
-// own directory entry is reached.
+// FAT files: walking a file's chain with its walk cache, the positional read and write that
+// files, directories, listings and the metadata log use, opening, reading, closing, syncing,
+// the status and access checks of a file, and the stand-alone parent entry through which a
+// file's own directory entry is reached. Writing with allocation and truncation live in
+// qnv5_kfat_write.cpp.
 //
 // A file's walk cache (dwCacheCluster, dwCacheOffset) remembers one cluster of its chain and
 // the file offset where that cluster starts; every walk starts there when the wanted offset is
@@ -14,6 +15,7 @@
 #include "QNV5/FAL/qnv5_bcache.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -77,7 +79,9 @@ t_int32 write_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, const t_uint8*
   t_bcache_entry* e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
   if (e == nullptr) return QNV5_EIO;
   std::memcpy(e->pBuff + at, buf, n);
-  qnv5_bcm_set_dirty(e, pFTE);
+  // A sector written through at once needs no place on the file's list; were its write to fail
+  // it would stay dirty there after a scratch entry (a directory's parent) is gone.
+  qnv5_bcm_set_dirty(e, (flags & (enuBCACHE_BACK | enuBCACHE_NOWRITE)) ? pFTE : nullptr);
   const t_int32 r = qnv5_bcm_put_sector(e, flags, pFTE);
   return r < 0 ? QNV5_EIO : QNV5_OK;
 }
@@ -117,7 +121,7 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
   const t_kfat_boot_record& k = kbr_of(pVol);
   const t_uint16 dev = dev_of(pVol);
   const t_uint32 hw_per_cluster = k.dwClusterSize << k.dwHW_SectorCountBits;
-  t_uint32 done = 0;
+  t_uint32 done = 0, body = 0;
   while (done < length) {
     const t_uint32 at = offset + done;
     t_uint32 cluster;
@@ -136,6 +140,9 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
       continue;
     }
     const t_uint32 wanted = left / kHw;
+    // Whether the cache is bypassed depends on the whole sectors asked, not on what is left of
+    // them after the first run.
+    if (body == 0) body = wanted;
     const WalkState before = save(pFTE);
     t_uint32 run = 0;
     r = qnv5_fs_kfat_get_clusters(pVol, pFTE, cluster, wanted + in_cluster / kHw, &run);
@@ -143,10 +150,11 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
     t_uint32 n = run * hw_per_cluster - in_cluster / kHw;
     if (n > wanted) n = wanted;
     if (writing) {
-      if (flags & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
-      r = qnv5_bcm_write_sector(dev, sector, n, buf + done, flags, pFTE);
+      const t_uint32 f = body > qnv5_direct_io_sector ? flags | enuBCACHE_DIRECTIO : flags;
+      if (f & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
+      r = qnv5_bcm_write_sector(dev, sector, n, buf + done, f, pFTE);
     } else {
-      const t_uint32 f = read_flags(pFTE, wanted);
+      const t_uint32 f = read_flags(pFTE, body);
       if (f & enuBCACHE_DIRECTIO) qnv5_bcm_sync_dev(dev, 0);
       r = qnv5_bcm_read_sector(dev, sector, n, buf + done, f);
     }
@@ -233,25 +241,56 @@ t_int32 qnv5_fs_kfat_file_write(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, const
   return transfer(pVol, pFTE, dwOffset, buf, dwLength, true, dwFlag);
 }
 
-void qnv5_fs_kfat_setup_parent(t_vol* pVol, FTE* pParent, const FTE* pChild) {
+void qnv5_fs_kfat_setup_dir(t_vol* pVol, FTE* pDir, t_uint32 dwFirst, t_uint32 dwFlags) {
   const t_kfat_boot_record& k = kbr_of(pVol);
-  std::memset(static_cast<void*>(pParent), 0, sizeof *pParent);
-  pParent->wVolId = pChild->wVolId;
-  pParent->dwMe = pChild->dwParent;
-  pParent->dwAttribute = enuFAT_ATTR_DIR;
-  pParent->sName.str[0] = u'\\';
-  pParent->sName.length = 1;
-  pParent->sName.length_oem = 1;
-  pParent->u.kfat.stDir.cDir_Attr = enuFAT_ATTR_DIR;
-  pParent->u.kfat.dwCluster = pParent->dwMe;
-  pParent->dwFlags = pChild->dwFlags & enuFILE_HIDDEN;
+  std::memset(static_cast<void*>(pDir), 0, sizeof *pDir);
+  pDir->wVolId = pVol->wVolId;
+  pDir->dwMe = dwFirst;
+  pDir->dwAttribute = enuFAT_ATTR_DIR;
+  pDir->sName.str[0] = u'\\';
+  pDir->sName.length = 1;
+  pDir->sName.length_oem = 1;
+  pDir->u.kfat.stDir.cDir_Attr = enuFAT_ATTR_DIR;
+  pDir->u.kfat.dwCluster = pDir->dwMe;
+  pDir->dwFlags = dwFlags & enuFILE_HIDDEN;
   // The root has no parent of its own (on FAT12/16 its first cluster is 0, as dwRootCluster).
-  pParent->dwParent = pParent->dwMe == k.dwRootCluster ? KFAT_ROOT_ID : k.dwDataClusterCount + 2;
-  t_list_init(&pParent->stList);
-  t_list_init(&pParent->stListBCE);
+  pDir->dwParent = pDir->dwMe == k.dwRootCluster ? KFAT_ROOT_ID : k.dwDataClusterCount + 2;
+  t_list_init(&pDir->stList);
+  t_list_init(&pDir->stListBCE);
+}
+
+void qnv5_fs_kfat_setup_parent(t_vol* pVol, FTE* pParent, const FTE* pChild) {
+  qnv5_fs_kfat_setup_dir(pVol, pParent, pChild->dwParent, pChild->dwFlags);
+  pParent->wVolId = pChild->wVolId;
+}
+
+t_boolean qnv5_fs_kfat_is_root(const FTE* pFTE) { return pFTE->dwParent == KFAT_ROOT_ID; }
+
+t_boolean qnv5_fs_kfat_is_log_file(const t_vol* pVol, const FTE* pFTE) {
+  return !(pVol->dwFlag & enuVOLUME_NO_LOG) && pFTE->wVolId == pVol->stLogFTE.wVolId && pFTE->dwMe != 0 &&
+         pFTE->dwMe == pVol->stLogFTE.dwMe;
+}
+
+t_int32 qnv5_fs_kfat_compare_fte(const FTE* pA, const FTE* pB) {
+  return pA->wVolId == pB->wVolId && pA->dwMe == pB->dwMe && pA->dwEntryOffset == pB->dwEntryOffset &&
+                 pA->dwParent == pB->dwParent
+             ? 1
+             : 0;
+}
+
+t_int32 qnv5_fs_kfat_write_entry(t_vol* pVol, FTE* pParent, FTE* pFTE) {
+  KfatWorkEntry built;
+  if (pParent == nullptr || (pParent->dwFlags & enuFILE_FREE)) {
+    if (!built.ok()) return QNV5_ENOMEM;
+    qnv5_fs_kfat_setup_parent(pVol, built.get(), pFTE);
+    pParent = built.get();
+  }
+  return qnv5_fs_kfat_dir_write_dentry(pVol, pParent, &pFTE->u.kfat, &pFTE->u.kfat.stDir, enuDE_SFN);
 }
 
 t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32) {
+  const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  if (v != nullptr && qnv5_fs_kfat_is_log_file(v, pFTE)) return QNV5_EACCESS;
   if (dwType == enuOPEN_FILE) {
     if (pFTE->sName.length > QNV5_FAT_FILE_NAME_MAX_LENGTH) return QNV5_ETOOLONG;
   } else if (dwType == enuOPEN_DIR) {
@@ -277,9 +316,68 @@ t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32
   return r == QNV5_EEOC ? QNV5_EFAT : r;
 }
 
-t_int32 qnv5_fs_kfat_stat(FTE* pFTE, t_stat* pStat, t_uint32 bSet) {
-  if (bSet) return QNV5_ENOSUPPORT;  // changing the status comes with the write side
+t_int32 qnv5_fs_kfat_close(FTE* pFTE) {
+  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  // The file's dirty sectors stay cached for a later sync; only the file's list of them goes.
+  qnv5_bcm_sync_file(pFTE, enuBCACHE_RESET_FILE_INFO);
+  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED) || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
+  qnv5_fs_kfat_log_write_ok(v);
+  return QNV5_OK;
+}
+
+t_int32 qnv5_fs_kfat_sync(FTE* pFTE) {
   const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  if (v->dwFlag & enuVOLUME_READ_ONLY) return QNV5_EROFS;
+  return qnv5_bcm_sync_file(pFTE, 0);
+}
+
+t_int32 qnv5_fs_kfat_access(FTE* pFTE, t_uint32 dwMode) {
+  const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
+  if (qnv5_fs_kfat_is_log_file(v, pFTE)) return QNV5_EACCESS;
+  if (dwMode & W_OK) {
+    if (pFTE->dwAttribute & enuFAT_ATTR_RO) return QNV5_EACCESS;
+    if (v->dwFlag & enuVOLUME_READ_ONLY) return QNV5_EROFS;
+  }
+  return QNV5_OK;
+}
+
+namespace {
+
+// A new attribute and new times for the entry, written in place.
+t_int32 set_status(t_vol* pVol, FTE* pFTE, t_stat* pStat) {
+  if (qnv5_fs_kfat_is_log_file(pVol, pFTE)) return QNV5_EACCESS;
+  if (qnv5_fs_kfat_is_root(pFTE)) return QNV5_OK;  // the root has no entry to change
+  const t_uint32 attribute = (pFTE->u.kfat.stDir.cDir_Attr & (enuFAT_ATTR_DIR | enuFAT_ATTR_VOLUME)) |
+                             (pStat->st_mode & KFAT_ATTR_CHANGE_MASK);
+  if ((attribute & KFAT_ATTR_MASK) == enuFAT_ATTR_LONG_NAME) return QNV5_EINVALID;
+  const t_dir_entry old = pFTE->u.kfat.stDir;
+  t_dir_entry& e = pFTE->u.kfat.stDir;
+  e.cDir_Attr = static_cast<t_uint8>(attribute);
+  e.wDir_CrtDate = static_cast<t_uint16>(pStat->st_ctime >> 16);
+  e.wDir_CrtTime = static_cast<t_uint16>(pStat->st_ctime);
+  e.wDir_WrtDate = static_cast<t_uint16>(pStat->st_mtime >> 16);
+  e.wDir_WrtTime = static_cast<t_uint16>(pStat->st_mtime);
+  e.wDir_LstAccDate = static_cast<t_uint16>(pStat->st_atime);
+  pStat->st_mode = attribute;
+  const t_int32 r = qnv5_fs_kfat_write_entry(pVol, nullptr, pFTE);
+  if (r < 0) {
+    e = old;
+    return r;
+  }
+  pFTE->dwAttribute = attribute;
+  pFTE->dwAtime = e.wDir_LstAccDate;
+  pFTE->dwMtime = pStat->st_mtime;
+  pFTE->dwCtime = pStat->st_ctime;
+  return QNV5_OK;
+}
+
+}  // namespace
+
+t_int32 qnv5_fs_kfat_stat(FTE* pFTE, t_stat* pStat, t_uint32 bSet) {
+  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  if (bSet) return v == nullptr ? QNV5_EBADF : set_status(v, pFTE, pStat);
   pStat->st_mode = pFTE->dwAttribute;
   pStat->st_ino = pFTE->dwMe;
   pStat->st_dev = v != nullptr ? static_cast<t_int16>(v->stBootRecord.wDevId) : -1;

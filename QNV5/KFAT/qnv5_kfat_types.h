@@ -7,7 +7,7 @@
 //
 // The in-memory part is what a mounted volume carries (t_kfat_boot_record, the volume's
 // geometry and free-space state), what every open file or directory carries (the FAT part of
-// its file-table entry) and the metadata-log record bodies that allocation and release fill.
+// its file-table entry) and the metadata log's record with the bodies of every record type.
 
 #pragma once
 
@@ -288,7 +288,7 @@ typedef struct {
   t_uint32 dwHash;  // the name's length in the code page; the character count here
 } t_kfat_string;
 
-// ---- Metadata-log record bodies filled by allocation and release ----
+// ---- Metadata-log records ----
 
 typedef enum {
   enuLOG_MkDir = 2,
@@ -343,22 +343,142 @@ typedef struct {
   t_uint32 dwNextToFree;
 } t_allocate_log;
 
+// The bodies of the records the file, entry and hidden-area operations write. "Location" is
+// the first cluster of the directory that holds an entry, the cluster that holds the entry
+// and the entry's byte offset in the directory.
+typedef struct {
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;  // the new set's first entry
+  t_uint32 dwEntryCount;
+  t_uint32 dwEntryLength;
+  t_uint32 dwDeallocateThis;  // the new directory's cluster
+  t_dir_entry stDE;
+} t_mkdir_log;
+
+typedef struct {
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;  // the set's first entry
+  t_uint32 dwEntryLength;
+  t_uint32 dwEntryCount;
+  t_uint32 dwNextFAT_ToFree;
+  t_dir_entry stDE_Old;
+} t_unlink_log;
+
+typedef struct {
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;  // the short entry
+  t_dir_entry stDE_Old;
+  t_dir_entry stDE_New;
+  t_uint32 dwEOF;
+  t_uint32 dwStartToFree;
+  t_fat_update_log ful;
+} t_truncate_log;
+
+typedef struct {
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;  // the short entry
+  t_uint32 dwOldMe;
+  t_uint32 dwPrevEOF;
+  t_uint32 dwStartToFree;
+  t_fat_update_log ful;
+  t_dir_entry stDE_New;
+  t_dir_entry stDE_Old;
+} t_write_log;
+
+typedef struct {
+  t_uint32 dwParent1FirstCluster;  // the old name's set
+  t_uint32 dwParent1Cluster;
+  t_uint32 dwParent1ClusterOffset;
+  t_uint32 dwParent1EntryCount;
+  t_uint32 dwParent1EntryLength;
+  t_dir_entry stDE_1;
+  t_uint32 dwParent2FirstCluster;  // the new name's set
+  t_uint32 dwParent2Cluster;
+  t_uint32 dwParent2ClusterOffset;
+  t_uint32 dwParent2EntryCount;
+  t_uint32 dwParent2EntryLength;
+  t_dir_entry stDE_2;
+  t_uint32 bParent3Valid;  // an entry the new name replaces
+  t_uint32 dwParent3FirstCluster;
+  t_uint32 dwParent3Cluster;
+  t_uint32 dwParent3ClusterOffset;
+  t_uint32 dwParent3EntryCount;
+  t_uint32 dwParent3EntryLength;
+  t_dir_entry stDE_3;
+  t_uint32 dwStartToFree;  // the replaced entry's chain
+} t_rename_log;
+
+typedef struct {
+  t_uint32 dwHDirFATSector;
+  t_uint32 dwHDirFATSector2;
+} t_hdir_creat_log;
+
+typedef struct {
+  t_uint32 dwHDirInfoCluster;
+  t_uint32 dwHDirFSMCluster;
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;
+  t_uint32 dwDE_Count;
+  t_dir_entry stHDirDEnt[3];
+} t_hdir_show_log;
+
+typedef struct {
+  t_uint32 dwParentFirstCluster;
+  t_uint32 dwParentCluster;
+  t_uint32 dwParentClusterOffset;  // the directory's own short entry
+  t_uint32 dwFirstOriginalCluster;
+  t_uint32 dwLastFullCluster;
+  t_uint32 dwFirstCompactCluster;
+  t_uint32 dwFirstNewCluster;
+} t_compactdir_log;
+
 typedef struct {
   t_uint32 dwLogVer;
   t_uint32 dwLogSig;
   t_uint32 dwLogType;
   union {
     t_uint8 sPayload[492];
+    t_mkdir_log stMkDir;
+    t_unlink_log stUnlink;
+    t_truncate_log stTruncate;
+    t_write_log stWrite;
+    t_rename_log stRename;
     t_deallocate_log stDeallocate;
     t_allocate_log stAllocate;
+    t_hdir_creat_log stHDirCreat;
+    t_hdir_show_log stHDirShow;
+    t_compactdir_log stCompactDir;
   } u;
   t_uint32 dwNextFreeCluster;
   t_uint32 dwLogSig2;
 } t_kfat_log;
 
+#define KFAT_LOG_VERSION 0x30353176u  // "v150"
+#define KFAT_LOG_SIGNATURE 0x12345670u
+#define KFAT_LOG_STAMP_MAX 32599u
+
 static_assert(sizeof(t_deallocate_log) == 412);  // bMeetEOC at record offset 420
 static_assert(sizeof(t_allocate_log) == 492);
 static_assert(sizeof(t_kfat_log) == 512);
+// Record offsets are those of the log format: 12 plus the offset in the body.
+static_assert(offsetof(t_mkdir_log, stDE) == 36 - 12);
+static_assert(offsetof(t_unlink_log, stDE_Old) == 36 - 12);
+static_assert(offsetof(t_truncate_log, ful) == 96 - 12);
+static_assert(offsetof(t_write_log, stDE_New) == 52 - 12);
+static_assert(offsetof(t_write_log, stDE_Old) == 84 - 12);
+static_assert(offsetof(t_rename_log, dwParent2FirstCluster) == 64 - 12);
+static_assert(offsetof(t_rename_log, stDE_2) == 84 - 12);
+static_assert(offsetof(t_rename_log, bParent3Valid) == 116 - 12);
+static_assert(offsetof(t_rename_log, stDE_3) == 140 - 12);
+static_assert(offsetof(t_rename_log, dwStartToFree) == 172 - 12);
+static_assert(offsetof(t_hdir_show_log, stHDirDEnt) == 36 - 12);
+static_assert(offsetof(t_compactdir_log, dwFirstNewCluster) == 36 - 12);
+static_assert(offsetof(t_kfat_log, u) == 12);
 
 // The window of a chain that the backward release holds at a time.
 #define KFAT_CIRCULAR_MAX32 1024

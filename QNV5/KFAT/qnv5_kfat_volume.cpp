@@ -126,12 +126,22 @@ void fill_operations(t_vol* pVol) {
   op.vOp.pfLogOk = qnv5_fs_kfat_log_ok;
   op.vOp.pfIOCtl = qnv5_fs_kfat_ioctl;
   op.vOp.pfFSCtl = qnv5_fs_kfat_fsctl;
-  // The read side of files and directories; creating, writing, renaming and deleting come with
-  // the write side.
+  // The rescue backup's call and fast seek are not part of this core yet: their slots stay null.
   op.fOp.pfOpen = qnv5_fs_kfat_open;
+  op.fOp.pfCreat = qnv5_fs_kfat_creat;
+  op.fOp.pfClose = qnv5_fs_kfat_close;
   op.fOp.pfRead = qnv5_fs_kfat_read;
+  op.fOp.pfWrite = qnv5_fs_kfat_write;
+  op.fOp.pfRename = qnv5_fs_kfat_rename;
+  op.fOp.pfTruncate = qnv5_fs_kfat_truncate;
+  op.fOp.pfUnlink = qnv5_fs_kfat_unlink;
+  op.fOp.pfSync = qnv5_fs_kfat_sync;
   op.fOp.pfStat = qnv5_fs_kfat_stat;
+  op.fOp.pfAccess = qnv5_fs_kfat_access;
   op.dOp.pfReaddir = qnv5_fs_kfat_readdir;
+  op.dOp.pfMkdir = qnv5_fs_kfat_mkdir;
+  op.dOp.pfRmdir = qnv5_fs_kfat_rmdir;
+  op.dOp.pfCleandir = qnv5_fs_kfat_cleandir;
   op.dOp.pfReaddirUnlink = qnv5_fs_kfat_readdir_unlink;
   op.dOp.pfReaddir_stat = qnv5_fs_kfat_readdir_stat;
 }
@@ -212,9 +222,7 @@ t_int32 qnv5_fs_kfat_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg) {
 t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId) {
   t_vol* v = qnv5_vm_get_volume_entry(wVolId);
   if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
-  std::memset(&v->stLog, 0, sizeof v->stLog);
-  v->stLog.dwLogType = enuLOG_OK;
-  t_int32 r = qnv5_fs_kfat_log_write(v, &v->stLog);
+  t_int32 r = qnv5_fs_kfat_log_write_ok(v);
   if (r < 0 || (v->dwFlag & enuVOLUME_READ_ONLY)) return r;
   // A sync point: the FAT on the medium is complete, so FSInfo can tell the truth again.
   r = qnv5_fcm_sync_dev(v->stBootRecord.wDevId, enuFCACHE_SYNC);
@@ -231,9 +239,7 @@ t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
     qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
     return QNV5_OK;
   }
-  std::memset(&v->stLog, 0, sizeof v->stLog);
-  v->stLog.dwLogType = enuLOG_OK;
-  qnv5_fs_kfat_log_write(v, &v->stLog);
+  qnv5_fs_kfat_log_write_ok(v);
   qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
   if (qnv5_fcm_sync_dev(dev, enuFCACHE_SYNC) == QNV5_OK) qnv5_fs_kfat_fsinfo_update(v);
   qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD);

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -199,6 +200,12 @@ class FatTest : public FsBaseTest {
     ASSERT_GE(m.ldev, 0);
   }
 
+  // Undoes attach, so that another medium can take the device names.
+  void detach(Medium& m, const char16_t* pdev_name = u"/dev/sd") {
+    qnv5_ddm_deallocate(&stLDev[m.ldev]);
+    qnv5_pdm_unregister(pdev_name, QNV5_TRUE, QNV5_TRUE);
+  }
+
   // mkfs.fat over the partition: `options` as mkfs.fat takes them (-F, -s, -S, -n ...).
   void mkfs(const Medium& m, const std::string& options) {
     const uint64_t bytes = uint64_t{m.sectors} * 512 - m.offset;
@@ -265,6 +272,23 @@ class FatTest : public FsBaseTest {
   t_file_table_entry& root(uint16_t vol = 0) { return roots_[vol]; }
 
   std::string scratch(const std::string& name) { return tmp_ / name; }
+
+  // fsck.fat on the partition finds nothing to say: it exits 0 and prints only its version
+  // line and its summary line.
+  void expect_fsck_clean(const Medium& m) {
+    int status = 0;
+    const std::string out = fsck(m, scratch("fsck.img"), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  }
+
+  // A power loss as the FAT core sees it: what the caches held of the medium is gone unwritten
+  // and the volume is forgotten, as after a reset.
+  void power_loss(const Medium& m, uint16_t vol = 0) {
+    qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
+    qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
+    qnv5_vm_free_volume_entry(&stVolumeTable[vol]);
+  }
 
   TempDir tmp_;
   std::vector<std::unique_ptr<Medium>> media_;

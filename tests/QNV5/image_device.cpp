@@ -57,10 +57,17 @@ t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool 
     last_good_ = fail_from_ > sector ? fail_from_ - sector : 0;
     return QNV5_EIO;
   }
+  uint32_t allowed = count;
+  if (write_it && write_budget_ != UINT64_MAX) {
+    allowed = write_budget_ < count ? static_cast<uint32_t>(write_budget_) : count;
+    write_budget_ -= allowed;
+    if (allowed < count) refused_ = true;
+    if (allowed == 0) return QNV5_EIO;
+  }
   // The file system redefines the open flags, so the image is opened through stdio.
   FILE* f = std::fopen(path_.c_str(), write_it ? "r+be" : "rbe");
   if (f == nullptr) return QNV5_EIO;
-  const size_t bytes = static_cast<size_t>(count) * 512;
+  const size_t bytes = static_cast<size_t>(allowed) * 512;
   const off_t at = static_cast<off_t>(byte_offset_ + static_cast<uint64_t>(sector) * 512);
   const ssize_t done = write_it ? ::pwrite(fileno(f), buff, bytes, at) : ::pread(fileno(f), buff, bytes, at);
   std::fclose(f);
@@ -71,6 +78,8 @@ t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool 
   } else if (static_cast<size_t>(done) != bytes) {
     return QNV5_EIO;
   }
+  if (write_it) sectors_written_ += allowed;
+  if (allowed < count) return QNV5_EIO;
   return static_cast<t_int32>(count);
 }
 

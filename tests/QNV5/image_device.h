@@ -44,6 +44,15 @@ class ImageDevice {
   // transfer moved before its first failing one.
   // Only writes fail in the range (reads go on), as on a card whose write protection is stuck.
   void fail_writes(bool only_writes) { fail_writes_only_ = only_writes; }
+  // Power loss: the device takes `sectors` more sectors and refuses every write after them,
+  // as the card model's refuse_writes_after does (a request that runs past the budget writes
+  // what fits, then fails). UINT64_MAX takes everything again.
+  void refuse_writes_after(uint64_t sectors) {
+    write_budget_ = sectors;
+    refused_ = false;
+  }
+  bool refused() const { return refused_; }
+  uint64_t sectors_written() const { return sectors_written_; }
   int reads() const { return reads_; }
   int writes() const { return writes_; }
   // The sectors of the last transfer each way: {first, count}.
@@ -74,6 +83,9 @@ class ImageDevice {
   std::pair<uint32_t, uint32_t> last_write_{};
   int reads_ = 0;
   int writes_ = 0;
+  uint64_t write_budget_ = UINT64_MAX;
+  bool refused_ = false;
+  uint64_t sectors_written_ = 0;
 };
 
 // A folder for one test, removed afterwards.

@@ -43,7 +43,9 @@ class Alloc : public qnv5test::FatTest {
     v.stBootRecord.u.kbr.dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
     return free_count(v);
   }
-  void expect_fsck_clean(const Medium& m) {
+  // fsck.fat's exit status only: FSInfo may be left "not counted" by these calls, which it
+  // mentions.
+  void expect_fsck_passes(const Medium& m) {
     int status = 0;
     const std::string out = qnv5test::fsck(m, scratch("fsck.img"), &status);
     EXPECT_EQ(status, 0) << out;
@@ -180,7 +182,7 @@ TEST_F(Alloc, ReleasesFreeExactlyTheChainOnEachType) {
       EXPECT_EQ(recount(v), before);
       EXPECT_EQ(k.dwFSI_NxtFree, k.enuFAT_Type == enuKFAT12 ? first + c.length : first);
       ASSERT_EQ(qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD), 0);
-      expect_fsck_clean(m);
+      expect_fsck_passes(m);
       qnv5_ddm_deallocate(&stLDev[m.ldev]);
       qnv5_pdm_unregister(u"/dev/sd", QNV5_TRUE, QNV5_TRUE);
       qnv5_vm_free_volume_entry(&v);
@@ -224,7 +226,7 @@ TEST_F(Alloc, AFat32ChainBeyondOneCheckpointIntervalIsFreedWholeInBothFats) {
     EXPECT_EQ(qnv5_fs_kfat_unlink_chain(&v, first, 0, 0), static_cast<t_int32>(length));
     EXPECT_EQ(recount(v), before);
     ASSERT_EQ(qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD), 0);
-    expect_fsck_clean(m);
+    expect_fsck_passes(m);
   });
 }
 
@@ -294,7 +296,7 @@ TEST_F(Alloc, FSInfoNeverTellsOtherSystemsAWrongFreeCount) {
     f.seekp(entry_at);
     f.write(reinterpret_cast<const char*>(&e), 32);
   }
-  expect_fsck_clean(m);
+  expect_fsck_passes(m);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(Directories, ListingsLookupsAndReadsAgreeWithMtools) {
       mkfs(m, c.options);
       populate(m);
       attach(m);
-      ASSERT_EQ(mount(m), 0);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_NO_LOG), 0);  // the tree as mtools made it
       folders_ = 0;
       check_folder(m, root(), "");
       EXPECT_EQ(folders_, 8);
@@ -238,7 +238,7 @@ TEST_F(ScannerRules, BrokenLongNameSequences) {
   put_root_entries(m, entries);
   RunFat([&] {
     attach(m);
-    ASSERT_EQ(mount(m), 0);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_NO_LOG), 0);
     auto child = qnv5test::probe(u"x");
     t_dir_entry set[KFAT_LFN_FETCH_SLOT_COUNT];
     t_uint32 n = 0, longs = 0;

@@ -53,7 +53,7 @@ TEST_F(Mount, BuildsTheVolumeAndItsRootForEachType) {
       mkfs(m, c.options);
       qnv5test::run("mcopy -i " + m.mtools() + " /etc/hostname ::HOST.TXT");
       attach(m);
-      ASSERT_EQ(mount(m), 0);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_NO_LOG), 0);  // the image as mkfs.fat left it
       const t_volume_table_entry& v = stVolumeTable[0];
       const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
       EXPECT_EQ(k.dwVolumeSig, KFAT_VOLUME_SIG);
@@ -65,7 +65,7 @@ TEST_F(Mount, BuildsTheVolumeAndItsRootForEachType) {
       if (c.type != 0x32) {
         EXPECT_EQ(k.dwFSI_NxtFree, 2u);
       }
-      EXPECT_NE(v.dwFlag & enuVOLUME_NO_LOG, 0u);  // the log file is not kept yet
+      EXPECT_NE(v.dwFlag & enuVOLUME_NO_LOG, 0u);
 
       const t_file_table_entry& r = root();
       EXPECT_EQ(r.dwParent, static_cast<t_uint32>(KFAT_ROOT_ID));
@@ -139,7 +139,7 @@ TEST_F(Mount, Fat32FSInfoRules) {
       } else {
         patch(m, c.at, &c.value, 4);
       }
-      EXPECT_EQ(mount(m), c.result);
+      EXPECT_EQ(mount(m, 0, QNV5_MOUNT_NO_LOG), c.result);
       if (c.result == 0) {
         EXPECT_EQ(stVolumeTable[0].stBootRecord.u.kbr.dwFSI_NxtFree, c.hint);
         EXPECT_EQ(stVolumeTable[0].stBootRecord.u.kbr.dwFSI_FreeCount, KFAT_FREE_COUNT_INVALID);

@@ -1,0 +1,345 @@
+// Power loss at every sector write. A workload of creations, writes, appends, truncations,
+// renames, deletions and directory changes over a few dozen files runs on a small volume whose
+// device takes N sectors and refuses every write after them; the caches are dropped as a power
+// loss drops them, the volume is mounted again (the metadata log is replayed), and the volume
+// is judged: fsck.fat finds nothing to say, the operation the loss cut short is either wholly
+// done or wholly absent, and every other file and directory is exactly as the operations
+// before it left it. N runs over every sector the whole workload writes.
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fat_ops.h"
+
+namespace {
+
+using qnv5test::FatOps;
+using qnv5test::Medium;
+
+struct Node {
+  bool dir = false;
+  std::string data;
+  bool operator==(const Node& o) const { return dir == o.dir && data == o.data; }
+};
+using Tree = std::map<std::u16string, Node>;
+
+enum Kind { kMkdir, kRmdir, kCreate, kWrite, kTruncate, kRename, kUnlink };
+
+struct Op {
+  Kind kind;
+  std::u16string path, to;
+  t_uint32 offset = 0;  // write: where; truncate: the new size
+  std::string data;
+};
+
+std::string pattern(size_t n, int seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (i * 7 + static_cast<size_t>(seed) * 13) % 61);
+  return s;
+}
+
+Op mkdir(std::u16string p) { return {kMkdir, std::move(p), u"", 0, ""}; }
+Op rmdir(std::u16string p) { return {kRmdir, std::move(p), u"", 0, ""}; }
+Op create(std::u16string p) { return {kCreate, std::move(p), u"", 0, ""}; }
+Op write(std::u16string p, t_uint32 at, std::string d) { return {kWrite, std::move(p), u"", at, std::move(d)}; }
+Op truncate(std::u16string p, t_uint32 size) { return {kTruncate, std::move(p), u"", size, ""}; }
+Op rename(std::u16string p, std::u16string to) { return {kRename, std::move(p), std::move(to), 0, ""}; }
+Op unlink(std::u16string p) { return {kUnlink, std::move(p), u"", 0, ""}; }
+
+std::vector<Op> workload() {
+  std::vector<Op> w = {
+      mkdir(u"docs"),
+      mkdir(u"Music Collection"),
+      mkdir(u"Music Collection/Albums of the year"),
+      create(u"readme.txt"),
+      write(u"readme.txt", 0, pattern(300, 1)),
+      create(u"docs/Meeting notes for the whole team.txt"),
+      write(u"docs/Meeting notes for the whole team.txt", 0, pattern(2000, 2)),
+      create(u"docs/a.bin"),
+      write(u"docs/a.bin", 0, pattern(5000, 3)),
+      create(u"Music Collection/Albums of the year/Track 01 - Opening.mp3"),
+      write(u"Music Collection/Albums of the year/Track 01 - Opening.mp3", 0, pattern(9000, 4)),
+  };
+  // Enough long names in one folder to make it grow, several sizes among them.
+  const t_uint32 sizes[] = {0, 40, 513, 1500, 4096, 700, 0, 2048, 100, 3000, 10, 1025, 64, 0, 900, 5, 1536, 300};
+  for (int i = 0; i < 18; ++i) {
+    const std::u16string name = u"docs/report number " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".dat";
+    w.push_back(create(name));
+    if (sizes[i] != 0) w.push_back(write(name, 0, pattern(sizes[i], 10 + i)));
+  }
+  const std::vector<Op> rest = {
+      write(u"docs/a.bin", 5000, pattern(3000, 30)),          // append
+      write(u"readme.txt", 100, "overwritten in place"),       // overwrite
+      create(u"docs/hole.bin"),
+      write(u"docs/hole.bin", 3000, "end of a hole"),          // a hole before the data
+      write(u"docs/report number b.dat", 1200, "past the end"),  // a hole inside the last cluster
+      truncate(u"docs/a.bin", 1000),                           // shrink
+      truncate(u"readme.txt", 2500),                           // grow
+      truncate(u"docs/report number d.dat", 0),                // to nothing
+      rename(u"readme.txt", u"README.md"),                     // same folder
+      rename(u"docs/Meeting notes for the whole team.txt", u"Music Collection/notes.txt"),  // move
+      rename(u"docs/report number c.dat", u"docs/report number e.dat"),  // over another file
+      rename(u"Music Collection/Albums of the year", u"albums"),         // a folder moves
+      rename(u"albums", u"Albums"),                                      // only the case
+      unlink(u"docs/report number f.dat"),
+      unlink(u"docs/a.bin"),
+      mkdir(u"docs/empty folder"),
+      rmdir(u"docs/empty folder"),
+      mkdir(u"tmp"),
+      create(u"tmp/x"),
+      write(u"tmp/x", 0, pattern(1600, 40)),
+      unlink(u"tmp/x"),
+      rmdir(u"tmp"),
+      create(u"SHORT.TXT"),
+      write(u"SHORT.TXT", 0, pattern(200, 60)),
+      rename(u"SHORT.TXT", u"docs/no longer a short name.txt"),
+      rename(u"docs/report number m.dat", u"report m moved to the root.dat"),
+      create(u"last file with a long name.txt"),
+      write(u"last file with a long name.txt", 0, pattern(777, 50)),
+  };
+  w.insert(w.end(), rest.begin(), rest.end());
+  return w;
+}
+
+// The tree after an operation, as the model says.
+Tree apply(Tree t, const Op& op) {
+  switch (op.kind) {
+    case kMkdir: t[op.path] = {true, ""}; break;
+    case kRmdir:
+    case kUnlink: t.erase(op.path); break;
+    case kCreate: t[op.path] = {false, ""}; break;
+    case kWrite: {
+      std::string& d = t[op.path].data;
+      if (d.size() < op.offset + op.data.size()) d.resize(op.offset + op.data.size(), '\0');
+      d.replace(op.offset, op.data.size(), op.data);
+      break;
+    }
+    case kTruncate: t[op.path].data.resize(op.offset, '\0'); break;
+    case kRename: {
+      Tree out;
+      for (auto& [path, node] : t) {
+        if (path == op.to) continue;  // replaced
+        if (path == op.path || path.rfind(op.path + u"/", 0) == 0) {
+          out[op.to + path.substr(op.path.size())] = node;
+        } else {
+          out[path] = node;
+        }
+      }
+      return out;
+    }
+  }
+  return t;
+}
+
+t_int32 perform(FatOps& fs, const Op& op) {
+  switch (op.kind) {
+    case kMkdir: return fs.mkdir(op.path);
+    case kRmdir: return fs.rmdir(op.path);
+    case kCreate: return fs.create(op.path);
+    case kWrite: return fs.write(op.path, op.offset, op.data);
+    case kTruncate: return fs.truncate(op.path, op.offset);
+    case kRename: return fs.rename(op.path, op.to);
+    case kUnlink: return fs.unlink(op.path);
+  }
+  return QNV5_EPROG;
+}
+
+// The whole tree as the volume shows it, the log file aside.
+t_int32 read_tree(FatOps& fs, const std::u16string& dir, Tree* out) {
+  FatOps::Entry d;
+  t_int32 r = fs.find(dir, &d);
+  if (r < 0) return r;
+  t_uint32 offset = 0;
+  for (;;) {
+    t_dirent de{};
+    t_stat st{};
+    r = fs.op().dOp.pfReaddir_stat(d.get(), offset, &de, &st);
+    if (r == QNV5_ENOENT) return QNV5_OK;
+    if (r <= 0) return r < 0 ? r : QNV5_EPROG;
+    offset += static_cast<t_uint32>(r);
+    const std::u16string name = qnv5test::u16(de.d_name);
+    if (name == u"." || name == u".." || (dir.empty() && name == u"qnv5_160.ess")) continue;
+    const std::u16string path = dir.empty() ? name : dir + u"/" + name;
+    if (st.st_mode & enuFAT_ATTR_DIR) {
+      (*out)[path] = {true, ""};
+      r = read_tree(fs, path, out);
+    } else {
+      std::string data;
+      r = fs.read(path, &data);
+      (*out)[path] = {false, data};
+    }
+    if (r < 0) return r;
+  }
+}
+
+// Whether the volume shows the state before or after the operation that was cut short. A write
+// cut short may leave the new size or the old, and what it wrote or zero-filled may be missing
+// (data reaches the medium at the file's close); the bytes in front of it stay.
+bool wholly_before_or_after(const Tree& actual, const Tree& before, const Tree& after, const Op& op) {
+  if (actual == before || actual == after) return true;
+  if (op.kind != kWrite) return false;
+  Tree a = actual, b = before;
+  const auto got = a.find(op.path), had = b.find(op.path);
+  const auto wanted = after.find(op.path);
+  if (got == a.end() || had == b.end()) return false;
+  const std::string& g = got->second.data;
+  const std::string& h = had->second.data;
+  if (g.size() != h.size() && g.size() != wanted->second.data.size()) return false;
+  const size_t kept = std::min<size_t>(op.offset, h.size());
+  if (g.compare(0, kept, h, 0, kept) != 0) return false;
+  const size_t end = op.offset + op.data.size();
+  if (end < h.size() && g.compare(end, std::string::npos, h, end, std::string::npos) != 0) return false;
+  a.erase(op.path);
+  b.erase(op.path);
+  return a == b;
+}
+
+std::string describe(const Tree& t) {
+  std::ostringstream o;
+  for (const auto& [path, node] : t) {
+    o << "  " << qnv5test::narrow(path) << (node.dir ? "/" : "") << " " << node.data.size() << "\n";
+  }
+  return o.str();
+}
+
+// fsck.fat's report without anything to say: its version line and its summary line only.
+bool fsck_clean(const std::string& report, int status) {
+  if (status != 0) return false;
+  int lines = 0;
+  for (char c : report) lines += c == '\n';
+  return lines <= 2;
+}
+
+class PowerLoss : public qnv5test::FatTest {
+ protected:
+  // The sectors fsck.fat judges a volume by: the reserved sectors, the FATs and the FAT12/16
+  // root, and the clusters of every directory of the tree.
+  std::vector<uint32_t> metadata_sectors(FatOps& fs, const Tree& t) {
+    const t_kfat_boot_record& k = stVolumeTable[0].stBootRecord.u.kbr;
+    std::vector<uint32_t> out;
+    for (uint32_t s = 0; s < qnv5_fs_kfat_hw_sector(&k, k.dwFirstDataSector); ++s) out.push_back(s);
+    for (const auto& [path, node] : t) {
+      FatOps::Entry d;
+      if (!node.dir || fs.find(path, &d) != 0) continue;
+      for (t_uint32 c : fs.chain(d->dwMe)) {
+        const t_uint32 first = qnv5_fs_kfat_cluster_to_hw_sector(&k, c);
+        for (t_uint32 i = 0; i < k.dwClusterSizeByte / 512; ++i) out.push_back(first + i);
+      }
+    }
+    return out;
+  }
+
+  // Runs the workload until the device refuses a write; the index of the operation that was
+  // cut short, or the workload's length when none was.
+  size_t run(Medium& m, const std::vector<Op>& ops) {
+    EXPECT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    FatOps fs(stVolumeTable[0]);
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const t_int32 r = perform(fs, ops[i]);
+      if (m.device->refused()) return i;
+      EXPECT_GE(r, 0) << "operation " << i << " without a power loss";
+    }
+    return ops.size();
+  }
+
+  void write_image(const Medium& m, const std::vector<uint8_t>& bytes) {
+    std::ofstream(m.image, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Every cut point of the workload on one volume, which holds a file of `kept` bytes that
+  // another system wrote; the number of cut points tried.
+  uint64_t every_cut(const char* mkfs_options, uint32_t sectors, size_t kept) {
+    Medium& m = medium(sectors);
+    mkfs(m, mkfs_options);
+    const std::string photo = pattern(kept, 99);
+    std::ofstream(scratch("photo"), std::ios::binary) << photo;
+    qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("photo") + "' ::PHOTO.JPG");
+    const std::vector<Op> ops = workload();
+    std::vector<Tree> states = {Tree{{u"PHOTO.JPG", {false, photo}}}};
+    for (const Op& op : ops) states.push_back(apply(states.back(), op));
+    uint64_t tried = 0;
+    RunFat([&] {
+      attach(m);
+      // The volume as it first comes to the phone: its log made by the first mount.
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      unmount();
+      const std::vector<uint8_t> fresh = qnv5test::read_sectors(m.image, 0, sectors);
+
+      // Volumes fsck.fat has judged already: many cut points end in volumes whose FATs and
+      // directories are alike (fsck.fat reads nothing else).
+      std::set<size_t> judged;
+
+      // Without a loss: the whole workload, and the count of sectors it writes.
+      const uint64_t written_before = m.device->sectors_written();
+      ASSERT_EQ(run(m, ops), ops.size());
+      unmount();
+      const uint64_t total = m.device->sectors_written() - written_before;
+      {
+        ASSERT_EQ(mount(m), 0);
+        FatOps fs(stVolumeTable[0]);
+        Tree t;
+        ASSERT_EQ(read_tree(fs, u"", &t), 0);
+        EXPECT_EQ(t, states.back()) << describe(t);
+        unmount();
+      }
+
+      int failures = 0;
+      for (uint64_t cut = 0; cut < total && failures < 5; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+        write_image(m, fresh);
+        m.device->refuse_writes_after(cut);
+        const size_t at = run(m, ops);
+        power_loss(m);
+        m.device->refuse_writes_after(UINT64_MAX);
+        ++tried;
+        if (at == ops.size()) continue;  // the budget outlasted the workload
+
+        ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+        FatOps fs(stVolumeTable[0]);
+        Tree t;
+        const t_int32 r = read_tree(fs, u"", &t);
+        const std::vector<uint32_t> structure = metadata_sectors(fs, t);
+        unmount();
+        const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
+        std::string key;
+        for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
+        int status = 0;
+        std::string report;
+        if (judged.insert(std::hash<std::string>{}(key)).second) {
+          report = qnv5test::fsck(m, scratch("fsck.img"), &status);
+        }
+        const bool clean = fsck_clean(report, status);
+        const bool whole = r == 0 && wholly_before_or_after(t, states[at], states[at + 1], ops[at]);
+        if (!clean || !whole) {
+          ++failures;
+          ADD_FAILURE() << "operation " << at << " (" << qnv5test::narrow(ops[at].path) << ") cut short:\n"
+                        << (clean ? "" : report) << (whole ? "" : "volume:\n" + describe(t) + "before:\n" +
+                                                                      describe(states[at]) + "after:\n" +
+                                                                      describe(states[at + 1]));
+        }
+      }
+    });
+    return tried;
+  }
+};
+
+// On FAT12 the file already there ends just before cluster 341, whose FAT entry straddles two
+// FAT sectors: the workload's first allocations store it.
+TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat12) {
+  const uint64_t tried = every_cut("-F 12 -s 1", 2048, 328 * 512);
+  std::cout << "[ POWER    ] FAT12: " << tried << " cut points\n";
+  EXPECT_GT(tried, 300u);
+}
+
+TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat16) {
+  const uint64_t tried = every_cut("-F 16 -s 1", 4400, 5000);
+  std::cout << "[ POWER    ] FAT16: " << tried << " cut points\n";
+  EXPECT_GT(tried, 300u);
+}
+
+}  // namespace
