@@ -32,6 +32,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "pending/pending.h"
+#include "tests/support/file_system_stop.h"
 #include "tests/support/history.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
@@ -114,6 +115,7 @@ class BoardTest : public nucleus::testing::KernelTest {
   void SetUp() override { StartFresh(); }
 
   void TearDown() override {
+    testsupport::StopFileSystem();
     nucleus::testing::KernelTest::TearDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
     if (chip_) chip_->detach();

@@ -7,6 +7,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "support/file_system_stop.h"
 
 namespace testsupport {
 
@@ -62,6 +63,7 @@ void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
 }
 
 void FirmwareTest::TearDown() {
+  StopFileSystem();
   KernelTest::TearDown();
   // Between machines nothing may panic: the kernel objects are gone.
   ThePanic.m_PanicMode = true;

@@ -58,8 +58,17 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   std::vector<std::string> steps;
   std::vector<std::string> task_lines;
   std::vector<std::string> display_lines;
+  std::vector<std::string> file_system_lines;
   std::size_t sleep_at = 0, startui_at = 0;
+  bool in_file_system = false;
   for (const auto& line : Uart0Lines()) {
+    // The file system's own start reports each drive; here only its place in the order counts.
+    if (line.text == "FileSystem_Init()_Start") in_file_system = true;
+    if (line.text == "FileSystem_Init() End") in_file_system = false;
+    if (in_file_system && line.text != "FileSystem_Init()_Start") {
+      file_system_lines.push_back(line.text);
+      continue;
+    }
     if (IsTaskStandIn(line.text)) {
       task_lines.push_back(line.text);
       EXPECT_TRUE(sleep_at != 0 && startui_at == 0) << line.text << " ran outside the sleep";
@@ -78,12 +87,13 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] SuperPage Flip:0 EarJack:0 TVoutPath:0 BtAVAudioPath:0 AudioPath:0 "
       "AudioAmpUsed:0 TVout:0 TVoutMode:1 TVoutPortrait:0 WaveFileNumber:0",
       "[INIT] StartSystem",
+      "FileSystem_Init()_Start",
+      "FileSystem_Init() End",
+      "",  // the end line brings a line end of its own
       // Asked for before the scheduler ran, printed once a task could print.
       "[PENDING] SetProtection",
       "[PENDING] SetVirtualMemory",
       "[PENDING] Allocate_memory_pool",
-      "[PENDING] FileSystem_Init",
-      "MMC card detect fail !",  // this bench has no flash on its SD bus
       "[PENDING] CreateVirtualMemoryPool",
       "[PENDING] LoadVirtualImage",
       "[PENDING] InitUILock",
@@ -122,6 +132,13 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
+  // This bench has no flash on its SD bus: the file system's start reports every failure and
+  // goes on, and nothing it cannot read is formatted.
+  ASSERT_FALSE(file_system_lines.empty());
+  EXPECT_EQ(file_system_lines[0], "MMC card detect fail !");
+  EXPECT_NE(std::find(file_system_lines.begin(), file_system_lines.end(),
+                      "[QNV5] /a/ drive cannot be mounted (-37): its data is kept for a rescue over USB"),
+            file_system_lines.end());
   // Every table task got its turn during the sleep, the highest priority first (the touch-key
   // and LCD control tasks are the real ones: the touch keys print only under their own debug
   // bit, and the LCD control task starts by putting the panel to standby).
