@@ -154,8 +154,9 @@ t_int32 list_next(t_DIR* pDir, t_stat* pStat, OFTE** ppLast, t_uint32* pdwAdvanc
     }
     if (o->dwHashDirCnt == 0) return r;
     if (r == QNV5_OK && is_dot_entry(pDir->dent)) continue;
-    if (o->dwHashIndex >= 1 && (r == QNV5_OK || r != QNV5_ENOENT)) return r;
-    if (r != QNV5_OK && r != QNV5_ENOENT) return r;
+    // Inside a subdirectory its entries are the listing's; its end, or any entry of the
+    // hashed directory itself (one of the subdirectories), moves the listing on.
+    if (r != QNV5_ENOENT && (o->dwHashIndex >= 1 || r != QNV5_OK)) return r;
     r = move_on(pDir, v, o->dwHashIndex);
     if (r < 0) return r;
   }

@@ -148,8 +148,9 @@ t_int32 open_locked(const Start& s, const t_char* psPath, t_uint32 dwFlags, t_ui
   r = walk_to_parent(s, &ps, (dwFlags & O_CREAT) != 0, false, 0);
   if (r < 0) return QNV5_ENOENT;
 
+  // Only a name the lookup did not find is created: a scan that failed may have missed it.
   const t_int32 found = lookup_last(s, &ps, (dwFlags & O_CREAT) ? enuLOOK_ALL : enuLOOK_ALL | enuLOOK_TRUNCATE);
-  if (found == QNV5_EINVALID || found == QNV5_EIO || found == QNV5_ETOOLONG) return found;
+  if (found < 0 && found != QNV5_ENOENT) return found;
   FTE* child = ps.child;
   if (found < 0) {
     if (!(dwFlags & O_CREAT)) return QNV5_ENOENT;

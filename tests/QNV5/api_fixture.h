@@ -67,6 +67,8 @@ class ApiTest : public nucleus::testing::KernelTest {
   // The body runs in a task with the file system up and its code page loaded; the file system
   // is stopped afterwards.
   void Run(std::function<void()> body, sim::Nanos limit = 60 * sim::kSecond) {
+    if (ran_) KernelTest::TearDown();  // a test's second run is a new machine
+    ran_ = true;
     RunInTask(
         [&] {
           arm_panic(true);
@@ -186,6 +188,7 @@ class ApiTest : public nucleus::testing::KernelTest {
   std::string card_path_;
   std::unique_ptr<ImageDevice> card_;
   int cards_ = 0;
+  bool ran_ = false;
   std::string missing_;
 };
 

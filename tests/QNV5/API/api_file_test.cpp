@@ -3,6 +3,7 @@
 // (which wait for the FAT core's write side).
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,36 @@ TEST_F(ApiFileTest, AccessTestsExistenceAndLeavesModesToTheType) {
     EXPECT_EQ(qnv5_get_errno(), QNV5_EINVAL);
     EXPECT_EQ(qnv5_access_ex(nullptr, u"/b/HELLO.TXT", 8), -1);
     EXPECT_EQ(qnv5_get_errno(), QNV5_EINVAL);
+  });
+}
+
+TEST_F(ApiFileTest, ANameIsCreatedOnlyWhenTheLookupFoundItAbsent) {
+  // A folder of 70 files spans two clusters; its first cluster's FAT entry is damaged, so the
+  // scan cannot reach the second. The name looked for might lie there: nothing is created.
+  std::string files;
+  for (int i = 0; i < 70; ++i) files += " " + HostFile("N" + std::to_string(i), "n");
+  MakeCard(32768, "-F 16 -s 4", {"mmd ::Many", "mcopy" + files + " ::Many"});
+  t_uint32 cluster = 0;
+  Run([&] {
+    Mount();
+    t_stat st{};
+    ASSERT_EQ(qnv5_stat(u"/b/Many", &st), 0);
+    cluster = st.st_ino;
+  });
+  std::vector<uint8_t> boot(512);
+  std::ifstream(card_path_, std::ios::binary).read(reinterpret_cast<char*>(boot.data()), 512);
+  const uint32_t reserved = boot[14] | boot[15] << 8, fat_sectors = boot[22] | boot[23] << 8;
+  for (uint32_t copy = 0; copy < boot[16]; ++copy) {
+    std::fstream f(card_path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>((reserved + copy * fat_sectors) * 512ull + cluster * 2));
+    f.write("\x01\x00", 2);  // cluster 1: no cluster at all
+  }
+  Run([&] {
+    Mount();
+    EXPECT_EQ(qnv5_open(u"/b/Many/N69", O_RDWR | O_CREAT), -1);
+    EXPECT_EQ(qnv5_get_errno(), QNV5_EFAT);
+    EXPECT_EQ(qnv5_open(u"/b/Many/new.txt", O_RDWR | O_CREAT), -1);
+    EXPECT_EQ(qnv5_get_errno(), QNV5_EFAT);
   });
 }
 
