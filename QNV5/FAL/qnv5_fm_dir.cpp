@@ -54,33 +54,13 @@ t_int32 dir_descriptor(t_int32 dwFd, FTE** ppFTE, OFTE** ppOFTE) {
 
 bool handle_in_range(const t_DIR* pDir) { return pDir != nullptr && fd_in_range(pDir->fd); }
 
-// Opens a directory the caller has found (in a probe) into a descriptor: -23 when none is
-// left, the type's code when it refuses.
+// Opens a directory the caller has found (in a probe) into a descriptor.
 t_int32 open_dir_descriptor(t_volume_table_entry* v, FTE* pDir, t_int32 dwHashCount, t_int32 dwHashIndex) {
-  t_int32 r = type_open(v, pDir, enuOPEN_DIR, 0);
-  if (r < 0) return r;
-  const t_int32 fd = qnv5_fm_alloc_ofile(pDir, kDirOpenMode);
-  if (fd < 0) {
-    type_close(v, pDir);
-    return fd;
-  }
-  OFTE& o = stOpenFileTable[fd];
-  FTE* e = qnv5_fm_get_file_table_entry(o.dwFileId);
-  ++v->dwRefCount;
-  o.dwFlag |= enuOFILE_DIR;
-  e->dwFlags |= enuFILE_DIR;
-  e->wPathCmptCnt = pDir->wPathCmptCnt;
-  e->wPathLength = pDir->wPathLength;
-  o.dwHashDirCnt = dwHashCount;
-  o.dwHashIndex = dwHashIndex;
+  const t_int32 fd = open_descriptor(v, pDir, enuOPEN_DIR, 0, kDirOpenMode, enuOFILE_DIR, enuFILE_DIR);
+  if (fd < 0) return fd;
+  stOpenFileTable[fd].dwHashDirCnt = dwHashCount;
+  stOpenFileTable[fd].dwHashIndex = dwHashIndex;
   return fd;
-}
-
-void close_dir_descriptor(t_volume_table_entry* v, t_int32 dwFd) {
-  FTE* e = qnv5_fm_get_file_table_entry(stOpenFileTable[dwFd].dwFileId);
-  type_close(v, e);
-  qnv5_fm_ofile_close(dwFd);
-  if (v->dwRefCount > 0) --v->dwRefCount;
 }
 
 // Moves a hashed directory's handle into its subdirectory k (found in pSub): the old
@@ -89,7 +69,7 @@ void close_dir_descriptor(t_volume_table_entry* v, t_int32 dwFd) {
 t_int32 enter_subdir(t_DIR* pDir, t_volume_table_entry* v, FTE* pSub, t_int32 k) {
   OFTE& old = stOpenFileTable[pDir->fd];
   const t_int32 n = old.dwHashDirCnt;
-  close_dir_descriptor(v, pDir->fd);
+  close_descriptor(v, pDir->fd);
   const t_int32 fd = open_dir_descriptor(v, pSub, n, k + 1);
   pDir->fd = fd >= 0 ? fd : -1;
   return fd >= 0 ? QNV5_OK : fd;
@@ -213,7 +193,7 @@ t_int32 qnv5_fm_opendir(t_DIR* pDir, const t_char* psPath) {
   if (r >= 0) r = open_dir_descriptor(s.vol, dir, n, 0);
   const t_int32 released = finish(&s, r);
   if (r >= 0 && released < 0) {
-    close_dir_descriptor(s.vol, r);
+    close_descriptor(s.vol, r);
     return QNV5_EPANIC;
   }
   return released;
@@ -222,25 +202,9 @@ t_int32 qnv5_fm_opendir(t_DIR* pDir, const t_char* psPath) {
 t_int32 qnv5_fm_closedir(t_int32 dwFd) {
   if (!fd_in_range(dwFd)) return QNV5_EBADF;
   if (qnv5_sm_lock() != QNV5_OK) return QNV5_ENOMEM;
-  OFTE* o = &stOpenFileTable[dwFd];
-  t_int32 r = QNV5_OK;
-  if (!(o->dwFlag & enuOFILE_VALID) || !(o->dwFlag & enuOFILE_DIR) || (o->dwFlag & enuOFILE_FILE)) {
-    r = QNV5_EBADF;
-  } else if (o->dwFlag & enuOFILE_EJECTED) {
-    qnv5_fm_free_ejected(o);
-  } else {
-    FTE* e = qnv5_fm_get_file_table_entry(o->dwFileId);
-    t_volume_table_entry* v = volume_of(e);
-    if (!is_mounted(v)) {
-      r = QNV5_EFAULT;
-    } else {
-      r = type_close(v, e);
-      if (r == QNV5_OK) {
-        if (v->dwRefCount > 0) --v->dwRefCount;
-        r = qnv5_fm_ofile_close(dwFd);
-      }
-    }
-  }
+  const OFTE& o = stOpenFileTable[dwFd];
+  const bool dir = (o.dwFlag & enuOFILE_VALID) && (o.dwFlag & enuOFILE_DIR) && !(o.dwFlag & enuOFILE_FILE);
+  const t_int32 r = dir ? close_checked(dwFd, false) : QNV5_EBADF;
   qnv5_sm_unlock();
   return r;
 }
@@ -378,16 +342,24 @@ t_int32 writable_volume(const t_volume_table_entry* v) {
   return QNV5_OK;
 }
 
-t_int32 make_locked(const Start& s, const t_char* psPath, t_uint32 dwMode) {
+// What make and remove share: on a volume that may change, the walk of a directory path to
+// the parent of its last component. 0, or a code (-15 for a failed walk); *pdwHashCount is N of
+// a hashed name, else 0.
+t_int32 walk_to_dir_parent(const Start& s, const t_char* psPath, PathScratch* ps, t_int32* pdwHashCount) {
   t_int32 r = writable_volume(s.vol);
   if (r < 0) return r;
+  if (!ps->ok()) return QNV5_ENOMEM;
+  r = split(s, psPath, ps, 0);
+  if (r <= 0) return r == 0 ? QNV5_EFAULT : r;
+  *pdwHashCount = translate_dir(ps);
+  return walk(s, ps) < 0 ? QNV5_ENOENT : QNV5_OK;
+}
+
+t_int32 make_locked(const Start& s, const t_char* psPath, t_uint32 dwMode) {
   PathScratch ps;
-  if (!ps.ok()) return QNV5_ENOMEM;
-  r = split(s, psPath, &ps, 0);
+  t_int32 n = 0;
+  t_int32 r = walk_to_dir_parent(s, psPath, &ps, &n);
   if (r < 0) return r;
-  if (r == 0) return QNV5_EFAULT;
-  const t_int32 n = translate_dir(&ps);
-  if (walk(s, &ps) < 0) return QNV5_ENOENT;
   r = lookup_last(s, &ps, enuLOOK_ALL);
   if (r == QNV5_OK) return QNV5_EEXIST;
   if (r != QNV5_ENOENT) return r;
@@ -411,15 +383,10 @@ t_int32 make_locked(const Start& s, const t_char* psPath, t_uint32 dwMode) {
 }
 
 t_int32 remove_locked(const Start& s, const t_char* psPath) {
-  t_int32 r = writable_volume(s.vol);
-  if (r < 0) return r;
   PathScratch ps;
-  if (!ps.ok()) return QNV5_ENOMEM;
-  r = split(s, psPath, &ps, 0);
+  t_int32 n = 0;
+  t_int32 r = walk_to_dir_parent(s, psPath, &ps, &n);
   if (r < 0) return r;
-  if (r == 0) return QNV5_EFAULT;
-  const t_int32 n = translate_dir(&ps);
-  if (walk(s, &ps) < 0) return QNV5_ENOENT;
   if (lookup_last(s, &ps, enuLOOK_ALL | enuLOOK_TRUNCATE) < 0) return QNV5_ENOENT;
   FTE* dir = ps.child;
   if (!is_dir(dir)) return QNV5_ENOTDIR;

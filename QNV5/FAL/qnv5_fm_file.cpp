@@ -172,33 +172,8 @@ t_int32 open_locked(const Start& s, const t_char* psPath, t_uint32 dwFlags, t_ui
     }
   }
 
-  r = type_open(v, child, enuOPEN_FILE, dwFlags);
-  if (r < 0) return r;
-  const t_int32 fd = qnv5_fm_alloc_ofile(child, dwFlags);
-  if (fd < 0) {
-    type_close(v, child);
-    return fd;
-  }
-  OFTE& o = stOpenFileTable[fd];
-  FTE* e = qnv5_fm_get_file_table_entry(o.dwFileId);
-  ++v->dwRefCount;
-  o.dwFlag |= enuOFILE_FILE | (dwFlags & QNV5_OPEN_OPTION_BITS);
-  e->dwFlags |= enuFILE_FILE | (dwFlags & QNV5_OPEN_OPTION_BITS);
-  e->wPathCmptCnt = child->wPathCmptCnt;
-  e->wPathLength = child->wPathLength;
-  o.dwHashDirCnt = 0;
-  o.dwHashIndex = 0;
-  return fd;
-}
-
-// Undoes a successful open whose lock could not be released.
-void undo_open(t_int32 dwFd) {
-  OFTE& o = stOpenFileTable[dwFd];
-  FTE* e = qnv5_fm_get_file_table_entry(o.dwFileId);
-  t_volume_table_entry* v = volume_of(e);
-  type_close(v, e);
-  qnv5_fm_ofile_close(dwFd);
-  if (v->dwRefCount > 0) --v->dwRefCount;
+  const t_uint32 options = dwFlags & QNV5_OPEN_OPTION_BITS;
+  return open_descriptor(v, child, enuOPEN_FILE, dwFlags, dwFlags, enuOFILE_FILE | options, enuFILE_FILE | options);
 }
 
 }  // namespace
@@ -213,7 +188,7 @@ t_int32 qnv5_fm_open(t_DIR* pDir, const t_char* psPath, t_uint32 dwFlags, t_uint
   r = open_locked(s, psPath, dwFlags, dwMode);
   const t_int32 released = finish(&s, r);
   if (r >= 0 && released < 0) {
-    undo_open(r);
+    close_descriptor(s.vol, r);
     return QNV5_EPANIC;
   }
   return released;
@@ -296,30 +271,9 @@ t_int32 qnv5_fm_close(t_int32 dwFd, t_boolean bLock) {
   if (!fd_in_range(dwFd)) return QNV5_EBADF;
   t_int32 r = lock_if(bLock);
   if (r < 0) return r;
-  OFTE* o = &stOpenFileTable[dwFd];
-  if (!(o->dwFlag & enuOFILE_VALID) || !(o->dwFlag & enuOFILE_FILE) || (o->dwFlag & enuOFILE_DIR)) {
-    r = QNV5_EBADF;
-  } else if (o->dwFlag & enuOFILE_EJECTED) {
-    qnv5_fm_free_ejected(o);
-    r = QNV5_OK;
-  } else {
-    FTE* e = qnv5_fm_get_file_table_entry(o->dwFileId);
-    t_volume_table_entry* v = volume_of(e);
-    if (!is_mounted(v)) {
-      r = QNV5_EFAULT;
-    } else {
-      // A file whose data cannot be written stays open, so that the close can be tried again.
-      r = is_read_only(v) ? QNV5_OK : type_sync(v, e);
-      if (r == QNV5_OK) {
-        qnv5_fm_release_locks(e, o);
-        r = type_close(v, e);
-        if (r == QNV5_OK) {
-          if (v->dwRefCount > 0) --v->dwRefCount;
-          r = qnv5_fm_ofile_close(dwFd);
-        }
-      }
-    }
-  }
+  const OFTE& o = stOpenFileTable[dwFd];
+  const bool file = (o.dwFlag & enuOFILE_VALID) && (o.dwFlag & enuOFILE_FILE) && !(o.dwFlag & enuOFILE_DIR);
+  r = file ? close_checked(dwFd, true) : QNV5_EBADF;
   if (bLock) qnv5_sm_unlock();
   return r;
 }
@@ -435,30 +389,34 @@ t_int32 qnv5_fm_sync(const t_char* psDevice, t_boolean bLock) {
 
 // ---- Truncate ----
 
+namespace {
+
+// What truncate and unlink share: on a volume that may change, the file a path names, found
+// in ps->child inside ps->parent (a directory is refused by the lookup with -19).
+t_int32 find_file_to_change(const Start& s, const t_char* psPath, PathScratch* ps) {
+  if (!is_mounted(s.vol) || is_ioctl(s.vol)) return QNV5_EACCESS;
+  if (is_read_only(s.vol)) return QNV5_EROFS;
+  if (!ps->ok()) return QNV5_ENOMEM;
+  t_int32 r = split(s, psPath, ps);
+  if (r <= 0) return r == 0 ? QNV5_EISDIR : r;
+  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_FALSE);
+  r = walk_to_parent(s, ps, false, false, 0);
+  if (r < 0) return r;
+  return lookup_last(s, ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY);
+}
+
+}  // namespace
+
 t_int32 qnv5_fm_truncate(t_DIR* pDir, const t_char* psPath, off_t dwSize) {
   if (dwSize < 0 || dwSize >= kFourGiB) return QNV5_EINVALID;
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
   PathScratch ps;
-  if (!is_mounted(s.vol) || is_ioctl(s.vol)) {
-    r = QNV5_EACCESS;
-  } else if (is_read_only(s.vol)) {
-    r = QNV5_EROFS;
-  } else if (!ps.ok()) {
-    r = QNV5_ENOMEM;
-  } else if ((r = split(s, psPath, &ps)) == 0) {
-    r = QNV5_EISDIR;
-  }
-  if (r > 0) {
-    qnv5_vm_trans_hashpath(ps.list, &ps.count, &ps.hashed, QNV5_FALSE);
-    r = walk_to_parent(s, &ps, false, false, 0);
-    if (r >= 0) r = lookup_last(s, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY);
-    // (A symbolic link is followed here once, to its target, when links are built.)
-    if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
-    if (r >= 0) r = QNV5_OK;
-  }
-  return finish(&s, r);
+  r = find_file_to_change(s, psPath, &ps);
+  // (A symbolic link is followed here once, to its target, when links are built.)
+  if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
+  return finish(&s, r < 0 ? r : QNV5_OK);
 }
 
 t_int32 qnv5_fm_ftruncate(t_int32 dwFd, off_t dwSize) {
@@ -498,27 +456,13 @@ t_int32 qnv5_fm_unlink(t_DIR* pDir, const t_char* psPath) {
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
   PathScratch ps;
-  if (!is_mounted(s.vol) || is_ioctl(s.vol)) {
-    r = QNV5_EACCESS;
-  } else if (is_read_only(s.vol)) {
-    r = QNV5_EROFS;
-  } else if (!ps.ok()) {
-    r = QNV5_ENOMEM;
-  } else if ((r = split(s, psPath, &ps)) == 0) {
-    r = QNV5_EISDIR;
-  }
-  if (r > 0) {
-    qnv5_vm_trans_hashpath(ps.list, &ps.count, &ps.hashed, QNV5_FALSE);
-    r = walk_to_parent(s, &ps, false, false, 0);
-    // A symbolic link is not followed: the link itself is deleted.
-    if (r >= 0) r = lookup_last(s, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY);
-    if (r >= 0 && is_dir(ps.child)) r = QNV5_EISDIR;
-    if (r >= 0 && in_use(ps.child) != nullptr) r = QNV5_EBUSY;
-    if (r >= 0 && s.vol->fsOp.fOp.pfUnlink == nullptr) r = QNV5_ENOSUPPORT;
-    if (r >= 0) r = s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
-    if (r >= 0) r = QNV5_OK;
-  }
-  return finish(&s, r);
+  // A symbolic link is not followed: the link itself is deleted.
+  r = find_file_to_change(s, psPath, &ps);
+  if (r >= 0 && is_dir(ps.child)) r = QNV5_EISDIR;
+  if (r >= 0 && in_use(ps.child) != nullptr) r = QNV5_EBUSY;
+  if (r >= 0 && s.vol->fsOp.fOp.pfUnlink == nullptr) r = QNV5_ENOSUPPORT;
+  if (r >= 0) r = s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
+  return finish(&s, r < 0 ? r : QNV5_OK);
 }
 
 namespace {
@@ -637,16 +581,7 @@ t_int32 qnv5_fm_stat(t_DIR* pDir, const t_char* psPath, t_stat* pStat, t_boolean
     t_volume_table_entry* v = s.vol;
     FTE* child = ps.child;
     r = v->fsOp.fOp.pfStat != nullptr ? v->fsOp.fOp.pfStat(child, pStat, bSet) : QNV5_ENOSUPPORT;
-    if (r >= 0 && bSet) {
-      if (FTE* e = in_use(child)) {
-        e->dwAtime = child->dwAtime;
-        e->dwMtime = child->dwMtime;
-        e->dwCtime = child->dwCtime;
-        e->dwAttribute = child->dwAttribute;
-        e->u.kfat.stDir = child->u.kfat.stDir;
-      }
-      qnv5_pcm_update_stat(child);
-    }
+    if (r >= 0 && bSet) take_status(in_use(child), child, false);
     if (r >= 0) r = QNV5_OK;
   }
   return finish(&s, r);
@@ -667,15 +602,7 @@ t_int32 qnv5_fm_fstat(t_int32 dwFd, t_stat* pStat, t_boolean bSet) {
     } else {
       qnv5_fm_copy_entry(copy, e);
       r = v->fsOp.fOp.pfStat != nullptr ? v->fsOp.fOp.pfStat(copy, pStat, bSet) : QNV5_ENOSUPPORT;
-      if (r >= 0 && bSet) {
-        e->dwAtime = copy->dwAtime;
-        e->dwMtime = copy->dwMtime;
-        e->dwCtime = copy->dwCtime;
-        e->dwAttribute = copy->dwAttribute;
-        e->dwFlags = copy->dwFlags;
-        e->u.kfat.stDir = copy->u.kfat.stDir;
-        qnv5_pcm_update_stat(copy);
-      }
+      if (r >= 0 && bSet) take_status(e, copy, true);
       if (r >= 0) r = QNV5_OK;
       qnv5_fm_put_probe(copy);
     }

@@ -2,6 +2,7 @@
 
 #include "QNV5/FAL/qnv5_fm_op.h"
 
+#include "QNV5/FAL/qnv5_pcm.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
 
@@ -92,6 +93,63 @@ t_int32 type_close(t_volume_table_entry* v, FTE* p) {
 
 t_int32 type_sync(t_volume_table_entry* v, FTE* p) {
   return v->fsOp.fOp.pfSync != nullptr ? v->fsOp.fOp.pfSync(p) : QNV5_OK;
+}
+
+t_int32 open_descriptor(t_volume_table_entry* v, FTE* pProbe, t_uint32 dwKind, t_uint32 dwTypeFlags,
+                        t_uint32 dwOpenMode, t_uint32 dwDescriptorBits, t_uint32 dwFileBits) {
+  const t_int32 r = type_open(v, pProbe, dwKind, dwTypeFlags);
+  if (r < 0) return r;
+  const t_int32 fd = qnv5_fm_alloc_ofile(pProbe, dwOpenMode);
+  if (fd < 0) {
+    type_close(v, pProbe);
+    return fd;
+  }
+  OFTE& o = stOpenFileTable[fd];
+  FTE* e = qnv5_fm_get_file_table_entry(o.dwFileId);
+  ++v->dwRefCount;
+  o.dwFlag |= dwDescriptorBits;
+  e->dwFlags |= dwFileBits;
+  e->wPathCmptCnt = pProbe->wPathCmptCnt;
+  e->wPathLength = pProbe->wPathLength;
+  return fd;
+}
+
+void close_descriptor(t_volume_table_entry* v, t_int32 dwFd) {
+  type_close(v, qnv5_fm_get_file_table_entry(stOpenFileTable[dwFd].dwFileId));
+  qnv5_fm_ofile_close(dwFd);
+  if (v->dwRefCount > 0) --v->dwRefCount;
+}
+
+t_int32 close_checked(t_int32 dwFd, bool bFile) {
+  OFTE* o = &stOpenFileTable[dwFd];
+  if (o->dwFlag & enuOFILE_EJECTED) {
+    qnv5_fm_free_ejected(o);
+    return QNV5_OK;
+  }
+  FTE* e = qnv5_fm_get_file_table_entry(o->dwFileId);
+  t_volume_table_entry* v = volume_of(e);
+  if (!is_mounted(v)) return QNV5_EFAULT;
+  if (bFile) {
+    const t_int32 r = is_read_only(v) ? QNV5_OK : type_sync(v, e);
+    if (r != QNV5_OK) return r;
+    qnv5_fm_release_locks(e, o);
+  }
+  const t_int32 r = type_close(v, e);
+  if (r != QNV5_OK) return r;
+  if (v->dwRefCount > 0) --v->dwRefCount;
+  return qnv5_fm_ofile_close(dwFd);
+}
+
+void take_status(FTE* pEntry, const FTE* pFrom, bool bStateBits) {
+  if (pEntry != nullptr) {
+    pEntry->dwAtime = pFrom->dwAtime;
+    pEntry->dwMtime = pFrom->dwMtime;
+    pEntry->dwCtime = pFrom->dwCtime;
+    pEntry->dwAttribute = pFrom->dwAttribute;
+    pEntry->u.kfat.stDir = pFrom->u.kfat.stDir;
+    if (bStateBits) pEntry->dwFlags = pFrom->dwFlags;
+  }
+  qnv5_pcm_update_stat(pFrom);
 }
 
 // After a flush the metadata log may record a consistent state.

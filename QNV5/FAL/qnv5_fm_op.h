@@ -65,6 +65,26 @@ t_int32 type_close(t_volume_table_entry* v, FTE* p);
 t_int32 type_sync(t_volume_table_entry* v, FTE* p);
 void type_log_ok(t_volume_table_entry* v);
 
+// Opens what a probe found into a descriptor: the type prepares the object, a descriptor is
+// taken (or the type lets the object go again) and the volume counts it. The descriptor gets
+// the open mode and dwDescriptorBits, the file entry dwFileBits and the probe's depth. The
+// descriptor, or a code (-23 when none is left).
+t_int32 open_descriptor(t_volume_table_entry* v, FTE* pProbe, t_uint32 dwKind, t_uint32 dwTypeFlags,
+                        t_uint32 dwOpenMode, t_uint32 dwDescriptorBits, t_uint32 dwFileBits);
+// Closes a descriptor open_descriptor gave: the type lets go, the descriptor is freed, the
+// volume's count drops.
+void close_descriptor(t_volume_table_entry* v, t_int32 dwFd);
+
+// The end of a close once the descriptor's kind was checked: an ejected descriptor is only
+// freed; otherwise, on a mounted volume (-13), a file is synced first (unless its volume is
+// read-only; a failed sync keeps it open so the close can be tried again) and gives its locks
+// back, then the type lets go, the volume's count drops and the descriptor is freed.
+t_int32 close_checked(t_int32 dwFd, bool bFile);
+
+// After a status was written: the table entry takes the new times and attributes (and, from a
+// copy of itself, all its state bits), and the path cache its copy of a directory.
+void take_status(FTE* pEntry, const FTE* pFrom, bool bStateBits);
+
 // The volume a file entry lies on.
 t_volume_table_entry* volume_of(const FTE* p);
 // Whether a descriptor index lies inside the open-file table.

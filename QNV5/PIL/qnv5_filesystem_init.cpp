@@ -99,6 +99,21 @@ bool holds_no_volume(const Drive& d) {
   return r == 1 && qnv5_fs_check_fat_bpb(sector) != 0;
 }
 
+// Formats a partition device with the variant and cluster size its size calls for (failures
+// are printed; the mount that follows tells whether it worked).
+void format(const t_char* psDevice, const t_pinfo& stPInfo) {
+  t_char variant[8] = {};
+  t_uint32 per_cluster = 0;
+  if (getFormatInfo(stPInfo, variant, &per_cluster) != 0) {
+    error("[Error] getFormatInfo()\r\n");
+  } else if (DBG_ON(KCOMMON)) {
+    sprintln("cluster size : %d", static_cast<int>(per_cluster));
+  }
+  if (qnv5_format(psDevice, kFatType, variant, per_cluster) < 0) {
+    error("qnv5_format() : %d \r\n", static_cast<int>(qnv5_get_errno()));
+  }
+}
+
 // A partition that will not mount, made again: its entry written anew, formatted, mounted.
 void rebuild(const Drive& d) {
   info("Try to mount a driver...\r\n");
@@ -116,16 +131,7 @@ void rebuild(const Drive& d) {
   p.dwNumSectors = d.last - p.dwStartSector + 1;
   r = qnv5_fdisk_new(kFlash, &p);
   if (r < 0) error("qnv5_fdisk_new() : %d \r\n", static_cast<int>(r));
-  t_char variant[8] = {};
-  t_uint32 per_cluster = 0;
-  if (getFormatInfo(p, variant, &per_cluster) != 0) {
-    error("[Error] getFormatInfo()\r\n");
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("cluster size : %d", static_cast<int>(per_cluster));
-  }
-  if (qnv5_format(d.device, kFatType, variant, per_cluster) < 0) {
-    error("qnv5_format() : %d \r\n", static_cast<int>(qnv5_get_errno()));
-  }
+  format(d.device, p);
   r = mount(d.device, d.volume);
   if (r < 0) {
     error("qnv5_mount() : %d \r\n", static_cast<int>(r));
@@ -244,16 +250,7 @@ t_int32 format_SD(void) {
   p.dwStartSector = device.dwStartSector;
   p.dwEndSector = device.dwEndSector;
   p.dwNumSectors = device.dwEndSector - device.dwStartSector;
-  t_char variant[8] = {};
-  t_uint32 per_cluster = 0;
-  if (getFormatInfo(p, variant, &per_cluster) != 0) {
-    error("[Error] getFormatInfo()\r\n");
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("cluster size : %d", static_cast<int>(per_cluster));
-  }
-  if (qnv5_format(kCardPartition, kFatType, variant, per_cluster) < 0) {
-    error("qnv5_format() : %d \r\n", static_cast<int>(qnv5_get_errno()));
-  }
+  format(kCardPartition, p);
   if (mount(kCardPartition, kCardDrive) != 0) {
     error("qnv5_mount() : %d \r\n", static_cast<int>(qnv5_get_errno()));
     return -1;
