@@ -187,3 +187,86 @@ t_int32 qnv5_unicode_init_code_page(const t_char* psDevice);
 const char* qnv5_version(t_uint32* pdwVersion, t_uint32* pdwFlashLayerVersion);
 t_int32 qnv5_get_errno(void);
 t_int32 qnv5_set_errno(t_int32 dwCode);
+
+// ---- Calls: start-up, volumes ----
+
+// Starts the file system: 0, or the negative code itself (not -1).
+t_int32 qnv5_init(void);
+// Stops it: 0, or the bitwise OR of the codes of the steps that failed.
+t_int32 qnv5_terminate(void);
+// The fifth argument is accepted and never read.
+t_int32 qnv5_mount(const t_char* psDevice, const t_char* psVolume, const t_char* psFilesystem, t_uint32 dwFlag,
+                   void* pData);
+t_int32 qnv5_umount(const t_char* psVolume);
+t_int32 qnv5_umount2(const t_char* psVolume, t_uint32 dwFlag);
+t_int32 qnv5_statfs(const t_char* psVolume, t_statfs* pStat);
+t_int32 qnv5_chkdsk(const t_char* psDevice, const t_char* psFilesystem, t_uint32 dwFlag);
+// psFatType: u"FAT12", u"FAT16" or u"FAT32".
+t_int32 qnv5_format(const t_char* psDevice, const t_char* psFilesystem, const t_char* psFatType,
+                    t_uint32 dwSectorsPerCluster);
+t_int32 qnv5_format_ex(const t_char* psDevice, const t_char* psFilesystem, const t_fmt_param* pParam);
+t_int32 qnv5_get_volume_info(const t_char* psVolume, t_volume_ex_info* pInfo);
+t_int32 qnv5_ioctl(const t_char* psDevice, t_uint32 dwCommand, void* pBuff);
+t_int32 qnv5_fsctl(const t_char* psVolume, t_uint32 dwCommand, void* pBuff);
+// Writes the cached data of a mounted partition ("/dev/mmc0").
+t_int32 qnv5_sync(const t_char* psDevice);
+// Marks every descriptor of a volume ejected.
+t_int32 qnv5_file_clean_up(t_uint16 wVolId);
+t_int32 qnv5_closeall(void);
+t_int32 qnv5_chcp(t_uint32 dwCodePage);
+
+// ---- Calls: files ----
+//
+// Descriptors are 0 to 47. Byte counts are signed 32-bit; offsets and sizes off_t. The lock
+// record of qnv5_fcntl is the C library's struct flock (l_type, l_whence, l_pid) with the
+// file system's values of F_RDLCK, F_WRLCK and F_UNLCK.
+
+t_int32 qnv5_open(const t_char* psPath, t_uint32 dwFlags, ...);
+t_int32 qnv5_creat(const t_char* psPath, t_uint32 dwMode);
+t_int32 qnv5_read(t_int32 dwFd, void* pBuff, t_uint32 dwCount);
+t_int32 qnv5_write(t_int32 dwFd, const void* pBuff, t_uint32 dwCount);
+t_int32 qnv5_close(t_int32 dwFd);
+off_t qnv5_lseek(t_int32 dwFd, off_t dwOffset, t_int32 dwOrigin);
+t_int64 qnv5_ftell(t_int32 dwFd);
+t_int32 qnv5_feof(t_int32 dwFd);
+t_int32 qnv5_fsync(t_int32 dwFd);
+t_int32 qnv5_truncate(const t_char* psPath, off_t dwSize);
+t_int32 qnv5_ftruncate(t_int32 dwFd, off_t dwSize);
+t_int32 qnv5_unlink(const t_char* psPath);
+t_int32 qnv5_rename(const t_char* psOld, const t_char* psNew);
+t_int32 qnv5_stat(const t_char* psPath, t_stat* pStat);
+t_int32 qnv5_stat_set(const t_char* psPath, t_stat* pStat);
+t_int32 qnv5_fstat(t_int32 dwFd, t_stat* pStat);
+t_int32 qnv5_fstat_set(t_int32 dwFd, t_stat* pStat);
+t_int32 qnv5_access(const t_char* psPath, t_uint32 dwMode);
+t_int32 qnv5_fcntl(t_int32 dwFd, t_int32 dwCommand, struct flock* pLock);
+t_int32 qnv5_fast_seek(t_int32 dwFd, t_uint32 dwFlag, t_fast_seek_config* pConfig);
+
+// ---- Calls: directories ----
+
+t_DIR* qnv5_opendir(const t_char* psPath);
+t_int32 qnv5_closedir(t_DIR* pDir);
+// The next entry (the handle's own dent), or null at the end (error -15).
+t_dirent* qnv5_readdir(t_DIR* pDir);
+t_dirent* qnv5_readdir_stat(t_DIR* pDir, t_stat* pStat);
+// Reads the next entry and deletes it unless it is open (-10) or carries an attribute of
+// dwProtectMask (-16); both are still returned. The internal result goes to *pdwResult.
+t_dirent* qnv5_readdir_unlink(t_DIR* pDir, t_uint32 dwProtectMask, t_int32* pdwResult);
+t_int32 qnv5_cleandir(t_DIR* pDir);
+t_int32 qnv5_rewinddir(t_DIR* pDir);
+t_int32 qnv5_mkdir(const t_char* psPath, t_uint32 dwMode);
+t_int32 qnv5_rmdir(const t_char* psPath);
+
+// Relative forms: the path is taken from the open directory pDir; a null pDir makes them the
+// absolute forms above.
+t_DIR* qnv5_opendir_ex(t_DIR* pDir, const t_char* psPath);
+t_int32 qnv5_mkdir_ex(t_DIR* pDir, const t_char* psPath, t_uint32 dwMode);
+t_int32 qnv5_rmdir_ex(t_DIR* pDir, const t_char* psPath);
+t_int32 qnv5_open_ex(t_DIR* pDir, const t_char* psPath, t_uint32 dwFlags, ...);
+t_int32 qnv5_creat_ex(t_DIR* pDir, const t_char* psPath, t_uint32 dwMode);
+t_int32 qnv5_rename_ex(t_DIR* pOldDir, const t_char* psOld, t_DIR* pNewDir, const t_char* psNew);
+t_int32 qnv5_truncate_ex(t_DIR* pDir, const t_char* psPath, off_t dwSize);
+t_int32 qnv5_unlink_ex(t_DIR* pDir, const t_char* psPath);
+t_int32 qnv5_stat_ex(t_DIR* pDir, const t_char* psPath, t_stat* pStat);
+t_int32 qnv5_stat_set_ex(t_DIR* pDir, const t_char* psPath, t_stat* pStat);
+t_int32 qnv5_access_ex(t_DIR* pDir, const t_char* psPath, t_uint32 dwMode);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QNV5/API/qnv5.h"
+#include "QNV5/API/qnv5_api_gate.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_device_name.h"
@@ -13,19 +14,14 @@
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
 
+using qnv5api::fail;
+using qnv5api::ready;
+using qnv5api::result;
+using qnv5api::up;
+
 namespace {
 
 constexpr t_uint32 kStartUpCodePage = 28591;
-
-t_int32 fail(t_int32 dwCode) {
-  qnv5_err_set_errno(dwCode);
-  return -1;
-}
-
-t_int32 result(t_int32 dwResult) { return dwResult < 0 ? fail(dwResult) : dwResult; }
-
-bool up() { return bIsQNV5Intialized; }
-bool ready() { return bIsQNV5Intialized && bIsDynamicUnicodeLoadingInitialized; }
 
 }  // namespace
 

@@ -30,6 +30,11 @@ extern t_ess_pstack stEPS;
 t_int32 ess_pstack_init(void);
 void* _ess_pstack_get(t_uint32 dwSize, t_boolean bClear);
 t_int32 _ess_pstack_put(void* pBuff, t_uint32 dwSize);
+// Blocks for records that hold pointers (file-table entries, component lists): the stack's
+// blocks lie on 32-bit boundaries only, so the record is placed on the next pointer boundary
+// inside a block one word larger. Given back like any block: newest first, same size.
+void* _ess_pstack_get_record(t_uint32 dwSize, t_boolean bClear);
+t_int32 _ess_pstack_put_record(void* pRecord, t_uint32 dwSize);
 t_uint32 ess_pstack_free(void);
 t_uint32 ess_pstack_usage(void);
 t_uint32 ess_pstack_maximum_usage(void);

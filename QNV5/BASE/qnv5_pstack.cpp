@@ -8,6 +8,7 @@
 
 #include "QNV5/BASE/qnv5_base.h"
 
+#include <cstdint>
 #include <cstring>
 
 t_ess_pstack stEPS;
@@ -54,6 +55,34 @@ t_int32 _ess_pstack_put(void* pBuff, t_uint32 dwSize) {
   if (!guards_intact()) return -1;
   stEPS.udwStackDepth -= words;
   return QNV5_OK;
+}
+
+namespace {
+
+constexpr std::uintptr_t kRecordAlign = alignof(void*);
+
+void* aligned(void* pBlock) {
+  const auto at = reinterpret_cast<std::uintptr_t>(pBlock);
+  return reinterpret_cast<void*>((at + kRecordAlign - 1) & ~(kRecordAlign - 1));
+}
+
+}  // namespace
+
+void* _ess_pstack_get_record(t_uint32 dwSize, t_boolean bClear) {
+  void* block = _ess_pstack_get(dwSize + 4, QNV5_FALSE);
+  if (block == nullptr) return nullptr;
+  void* record = aligned(block);
+  if (bClear) std::memset(record, 0, dwSize);
+  return record;
+}
+
+// The record's block is the newest one, so where it starts follows from the stack's depth.
+t_int32 _ess_pstack_put_record(void* pRecord, t_uint32 dwSize) {
+  const t_uint32 words = words_for(dwSize + 4);
+  if (pRecord == nullptr || words > stEPS.udwStackDepth) return -1;
+  t_uint32* block = stEPS.pHeapData + stEPS.udwStackDepth - words;
+  if (aligned(block) != pRecord) return -1;
+  return _ess_pstack_put(block, dwSize + 4);
 }
 
 t_uint32 ess_pstack_free(void) { return (QNV5_PSTACK_WORDS - stEPS.udwStackDepth) * 4; }

@@ -218,6 +218,62 @@ typedef struct t_volume_table_entry_s {
 
 extern t_volume_table_entry stVolumeTable[QNV5_VOLUME_MAX];
 
+// ---- The volume manager ----
+
+#define QNV5_FILESYSTEM_MAX 1
+#define QNV5_DRIVE_LETTERS 26
+
+extern t_filesystem_table_entry stFilesystemTable[QNV5_FILESYSTEM_MAX];
+// The volume index mounted under each letter a..z, or qnv5_volume_count when none is.
+extern t_uint8 gbVolumeIndex[QNV5_DRIVE_LETTERS];
+
+// Layers the file system's start-up has brought up (qnv5_init), one bit each.
+enum {
+  QNV5_INIT_STATUS_MEMORY = 0x001,
+  QNV5_INIT_STATUS_SEMAPHORE = 0x002,
+  QNV5_INIT_STATUS_SEMAPHORE_LOCK = 0x004,  // the start-up itself holds "TFIL"
+  QNV5_INIT_STATUS_PDM_INIT = 0x008,
+  QNV5_INIT_STATUS_DDM_INIT = 0x010,
+  QNV5_INIT_STATUS_BCM_INIT = 0x020,
+  QNV5_INIT_STATUS_FC_INIT = 0x040,
+  QNV5_INIT_STATUS_VM_INIT = 0x080,
+  QNV5_INIT_STATUS_KFAT_INIT = 0x100,
+  QNV5_INIT_STATUS_FM_INIT = 0x200,
+};
+extern t_uint32 dwInitStatus;
+
+// The answer of device control QNV5_IOCTL_QNV5_GET_INFO.
+typedef struct {
+  t_uint16 wNumVolumes;
+  t_uint16 wVolumeMap;     // bit i: volume i is mounted
+  t_uint16 wMaxFiles;      // free file-table entries
+  t_uint16 wMaxOpenFiles;  // free descriptors
+  t_uint16 wMaxOpenDirs;   // free directory handles
+  t_uint16 wDummy;
+} t_filesystem_info;
+
+t_int32 qnv5_vm_init(void);
+t_int32 qnv5_vm_reset(void);
+t_int32 qnv5_vm_register_filesystem(const t_filesystem_table_entry* pEntry);
+t_int32 qnv5_vm_unregister_filesystem(const t_char* psName);
+// The volume mounted under the drive of a path ("/a/..."): -11 for a malformed drive, -15 when
+// nothing is mounted there. Callers hold the lock or take it next.
+t_int32 qnv5_vm_get_volume_id(const t_char* psPath);
+t_int32 qnv5_vm_mount(const t_char* psDevice, const t_char* psVolume, const t_char* psFilesystem,
+                      t_uint32 dwFlags);
+t_int32 qnv5_vm_umount2(const t_char* psVolume, t_uint32 dwFlags);
+t_int32 qnv5_vm_umount(const t_char* psVolume);
+t_int32 qnv5_vm_statfs(const t_char* psVolume, t_statfs* pStat);
+t_int32 qnv5_vm_chkdsk(const t_char* psDevice, const t_char* psFilesystem, t_uint32 dwFlags);
+t_int32 qnv5_vm_format_ex(const t_char* psDevice, const t_char* psFilesystem, const t_fmt_param* pParam);
+t_int32 qnv5_vm_format(const t_char* psDevice, const t_char* psFilesystem, const char* psFatType,
+                       t_uint32 dwSectorsPerCluster);
+t_int32 qnv5_vm_ioctl(const t_char* psDevice, t_uint32 dwCommand, void* pBuff);
+t_int32 qnv5_vm_fsctl(const t_char* psVolume, t_uint32 dwCommand, void* pBuff);
+t_int32 qnv5_vm_flush_caches(void);
+t_int32 qnv5_vm_get_volume_info(const t_char* psVolume, t_volume_ex_info* pInfo);
+t_int32 qnv5_vm_chcp(t_uint32 dwCodePage);
+
 // The entry of a volume index, or null beyond the table.
 t_volume_table_entry* qnv5_vm_get_volume_entry(t_uint32 dwVolId);
 // The volume mounted (or being mounted) on a logical device, or null.

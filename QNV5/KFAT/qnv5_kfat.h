@@ -120,6 +120,8 @@ t_int32 qnv5_fs_kfat_fsinfo_update(t_vol* pVol);
 
 // ---- Mount, volume state and volume calls ----
 
+// Starts the type: its path cache and its registration. 0, or -8.
+t_int32 qnv5_fs_kfat_init(void);
 void qnv5_fs_kfat_filesystem_entry(t_filesystem_table_entry* pEntry);
 t_int32 qnv5_fs_kfat_read_boot_record(t_vol* pVol, t_uint32 dwFlags);
 t_int32 qnv5_fs_kfat_read_boot_record_info(t_vol* pVol);

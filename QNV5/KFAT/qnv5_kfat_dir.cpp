@@ -12,6 +12,7 @@
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/FAL/qnv5_bcache.h"
+#include "QNV5/FAL/qnv5_pcm.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
 #include "QNV5/KFAT/qnv5_kfat_work.h"
 
@@ -319,10 +320,16 @@ t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
   const bool child_blank = (pChild->dwFlags & enuFILE_FREE) != 0;
   const bool parent_blank = (pParent->dwFlags & enuFILE_FREE) != 0;
   if (child_blank == parent_blank || parent_blank) return QNV5_EPROG;
+  // Directories found recently need no scan of their parent (only directories are cached).
+  if (qnv5_pcm_get_path(pParent->wVolId, pParent->dwMe, &pChild->sName, pChild) == QNV5_OK) {
+    pChild->bLogged = 0;
+    return (dwFlag & enuLOOK_FILE_ONLY) ? QNV5_EISDIR : QNV5_OK;
+  }
   if (dwFlag & enuLOOK_TRUNCATE) set_trim(pParent, true);
   const t_int32 r = qnv5_fs_kfat_lookup_child(pParent, pChild, dwFlag);
   set_trim(pParent, false);
   pChild->bLogged = 0;
+  if (r == QNV5_OK && (pChild->dwAttribute & enuFAT_ATTR_DIR)) qnv5_pcm_save_path(pChild);
   return r;
 }
 

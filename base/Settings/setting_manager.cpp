@@ -3,10 +3,10 @@
 
 #include "base/Settings/setting_manager.h"
 
+#include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
 #include "drivers/UTIL/semaphore.h"
-#include "pending/filesystem.h"
 
 namespace {
 

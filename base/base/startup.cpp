@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Retargeting/retarget.h"
 #include "base/panic.h"
@@ -32,7 +33,6 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "pending/drivers.h"
-#include "pending/filesystem.h"
 #include "pending/fsdb.h"
 #include "pending/grafix.h"
 #include "pending/music.h"

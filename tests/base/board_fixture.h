@@ -33,6 +33,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "pending/pending.h"
+#include "tests/support/file_system_stop.h"
 #include "tests/support/history.h"
 #include "tests/support/paged_memory.h"
 #include "platform/arm926/cpu.h"
@@ -117,6 +118,7 @@ class BoardTest : public nucleus::testing::KernelTest {
   void SetUp() override { StartFresh(); }
 
   void TearDown() override {
+    testsupport::StopFileSystem();
     nucleus::testing::KernelTest::TearDown();
     testsupport::PagedMemoryDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now

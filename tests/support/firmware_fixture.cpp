@@ -7,6 +7,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "support/file_system_stop.h"
 #include "support/paged_memory.h"
 
 namespace testsupport {
@@ -70,6 +71,7 @@ void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
 }
 
 void FirmwareTest::TearDown() {
+  StopFileSystem();
   KernelTest::TearDown();
   PagedMemoryDown();
   // Between machines nothing may panic: the kernel objects are gone.

@@ -102,8 +102,17 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   std::vector<std::string> steps;
   std::vector<std::string> task_lines;
   std::vector<std::string> display_lines;
+  std::vector<std::string> file_system_lines;
   std::size_t engine_at = 0, startui_at = 0;
+  bool in_file_system = false;
   for (const auto& line : Uart0Lines()) {
+    // The file system's own start reports each drive; here only its place in the order counts.
+    if (line.text == "FileSystem_Init()_Start") in_file_system = true;
+    if (line.text == "FileSystem_Init() End") in_file_system = false;
+    if (in_file_system && line.text != "FileSystem_Init()_Start") {
+      file_system_lines.push_back(line.text);
+      continue;
+    }
     if (IsTaskStandIn(line.text)) {
       task_lines.push_back(line.text);
       EXPECT_TRUE(engine_at != 0 && startui_at == 0) << line.text << " ran outside StartEngine";
@@ -122,10 +131,10 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] SuperPage Flip:0 EarJack:0 TVoutPath:0 BtAVAudioPath:0 AudioPath:0 "
       "AudioAmpUsed:0 TVout:0 TVoutMode:1 TVoutPortrait:0 WaveFileNumber:0",
       "[INIT] StartSystem",
-      "[PENDING] FileSystem_Init",
-      // The driver's report has no line end of its own. The page pool and the resource image
-      // print nothing when all is well.
-      "MMC card is initialized ... [PENDING] InitUILock",
+      "FileSystem_Init()_Start",
+      "FileSystem_Init() End",
+      "",  // the end line brings a line end of its own
+      "[PENDING] InitUILock",
       "[INIT] StartGrafixWnd",
       "[PENDING] CGrafixInitT::InitializeEventGrp",
       "[INIT] StartEngine",
@@ -161,6 +170,8 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
+  // The file system's start reports each drive it mounts or rebuilds.
+  ASSERT_FALSE(file_system_lines.empty());
   // Every table task got its turn (the touch-key and LCD control tasks are the real ones: the
   // touch keys print only under their own debug bit, and the LCD control task starts by
   // putting the panel to standby).

@@ -28,6 +28,7 @@
 #include "platform/dm340/sdhost.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "tests/drivers/NAND/printed.h"
+#include "tests/support/file_system_stop.h"
 
 namespace storage_test {
 
@@ -56,6 +57,7 @@ class StorageTest : public nucleus::testing::KernelTest {
     Fresh();
   }
   void TearDown() override {
+    testsupport::StopFileSystem();
     KernelTest::TearDown();
     clkc.detach();
     host.detach();

@@ -1,0 +1,219 @@
+// A 64 MB file written and read through the file system's API on a FAT32 card image, next to
+// mcopy writing and reading the same 64 MB on the same image, in one run. The card is a
+// physical device over the image file (no SD bus in between), so both sides pay the host's
+// file I/O and the comparison shows what the file system itself costs. Goal: the API at least
+// half as fast as mcopy, both ways.
+//
+// Counters (MB per wall second):
+//   api_write_MBps, mcopy_write_MBps    0 for the API until the FAT core has its write side
+//   api_read_MBps,  mcopy_read_MBps
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "QNV5/API/qnv5.h"
+#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
+#include "QNV5/FAL/qnv5_volume.h"
+#include "platform/nucleus/machine.h"
+#include "platform/nucleus/nucleus.h"
+
+namespace {
+
+namespace machine = nucleus::machine;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kFileBytes = 64u << 20;
+constexpr uint32_t kChunk = 64u << 10;
+constexpr uint64_t kCardBytes = 256ull << 20;
+constexpr uint32_t kFlashSectors = 0x19A00000 / 512;
+
+// A physical device over an image file, kept open for the whole run.
+struct FileDevice {
+  const char16_t* name;
+  FILE* file = nullptr;
+  uint32_t sectors = 0;
+  uint32_t start = 0;
+  t_physical_device_op op{};
+
+  static t_int32 nothing(void*) { return 0; }
+  static t_int32 status(t_physical_device_info* info, void* user) {
+    const auto* d = static_cast<FileDevice*>(user);
+    *info = t_physical_device_info{};
+    info->dwSectorSize = 512;
+    info->dwSectorSizeBits = 9;
+    info->dwSectorsPerHead = 63;
+    info->wHeadsPerCylinder = 255;
+    info->dwSectorCount = d->sectors;
+    info->dwStartSector = d->start;
+    info->dwEndSector = d->sectors - 1;
+    info->dwPageSizeInSector = 1;
+    for (int i = 0; d->name[i] != 0; ++i) info->szDeviceName[i] = d->name[i];
+    info->dwFlag = QNV5_PDEV_MEDIA_SD | QNV5_PDEV_REMOVABLE | QNV5_PDEV_STATE_INIT;
+    return 0;
+  }
+  static t_int32 read(t_uint32 sector, t_uint8* buf, t_uint32 count, void* user) {
+    const auto* d = static_cast<FileDevice*>(user);
+    const ssize_t n = ::pread(fileno(d->file), buf, count * 512ull, static_cast<off_t>(sector) * 512);
+    if (n < 0) return QNV5_EIO;
+    if (static_cast<size_t>(n) < count * 512ull) std::fill(buf + n, buf + count * 512ull, 0);
+    return static_cast<t_int32>(count);
+  }
+  static t_int32 write(t_uint32 sector, const t_uint8* buf, t_uint32 count, void* user) {
+    const auto* d = static_cast<FileDevice*>(user);
+    const ssize_t n = ::pwrite(fileno(d->file), buf, count * 512ull, static_cast<off_t>(sector) * 512);
+    return n == static_cast<ssize_t>(count * 512ull) ? static_cast<t_int32>(count) : QNV5_EIO;
+  }
+  static t_int32 erase(t_uint32, t_uint32 count, void*) { return static_cast<t_int32>(count); }
+  // The code-page area is read through its own control (it lies behind the flash's sectors).
+  static t_int32 ioctl(t_uint32 command, void* buf, void* user) {
+    if (command != QNV5_IOCTL_PDEV_READ_CODEPAGE || buf == nullptr) return QNV5_EINVALID;
+    auto* r = static_cast<t_physical_device_ioctl*>(buf);
+    const auto* d = static_cast<FileDevice*>(user);
+    const ssize_t n = ::pread(fileno(d->file), r->pBuff, r->dwCount * 512ull, static_cast<off_t>(r->dwSectorNo) * 512);
+    return n < 0 ? QNV5_EIO : static_cast<t_int32>(r->dwCount);
+  }
+
+  FileDevice(const char16_t* device, const std::string& path, uint32_t count, uint32_t first)
+      : name(device), file(std::fopen(path.c_str(), "r+be")), sectors(count), start(first) {
+    op = {nothing, nothing, nothing, status, read, write, erase, ioctl, nullptr, this};
+  }
+  ~FileDevice() {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+struct Run {
+  FileDevice* flash = nullptr;
+  FileDevice* card = nullptr;
+  const std::vector<uint8_t>* data = nullptr;
+  double write_s = 0, read_s = 0;
+  bool wrote = false, read_ok = false;
+  std::string note;
+};
+Run g_run;
+NU_TASK g_task;
+std::vector<uint8_t> g_stack(32768);
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void fail(const std::string& what) {
+  if (g_run.note.empty()) g_run.note = what + " (" + std::to_string(qnv5_get_errno()) + ")";
+}
+
+void body(UNSIGNED, VOID*) {
+  Run& r = g_run;
+  static std::vector<uint8_t> buf(kChunk);
+  if (qnv5_init() != 0 || qnv5_pdev_reg(&r.flash->op, 1, 1) < 0 || qnv5_unicode_init_code_page(u"/dev/mmc") != 0 ||
+      qnv5_pdev_reg(&r.card->op, 1, 1) < 0 || qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr) != 0) {
+    fail("the card could not be mounted");
+    machine::request_stop();
+    return;
+  }
+
+  if (stVolumeTable[qnv5_vm_get_volume_id(u"/b/")].fsOp.fOp.pfWrite == nullptr) {
+    r.note = "the API's write is not measured: the FAT core has no write side (pfWrite) yet";
+  } else {
+    const auto t0 = Clock::now();
+    const t_int32 fd = qnv5_open(u"/b/API.BIN", O_WRONLY | O_CREAT | O_TRUNC);
+    bool ok = fd >= 0;
+    for (uint32_t done = 0; ok && done < kFileBytes; done += kChunk) {
+      ok = qnv5_write(fd, r.data->data() + done, kChunk) == static_cast<t_int32>(kChunk);
+    }
+    ok = ok && qnv5_close(fd) == 0;
+    r.write_s = seconds_since(t0);
+    r.wrote = ok;
+    if (!ok) fail("the API's write failed");
+  }
+
+  const auto t0 = Clock::now();
+  const t_int32 fd = qnv5_open(u"/b/MCOPY.BIN", O_RDONLY);
+  bool ok = fd >= 0;
+  for (uint32_t done = 0; ok && done < kFileBytes; done += kChunk) {
+    ok = qnv5_read(fd, buf.data(), kChunk) == static_cast<t_int32>(kChunk) &&
+         std::equal(buf.begin(), buf.end(), r.data->begin() + done);
+  }
+  ok = ok && qnv5_close(fd) == 0;
+  r.read_s = seconds_since(t0);
+  r.read_ok = ok;
+  if (!ok) fail("the API's read failed or read other bytes");
+  qnv5_terminate();
+  machine::request_stop();
+}
+
+double shell_seconds(const std::string& command) {
+  const auto t0 = Clock::now();
+  const int status = std::system(command.c_str());
+  return status == 0 ? seconds_since(t0) : -1;
+}
+
+void BM_CardFileApiVsMcopy(benchmark::State& state) {
+  char dir[] = "/tmp/fs-bench-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string folder = dir;
+  const std::string card = folder + "/card.img", flash = folder + "/flash.img", host = folder + "/data.bin";
+  std::vector<uint8_t> data(kFileBytes);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  FILE* f = std::fopen(host.c_str(), "wbe");
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  const std::string setup =
+      "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat -F 32 " + card + " >/dev/null" +
+      " && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " + flash +
+      " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA
+      " of=" + flash;
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+
+  double mcopy_write = 0, mcopy_read = 0;
+  for (auto _ : state) {
+    if (std::system(setup.c_str()) != 0) {
+      state.SkipWithError("the images could not be made");
+      break;
+    }
+    mcopy_write = shell_seconds(mtools + "mcopy -i " + card + " " + host + " ::MCOPY.BIN");
+    mcopy_read = shell_seconds(mtools + "mcopy -i " + card + " ::MCOPY.BIN - >/dev/null");
+    FileDevice flash_device(u"/dev/mmc", flash, kFlashSectors, 1);
+    FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
+    g_run = Run{&flash_device, &card_device, &data};
+    machine::start({}, [] {
+      g_task = NU_TASK{};
+      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack.data(),
+                     static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
+    });
+    machine::run_until(600 * sim::kSecond);
+    machine::shutdown();
+  }
+  std::filesystem::remove_all(folder);
+  if (mcopy_write <= 0 || mcopy_read <= 0 || !g_run.read_ok) {
+    state.SkipWithError(g_run.note.empty() ? "mcopy failed" : g_run.note.c_str());
+    return;
+  }
+  const double mb = static_cast<double>(kFileBytes) / (1 << 20);
+  const auto rate = [mb](double s) { return s > 0 ? mb / s : 0; };
+  state.counters["api_read_MBps"] = rate(g_run.read_s);
+  state.counters["mcopy_read_MBps"] = rate(mcopy_read);
+  state.counters["api_write_MBps"] = g_run.wrote ? rate(g_run.write_s) : 0;
+  state.counters["mcopy_write_MBps"] = rate(mcopy_write);
+  std::printf("64 MB file on a FAT32 card image, in %u KB calls:\n", kChunk >> 10);
+  std::printf("  read : API %7.1f MB/s   mcopy %7.1f MB/s   (%.0f%% of mcopy)\n", rate(g_run.read_s),
+              rate(mcopy_read), 100 * rate(g_run.read_s) / rate(mcopy_read));
+  if (g_run.wrote) {
+    std::printf("  write: API %7.1f MB/s   mcopy %7.1f MB/s   (%.0f%% of mcopy)\n", rate(g_run.write_s),
+                rate(mcopy_write), 100 * rate(g_run.write_s) / rate(mcopy_write));
+  } else {
+    std::printf("  write: mcopy %7.1f MB/s; %s\n", rate(mcopy_write), g_run.note.c_str());
+  }
+}
+BENCHMARK(BM_CardFileApiVsMcopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
