@@ -148,13 +148,21 @@ class WatchCardTest : public StorageTest {
     return qnv5_stat(path, &st) == 0 && (st.st_mode & 0x10) != 0;  // the FAT directory attribute
   }
 
-  // A card formatted by mkfs.fat as a 32 MB FAT16 volume over the whole card, with one file.
-  void InsertFormattedCard() {
+  // A 32 MB card formatted by mkfs.fat as FAT16 with one file: over the whole card, or in the
+  // one partition of a table sfdisk writes, as cards usually come.
+  void InsertFormattedCard(bool partitioned = false) {
     const std::string p = path("card.img");
-    qnv5test::run("mkfs.fat -C -F 16 '" + p + "' 32768");
+    std::string volume = p;
+    if (partitioned) {
+      qnv5test::run("truncate -s 32M '" + p + "' && echo 'start=2048, type=6' | sfdisk -q '" + p +
+                    "' && mkfs.fat -F 16 --offset 2048 '" + p + "' 31744");
+      volume += "@@1M";
+    } else {
+      qnv5test::run("mkfs.fat -C -F 16 '" + p + "' 32768");
+    }
     const std::string note = path("note.txt");
     std::ofstream(note) << "a note on the card";
-    qnv5test::run("MTOOLS_SKIP_CHECK=1 mcopy -i '" + p + "' '" + note + "' ::/NOTE.TXT");
+    qnv5test::run("MTOOLS_SKIP_CHECK=1 mcopy -i '" + volume + "' '" + note + "' ::/NOTE.TXT");
     std::string error;
     auto image = board::CardImage::open(p, &error);
     ASSERT_NE(image, nullptr) << error;
@@ -260,9 +268,10 @@ TEST_F(WatchCardTest, AnUnformattedCardAsksForAFormatThatBringsItUp) {
 }
 
 // The format request erased the card's first sectors before anything else: a mounted card lost
-// its table under the mounted volume, and the format then failed on the registered device.
+// its partition table under the mounted volume, and the format then failed on the registered
+// device. Now the whole card becomes the new volume once the old one is let go.
 TEST_F(WatchCardTest, AMountedCardIsFormattedOnceLetGoAndNeverUnderAnOpenFile) {
-  InsertFormattedCard();
+  InsertFormattedCard(true);
   RunWithTask([&] {
     Deliver(kSlot, kSlotSub, {1});
     TakeTold();
