@@ -18,4 +18,8 @@ AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
 
 void pending::SetCurrentApp(AppId app) { gCurrentApp = app; }
 
+NU_QUEUE AppComQueue;
+
+void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
+
 PENDING_TASK_ENTRY(Tat_Task)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "pending/appmgr.h"
 #include "pending/pending.h"
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
@@ -20,6 +21,7 @@ void CGrafixInitT::InitializeEventGrp() {
 
 void CGrafixInitT::Initialize() {
   PendingLog("CGrafixInitT::Initialize");
+  pending::CreateAppComQueue();
   NU_Set_Events(&evGrafixDefaultEvent, 0x1, NU_OR);
 }
 

@@ -1,7 +1,8 @@
-// Stand-in for the modem link's send call, routed-message record and subscription client
-// (MsgRouter). The modem-link work replaces this header and msgrouter.cpp; until then nothing
-// reaches the modem side and every message and subscription is recorded instead, so that
-// tests can check what would have been sent and followed.
+// Stand-in for the modem link's send call, routed-message record, subscription client and the
+// memory card's folder service (MsgRouter). The modem-link work replaces this header and
+// msgrouter.cpp; until then nothing reaches the modem side and every message and subscription
+// is recorded instead, so that tests can check what would have been sent and followed, and the
+// modem side's messages come from tests or from phonesim (pending::modem_side_send).
 
 #pragma once
 
@@ -34,8 +35,8 @@ class PublishMessage {
 static_assert(sizeof(PublishMessage) == 5 * sizeof(UINT32));
 
 // A client of the link's publish/subscribe agent: a queue or an event group subscribed to
-// (main, sub) categories. The stand-in keeps the subscriptions; deliveries come only from
-// tests (pending::publish), and an event-group client gets bit 0x80000000, as from the agent.
+// (main, sub) categories. The stand-in keeps the subscriptions; deliveries come from tests and
+// phonesim (pending::publish), as from the agent.
 class SEAgent {
  public:
   SEAgent() = default;
@@ -46,10 +47,32 @@ class SEAgent {
   UINT32 handle = 0;  // 0 until registered
 };
 
+// The memory card's default folders, made after the card is mounted on /b/.
+class ExternalFileMgr {
+ public:
+  // "/b/My photos" and "/b/My video clips"; a folder already there is kept as it is.
+  void createDefaultFolder();
+};
+
 namespace pending {
-// Hands a modem-side message of (main, sub) to every subscribed event-group client.
-void publish(UINT32 main, UINT8 sub);
+// Hands a modem-side message of (main, sub) on as the link's handler task does: each client
+// with a subscription that covers it gets its own copy, a queue client as a five-word record
+// whose payload (allocated here, freed by deleteData) holds `payload`, or none when it is
+// empty; an event-group client gets bit 0x80000000. A full queue loses its copy. Runs in the
+// calling task, or in the controller while the machine is paused (nothing here suspends).
+void publish(UINT32 main, UINT8 sub, const std::vector<UINT8>& payload = {});
 void forget_subscriptions();
+
+// A message from the modem side that comes from outside the machine (phonesim's card slot and
+// its `modem send`): held until the link is up, then handed on by the router's task. Callable
+// from a task or from the controller while the machine is paused.
+void modem_side_send(UINT32 main, UINT8 sub, std::vector<UINT8> payload);
+// The router's task: from now on a held message wakes it through `bit` of `group`.
+void modem_link_up(NU_EVENT_GROUP* group, UNSIGNED bit);
+// The router's task: publishes every held message, oldest first.
+void route_modem_side_messages();
+// A new board: nothing held, the link down.
+void forget_modem_side();
 
 // Every subscription in the order it was made, with its client (a queue or an event group).
 struct Subscription {

@@ -7,6 +7,7 @@
 
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/startup.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -44,6 +45,17 @@ void PendingTaskForever(const char* name) {
   PendingLog(name);
   NU_TASK* self = NU_Current_Task_Pointer();
   for (;;) NU_Suspend_Task(self);
+}
+
+void CreateRecordingQueue(NU_QUEUE* queue, const char* name, UNSIGNED words, UNSIGNED message_words) {
+  VOID* storage = nullptr;
+  STATUS s = NU_Allocate_Memory(&gSYS_MemoryPool, &storage, words * sizeof(UNSIGNED), NU_NO_SUSPEND);
+  if (s == NU_SUCCESS) {
+    s = NU_Create_Queue(queue, const_cast<CHAR*>(name), storage, words, NU_VARIABLE_SIZE, message_words,
+                        NU_FIFO);
+    if (s != NU_SUCCESS) NU_Deallocate_Memory(storage);
+  }
+  if (s != NU_SUCCESS) PendingLog((std::string(name) + ": not created").c_str());
 }
 
 void PendingHalt() {

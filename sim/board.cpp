@@ -9,7 +9,11 @@
 // in the window, whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
-// slot (--card, --new-card, and the card commands between runs). The MMU follows the
+// slot (--card, --new-card, and the card commands between runs). Until the modem side is
+// modelled, the board does what it would for the slot: it reports each card put in or taken
+// out, and a card in the slot at power-on, through the modem link's stand-in, which hands the
+// reports on once the firmware's link is up; scripts send the modem side's other messages and
+// read what the firmware sent it through the same stand-in. The MMU follows the
 // firmware's page tables, so the paged window shows the flash's resource image.
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
@@ -30,6 +34,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
+#include "pending/msgrouter.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
 #include "platform/arm926/mmu.h"
@@ -118,7 +123,14 @@ class SimBoard : public Machine {
     arm926::mmu_attach();
     chip_.sdhost.connect(&flash_);
     chip_.sdhost.connect(&card_);
-    if (card) card_.insert(std::move(card));
+    pending::forget_subscriptions();
+    pending::forget_modem_side();
+    pending::sent_messages().clear();
+    if (card) {
+      card_.insert(std::move(card));
+      last_card_ = options.card;
+      report_slot(true);
+    }
     codec_bus_.add(&codec_);
     if (display_) {
       display_->set_keypad_input(keypad_input());
@@ -208,13 +220,20 @@ class SimBoard : public Machine {
     return true;
   }
 
-  // The slot changes while the machine stands still between runs. On the phone the modem side
-  // watches the slot and tells the firmware's card-watch task; until that link is modelled the
-  // firmware learns of a change only when it next talks to the card.
+  // The slot changes while the machine stands still between runs; the modem side, which
+  // watches the slot on the phone, reports the change.
   bool insert_card(const std::string& path, std::string* why) override {
-    auto image = board::CardImage::open(path, why);
+    const std::string chosen = path.empty() ? last_card_ : path;
+    if (chosen.empty()) {
+      *why = "no card has been in the memory-card slot yet";
+      return false;
+    }
+    auto image = board::CardImage::open(chosen, why);
     if (!image) return false;
+    if (card_.present()) report_slot(false);
     card_.insert(std::move(image));
+    last_card_ = chosen;
+    report_slot(true);
     return true;
   }
   bool remove_card(std::string* why) override {
@@ -223,6 +242,19 @@ class SimBoard : public Machine {
       return false;
     }
     card_.remove();
+    report_slot(false);
+    return true;
+  }
+
+  bool modem_send(const ModemMessage& message) override {
+    pending::modem_side_send(message.main, message.sub, message.payload);
+    return true;
+  }
+  bool modem_received(std::vector<ModemMessage>* out) const override {
+    out->clear();
+    for (const pending::SentMessage& m : pending::sent_messages()) {
+      out->push_back({m.main, m.sub, m.payload});
+    }
     return true;
   }
   bool has_card_slot() const override { return true; }
@@ -262,6 +294,11 @@ class SimBoard : public Machine {
     return {[this](unsigned pad) { touch_down(pad); }, [this] { touch_up(); },
             [this](bool pressed) { side_key(SideKey::kOk, pressed); },
             [this](bool pressed) { side_key(SideKey::kCamera, pressed); }};
+  }
+
+  // The modem side's slot report: main 8, sub 6, 1 for a card put in, 0 for one taken out.
+  static void report_slot(bool inserted) {
+    pending::modem_side_send(8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)});
   }
 
   bool set_debug_mask(uint32_t mask) override {
@@ -315,6 +352,7 @@ class SimBoard : public Machine {
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
   std::string line_;
+  std::string last_card_;  // the image that was in the slot last
 
   std::mutex mu_;
   LineFilter stop_;

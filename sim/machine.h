@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dm340/picture.h"
 #include "platform/nucleus/simtime.h"
@@ -74,8 +75,10 @@ class Machine {
   }
 
   // The memory-card slot, changed between runs. insert_card puts the raw image at `path` in the
-  // slot (a card already there is taken out first); remove_card empties it. Both answer false
-  // with the reason when the board has no slot or the image cannot be used.
+  // slot (a card already there is taken out first), or with an empty path the card that was in
+  // the slot last; remove_card empties it. Both answer false
+  // with the reason when the board has no slot or the image cannot be used. The modem side,
+  // which watches the slot, reports each change to the firmware.
   virtual bool insert_card(const std::string& path, std::string* why) {
     (void)path;
     *why = "the board has no memory-card slot in this build";
@@ -84,6 +87,26 @@ class Machine {
   virtual bool has_card_slot() const { return false; }
   virtual bool remove_card(std::string* why) {
     *why = "the board has no memory-card slot in this build";
+    return false;
+  }
+
+  // The modem side's end of the link, as far as phonesim stands in for it until the modem side
+  // is modelled: modem_send hands the firmware one message from the modem side (between runs;
+  // the firmware gets it once its link is up); modem_received gives every message the
+  // firmware sent the modem side so far, oldest first. Both answer false when the board has no
+  // firmware to talk to.
+  struct ModemMessage {
+    uint32_t main = 0;
+    uint8_t sub = 0;
+    std::vector<uint8_t> payload;
+    bool operator==(const ModemMessage&) const = default;
+  };
+  virtual bool modem_send(const ModemMessage& message) {
+    (void)message;
+    return false;
+  }
+  virtual bool modem_received(std::vector<ModemMessage>* out) const {
+    (void)out;
     return false;
   }
 

@@ -16,7 +16,8 @@ struct ScriptArg {
   std::string text;     // as written, quotes and escapes resolved
   uint64_t millis = 0;  // for MS arguments
   std::regex regex;     // for REGEX arguments (ECMAScript)
-  uint32_t word = 0;    // for MASK, PAD and ACTION arguments
+  uint32_t word = 0;    // for MASK, PAD, ACTION, MAIN and SUB arguments
+  std::vector<uint8_t> bytes;  // for HEX arguments
 };
 
 struct ScriptCommand {

@@ -77,7 +77,8 @@ Step card_step(bool done, const std::string& why, bool has_slot) {
 
 Step card_insert_command(ScriptRunner& runner, const ScriptCommand& c) {
   std::string why;
-  const bool done = runner.machine().insert_card(beside_script(c, c.args[0].text), &why);
+  const std::string path = c.args.empty() ? std::string() : beside_script(c, c.args[0].text);
+  const bool done = runner.machine().insert_card(path, &why);
   return card_step(done, why, runner.machine().has_card_slot());
 }
 
@@ -133,6 +134,25 @@ Step key_camera_command(ScriptRunner& runner, const ScriptCommand& c) {
   return side_key(runner, Machine::SideKey::kCamera, c);
 }
 
+Machine::ModemMessage modem_message(const ScriptCommand& c) {
+  Machine::ModemMessage m;
+  m.main = c.args[0].word;
+  m.sub = static_cast<uint8_t>(c.args[1].word);
+  for (std::size_t i = 2; i < c.args.size(); ++i) {
+    m.payload.insert(m.payload.end(), c.args[i].bytes.begin(), c.args[i].bytes.end());
+  }
+  return m;
+}
+
+Step modem_send_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().modem_send(modem_message(c))) return {};
+  return {Step::Kind::kUnavailable, "this board has no firmware to send modem-side messages to"};
+}
+
+Step expect_modem_command(ScriptRunner& runner, const ScriptCommand& c) {
+  return runner.expect_modem_message(modem_message(c));
+}
+
 Step quit_command(ScriptRunner&, const ScriptCommand&) {
   return {Step::Kind::kQuit, {}};
 }
@@ -149,8 +169,9 @@ const CommandDef kCommands[] = {
     {"expect-screen", "FILE.png",
      "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",
      &expect_screen_command},
-    {"card insert", "FILE",
-     "put the card image FILE (relative to the script's folder) in the memory-card slot",
+    {"card insert", "[FILE]",
+     "put the card image FILE (relative to the script's folder) in the memory-card slot; "
+     "without FILE, the card that was in it last",
      &card_insert_command},
     {"card remove", "", "take the card out of the memory-card slot", &card_remove_command},
     {"console", "TEXT",
@@ -171,6 +192,12 @@ const CommandDef kCommands[] = {
     {"key ok", "ACTION", "press or release the OK key under the pad's centre",
      &key_ok_command},
     {"key camera", "ACTION", "press or release the camera key", &key_camera_command},
+    {"modem send", "MAIN SUB [HEX...]",
+     "hand the firmware a message from the modem side, e.g. modem send 0x20000000 5 01 (it "
+     "arrives once the firmware's link is up)", &modem_send_command},
+    {"expect-modem", "MAIN SUB [HEX...]",
+     "fail unless the phone has sent the modem side this message (payload exactly HEX) since "
+     "the one the last expect-modem matched", &expect_modem_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 
@@ -183,6 +210,9 @@ ArgKind kind_of(std::string_view placeholder) {
   if (placeholder == "MS") return ArgKind::kMillis;
   if (placeholder == "REGEX") return ArgKind::kRegex;
   if (placeholder == "MASK") return ArgKind::kMask;
+  if (placeholder == "MAIN") return ArgKind::kMain;
+  if (placeholder == "SUB") return ArgKind::kSub;
+  if (placeholder == "HEX") return ArgKind::kHex;
   return ArgKind::kText;
 }
 
@@ -217,7 +247,9 @@ std::vector<ArgSlot> arg_slots(const CommandDef& def) {
     if (word.empty()) continue;
     const bool optional = word.front() == '[' && word.back() == ']';
     if (optional) word = word.substr(1, word.size() - 2);
-    slots.push_back({word, kind_of(word), optional});
+    const bool repeated = word.ends_with("...");
+    if (repeated) word.remove_suffix(3);
+    slots.push_back({word, kind_of(word), optional, repeated});
   }
   return slots;
 }

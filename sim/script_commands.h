@@ -19,9 +19,10 @@ struct Step;
 
 // Argument placeholders say what an argument is: MS is a count of milliseconds, REGEX an
 // ECMAScript regular expression, MASK a 32-bit hexadecimal word (0x04000801), PAD, FROM and TO
-// a touch pad (0..8 or its name), ACTION "press" or "release", any other word plain text (a
-// file). A placeholder
-// in brackets may be left out; only trailing ones can be.
+// a touch pad (0..8 or its name), ACTION "press" or "release", MAIN a 32-bit and SUB an 8-bit
+// number (decimal, or hexadecimal after 0x), HEX bytes as pairs of hexadecimal digits ("01",
+// "0aff"), any other word plain text (a file). A placeholder in brackets may be left out; only
+// trailing ones can be. A last placeholder ending in "..." takes any number of words.
 struct CommandDef {
   std::string_view name;  // one or more words: "run", "card insert"
   std::string_view args;  // "REGEX [MS]"
@@ -29,7 +30,7 @@ struct CommandDef {
   Step (*run)(ScriptRunner&, const ScriptCommand&);
 };
 
-enum class ArgKind { kMillis, kRegex, kMask, kPad, kAction, kText };
+enum class ArgKind { kMillis, kRegex, kMask, kPad, kAction, kMain, kSub, kHex, kText };
 
 // A touch pad by number (0..8, by column from the top-left) or name (nw left sw up centre down
 // ne right se); false for anything else.
@@ -41,6 +42,7 @@ struct ArgSlot {
   std::string_view placeholder;
   ArgKind kind;
   bool optional;
+  bool repeated = false;  // takes every word left
 };
 
 // How long `until` waits when the script does not say.

@@ -72,6 +72,34 @@ bool parse_mask(const std::string& s, uint32_t* out) {
   return true;
 }
 
+// A number: decimal digits, or "0x" and hexadecimal digits; at most `max`.
+bool parse_number(const std::string& s, uint32_t max, uint32_t* out) {
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    return s.size() <= 10 && parse_mask(s, out) && *out <= max;
+  }
+  if (s.empty() || s.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > max) return false;
+  *out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// Bytes: pairs of hexadecimal digits, "01" or "0aff".
+bool parse_hex_bytes(const std::string& s, std::vector<uint8_t>* out) {
+  if (s.empty() || s.size() % 2 != 0) return false;
+  out->clear();
+  for (std::size_t i = 0; i < s.size(); i += 2) {
+    uint32_t byte = 0;
+    if (!parse_mask("0x" + s.substr(i, 2), &byte)) return false;
+    out->push_back(static_cast<uint8_t>(byte));
+  }
+  return true;
+}
+
 bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::string* error) {
   out->text = std::move(text);
   switch (slot.kind) {
@@ -113,6 +141,23 @@ bool convert_arg(const ArgSlot& slot, std::string text, ScriptArg* out, std::str
         return false;
       }
       return true;
+    case ArgKind::kMain:
+    case ArgKind::kSub: {
+      const bool main = slot.kind == ArgKind::kMain;
+      if (!parse_number(out->text, main ? UINT32_MAX : UINT8_MAX, &out->word)) {
+        *error = "bad number '" + out->text + "' for " + std::string(slot.placeholder) +
+                 (main ? " (0 to 0xFFFFFFFF)" : " (0 to 255)");
+        return false;
+      }
+      return true;
+    }
+    case ArgKind::kHex:
+      if (!parse_hex_bytes(out->text, &out->bytes)) {
+        *error = "bad bytes '" + out->text + "' for " + std::string(slot.placeholder) +
+                 " (pairs of hexadecimal digits, e.g. 01 or 0aff)";
+        return false;
+      }
+      return true;
     case ArgKind::kText:
       return true;
   }
@@ -137,14 +182,16 @@ bool parse_line(std::vector<std::string> words, ScriptCommand* out, std::string*
   std::size_t required = 0;
   for (const ArgSlot& s : slots) required += s.optional ? 0 : 1;
   const std::size_t given = words.size() - name_words;
-  if (given < required || given > slots.size()) {
+  const bool open_ended = !slots.empty() && slots.back().repeated;
+  if (given < required || (given > slots.size() && !open_ended)) {
     *error = "wrong number of arguments (usage: " + usage(*def) + ")";
     return false;
   }
   out->def = def;
   out->args.resize(given);
   for (std::size_t i = 0; i < given; ++i) {
-    if (!convert_arg(slots[i], std::move(words[name_words + i]), &out->args[i], error)) {
+    const ArgSlot& slot = slots[std::min(i, slots.size() - 1)];
+    if (!convert_arg(slot, std::move(words[name_words + i]), &out->args[i], error)) {
       return false;
     }
   }

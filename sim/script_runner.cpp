@@ -12,6 +12,17 @@ std::string millis_text(sim::Nanos t) {
   return std::to_string(t / sim::kMilli) + " ms";
 }
 
+std::string message_text(const Machine::ModemMessage& m) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text = "{" + std::to_string(m.main) + ", " + std::to_string(m.sub);
+  if (!m.payload.empty()) text += ", ";
+  for (uint8_t b : m.payload) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0xF];
+  }
+  return text + "}";
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Machine& machine, std::size_t tail_lines)
@@ -84,6 +95,27 @@ Step ScriptRunner::expect_seen(const std::regex& re, std::string_view pattern) c
   }
   return {Step::Kind::kFailed, "no debug-output line so far matches \"" +
                                    std::string(pattern) + "\""};
+}
+
+Step ScriptRunner::expect_modem_message(const Machine::ModemMessage& message) {
+  std::vector<Machine::ModemMessage> sent;
+  if (!machine_.modem_received(&sent)) {
+    return {Step::Kind::kUnavailable, "this board has no firmware that talks to the modem side"};
+  }
+  for (std::size_t i = modem_consumed_; i < sent.size(); ++i) {
+    if (sent[i] == message) {
+      modem_consumed_ = i + 1;
+      return {};
+    }
+  }
+  std::string why = "the phone has not sent the modem side " + message_text(message);
+  why += modem_consumed_ == 0 ? "" : " since the last expect-modem";
+  why += "; it sent";
+  if (modem_consumed_ >= sent.size()) why += " nothing";
+  for (std::size_t i = modem_consumed_; i < sent.size(); ++i) {
+    why += (i == modem_consumed_ ? " " : ", ") + message_text(sent[i]);
+  }
+  return {Step::Kind::kFailed, why};
 }
 
 Step ScriptRunner::from_run(const RunResult& r) {

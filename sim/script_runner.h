@@ -53,6 +53,9 @@ class ScriptRunner {
   Step wait_for_line(const std::regex& re, std::string_view pattern, sim::Nanos timeout);
   // Whether any line printed so far matches `re`; consumes nothing.
   Step expect_seen(const std::regex& re, std::string_view pattern) const;
+  // Whether the phone sent the modem side `message` after the one the last such expectation
+  // matched; consumes the messages up to the match, so the same message twice needs two.
+  Step expect_modem_message(const Machine::ModemMessage& message);
 
   Machine& machine() { return machine_; }
 
@@ -63,6 +66,7 @@ class ScriptRunner {
   Machine& machine_;
   std::size_t tail_lines_;
   std::size_t consumed_ = 0;  // log lines before this index are used up by `until`
+  std::size_t modem_consumed_ = 0;  // messages to the modem side used up by expect-modem
 };
 
 }  // namespace phonesim

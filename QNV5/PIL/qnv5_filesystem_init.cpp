@@ -244,12 +244,13 @@ t_int32 format_SD(void) {
   r = qnv5_ioctl(kCardDevice, QNV5_IOCTL_PDEV_STAT, &device);
   if (r < 0) error("qnv5_ioctl() : %d \r\n", static_cast<int>(r));
   // Only for choosing the variant: the card's existing first partition is formatted and no
-  // partition entry is written.
+  // partition entry is written. The last sector counts too: one short, a card of exactly 16 MB
+  // (or 1 GB) is sized for a variant whose cluster count it overflows, and its format fails.
   t_pinfo p = {};
   p.bPartitionType = kPartitionType;
   p.dwStartSector = device.dwStartSector;
   p.dwEndSector = device.dwEndSector;
-  p.dwNumSectors = device.dwEndSector - device.dwStartSector;
+  p.dwNumSectors = device.dwEndSector - device.dwStartSector + 1;
   format(kCardPartition, p);
   if (mount(kCardPartition, kCardDrive) != 0) {
     error("qnv5_mount() : %d \r\n", static_cast<int>(qnv5_get_errno()));

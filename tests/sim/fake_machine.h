@@ -54,6 +54,17 @@ class FakeMachine : public Machine {
   }
   bool has_card_slot() const override { return slot; }
 
+  bool modem_send(const ModemMessage& message) override {
+    if (!modem) return false;
+    to_phone.push_back(message);
+    return true;
+  }
+  bool modem_received(std::vector<ModemMessage>* out) const override {
+    if (!modem) return false;
+    *out = from_phone;
+    return true;
+  }
+
   bool console_input(const std::string& text) override {
     console += text;
     return true;
@@ -80,6 +91,9 @@ class FakeMachine : public Machine {
   std::string console;                   // what the script typed on the debug console
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
+  bool modem = false;                    // whether the board talks to a modem side
+  std::vector<ModemMessage> to_phone;    // what the script sent as the modem side
+  std::vector<ModemMessage> from_phone;  // what the phone "sent" the modem side
   bool keys = false;                     // whether the board has touch keys
   std::vector<std::string> touches;      // "at-ms what", what the script did with them
 

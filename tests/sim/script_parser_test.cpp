@@ -120,6 +120,11 @@ TEST(ScriptParse, ReportsEveryBadLineWithItsNumber) {
       {"mask without 0x", "debug-mask 04000801", "bad mask '04000801'"},
       {"mask with a bad digit", "debug-mask 0x0400080G", "bad mask"},
       {"mask wider than a word", "debug-mask 0x104000801", "bad mask"},
+      {"modem message without its sub", "modem send 8", "wrong number of arguments"},
+      {"main wider than a word", "modem send 0x100000000 5", "bad number '0x100000000' for MAIN"},
+      {"sub wider than a byte", "expect-modem 1 256", "bad number '256' for SUB"},
+      {"half a byte", "modem send 8 6 1", "bad bytes '1' for HEX"},
+      {"not hexadecimal", "modem send 8 6 0g", "bad bytes '0g'"},
   };
   // All the cases in one script: each bad line is reported, in order, with its number.
   std::string text = "# header\nrun 1\n";
@@ -150,6 +155,26 @@ TEST(ScriptParse, DebugMaskTakesAHexadecimalWord) {
                            &errors));
   EXPECT_EQ(script.commands[0].args[0].word, 0x04000801u);
   EXPECT_EQ(script.commands[1].args[0].word, 0xFFFFFFFFu);
+}
+
+TEST(ScriptParse, ModemMessagesTakeNumbersAndAnyNumberOfByteGroups) {
+  Script script;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(parse_script("modem send 0x20000000 5 01\nexpect-modem 1 2 01 0aFF\n"
+                           "modem send 4294967295 0xff\ncard insert\n",
+                           "s", &script, &errors))
+      << errors[0];
+  const auto& send = script.commands[0].args;
+  ASSERT_EQ(send.size(), 3u);
+  EXPECT_EQ(send[0].word, 0x20000000u);
+  EXPECT_EQ(send[1].word, 5u);
+  EXPECT_EQ(send[2].bytes, (std::vector<uint8_t>{0x01}));
+  const auto& expect = script.commands[1].args;
+  ASSERT_EQ(expect.size(), 4u);
+  EXPECT_EQ(expect[3].bytes, (std::vector<uint8_t>{0x0A, 0xFF}));
+  EXPECT_EQ(script.commands[2].args[0].word, 0xFFFFFFFFu);
+  EXPECT_EQ(script.commands[2].args.size(), 2u) << "no payload";
+  EXPECT_TRUE(script.commands[3].args.empty()) << "the card that was in the slot last";
 }
 
 TEST(ScriptParse, EmptyScriptHasNoCommands) {
@@ -183,9 +208,11 @@ TEST(ScriptCommands, OptionalArgumentsOnlyTrail) {
     SCOPED_TRACE(std::string(def.name));
     ASSERT_NE(def.run, nullptr);
     bool seen_optional = false;
-    for (const ArgSlot& slot : arg_slots(def)) {
+    const std::vector<ArgSlot> slots = arg_slots(def);
+    for (const ArgSlot& slot : slots) {
       EXPECT_FALSE(seen_optional && !slot.optional);
       seen_optional |= slot.optional;
+      EXPECT_TRUE(!slot.repeated || &slot == &slots.back()) << "only the last takes many words";
     }
   }
 }

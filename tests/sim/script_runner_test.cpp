@@ -154,6 +154,34 @@ TEST(ScriptRunner, CardAndConsoleCommandsReachTheBoard) {
             ScriptResult::Status::kUnavailable);
 }
 
+TEST(ScriptRunner, ModemMessagesGoToThePhoneAndExpectationsTakeWhatItSentInTurn) {
+  FakeMachine m;
+  m.modem = true;
+  m.from_phone = {{1, 2, {2}}, {1, 7, {0}}, {1, 2, {1}}};
+  const ScriptResult sent = ScriptRunner(m).run(
+      parse("modem send 0x20000000 5 01\nexpect-modem 1 2 02\nexpect-modem 1 2 01\n"));
+  EXPECT_EQ(sent.exit_code, 0) << sent.report;
+  ASSERT_EQ(m.to_phone.size(), 1u);
+  EXPECT_EQ(m.to_phone[0], (Machine::ModemMessage{0x20000000, 5, {1}}));
+
+  // The same message twice needs two; the report lists what came since the last match.
+  const ScriptResult twice = ScriptRunner(m).run(parse("expect-modem 1 2 01\nexpect-modem 1 2 01\n"));
+  EXPECT_EQ(twice.status, ScriptResult::Status::kFailed);
+  ASSERT_NE(twice.at, nullptr);
+  EXPECT_EQ(twice.at->line, 2u);
+  EXPECT_NE(twice.report.find("has not sent the modem side {1, 2, 01} since the last expect-modem; "
+                              "it sent nothing"),
+            std::string::npos)
+      << twice.report;
+  const ScriptResult other = ScriptRunner(m).run(parse("expect-modem 1 2\n"));
+  EXPECT_NE(other.report.find("it sent {1, 2, 02}, {1, 7, 00}, {1, 2, 01}"), std::string::npos)
+      << other.report;
+
+  FakeMachine no_modem;
+  EXPECT_EQ(ScriptRunner(no_modem).run(parse("modem send 8 6 01\n")).exit_code, 3);
+  EXPECT_EQ(ScriptRunner(no_modem).run(parse("expect-modem 1 2 01\n")).exit_code, 3);
+}
+
 TEST(ScriptRunner, ABoardThatCannotBeBuiltEndsAScriptThatNeedsItWithExitThree) {
   Options options;
   options.uart0 = "file:/nonexistent-folder/uart0.log";  // the host refuses the console

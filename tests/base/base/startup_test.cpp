@@ -70,7 +70,7 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
-        "watch_card_Task", "FSDBMain", "MPEFrameBufferingMgr",
+        "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
@@ -172,10 +172,11 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key and LCD control tasks are the real ones: the
-  // touch keys print only under their own debug bit, and the LCD control task starts by
-  // putting the panel to standby).
-  EXPECT_EQ(task_lines.size(), 15u);
+  // Every table task got its turn (the touch-key, LCD control and card-watch tasks are the real
+  // ones: the touch keys print only under their own debug bit, the card-watch task nothing
+  // until the modem side reports the slot, and the LCD control task starts by putting the
+  // panel to standby).
+  EXPECT_EQ(task_lines.size(), 14u);
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
 }
