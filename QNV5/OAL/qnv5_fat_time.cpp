@@ -4,8 +4,20 @@
 #include "QNV5/OAL/qnv5_oal.h"
 
 void qnv5_fat_time_of(const struct tm* pTm, t_uint16* pwDate, t_uint16* pwTime) {
-  // tm_year counts from 1900: 80 is 1980, the FAT epoch.
-  const t_uint32 years = static_cast<t_uint32>(pTm->tm_year - 80) % 128;
+  // tm_year counts from 1900: 80 is 1980, the FAT epoch. Until the modem side has sent the
+  // time the clock runs from 1970, which seven bits of years would wrap to 2098: anything the
+  // format cannot hold is stamped with its nearest end instead.
+  if (pTm->tm_year < 80) {
+    *pwDate = 1 << 5 | 1;  // 1980-01-01 00:00:00
+    *pwTime = 0;
+    return;
+  }
+  if (pTm->tm_year > 80 + 127) {
+    *pwDate = 127 << 9 | 12 << 5 | 31;  // 2107-12-31 23:59:58
+    *pwTime = 23 << 11 | 59 << 5 | 29;
+    return;
+  }
+  const t_uint32 years = static_cast<t_uint32>(pTm->tm_year - 80);
   *pwDate = static_cast<t_uint16>(years << 9 | static_cast<t_uint32>(pTm->tm_mon + 1) << 5 |
                                   static_cast<t_uint32>(pTm->tm_mday));
   *pwTime = static_cast<t_uint16>(static_cast<t_uint32>(pTm->tm_hour) << 11 |

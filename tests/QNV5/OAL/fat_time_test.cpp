@@ -24,6 +24,9 @@ TEST(FatTime, EncodesCalendarTimes) {
       {"the FAT epoch", calendar(1980, 1, 1, 0, 0, 0), 0x0021, 0x0000},
       {"the last second it holds", calendar(2107, 12, 31, 23, 59, 59), 0xFF9F, 0xBF7D},
       {"seconds round down to even", calendar(2000, 2, 29, 12, 30, 1), 0x285D, 0x63C0},
+      // A clock not yet set by the modem side must not wrap into the next century.
+      {"before the epoch is the epoch", calendar(1970, 1, 1, 0, 0, 5), 0x0021, 0x0000},
+      {"after the last year is the last second", calendar(2150, 6, 1, 1, 2, 3), 0xFF9F, 0xBF7D},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
