@@ -165,6 +165,24 @@ t_int32 qnv5_fs_kfat_compare_fte(const FTE* pA, const FTE* pB);
 // blank, through a parent entry built for it.
 t_int32 qnv5_fs_kfat_write_entry(t_vol* pVol, FTE* pParent, FTE* pFTE);
 
+// ---- Fast seek ----
+
+struct t_open_file_table_entry_s;
+
+// The file call of qnv5_fast_seek: attach, release, size or report a file's table.
+t_int32 qnv5_fs_kfat_fast_seek(FTE* pFTE, t_uint32 dwFlag, t_fast_seek_config* pConfig);
+// After the file manager moved a descriptor: puts the file's and the descriptor's walk caches
+// on the nearest known cluster at or before the new position.
+t_int32 qnv5_fs_kfat_lseek(FTE* pFTE, struct t_open_file_table_entry_s* pOFTE);
+// A walk reached `dwCluster`, which starts at file offset `dwOffset`.
+t_int32 qnv5_fs_kfat_fast_seek_update(t_vol* pVol, FTE* pFTE, t_uint32 dwCluster, t_uint32 dwOffset);
+// The nearest known cluster at or before `dwOffset`, with its offset; the first cluster and 0
+// when the file has no table or the table knows none.
+t_int32 qnv5_fs_kfat_fast_seek_get_cache(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint32* pdwCluster,
+                                         t_uint32* pdwClusterOffset);
+// Forgets every entry at or after `dwStart`, once the clusters there left the file.
+t_int32 _kfat_fast_seek_reset_cache(t_vol* pVol, FTE* pFTE, t_uint32 dwStart);
+
 // ---- Directory scanning, lookup and listing ----
 
 typedef enum { enuDE_SFN = 1, enuDE_LFN = 2, enuDE_ALL = 3, enuDE_UNDO = 0x10000 } t_enu_dentry_flag;
