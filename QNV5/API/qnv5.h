@@ -241,6 +241,11 @@ t_int32 qnv5_fstat_set(t_int32 dwFd, t_stat* pStat);
 t_int32 qnv5_access(const t_char* psPath, t_uint32 dwMode);
 t_int32 qnv5_fcntl(t_int32 dwFd, t_int32 dwCommand, struct flock* pLock);
 t_int32 qnv5_fast_seek(t_int32 dwFd, t_uint32 dwFlag, t_fast_seek_config* pConfig);
+// A symbolic link at psLink to the file or folder psTarget on the same drive; open, opendir,
+// stat, access and truncate go through it, unlink and rename act on the link itself.
+t_int32 qnv5_symlink(const t_char* psTarget, const t_char* psLink);
+// The status of the link itself; -6 for anything that is not a link.
+t_int32 qnv5_lstat(const t_char* psPath, t_stat* pStat);
 
 // ---- Calls: directories ----
 
