@@ -133,6 +133,13 @@ t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat);
 
+// ---- Rescue backup ----
+
+// The volume's rescue-info call: each call describes the next system area of the volume in
+// the context (its partition-table sector, reserved sectors, first FAT, root directory) and
+// ends with the end record.
+t_int32 qnv5_fs_kfat_rescue_get_meta_position(struct t_rescue_context_s* pContext, struct t_rescue_info_s* pInfo);
+
 // ---- Files ----
 
 t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32 dwFlag);

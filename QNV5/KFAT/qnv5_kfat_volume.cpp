@@ -126,7 +126,7 @@ void fill_operations(t_vol* pVol) {
   op.vOp.pfLogOk = qnv5_fs_kfat_log_ok;
   op.vOp.pfIOCtl = qnv5_fs_kfat_ioctl;
   op.vOp.pfFSCtl = qnv5_fs_kfat_fsctl;
-  // The rescue backup's call is not part of this core yet: its slot stays null.
+  op.vOp.pfGetRescueInfo = qnv5_fs_kfat_rescue_get_meta_position;
   op.fOp.pfOpen = qnv5_fs_kfat_open;
   op.fOp.pfCreat = qnv5_fs_kfat_creat;
   op.fOp.pfClose = qnv5_fs_kfat_close;
