@@ -24,6 +24,11 @@ namespace {
 
 constexpr t_uint32 kStartUpCodePage = 28591;
 
+// Both rescue calls need their two names and a buffer of at least one record.
+bool rescue_arguments(const t_char* psName, const t_char* psRescueFile, const t_uint8* pBuff, t_uint32 dwBufSize) {
+  return psName != nullptr && psRescueFile != nullptr && pBuff != nullptr && dwBufSize >= QNV5_RESCUE_RECORD_SIZE;
+}
+
 }  // namespace
 
 t_int32 qnv5_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolean bOpen) {
@@ -67,18 +72,14 @@ t_int32 qnv5_get_partition_info(const t_char* psDevice, t_pinfo* pPI) {
 t_int32 qnv5_backup(const t_char* psVolume, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
                     t_uint32 dwBufSize) {
   if (!ready()) return fail(QNV5_EINIT);
-  if (psVolume == nullptr || psRescueFile == nullptr || pBuff == nullptr || dwBufSize < QNV5_RESCUE_RECORD_SIZE) {
-    return fail(QNV5_EINVALID);
-  }
+  if (!rescue_arguments(psVolume, psRescueFile, pBuff, dwBufSize)) return fail(QNV5_EINVALID);
   return result(qnv5_rescue_backup(psVolume, psRescueFile, dwTypes, pBuff, dwBufSize));
 }
 
 t_int32 qnv5_restore(const t_char* psDevice, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
                      t_uint32 dwBufSize) {
   if (!ready()) return fail(QNV5_EINIT);
-  if (psDevice == nullptr || psRescueFile == nullptr || pBuff == nullptr || dwBufSize < QNV5_RESCUE_RECORD_SIZE) {
-    return fail(QNV5_EINVALID);
-  }
+  if (!rescue_arguments(psDevice, psRescueFile, pBuff, dwBufSize)) return fail(QNV5_EINVALID);
   return result(qnv5_rescue_restore(psDevice, psRescueFile, dwTypes, pBuff, dwBufSize));
 }
 

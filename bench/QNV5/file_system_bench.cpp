@@ -155,6 +155,27 @@ void body(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
+// The shell command that makes a fresh card image formatted by mkfs.fat with `options`, and a
+// flash image holding only the code-page area.
+std::string images_command(const std::string& card, const std::string& flash, const std::string& options) {
+  return "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat " + options + " " + card +
+         " >/dev/null && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) +
+         " " + flash + " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
+         " if=" QNV5_CODEPAGE_AREA " of=" + flash;
+}
+
+// Runs one task with that entry on a fresh machine until it stops the machine.
+template <void (*Entry)(UNSIGNED, VOID*)>
+void run_task() {
+  machine::start({}, [] {
+    g_task = NU_TASK{};
+    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack.data(),
+                   static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
+  });
+  machine::run_until(600 * sim::kSecond);
+  machine::shutdown();
+}
+
 double shell_seconds(const std::string& command) {
   const auto t0 = Clock::now();
   const int status = std::system(command.c_str());
@@ -174,11 +195,7 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
   FILE* f = std::fopen(host.c_str(), "wbe");
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
-  const std::string setup =
-      "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat -F 32 " + card + " >/dev/null" +
-      " && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " + flash +
-      " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA
-      " of=" + flash;
+  const std::string setup = images_command(card, flash, "-F 32");
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
 
   double mcopy_write = 0, mcopy_read = 0;
@@ -192,13 +209,7 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
     FileDevice flash_device(u"/dev/mmc", flash, kFlashSectors, 1);
     FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
     g_run = Run{&flash_device, &card_device, &data};
-    machine::start({}, [] {
-      g_task = NU_TASK{};
-      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack.data(),
-                     static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-    });
-    machine::run_until(600 * sim::kSecond);
-    machine::shutdown();
+    run_task<body>();
   }
   std::filesystem::remove_all(folder);
   if (mcopy_write <= 0 || mcopy_read <= 0 || !g_run.read_ok) {
@@ -296,11 +307,7 @@ void BM_ScatteredReadsWithFastSeek(benchmark::State& state) {
   }
   const std::string folder = dir;
   const std::string card = folder + "/card.img", flash = folder + "/flash.img";
-  const std::string setup =
-      "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat -F 32 -s 4 " + card + " >/dev/null" +
-      " && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " + flash +
-      " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA
-      " of=" + flash;
+  const std::string setup = images_command(card, flash, "-F 32 -s 4");
   for (auto _ : state) {
     if (std::system(setup.c_str()) != 0) {
       state.SkipWithError("the images could not be made");
@@ -310,13 +317,7 @@ void BM_ScatteredReadsWithFastSeek(benchmark::State& state) {
     FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
     g_run = Run{};
     g_seek = SeekRun{&flash_device, &card_device};
-    machine::start({}, [] {
-      g_task = NU_TASK{};
-      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &seek_body, 0, nullptr, g_stack.data(),
-                     static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-    });
-    machine::run_until(600 * sim::kSecond);
-    machine::shutdown();
+    run_task<seek_body>();
   }
   std::filesystem::remove_all(folder);
   if (!g_seek.ok) {

@@ -15,16 +15,6 @@ namespace {
 
 using namespace qnv5test;
 
-std::string Pattern(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  unsigned x = seed * 2654435761u + 7;
-  for (auto& ch : s) {
-    x = x * 1103515245u + 12345u;
-    ch = static_cast<char>(x >> 16);
-  }
-  return s;
-}
-
 class ApiFastSeekTest : public ApiTest {
  protected:
   // Two files written a cluster at a time in turns, so that neither chain has two

@@ -21,16 +21,6 @@ using namespace qnv5test;
 
 constexpr uint32_t kPartitionStart = 63;  // behind the partition table, as on older cards
 
-std::string Pattern(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  unsigned x = seed * 2654435761u + 7;
-  for (auto& ch : s) {
-    x = x * 1103515245u + 12345u;
-    ch = static_cast<char>(x >> 16);
-  }
-  return s;
-}
-
 // One record of a rescue file, with where its area's data lies in the file (0 when none does).
 struct Area {
   t_rescue_info info;
@@ -212,7 +202,9 @@ TEST_F(ApiRescueTest, TheRecordsOfABackup) {
     EXPECT_EQ(r.dwReadFrom, kWant[i].read_from);
     EXPECT_EQ(r.dwMagic1, 0x35544755u + i);
     EXPECT_EQ(r.dwMagic2, r.dwReadFrom ^ r.dwWriteTo ^ r.bEmbedded ^ r.enuTypes ^ r.dwMagic1 ^ r.dwLength);
-    if (r.bEmbedded) EXPECT_EQ(rescue.substr(areas[i].data_at, r.dwLength * 512), Sectors(r.dwWriteTo, r.dwLength));
+    if (r.bEmbedded) {
+      EXPECT_EQ(rescue.substr(areas[i].data_at, r.dwLength * 512), Sectors(r.dwWriteTo, r.dwLength));
+    }
   }
 
   // Without the table asked for, the file starts with the reserved sectors.
