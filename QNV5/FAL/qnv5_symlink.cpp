@@ -15,9 +15,10 @@ namespace {
 
 bool is_separator(t_char c) { return c == u'/' || c == u'\\'; }
 
-// A record is a link's only when it holds exactly dwNameCount components, each NUL-ended
-// inside dwPathLen, none empty, too long, a separator's worth of several or a step up: a
-// crafted record must not reach past the component list or out of the walk's own rules.
+// A record is a link's only when it holds exactly dwNameCount components (at most the 16 a
+// path may have), each NUL-ended inside dwPathLen, none empty, longer than a name may be,
+// holding a separator, "." or "..": a crafted record must not reach past the component list
+// or name anything a path split by this file system could not.
 bool valid_record(const t_sym_file_info& r) {
   if (r.dwPathLen < 2 || r.dwPathLen > QNV5_PATH_BUFFER_CHARS) return false;
   if (r.dwNameCount < 1 || r.dwNameCount > QNV5_PATH_COMPONENTS) return false;
