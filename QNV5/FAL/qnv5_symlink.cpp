@@ -242,6 +242,7 @@ t_int32 qnv5_fm_lstat(const t_char* psPath, t_stat* pStat) {
     r = QNV5_ENOMEM;
   } else {
     r = split(s, psPath, &ps);
+    if (r < 0) r = QNV5_ENOENT;
     if (r == 0) r = QNV5_EINVALID;
   }
   if (r > 0) {

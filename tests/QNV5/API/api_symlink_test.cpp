@@ -80,6 +80,9 @@ TEST_F(ApiSymlinkTest, LinksAreMadeFollowedAndListed) {
     EXPECT_EQ(st.st_ctime, QNV5_SYMBOLIC_LINK_ID);
     EXPECT_EQ(Errno(qnv5_lstat(u"/b/A.TXT", &st)), QNV5_EINVALID) << "a plain file is no link";
     EXPECT_EQ(Errno(qnv5_lstat(u"/b/Music", &st)), QNV5_EINVALID);
+    EXPECT_EQ(Errno(qnv5_lstat(u"/b/", &st)), QNV5_EINVALID) << "a bare drive names no link";
+    EXPECT_EQ(Errno(qnv5_lstat(u"/b/none", &st)), QNV5_ENOENT);
+    EXPECT_EQ(Errno(qnv5_lstat(u"/c/x", &st)), QNV5_EACCESS) << "a drive nothing is mounted on";
 
     const std::vector<std::string> root = List(u"/b/");
     EXPECT_NE(std::find(root.begin(), root.end(), "fav.mp3"), root.end());
