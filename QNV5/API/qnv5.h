@@ -92,6 +92,20 @@ typedef enum {
   QNV5_FAST_SEEK_RESET = 0x10000000,
 } t_fast_seek_flag;
 
+// What a rescue backup saves and a restore writes back: the areas of a FAT volume, the
+// partition table in front of it, and the request to keep every area in the rescue file.
+typedef enum {
+  enuRESCUE_KFAT_BPB = 0x10,
+  enuRESCUE_KFAT_FAT = 0x20,
+  enuRESCUE_KFAT_ROOTDIR = 0x40,
+  enuRESCUE_KFAT_SUBDIRS = 0x80,
+  enuRESCUE_KFAT_DEFAULT = 0x70,
+  enuRESCUE_FILESYSTEM = 0x70,
+  enuRESCUE_MBR = 0x10000000,
+  enuRESCUE_EOR = 0x20000000,        // the end record of a rescue file
+  enuRESCUE_EMBED_ALL = 0x40000000,  // the first FAT goes into the file too, not only its copy in FAT 2
+} t_enu_rescue_type;
+
 typedef enum {
   enuFORMAT_RECOVERY_OFF = 0,
   enuFORMAT_SCAN_SKIP = 1,
@@ -214,6 +228,14 @@ t_int32 qnv5_sync(const t_char* psDevice);
 t_int32 qnv5_file_clean_up(t_uint16 wVolId);
 t_int32 qnv5_closeall(void);
 t_int32 qnv5_chcp(t_uint32 dwCodePage);
+// Saves the system areas of the volume mounted at psVolume ("/b/") into a rescue file, or
+// writes them from a rescue file back onto a physical device ("/dev/sd") none of whose volumes
+// is mounted. dwTypes: t_enu_rescue_type bits; the buffer (at least 512 bytes) carries the
+// sectors.
+t_int32 qnv5_backup(const t_char* psVolume, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
+                    t_uint32 dwBufSize);
+t_int32 qnv5_restore(const t_char* psDevice, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
+                     t_uint32 dwBufSize);
 
 // ---- Calls: files ----
 //
@@ -241,6 +263,11 @@ t_int32 qnv5_fstat_set(t_int32 dwFd, t_stat* pStat);
 t_int32 qnv5_access(const t_char* psPath, t_uint32 dwMode);
 t_int32 qnv5_fcntl(t_int32 dwFd, t_int32 dwCommand, struct flock* pLock);
 t_int32 qnv5_fast_seek(t_int32 dwFd, t_uint32 dwFlag, t_fast_seek_config* pConfig);
+// A symbolic link at psLink to the file or folder psTarget on the same drive; open, opendir,
+// stat, access and truncate go through it, unlink and rename act on the link itself.
+t_int32 qnv5_symlink(const t_char* psTarget, const t_char* psLink);
+// The status of the link itself; -6 for anything that is not a link.
+t_int32 qnv5_lstat(const t_char* psPath, t_stat* pStat);
 
 // ---- Calls: directories ----
 

@@ -1,7 +1,7 @@
-// The API's calls for devices, partitions, the start-up code page and the error number: thin
-// gates that check the file system is up and their own arguments, hand the work to the device,
-// partition and code-page layers, and turn a negative result into -1 and the task's error
-// number.
+// The API's calls for devices, partitions, the rescue backup, the start-up code page and the
+// error number: thin gates that check the file system is up and their own arguments, hand the
+// work to the device, partition, rescue and code-page layers, and turn a negative result into
+// -1 and the task's error number.
 
 #include <cstring>
 
@@ -11,6 +11,7 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_device_name.h"
 #include "QNV5/FAL/qnv5_partition.h"
+#include "QNV5/FAL/qnv5_rescue.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
 
@@ -22,6 +23,11 @@ using qnv5api::up;
 namespace {
 
 constexpr t_uint32 kStartUpCodePage = 28591;
+
+// Both rescue calls need their two names and a buffer of at least one record.
+bool rescue_arguments(const t_char* psName, const t_char* psRescueFile, const t_uint8* pBuff, t_uint32 dwBufSize) {
+  return psName != nullptr && psRescueFile != nullptr && pBuff != nullptr && dwBufSize >= QNV5_RESCUE_RECORD_SIZE;
+}
 
 }  // namespace
 
@@ -61,6 +67,20 @@ t_int32 qnv5_get_partition_info(const t_char* psDevice, t_pinfo* pPI) {
   t_int32 count = 0;
   return result(qnv5_pm_get_pinfo(psDevice, pPI, &count,
                                   QNV5_PINFO_GET_ONE | QNV5_PINFO_GET_LDEV | QNV5_PINFO_LOCK));
+}
+
+t_int32 qnv5_backup(const t_char* psVolume, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
+                    t_uint32 dwBufSize) {
+  if (!ready()) return fail(QNV5_EINIT);
+  if (!rescue_arguments(psVolume, psRescueFile, pBuff, dwBufSize)) return fail(QNV5_EINVALID);
+  return result(qnv5_rescue_backup(psVolume, psRescueFile, dwTypes, pBuff, dwBufSize));
+}
+
+t_int32 qnv5_restore(const t_char* psDevice, const t_char* psRescueFile, t_uint32 dwTypes, t_uint8* pBuff,
+                     t_uint32 dwBufSize) {
+  if (!ready()) return fail(QNV5_EINIT);
+  if (!rescue_arguments(psDevice, psRescueFile, pBuff, dwBufSize)) return fail(QNV5_EINVALID);
+  return result(qnv5_rescue_restore(psDevice, psRescueFile, dwTypes, pBuff, dwBufSize));
 }
 
 // Start-up's load of the code page 28591 from the named physical device ("/dev/mmc"), which

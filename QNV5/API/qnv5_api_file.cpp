@@ -5,6 +5,7 @@
 
 #include "QNV5/API/qnv5_api_gate.h"
 #include "QNV5/FAL/qnv5_fm.h"
+#include "QNV5/FAL/qnv5_symlink.h"
 
 using qnv5api::fail;
 using qnv5api::ready;
@@ -150,4 +151,14 @@ t_int32 qnv5_fast_seek(t_int32 dwFd, t_uint32 dwFlag, t_fast_seek_config* pConfi
   if (!ready()) return fail(QNV5_EINIT);
   if (dwFd < 0 || dwFd >= QNV5_FILE_OPEN_MAX) return fail(QNV5_EBADF);
   return result(qnv5_fm_fast_seek(dwFd, dwFlag & QNV5_FAST_SEEK_MASK, pConfig));
+}
+
+t_int32 qnv5_symlink(const t_char* psTarget, const t_char* psLink) {
+  if (!ready()) return fail(QNV5_EINIT);
+  return result(qnv5_fm_symlink(psTarget, psLink));
+}
+
+t_int32 qnv5_lstat(const t_char* psPath, t_stat* pStat) {
+  if (!ready()) return fail(QNV5_EINIT);
+  return result(qnv5_fm_lstat(psPath, pStat));
 }

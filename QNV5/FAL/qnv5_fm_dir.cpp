@@ -182,7 +182,9 @@ t_int32 qnv5_fm_opendir(t_DIR* pDir, const t_char* psPath) {
   FTE* dir = ps.parent;
   if (r > 0) {
     r = lookup_last(s, &ps, enuLOOK_ALL);
-    // (A symbolic link is followed here once, to its target, when links are built.)
+    t_int32 link = 0;
+    if (r >= 0) link = follow_link(s.vol, &ps, enuLOOK_DIR_ONLY | enuLOOK_TRUNCATE, translate_dir, &n);
+    if (link < 0) r = link;
     if (r >= 0 && !is_dir(ps.child)) r = QNV5_ENOTDIR;
     if (r >= 0) {
       ps.child->wPathCmptCnt = static_cast<t_uint16>(ps.parent->wPathCmptCnt + 1);
@@ -448,7 +450,7 @@ t_int32 _dc_get_fte(const t_char* psPath, t_volume_table_entry* v, PathScratch* 
   translate_dir(ps);
   if (walk(s, ps) < 0) return QNV5_ENOENT;
   r = lookup_last(s, ps, dwFlags);
-  // (A symbolic link is followed here once, to its target, when links are built.)
+  if (r >= 0) r = follow_link(s.vol, ps, dwFlags, translate_dir);
   if (r < 0) return r;
   return is_dir(ps->child) ? QNV5_OK : QNV5_ENOTDIR;
 }

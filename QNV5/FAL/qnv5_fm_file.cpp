@@ -60,22 +60,12 @@ t_int32 walk_to_parent(const Start& s, PathScratch* ps, bool bCreate, bool bChec
   return r;
 }
 
-// Looks the last component up in the parent the walk left. (A symbolic link found here will
-// be followed once, to its target, when links are built.)
+// Looks the last component up in the parent the walk left.
 t_int32 lookup_last(const Start& s, PathScratch* ps, t_uint32 dwFlags) {
   qnv5_fm_set_probe_name(ps->child, ps->parent->wVolId, ps->list[ps->count - 1]);
   return lookup(s.vol, ps->parent, ps->child, dwFlags);
 }
 
-// Status and access queries name a hashed directory by its own name, else a file in one.
-void translate_for_query(PathScratch* ps) {
-  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_TRUE);
-  if (ps->hashed) {
-    --ps->count;  // the directory itself is queried; its N does not matter here
-    return;
-  }
-  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_FALSE);
-}
 
 // Cuts a file that may be open. A file in use is cut in its table entry, whose descriptors
 // then start their walks afresh; the probe follows, so that it is not taken for an older
@@ -144,7 +134,7 @@ t_int32 open_locked(const Start& s, const t_char* psPath, t_uint32 dwFlags, t_ui
   t_int32 r = split(s, psPath, &ps);
   if (r < 0) return r;
   if (r == 0) return QNV5_EISDIR;
-  qnv5_vm_trans_hashpath(ps.list, &ps.count, &ps.hashed, QNV5_FALSE);
+  translate_for_file(&ps);
   r = walk_to_parent(s, &ps, (dwFlags & O_CREAT) != 0, false, 0);
   if (r < 0) return QNV5_ENOENT;
 
@@ -159,7 +149,9 @@ t_int32 open_locked(const Start& s, const t_char* psPath, t_uint32 dwFlags, t_ui
   } else {
     if (is_dir(child)) return QNV5_EISDIR;
     if ((dwFlags & O_CREAT) && (dwFlags & O_EXCL)) return QNV5_EEXIST;
-    // (A symbolic link is followed here once, to its target, when links are built.)
+    r = follow_link(v, &ps, enuLOOK_ALL | enuLOOK_TRUNCATE, translate_for_file);
+    if (r < 0) return r;
+    if (is_dir(child)) return QNV5_EISDIR;
   }
   child->wPathCmptCnt = static_cast<t_uint16>(ps.parent->wPathCmptCnt + 1);
   child->wPathLength = static_cast<t_uint16>(ps.parent->wPathLength + child->sName.length_oem);
@@ -414,7 +406,7 @@ t_int32 qnv5_fm_truncate(t_DIR* pDir, const t_char* psPath, off_t dwSize) {
   if (r < 0) return r;
   PathScratch ps;
   r = find_file_to_change(s, psPath, &ps);
-  // (A symbolic link is followed here once, to its target, when links are built.)
+  if (r >= 0) r = follow_link(s.vol, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY, translate_for_file);
   if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
   return finish(&s, r < 0 ? r : QNV5_OK);
 }
@@ -563,7 +555,7 @@ t_int32 query_object(const Start& s, const t_char* psPath, PathScratch* ps, t_in
   translate_for_query(ps);
   if (walk_to_parent(s, ps, false, false, 0) < 0) return dwWalkFailure;
   r = lookup_last(s, ps, enuLOOK_ALL | enuLOOK_TRUNCATE);
-  // (A symbolic link is followed here once, to its target, when links are built.)
+  if (r >= 0) r = follow_link(s.vol, ps, enuLOOK_ALL | enuLOOK_TRUNCATE, translate_for_query);
   if (r < 0) return dwLookupFailure != 0 ? dwLookupFailure : r;
   return QNV5_OK;
 }

@@ -3,6 +3,7 @@
 #include "QNV5/FAL/qnv5_fm_op.h"
 
 #include "QNV5/FAL/qnv5_pcm.h"
+#include "QNV5/FAL/qnv5_symlink.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
 
@@ -23,6 +24,37 @@ PathScratch::~PathScratch() {
   if (parent != nullptr) qnv5_fm_put_probe(parent);
   if (list != nullptr) _ess_pstack_put_record(list, QNV5_PATH_COMPONENTS * sizeof(t_char*));
   if (buffer != nullptr) _ess_pstack_put(buffer, QNV5_PATH_BUFFER_CHARS * sizeof(t_char));
+}
+
+t_int32 translate_for_query(PathScratch* ps) {
+  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_TRUE);
+  if (ps->hashed) {
+    --ps->count;  // the directory itself is queried; its N does not matter here
+    return 0;
+  }
+  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_FALSE);
+  return 0;
+}
+
+t_int32 translate_for_file(PathScratch* ps) {
+  qnv5_vm_trans_hashpath(ps->list, &ps->count, &ps->hashed, QNV5_FALSE);
+  return 0;
+}
+
+t_int32 follow_link(t_volume_table_entry* v, PathScratch* ps, t_uint32 dwLookFlags,
+                    t_int32 (*translate)(PathScratch*), t_int32* pdwHashCount) {
+  t_int32 count = ps->count;
+  const t_int32 link = qnv5_symlink_expand(v, ps->child, ps->buffer, ps->list, count, &count);
+  if (link <= 0) return link < 0 ? QNV5_EIO : 0;
+  ps->count = count;
+  const t_int32 hash_count = translate(ps);
+  if (pdwHashCount != nullptr) *pdwHashCount = hash_count;
+  const t_int32 n = _symlink_path_resolve(nullptr, nullptr, v, ps->buffer, ps->list, ps->count, ps->parent, QNV5_FALSE, 0);
+  if (n <= 0) return QNV5_ENOENT;
+  ps->count = n;
+  qnv5_fm_set_probe_name(ps->child, ps->parent->wVolId, ps->list[n - 1]);
+  const t_int32 r = lookup(v, ps->parent, ps->child, dwLookFlags);
+  return r < 0 ? r : 1;
 }
 
 bool is_mounted(const t_volume_table_entry* v) { return v != nullptr && (v->dwFlag & enuVOLUME_MOUNTED); }

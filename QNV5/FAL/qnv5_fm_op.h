@@ -53,6 +53,20 @@ t_int32 finish(Start* pStart, t_int32 dwResult);
 // the file calls; none for the directory calls.
 t_int32 split(const Start& s, const t_char* psPath, PathScratch* ps, t_int32 dwHashedCount = 1);
 
+// The hash translations of a split path (ps->hashed tells whether one applied). Status and
+// access queries name a hashed directory by its own name, else a file in one; the other file
+// calls name a file, which may lie in a hashed directory. Both give 0 (no N to remember).
+t_int32 translate_for_query(PathScratch* ps);
+t_int32 translate_for_file(PathScratch* ps);
+
+// Follows a symbolic link found as the last component, once: its components are put into the
+// operation's form by `translate` (which gives a hashed directory's N, or 0), walked from the
+// root, and the target looked up with dwLookFlags into ps->child, its parent in ps->parent.
+// 0 when ps->child is no link (nothing changes), 1 when the target was found, -5 when the
+// link cannot be read, -15 when a folder on the way is missing, else the lookup's code.
+t_int32 follow_link(t_volume_table_entry* v, PathScratch* ps, t_uint32 dwLookFlags,
+                    t_int32 (*translate)(PathScratch*), t_int32* pdwHashCount = nullptr);
+
 bool is_mounted(const t_volume_table_entry* v);
 bool is_read_only(const t_volume_table_entry* v);
 bool is_ioctl(const t_volume_table_entry* v);

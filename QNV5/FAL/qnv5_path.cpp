@@ -11,6 +11,7 @@
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/FAL/qnv5_fm_op.h"
+#include "QNV5/FAL/qnv5_symlink.h"
 
 namespace {
 
@@ -40,41 +41,62 @@ void descend(FTE* pParent, const FTE* pChild) {
   pParent->wPathLength = length;
 }
 
-// Steps 1 to 5 of the walk: with bLinks the lookups are those of the file manager's walk,
-// else those of the plain directory walk.
-t_int32 walk(const FTE* pStart, const OFTE* pStartOFTE, t_volume_table_entry* pVol, t_char** ppList, t_int32 n,
-             FTE* pParent, t_boolean bCheckCluster, t_uint32 dwCluster, t_uint32 dwLookFlags) {
-  if (n > QNV5_PATH_COMPONENTS) return QNV5_EINVALIDPATH;
+// Where a walk starts: a copy of the volume's root for an absolute path, of the start for a
+// relative one, or, relative to a hashed directory, of the subdirectory the last name lies in.
+t_int32 start_walk(const FTE* pStart, const OFTE* pStartOFTE, t_volume_table_entry* pVol, t_char** ppList, t_int32 n,
+                   FTE* pParent) {
   if (pStart == nullptr) {
     if (pVol->pstRoot == nullptr) return QNV5_ENOENT;
     qnv5_fm_copy_entry(pParent, pVol->pstRoot);
-  } else {
-    if (pStart->wPathCmptCnt + n > QNV5_PATH_COMPONENTS) return QNV5_EINVALIDPATH;
-    qnv5_fm_copy_entry(pParent, pStart);
-    if (pStartOFTE != nullptr && pStartOFTE->dwHashDirCnt > 0 && n >= 1) {
-      // Relative to a hashed directory: the object lies in its subdirectory for the name.
-      FTE* hashed = qnv5_fm_get_probe();
-      if (hashed == nullptr) return QNV5_ENOMEM;
-      t_int32 r = qnv5_fm_hash_dir_of(pVol, pStart, pStartOFTE, hashed);
-      if (r == QNV5_OK) {
-        const t_int32 k = qnv5_vm_get_chksum(ppList[n - 1]) & (pStartOFTE->dwHashDirCnt - 1);
-        r = qnv5_fm_hash_subdir(pVol, hashed, k, pParent, QNV5_TRUE);
-      }
-      if (r == QNV5_OK) {
-        pParent->wPathCmptCnt = static_cast<t_uint16>(hashed->wPathCmptCnt + 1);
-        pParent->wPathLength = static_cast<t_uint16>(hashed->wPathLength + pParent->sName.length_oem);
-      }
-      qnv5_fm_put_probe(hashed);
-      if (r < 0) return QNV5_ENOENT;
-    }
+    return QNV5_OK;
   }
+  if (pStart->wPathCmptCnt + n > QNV5_PATH_COMPONENTS) return QNV5_EINVALIDPATH;
+  qnv5_fm_copy_entry(pParent, pStart);
+  if (pStartOFTE == nullptr || pStartOFTE->dwHashDirCnt <= 0 || n < 1) return QNV5_OK;
+  // Relative to a hashed directory: the object lies in its subdirectory for the name.
+  FTE* hashed = qnv5_fm_get_probe();
+  if (hashed == nullptr) return QNV5_ENOMEM;
+  t_int32 r = qnv5_fm_hash_dir_of(pVol, pStart, pStartOFTE, hashed);
+  if (r == QNV5_OK) {
+    const t_int32 k = qnv5_vm_get_chksum(ppList[n - 1]) & (pStartOFTE->dwHashDirCnt - 1);
+    r = qnv5_fm_hash_subdir(pVol, hashed, k, pParent, QNV5_TRUE);
+  }
+  if (r == QNV5_OK) {
+    pParent->wPathCmptCnt = static_cast<t_uint16>(hashed->wPathCmptCnt + 1);
+    pParent->wPathLength = static_cast<t_uint16>(hashed->wPathLength + pParent->sName.length_oem);
+  }
+  qnv5_fm_put_probe(hashed);
+  return r < 0 ? QNV5_ENOENT : QNV5_OK;
+}
+
+// A link met on the way: its components, already joined with the rest of the path, are walked
+// again from the root. A joined path that comes out hashed is refused (-6), and so is a walk
+// that has followed more links than any path without a circle needs (-11).
+t_int32 restart_after_link(t_volume_table_entry* pVol, t_char** ppList, t_int32* pdwCount, FTE* pParent,
+                           t_int32* pdwFollowed) {
+  if (++*pdwFollowed > QNV5_SYMBOLIC_LINK_FOLLOW_MAX) return QNV5_EINVALIDPATH;
+  t_boolean hashed = QNV5_FALSE;
+  qnv5_vm_trans_hashpath(ppList, pdwCount, &hashed, QNV5_TRUE);
+  if (!hashed) qnv5_vm_trans_hashpath(ppList, pdwCount, &hashed, QNV5_FALSE);
+  if (hashed) return QNV5_EINVALID;
+  return start_walk(nullptr, nullptr, pVol, ppList, *pdwCount, pParent);
+}
+
+// Steps 1 to 5 of the walk: with bLinks the links met on the way are followed (the file
+// manager's walk), else the walk is the plain directory walk with its own lookup flags.
+t_int32 walk(const FTE* pStart, const OFTE* pStartOFTE, t_volume_table_entry* pVol, t_char* psBuffer, t_char** ppList,
+             t_int32 n, FTE* pParent, t_boolean bCheckCluster, t_uint32 dwCluster, bool bLinks, t_uint32 dwLookFlags) {
+  if (n > QNV5_PATH_COMPONENTS) return QNV5_EINVALIDPATH;
+  t_int32 r = start_walk(pStart, pStartOFTE, pVol, ppList, n, pParent);
+  if (r < 0) return r;
   if (n == 0) {
     reset_scan(pParent);
     return 0;
   }
   FTE* child = qnv5_fm_get_probe();
   if (child == nullptr) return QNV5_ENOMEM;
-  t_int32 r = n;
+  t_int32 followed = 0;
+  r = n;
   for (t_int32 i = 0; i < n - 1; ++i) {
     qnv5_fm_set_probe_name(child, pParent->wVolId, ppList[i]);
     const t_int32 found = lookup(pVol, pParent, child, dwLookFlags);
@@ -83,9 +105,20 @@ t_int32 walk(const FTE* pStart, const OFTE* pStartOFTE, t_volume_table_entry* pV
       r = found;
       break;
     }
-    // A symbolic link met here will be expanded once links are built: its stored components
-    // followed by the rest of this path, walked again from the root. Until then a link is the
-    // plain file it is, which ends the walk below.
+    if (bLinks && !is_dir(child)) {
+      const t_int32 link = qnv5_symlink_expand(pVol, child, psBuffer, ppList, i + 1, &n);
+      if (link > 0) {
+        r = restart_after_link(pVol, ppList, &n, pParent, &followed);
+        if (r < 0) break;
+        r = n;
+        i = -1;
+        continue;
+      }
+      if (link < 0) {
+        r = link;
+        break;
+      }
+    }
     if (!is_dir(child)) {
       r = QNV5_EINVALID;
       break;
@@ -252,14 +285,15 @@ t_int32 qnv5_fm_hash_dir_of(t_volume_table_entry* pVol, const FTE* pFTE, const O
 // ---- The walk ----
 
 t_int32 _symlink_path_resolve(const FTE* pStart, const OFTE* pStartOFTE, t_volume_table_entry* pVol,
-                              t_char*, t_char** ppList, t_int32 dwCount, FTE* pParent,
+                              t_char* psBuffer, t_char** ppList, t_int32 dwCount, FTE* pParent,
                               t_boolean bCheckCluster, t_uint32 dwCluster) {
-  return walk(pStart, pStartOFTE, pVol, ppList, dwCount, pParent, bCheckCluster, dwCluster, enuLOOK_ALL);
+  return walk(pStart, pStartOFTE, pVol, psBuffer, ppList, dwCount, pParent, bCheckCluster, dwCluster, true,
+              enuLOOK_ALL);
 }
 
 t_int32 qnv5_vm_path_resolve(const FTE* pStart, t_volume_table_entry* pVol, t_char** ppList, t_int32 dwCount,
                              FTE* pParent) {
-  const t_int32 r = walk(pStart, nullptr, pVol, ppList, dwCount, pParent, QNV5_FALSE, 0,
+  const t_int32 r = walk(pStart, nullptr, pVol, nullptr, ppList, dwCount, pParent, QNV5_FALSE, 0, false,
                          enuLOOK_DIR_ONLY | enuLOOK_TRUNCATE);
   return r < 0 ? r : QNV5_OK;
 }

@@ -133,6 +133,13 @@ t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId);
 t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat);
 
+// ---- Rescue backup ----
+
+// The volume's rescue-info call: each call describes the next system area of the volume in
+// the context (its partition-table sector, reserved sectors, first FAT, root directory) and
+// ends with the end record.
+t_int32 qnv5_fs_kfat_rescue_get_meta_position(struct t_rescue_context_s* pContext, struct t_rescue_info_s* pInfo);
+
 // ---- Files ----
 
 t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32 dwFlag);
@@ -164,6 +171,24 @@ t_int32 qnv5_fs_kfat_compare_fte(const FTE* pA, const FTE* pB);
 // Writes the file's short entry (stDir) in place, through `pParent` or, when that is null or
 // blank, through a parent entry built for it.
 t_int32 qnv5_fs_kfat_write_entry(t_vol* pVol, FTE* pParent, FTE* pFTE);
+
+// ---- Fast seek ----
+
+struct t_open_file_table_entry_s;
+
+// The file call of qnv5_fast_seek: attach, release, size or report a file's table.
+t_int32 qnv5_fs_kfat_fast_seek(FTE* pFTE, t_uint32 dwFlag, t_fast_seek_config* pConfig);
+// After the file manager moved a descriptor: puts the file's and the descriptor's walk caches
+// on the nearest known cluster at or before the new position.
+t_int32 qnv5_fs_kfat_lseek(FTE* pFTE, struct t_open_file_table_entry_s* pOFTE);
+// A walk reached `dwCluster`, which starts at file offset `dwOffset`.
+t_int32 qnv5_fs_kfat_fast_seek_update(t_vol* pVol, FTE* pFTE, t_uint32 dwCluster, t_uint32 dwOffset);
+// The nearest known cluster at or before `dwOffset`, with its offset; the first cluster and 0
+// when the file has no table or the table knows none.
+t_int32 qnv5_fs_kfat_fast_seek_get_cache(t_vol* pVol, FTE* pFTE, t_uint32 dwOffset, t_uint32* pdwCluster,
+                                         t_uint32* pdwClusterOffset);
+// Forgets every entry at or after `dwStart`, once the clusters there left the file.
+t_int32 _kfat_fast_seek_reset_cache(t_vol* pVol, FTE* pFTE, t_uint32 dwStart);
 
 // ---- Directory scanning, lookup and listing ----
 

@@ -35,15 +35,15 @@ void restore(FTE* p, const WalkState& s) {
   p->u.kfat.dwCluster = s.current;
 }
 
-// Puts the walk cache on the cluster that holds `offset`.
+// Puts the walk cache on the cluster that holds `offset`. A walk that cannot go on from the
+// cache starts again at the nearest cluster the file's fast-seek table knows, else at the first.
 t_int32 seek_cluster(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint32* pdwCluster) {
   const t_kfat_boot_record& k = kbr_of(pVol);
   t_kfat_file_table_entry& f = pFTE->u.kfat;
   const t_uint32 target = offset & ~k.dwClusterSizeMask;
   if (f.dwCacheOffset == 0 || target < f.dwCacheOffset || f.dwCacheCluster == 0) {
-    f.dwCacheCluster = pFTE->dwMe;
-    f.dwCacheOffset = 0;
-    f.dwCluster = pFTE->dwMe;
+    qnv5_fs_kfat_fast_seek_get_cache(pVol, pFTE, target, &f.dwCacheCluster, &f.dwCacheOffset);
+    f.dwCluster = f.dwCacheCluster;
   }
   while (f.dwCacheOffset < target) {
     const t_int32 r = qnv5_fs_kfat_forward_cluster(pVol, pFTE, nullptr);
@@ -187,6 +187,7 @@ t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSect
   f.dwCluster = next;
   f.dwCacheCluster = next;
   f.dwCacheOffset += k.dwClusterSizeByte;
+  qnv5_fs_kfat_fast_seek_update(pVol, pFTE, next, f.dwCacheOffset);
   if (pdwHWSector != nullptr) *pdwHWSector = qnv5_fs_kfat_cluster_to_hw_sector(&k, next);
   return QNV5_OK;
 }

@@ -282,6 +282,26 @@ typedef struct {
   void* pFastSeek;  // the fast-seek table, absent by default
 } t_kfat_file_table_entry;
 
+// A file's fast-seek table: the cluster found at every multiple of the interval, kept in a
+// buffer the caller of qnv5_fast_seek owns. This header lies at the buffer's first multiple of
+// 4; the entries follow it, 32 bits wide on FAT32 and 16 bits on FAT12/16, 0 while unknown.
+typedef struct {
+  t_uint32 dwInterval;      // file bytes between two entries: a power of two, whole clusters
+  t_uint16 wIntervalBits;
+  t_int8 bUsrBuffOffset;    // the caller's buffer address minus this header's (0 to -3)
+  t_uint8 bDummy;
+  t_uint32 dwEntryCount;
+  t_uint32 dwEntryBottom;   // lowest and highest known index; count and 0 while none is known
+  t_uint32 dwEntryTop;
+  union {
+    t_uint32 pFAT32;        // the entries' address as a 32-bit word
+    t_uint32 pFAT16;
+  } u;
+} t_kfat_fast_seek;
+static_assert(sizeof(t_kfat_fast_seek) == 24);
+
+#define QNV5_FAST_SEEK_INTERVAL_DEFAULT 0x80000u
+
 typedef struct {
   t_char sName[258];
   t_uint32 dwLength;

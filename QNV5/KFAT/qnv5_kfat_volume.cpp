@@ -126,7 +126,7 @@ void fill_operations(t_vol* pVol) {
   op.vOp.pfLogOk = qnv5_fs_kfat_log_ok;
   op.vOp.pfIOCtl = qnv5_fs_kfat_ioctl;
   op.vOp.pfFSCtl = qnv5_fs_kfat_fsctl;
-  // The rescue backup's call and fast seek are not part of this core yet: their slots stay null.
+  op.vOp.pfGetRescueInfo = qnv5_fs_kfat_rescue_get_meta_position;
   op.fOp.pfOpen = qnv5_fs_kfat_open;
   op.fOp.pfCreat = qnv5_fs_kfat_creat;
   op.fOp.pfClose = qnv5_fs_kfat_close;
@@ -138,6 +138,8 @@ void fill_operations(t_vol* pVol) {
   op.fOp.pfSync = qnv5_fs_kfat_sync;
   op.fOp.pfStat = qnv5_fs_kfat_stat;
   op.fOp.pfAccess = qnv5_fs_kfat_access;
+  op.fOp.pfLSeek = qnv5_fs_kfat_lseek;
+  op.fOp.pfFastSeek = qnv5_fs_kfat_fast_seek;
   op.dOp.pfReaddir = qnv5_fs_kfat_readdir;
   op.dOp.pfMkdir = qnv5_fs_kfat_mkdir;
   op.dOp.pfRmdir = qnv5_fs_kfat_rmdir;

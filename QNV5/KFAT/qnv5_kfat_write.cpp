@@ -180,6 +180,7 @@ t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t
   pFTE->u.kfat.dwCacheCluster = 0;
   if (added) qnv5_fs_kfat_release_added(v, last, first_new);
   qnv5_fs_kfat_log_write_ok(v);
+  _kfat_fast_seek_reset_cache(v, pFTE, pFTE->dwSize);
   return r;
 }
 
@@ -248,6 +249,8 @@ t_int32 truncate_lower(t_vol* pVol, FTE* pParent, FTE* pFTE, t_uint32 dwSize) {
   pFTE->u.kfat.dwCacheOffset = 0;
   pFTE->u.kfat.dwCluster = pFTE->dwMe;
   take_times(pFTE);
+  // From the new size itself: an entry that starts exactly there named a cluster of the tail.
+  _kfat_fast_seek_reset_cache(pVol, pFTE, dwSize);
   // A tail that cannot be given back now stays in the log for the next mount to free.
   if (tail && qnv5_fs_kfat_unlink_chain(pVol, successor, 0, 1) < 0) return QNV5_OK;
   qnv5_fs_kfat_log_write_ok(pVol);
@@ -363,6 +366,7 @@ t_int32 qnv5_fs_kfat_reset(FTE* pParent, FTE* pFTE) {
   pFTE->dwMe = 0;
   pFTE->u.kfat.dwCacheCluster = 0;
   pFTE->u.kfat.dwCluster = 0;
+  _kfat_fast_seek_reset_cache(v, pFTE, 0);
   take_times(pFTE);
   qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;

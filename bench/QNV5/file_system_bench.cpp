@@ -7,6 +7,13 @@
 // Counters (MB per wall second):
 //   api_write_MBps, mcopy_write_MBps    0 for the API until the FAT core has its write side
 //   api_read_MBps,  mcopy_read_MBps
+//
+// A second run reads 2 KB at scattered offsets of a 16 MB file whose chain zigzags across the
+// card (8,192 clusters of 2 KB, no two consecutive), once without and once with a fast-seek table of
+// 64 KB entries. Goal: with the table a read walks at most one interval of the chain, so it is
+// at least ten times as fast as without.
+//
+// Counters (reads per wall second): plain_reads_per_s, fast_seek_reads_per_s
 
 #include <unistd.h>
 
@@ -148,6 +155,27 @@ void body(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
+// The shell command that makes a fresh card image formatted by mkfs.fat with `options`, and a
+// flash image holding only the code-page area.
+std::string images_command(const std::string& card, const std::string& flash, const std::string& options) {
+  return "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat " + options + " " + card +
+         " >/dev/null && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) +
+         " " + flash + " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
+         " if=" QNV5_CODEPAGE_AREA " of=" + flash;
+}
+
+// Runs one task with that entry on a fresh machine until it stops the machine.
+template <void (*Entry)(UNSIGNED, VOID*)>
+void run_task() {
+  machine::start({}, [] {
+    g_task = NU_TASK{};
+    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack.data(),
+                   static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
+  });
+  machine::run_until(600 * sim::kSecond);
+  machine::shutdown();
+}
+
 double shell_seconds(const std::string& command) {
   const auto t0 = Clock::now();
   const int status = std::system(command.c_str());
@@ -167,11 +195,7 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
   FILE* f = std::fopen(host.c_str(), "wbe");
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
-  const std::string setup =
-      "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat -F 32 " + card + " >/dev/null" +
-      " && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " + flash +
-      " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA
-      " of=" + flash;
+  const std::string setup = images_command(card, flash, "-F 32");
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
 
   double mcopy_write = 0, mcopy_read = 0;
@@ -185,13 +209,7 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
     FileDevice flash_device(u"/dev/mmc", flash, kFlashSectors, 1);
     FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
     g_run = Run{&flash_device, &card_device, &data};
-    machine::start({}, [] {
-      g_task = NU_TASK{};
-      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack.data(),
-                     static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-    });
-    machine::run_until(600 * sim::kSecond);
-    machine::shutdown();
+    run_task<body>();
   }
   std::filesystem::remove_all(folder);
   if (mcopy_write <= 0 || mcopy_read <= 0 || !g_run.read_ok) {
@@ -215,5 +233,104 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CardFileApiVsMcopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Scattered reads with and without a fast-seek table ----
+
+constexpr uint32_t kZigzagBytes = 16u << 20;
+constexpr uint32_t kCluster = 2048;
+constexpr int kScatteredReads = 2000;
+
+struct SeekRun {
+  FileDevice* flash = nullptr;
+  FileDevice* card = nullptr;
+  double plain_s = 0, fast_s = 0;
+  bool ok = false;
+  std::string note;
+};
+SeekRun g_seek;
+
+// Reads at the same scattered offsets through a descriptor; false when a read comes up short.
+bool scattered_reads(t_int32 fd, std::vector<uint8_t>& buf) {
+  unsigned x = 12345;
+  for (int i = 0; i < kScatteredReads; ++i) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t at = (x >> 4) % (kZigzagBytes - kCluster);
+    if (qnv5_lseek(fd, at, SEEK_SET) != static_cast<off_t>(at)) return false;
+    if (qnv5_read(fd, buf.data(), kCluster) != static_cast<t_int32>(kCluster)) return false;
+  }
+  return true;
+}
+
+void seek_body(UNSIGNED, VOID*) {
+  SeekRun& r = g_seek;
+  std::vector<uint8_t> buf(kCluster, 0x5A);
+  static uint32_t table[1024];  // 4 KB: 1018 entries of 64 KB cover the whole file
+  bool ok = qnv5_init() == 0 && qnv5_pdev_reg(&r.flash->op, 1, 1) >= 0 &&
+            qnv5_unicode_init_code_page(u"/dev/mmc") == 0 && qnv5_pdev_reg(&r.card->op, 1, 1) >= 0 &&
+            qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr) == 0;
+  // Two files written a cluster at a time in turns.
+  const t_int32 a = ok ? qnv5_open(u"/b/A.BIN", O_WRONLY | O_CREAT | O_TRUNC) : -1;
+  const t_int32 b = ok ? qnv5_open(u"/b/B.BIN", O_WRONLY | O_CREAT | O_TRUNC) : -1;
+  ok = a >= 0 && b >= 0;
+  for (uint32_t done = 0; ok && done < kZigzagBytes; done += kCluster) {
+    ok = qnv5_write(a, buf.data(), kCluster) == static_cast<t_int32>(kCluster) &&
+         qnv5_write(b, buf.data(), kCluster) == static_cast<t_int32>(kCluster);
+  }
+  ok = ok && qnv5_close(a) == 0 && qnv5_close(b) == 0;
+  if (!ok) fail("the zigzag files could not be written");
+
+  const t_int32 fd = ok ? qnv5_open(u"/b/A.BIN", O_RDONLY) : -1;
+  auto t0 = Clock::now();
+  ok = fd >= 0 && scattered_reads(fd, buf);
+  r.plain_s = seconds_since(t0);
+  t_fast_seek_config config = {table, sizeof table, 65536};
+  ok = ok && qnv5_fast_seek(fd, QNV5_FAST_SEEK_SET_INTERVAL, &config) == 0 && qnv5_lseek(fd, 0, SEEK_SET) == 0;
+  // The table fills as the file is read through once, as a player's first pass would.
+  for (uint32_t done = 0; ok && done < kZigzagBytes; done += kChunk) {
+    static std::vector<uint8_t> chunk(kChunk);
+    ok = qnv5_read(fd, chunk.data(), kChunk) == static_cast<t_int32>(kChunk);
+  }
+  t0 = Clock::now();
+  ok = ok && scattered_reads(fd, buf);
+  r.fast_s = seconds_since(t0);
+  r.ok = ok && qnv5_close(fd) == 0;
+  if (!r.ok) fail("the scattered reads failed");
+  qnv5_terminate();
+  machine::request_stop();
+}
+
+void BM_ScatteredReadsWithFastSeek(benchmark::State& state) {
+  char dir[] = "/tmp/fs-bench-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string folder = dir;
+  const std::string card = folder + "/card.img", flash = folder + "/flash.img";
+  const std::string setup = images_command(card, flash, "-F 32 -s 4");
+  for (auto _ : state) {
+    if (std::system(setup.c_str()) != 0) {
+      state.SkipWithError("the images could not be made");
+      break;
+    }
+    FileDevice flash_device(u"/dev/mmc", flash, kFlashSectors, 1);
+    FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
+    g_run = Run{};
+    g_seek = SeekRun{&flash_device, &card_device};
+    run_task<seek_body>();
+  }
+  std::filesystem::remove_all(folder);
+  if (!g_seek.ok) {
+    state.SkipWithError(g_run.note.empty() ? "the run did not finish" : g_run.note.c_str());
+    return;
+  }
+  const auto rate = [](double s) { return s > 0 ? kScatteredReads / s : 0; };
+  state.counters["plain_reads_per_s"] = rate(g_seek.plain_s);
+  state.counters["fast_seek_reads_per_s"] = rate(g_seek.fast_s);
+  std::printf("%d reads of 2 KB at scattered offsets of a 16 MB file in 8,192 scattered clusters:\n", kScatteredReads);
+  std::printf("  plain %9.0f reads/s   with a 64 KB fast-seek table %9.0f reads/s   (%.1fx)\n", rate(g_seek.plain_s),
+              rate(g_seek.fast_s), rate(g_seek.fast_s) / rate(g_seek.plain_s));
+}
+BENCHMARK(BM_ScatteredReadsWithFastSeek)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -53,6 +53,17 @@ inline const std::string& codepage_flash() {
   return path;
 }
 
+// Bytes no two places of a file share, so a read from the wrong place shows.
+inline std::string Pattern(size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned x = seed * 2654435761u + 7;
+  for (auto& ch : s) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
 inline std::u16string w(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 inline const t_char* c(const std::u16string& s) { return reinterpret_cast<const t_char*>(s.c_str()); }
 

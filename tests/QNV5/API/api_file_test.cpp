@@ -15,17 +15,6 @@ namespace {
 
 using namespace qnv5test;
 
-// Bytes no two places of a file share, so a read from the wrong place shows.
-std::string Pattern(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  unsigned x = seed * 2654435761u + 7;
-  for (auto& ch : s) {
-    x = x * 1103515245u + 12345u;
-    ch = static_cast<char>(x >> 16);
-  }
-  return s;
-}
-
 class ApiFileTest : public ApiTest {
  protected:
   // A FAT16 card with a small file, a file of several clusters in a folder, and a folder.
