@@ -246,6 +246,34 @@ class PowerLoss : public qnv5test::FatTest {
     return ops.size();
   }
 
+  // After a power loss: the volume mounted again (its log replayed), its tree read and, while
+  // it is mounted, `also` run; then fsck.fat's verdict, asked once for each distinct set of
+  // FATs and directories (many cut points end in alike volumes, and fsck.fat reads nothing
+  // else).
+  struct Judged {
+    t_int32 read = 0;
+    Tree tree;
+    bool clean = false;
+    std::string report;
+  };
+  Judged judge(Medium& m, uint32_t sectors, std::set<size_t>* judged,
+               const std::function<void(FatOps&)>& also = [](FatOps&) {}) {
+    Judged j;
+    EXPECT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    FatOps fs(stVolumeTable[0]);
+    j.read = read_tree(fs, u"", &j.tree);
+    also(fs);
+    const std::vector<uint32_t> structure = metadata_sectors(fs, j.tree);
+    unmount();
+    const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
+    std::string key;
+    for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
+    int status = 0;
+    if (judged->insert(std::hash<std::string>{}(key)).second) j.report = qnv5test::fsck(m, scratch("fsck.img"), &status);
+    j.clean = fsck_clean(j.report, status);
+    return j;
+  }
+
   void write_image(const Medium& m, const std::vector<uint8_t>& bytes) {
     std::ofstream(m.image, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -299,28 +327,14 @@ class PowerLoss : public qnv5test::FatTest {
         ++tried;
         if (at == ops.size()) continue;  // the budget outlasted the workload
 
-        ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-        FatOps fs(stVolumeTable[0]);
-        Tree t;
-        const t_int32 r = read_tree(fs, u"", &t);
-        const std::vector<uint32_t> structure = metadata_sectors(fs, t);
-        unmount();
-        const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
-        std::string key;
-        for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
-        int status = 0;
-        std::string report;
-        if (judged.insert(std::hash<std::string>{}(key)).second) {
-          report = qnv5test::fsck(m, scratch("fsck.img"), &status);
-        }
-        const bool clean = fsck_clean(report, status);
-        const bool whole = r == 0 && wholly_before_or_after(t, states[at], states[at + 1], ops[at]);
-        if (!clean || !whole) {
+        const Judged j = judge(m, sectors, &judged);
+        const bool whole = j.read == 0 && wholly_before_or_after(j.tree, states[at], states[at + 1], ops[at]);
+        if (!j.clean || !whole) {
           ++failures;
           ADD_FAILURE() << "operation " << at << " (" << qnv5test::narrow(ops[at].path) << ") cut short:\n"
-                        << (clean ? "" : report) << (whole ? "" : "volume:\n" + describe(t) + "before:\n" +
-                                                                      describe(states[at]) + "after:\n" +
-                                                                      describe(states[at + 1]));
+                        << (j.clean ? "" : j.report) << (whole ? "" : "volume:\n" + describe(j.tree) + "before:\n" +
+                                                                        describe(states[at]) + "after:\n" +
+                                                                        describe(states[at + 1]));
         }
       }
     });
@@ -340,6 +354,94 @@ TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat16) {
   const uint64_t tried = every_cut("-F 16 -s 1", 4400, 5000);
   std::cout << "[ POWER    ] FAT16: " << tried << " cut points\n";
   EXPECT_GT(tried, 300u);
+}
+
+// A compaction cut short at every sector write: of a folder whose first cluster holds a gap
+// (rewritten whole, its subfolders' ".." repointed) and of one whose gap lies behind two full
+// clusters. After the remount the volume is exactly as before (compaction changes no file),
+// fsck.fat finds nothing to say and both folders' links check out.
+TEST_F(PowerLoss, EveryCutPointOfACompaction) {
+  Medium& m = medium(2048);
+  mkfs(m, "-F 12 -s 1");
+  const std::u16string folders[] = {u"whole", u"tail"};
+  uint64_t tried = 0;
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(stVolumeTable[0]);
+      for (const std::u16string& f : folders) {
+        ASSERT_EQ(fs.mkdir(f), 0);
+        ASSERT_EQ(fs.mkdir(f + u"/inner folder"), 0);
+        ASSERT_EQ(fs.create(f + u"/inner folder/deep.txt"), 0);
+        ASSERT_EQ(fs.write(f + u"/inner folder/deep.txt", 0, pattern(700, 1)), 700);
+        for (int i = 0; i < 20; ++i) {
+          const std::u16string name = f + u"/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+          ASSERT_EQ(fs.create(name), 0);
+          ASSERT_EQ(fs.write(name, 0, pattern(100 + 50 * static_cast<size_t>(i), i)), 100 + 50 * i);
+        }
+      }
+      // 3 entries a file, 16 a cluster: "whole" loses files from its first cluster on, "tail"
+      // from its third, 18 entries each.
+      for (const int i : {1, 2, 3, 5, 7, 9}) ASSERT_EQ(fs.unlink(u"whole/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i))), 0);
+      for (const int i : {11, 12, 14, 16, 17, 19}) ASSERT_EQ(fs.unlink(u"tail/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i))), 0);
+    }
+    Tree before;
+    {
+      FatOps fs(stVolumeTable[0]);
+      ASSERT_EQ(read_tree(fs, u"", &before), 0);
+    }
+    unmount();
+    const std::vector<uint8_t> fresh = qnv5test::read_sectors(m.image, 0, 2048);
+
+    auto compact_all = [&](FatOps& fs, t_uint32 command) -> t_int32 {
+      for (const std::u16string& f : folders) {
+        FatOps::Entry parent, dir;
+        t_int32 r = fs.split(f, &parent, &dir);
+        if (r == 0) {
+          t_fsctl_fill_parent pair = {parent.get(), dir.get()};
+          r = qnv5_fs_kfat_fsctl(&stVolumeTable[0], command, &pair);
+        }
+        if (r < 0) return r;
+      }
+      return QNV5_OK;
+    };
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    const uint64_t written_before = m.device->sectors_written();
+    {
+      FatOps fs(stVolumeTable[0]);
+      const t_uint32 free_before = fs.free_clusters();
+      ASSERT_EQ(compact_all(fs, QNV5_FSCTL_COMPACT_DIRECTORY), 0);
+      EXPECT_EQ(fs.free_clusters(), free_before + 2) << "each folder gave back a cluster";
+    }
+    unmount();
+    const uint64_t total = m.device->sectors_written() - written_before;
+
+    std::set<size_t> judged;
+    int failures = 0;
+    for (uint64_t cut = 0; cut <= total && failures < 5; ++cut) {
+      SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+      write_image(m, fresh);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      m.device->refuse_writes_after(cut);
+      {
+        FatOps fs(stVolumeTable[0]);
+        const t_int32 r = compact_all(fs, QNV5_FSCTL_COMPACT_DIRECTORY);
+        EXPECT_TRUE(r == 0 || m.device->refused()) << r;
+      }
+      power_loss(m);
+      m.device->refuse_writes_after(UINT64_MAX);
+      ++tried;
+      t_int32 links = QNV5_EPROG;
+      const Judged j = judge(m, 2048, &judged, [&](FatOps& fs) { links = compact_all(fs, QNV5_FSCTL_CHECK_COMPACTDIR); });
+      if (!j.clean || j.read != 0 || j.tree != before || links != 0) {
+        ++failures;
+        ADD_FAILURE() << j.report << "links " << links << "\nvolume:\n" << describe(j.tree) << "before:\n" << describe(before);
+      }
+    }
+  });
+  std::cout << "[ POWER    ] compaction: " << tried << " cut points\n";
+  EXPECT_GT(tried, 20u);
 }
 
 }  // namespace
