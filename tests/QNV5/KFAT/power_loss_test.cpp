@@ -14,41 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "fat_ops.h"
+#include "power_loss_model.h"
 
 namespace {
 
+using namespace qnv5test::power;
 using qnv5test::FatOps;
 using qnv5test::Medium;
-
-struct Node {
-  bool dir = false;
-  std::string data;
-  bool operator==(const Node& o) const { return dir == o.dir && data == o.data; }
-};
-using Tree = std::map<std::u16string, Node>;
-
-enum Kind { kMkdir, kRmdir, kCreate, kWrite, kTruncate, kRename, kUnlink };
-
-struct Op {
-  Kind kind;
-  std::u16string path, to;
-  t_uint32 offset = 0;  // write: where; truncate: the new size
-  std::string data;
-};
-
-std::string pattern(size_t n, int seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (i * 7 + static_cast<size_t>(seed) * 13) % 61);
-  return s;
-}
-
-Op mkdir(std::u16string p) { return {kMkdir, std::move(p), u"", 0, ""}; }
-Op rmdir(std::u16string p) { return {kRmdir, std::move(p), u"", 0, ""}; }
-Op create(std::u16string p) { return {kCreate, std::move(p), u"", 0, ""}; }
-Op write(std::u16string p, t_uint32 at, std::string d) { return {kWrite, std::move(p), u"", at, std::move(d)}; }
-Op truncate(std::u16string p, t_uint32 size) { return {kTruncate, std::move(p), u"", size, ""}; }
-Op rename(std::u16string p, std::u16string to) { return {kRename, std::move(p), std::move(to), 0, ""}; }
-Op unlink(std::u16string p) { return {kUnlink, std::move(p), u"", 0, ""}; }
 
 std::vector<Op> workload() {
   std::vector<Op> w = {
@@ -105,36 +77,6 @@ std::vector<Op> workload() {
   return w;
 }
 
-// The tree after an operation, as the model says.
-Tree apply(Tree t, const Op& op) {
-  switch (op.kind) {
-    case kMkdir: t[op.path] = {true, ""}; break;
-    case kRmdir:
-    case kUnlink: t.erase(op.path); break;
-    case kCreate: t[op.path] = {false, ""}; break;
-    case kWrite: {
-      std::string& d = t[op.path].data;
-      if (d.size() < op.offset + op.data.size()) d.resize(op.offset + op.data.size(), '\0');
-      d.replace(op.offset, op.data.size(), op.data);
-      break;
-    }
-    case kTruncate: t[op.path].data.resize(op.offset, '\0'); break;
-    case kRename: {
-      Tree out;
-      for (auto& [path, node] : t) {
-        if (path == op.to) continue;  // replaced
-        if (path == op.path || path.rfind(op.path + u"/", 0) == 0) {
-          out[op.to + path.substr(op.path.size())] = node;
-        } else {
-          out[path] = node;
-        }
-      }
-      return out;
-    }
-  }
-  return t;
-}
-
 t_int32 perform(FatOps& fs, const Op& op) {
   switch (op.kind) {
     case kMkdir: return fs.mkdir(op.path);
@@ -174,44 +116,6 @@ t_int32 read_tree(FatOps& fs, const std::u16string& dir, Tree* out) {
     }
     if (r < 0) return r;
   }
-}
-
-// Whether the volume shows the state before or after the operation that was cut short. A write
-// cut short may leave the new size or the old, and what it wrote or zero-filled may be missing
-// (data reaches the medium at the file's close); the bytes in front of it stay.
-bool wholly_before_or_after(const Tree& actual, const Tree& before, const Tree& after, const Op& op) {
-  if (actual == before || actual == after) return true;
-  if (op.kind != kWrite) return false;
-  Tree a = actual, b = before;
-  const auto got = a.find(op.path), had = b.find(op.path);
-  const auto wanted = after.find(op.path);
-  if (got == a.end() || had == b.end()) return false;
-  const std::string& g = got->second.data;
-  const std::string& h = had->second.data;
-  if (g.size() != h.size() && g.size() != wanted->second.data.size()) return false;
-  const size_t kept = std::min<size_t>(op.offset, h.size());
-  if (g.compare(0, kept, h, 0, kept) != 0) return false;
-  const size_t end = op.offset + op.data.size();
-  if (end < h.size() && g.compare(end, std::string::npos, h, end, std::string::npos) != 0) return false;
-  a.erase(op.path);
-  b.erase(op.path);
-  return a == b;
-}
-
-std::string describe(const Tree& t) {
-  std::ostringstream o;
-  for (const auto& [path, node] : t) {
-    o << "  " << qnv5test::narrow(path) << (node.dir ? "/" : "") << " " << node.data.size() << "\n";
-  }
-  return o.str();
-}
-
-// fsck.fat's report without anything to say: its version line and its summary line only.
-bool fsck_clean(const std::string& report, int status) {
-  if (status != 0) return false;
-  int lines = 0;
-  for (char c : report) lines += c == '\n';
-  return lines <= 2;
 }
 
 class PowerLoss : public qnv5test::FatTest {
