@@ -129,14 +129,6 @@ class CheckDisk : public qnv5test::FatOpsTest {
            entry(fs, u"sizeless.bin").dwDir_FileSize == 100 && fs.chain(d.lost[2]).size() == 2 &&
            fs.find(u"nowhere", &e) == 0;
   }
-
-  t_uint32 dotdot_of(FatOps& fs, const std::u16string& path) {
-    FatOps::Entry d;
-    EXPECT_EQ(fs.find(path, &d), 0);
-    t_dir_entry e{};
-    EXPECT_EQ(qnv5_fs_kfat_file_read(&vol(), d.get(), 32, reinterpret_cast<t_uint8*>(&e), 32), 32);
-    return qnv5_fs_kfat_get_first_cluster_of(&e);
-  }
 };
 
 TEST_F(CheckDisk, LookingChangesNothingRepairingMendsEveryProblem) {
@@ -205,7 +197,7 @@ TEST_F(CheckDisk, LookingChangesNothingRepairingMendsEveryProblem) {
     // Folders: ".." set right, the one without a cluster gone, the rest untouched.
     FatOps::Entry folder;
     ASSERT_EQ(fs.find(u"folder", &folder), 0);
-    EXPECT_EQ(dotdot_of(fs, u"folder/sub"), folder->dwMe);
+    EXPECT_EQ(fs.dotdot(u"folder/sub"), folder->dwMe);
     EXPECT_EQ(fs.find(u"nowhere", &e), QNV5_ENOENT);
     EXPECT_EQ(fs.read(u"folder/sub/deep.txt", &got), 9000);
     EXPECT_EQ(got, data(9000, 'a'));

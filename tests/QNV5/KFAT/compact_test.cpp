@@ -71,13 +71,6 @@ class Compaction : public qnv5test::FatOpsTest {
     t_fsctl_fill_parent pair = {parent.get(), dir.get()};
     return qnv5_fs_kfat_fsctl(&vol(), command, &pair);
   }
-  t_uint32 dotdot_of(FatOps& fs, const std::u16string& path) {
-    FatOps::Entry d;
-    EXPECT_EQ(fs.find(path, &d), 0);
-    t_dir_entry e{};
-    EXPECT_EQ(qnv5_fs_kfat_file_read(&vol(), d.get(), 32, reinterpret_cast<t_uint8*>(&e), 32), 32);
-    return qnv5_fs_kfat_get_first_cluster_of(&e);
-  }
 };
 
 TEST_F(Compaction, PacksWhatFollowsTheFirstGapAndKeepsEveryFile) {
@@ -125,8 +118,8 @@ TEST_F(Compaction, PacksWhatFollowsTheFirstGapAndKeepsEveryFile) {
       EXPECT_EQ(fs.free_clusters(), free_before + old_chain.size() - new_chain.size());
       if (c.whole) {
         EXPECT_NE(after->dwMe, before->dwMe);
-        EXPECT_EQ(dotdot_of(fs, u"folder/Sub one"), after->dwMe);
-        EXPECT_EQ(dotdot_of(fs, u"folder/Sub two"), after->dwMe);
+        EXPECT_EQ(fs.dotdot(u"folder/Sub one"), after->dwMe);
+        EXPECT_EQ(fs.dotdot(u"folder/Sub two"), after->dwMe);
         t_dir_entry dot{};
         ASSERT_EQ(qnv5_fs_kfat_file_read(&vol(), after.get(), 0, reinterpret_cast<t_uint8*>(&dot), 32), 32);
         EXPECT_EQ(qnv5_fs_kfat_get_first_cluster_of(&dot), after->dwMe);

@@ -33,6 +33,16 @@ class HiddenArea : public qnv5test::FatOpsTest {
     return st;
   }
   bool hidden(t_uint32 c) { return qnv5_fs_kfat_hdir_is_cluster_for_hdir(&vol(), c) == 1; }
+  // The body on a FAT16 volume of 4400 sectors, mounted with a new hidden area.
+  void RunWithArea(const std::function<void(Medium&, FatOps&)>& body) {
+    Medium& m = formatted(4400, "-F 16 -s 1");
+    RunFat([&] {
+      attach(m);
+      ASSERT_EQ(mount(m, 0, kCreate), 0);
+      FatOps fs(vol());
+      body(m, fs);
+    });
+  }
   std::vector<std::u16string> root_names() {
     std::vector<std::u16string> names;
     for (const auto& l : qnv5test::list_dir(root())) names.push_back(l.name);
@@ -91,11 +101,7 @@ TEST_F(HiddenArea, IsMadeAtTheEndOfTheVolumeAndStaysOutOfSight) {
 }
 
 TEST_F(HiddenArea, OrdinaryFilesNeverTakeItsClusters) {
-  Medium& m = formatted(4400, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, kCreate), 0);
-    FatOps fs(vol());
+  RunWithArea([&](Medium&, FatOps& fs) {
     ASSERT_EQ(fs.create(u"filler.bin"), 0);
     // Filled up in steps, down to single clusters.
     t_uint32 size = 0;
@@ -116,11 +122,7 @@ TEST_F(HiddenArea, OrdinaryFilesNeverTakeItsClusters) {
 }
 
 TEST_F(HiddenArea, FatSectorsAreClaimedAsItGrowsAndGivenBackAsItShrinks) {
-  Medium& m = formatted(4400, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, kCreate), 0);
-    FatOps fs(vol());
+  RunWithArea([&](Medium& m, FatOps& fs) {
     const t_uint32 per_sector = 256;
     const t_uint32 home = last_fat_sector();
     const t_uint32 first = static_cast<t_uint32>(qnv5_fs_kfat_get_first_cluster(&kbr(), home));
@@ -145,11 +147,7 @@ TEST_F(HiddenArea, FatSectorsAreClaimedAsItGrowsAndGivenBackAsItShrinks) {
 }
 
 TEST_F(HiddenArea, RawAccessSeesBadClustersAndCannotReachHiddenData) {
-  Medium& m = formatted(4400, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, kCreate), 0);
-    FatOps fs(vol());
+  RunWithArea([&](Medium& m, FatOps& fs) {
     ASSERT_EQ(fs.create(u"__hidden__/x"), 0);
     ASSERT_EQ(fs.write(u"__hidden__/x", 0, "hidden data"), 11);
     FatOps::Entry x;
@@ -180,10 +178,7 @@ TEST_F(HiddenArea, RawAccessSeesBadClustersAndCannotReachHiddenData) {
 }
 
 TEST_F(HiddenArea, ARecordOfItsFilesIsReplayedWithTheAreaOpen) {
-  Medium& m = formatted(4400, "-F 16 -s 1");
-  RunFat([&] {
-    attach(m);
-    ASSERT_EQ(mount(m, 0, kCreate), 0);
+  RunWithArea([&](Medium& m, FatOps&) {
     const t_uint32 used = status().f_bused_hidden;
     // An allocation for a hidden file, cut short before anything took its clusters.
     t_uint32 first = 0;
