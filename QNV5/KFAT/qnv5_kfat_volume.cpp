@@ -233,16 +233,15 @@ t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
   t_vol* v = qnv5_vm_get_volume_entry(wVolId);
   if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
   const t_uint16 dev = v->stBootRecord.wDevId;
+  qnv5_fs_kfat_hdir_reset(wVolId);
   if (v->dwFlag & enuVOLUME_READ_ONLY) {
     qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
-    qnv5_fs_kfat_hdir_reset(wVolId);
     qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
     return QNV5_OK;
   }
   qnv5_fs_kfat_log_write_ok(v);
   qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH);
   if (qnv5_fcm_sync_dev(dev, enuFCACHE_SYNC) == QNV5_OK) qnv5_fs_kfat_fsinfo_update(v);
-  qnv5_fs_kfat_hdir_reset(wVolId);
   qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD);
   return QNV5_OK;
 }
