@@ -378,6 +378,7 @@ t_int32 qnv5_fs_kfat_compact_dir(t_vol* pVol, FTE*, FTE* pDir) {
   c.dwLastFullCluster = s.last_full;
   c.dwFirstCompactCluster = s.first_compact;
   c.dwFirstNewCluster = first_new;
+  const t_uint32 entry_cluster = c.dwParentCluster;  // the record buffer serves other records later
   // The copy's first cluster is taken only behind the record, so a loss in between loses none.
   r = qnv5_fs_kfat_log_write(pVol, &rec);
   if (r < 0) return r;
@@ -396,7 +397,7 @@ t_int32 qnv5_fs_kfat_compact_dir(t_vol* pVol, FTE*, FTE* pDir) {
       linked = true;
     } else {
       parent_changed = true;
-      r = qnv5_fs_kfat_update_dentry_cluster(pVol, parent_first, c.dwParentCluster, entry_offset, first_new);
+      r = qnv5_fs_kfat_update_dentry_cluster(pVol, parent_first, entry_cluster, entry_offset, first_new);
     }
   }
   if (r == QNV5_OK) {
@@ -414,7 +415,7 @@ t_int32 qnv5_fs_kfat_compact_dir(t_vol* pVol, FTE*, FTE* pDir) {
   }
 
   // Undone: the directory on its old chain with its old links, the copy given back.
-  if (parent_changed) qnv5_fs_kfat_update_dentry_cluster(pVol, parent_first, c.dwParentCluster, entry_offset, original);
+  if (parent_changed) qnv5_fs_kfat_update_dentry_cluster(pVol, parent_first, entry_cluster, entry_offset, original);
   if (linked) qnv5_fs_kfat_cache_link_cluster(pVol, s.last_full, s.first_compact);
   if (s.last_full == 0) qnv5_fs_kfat_update_children_dotdot(pVol, pDir, original);
   quiet.end();
