@@ -172,6 +172,23 @@ TEST_F(Compaction, ADirectoryWithoutGapsIsLeftAlone) {
   expect_fsck_clean(m);
 }
 
+// Logging is off while the packed copy is written; a volume mounted without a log has none
+// afterwards either (it has no log file to write to).
+TEST_F(Compaction, AVolumeWithoutALogStaysWithoutOne) {
+  Medium& m = formatted(4000, "-F 12 -s 1");
+  RunMounted(m, QNV5_MOUNT_FAT_MIRROR | QNV5_MOUNT_NO_LOG, [&](FatOps& fs) {
+    populate(fs, 12);
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(fs.unlink(u"folder/" + name_for(i)), 0);
+    const t_uint32 free_before = fs.free_clusters();
+    EXPECT_EQ(compact(fs), 0);
+    EXPECT_GT(fs.free_clusters(), free_before);
+    EXPECT_TRUE(vol().dwFlag & enuVOLUME_NO_LOG);
+    ASSERT_EQ(fs.create(u"after.txt"), 0);
+    ASSERT_EQ(unmount(), 0);
+  });
+  expect_fsck_clean(m);
+}
+
 TEST_F(Compaction, TheCheckFindsADotdotThatNamesAnotherCluster) {
   Medium& m = formatted(4000, "-F 12 -s 1");
   RunMounted(m, [&](FatOps& fs) {
