@@ -643,21 +643,30 @@ t_int32 qnv5_fs_kfat_log_do_recover_hdir_show(t_vol* pVol, const t_hdir_show_log
     const t_int32 r = write_entries(pVol, dir.get(), pRec->dwParentClusterOffset, pRec->stHDirDEnt, pRec->dwDE_Count);
     if (r < 0) return r;
   }
-  for (const t_uint32 c : {pRec->dwHDirInfoCluster, pRec->dwHDirFSMCluster}) {
-    if (!qnv5_fs_kfat_is_cluster(&k, c)) continue;
-    t_uint32 v = 0;
-    t_int32 r = qnv5_fs_kfat_cache_get(pVol, c, &v);
-    if (r < 0) return r;
-    if (v == KFAT_FREE) continue;
-    if (v >= qnv5_fs_kfat_reserved_value(&k)) {
-      r = qnv5_fs_kfat_cache_link_cluster(pVol, c, KFAT_FREE);
-      if (r == QNV5_OK) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), 1);
-    } else {
-      r = qnv5_fs_kfat_unlink_chain(pVol, c, 0, 1);
+  // The info cluster and the bitmap chain (a few clusters) are freed in every FAT copy the
+  // volume keeps alike, each copy walked on its own: a loss may have cut between the copies.
+  const t_uint32 copies = (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? k.dwNumFATs : 1;
+  t_uint32 freed = 0;
+  t_int32 r = QNV5_OK;
+  for (const t_uint32 first : {pRec->dwHDirInfoCluster, pRec->dwHDirFSMCluster}) {
+    for (t_uint32 n = 0; n < copies && r == QNV5_OK; ++n) {
+      t_uint32 c = first;
+      for (t_uint32 steps = 0; qnv5_fs_kfat_is_cluster(&k, c) && steps <= k.dwDataClusterCount; ++steps) {
+        t_uint32 v = 0;
+        r = qnv5_fs_kfat_cache_get_nth(pVol, c, &v, n);
+        if (r < 0 || v == KFAT_FREE) break;
+        t_fat_update_log u = {c, KFAT_FREE, 0, 0};
+        r = qnv5_fs_kfat_cache_update(pVol, &u, n);
+        if (r < 0) break;
+        if (n == 0) ++freed;
+        c = v;
+      }
     }
-    if (r < 0) return r;
   }
-  return QNV5_OK;
+  const t_int32 s = qnv5_fcm_sync_dev(dev_of(pVol), enuFCACHE_SYNC);
+  if (r == QNV5_OK) r = s;
+  if (r == QNV5_OK) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), freed);
+  return r;
 }
 
 // ---- Freeing a long chain ----

@@ -225,4 +225,48 @@ TEST_F(HiddenArea, MakingItCutShortLeavesNoTrace) {
   EXPECT_GT(cuts, 5u);
 }
 
+// Showing the area cut short at every sector write: the next mount either finishes the show
+// from its record or finds the area untouched (and a second show finishes it); either way the
+// hidden file ends up in an ordinary folder that fsck.fat and mtools read.
+TEST_F(HiddenArea, ShowingItCutShortIsFinishedOrNotBegun) {
+  Medium& m = formatted(4400, "-F 16 -s 1");
+  uint64_t cuts = 0, finished_by_replay = 0;
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, kCreate), 0);
+    {
+      FatOps fs(vol());
+      ASSERT_EQ(fs.create(u"__hidden__/kept.txt"), 0);
+      ASSERT_EQ(fs.write(u"__hidden__/kept.txt", 0, "kept in the area"), 16);
+    }
+    unmount();
+    const std::vector<uint8_t> with_area = qnv5test::read_sectors(m.image, 0, 4400);
+    const uint64_t before = m.device->sectors_written();
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_HDIR_SHOW | QNV5_MOUNT_FAT_MIRROR), 0);
+    power_loss(m);
+    const uint64_t total = m.device->sectors_written() - before;
+    for (uint64_t cut = 0; cut < total; ++cut, ++cuts) {
+      SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+      std::ofstream(m.image, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(with_area.data()), static_cast<std::streamsize>(with_area.size()));
+      m.device->refuse_writes_after(cut);
+      if (mount(m, 0, QNV5_MOUNT_HDIR_SHOW | QNV5_MOUNT_FAT_MIRROR) == 0) power_loss(m);
+      m.device->refuse_writes_after(UINT64_MAX);
+      const t_int32 plain = mount(m, 0, QNV5_MOUNT_FAT_MIRROR);
+      if (plain == QNV5_EACCESS) {
+        ASSERT_EQ(mount(m, 0, QNV5_MOUNT_HDIR_SHOW | QNV5_MOUNT_FAT_MIRROR), 0);
+      } else {
+        ASSERT_EQ(plain, 0);
+        ++finished_by_replay;
+      }
+      unmount();
+      expect_fsck_clean(m);
+      EXPECT_EQ(qnv5test::run("MTOOLS_SKIP_CHECK=1 mtype -i " + m.mtools() + " ::__hidden__/kept.txt"), "kept in the area");
+    }
+  });
+  std::cout << "[ POWER    ] showing a hidden area: " << cuts << " cut points, " << finished_by_replay
+            << " finished by the replay\n";
+  EXPECT_GT(finished_by_replay, 0u);
+}
+
 }  // namespace
