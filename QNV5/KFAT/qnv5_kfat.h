@@ -259,3 +259,73 @@ t_int32 qnv5_fs_kfat_rmdir(FTE* pParent, FTE* pChild);
 t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced);
 t_int32 qnv5_fs_kfat_unlink(FTE* pParent, FTE* pChild);
 t_int32 qnv5_fs_kfat_rename(FTE* pOldParent, FTE* pOld, FTE* pNewParent, FTE* pNew, const t_char* psName);
+
+// ---- Directory compaction ----
+
+// Packs the entry sets of a directory that is not a root behind its first gap into new
+// clusters; 0 also when there is no gap. -16 for a hidden directory, -27 without room.
+t_int32 qnv5_fs_kfat_compact_dir(t_vol* pVol, FTE* pParent, FTE* pDir);
+// 0 when the directory's "." and ".." and its subdirectories' ".." name what they should,
+// -1 when one does not.
+t_int32 qnv5_fs_kfat_check_compaction(t_vol* pVol, FTE* pParent, FTE* pDir);
+// Gives the 8.3 entry at that offset of the directory whose first cluster is `dwParentFirst`
+// a new first cluster (the walk starts at the directory's first cluster, whatever `dwCluster`).
+t_int32 qnv5_fs_kfat_update_dentry_cluster(t_vol* pVol, t_uint32 dwParentFirst, t_uint32 dwCluster,
+                                           t_uint32 dwOffset, t_uint32 dwNewFirst);
+// Points the ".." entry of every subdirectory of `pDir` at `dwFirst`.
+t_int32 qnv5_fs_kfat_update_children_dotdot(t_vol* pVol, FTE* pDir, t_uint32 dwFirst);
+
+// ---- Hidden area ----
+
+// The direction in which free clusters are sought inside a hidden FAT sector.
+extern t_boolean gbForwardAllocation;
+
+void qnv5_fs_kfat_hdir_init_internal(void);
+// At mount, after the log: opens, makes or shows the area as the mount flags ask; without
+// them refuses (-16) a volume that carries one.
+t_int32 qnv5_fs_kfat_hdir_init(t_uint16 wVolId, t_uint32 dwFlags);
+void qnv5_fs_kfat_hdir_reset(t_uint16 wVolId);
+// The area's allocator, which the FAT core uses for the files of the hidden tree.
+t_int32 qnv5_fs_kfat_hdir_allocate(t_vol* pVTE, t_uint32 dwPrevEOF, t_uint32 dwCount, t_uint32* pdwNext,
+                                   t_boolean bInit, t_boolean bInitTail, t_boolean bWriteLog);
+t_int32 qnv5_fs_kfat_hdir_cache_get_free(t_vol* pVTE, t_uint32* pdwFAT_Number, t_uint32 dwHint,
+                                         t_uint32 dwFAT_Avoid);
+// One free hidden cluster, claiming another FAT sector for the area when none is left.
+t_int32 qnv5_fs_kfat_hdir_take_cluster(t_vol* pVol, t_uint32* pdwCluster);
+// Clusters for a file: from the hidden area for a file of the hidden tree, else as usual.
+t_int32 qnv5_fs_kfat_allocate_file(t_vol* pVol, const FTE* pFile, t_uint32 dwChainEnd, t_uint32 dwCount,
+                                   t_uint32* pdwFirst, t_boolean bInit, t_boolean bInitTail, t_boolean bIsDir);
+// 1 when the cluster lies in a hidden FAT sector.
+t_int32 qnv5_fs_kfat_hdir_is_cluster_for_hdir(t_vol* pVol, t_uint32 dwCluster);
+// Whether a lookup of the child in the parent is one of the area's own name in the root.
+t_boolean qnv5_fs_kfat_hdir_names_root(const t_vol* pVol, const FTE* pParent, const FTE* pChild, t_uint32 dwFlag);
+t_boolean qnv5_fs_kfat_hdir_is_root(const t_vol* pVol, const FTE* pFTE);
+t_int32 qnv5_fs_kfat_hdir_get_root_fte(FTE* pFTE);
+t_int32 qnv5_fs_kfat_hdir_fat_deallocate_sector(t_vol* pVol, t_uint32 dwFATSector);
+// Gives back every hidden FAT sector a release left wholly free.
+t_int32 qnv5_fs_kfat_hdir_release_free_sectors(t_vol* pVol);
+t_int32 qnv5_fs_kfat_hdir_release_fat(t_vol* pVol, t_ioctl_hdir_release_fat* pArg);
+// Used and total hidden clusters (0 and 0 without an area), counted when unknown.
+t_int32 qnv5_fs_kfat_hdir_cluster_get_info(t_uint16 wVolId, t_uint32* pdwUsed, t_uint32* pdwTotal);
+t_uint32 qnv5_fs_kfat_hdir_cluster_get_used(t_uint16 wVolId);
+t_uint32 qnv5_fs_kfat_hdir_cluster_get_total(t_uint16 wVolId);
+// The free clusters only the hidden tree may take.
+t_int32 qnv5_fs_kfat_hdir_reserved(t_vol* pVol, t_uint32* pdwFree);
+void qnv5_fs_kfat_hdir_used_count_up(t_vol* pVol, t_uint32 n);
+void qnv5_fs_kfat_hdir_used_count_down(t_vol* pVol, t_uint32 n);
+// The total grows or shrinks by the clusters one FAT sector describes.
+void qnv5_fs_kfat_hdir_total_count_up(t_vol* pVol, t_uint32 dwFATSector);
+void qnv5_fs_kfat_hdir_total_count_down(t_vol* pVol, t_uint32 dwFATSector);
+void qnv5_fs_kfat_hdir_forget_counts(t_vol* pVol);
+void qnv5_fs_kfat_hdir_bitmap_set(t_vol* pVol, t_uint32 dwFATSector);
+void qnv5_fs_kfat_hdir_bitmap_clear(t_vol* pVol, t_uint32 dwFATSector);
+t_int32 qnv5_fs_kfat_hdir_bitmap_test(t_vol* pVol, t_uint32 dwFATSector);
+t_int32 qnv5_fs_kfat_hdir_bitmap_write(t_vol* pVol, t_uint32 dwFATSector, t_boolean bFull);
+// Raw sector access that keeps the hidden area out of reach.
+t_int32 qnv5_fs_kfat_hdir_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg);
+
+// ---- Check disk ----
+
+// Checks the mounted volume's tree and FAT, repairing as the enuCHKDSK_ mode says: 0, -16 for
+// a volume that is not mounted, -4 without memory, -8 for a tree that cannot be walked.
+t_int32 qnv5_fs_kfat_chkdsk(t_uint16 wVolId, t_uint32 dwFlags);

@@ -100,10 +100,13 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
     give_record(undo);
     return r;
   }
-  if (k.dwFSI_FreeCount != KFAT_FREE_COUNT_INVALID && k.dwFSI_FreeCount < dwCount) {
+  // What is free in the hidden area is not this allocation's to take.
+  t_uint32 reserved = 0;
+  if (k.dwFSI_FreeCount != KFAT_FREE_COUNT_INVALID) r = qnv5_fs_kfat_hdir_reserved(pVol, &reserved);
+  if (r < 0 || (k.dwFSI_FreeCount != KFAT_FREE_COUNT_INVALID && t_uint64{k.dwFSI_FreeCount} < t_uint64{reserved} + dwCount)) {
     give_record(straddle);
     give_record(undo);
-    return QNV5_ENOSPC;
+    return r < 0 ? r : QNV5_ENOSPC;
   }
 
   undo->dwLogType = enuLOG_Deallocate;
@@ -204,6 +207,7 @@ bool releasable(t_vol* pVol, t_uint32 dwFirst) {
 void set_up_release(t_vol* pVol, t_kfat_log* pRec, t_uint32 dwNewEnd, t_uint32 dwFirst) {
   const t_kfat_boot_record& k = kbr_of(pVol);
   pRec->dwLogType = enuLOG_Deallocate;
+  if (qnv5_fs_kfat_hdir_is_cluster_for_hdir(pVol, dwFirst) == 1) pRec->dwLogType |= enuLOG_HDIR;
   t_deallocate_log& d = pRec->u.stDeallocate;
   d.dwStartToFree = dwFirst;
   if (qnv5_fs_kfat_is_cluster(&k, dwNewEnd)) {
@@ -236,12 +240,15 @@ t_int32 qnv5_fs_kfat_unlink_chain_ex(t_vol* pVol, t_uint32 dwNewEnd, t_uint32 dw
   }
   if (r == QNV5_OK) r = qnv5_fs_kfat_log_do_recover_deallocate(pVol, &d);
   const t_uint32 count = d.dwClusterCount;
+  const bool hidden = (rec->dwLogType & enuLOG_HDIR) != 0;
   give_record(rec);
   if (r < 0) {
     k.dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
+    qnv5_fs_kfat_hdir_forget_counts(pVol);
     return r;
   }
   qnv5_fs_kfat_free_count_up(&k, count);
+  if (hidden) qnv5_fs_kfat_hdir_used_count_down(pVol, count);
   return static_cast<t_int32>(count);
 }
 

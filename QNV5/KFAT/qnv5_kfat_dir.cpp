@@ -344,6 +344,10 @@ t_int32 qnv5_fs_kfat_lookup_child(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
     pParent->u.kfat.dwCluster = pParent->dwMe;
   }
   pChild->wVolId = pParent->wVolId;
+  // The hidden area's tree is named in the root but kept in the area's own record.
+  if (qnv5_fs_kfat_hdir_names_root(vol, pParent, pChild, dwFlag)) {
+    return (dwFlag & enuLOOK_FILE_ONLY) ? QNV5_EISDIR : qnv5_fs_kfat_hdir_get_root_fte(pChild);
+  }
   pChild->u.kfat.dwParentFirstCluster = pParent->dwMe;
   std::memset(&pChild->u.kfat.stEODI, 0, sizeof pChild->u.kfat.stEODI);
 

@@ -141,7 +141,7 @@ t_int32 qnv5_fs_kfat_creat_helper(FTE* pParent, FTE* pChild, t_uint32 dwAttribut
   if (c.stEODI.dwEC_EntryCount < count) {
     if (qnv5_fs_kfat_is_fixed_root(v, pParent) || c.stEODI.dwEOD_Offset >= KFAT_DIRECTORY_SIZE_MAX) return QNV5_ENOSPC;
     const t_uint32 clusters = k.dwClusterSizeByte <= 512 && count > 16 ? 2 : 1;
-    const t_int32 r = qnv5_fs_kfat_allocate(v, old_end, clusters, &first_new, QNV5_TRUE, QNV5_FALSE, QNV5_TRUE);
+    const t_int32 r = qnv5_fs_kfat_allocate_file(v, pParent, old_end, clusters, &first_new, QNV5_TRUE, QNV5_FALSE, QNV5_TRUE);
     if (r < 0) return r;
     grew = true;
   }
@@ -250,7 +250,8 @@ t_int32 qnv5_fs_kfat_mkdir(FTE* pParent, FTE* pChild, t_uint32 dwMode) {
   t_dir_entry& e = set[n - 1];
 
   t_uint32 cluster = 0;
-  r = qnv5_fs_kfat_cache_get_free(v, &cluster, k.dwNxtFreeClusForDir, 0);
+  const bool hidden = v->pstHDir != nullptr && (pParent->dwFlags & enuFILE_HIDDEN);
+  r = hidden ? qnv5_fs_kfat_hdir_take_cluster(v, &cluster) : qnv5_fs_kfat_cache_get_free(v, &cluster, k.dwNxtFreeClusForDir, 0);
   if (r < 0) return r;
   qnv5_fs_kfat_set_first_cluster_of(&e, cluster);
   t_dir_entry dots[2] = {e, pParent->u.kfat.stDir};
@@ -275,10 +276,12 @@ t_int32 qnv5_fs_kfat_mkdir(FTE* pParent, FTE* pChild, t_uint32 dwMode) {
     qnv5_fs_kfat_log_write_ok(v);
     return r;
   }
-  if (!(pChild->dwFlags & enuFILE_HIDDEN)) {
+  if (hidden) {
+    qnv5_fs_kfat_hdir_used_count_up(v, 1);
+  } else {
     k.dwNxtFreeClusForDir = cluster + 1;
-    qnv5_fs_kfat_free_count_down(&k, 1);
   }
+  qnv5_fs_kfat_free_count_down(&k, 1);
   qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
@@ -317,6 +320,7 @@ t_int32 qnv5_fs_kfat_rmdir_ex(FTE* pParent, FTE* pChild, t_uint32 bForced) {
   if (v == nullptr) return QNV5_EBADF;
   t_kfat_boot_record& k = kbr_of(v);
   if (!is_dir(pChild)) return QNV5_ENOTDIR;
+  if (qnv5_fs_kfat_hdir_is_root(v, pChild)) return QNV5_EINVALID;
   if (!bForced) {
     if (k.enuFAT_Type == enuKFAT32 && pChild->dwMe == k.dwRootCluster) return QNV5_ENOTDIR;
     if (pChild->dwMe < 2 || pChild->dwMe > k.dwDataClusterCount + 1) return QNV5_EFAT;
@@ -571,6 +575,11 @@ t_int32 qnv5_fs_kfat_rename(FTE* pOldParent, FTE* pOld, FTE* pNewParent, FTE* pN
   const bool blank = (pNew->dwFlags & enuFILE_FREE) != 0;
   if (qnv5_fs_kfat_is_log_file(v, pOld) || (!blank && qnv5_fs_kfat_is_log_file(v, pNew))) return QNV5_EACCESS;
   if (pOld->dwMe > k.dwDataClusterCount + 1 || pOld->dwMe == 1) return QNV5_EACCESS;
+  // The hidden tree's files stay in it, and its root stays where the area keeps it.
+  if (v->pstHDir != nullptr) {
+    if ((pOld->dwFlags & enuFILE_HIDDEN) != (pNewParent->dwFlags & enuFILE_HIDDEN)) return QNV5_EINVALID;
+    if (qnv5_fs_kfat_hdir_is_root(v, pOld) || (!blank && qnv5_fs_kfat_hdir_is_root(v, pNew))) return QNV5_EACCESS;
+  }
   t_uint32 length = 0;
   while (psName[length] != 0 && length < QNV5_MAX_NAME_LENGTH) ++length;
   if (is_dir(pOld)) {

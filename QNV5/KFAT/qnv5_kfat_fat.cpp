@@ -215,6 +215,13 @@ t_int32 qnv5_fs_kfat_cache_get_free(t_vol* pVol, t_uint32* pdwCluster, t_uint32 
     const t_uint32 from = pass == 0 ? dwHint : 2;
     const t_uint32 to = pass == 0 ? last : dwHint - 1;
     for (t_uint32 c = from; c <= to && c >= 2; ++c) {
+      if (pVol->pstHDir != nullptr && qnv5_fs_kfat_hdir_is_cluster_for_hdir(pVol, c) == 1) {
+        // The whole FAT sector belongs to the hidden area: on behind it.
+        const t_int32 end = qnv5_fs_kfat_get_last_cluster(&k, static_cast<t_uint32>(qnv5_fs_kfat_get_fat_sector_number(&k, c)));
+        if (end < 0) return QNV5_EPROG;
+        c = static_cast<t_uint32>(end);
+        continue;
+      }
       t_uint32 v;
       const t_int32 r = qnv5_fs_kfat_cache_get(pVol, c, &v);
       if (r < 0) return r;

@@ -407,60 +407,35 @@ t_int32 replay_hdir_creat(t_vol* pVol, const t_hdir_creat_log& h) {
   if (h.dwHDirFATSector >= k.dwFirstRootSector || h.dwHDirFATSector2 >= k.dwFirstRootSector) return QNV5_EINVALID;
   for (const t_uint32 sector : {h.dwHDirFATSector, h.dwHDirFATSector2}) {
     if (sector == 0) continue;
-    const t_int32 r = qnv5_fs_kfat_cache_erase(pVol, sector, 1, QNV5_FALSE);
+    // Every copy the volume keeps alike: the area was made in all of them.
+    const t_int32 r = qnv5_fs_kfat_cache_erase(pVol, sector, 1, (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? QNV5_TRUE : QNV5_FALSE);
     if (r < 0) return r;
   }
   return QNV5_OK;
 }
 
-// Points the ".." entry of every subdirectory of the directory at `dwFirst` back at it.
-t_int32 update_children_dotdot(t_vol* pVol, t_uint32 dwFirst) {
-  KfatWorkEntry dir;
-  KfatWorkEntry child;
-  KfatWork work(kMaxSetEntries * kEntry, false);
-  if (!work.ok()) return QNV5_ENOMEM;
-  open_directory(pVol, dir.get(), dwFirst);
-  for (;;) {
-    t_uint32 n = 0, longs = 0;
-    const t_int32 g = qnv5_fs_kfat_get_directory_entry(pVol, dir.get(), child.get(), work.as<t_dir_entry>(), &n, &longs);
-    if (g == QNV5_EEOC) return QNV5_OK;
-    if (g < 0) return g;
-    const t_dir_entry& e = work.as<t_dir_entry>()[n - 1];
-    const t_uint32 first = qnv5_fs_kfat_get_first_cluster_of(&e);
-    if (!(e.cDir_Attr & enuFAT_ATTR_DIR) || e.sDir_Name[0] == '.' || !qnv5_fs_kfat_is_cluster(&kbr_of(pVol), first)) continue;
-    const t_uint32 position = dir->u.kfat.dwCurrentOffset;
-    child->wVolId = pVol->wVolId;
-    child->dwMe = first;
-    child->u.kfat.dwParentFirstCluster = dwFirst;
-    child->u.kfat.dwCacheCluster = first;
-    child->u.kfat.dwCacheOffset = 0;
-    child->u.kfat.dwCluster = first;
-    const t_int32 r = qnv5_fs_kfat_dir_update_dotdot(pVol, child.get());
-    if (r < 0) return r;
-    open_directory(pVol, dir.get(), dwFirst);
-    dir->u.kfat.dwCurrentOffset = position;
-    dir->u.kfat.dwCurrentEntryOffset = position / kEntry;
-  }
-}
-
-// An interrupted compaction is undone: the directory gets its old chain back.
+// An interrupted compaction is undone: the directory gets its old chain and links back, and
+// the copy, where it was taken already, is freed.
 t_int32 replay_compaction(t_vol* pVol, const t_compactdir_log& c) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
   t_int32 r;
   if (c.dwLastFullCluster != 0) {
     r = qnv5_fs_kfat_cache_link_cluster(pVol, c.dwLastFullCluster, c.dwFirstCompactCluster);
   } else {
-    RecordedEntries e(pVol, c.dwParentFirstCluster, c.dwParentClusterOffset, 1);
-    r = e.read();
-    if (r == QNV5_OK && qnv5_fs_kfat_get_first_cluster_of(&e.last()) != c.dwFirstOriginalCluster) {
-      qnv5_fs_kfat_set_first_cluster_of(&e.last(), c.dwFirstOriginalCluster);
-      r = e.write();
+    r = qnv5_fs_kfat_update_dentry_cluster(pVol, c.dwParentFirstCluster, c.dwParentCluster, c.dwParentClusterOffset,
+                                           c.dwFirstOriginalCluster);
+    KfatWorkEntry dir;
+    if (r == QNV5_OK && !dir.ok()) r = QNV5_ENOMEM;
+    if (r == QNV5_OK) {
+      qnv5_fs_kfat_setup_dir(pVol, dir.get(), c.dwFirstOriginalCluster, 0);
+      r = qnv5_fs_kfat_update_children_dotdot(pVol, dir.get(), c.dwFirstOriginalCluster);
     }
-    if (r == QNV5_OK) r = update_children_dotdot(pVol, c.dwFirstOriginalCluster);
   }
-  if (r < 0) return r;
-  if (c.dwFirstNewCluster != 0 && qnv5_fs_kfat_is_cluster(&kbr_of(pVol), c.dwFirstNewCluster)) {
-    r = qnv5_fs_kfat_unlink_chain(pVol, c.dwFirstNewCluster, 0, 1);
-  }
+  if (r < 0 || !qnv5_fs_kfat_is_cluster(&k, c.dwFirstNewCluster)) return r;
+  t_uint32 v = 0;
+  r = qnv5_fs_kfat_cache_get(pVol, c.dwFirstNewCluster, &v);
+  if (r < 0 || v == KFAT_FREE) return r;
+  r = qnv5_fs_kfat_unlink_chain(pVol, c.dwFirstNewCluster, 0, 1);
   return r < 0 ? r : QNV5_OK;
 }
 
@@ -626,13 +601,17 @@ t_int32 qnv5_fs_kfat_log_do_recovery(t_vol* pVol) {
 }
 
 t_int32 qnv5_fs_kfat_log_do_recover(t_vol* pVol, t_kfat_log* pRecord) {
-  const t_uint32 type = pRecord->dwLogType & 0xFFFF;
+  t_uint32 type = pRecord->dwLogType & 0xFFFF;
   if (type == enuLOG_OK || type == enuLOG_None) return QNV5_OK;
-  // A record of a hidden area needs that area, which no volume here has: it is left as it is
-  // rather than failing a mount that would otherwise succeed.
-  if (type & enuLOG_HDIR) return QNV5_OK;
   // What the caches hold of the volume may predate the loss.
   qnv5_bcm_sync_dev(dev_of(pVol), enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
+  // A record of the hidden area's files needs the area open while it is replayed.
+  const bool hidden = (type & enuLOG_HDIR) != 0;
+  if (hidden) {
+    const t_int32 h = qnv5_fs_kfat_hdir_init(pVol->wVolId, QNV5_MOUNT_HDIR);
+    if (h < 0) return h;
+    type &= ~static_cast<t_uint32>(enuLOG_HDIR);
+  }
   t_int32 r = QNV5_OK;
   switch (type) {
     case enuLOG_MkDir: r = replay_mkdir(pVol, pRecord->u.stMkDir); break;
@@ -646,10 +625,11 @@ t_int32 qnv5_fs_kfat_log_do_recover(t_vol* pVol, t_kfat_log* pRecord) {
     case enuLOG_HDirCreat: r = replay_hdir_creat(pVol, pRecord->u.stHDirCreat); break;
     case enuLOG_HDirShow: r = qnv5_fs_kfat_log_do_recover_hdir_show(pVol, &pRecord->u.stHDirShow); break;
     case enuLOG_DirCompaction: r = replay_compaction(pVol, pRecord->u.stCompactDir); break;
-    default: return QNV5_OK;  // nothing to replay, and nothing to close
+    default: r = QNV5_EINVALID; break;  // nothing to replay, and nothing to close
   }
   // A replay that failed leaves its record the newest, for the next mount to try again.
   if (r == QNV5_OK) qnv5_fs_kfat_log_write_ok(pVol);
+  if (hidden) qnv5_fs_kfat_hdir_reset(pVol->wVolId);
   return QNV5_OK;
 }
 
@@ -663,21 +643,30 @@ t_int32 qnv5_fs_kfat_log_do_recover_hdir_show(t_vol* pVol, const t_hdir_show_log
     const t_int32 r = write_entries(pVol, dir.get(), pRec->dwParentClusterOffset, pRec->stHDirDEnt, pRec->dwDE_Count);
     if (r < 0) return r;
   }
-  for (const t_uint32 c : {pRec->dwHDirInfoCluster, pRec->dwHDirFSMCluster}) {
-    if (!qnv5_fs_kfat_is_cluster(&k, c)) continue;
-    t_uint32 v = 0;
-    t_int32 r = qnv5_fs_kfat_cache_get(pVol, c, &v);
-    if (r < 0) return r;
-    if (v == KFAT_FREE) continue;
-    if (v >= qnv5_fs_kfat_reserved_value(&k)) {
-      r = qnv5_fs_kfat_cache_link_cluster(pVol, c, KFAT_FREE);
-      if (r == QNV5_OK) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), 1);
-    } else {
-      r = qnv5_fs_kfat_unlink_chain(pVol, c, 0, 1);
+  // The info cluster and the bitmap chain (a few clusters) are freed in every FAT copy the
+  // volume keeps alike, each copy walked on its own: a loss may have cut between the copies.
+  const t_uint32 copies = (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? k.dwNumFATs : 1;
+  t_uint32 freed = 0;
+  t_int32 r = QNV5_OK;
+  for (const t_uint32 first : {pRec->dwHDirInfoCluster, pRec->dwHDirFSMCluster}) {
+    for (t_uint32 n = 0; n < copies && r == QNV5_OK; ++n) {
+      t_uint32 c = first;
+      for (t_uint32 steps = 0; qnv5_fs_kfat_is_cluster(&k, c) && steps <= k.dwDataClusterCount; ++steps) {
+        t_uint32 v = 0;
+        r = qnv5_fs_kfat_cache_get_nth(pVol, c, &v, n);
+        if (r < 0 || v == KFAT_FREE) break;
+        t_fat_update_log u = {c, KFAT_FREE, 0, 0};
+        r = qnv5_fs_kfat_cache_update(pVol, &u, n);
+        if (r < 0) break;
+        if (n == 0) ++freed;
+        c = v;
+      }
     }
-    if (r < 0) return r;
   }
-  return QNV5_OK;
+  const t_int32 s = qnv5_fcm_sync_dev(dev_of(pVol), enuFCACHE_SYNC);
+  if (r == QNV5_OK) r = s;
+  if (r == QNV5_OK) qnv5_fs_kfat_free_count_up(&kbr_of(pVol), freed);
+  return r;
 }
 
 // ---- Freeing a long chain ----
@@ -787,5 +776,6 @@ t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pR
   if (r == QNV5_OK) r = s;
   if (qnv5_fcm_set_state(static_cast<t_uint32>(state)) < 0 && r == QNV5_OK) r = QNV5_EFCACHE_SET;
   if (r == QNV5_OK) k.dwFSI_NxtFree = pRec->dwStartToFree;
+  if (r == QNV5_OK) r = qnv5_fs_kfat_hdir_release_free_sectors(pVol);
   return r;
 }

@@ -514,3 +514,48 @@ typedef struct {
   };
 } t_circular_array;
 static_assert(sizeof(t_circular_array) == 4112);
+
+// ---- The hidden area ----
+
+// The root record in the first sector of the info cluster (the volume's last cluster).
+typedef struct {
+  t_uint32 dwSig1;
+  t_uint32 dwHDirRootCluster;
+  t_uint32 dwFSMCluster;  // the bitmap chain
+  t_uint32 dwQNV5Version;
+  t_dir_entry stHDirDEnt[3];  // the name's long-name entries and its short entry
+  t_uint32 dwSig2;
+} t_kfat_hdir_root_sector;
+static_assert(sizeof(t_kfat_hdir_root_sector) == 116);
+
+#define KFAT_HDIR_SIG1 0x19761225u
+#define KFAT_HDIR_SIG2 0xE689EDDAu  // ~KFAT_HDIR_SIG1
+#define KFAT_HDIR_VERSION 0x01060001u
+#define KFAT_HDIR_BITMAP_MAX 1028   // bytes: FATs of up to 8223 sectors
+
+typedef enum { enuHDIR_ACTIVE = 1 } t_enu_hdir;
+typedef enum {
+  enuHDIR_FAT_NORMAL = 1,
+  enuHDIR_FAT_HIDDEN = 2,
+  enuHDIR_DATA_NORMAL = 4,
+  enuHDIR_DATA_HIDDEN = 8,
+} t_enu_hdir_sector;
+
+// One volume's hidden area while it is mounted. Counts are KFAT_FREE_COUNT_INVALID (-11)
+// while unknown.
+typedef struct {
+  t_uint32 dwHDirInfoCluster;
+  t_uint32 dwHDirRootCluster;
+  t_uint32 dwFSMCluster;
+  t_uint32 dwNextFreeCluster;
+  t_uint32 dwUsedClusterCount;
+  t_uint32 dwTotalClusterCount;
+  t_uint32 dwFlag;
+  t_uint8 pBitMap[KFAT_HDIR_BITMAP_MAX];  // bit i: FAT sector (first FAT sector + i) is hidden
+} t_kfat_hdir;
+
+// What opening or making a hidden area can fail with, beside the common codes.
+#define QNV5_HDIR_EINIT (-0x101)     // no valid area after making one; FAT12
+#define QNV5_HDIR_ENOHDIR (-0x102)   // the volume has no area
+#define QNV5_HDIR_EACCESS (-0x103)
+#define QNV5_HDIR_ENOMEM (-0x104)    // no free slot, or a FAT too large for the bitmap

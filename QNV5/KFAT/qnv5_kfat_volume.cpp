@@ -148,10 +148,6 @@ void fill_operations(t_vol* pVol) {
   op.dOp.pfReaddir_stat = qnv5_fs_kfat_readdir_stat;
 }
 
-t_int32 qnv5_fs_kfat_chkdsk(t_uint16, t_uint32) {
-  return QNV5_ENOSUPPORT;  // check disk is not part of this firmware's FAT core yet
-}
-
 }  // namespace
 
 void qnv5_fs_kfat_filesystem_entry(t_filesystem_table_entry* pEntry) {
@@ -179,7 +175,7 @@ t_int32 qnv5_fs_kfat_read_boot_record(t_vol* pVol, t_uint32 dwFlags) {
   if (qnv5_fs_kfat_log_init(pVol, dwFlags) < 0) return QNV5_ELOG_RECOVERY;
   // Directory clusters are sought from about seven-eighths of the volume on, away from data.
   k.dwNxtFreeClusForDir = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
-  return QNV5_OK;
+  return qnv5_fs_kfat_hdir_init(pVol->wVolId, dwFlags);
 }
 
 t_int32 qnv5_fs_kfat_read_boot_record_info(t_vol* pVol) {
@@ -192,19 +188,16 @@ t_int32 qnv5_fs_kfat_read_boot_record_info(t_vol* pVol) {
 }
 
 t_int32 qnv5_fs_kfat_fsctl(t_vol* pVol, t_uint32 dwCommand, void* pArg) {
+  if (dwCommand != QNV5_FSCTL_FILL_PARENT && dwCommand != QNV5_FSCTL_COMPACT_DIRECTORY &&
+      dwCommand != QNV5_FSCTL_CHECK_COMPACTDIR) {
+    return QNV5_ENOSUPPORT;
+  }
+  auto* a = static_cast<t_fsctl_fill_parent*>(pArg);
+  if (a == nullptr || a->pFTE_Parent == nullptr || a->pFTE_Child == nullptr) return QNV5_EINVALID;
   switch (dwCommand) {
-    case QNV5_FSCTL_FILL_PARENT: {
-      if (pArg == nullptr) return QNV5_EINVALID;
-      auto* a = static_cast<t_fsctl_fill_parent*>(pArg);
-      if (a->pFTE_Parent == nullptr || a->pFTE_Child == nullptr) return QNV5_EINVALID;
-      qnv5_fs_kfat_setup_parent(pVol, a->pFTE_Parent, a->pFTE_Child);
-      return QNV5_OK;
-    }
-    case QNV5_FSCTL_COMPACT_DIRECTORY:
-    case QNV5_FSCTL_CHECK_COMPACTDIR:
-      if (pArg == nullptr) return QNV5_EINVALID;
-      return QNV5_ENOSUPPORT;  // directory compaction is not part of this core yet
-    default: return QNV5_ENOSUPPORT;
+    case QNV5_FSCTL_COMPACT_DIRECTORY: return qnv5_fs_kfat_compact_dir(pVol, a->pFTE_Parent, a->pFTE_Child);
+    case QNV5_FSCTL_CHECK_COMPACTDIR: return qnv5_fs_kfat_check_compaction(pVol, a->pFTE_Parent, a->pFTE_Child);
+    default: qnv5_fs_kfat_setup_parent(pVol, a->pFTE_Parent, a->pFTE_Child); return QNV5_OK;
   }
 }
 
@@ -216,7 +209,13 @@ t_int32 qnv5_fs_kfat_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg) {
       if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_ENODEV;
       return qnv5_fs_kfat_misc_clean_nand(v, static_cast<t_ioctl_fat_clean_nand*>(pArg));
     }
-    case QNV5_IOCTL_HDIR_RELEASE_FAT: return QNV5_ENOSUPPORT;  // no volume here has a hidden area
+    case QNV5_IOCTL_LDEV_READ_SECTOR:
+    case QNV5_IOCTL_LDEV_WRITE_SECTOR: return qnv5_fs_kfat_hdir_ioctl(dwDevId, dwCommand, pArg);
+    case QNV5_IOCTL_HDIR_RELEASE_FAT: {
+      t_vol* v = qnv5_vm_get_volume_of_device(dwDevId);
+      if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_ENODEV;
+      return qnv5_fs_kfat_hdir_release_fat(v, static_cast<t_ioctl_hdir_release_fat*>(pArg));
+    }
     default: return qnv5_ddm_ioctl(dwDevId, dwCommand, pArg);
   }
 }
@@ -236,6 +235,7 @@ t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
   t_vol* v = qnv5_vm_get_volume_entry(wVolId);
   if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
   const t_uint16 dev = v->stBootRecord.wDevId;
+  qnv5_fs_kfat_hdir_reset(wVolId);
   if (v->dwFlag & enuVOLUME_READ_ONLY) {
     qnv5_bcm_sync_dev(dev, enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
     qnv5_fcm_sync_dev(dev, enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
@@ -270,5 +270,5 @@ t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat) {
   pStat->f_maxfilesize = v->stBootRecord.dwMaxFileSize;
   pStat->f_namelen = QNV5_FAT_FILE_NAME_MAX_LENGTH;
   pStat->f_dummy[0] = pStat->f_dummy[1] = 0;
-  return QNV5_OK;
+  return qnv5_fs_kfat_hdir_cluster_get_info(wVolId, &pStat->f_bused_hidden, &pStat->f_blocks_hidden);
 }

@@ -135,7 +135,7 @@ t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t
     if (r < 0) return r;
     if ((pFTE->dwFlags & enuFILE_NO_WRITE_UPDATE) && !grows) return static_cast<t_int32>(dwCount);
   } else {
-    r = qnv5_fs_kfat_allocate(v, last, needed - held, &first_new, QNV5_FALSE, QNV5_FALSE, QNV5_FALSE);
+    r = qnv5_fs_kfat_allocate_file(v, pFTE, last, needed - held, &first_new, QNV5_FALSE, QNV5_FALSE, QNV5_FALSE);
     if (r < 0) return r;
     added = true;
     w.dwStartToFree = first_new;
@@ -302,7 +302,7 @@ t_int32 qnv5_fs_kfat_truncate(FTE* pParent, FTE* pFTE, t_uint32 dwSize) {
   bool added = false;
   t_uint32 first_new = 0;
   if (needed > held) {
-    r = qnv5_fs_kfat_allocate(v, last, needed - held, &first_new, QNV5_TRUE, QNV5_FALSE, QNV5_FALSE);
+    r = qnv5_fs_kfat_allocate_file(v, pFTE, last, needed - held, &first_new, QNV5_TRUE, QNV5_FALSE, QNV5_FALSE);
     if (r < 0) {
       e = old_entry;
       return r;

@@ -75,9 +75,9 @@ t_int32 mount(const t_char* psDevice, const t_char* psVolume, t_uint32 dwFlags =
   return qnv5_mount(psDevice, psVolume, kFatType, dwFlags, nullptr);
 }
 
-// Check disk repairs a volume the FAT core can mount without replaying its log; the repaired
-// volume is then mounted as usual. Until the FAT core has check disk, it answers -7 and the
-// volume is left as it was.
+// Check disk repairs a volume the FAT core can mount without replaying its log (a log whose
+// records cannot be read fails every ordinary mount); the repaired volume is then mounted as
+// usual. A volume check disk cannot walk is left as it was.
 bool repaired(const Drive& d) {
   if (mount(d.device, d.volume, QNV5_MOUNT_NO_LOG) != 0) return false;
   const t_int32 checked = qnv5_chkdsk(d.device, kFatType, enuCHKDSK_REPAIR);

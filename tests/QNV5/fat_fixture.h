@@ -164,13 +164,16 @@ class FatTest : public FsBaseTest {
  protected:
   static void SetUpTestSuite() { load_start_codepage(); }
 
-  // The lower layers, both caches and a free volume table, in a task.
+  // The lower layers, both caches, the pool check disk takes its tables from and a free volume
+  // table, in a task.
   void RunFat(std::function<void()> body) {
     RunWithDevices([&] {
       ASSERT_EQ(qnv5_bcm_init(), 0);
       ASSERT_EQ(qnv5_fat_cache_init(), 0);
+      ASSERT_EQ(qnv5_memory_init(), 0);
       for (auto& v : stVolumeTable) qnv5_vm_free_volume_entry(&v);
       body();
+      qnv5_memory_reset();
       qnv5_bcm_reset();
       qnv5_fat_cache_reset();
     });
@@ -287,6 +290,7 @@ class FatTest : public FsBaseTest {
   void power_loss(const Medium& m, uint16_t vol = 0) {
     qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH | enuBCACHE_NOWRITE);
     qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD | enuFCACHE_NOWRITE);
+    qnv5_fs_kfat_hdir_reset(vol);
     qnv5_vm_free_volume_entry(&stVolumeTable[vol]);
   }
 

@@ -126,6 +126,14 @@ class FatOps {
     }
     return out;
   }
+  // The first cluster the ".." entry of a directory names.
+  t_uint32 dotdot(const std::u16string& path) {
+    Entry d;
+    if (find(path, &d) < 0) return UINT32_MAX;
+    t_dir_entry e{};
+    if (qnv5_fs_kfat_file_read(&v_, d.get(), 32, reinterpret_cast<t_uint8*>(&e), 32) != 32) return UINT32_MAX;
+    return qnv5_fs_kfat_get_first_cluster_of(&e);
+  }
   t_uint32 free_clusters() {
     t_statfs st{};
     return op().vOp.pfStatFs(v_.wVolId, &st) == 0 ? st.f_bfree : UINT32_MAX;

@@ -1,7 +1,7 @@
 // Directories through the API on a card laid out by mtools: listings, hashed directories (as
 // one listing, and as the place of their files), the table of directory handles, relative
-// paths, and the refusals of make, remove, rename and compaction. Creating, removing and
-// renaming for real wait for the FAT core's write side.
+// paths, the refusals of make, remove, rename and compaction, and a compaction through the
+// control call.
 
 #include <algorithm>
 #include <string>
@@ -289,6 +289,44 @@ TEST_F(ApiDirTest, CompactionRefusesTheRootAndOtherDrives) {
     EXPECT_EQ(qnv5_fsctl(u"/b/", QNV5_FSCTL_COMPACT_DIRECTORY, file), -1);
     EXPECT_EQ(qnv5_get_errno(), QNV5_ENOTDIR);
   });
+}
+
+// The compaction controls through the API: a folder whose first files were deleted is packed
+// while no file under it is open, its files read back in their order, the link check passes,
+// and fsck.fat finds the card clean.
+TEST_F(ApiDirTest, CompactionPacksAFolderThroughTheControlCall) {
+  auto name = [](int i) { return "/b/Photos/picture number " + std::to_string(100 + i) + ".jpg"; };
+  Run([&] {
+    Mount();
+    for (int i = 0; i < 40; ++i) {
+      const t_int32 fd = qnv5_open(c(w(name(i))), O_CREAT | O_WRONLY);
+      ASSERT_GE(fd, 0) << qnv5_get_errno();
+      ASSERT_EQ(qnv5_write(fd, name(i).data(), static_cast<t_uint32>(name(i).size())), static_cast<ssize_t>(name(i).size()));
+      ASSERT_EQ(qnv5_close(fd), 0);
+    }
+    Names kept = {".", ".."};
+    for (int i = 0; i < 40; ++i) {
+      if (i < 30 && i % 3 != 2) {
+        ASSERT_EQ(qnv5_unlink(c(w(name(i)))), 0);
+      } else {
+        kept.push_back(name(i).substr(10));
+      }
+    }
+    t_char photos[] = u"/b/Photos";
+    const t_int32 fd = qnv5_open(c(w(name(39))), O_RDONLY);
+    EXPECT_EQ(qnv5_fsctl(u"/b/", QNV5_FSCTL_COMPACT_DIRECTORY, photos), -1);
+    EXPECT_EQ(qnv5_get_errno(), QNV5_EBUSY) << "a file under it is open";
+    EXPECT_EQ(qnv5_close(fd), 0);
+    t_statfs before{}, after{};
+    ASSERT_EQ(qnv5_statfs(u"/b/", &before), 0);
+    ASSERT_EQ(qnv5_fsctl(u"/b/", QNV5_FSCTL_COMPACT_DIRECTORY, photos), 0) << qnv5_get_errno();
+    ASSERT_EQ(qnv5_statfs(u"/b/", &after), 0);
+    EXPECT_GT(after.f_bfree, before.f_bfree) << "the packed folder needs fewer clusters";
+    EXPECT_EQ(qnv5_fsctl(u"/b/", QNV5_FSCTL_CHECK_COMPACTDIR, photos), 0);
+    EXPECT_EQ(List(u"/b/Photos"), kept);
+    for (int i = 29; i < 40; ++i) EXPECT_EQ(ReadAll(c(w(name(i)))), name(i));
+  });
+  run("fsck.fat -n '" + card_path_ + "'");
 }
 
 // ---- Making and removing (the FAT core's write side) ----

@@ -2,6 +2,7 @@
 // unmounting with their errors, a forced unmount under open files and directories, volume
 // status and information, the device controls, and shut-down.
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,6 +243,73 @@ TEST_F(ApiVolumeTest, StatusAndVolumeInformation) {
     EXPECT_EQ(qnv5_closedir(dir), 0);
     EXPECT_EQ(qnv5_close(fd), 0);
   });
+}
+
+// A mount that asks for it makes the hidden area, whose tree no listing shows; a mount that
+// does not ask is refused; a mount that asks to show it turns it into an ordinary folder, which
+// fsck.fat and mtools then read like any other.
+TEST_F(ApiVolumeTest, AHiddenAreaIsMadeAndShownOnlyWhenAMountAsks) {
+  const auto mount = [](t_uint32 flags) { return qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", flags, nullptr); };
+  Run([&] {
+    ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(mount(QNV5_MOUNT_HDIR_CREATE), 0) << qnv5_get_errno();
+    ASSERT_EQ(qnv5_mkdir(u"/b/__hidden__/Notes", 0), 0) << qnv5_get_errno();
+    const t_int32 fd = qnv5_open(u"/b/__hidden__/Notes/secret.txt", O_CREAT | O_WRONLY);
+    ASSERT_GE(fd, 0) << qnv5_get_errno();
+    EXPECT_EQ(qnv5_write(fd, "the secret", 10), 10);
+    EXPECT_EQ(qnv5_close(fd), 0);
+    EXPECT_EQ(List(u"/b/"), (std::vector<std::string>{"A.TXT", "Photos", "qnv5_160.ess"}));
+    EXPECT_EQ(List(u"/b/__hidden__"), (std::vector<std::string>{".", "..", "Notes"}));
+    t_statfs s{};
+    ASSERT_EQ(qnv5_statfs(u"/b/", &s), 0);
+    EXPECT_GT(s.f_blocks_hidden, 0u);
+    EXPECT_EQ(s.f_bused_hidden, 5u) << "info, bitmap, root, Notes and the file";
+    ASSERT_EQ(qnv5_umount(u"/b/"), 0);
+
+    EXPECT_EQ(mount(0), -1);
+    EXPECT_EQ(qnv5_get_errno(), QNV5_EACCESS);
+    ASSERT_EQ(mount(QNV5_MOUNT_HDIR_SHOW), 0) << qnv5_get_errno();
+    EXPECT_EQ(List(u"/b/"), (std::vector<std::string>{"A.TXT", "Photos", "qnv5_160.ess", "__hidden__"}));
+    EXPECT_EQ(ReadAll(u"/b/__hidden__/Notes/secret.txt"), "the secret");
+    ASSERT_EQ(qnv5_statfs(u"/b/", &s), 0);
+    EXPECT_EQ(s.f_blocks_hidden, 0u);
+    ASSERT_EQ(qnv5_umount(u"/b/"), 0);
+    EXPECT_EQ(mount(0), 0) << "shown, the volume is an ordinary one";
+  });
+  run("fsck.fat -n '" + card_path_ + "'");
+  EXPECT_EQ(Mtools("mtype ::__hidden__/Notes/secret.txt"), "the secret");
+}
+
+// Check disk through the API: a card with clusters no file reaches is refused while it is not
+// mounted, mended when it is, and fsck.fat finds it clean afterwards.
+TEST_F(ApiVolumeTest, CheckDiskMendsAMountedCard) {
+  // Two clusters near the card's end taken in both FATs, by no file.
+  std::vector<uint8_t> boot(512);
+  std::FILE* f = std::fopen(card_path_.c_str(), "r+be");
+  ASSERT_EQ(std::fread(boot.data(), 1, 512, f), 512u);
+  const uint32_t reserved = boot[14] | boot[15] << 8, fat_size = boot[22] | boot[23] << 8;
+  for (uint32_t copy = 0; copy < boot[16]; ++copy) {
+    const uint8_t lost[] = {0xF1, 0x0F, 0xFF, 0xFF};  // 0xFF0 -> 0xFF1 -> end of chain
+    std::fseek(f, static_cast<long>((reserved + copy * fat_size) * 512 + 0xFF0 * 2), SEEK_SET);
+    std::fwrite(lost, 1, sizeof lost, f);
+  }
+  std::fclose(f);
+  int status = 0;
+  FILE* p = ::popen(("fsck.fat -n '" + card_path_ + "' >/dev/null 2>&1").c_str(), "r");
+  status = ::pclose(p);
+  EXPECT_NE(status, 0) << "the damage is real";
+
+  Run([&] {
+    ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+    EXPECT_EQ(qnv5_chkdsk(u"/dev/sd0", u"ZUZARU", enuCHKDSK_REPAIR), -1) << "not mounted";
+    EXPECT_EQ(qnv5_get_errno(), QNV5_ENODEV);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr), 0);
+    EXPECT_EQ(qnv5_chkdsk(u"/dev/sd0", u"ZUZARU", 8), -1);
+    EXPECT_EQ(qnv5_get_errno(), QNV5_EINVALID);
+    EXPECT_EQ(qnv5_chkdsk(u"/dev/sd0", u"ZUZARU", enuCHKDSK_REPAIR), 0) << qnv5_get_errno();
+    EXPECT_EQ(ReadAll(u"/b/A.TXT"), "abc");
+  });
+  run("fsck.fat -n '" + card_path_ + "'");
 }
 
 TEST_F(ApiVolumeTest, CloseAllEndsEveryDescriptorAndHandle) {

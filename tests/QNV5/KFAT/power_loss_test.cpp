@@ -14,41 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "fat_ops.h"
+#include "power_loss_model.h"
 
 namespace {
 
+using namespace qnv5test::power;
 using qnv5test::FatOps;
 using qnv5test::Medium;
-
-struct Node {
-  bool dir = false;
-  std::string data;
-  bool operator==(const Node& o) const { return dir == o.dir && data == o.data; }
-};
-using Tree = std::map<std::u16string, Node>;
-
-enum Kind { kMkdir, kRmdir, kCreate, kWrite, kTruncate, kRename, kUnlink };
-
-struct Op {
-  Kind kind;
-  std::u16string path, to;
-  t_uint32 offset = 0;  // write: where; truncate: the new size
-  std::string data;
-};
-
-std::string pattern(size_t n, int seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (i * 7 + static_cast<size_t>(seed) * 13) % 61);
-  return s;
-}
-
-Op mkdir(std::u16string p) { return {kMkdir, std::move(p), u"", 0, ""}; }
-Op rmdir(std::u16string p) { return {kRmdir, std::move(p), u"", 0, ""}; }
-Op create(std::u16string p) { return {kCreate, std::move(p), u"", 0, ""}; }
-Op write(std::u16string p, t_uint32 at, std::string d) { return {kWrite, std::move(p), u"", at, std::move(d)}; }
-Op truncate(std::u16string p, t_uint32 size) { return {kTruncate, std::move(p), u"", size, ""}; }
-Op rename(std::u16string p, std::u16string to) { return {kRename, std::move(p), std::move(to), 0, ""}; }
-Op unlink(std::u16string p) { return {kUnlink, std::move(p), u"", 0, ""}; }
 
 std::vector<Op> workload() {
   std::vector<Op> w = {
@@ -105,36 +77,6 @@ std::vector<Op> workload() {
   return w;
 }
 
-// The tree after an operation, as the model says.
-Tree apply(Tree t, const Op& op) {
-  switch (op.kind) {
-    case kMkdir: t[op.path] = {true, ""}; break;
-    case kRmdir:
-    case kUnlink: t.erase(op.path); break;
-    case kCreate: t[op.path] = {false, ""}; break;
-    case kWrite: {
-      std::string& d = t[op.path].data;
-      if (d.size() < op.offset + op.data.size()) d.resize(op.offset + op.data.size(), '\0');
-      d.replace(op.offset, op.data.size(), op.data);
-      break;
-    }
-    case kTruncate: t[op.path].data.resize(op.offset, '\0'); break;
-    case kRename: {
-      Tree out;
-      for (auto& [path, node] : t) {
-        if (path == op.to) continue;  // replaced
-        if (path == op.path || path.rfind(op.path + u"/", 0) == 0) {
-          out[op.to + path.substr(op.path.size())] = node;
-        } else {
-          out[path] = node;
-        }
-      }
-      return out;
-    }
-  }
-  return t;
-}
-
 t_int32 perform(FatOps& fs, const Op& op) {
   switch (op.kind) {
     case kMkdir: return fs.mkdir(op.path);
@@ -176,44 +118,6 @@ t_int32 read_tree(FatOps& fs, const std::u16string& dir, Tree* out) {
   }
 }
 
-// Whether the volume shows the state before or after the operation that was cut short. A write
-// cut short may leave the new size or the old, and what it wrote or zero-filled may be missing
-// (data reaches the medium at the file's close); the bytes in front of it stay.
-bool wholly_before_or_after(const Tree& actual, const Tree& before, const Tree& after, const Op& op) {
-  if (actual == before || actual == after) return true;
-  if (op.kind != kWrite) return false;
-  Tree a = actual, b = before;
-  const auto got = a.find(op.path), had = b.find(op.path);
-  const auto wanted = after.find(op.path);
-  if (got == a.end() || had == b.end()) return false;
-  const std::string& g = got->second.data;
-  const std::string& h = had->second.data;
-  if (g.size() != h.size() && g.size() != wanted->second.data.size()) return false;
-  const size_t kept = std::min<size_t>(op.offset, h.size());
-  if (g.compare(0, kept, h, 0, kept) != 0) return false;
-  const size_t end = op.offset + op.data.size();
-  if (end < h.size() && g.compare(end, std::string::npos, h, end, std::string::npos) != 0) return false;
-  a.erase(op.path);
-  b.erase(op.path);
-  return a == b;
-}
-
-std::string describe(const Tree& t) {
-  std::ostringstream o;
-  for (const auto& [path, node] : t) {
-    o << "  " << qnv5test::narrow(path) << (node.dir ? "/" : "") << " " << node.data.size() << "\n";
-  }
-  return o.str();
-}
-
-// fsck.fat's report without anything to say: its version line and its summary line only.
-bool fsck_clean(const std::string& report, int status) {
-  if (status != 0) return false;
-  int lines = 0;
-  for (char c : report) lines += c == '\n';
-  return lines <= 2;
-}
-
 class PowerLoss : public qnv5test::FatTest {
  protected:
   // The sectors fsck.fat judges a volume by: the reserved sectors, the FATs and the FAT12/16
@@ -244,6 +148,34 @@ class PowerLoss : public qnv5test::FatTest {
       EXPECT_GE(r, 0) << "operation " << i << " without a power loss";
     }
     return ops.size();
+  }
+
+  // After a power loss: the volume mounted again (its log replayed), its tree read and, while
+  // it is mounted, `also` run; then fsck.fat's verdict, asked once for each distinct set of
+  // FATs and directories (many cut points end in alike volumes, and fsck.fat reads nothing
+  // else).
+  struct Judged {
+    t_int32 read = 0;
+    Tree tree;
+    bool clean = false;
+    std::string report;
+  };
+  Judged judge(Medium& m, uint32_t sectors, std::set<size_t>* judged,
+               const std::function<void(FatOps&)>& also = [](FatOps&) {}) {
+    Judged j;
+    EXPECT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    FatOps fs(stVolumeTable[0]);
+    j.read = read_tree(fs, u"", &j.tree);
+    also(fs);
+    const std::vector<uint32_t> structure = metadata_sectors(fs, j.tree);
+    unmount();
+    const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
+    std::string key;
+    for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
+    int status = 0;
+    if (judged->insert(std::hash<std::string>{}(key)).second) j.report = qnv5test::fsck(m, scratch("fsck.img"), &status);
+    j.clean = fsck_clean(j.report, status);
+    return j;
   }
 
   void write_image(const Medium& m, const std::vector<uint8_t>& bytes) {
@@ -299,28 +231,14 @@ class PowerLoss : public qnv5test::FatTest {
         ++tried;
         if (at == ops.size()) continue;  // the budget outlasted the workload
 
-        ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
-        FatOps fs(stVolumeTable[0]);
-        Tree t;
-        const t_int32 r = read_tree(fs, u"", &t);
-        const std::vector<uint32_t> structure = metadata_sectors(fs, t);
-        unmount();
-        const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
-        std::string key;
-        for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
-        int status = 0;
-        std::string report;
-        if (judged.insert(std::hash<std::string>{}(key)).second) {
-          report = qnv5test::fsck(m, scratch("fsck.img"), &status);
-        }
-        const bool clean = fsck_clean(report, status);
-        const bool whole = r == 0 && wholly_before_or_after(t, states[at], states[at + 1], ops[at]);
-        if (!clean || !whole) {
+        const Judged j = judge(m, sectors, &judged);
+        const bool whole = j.read == 0 && wholly_before_or_after(j.tree, states[at], states[at + 1], ops[at]);
+        if (!j.clean || !whole) {
           ++failures;
           ADD_FAILURE() << "operation " << at << " (" << qnv5test::narrow(ops[at].path) << ") cut short:\n"
-                        << (clean ? "" : report) << (whole ? "" : "volume:\n" + describe(t) + "before:\n" +
-                                                                      describe(states[at]) + "after:\n" +
-                                                                      describe(states[at + 1]));
+                        << (j.clean ? "" : j.report) << (whole ? "" : "volume:\n" + describe(j.tree) + "before:\n" +
+                                                                        describe(states[at]) + "after:\n" +
+                                                                        describe(states[at + 1]));
         }
       }
     });
@@ -340,6 +258,94 @@ TEST_F(PowerLoss, EveryCutPointOfAWorkloadOnFat16) {
   const uint64_t tried = every_cut("-F 16 -s 1", 4400, 5000);
   std::cout << "[ POWER    ] FAT16: " << tried << " cut points\n";
   EXPECT_GT(tried, 300u);
+}
+
+// A compaction cut short at every sector write: of a folder whose first cluster holds a gap
+// (rewritten whole, its subfolders' ".." repointed) and of one whose gap lies behind two full
+// clusters. After the remount the volume is exactly as before (compaction changes no file),
+// fsck.fat finds nothing to say and both folders' links check out.
+TEST_F(PowerLoss, EveryCutPointOfACompaction) {
+  Medium& m = medium(2048);
+  mkfs(m, "-F 12 -s 1");
+  const std::u16string folders[] = {u"whole", u"tail"};
+  uint64_t tried = 0;
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(stVolumeTable[0]);
+      for (const std::u16string& f : folders) {
+        ASSERT_EQ(fs.mkdir(f), 0);
+        ASSERT_EQ(fs.mkdir(f + u"/inner folder"), 0);
+        ASSERT_EQ(fs.create(f + u"/inner folder/deep.txt"), 0);
+        ASSERT_EQ(fs.write(f + u"/inner folder/deep.txt", 0, pattern(700, 1)), 700);
+        for (int i = 0; i < 20; ++i) {
+          const std::u16string name = f + u"/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+          ASSERT_EQ(fs.create(name), 0);
+          ASSERT_EQ(fs.write(name, 0, pattern(100 + 50 * static_cast<size_t>(i), i)), 100 + 50 * i);
+        }
+      }
+      // 3 entries a file, 16 a cluster: "whole" loses files from its first cluster on, "tail"
+      // from its third, 18 entries each.
+      for (const int i : {1, 2, 3, 5, 7, 9}) ASSERT_EQ(fs.unlink(u"whole/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i))), 0);
+      for (const int i : {11, 12, 14, 16, 17, 19}) ASSERT_EQ(fs.unlink(u"tail/entry with a long name " + std::u16string(1, static_cast<char16_t>(u'a' + i))), 0);
+    }
+    Tree before;
+    {
+      FatOps fs(stVolumeTable[0]);
+      ASSERT_EQ(read_tree(fs, u"", &before), 0);
+    }
+    unmount();
+    const std::vector<uint8_t> fresh = qnv5test::read_sectors(m.image, 0, 2048);
+
+    auto compact_all = [&](FatOps& fs, t_uint32 command) -> t_int32 {
+      for (const std::u16string& f : folders) {
+        FatOps::Entry parent, dir;
+        t_int32 r = fs.split(f, &parent, &dir);
+        if (r == 0) {
+          t_fsctl_fill_parent pair = {parent.get(), dir.get()};
+          r = qnv5_fs_kfat_fsctl(&stVolumeTable[0], command, &pair);
+        }
+        if (r < 0) return r;
+      }
+      return QNV5_OK;
+    };
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    const uint64_t written_before = m.device->sectors_written();
+    {
+      FatOps fs(stVolumeTable[0]);
+      const t_uint32 free_before = fs.free_clusters();
+      ASSERT_EQ(compact_all(fs, QNV5_FSCTL_COMPACT_DIRECTORY), 0);
+      EXPECT_EQ(fs.free_clusters(), free_before + 2) << "each folder gave back a cluster";
+    }
+    unmount();
+    const uint64_t total = m.device->sectors_written() - written_before;
+
+    std::set<size_t> judged;
+    int failures = 0;
+    for (uint64_t cut = 0; cut <= total && failures < 5; ++cut) {
+      SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+      write_image(m, fresh);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      m.device->refuse_writes_after(cut);
+      {
+        FatOps fs(stVolumeTable[0]);
+        const t_int32 r = compact_all(fs, QNV5_FSCTL_COMPACT_DIRECTORY);
+        EXPECT_TRUE(r == 0 || m.device->refused()) << r;
+      }
+      power_loss(m);
+      m.device->refuse_writes_after(UINT64_MAX);
+      ++tried;
+      t_int32 links = QNV5_EPROG;
+      const Judged j = judge(m, 2048, &judged, [&](FatOps& fs) { links = compact_all(fs, QNV5_FSCTL_CHECK_COMPACTDIR); });
+      if (!j.clean || j.read != 0 || j.tree != before || links != 0) {
+        ++failures;
+        ADD_FAILURE() << j.report << "links " << links << "\nvolume:\n" << describe(j.tree) << "before:\n" << describe(before);
+      }
+    }
+  });
+  std::cout << "[ POWER    ] compaction: " << tried << " cut points\n";
+  EXPECT_GT(tried, 20u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and fsck.fat see it; a second boot formats nothing; a broken system drive is rebuilt alone;
 // the user's drive is formatted only when it holds no FAT volume. Then the memory card.
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -99,6 +100,21 @@ class StartUp : public StorageTest {
     return p;
   }
 
+  // The byte of the flash where /a/'s root directory holds the entry of the log file.
+  uint64_t LogEntryOfA() {
+    const std::vector<uint8_t> boot = FileBytes("flash.img", ByteOf(1), 512);
+    const uint32_t reserved = boot[14] | boot[15] << 8;
+    const uint32_t fat_size = boot[22] | boot[23] << 8;
+    const uint32_t entries = boot[17] | boot[18] << 8;
+    const uint64_t root = ByteOf(1) + uint64_t{reserved + boot[16] * fat_size} * 512;
+    const std::vector<uint8_t> dir = FileBytes("flash.img", root, entries * 32);
+    for (uint32_t i = 0; i < entries; ++i) {
+      if (std::memcmp(&dir[i * 32], "QNV5_160ESS", 11) == 0) return root + i * 32;
+    }
+    ADD_FAILURE() << "no log file on /a/";
+    return 0;
+  }
+
   static bool Mounted(const char16_t* drive) {
     t_stat st{};
     return qnv5_stat(drive, &st) == 0;
@@ -170,6 +186,10 @@ TEST_F(StartUp, OnlyWhatCannotBeRescuedIsRebuilt) {
        [this] { PutFileBytes("flash.img", ByteOf(1) + 32, {10, 0, 0, 0}); }, false, 0, true},
       {"/a/ holds no FAT volume", [this] { PutFileBytes("flash.img", ByteOf(1), std::vector<uint8_t>(512)); }, true, 1,
        false},
+      // Its records cannot be read, so no mount replays the log; check disk empties the file
+      // and frees its cluster, and the next mount makes the log again.
+      {"/a/'s log file names no cluster", [this] { PutFileBytes("flash.img", LogEntryOfA() + 26, {0, 0}); }, true, 0,
+       true},
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
@@ -202,6 +222,7 @@ TEST_F(StartUp, OnlyWhatCannotBeRescuedIsRebuilt) {
       EXPECT_NE(Mtools(kDrives[0], "mtype", "::PHOTO.JPG").find("the user's photo"), std::string::npos);
     } else if (k.a_kept) {
       EXPECT_NE(Mtools(kDrives[0], "mtype", "::PHOTO.JPG").find("the user's photo"), std::string::npos);
+      qnv5test::run("fsck.fat -n '" + Partition(kDrives[0]) + "'");
     }
   }
 }

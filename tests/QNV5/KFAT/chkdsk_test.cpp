@@ -1,0 +1,242 @@
+// Check disk on damaged volumes: sizes that disagree with their chains, chains that share
+// clusters, a chain that runs in a circle, starts that are no cluster, a wrong "..", a folder
+// that names no cluster, and clusters no file reaches. Looking only, on a read-only volume and
+// with nobody at the console, nothing changes; repairing, each problem gets its repair and
+// fsck.fat finds nothing left to say. A folder whose chain runs in a circle ends the check.
+
+#include <cstring>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "fat_ops.h"
+
+namespace {
+
+using qnv5test::FatOps;
+using qnv5test::Medium;
+
+std::string data(size_t n, char seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i % 23);
+  return s;
+}
+
+class CheckDisk : public qnv5test::FatOpsTest {
+ protected:
+  static constexpr t_uint32 kCluster = 2048;
+
+  t_uint32 eoc() { return kbr().dwEOC; }
+  void link(t_uint32 c, t_uint32 to) { ASSERT_EQ(qnv5_fs_kfat_cache_link_cluster(&vol(), c, to), 0); }
+  t_uint32 free_cluster(t_uint32 hint) {
+    t_uint32 c = 0;
+    EXPECT_EQ(qnv5_fs_kfat_cache_get_free(&vol(), &c, hint, 0), 0);
+    return c;
+  }
+  // Changes a file's short entry in place.
+  void edit(FatOps& fs, const std::u16string& path, const std::function<void(t_dir_entry&)>& change) {
+    FatOps::Entry e;
+    ASSERT_EQ(fs.find(path, &e), 0);
+    change(e->u.kfat.stDir);
+    ASSERT_EQ(qnv5_fs_kfat_write_entry(&vol(), nullptr, e.get()), 0);
+  }
+  t_dir_entry entry(FatOps& fs, const std::u16string& path) {
+    FatOps::Entry e;
+    EXPECT_EQ(fs.find(path, &e), 0) << qnv5test::narrow(path);
+    return e ? e->u.kfat.stDir : t_dir_entry{};
+  }
+  t_uint32 first_of(FatOps& fs, const std::u16string& path) {
+    const t_dir_entry e = entry(fs, path);
+    return qnv5_fs_kfat_get_first_cluster_of(&e);
+  }
+
+  // The damaged volume: files written as a phone would, then broken the way a power loss or
+  // another system's bug leaves them.
+  struct Damage {
+    std::vector<t_uint32> five;  // "short chain.bin": 5000 bytes, chain cut to 2 clusters
+    std::vector<t_uint32> lng;   // "long chain.bin": 5000 bytes, a 4th cluster behind the 3rd
+    std::vector<t_uint32> shared;  // "second.bin"'s own chain, lost when it took first.bin's start
+    std::vector<t_uint32> lost;  // a chain nobody reaches
+    std::vector<t_uint32> loop;  // "circle.bin": two clusters linked in a circle, a huge size
+  };
+  Damage damage(FatOps& fs) {
+    Damage d;
+    for (const char16_t* dir : {u"folder", u"folder/sub", u"nowhere"}) EXPECT_EQ(fs.mkdir(dir), 0);
+    const struct {
+      const char16_t* path;
+      size_t size;
+    } kFiles[] = {{u"short chain.bin", 5000},    {u"long chain.bin", 5000}, {u"first.bin", 3000},
+                  {u"second.bin", 3000},         {u"sizeless.bin", 100},    {u"bad start.bin", 100},
+                  {u"circle.bin", 4000},         {u"folder/kept.txt", 700}, {u"folder/sub/deep.txt", 9000}};
+    for (const auto& f : kFiles) {
+      EXPECT_EQ(fs.create(f.path), 0);
+      EXPECT_EQ(fs.write(f.path, 0, data(f.size, 'a')), static_cast<t_int32>(f.size));
+    }
+    FatOps::Entry e;
+    EXPECT_EQ(fs.find(u"short chain.bin", &e), 0);
+    d.five = fs.chain(e->dwMe);
+    link(d.five[1], eoc());
+    link(d.five[2], 0);
+    d.five.resize(2);
+
+    EXPECT_EQ(fs.find(u"long chain.bin", &e), 0);
+    d.lng = fs.chain(e->dwMe);
+    const t_uint32 extra = free_cluster(1000);
+    link(extra, eoc());
+    link(d.lng[2], extra);
+    d.lng.push_back(extra);
+
+    FatOps::Entry first;
+    EXPECT_EQ(fs.find(u"first.bin", &first), 0);
+    EXPECT_EQ(fs.find(u"second.bin", &e), 0);
+    d.shared = fs.chain(e->dwMe);
+    edit(fs, u"second.bin", [&](t_dir_entry& s) { qnv5_fs_kfat_set_first_cluster_of(&s, first->dwMe); });
+
+    edit(fs, u"sizeless.bin", [&](t_dir_entry& s) {
+      const t_uint32 c = qnv5_fs_kfat_get_first_cluster_of(&s);
+      d.lost.push_back(c);  // its one cluster is lost once the entry forgets it
+      qnv5_fs_kfat_set_first_cluster_of(&s, 0);
+    });
+    edit(fs, u"bad start.bin", [&](t_dir_entry& s) {
+      d.lost.push_back(qnv5_fs_kfat_get_first_cluster_of(&s));
+      qnv5_fs_kfat_set_first_cluster_of(&s, kbr().dwDataClusterCount + 5);
+    });
+
+    EXPECT_EQ(fs.find(u"circle.bin", &e), 0);
+    d.loop = fs.chain(e->dwMe);
+    link(d.loop[1], d.loop[0]);
+    edit(fs, u"circle.bin", [](t_dir_entry& s) { s.dwDir_FileSize = 0x7FFFFFF0; });
+
+    const t_uint32 a = free_cluster(1100), b = free_cluster(a + 1);
+    link(a, b);
+    link(b, eoc());
+    d.lost.push_back(a);
+    d.lost.push_back(b);
+
+    // ".." of folder/sub names the root instead of folder; "nowhere" names no cluster at all.
+    FatOps::Entry sub;
+    EXPECT_EQ(fs.find(u"folder/sub", &sub), 0);
+    sub->u.kfat.dwParentFirstCluster = 0;
+    EXPECT_EQ(qnv5_fs_kfat_dir_update_dotdot(&vol(), sub.get()), 0);
+    edit(fs, u"nowhere", [](t_dir_entry& s) { qnv5_fs_kfat_set_first_cluster_of(&s, 0); });
+    return d;
+  }
+
+  bool still_damaged(FatOps& fs, const Damage& d) {
+    FatOps::Entry e;
+    return entry(fs, u"short chain.bin").dwDir_FileSize == 5000 &&
+           first_of(fs, u"sizeless.bin") == 0 &&
+           entry(fs, u"sizeless.bin").dwDir_FileSize == 100 && fs.chain(d.lost[2]).size() == 2 &&
+           fs.find(u"nowhere", &e) == 0;
+  }
+};
+
+TEST_F(CheckDisk, LookingChangesNothingRepairingMendsEveryProblem) {
+  Medium& m = formatted(8000, "-F 12 -s 4");
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    Damage d;
+    {
+      FatOps fs(vol());
+      d = damage(fs);
+    }
+    ASSERT_EQ(unmount(), 0);
+    int status = 0;
+    qnv5test::fsck(m, scratch("fsck.img"), &status);
+    EXPECT_NE(status, 0) << "the damage is real";
+    // Looking only, read-only, or asking a console that is not there: nothing changes.
+    struct Mode {
+      const char* name;
+      t_uint32 mount_flags;
+      t_uint32 check;
+    };
+    const Mode kModes[] = {
+        {"show", 0, enuCHKDSK_SHOW},
+        {"read-only volume", QNV5_MOUNT_RDONLY, enuCHKDSK_REPAIR},
+        {"interactive without a console", 0, enuCHKDSK_REPAIR_INTERACTIVE},
+    };
+    for (const Mode& mode : kModes) {
+      SCOPED_TRACE(mode.name);
+      ASSERT_EQ(mount(m, 0, mode.mount_flags), 0);
+      FatOps fs(vol());
+      EXPECT_EQ(qnv5_fs_kfat_chkdsk(0, mode.check), 0);
+      EXPECT_TRUE(still_damaged(fs, d));
+      unmount();
+    }
+
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    FatOps fs(vol());
+    ASSERT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR), 0);
+    // A chain that ends early: the size follows it.
+    FatOps::Entry e;
+    ASSERT_EQ(fs.find(u"short chain.bin", &e), 0);
+    EXPECT_EQ(e->dwSize, 2 * kCluster);
+    EXPECT_EQ(fs.chain(e->dwMe), d.five);
+    std::string got;
+    EXPECT_EQ(fs.read(u"short chain.bin", &got), static_cast<t_int32>(2 * kCluster));
+    EXPECT_EQ(got, data(5000, 'a').substr(0, 2 * kCluster));
+    // A chain that goes on: it ends after the clusters the size needs, and the size is theirs.
+    ASSERT_EQ(fs.find(u"long chain.bin", &e), 0);
+    EXPECT_EQ(e->dwSize, 3 * kCluster);
+    EXPECT_EQ(fs.chain(e->dwMe), std::vector<t_uint32>(d.lng.begin(), d.lng.begin() + 3));
+    // Two files with one start: the one met first keeps it, the other is emptied.
+    EXPECT_EQ(fs.read(u"first.bin", &got), 3000);
+    EXPECT_EQ(got, data(3000, 'a'));
+    EXPECT_EQ(entry(fs, u"second.bin").dwDir_FileSize, 0u);
+    EXPECT_EQ(first_of(fs, u"second.bin"), 0u);
+    // No start, or a start that is no cluster: emptied.
+    for (const char16_t* f : {u"sizeless.bin", u"bad start.bin"}) {
+      EXPECT_EQ(entry(fs, f).dwDir_FileSize, 0u) << qnv5test::narrow(f);
+      EXPECT_EQ(first_of(fs, f), 0u);
+    }
+    // A circle: walked once round, cut where it came back.
+    ASSERT_EQ(fs.find(u"circle.bin", &e), 0);
+    EXPECT_EQ(fs.chain(e->dwMe), d.loop);
+    EXPECT_EQ(e->dwSize, 2 * kCluster);
+    // Folders: ".." set right, the one without a cluster gone, the rest untouched.
+    FatOps::Entry folder;
+    ASSERT_EQ(fs.find(u"folder", &folder), 0);
+    EXPECT_EQ(fs.dotdot(u"folder/sub"), folder->dwMe);
+    EXPECT_EQ(fs.find(u"nowhere", &e), QNV5_ENOENT);
+    EXPECT_EQ(fs.read(u"folder/sub/deep.txt", &got), 9000);
+    EXPECT_EQ(got, data(9000, 'a'));
+    // Lost clusters are free again.
+    t_uint32 v = 0;
+    for (const std::vector<t_uint32>* chain : {&d.lost, &d.shared}) {
+      for (t_uint32 c : *chain) {
+        ASSERT_EQ(qnv5_fs_kfat_cache_get(&vol(), c, &v), 0);
+        EXPECT_EQ(v, 0u) << c;
+      }
+    }
+    ASSERT_EQ(qnv5_fs_kfat_cache_get(&vol(), d.lng[3], &v), 0);
+    EXPECT_EQ(v, 0u);
+    // A second check finds nothing to do.
+    const uint64_t written = m.device->sectors_written();
+    EXPECT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR), 0);
+    EXPECT_EQ(m.device->sectors_written(), written);
+    ASSERT_EQ(unmount(), 0);
+  });
+  expect_fsck_clean(m);
+}
+
+TEST_F(CheckDisk, RefusesAVolumeThatIsNotMountedAndATreeItCannotWalk) {
+  Medium& m = formatted(8000, "-F 12 -s 4");
+  RunMounted(m, [&](FatOps& fs) {
+    EXPECT_EQ(qnv5_fs_kfat_chkdsk(1, enuCHKDSK_REPAIR), QNV5_EACCESS);
+    // A folder whose chain comes back to its start.
+    ASSERT_EQ(fs.mkdir(u"round"), 0);
+    for (int i = 0; i < 70; ++i) {
+      const std::u16string name = {u'F', static_cast<char16_t>(u'A' + i / 26), static_cast<char16_t>(u'A' + i % 26)};
+      ASSERT_EQ(fs.create(u"round/" + name), 0);
+    }
+    FatOps::Entry round;
+    ASSERT_EQ(fs.find(u"round", &round), 0);
+    const auto chain = fs.chain(round->dwMe);
+    ASSERT_EQ(chain.size(), 2u);
+    link(chain[1], chain[0]);
+    EXPECT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR), QNV5_EPANIC);
+  });
+}
+
+}  // namespace
