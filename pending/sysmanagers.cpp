@@ -1,14 +1,10 @@
-// STAND-IN, replaced by the platform-base work on the system managers (GUI event dispatcher,
-// modem-side key parser, software watchdog, self tests). Delete this file when it merges.
+// STAND-IN, replaced by the platform-base work on the system managers (modem-side key parser,
+// software watchdog, self tests). Delete this file when it merges.
 
 #include "pending/sysmanagers.h"
 
 #include "base/task_entries.h"
 #include "pending/pending.h"
-
-void CGUIEventDispatcherMain::StartGUIDispatcher() {
-  PendingLog("CGUIEventDispatcherMain::StartGUIDispatcher");
-}
 
 void CParsingEventQueueTask::TaskCreate() { PendingLog("CParsingEventQueueTask::TaskCreate"); }
 

@@ -1,13 +1,7 @@
-// STAND-IN, replaced by the platform-base work on the system managers (GUI event dispatcher,
-// modem-side key parser, software watchdog, self tests). Delete sysmanagers.h and
-// sysmanagers.cpp when it merges.
+// STAND-IN, replaced by the platform-base work on the system managers (modem-side key parser,
+// software watchdog, self tests). Delete sysmanagers.h and sysmanagers.cpp when it merges.
 
 #pragma once
-
-class CGUIEventDispatcherMain {
- public:
-  static void StartGUIDispatcher();  // the task "GUIEventTask"
-};
 
 class CParsingEventQueueTask {
  public:

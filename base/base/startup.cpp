@@ -12,6 +12,7 @@
 #include <new>
 
 #include "QNV5/PIL/qnv5_filesystem_init.h"
+#include "base/GUIEventDispatcher/gui_event_dispatcher.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Retargeting/retarget.h"
 #include "base/panic.h"

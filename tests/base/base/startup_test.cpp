@@ -163,7 +163,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[PENDING] CGrafixInitT::Initialize",
-      "[PENDING] CGUIEventDispatcherMain::StartGUIDispatcher",
       "[PENDING] Application_Initialize_MainMenu",
       "[PENDING] CParsingEventQueueTask::TaskCreate",
       "[PENDING] Application_Initialize_DBInsert",
