@@ -22,10 +22,6 @@
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
 
-namespace {
-constexpr UNSIGNED kToolkitStarted = 0x1;
-}  // namespace
-
 void CGrafixInitT::InitializeEventGrp() {
   PendingLog("CGrafixInitT::InitializeEventGrp");
   std::memset(&evGrafixDefaultEvent, 0, sizeof evGrafixDefaultEvent);
@@ -36,7 +32,7 @@ void CGrafixInitT::Initialize() {
   PendingLog("CGrafixInitT::Initialize");
   pending::CreateAppComQueue();
   pending::SetAppMessageTaskReady(true);
-  NU_Set_Events(&evGrafixDefaultEvent, kToolkitStarted, NU_OR);
+  NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR);
 }
 
 // ---- The UI lock ----
@@ -165,12 +161,7 @@ STATUS CTask::CreateTask(const char* name, UNSIGNED argc, VOID* argv, UNSIGNED s
                                        autoStart);
   if (status != NU_SUCCESS) {
     if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation fail[%d]", status);
-    VirtualUnlock(m_pStack);
-    VirtualFree(m_pStack);
-    VirtualUnlock(m_pTask);
-    VirtualFree(m_pTask);
-    m_pStack = nullptr;
-    m_pTask = nullptr;
+    FreeTaskMemory();
     return status;
   }
   if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation [%s, %#x]", name, PTR_TO_U32(m_pTask));
@@ -190,6 +181,10 @@ void CTask::DeleteTask() {
   }
   NU_Terminate_Task(m_pTask);
   NU_Delete_Task(m_pTask);
+  FreeTaskMemory();
+}
+
+void CTask::FreeTaskMemory() {
   VirtualUnlock(m_pStack);
   VirtualFree(m_pStack);
   VirtualUnlock(m_pTask);

@@ -18,9 +18,10 @@ class CGrafixInitT {
   static void Initialize();          // the graphics toolkit and the window system's services
 };
 
-// The event group "EV_GRAFIX": bit 0x1 once the toolkit has started, 0x4 when an input event
-// was stored, one running bit per application.
+// The event group "EV_GRAFIX": one running bit per application besides these two.
 extern NU_EVENT_GROUP evGrafixDefaultEvent;
+inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;  // the toolkit is up; never cleared
+inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored
 
 // ---- The UI lock ----
 
@@ -132,6 +133,9 @@ class CTask {
   VOID* m_pStack = nullptr;
   UNSIGNED m_argc = 0;
   VOID* m_argv = nullptr;
+
+ private:
+  void FreeTaskMemory();
 };
 
 // A command queue of five-word PublishMessage records and its procedure.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr UNSIGNED kToolkitStarted = 0x1;  // bits of "EV_GRAFIX"
-constexpr UNSIGNED kGuiEvent = 0x4;
 constexpr UNSIGNED kParsingTaskCreated = 0x1;  // bit of "ParsingInit"
 
 constexpr UNSIGNED kStackSize = 16384;
@@ -77,7 +75,7 @@ bool ClickPasses(const rsEvent& event) {
 
 NU_EVENT_GROUP gParsingInitComplete;
 
-void SetGuiEvent() { NU_Set_Events(&evGrafixDefaultEvent, kGuiEvent, NU_OR); }
+void SetGuiEvent() { NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_GUI_EVENT, NU_OR); }
 
 void InitializeParsingEvent() {
   NU_Set_Events(&gParsingInitComplete, kParsingTaskCreated, NU_OR);
@@ -106,12 +104,13 @@ void CGUIEventDispatcherMain::InitializeEventDispatcher() {
 
 void CGUIEventDispatcherMain::TaskEntry(UNSIGNED, VOID*) {
   UNSIGNED events = 0;
-  const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, kToolkitStarted, NU_AND,
+  const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_AND,
                                            &events, NU_SUSPEND);
   if (status != NU_SUCCESS) ERC_System_Error(status);
   InitializeEventDispatcher();
   for (;;) {
-    NU_Retrieve_Events(&evGrafixDefaultEvent, kGuiEvent, NU_OR_CONSUME, &events, NU_SUSPEND);
+    NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_GUI_EVENT, NU_OR_CONSUME, &events,
+                       NU_SUSPEND);
     // Everything stored since the last wake-up is handled now, oldest first.
     rsEvent event;
     while (TK_Get_Next_Event(&event)) {
