@@ -1,7 +1,7 @@
-// A machine for the GUI event dispatcher: the services it stands on (page pool, system pool,
-// labels, board semaphores, key store, UI lock, "EV_GRAFIX"), a focused window that keeps what
-// it is sent, and "LCDCQ" with nobody reading it, so tests see what was asked of the LCD
-// control task. The test body runs above every task it starts.
+// A machine for the GUI event dispatcher and the modem-side key parser: the services both
+// stand on (page pool, system pool, labels, board semaphores, key store, UI lock, "EV_GRAFIX"),
+// a focused window that keeps what it is sent, and "LCDCQ" with nobody reading it, so tests
+// see what was asked of the LCD control task. The test body runs above every task it starts.
 //
 //   TEST_F(DispatcherTest, ...) {
 //     Run([&] {
@@ -23,6 +23,7 @@
 
 #include "base/DBGUTL/debug.h"
 #include "base/GUIEventDispatcher/gui_event_dispatcher.h"
+#include "base/GUIEventDispatcher/parsing_event_queue_task.h"
 #include "base/key.h"
 #include "base/startup.h"
 #include "base/superpage.h"
@@ -30,7 +31,9 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
+#include "pending/camera.h"
 #include "pending/grafix.h"
+#include "pending/movie.h"
 #include "pending/msgrouter.h"
 #include "pending/pending.h"
 #include "support/firmware_fixture.h"
@@ -57,12 +60,16 @@ class GuiBoard : public testsupport::FirmwareTest {
     pending::forget_subscriptions();
     pending::SetCurrentApp(EAppNone);
     pending::SetAppMessageTaskReady(false);
+    pending::pcm_player_stops() = 0;
     gKeyLockStatus = 0;
     gAlarmstatus = 0;
     TheSuperPage.Camera.isVTCallState = false;
     TheSuperPage.Camera.isSelfCameraPreviewState = false;
     TheSuperPage.IsPressKey = false;
     TheSuperPage.CurrentPressKey = 0;
+    BrightZoomvalue = 5;
+    gLongZoomON = 0;
+    gShotkeyPressed = 0;
     gDebugMask = DEFAULT_DEBUG_MASK | KCOMMON;
     window_.received.clear();
     pending::SetCurrentWindow(&window_);
@@ -76,6 +83,13 @@ class GuiBoard : public testsupport::FirmwareTest {
   static void StartDispatcher() {
     CGUIEventDispatcherMain::StartGUIDispatcher();
     StartToolkit();
+    NU_Sleep(1);
+  }
+
+  // As start-up has it: the main menu's timer container, then the parser.
+  static void StartParser() {
+    pending::CreateMainTimerContainer();
+    CParsingEventQueueTask::TaskCreate();
     NU_Sleep(1);
   }
 
