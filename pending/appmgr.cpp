@@ -3,20 +3,45 @@
 
 #include "pending/appmgr.h"
 
+#include "base/DBGUTL/debug.h"
+#include "base/panic.h"
 #include "base/task_entries.h"
+#include "drivers/lcd/lcdc_task.h"
+#include "pending/grafix.h"
 #include "pending/pending.h"
 
 INT32 gAlarmstatus = 0;
+UINT8 gKeyLockStatus = 0;
 
-void Application_Initialize_MainMenu(void*) { PendingLog("Application_Initialize_MainMenu"); }
+namespace {
+TK_WINDOW main_menu_window{"MainMenu", {}};
+}  // namespace
+
+void Application_Initialize_MainMenu(void*) {
+  PendingLog("Application_Initialize_MainMenu");
+  pending::CreateMainTimerContainer();
+  main_menu_window.received.clear();
+  pending::SetCurrentWindow(&main_menu_window);
+}
 
 namespace {
 AppId gCurrentApp = EAppNone;
+bool app_message_task_ready = false;
 }  // namespace
 
 AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
 
+void CAppInterface::RequestSetLCDStatus(UINT32 status) {
+  if (DBG_ON(KGRAFIX)) sprintln("[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
+  if (!app_message_task_ready || status < LCD_ON || status > LCD_OFF) return;
+  UNSIGNED code = status;
+  const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
+  ASSERT(sent == NU_SUCCESS);
+}
+
 void pending::SetCurrentApp(AppId app) { gCurrentApp = app; }
+
+void pending::SetAppMessageTaskReady(bool ready) { app_message_task_ready = ready; }
 
 NU_QUEUE AppComQueue;
 

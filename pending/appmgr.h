@@ -8,8 +8,12 @@
 
 // 1 while the modem side's alarm is shown: its dismissal keys pass the key lock.
 extern INT32 gAlarmstatus;
+// 1 while the phone's key lock is on (the modem side's setting); 0 at start.
+extern UINT8 gKeyLockStatus;
 
-// Creates the main-menu window object and starts it.
+// Creates the main-menu window object and starts it. The stand-in makes the main timer
+// container "MainTContainer" and puts a window "MainMenu" on the desk, focused; that window
+// keeps the events it is sent and logs each one.
 void Application_Initialize_MainMenu(void* unused);
 
 enum AppId : int {
@@ -27,10 +31,14 @@ enum AppId : int {
 };
 
 // The application interface, as far as the platform base asks it which application is in
-// front. The stand-in answers what the last SetCurrentApp said (EAppNone at start).
+// front or to switch the panel. The stand-in answers what the last SetCurrentApp said
+// (EAppNone at start).
 class CAppInterface {
  public:
   static AppId GetCurrentApp();
+  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application message task
+  // runs; other values do nothing.
+  static void RequestSetLCDStatus(UINT32 status);
 };
 
 // The application manager's command queue: two-word commands {command, sub}. The stand-in
@@ -48,4 +56,6 @@ inline constexpr UINT32 SUB_CMD_TFLASH_NEED_FORMAT = 9;
 namespace pending {
 void SetCurrentApp(AppId app);
 void CreateAppComQueue();
+// The application message task runs from the window system's start on.
+void SetAppMessageTaskReady(bool ready);
 }  // namespace pending

@@ -12,6 +12,10 @@ CameraStandIn& camera() {
 }
 }  // namespace pending
 
+INT32 BrightZoomvalue = 0;
+UINT8 gLongZoomON = 0;
+UINT8 gShotkeyPressed = 0;
+
 int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
 void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }
 void CI_PowerOff() {

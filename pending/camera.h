@@ -3,12 +3,20 @@
 
 #pragma once
 
+#include "base/types.h"
+
 // Non-zero while the camera sensor is powered.
 int GetUIPowerStatus();
 // The camera's sleep status; the sleep handshake stores 1 before powering down under it.
 void SetUICameraSleepStatus(unsigned char status);
 // Stops the camera and powers the sensor off.
 void CI_PowerOff();
+
+// Shared with the modem-side key parser: the viewfinder's zoom or brightness step (0..12), 1
+// while a long press drives the zoom, 1 while the shot key is held.
+extern INT32 BrightZoomvalue;
+extern UINT8 gLongZoomON;
+extern UINT8 gShotkeyPressed;
 
 namespace pending {
 struct CameraStandIn {

@@ -32,7 +32,7 @@ VOID MsgRouter_Task(UNSIGNED, VOID*) {
   }
   PendingLog("MsgRouter_Task");
   UNSIGNED events = 0;
-  NU_Retrieve_Events(&evGrafixDefaultEvent, 0x1, NU_OR, &events, NU_SUSPEND);
+  NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &events, NU_SUSPEND);
   NU_EVENT_GROUP* own = &GetSysInfoPtr(T_MSG_ROUTER)->evGrp;
   pending::modem_link_up(own, kModemSideMessage);
   for (;;) {

@@ -3,6 +3,7 @@
 
 #include "pending/movie.h"
 
+#include "base/DBGUTL/debug.h"
 #include "base/task_entries.h"
 #include "pending/pending.h"
 #include "platform/dm340/bus.h"
@@ -24,8 +25,17 @@ void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
 
 void StopWaveFile() { ++pending::stop_wave_file_calls(); }
 
+void PcmPlayer_Stop() {
+  if (DBG_ON(KMUSIC)) sprintln("[PCM] PcmPlayer_Stop()");
+  ++pending::pcm_player_stops();
+}
+
 namespace pending {
 int& stop_wave_file_calls() {
+  static int calls = 0;
+  return calls;
+}
+int& pcm_player_stops() {
   static int calls = 0;
   return calls;
 }

@@ -12,8 +12,13 @@ void FIQ_ISR();
 // Stops the short-sound player; the power-down calls it after every wake-up. The stand-in
 // counts the calls.
 void StopWaveFile();
+// Asks the short-sound player to stop (the key parser, when a held key ends). The stand-in
+// counts the calls.
+void PcmPlayer_Stop();
+
 namespace pending {
 int& stop_wave_file_calls();
+int& pcm_player_stops();
 }  // namespace pending
 
 // The movie engine's current codec parameters; the audio manager reads the audio channel

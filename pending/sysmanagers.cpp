@@ -1,16 +1,8 @@
-// STAND-IN, replaced by the platform-base work on the system managers (GUI event dispatcher,
-// modem-side key parser, software watchdog, self tests). Delete this file when it merges.
-
-#include "pending/sysmanagers.h"
+// STAND-IN, replaced by the platform-base work on the software watchdog and the self tests.
+// Delete this file when it merges.
 
 #include "base/task_entries.h"
 #include "pending/pending.h"
-
-void CGUIEventDispatcherMain::StartGUIDispatcher() {
-  PendingLog("CGUIEventDispatcherMain::StartGUIDispatcher");
-}
-
-void CParsingEventQueueTask::TaskCreate() { PendingLog("CParsingEventQueueTask::TaskCreate"); }
 
 // Neither is created at start-up; the table still names them.
 PENDING_TASK_ENTRY(Policy_Task)

@@ -12,6 +12,8 @@
 #include <new>
 
 #include "QNV5/PIL/qnv5_filesystem_init.h"
+#include "base/GUIEventDispatcher/gui_event_dispatcher.h"
+#include "base/GUIEventDispatcher/parsing_event_queue_task.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Retargeting/retarget.h"
 #include "base/panic.h"
@@ -36,7 +38,6 @@
 #include "pending/fsdb.h"
 #include "pending/grafix.h"
 #include "pending/music.h"
-#include "pending/sysmanagers.h"
 #include "platform/dm340/bus.h"
 
 namespace {

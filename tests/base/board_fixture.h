@@ -32,6 +32,7 @@
 #include "base/system_label.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "pending/grafix.h"
 #include "pending/pending.h"
 #include "tests/support/file_system_stop.h"
 #include "tests/support/history.h"
@@ -108,6 +109,7 @@ inline void ResetFirmwareState() {
   gDebugMask = DEFAULT_DEBUG_MASK;
   INT_Spurious_Count = 0;
   PendingLog_Reset();
+  pending::ForgetGrafix();  // the toolkit's event ring, desk and timer container
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
   dm340::sdram_clear();

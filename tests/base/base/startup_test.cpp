@@ -163,11 +163,11 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[PENDING] CGrafixInitT::Initialize",
-      "[PENDING] CGUIEventDispatcherMain::StartGUIDispatcher",
       "[PENDING] Application_Initialize_MainMenu",
-      "[PENDING] CParsingEventQueueTask::TaskCreate",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",
+      // The key parser's task, which the initial task started last, once that has ended.
+      "[CParsingEventQueueTask]:[INIT]",
   };
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
