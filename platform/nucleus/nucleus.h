@@ -200,6 +200,7 @@ typedef struct NU_TASK_STRUCT {
   UNSIGNED tc_stack_size;                /* the caller's stack, as given */
   VOID *tc_stack_start;
   VOID *tc_stack_end;
+  VOID *tc_stack_pointer;                /* saved when the task leaves the processor */
   VOID (*tc_entry)(UNSIGNED, VOID *);
   VOID *tc_argv;
   UNSIGNED tc_argc;
@@ -211,7 +212,7 @@ typedef struct NU_TASK_STRUCT {
   DATA_ELEMENT tc_delayed_suspend;       /* NU_Suspend_Task while suspended on an object */
   DATA_ELEMENT tc_reserved_byte[7];
   VOID *tc_kernel;                       /* the stand-in's own record */
-  UNSIGNED tc_reserved[18];
+  UNSIGNED tc_reserved[16];
 } NU_TASK;                               /* 176 bytes, as the firmware allocates it */
 
 typedef struct NU_HISR_STRUCT {
