@@ -13,13 +13,13 @@
 #include <cstring>
 
 #include "DBGUTL/dbg_port.h"
+#include "DBGUTL/dbg_task.h"
 #include "DBGUTL/debug.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/memory_pool.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
 #include "drivers/power/power_manager.h"
-#include "pending/kernel_dumps.h"
 #include "pending/msgrouter.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
