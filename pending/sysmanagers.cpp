@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the platform-base work on the system managers (GUI event dispatcher,
-// modem-side key parser, software watchdog, self tests). Delete this file when it merges.
+// modem-side key parser, self tests). Delete this file when it merges.
 
 #include "pending/sysmanagers.h"
 
@@ -12,6 +12,5 @@ void CGUIEventDispatcherMain::StartGUIDispatcher() {
 
 void CParsingEventQueueTask::TaskCreate() { PendingLog("CParsingEventQueueTask::TaskCreate"); }
 
-// Neither is created at start-up; the table still names them.
+// Not created at start-up; the table still names it.
 PENDING_TASK_ENTRY(Policy_Task)
-PENDING_TASK_ENTRY(WDT_Task)

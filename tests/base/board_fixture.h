@@ -26,6 +26,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/WDTTask/wdt_task.h"
 #include "base/platform.h"
 #include "base/startup.h"
 #include "base/superpage.h"
@@ -83,6 +84,14 @@ inline void BoardHalt() {
   nucleus::machine::request_stop();
 }
 
+// The watchdog belongs to a task of a machine that is gone: what it left is dropped (not
+// deleted: its lock went with the machine), and its entry points do nothing again until a
+// test starts its task.
+inline void ForgetDiagnosticTasks() {
+  TheWatchDogPtr = nullptr;
+  bEnable = FALSE;
+}
+
 inline void ResetFirmwareState() {
   // Disarmed first: what the last machine left behind is torn down without assertions.
   ThePanic.m_PanicMode = TRUE;
@@ -111,6 +120,7 @@ inline void ResetFirmwareState() {
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
   dm340::sdram_clear();
+  ForgetDiagnosticTasks();
 }
 
 class BoardTest : public nucleus::testing::KernelTest {
@@ -122,6 +132,7 @@ class BoardTest : public nucleus::testing::KernelTest {
     nucleus::testing::KernelTest::TearDown();
     testsupport::PagedMemoryDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
+    ForgetDiagnosticTasks();
     if (chip_) chip_->detach();
     chip_.reset();
   }
