@@ -1,5 +1,5 @@
 // STAND-IN, replaced by the platform-base work on the system managers (GUI event dispatcher,
-// modem-side key parser, self tests). Delete sysmanagers.h and
+// modem-side key parser). Delete sysmanagers.h and
 // sysmanagers.cpp when it merges.
 
 #pragma once

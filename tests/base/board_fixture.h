@@ -26,6 +26,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/Policy/robot.h"
 #include "base/WDTTask/wdt_task.h"
 #include "base/platform.h"
 #include "base/startup.h"
@@ -84,10 +85,11 @@ inline void BoardHalt() {
   nucleus::machine::request_stop();
 }
 
-// The watchdog belongs to a task of a machine that is gone: what it left is dropped (not
-// deleted: its lock went with the machine), and its entry points do nothing again until a
-// test starts its task.
+// The self-test robot and the watchdog belong to tasks of a machine that is gone: what they
+// left is dropped (not deleted: their locks went with the machine), and their entry points
+// do nothing again until a test starts their tasks.
 inline void ForgetDiagnosticTasks() {
+  TheRobotPtr = nullptr;
   TheWatchDogPtr = nullptr;
   bEnable = FALSE;
 }
