@@ -65,6 +65,14 @@ void FirstTaskName(NU_TASK* first, CHAR (&name)[NU_MAX_NAME + 1]) {
   }
 }
 
+// A section of the saved dumps: its title, then its column heads between two rules.
+void SectionHead(const char* title, const char* rule, const char* columns) {
+  dprint("%s", title);
+  dprint("%s", rule);
+  dprint("%s", columns);
+  dprint("%s", rule);
+}
+
 void TaskList(BOOL to_uart) {
   NU_TASK* tasks[kMaxObjects];
   const UNSIGNED n = NU_Task_Pointers(tasks, kMaxObjects);
@@ -120,10 +128,8 @@ void PrintTaskInfo() {
 }
 
 void SaveSemaInfo() {
-  dprint("\r\n[Semaphore Information]\r\n");
-  dprint("%s", kShortRule);
-  dprint(" Name\t\tCurCnt\tSuspendType\tWaiting\tFirst\r\n");
-  dprint("%s", kShortRule);
+  SectionHead("\r\n[Semaphore Information]\r\n", kShortRule,
+              " Name\t\tCurCnt\tSuspendType\tWaiting\tFirst\r\n");
   NU_SEMAPHORE* list[kMaxObjects];
   const UNSIGNED n = NU_Semaphore_Pointers(list, kMaxObjects);
   for (UNSIGNED i = 0; i < n; ++i) {
@@ -148,10 +154,8 @@ void SaveSemaInfo() {
 }
 
 void SaveEventInfo() {
-  dprint("\r\n[Event Group Information]\r\n");
-  dprint("%s", kShortRule);
-  dprint(" Name\t\tFlag\t\tWaiting\tFirst\r\n");
-  dprint("%s", kShortRule);
+  SectionHead("\r\n[Event Group Information]\r\n", kShortRule,
+              " Name\t\tFlag\t\tWaiting\tFirst\r\n");
   NU_EVENT_GROUP* list[kMaxObjects];
   const UNSIGNED n = NU_Event_Group_Pointers(list, kMaxObjects);
   for (UNSIGNED i = 0; i < n; ++i) {
@@ -169,10 +173,8 @@ void SaveEventInfo() {
 }
 
 void SaveQueueInfo() {
-  dprint("\r\n[Queue Information]\r\n");
-  dprint("%s", kLongRule);
-  dprint(" Name\t\tStart\t\tQSize\tAvail\tMsgs\tType\tMSize\tSType\tWait\tFirst\r\n");
-  dprint("%s", kLongRule);
+  SectionHead("\r\n[Queue Information]\r\n", kLongRule,
+              " Name\t\tStart\t\tQSize\tAvail\tMsgs\tType\tMSize\tSType\tWait\tFirst\r\n");
   NU_QUEUE* list[kMaxObjects];
   const UNSIGNED n = NU_Queue_Pointers(list, kMaxObjects);
   for (UNSIGNED i = 0; i < n; ++i) {

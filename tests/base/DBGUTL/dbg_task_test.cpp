@@ -233,7 +233,8 @@ TEST_F(KernelDumpTest, AStatusCodeBeyondTheTableIsAnAssertion) {
   });
   EXPECT_STREQ(disarmed, "???");
   EXPECT_TRUE(boot_test::Halted());
-  EXPECT_TRUE(Has(boot_test::HistoryTexts(), "ASSERT Error( File:DBGUTL\\src\\Dbg_Task, Line:80)\r\n"));
+  EXPECT_TRUE(Has(boot_test::HistoryTexts(),
+                  "ASSERT Error( File:DBGUTL\\src\\Dbg_Task, Line:80)\r\n"));
 }
 
 }  // namespace
