@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "DBGUTL/dbg_port.h"
+#include "DBGUTL/dbg_task.h"
 #include "DBGUTL/debug.h"
 #include "NUCLEUS/plus_specific/board_port.h"
+#include "Policy/robot.h"
 #include "base/memory_pool.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
 #include "drivers/power/power_manager.h"
-#include "pending/kernel_dumps.h"
 #include "pending/msgrouter.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
@@ -309,6 +310,7 @@ void CPFaultStub(const char* file, int line) {
 }
 
 void ReportCStub(const char* file, int line, int code) {
+  if (TheRobotPtr != nullptr) TheRobotPtr->SetErrorPos(file, line, code);
   if (g_report_observer) g_report_observer(file, line, code);
 }
 

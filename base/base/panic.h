@@ -107,7 +107,8 @@ extern "C" void DataAbortException();
 // that died may hold.
 extern BOOL gForcePrint;
 
-// Non-fatal reports go to the self-test robot when one runs; it attaches here.
+// Non-fatal reports go to the self-test robot when one runs, and to an observer that tests
+// attach here to see every report.
 using ReportObserver = void (*)(const char* file, int line, int code);
 ReportObserver SetReportObserver(ReportObserver observer);  // returns the previous one
 

@@ -4,11 +4,11 @@
  * mode).
  *
  * Names, argument orders, option values and status codes are the kernel's. Control blocks are
- * caller-owned records; the fields the firmware reads directly (names, ids, task status and
- * scheduling counts, reserved words, timer ids, queue ids) are declared here and kept current by
- * the kernel, everything else the stand-in needs lives in its own record behind the kernel
- * pointer. A block is cleared by the caller before it is created and carries its kind's id word
- * (TC_TASK_ID, QU_QUEUE_ID, ...) while it exists.
+ * caller-owned records; the fields the firmware reads directly (names, ids, task status,
+ * scheduling counts and stacks, reserved words, timer ids, queue ids) are declared here and
+ * kept current by the kernel, everything else the stand-in needs lives in its own record behind
+ * the kernel pointer. A block is cleared by the caller before it is created and carries its
+ * kind's id word (TC_TASK_ID, QU_QUEUE_ID, ...) while it exists.
  *
  * Object names are 8 characters: the kernel copies at most 8 and pads with zeros, so a name of 8
  * or more characters is kept unterminated in the 8 bytes; the byte after the name field is
@@ -200,6 +200,7 @@ typedef struct NU_TASK_STRUCT {
   UNSIGNED tc_stack_size;                /* the caller's stack, as given */
   VOID *tc_stack_start;
   VOID *tc_stack_end;
+  VOID *tc_stack_pointer;                /* where the task's stack stands (tasks.cpp) */
   VOID (*tc_entry)(UNSIGNED, VOID *);
   VOID *tc_argv;
   UNSIGNED tc_argc;
@@ -211,7 +212,7 @@ typedef struct NU_TASK_STRUCT {
   DATA_ELEMENT tc_delayed_suspend;       /* NU_Suspend_Task while suspended on an object */
   DATA_ELEMENT tc_reserved_byte[7];
   VOID *tc_kernel;                       /* the stand-in's own record */
-  UNSIGNED tc_reserved[18];
+  UNSIGNED tc_reserved[16];
 } NU_TASK;                               /* 176 bytes, as the firmware allocates it */
 
 typedef struct NU_HISR_STRUCT {

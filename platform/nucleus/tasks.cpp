@@ -22,6 +22,15 @@ bool ended(const NU_TASK* cb) {
   return cb->tc_status == NU_FINISHED || cb->tc_status == NU_TERMINATED;
 }
 
+// Task code never runs on the stack the caller gave (see the top of this file), so the stack
+// pointer the control block shows stays where a task starts: at the top of its stack, aligned
+// to 8 bytes as the procedure call standard wants it. Only code that inspects control blocks
+// reads it.
+VOID* initial_stack_pointer(const NU_TASK* cb) {
+  const uintptr_t top = reinterpret_cast<uintptr_t>(cb->tc_stack_start) + cb->tc_stack_size;
+  return reinterpret_cast<VOID*>(top & ~uintptr_t{7});
+}
+
 // Leaves the processor for good: a finished or terminated task's thread waits here until the
 // task is reset (it is then sent back to its base) or deleted.
 [[noreturn]] void leave_processor(Task* t) {
@@ -97,6 +106,7 @@ STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VO
   writable(task)->tc_stack_size = stack_size;
   writable(task)->tc_stack_start = stack_address;
   writable(task)->tc_stack_end = static_cast<char*>(stack_address) + stack_size - 1;
+  writable(task)->tc_stack_pointer = initial_stack_pointer(task);
   writable(task)->tc_entry = task_entry;
   writable(task)->tc_argc = argc;
   writable(task)->tc_argv = argv;
@@ -140,6 +150,7 @@ STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
   writable(task)->tc_delayed_suspend = NU_FALSE;
   writable(task)->tc_cur_time_slice = task->tc_time_slice;
   writable(task)->tc_su_mode = 0;
+  writable(task)->tc_stack_pointer = initial_stack_pointer(task);
   t->cpsr = arm926::kUser;
   return NU_SUCCESS;
 }

@@ -26,6 +26,8 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/Policy/robot.h"
+#include "base/WDTTask/wdt_task.h"
 #include "base/platform.h"
 #include "base/startup.h"
 #include "base/superpage.h"
@@ -84,6 +86,15 @@ inline void BoardHalt() {
   nucleus::machine::request_stop();
 }
 
+// The self-test robot and the watchdog belong to tasks of a machine that is gone: what they
+// left is dropped (not deleted: their locks went with the machine), and their entry points
+// do nothing again until a test starts their tasks.
+inline void ForgetDiagnosticTasks() {
+  TheRobotPtr = nullptr;
+  TheWatchDogPtr = nullptr;
+  bEnable = FALSE;
+}
+
 inline void ResetFirmwareState() {
   // Disarmed first: what the last machine left behind is torn down without assertions.
   ThePanic.m_PanicMode = TRUE;
@@ -113,6 +124,7 @@ inline void ResetFirmwareState() {
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
   dm340::sdram_clear();
+  ForgetDiagnosticTasks();
 }
 
 class BoardTest : public nucleus::testing::KernelTest {
@@ -124,6 +136,7 @@ class BoardTest : public nucleus::testing::KernelTest {
     nucleus::testing::KernelTest::TearDown();
     testsupport::PagedMemoryDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
+    ForgetDiagnosticTasks();
     if (chip_) chip_->detach();
     chip_.reset();
   }

@@ -102,6 +102,26 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
   }
   EXPECT_TRUE(boot_line) << "the debug lines that led up to the panic";
   EXPECT_TRUE(assert_line);
+  // The kernel's objects as the panic left them, after the lines that led up to it: the shell's
+  // task that panicked runs, the LCD control task waits with its event group.
+  std::vector<std::string> dumps;
+  for (const auto& t : rec.history) {
+    if (t == "\r\n=========== [Nucleus Information] ===========\r\n" || !dumps.empty()) {
+      dumps.push_back(t);
+    }
+  }
+  auto dumped = [&](const std::string& prefix) {
+    for (const auto& t : dumps) {
+      if (t.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  };
+  for (const char* prefix :
+       {"[Task Information]\r\n", "[T_SRL_KE  ] [            NU_RUNNING][     100][",
+        "[T_LCDC    ] [", "\r\n[Semaphore Information]\r\n", "\r\n[Event Group Information]\r\n",
+        "T_LCDC  \t0x", "\r\n[Queue Information]\r\n", "LCDCQ   \t0x"}) {
+    EXPECT_TRUE(dumped(prefix)) << prefix;
+  }
   EXPECT_NE(decode_panic_record(slot_bytes(flash, 3762)).magic, 0x9216u);
 
   r = phonesim("list.txt");

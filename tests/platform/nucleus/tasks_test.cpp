@@ -126,6 +126,25 @@ TEST_F(TaskTest, ResetStartsATaskAfreshWithNewArguments) {
   EXPECT_EQ(argcs, (std::vector<UNSIGNED>{1, 2}));
 }
 
+// Code that checks control blocks (the self tests) reads where a task's stack pointer stands:
+// within its stack, at the 8-byte aligned top where a task starts, and back there after a reset.
+TEST_F(TaskTest, TheStackPointerStandsAtTheTopOfTheTasksStack) {
+  static NU_TASK task;
+  alignas(8) static uint8_t stack[1030];
+  RunInTask([&] {
+    task = NU_TASK{};
+    ASSERT_EQ(NU_Create_Task(&task, name("SP"), [](UNSIGNED, VOID*) {}, 0, nullptr, stack,
+                             sizeof stack, 20, 0, NU_PREEMPT, NU_NO_START), NU_SUCCESS);
+    EXPECT_EQ(task.tc_stack_pointer, stack + 1024);
+    task.tc_stack_pointer = stack;  // as a stack overrun would leave it
+    NU_Terminate_Task(&task);
+    EXPECT_EQ(NU_Reset_Task(&task, 0, nullptr), NU_SUCCESS);
+    EXPECT_EQ(task.tc_stack_pointer, stack + 1024);
+    NU_Terminate_Task(&task);
+    EXPECT_EQ(NU_Delete_Task(&task), NU_SUCCESS);
+  }, 10);
+}
+
 TEST_F(TaskTest, AFinishedTaskCanBeResetAndRunAgain) {
   int runs = 0;
   RunInTask([&] {

@@ -1,0 +1,27 @@
+// Kernel object dumps: one line per task, semaphore, event group and queue. The "save" forms
+// write into the message history only, so that a panic's record carries them; the "print"
+// form of the task list writes to the debug UART only, for the serial shell.
+
+#pragma once
+
+#include "base/types.h"
+#include "platform/nucleus/nucleus.h"
+
+// The kernel's task status code by name; NU_RUNNING is the dumps' own name for the caller.
+const char* getTaskStatusString(UINT32 status);
+
+// One task's line: to the UART (under KSERIAL) or into the message history.
+void print_task_info(NU_TASK* task, BOOL to_uart);
+
+void SaveTaskInfo();
+void PrintTaskInfo();
+void SaveSemaInfo();
+void SaveEventInfo();
+void SaveQueueInfo();
+
+// Tasks, semaphores, event groups and queues into the message history; the panic calls it.
+void DBG_SaveOsInformation();
+
+// The serial shell's switch for a periodic task reporter, which this system does not have.
+void DBG_TaskInfo_ON();
+void DBG_TaskInfo_OFF();
