@@ -4,9 +4,11 @@
 #include "pending/appmgr.h"
 
 #include "base/DBGUTL/debug.h"
+#include "base/key.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "drivers/video/tvout.h"
 #include "pending/grafix.h"
 #include "pending/pending.h"
 
@@ -30,6 +32,7 @@ bool app_message_task_ready = false;
 }  // namespace
 
 AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
+BGMMode CAppInterface::mBGMMode = EBgmOff;
 
 void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   if (DBG_ON(KGRAFIX)) sprintln("[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
@@ -44,6 +47,23 @@ void pending::SetCurrentApp(AppId app) { gCurrentApp = app; }
 void pending::SetAppMessageTaskReady(bool ready) { app_message_task_ready = ready; }
 
 NU_QUEUE AppComQueue;
+
+// When the modem side has the display, the TV output a start left running is stopped and the
+// layout made ready for the moment the screen comes back.
+void pending::AppManagerExternalEvent(UINT8 event) {
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (event == 16) {
+    if (active == 1) {
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    } else {
+      if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutStopActiveCP(TVOUT_UI_BMP);
+    }
+  } else if (event == 17 && active == 1) {
+    TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+  }
+}
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
 

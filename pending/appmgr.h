@@ -30,15 +30,18 @@ enum AppId : int {
   EMainMenu = 9,
 };
 
-// The application interface, as far as the platform base asks it which application is in
-// front or to switch the panel. The stand-in answers what the last SetCurrentApp said
-// (EAppNone at start).
+enum BGMMode : int { EBgmOff = 0, EBgmEnabled = 1, EBgmActive = 2 };
+
+// The application interface, as far as the platform base and the drivers ask it which
+// application is in front, whether music plays in the background, or to switch the panel. The
+// stand-in answers what the last SetCurrentApp said (EAppNone at start).
 class CAppInterface {
  public:
   static AppId GetCurrentApp();
   // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application message task
   // runs; other values do nothing.
   static void RequestSetLCDStatus(UINT32 status);
+  static BGMMode mBGMMode;
 };
 
 // The application manager's command queue: two-word commands {command, sub}. The stand-in
@@ -58,4 +61,8 @@ void SetCurrentApp(AppId app);
 void CreateAppComQueue();
 // The application message task runs from the window system's start on.
 void SetAppMessageTaskReady(bool ready);
+// The application manager's handling of the modem side's external event (main 8, sub 2) with
+// no camera and no album running: the TV cable in (17) starts TV output while this processor
+// has the display, the cable out (16) stops it. Runs in the calling task.
+void AppManagerExternalEvent(UINT8 event);
 }  // namespace pending

@@ -1,10 +1,14 @@
 // STAND-IN, replaced by the modem link and file service work. Delete this file when it
 // merges.
 
+#include "DBGUTL/debug.h"
 #include "base/key.h"
 #include "base/platform.h"
+#include "base/superpage.h"
 #include "base/task_entries.h"
+#include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "pending/appmgr.h"
 #include "pending/grafix.h"
 #include "pending/msgrouter.h"
 #include "pending/pending.h"
@@ -12,6 +16,43 @@
 namespace {
 // The router's own event-group bit for "the modem side has sent something".
 constexpr UNSIGNED kModemSideMessage = 0x1;
+
+constexpr UINT32 IPC_CMD_SYS_CONTROL = 8;
+constexpr UINT8 IPC_SUB_CMD_EXTERNAL_EVENT = 2;
+constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
+
+// The agent's part of the TV cable report, before any subscriber sees it: the device-state
+// record says whether the picture goes to the TV. The backlight goes dark first, because once
+// the flag is set the panel calls only record a level. The camera's hold on TV-out changes and
+// the other external events come with the modem link.
+void AgentCommonEvent(const pending::SentMessage& m) {
+  if (m.main != IPC_CMD_SYS_CONTROL || m.sub != IPC_SUB_CMD_EXTERNAL_EVENT || m.payload.empty()) {
+    return;
+  }
+  if (m.payload[0] == kTvOutInserted) {
+    if (TheSuperPage.TVout == 0) {
+      if (DBG_ON(KCOMMON)) sprintln("[IPC] TV-OUT ON");
+      CLCD::SetBrightness(0, false);
+      TheSuperPage.TVout = 1;
+    } else if (DBG_ON(KCOMMON)) {
+      sprintln("[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
+    }
+  } else if (m.payload[0] == kTvOutRemoved) {
+    if (TheSuperPage.TVout == 1) {
+      if (DBG_ON(KCOMMON)) sprintln("[IPC] TV-OUT OFF");
+      TheSuperPage.TVout = 0;
+    } else if (DBG_ON(KCOMMON)) {
+      sprintln("[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
+    }
+  }
+}
+
+// What the application manager does with a message, in this task until it has its own.
+void AppManagerRequest(const pending::SentMessage& m) {
+  if (m.main == IPC_CMD_SYS_CONTROL && m.sub == IPC_SUB_CMD_EXTERNAL_EVENT && !m.payload.empty()) {
+    pending::AppManagerExternalEvent(m.payload[0]);
+  }
+}
 }  // namespace
 
 // Right after the two processors connect, the modem side tells the router whether this
@@ -22,7 +63,8 @@ constexpr UNSIGNED kModemSideMessage = 0x1;
 //
 // The modem side's other messages (phonesim's card slot and `modem send`) start to flow once
 // the phone's user interface is up, when every engine task has made its subscriptions; the
-// stand-in then hands each one to its subscribers as the link's handler does.
+// stand-in then hands each one to its subscribers as the link's handler does, after the
+// agent's handling of the TV cable, and then to the application manager's stand-in.
 VOID MsgRouter_Task(UNSIGNED, VOID*) {
   TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
   TheKey.SetDWORDValue("DATA_LOCK_KEY", 1);
@@ -36,7 +78,7 @@ VOID MsgRouter_Task(UNSIGNED, VOID*) {
   NU_EVENT_GROUP* own = &GetSysInfoPtr(T_MSG_ROUTER)->evGrp;
   pending::modem_link_up(own, kModemSideMessage);
   for (;;) {
-    pending::route_modem_side_messages();
+    pending::route_modem_side_messages(&AgentCommonEvent, &AppManagerRequest);
     NU_Retrieve_Events(own, kModemSideMessage, NU_OR_CONSUME, &events, NU_SUSPEND);
   }
 }

@@ -30,6 +30,18 @@ void PcmPlayer_Stop() {
   ++pending::pcm_player_stops();
 }
 
+namespace {
+e_MOVStatusFlag gMovStatus = MOV_STATUS_IDLE;
+}  // namespace
+
+void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out) {
+  if (flag != MOV_STATUS_NULL) {
+    gMovStatus = flag;
+  } else if (out != nullptr) {
+    *out = gMovStatus;
+  }
+}
+
 namespace pending {
 int& stop_wave_file_calls() {
   static int calls = 0;

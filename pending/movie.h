@@ -100,11 +100,31 @@ struct tMovieAtom;
 extern UINT8* g_HEAP;
 extern tMovieAtom* g_Moov;
 
-// The movie record; of it the memory set-up fills the AVI parser's header-chunk pointer.
+// The movie record; of it the memory set-up fills the AVI parser's header-chunk pointer, and
+// TV output reads the loaded clip's recorded and shown sizes.
 typedef struct {
   UINT8* hdrlChunkDataPtr;
 } Arg_AVI_info;
 typedef struct {
+  UINT16 recordedWidth;
+  UINT16 recordedHeight;
+  UINT16 dispWidth;
+} Arg_par_info;
+typedef struct {
   Arg_AVI_info AVI;
+  Arg_par_info par_info;
 } MOV_Global;
 extern MOV_Global Mov;
+
+// The movie engine's status, as far as its callers here tell the values apart.
+enum e_MOVStatusFlag : UINT8 {
+  MOV_STATUS_NULL = 0,  // read the status; never stored
+  MOV_STATUS_IDLE = 1,
+  MOV_STATUS_DEC_PAUSE = 4,
+  MOV_STATUS_DEC_STARTC = 15,
+  MOV_STATUS_DEC_PAUSEC = 17,
+};
+
+// With MOV_STATUS_NULL writes the current status to `out`; with another flag stores it. The
+// stand-in keeps the status a test or a later engine sets (MOV_STATUS_IDLE at start).
+void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out);

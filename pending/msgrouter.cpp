@@ -143,13 +143,17 @@ void modem_link_up(NU_EVENT_GROUP* group, UNSIGNED bit) {
   link_bit = bit;
 }
 
-void route_modem_side_messages() {
+void route_modem_side_messages(ModemSideHook before, ModemSideHook after) {
   std::vector<SentMessage> now;
   {
     std::lock_guard<std::mutex> guard(held_lock);
     now.swap(held);
   }
-  for (const SentMessage& m : now) publish(m.main, m.sub, m.payload);
+  for (const SentMessage& m : now) {
+    if (before != nullptr) before(m);
+    publish(m.main, m.sub, m.payload);
+    if (after != nullptr) after(m);
+  }
 }
 
 void forget_modem_side() {

@@ -69,8 +69,12 @@ void forget_subscriptions();
 void modem_side_send(UINT32 main, UINT8 sub, std::vector<UINT8> payload);
 // The router's task: from now on a held message wakes it through `bit` of `group`.
 void modem_link_up(NU_EVENT_GROUP* group, UNSIGNED bit);
-// The router's task: publishes every held message, oldest first.
-void route_modem_side_messages();
+struct SentMessage;
+// The router's task: hands every held message on, oldest first. `before` runs first, as the
+// link's agent handles the system's own events before delivery; then the subscribers get
+// their copies; then `after`, for a service that has no task to receive them yet.
+using ModemSideHook = void (*)(const SentMessage& message);
+void route_modem_side_messages(ModemSideHook before = nullptr, ModemSideHook after = nullptr);
 // A new board: nothing held, the link down.
 void forget_modem_side();
 

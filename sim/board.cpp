@@ -5,8 +5,9 @@
 // DebugLog with the simulated time its last character left the wire, and to the --uart0
 // sink. The second UART goes to --uart1 both ways.
 //
-// The screen goes to --display at every frame of the video encoder, with the keypad beside it
-// in the window, whose clicks and keys come back as the touches below.
+// The screen, and the TV set's picture while the firmware drives the TV output, go to
+// --display at every frame of the video encoder, with the keypad beside them in the window,
+// whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
 // slot (--card, --new-card, and the card commands between runs). Until the modem side is
@@ -136,7 +137,9 @@ class SimBoard : public Machine {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
         display_->keypad(keypad_view());
-        display_->frame(sim::events().now(), [this] { return hw_.screen.picture(); });
+        display_->frame(sim::events().now(), [this] {
+          return Screens{hw_.screen.picture(), hw_.screen.tv_picture()};
+        });
       };
     }
     if (options.audio != "none") {
@@ -203,6 +206,10 @@ class SimBoard : public Machine {
 
   bool screen(dm340::Picture* out) const override {
     *out = hw_.screen.picture();
+    return true;
+  }
+  bool tv_screen(dm340::Picture* out) const override {
+    *out = hw_.screen.tv_picture();
     return true;
   }
 

@@ -14,7 +14,7 @@ Hardware::Hardware()
     : chip(sim::events(), arm926::cpu_lines()),
       lcd(sim::events(), chip.gpio),
       pump(sim::events(), chip.gpio),
-      screen(chip.venc, lcd, pump) {
+      screen(chip.venc, lcd, pump, chip.gpio) {
   chip.attach();
   chip.venc.on_frame([this] {
     if (on_frame) on_frame();

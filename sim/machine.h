@@ -58,6 +58,12 @@ class Machine {
     (void)out;
     return false;
   }
+  // The picture of a TV set on the phone's TV output now, empty while the phone sends it none;
+  // false when the board has no TV output.
+  virtual bool tv_screen(dm340::Picture* out) const {
+    (void)out;
+    return false;
+  }
 
   // Sets the firmware's debug mask, as the serial shell's command would; false when this
   // board has no firmware to set it in.

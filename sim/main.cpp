@@ -4,6 +4,7 @@
 // checked before the board is built, so a mistake costs no simulated boot.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,7 @@ int run_session(phonesim::Machine& board, bool stay_on_panic) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_phonesim(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const phonesim::ParsedOptions parsed = phonesim::parse_options(args);
   if (parsed.outcome == phonesim::ParsedOptions::Outcome::kError) {
@@ -121,4 +120,15 @@ int main(int argc, char** argv) {
   if (!result.report.empty()) std::fputs(result.report.c_str(), stderr);
   if (result.exit_code == phonesim::kExitPanic && options.stay_on_panic) stay_up();
   return result.exit_code;
+}
+
+}  // namespace
+
+// The board is gone once the run returns. The firmware's own static objects are left as they
+// are, as on the phone, where they are never destroyed: their destructors would reach for
+// registers no model owns any more (after a panic a print would wait forever for the UART).
+int main(int argc, char** argv) {
+  const int code = run_phonesim(argc, argv);
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -59,11 +59,13 @@ class SdlWindow : public ScreenOutput {
     gesture_ = KeypadGesture(std::move(input));
   }
 
-  void frame(sim::Nanos, const std::function<dm340::Picture()>& compose) override {
+  void frame(sim::Nanos, const std::function<Screens()>& compose) override {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < std::chrono::milliseconds(16)) return;
     last_ = now;
-    dm340::Picture p = compose();
+    Screens screens = compose();
+    // While the phone drives a TV the panel is in its standby: the TV is what there is to see.
+    dm340::Picture p = screens.tv.empty() ? std::move(screens.panel) : std::move(screens.tv);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       latest_ = std::move(p);
@@ -210,7 +212,9 @@ class SdlWindow : public ScreenOutput {
 };
 
 // Each time the screen changes (looked at every kPngInterval of simulated time), a file
-// DIR/screen-MILLISECONDS.png, and DIR/screen.png always the latest.
+// DIR/screen-MILLISECONDS.png, and DIR/screen.png always the latest. The TV picture likewise
+// as DIR/tv-MILLISECONDS.png and DIR/tv.png; tv.png is taken away when the TV gets no picture
+// any more.
 class PngFolder : public ScreenOutput {
  public:
   explicit PngFolder(std::string dir) : dir_(std::move(dir)) {}
@@ -222,27 +226,39 @@ class PngFolder : public ScreenOutput {
     return !ec;
   }
 
-  void frame(sim::Nanos now, const std::function<dm340::Picture()>& compose) override {
+  void frame(sim::Nanos now, const std::function<Screens()>& compose) override {
     if (written_ && now - checked_ < kPngInterval) return;
     checked_ = now;
-    dm340::Picture p = compose();
-    if (written_ && p == last_) return;
-    char name[64];
-    std::snprintf(name, sizeof name, "screen-%010llu.png",
-                  static_cast<unsigned long long>(now / sim::kMilli));
-    std::string error;
-    if (!write_png(dir_ + "/" + name, p, &error) || !write_png(dir_ + "/screen.png", p, &error)) {
-      std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    Screens s = compose();
+    if (!written_ || !(s.panel == last_.panel)) write(now, "screen", s.panel);
+    if (!(s.tv == last_.tv)) {
+      if (!s.tv.empty()) {
+        write(now, "tv", s.tv);
+      } else {
+        std::error_code ec;
+        std::filesystem::remove(dir_ + "/tv.png", ec);
+      }
     }
-    last_ = std::move(p);
+    last_ = std::move(s);
     written_ = true;
   }
 
  private:
+  void write(sim::Nanos now, const char* what, const dm340::Picture& p) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%010llu.png", what,
+                  static_cast<unsigned long long>(now / sim::kMilli));
+    std::string error;
+    if (!write_png(dir_ + "/" + name, p, &error) ||
+        !write_png(dir_ + "/" + what + ".png", p, &error)) {
+      std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+    }
+  }
+
   std::string dir_;
   sim::Nanos checked_ = 0;
   bool written_ = false;
-  dm340::Picture last_;
+  Screens last_;
 };
 
 }  // namespace

@@ -39,6 +39,17 @@ Step snapshot_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {};
 }
 
+Step snapshot_tv_command(ScriptRunner& runner, const ScriptCommand& c) {
+  dm340::Picture picture;
+  if (!runner.machine().tv_screen(&picture)) {
+    return {Step::Kind::kUnavailable, "the board has no TV output in this build"};
+  }
+  if (picture.empty()) return {Step::Kind::kFailed, "the TV gets no picture from the phone"};
+  std::string error;
+  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  return {};
+}
+
 // Files a script names (golden pictures, card images) live beside it.
 std::string beside_script(const ScriptCommand& c, const std::string& name) {
   const std::filesystem::path p(name);
@@ -166,6 +177,10 @@ const CommandDef kCommands[] = {
      &expect_log_command},
     {"snapshot", "FILE.png", "write the picture on the phone's screen to FILE.png",
      &snapshot_command},
+    {"snapshot tv", "FILE.png",
+     "write the picture of the TV set on the phone's TV output to FILE.png (fails while the "
+     "phone sends the TV none)",
+     &snapshot_tv_command},
     {"expect-screen", "FILE.png",
      "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",
      &expect_screen_command},

@@ -5,9 +5,14 @@
 
 namespace board {
 
+// The TV raster is not the panel's: while the encoder scans it the panel gets no picture.
 dm340::Picture Screen::picture() const {
-  if (venc_.output() == dm340::Venc::Output::kTv) return venc_.picture();
   return lcd_view(venc_.picture(), lcd_.showing(), pump_.brightness());
+}
+
+dm340::Picture Screen::tv_picture() const {
+  if (!gpio_.level(kTvLine) || !venc_.analog_out()) return {};
+  return venc_.picture();
 }
 
 dm340::Picture Screen::lcd_view(const dm340::Picture& raster, bool showing, double brightness) {

@@ -2,9 +2,10 @@
 
 namespace dm340 {
 namespace {
-// Module clock ids of the clock controller (CLKC_MOD1 bits 3 and 4).
+// Module clock ids of the clock controller (CLKC_MOD1 bits 3, 4 and 5).
 constexpr unsigned kClockOsd = 16 + 3;
 constexpr unsigned kClockVenc = 16 + 4;
+constexpr unsigned kClockDac = 16 + 5;
 }  // namespace
 
 Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
@@ -26,6 +27,7 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
   clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
+  venc.set_dac_clock([this] { return clkc.module_enabled(kClockDac); });
 }
 
 void Chip::attach() {

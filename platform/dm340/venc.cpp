@@ -13,6 +13,7 @@ Venc::Venc(sim::EventQueue& events, const Osd& osd, std::function<void()> frame_
   regs_[0] = 0x3013;
   regs_[1] = 0x2000;
   regs_[3] = 0x000F;
+  regs_[(kDacTst - kBase) / 2] = kDacPowerDown;
 }
 
 Venc::~Venc() {
@@ -41,6 +42,11 @@ Venc::Output Venc::output() const {
   if (!enabled() || (clock_ && !clock_())) return Output::kOff;
   if (regs_[0] & 0x10) return (regs_[0] & 0x3000) ? Output::kLcd : Output::kOff;
   return Output::kTv;
+}
+
+bool Venc::analog_out() const {
+  const bool dac_powered = !(regs_[(kDacTst - kBase) / 2] & kDacPowerDown);
+  return output() == Output::kTv && dac_powered && (!dac_clock_ || dac_clock_());
 }
 
 sim::Nanos Venc::period() const {

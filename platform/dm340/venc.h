@@ -6,6 +6,7 @@
 //                interlaced TV raster), 7..6 TV standard (0 NTSC, 1 PAL), 13..12 digital
 //                output mode (0: the LCD interface outputs are off)
 //   0x02 VIOCTL  0x04 VDPRO  0x06 SYNCCTL  ...  kept; the picture does not depend on them
+//   0x62 DACTST  12 the DAC (the analogue TV output) powered down; set at reset
 //
 // Outputs:
 //   LCD: the panel's raster, 240 pixels of four clocks by 320 lines, progressive, beginning
@@ -16,7 +17,8 @@
 //        lines after the sync for NTSC (131 and 21 for PAL); the OSD's base position is
 //        counted from the sync, so the firmware's TV layouts centre the 640-clock windows.
 // Nothing is scanned and no interrupt comes while the encoder is disabled or its clock (the
-// clock controller's VENC gate) is off.
+// clock controller's VENC gate) is off. The TV raster leaves the chip as an analogue signal
+// only while the DAC is powered and its clock (the clock controller's DAC gate) runs.
 
 #pragma once
 
@@ -37,6 +39,8 @@ class Venc : public BusDevice {
   static constexpr uint32_t kBase = 0x00031400;
   static constexpr uint32_t kSize = 0x80;
   static constexpr uint32_t kVmod = kBase + 0x00;
+  static constexpr uint32_t kDacTst = kBase + 0x62;
+  static constexpr uint16_t kDacPowerDown = 0x1000;
   static constexpr unsigned kIrqSource = 7;  // irq::kVenc on the interrupt controller
 
   static constexpr sim::Nanos kLcdFrame = 15 * sim::kMilli;
@@ -55,6 +59,7 @@ class Venc : public BusDevice {
   void detach();
 
   void set_clock(std::function<bool()> running) { clock_ = std::move(running); }
+  void set_dac_clock(std::function<bool()> running) { dac_clock_ = std::move(running); }
 
   // Called at every frame, on the simulated clock, after the interrupt (phonesim's display).
   void on_frame(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
@@ -64,6 +69,8 @@ class Venc : public BusDevice {
   void write16(uint32_t addr, uint16_t value) override;
 
   Output output() const;
+  // The TV raster reaches the analogue output (a TV set on the board's TV line sees it).
+  bool analog_out() const;
   bool tv_pal() const { return (regs_[0] >> 6 & 3) == 1; }
   uint64_t frames() const { return frames_; }
 
@@ -82,6 +89,7 @@ class Venc : public BusDevice {
   const Osd& osd_;
   std::function<void()> frame_irq_;
   std::function<bool()> clock_;
+  std::function<bool()> dac_clock_;
   std::vector<std::function<void()>> listeners_;
   std::array<uint16_t, kSize / 2> regs_{};
   sim::EventId next_ = 0;

@@ -1,6 +1,9 @@
 // The test programs' main: runs every test body on a low-address thread, as firmware tasks run,
 // with SDRAM mapped at its physical addresses.
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,5 +20,9 @@ int main(int argc, char** argv) {
   int rc = 1;
   port::LowThread runner(8u << 20, [&] { rc = RUN_ALL_TESTS(); }, "tests");
   runner.join();
-  return rc;
+  // The firmware's static objects are never destroyed on the phone, and here the machine they
+  // would reach for is gone (a destructor's print would wait forever for a UART that a test's
+  // panic left polled): the program ends without them.
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }

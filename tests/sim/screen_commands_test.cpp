@@ -1,5 +1,6 @@
 // The screen commands of scenario scripts: `snapshot` writes what the phone shows as a PNG that
-// other tools read, and `expect-screen` holds only for exactly the golden picture.
+// other tools read, `snapshot tv` what a TV set on its TV output shows, and `expect-screen`
+// holds only for exactly the golden picture.
 
 #include <cstdio>
 #include <string>
@@ -24,7 +25,12 @@ class ScreenMachine : public testing::FakeMachine {
     *out = picture;
     return true;
   }
+  bool tv_screen(dm340::Picture* out) const override {
+    *out = tv;
+    return true;
+  }
   dm340::Picture picture{320, 240};
+  dm340::Picture tv;  // no TV picture
 };
 
 ScriptResult run_script(Machine& m, const std::string& text, const std::string& file) {
@@ -85,10 +91,30 @@ TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
   EXPECT_NE(r.report.find("cannot read"), std::string::npos) << r.report;
 }
 
+// The TV's picture is its own file, and only while the phone sends the TV one.
+TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
+  testing::TempDir dir;
+  ScreenMachine m;
+  const std::string file = dir / "tv.png";
+  ScriptResult r = run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt");
+  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(r.report.find("the TV gets no picture"), std::string::npos) << r.report;
+
+  m.tv = dm340::Picture(720, 480, rgb(0, 0, 90));
+  EXPECT_EQ(run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt").status,
+            ScriptResult::Status::kPassed);
+  dm340::Picture written;
+  std::string error;
+  ASSERT_TRUE(read_png(file, &written, &error)) << error;
+  EXPECT_EQ(written, m.tv);
+}
+
 TEST(ScreenCommands, BoardWithoutAScreenCannotRunThem) {
   testing::FakeMachine m;
-  const ScriptResult r = run_script(m, "snapshot x.png\n", "t.txt");
-  EXPECT_EQ(r.status, ScriptResult::Status::kUnavailable);
+  for (const char* line : {"snapshot x.png\n", "snapshot tv x.png\n"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(run_script(m, line, "t.txt").status, ScriptResult::Status::kUnavailable);
+  }
 }
 
 }  // namespace

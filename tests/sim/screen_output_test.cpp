@@ -32,7 +32,7 @@ TEST(ScreenOutput, PngFolderWritesEachChangeOnce) {
   int composed = 0;
   auto compose = [&] {
     ++composed;
-    return screen;
+    return Screens{screen, {}};
   };
   const sim::Nanos ms = sim::kMilli;
   out->frame(15 * ms, compose);                // first look: written
@@ -51,6 +51,29 @@ TEST(ScreenOutput, PngFolderWritesEachChangeOnce) {
   EXPECT_EQ(latest, screen);
 }
 
+// The TV picture has files of its own while there is one; the panel's stay as they were.
+TEST(ScreenOutput, PngFolderWritesTheTvPictureWhileThereIsOne) {
+  testing::TempDir dir;
+  std::string note;
+  auto out = make_screen_output("png:" + (dir / "shots"), &note);
+  ASSERT_NE(out, nullptr) << note;
+  Screens now{dm340::Picture(320, 240), {}};
+  auto compose = [&] { return now; };
+  const sim::Nanos ms = sim::kMilli;
+  out->frame(0, compose);
+  now.tv = dm340::Picture(720, 576, dm340::rgb(0, 0, 200));
+  out->frame(100 * ms, compose);  // the TV comes on
+  dm340::Picture tv;
+  std::string error;
+  ASSERT_TRUE(read_png(dir / "shots/tv.png", &tv, &error)) << error;
+  EXPECT_EQ(tv, now.tv);
+  out->frame(200 * ms, compose);  // unchanged
+  now.tv = {};
+  out->frame(300 * ms, compose);  // the TV gets no picture any more
+  EXPECT_EQ(files_in(dir.path() / "shots"),
+            (std::set<std::string>{"screen-0000000000.png", "screen.png", "tv-0000000100.png"}));
+}
+
 TEST(ScreenOutput, NoneShowsNothing) {
   std::string note;
   EXPECT_EQ(make_screen_output("none", &note), nullptr);
@@ -66,7 +89,8 @@ TEST(ScreenOutput, WindowTakesPicturesOnAnOffscreenDisplay) {
   int composed = 0;
   out->frame(0, [&] {
     ++composed;
-    return dm340::Picture(320, 240, dm340::rgb(0, 128, 0));
+    return Screens{dm340::Picture(320, 240, dm340::rgb(0, 128, 0)),
+                   dm340::Picture(720, 480, dm340::rgb(0, 0, 128))};
   });
   // The window's frame-rate limit depends on the wall clock, so it is not asserted here.
   EXPECT_EQ(composed, 1);

@@ -22,14 +22,17 @@
 #include "platform/dm340/sdram.h"
 #include "sim/png_file.h"
 #include "tests/drivers/lcd/panel_fixture.h"
+#include "tests/drivers/video/landscape_frame.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 constexpr int kIndicatorLines = 22;
 
-// A landscape frame as the window system draws it: 320 x 240 RGB565, line by line.
-using Frame = std::vector<UINT16>;
+using display_test::Frame;
+using display_test::ReadFrame;
+using display_test::Seen;
+using display_test::WriteFrame;
 
 Frame Pattern(int seed) {
   Frame f(kW * kH);
@@ -42,12 +45,6 @@ Frame Pattern(int seed) {
     }
   }
   return f;
-}
-
-dm340::Picture Seen(const Frame& f) {
-  dm340::Picture p(kW, kH);
-  for (int i = 0; i < kW * kH; ++i) p.pixels[i] = dm340::rgb_from_565(f[i]);
-  return p;
 }
 
 bool Horizontal(int e) { return (e >= SLIDE_FROM_LEFT && e <= SLIDE_TO_RIGHT) || (e >= 9 && e <= 12); }
@@ -153,16 +150,6 @@ std::vector<dm340::Picture> ExpectedSequence(int e, bool tv, const Frame& O, con
     if (seen.empty() || !(seen.back() == p)) seen.push_back(std::move(p));
   }
   return seen;
-}
-
-void WriteFrame(UINT32 address, const Frame& f) {
-  std::memcpy(dm340::sdram_ptr(address, SCREEN_FRAME_BYTES), f.data(), SCREEN_FRAME_BYTES);
-}
-
-Frame ReadFrame(UINT32 address) {
-  Frame f(kW * kH);
-  std::memcpy(f.data(), dm340::sdram_ptr(address, SCREEN_FRAME_BYTES), SCREEN_FRAME_BYTES);
-  return f;
 }
 
 class ScreenManagerTest : public display_test::PanelTest {

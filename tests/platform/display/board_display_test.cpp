@@ -176,6 +176,46 @@ TEST_F(BoardDisplayTest, QuietLineRestartsThePairs) {
   EXPECT_GT(pump.current_ua(), 0u);
 }
 
+// A TV set on the board's TV output sees the encoder's TV raster only while the TV line is
+// high and the encoder's DAC is powered and clocked; the panel never shows the TV raster.
+TEST_F(BoardDisplayTest, TheTvSetShowsTheTvRasterOnlyWithItsLineAndTheDac) {
+  constexpr Pin kTv{34};
+  constexpr uint16_t kDacClock = 0x20;
+  kTv.output();
+  const board::Screen screen(chip.venc, lcd, pump, chip.gpio);
+  struct Case {
+    const char* name;
+    uint16_t vmod;
+    bool line, dac_powered, dac_clock;
+    int height;  // 0: no picture
+  };
+  const Case kCases[] = {
+      {"PAL", 0x0043, true, true, true, 576},
+      {"NTSC", 0x0003, true, true, true, 480},
+      {"TV line low", 0x0043, false, true, true, 0},
+      {"DAC powered down", 0x0043, true, false, true, 0},
+      {"DAC clock off", 0x0043, true, true, false, 0},
+      {"encoder on the LCD interface", 0x3013, true, true, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    REG16(dm340::Venc::kVmod) = c.vmod;
+    kTv.set(c.line);
+    REG16(dm340::Venc::kDacTst) = c.dac_powered ? 0 : dm340::Venc::kDacPowerDown;
+    if (c.dac_clock) {
+      REG16(0x0003089A) |= kDacClock;
+    } else {
+      REG16(0x0003089A) &= static_cast<uint16_t>(~kDacClock);
+    }
+    const dm340::Picture tv = screen.tv_picture();
+    EXPECT_EQ(tv.height, c.height);
+    EXPECT_EQ(tv.width, c.height ? 720 : 0);
+    if (c.height) {
+      EXPECT_EQ(screen.picture(), dm340::Picture(320, 240)) << "the panel stays dark";
+    }
+  }
+}
+
 TEST(ScreenView, PanelRasterTurnsBackToLandscapeDimmedOrDark) {
   dm340::Picture raster(240, 320);
   raster.at(239, 0) = rgb(255, 0, 0);    // right-most column, first row: top-left on screen

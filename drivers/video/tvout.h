@@ -1,0 +1,55 @@
+// TV output: moves the picture from the LCD to a TV set in NTSC or PAL and back. Starting it
+// routes the sound to the TV path, darkens the backlight, holds the panel in its TV standby,
+// drives the board's TV line and the video encoder's analogue output, lays video window 0 and
+// bitmap window 0 out for the TV raster, redraws the user interface into the TV frame buffer
+// and keeps the backlight and sleep managers from dimming or sleeping. Stopping hands the
+// panel back to the LCD control task.
+//
+// The applications and the application manager call these when the modem side reports the
+// TV cable or the TV-out setting changes, normally under the UI lock. They are not reentrant:
+// two tasks must not start and stop TV output at the same time.
+
+#pragma once
+
+#include "SysCtrl/screen_manager.h"
+#include "base/types.h"
+
+enum TVOUT_MODE : UINT8 { NTSC = 0, PAL = 1 };
+
+// Who draws the user interface that is redrawn on the new output.
+enum TVOUT_UI_TYPE : UINT8 { TVOUT_UI_BMP = 0, TVOUT_UI_TAT = 1 };
+
+// Whether video window 0 is shown on the TV.
+enum TVOUT_VID_WIN_STATE : UINT8 { TVOUT_VID_WIN_OFF = 0, TVOUT_VID_WIN_ON = 1 };
+
+// The frame buffer bitmap window 0 shows during TV output: the screen manager's TV buffer.
+inline constexpr UINT32 TVOUT_BUF = TVOUT_FRAME;
+
+// Video-encoder registers of the TV path (the others are the panel's, in drivers/lcd/lcd.h).
+inline constexpr UINT32 VENC_DACTST = 0x00031462;  // bit 12: the DAC powered down
+inline constexpr UINT16 CLKC_MOD1_DAC = 0x0020;     // the DAC clock
+
+// TV output started by TVoutStart and not yet stopped.
+extern bool is_TV_In;
+// 1 from the start of TVoutStart to the end of TVoutStop or TVoutStopVideoPause.
+extern UINT16 gTVoutSet;
+
+void TVoutStart(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType);
+void TVoutStop(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType);
+// As TVoutStop, but video window 0 keeps its place: a paused clip keeps its picture position.
+void TVoutStopVideoPause(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType);
+void TVoutModeChange(TVOUT_MODE mode);
+void TVoutVidWinCtrl(UINT8 enable);
+
+// The document viewer's page in video window 0 during TV output, and back.
+void TVoutEbookStart();
+void TVoutEbookStop();
+
+// After the modem side gives the screen back.
+void TVoutStopActiveCP(TVOUT_UI_TYPE uiType);
+
+// The background-music variants of start and stop; nothing in the system calls them.
+void TVoutStartActiveBGM(TVOUT_UI_TYPE uiType);
+void TVoutStopActiveBGM(TVOUT_UI_TYPE uiType);
+
+void is_TV_In_Set(bool on);
