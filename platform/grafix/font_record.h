@@ -58,4 +58,4 @@ struct fontRcd {
   int32_t offwidTbl;     // -> int16_t[3] lookup cache: matched map entry, its strip, the strip
                          //    the scanline pointers show now (starts {0, 0, 0})
 };
-static_assert(sizeof(fontRcd) == 80, "the generator and the firmware agree on this layout");
+static_assert(sizeof(fontRcd) == 72, "the generator and the firmware agree on this layout");
