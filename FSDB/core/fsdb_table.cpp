@@ -43,7 +43,7 @@ struct TableBuilder {
   bool AddRow(sqlite3_stmt* vm, bool withNames) {
     const int n = sqlite3_column_count(vm);
     const bool names = withNames && nRow == 0;
-    if (nRow == 0) nColumn = n;
+    if (nColumn == 0) nColumn = n;
     if (!Reserve(static_cast<uint32_t>(names ? 2 * n : n))) return false;
     if (names) {
       for (int i = 0; i < n; ++i) {

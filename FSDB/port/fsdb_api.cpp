@@ -66,7 +66,11 @@ uint16_t Request(int16_t prim, void* in, void** out) {
     Locked lock;
     rc = FSDB_ExecuteByMessage(in, out, prim);
     inTransaction = fsdbLastOutcome.inTransaction;
-    if (prim >= FSDB_REQ_EXECUTE && prim <= FSDB_REQ_NEXT) {
+    // Moving in a whole table runs no statement: the task's outcome of it is not kept.
+    const bool ranStatement = (prim >= FSDB_REQ_EXECUTE && prim <= FSDB_REQ_PREPARE) ||
+                              (prim == FSDB_REQ_NEXT && in != nullptr &&
+                               static_cast<FSDB_ResultSet*>(in)->statmentType != FSDB_StatementTypes_Statement);
+    if (ranStatement) {
       TaskOutcome* o = OutcomeOf(self, true);
       o->lastRowid = fsdbLastOutcome.lastRowid;
       o->changes = fsdbLastOutcome.changes;
