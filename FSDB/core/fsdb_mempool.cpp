@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr uint32_t kSystemPad = 4;
+
 uint32_t fsdbAllocatedMem = 0;
 uint32_t fsdbMaxAllocatedMem = 0;
 uint32_t fsdbMaxRequestMem = 0;
@@ -41,7 +43,10 @@ void* fsdbMallocMemPool(uint32_t size) {
   uint32_t fromHeap = 1;
   void* raw = FSDBMalloc(size + itemHdrSize);
   if (raw == nullptr) {
-    raw = std::malloc(size + itemHdrSize);
+    // The system heap's blocks are 16-byte aligned: the header goes 4 bytes in, as behind the
+    // database heap's head, so the caller's memory is aligned alike.
+    raw = std::malloc(size + itemHdrSize + kSystemPad);
+    if (raw != nullptr) raw = static_cast<uint8_t*>(raw) + kSystemPad;
     fromHeap = 0;
   }
   if (raw == nullptr) return nullptr;
@@ -61,7 +66,7 @@ void fsdbFreeMemPool(void* block) {
   if (hdr->fromHeap != 0) {
     FSDBFree(hdr);
   } else {
-    std::free(hdr);
+    std::free(reinterpret_cast<uint8_t*>(hdr) - kSystemPad);
   }
 }
 
