@@ -27,6 +27,35 @@ using qnv5test::run;
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
+// One statement through the API; its rows (without the names), and its code in *rc.
+inline Rows Sql(const std::string& sql, FSDB_UINT16* rc = nullptr) {
+  FSDB_Fsdb db = nullptr;
+  EXPECT_EQ(FSDB_Connect(&db), 0);
+  FSDB_Statement* stmt = nullptr;
+  EXPECT_EQ(FSDB_CreateStatement(db, &stmt, sql.c_str()), 0);
+  FSDB_ResultSet* rs = nullptr;
+  const FSDB_UINT16 code = FSDB_ExecuteQueryAll(stmt, &rs);
+  if (rc != nullptr) {
+    *rc = code;
+  } else {
+    EXPECT_EQ(code, 0) << sql << ": " << (rs != nullptr && rs->zErrMsg != nullptr ? rs->zErrMsg : "");
+  }
+  Rows rows;
+  while (code == 0 && FSDB_Next(rs) == FSDB_ROW) {
+    Row row;
+    for (int i = 0; i < rs->nbColumns; ++i) {
+      char* cell = nullptr;
+      FSDB_GetStr(rs, static_cast<FSDB_UINT16>(i), &cell);
+      row.push_back(cell == nullptr ? "NULL" : cell);
+    }
+    rows.push_back(row);
+  }
+  EXPECT_EQ(FSDB_CloseResultSet(&rs), 0);
+  EXPECT_EQ(FSDB_CloseStatement(&stmt), 0);
+  EXPECT_EQ(FSDB_Disconnect(&db), 0);
+  return rows;
+}
+
 class FsdbTest : public qnv5test::ApiTest {
  protected:
   // A drive of `sectors` sectors for /c/.
@@ -59,35 +88,6 @@ class FsdbTest : public qnv5test::ApiTest {
                 NU_SUCCESS);
     }
     Spawn("T_FSDB", 120, [] { FSDBMain(0, nullptr); });
-  }
-
-  // One statement through the API; its rows (without the names), and its code in *rc.
-  static Rows Sql(const std::string& sql, FSDB_UINT16* rc = nullptr) {
-    FSDB_Fsdb db = nullptr;
-    EXPECT_EQ(FSDB_Connect(&db), 0);
-    FSDB_Statement* stmt = nullptr;
-    EXPECT_EQ(FSDB_CreateStatement(db, &stmt, sql.c_str()), 0);
-    FSDB_ResultSet* rs = nullptr;
-    const FSDB_UINT16 code = FSDB_ExecuteQueryAll(stmt, &rs);
-    if (rc != nullptr) {
-      *rc = code;
-    } else {
-      EXPECT_EQ(code, 0) << sql << ": " << (rs != nullptr && rs->zErrMsg != nullptr ? rs->zErrMsg : "");
-    }
-    Rows rows;
-    while (code == 0 && FSDB_Next(rs) == FSDB_ROW) {
-      Row row;
-      for (int i = 0; i < rs->nbColumns; ++i) {
-        char* cell = nullptr;
-        FSDB_GetStr(rs, static_cast<FSDB_UINT16>(i), &cell);
-        row.push_back(cell == nullptr ? "NULL" : cell);
-      }
-      rows.push_back(row);
-    }
-    EXPECT_EQ(FSDB_CloseResultSet(&rs), 0);
-    EXPECT_EQ(FSDB_CloseStatement(&stmt), 0);
-    EXPECT_EQ(FSDB_Disconnect(&db), 0);
-    return rows;
   }
 
   // The names in a folder of the (unmounted) drive, as mtools lists them, sorted.

@@ -1,0 +1,203 @@
+// Power loss at every sector write of a few transactions (an insert, an update, a delete and
+// one of several statements), through the database task on a /c/ drive. The drive takes N
+// sectors and refuses every write after them; the file system and the database are then
+// started again as after a reset, and judged: the database opens, the engine's integrity
+// check says "ok", and the transaction the loss cut short is wholly there or wholly absent.
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "fsdb_fixture.h"
+
+namespace {
+
+using namespace fsdbtest;
+
+const std::vector<std::string> kWorkload = {
+    "INSERT INTO Music VALUES(4, 'Fourth', 'Artist D');",
+    "UPDATE Music SET Title = 'First, retitled' WHERE FileID = 1;",
+    "DELETE FROM Music WHERE FileID = 2;",
+    // Several statements in one transaction: a big row that spills onto new pages among them.
+    "INSERT INTO Music VALUES(5, 'Fifth', 'Artist E');|UPDATE Music SET Artist = 'Someone' WHERE FileID = 3;|"
+    "INSERT INTO Music VALUES(6, printf('%.9000c', 'x'), 'Long');",
+};
+
+// One transaction of the workload; 0, or the first failing code.
+FSDB_UINT16 Perform(const std::string& work) {
+  FSDB_Fsdb db = nullptr;
+  FSDB_Connect(&db);
+  FSDB_UINT16 rc = FSDB_Begin(db);
+  size_t at = 0;
+  while (rc == 0 && at < work.size()) {
+    const size_t bar = work.find('|', at);
+    const std::string sql = work.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+    at = bar == std::string::npos ? work.size() : bar + 1;
+    Sql(sql, &rc);
+  }
+  rc = rc == 0 ? FSDB_Commit(db) : (FSDB_Rollback(db), rc);
+  FSDB_Disconnect(&db);
+  return rc;
+}
+
+// The /c/ drive held in memory for the cut points (the image file's device opens the file for
+// every transfer, which would make the hundreds of runs slow): made from the mkfs.fat image,
+// put back by copying, with the same write budget as the image device's.
+class MemoryDrive {
+ public:
+  explicit MemoryDrive(std::vector<uint8_t> image) : bytes_(std::move(image)) {
+    op_ = {nothing, nothing, nothing, status, read, write, erase, ioctl, nullptr, this};
+  }
+  const t_physical_device_op& op() const { return op_; }
+  std::vector<uint8_t>& bytes() { return bytes_; }
+  void refuse_writes_after(uint64_t sectors) {
+    budget_ = sectors;
+    refused_ = false;
+  }
+  bool refused() const { return refused_; }
+  uint64_t sectors_written() const { return written_; }
+
+ private:
+  static t_int32 nothing(void*) { return 0; }
+  static t_int32 status(t_physical_device_info* info, void* user) {
+    const auto* d = static_cast<MemoryDrive*>(user);
+    const auto sectors = static_cast<t_uint32>(d->bytes_.size() / 512);
+    *info = t_physical_device_info{};
+    info->dwSectorSize = 512;
+    info->dwSectorSizeBits = 9;
+    info->dwSectorsPerHead = 63;
+    info->wHeadsPerCylinder = 255;
+    info->dwSectorCount = sectors;
+    info->dwEndSector = sectors - 1;
+    info->dwPageSizeInSector = 1;
+    std::u16string(u"/dev/sd").copy(reinterpret_cast<char16_t*>(info->szDeviceName), QNV5_DEVICE_NAME_LENGTH - 1);
+    info->dwFlag = QNV5_PDEV_MEDIA_SD | QNV5_PDEV_REMOVABLE | QNV5_PDEV_STATE_INIT;
+    return 0;
+  }
+  static t_int32 read(t_uint32 sector, t_uint8* buf, t_uint32 count, void* user) {
+    const auto* d = static_cast<MemoryDrive*>(user);
+    if ((uint64_t{sector} + count) * 512 > d->bytes_.size()) return QNV5_EIO;
+    std::memcpy(buf, d->bytes_.data() + uint64_t{sector} * 512, count * 512ull);
+    return static_cast<t_int32>(count);
+  }
+  // A request that runs past the budget writes what fits, then fails.
+  static t_int32 write(t_uint32 sector, const t_uint8* buf, t_uint32 count, void* user) {
+    auto* d = static_cast<MemoryDrive*>(user);
+    if ((uint64_t{sector} + count) * 512 > d->bytes_.size()) return QNV5_EIO;
+    uint32_t allowed = count;
+    if (d->budget_ != UINT64_MAX) {
+      allowed = d->budget_ < count ? static_cast<uint32_t>(d->budget_) : count;
+      d->budget_ -= allowed;
+      if (allowed < count) d->refused_ = true;
+    }
+    std::memcpy(d->bytes_.data() + uint64_t{sector} * 512, buf, allowed * 512ull);
+    d->written_ += allowed;
+    return allowed < count ? QNV5_EIO : static_cast<t_int32>(count);
+  }
+  static t_int32 erase(t_uint32, t_uint32 count, void*) { return static_cast<t_int32>(count); }
+  static t_int32 ioctl(t_uint32, void*, void*) { return QNV5_EINVALID; }
+
+  std::vector<uint8_t> bytes_;
+  t_physical_device_op op_{};
+  uint64_t budget_ = UINT64_MAX;
+  bool refused_ = false;
+  uint64_t written_ = 0;
+};
+
+class FsdbPowerLoss : public FsdbTest {
+ protected:
+  void StartFileSystem() {
+    ASSERT_EQ(qnv5_init(), 0);
+    ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+    ASSERT_GE(qnv5_pdev_reg(&drive_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+  }
+  static void Mount() { ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno(); }
+  // A reset: what the database and the file system hold in memory is gone.
+  void Reset() {
+    FSDB_Shutdown("fsdb.db");
+    qnv5_terminate();
+    drive_->refuse_writes_after(UINT64_MAX);
+    StartFileSystem();
+  }
+  std::vector<uint8_t> ReadImage() {
+    std::ifstream in(card_path_, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::unique_ptr<MemoryDrive> drive_;
+};
+
+TEST_F(FsdbPowerLoss, EveryCutPointOfAFewTransactions) {
+  constexpr uint32_t kSectors = 8192;  // 4 MB, FAT12 with 2 KB clusters
+  MakeCard(kSectors, "-F 12 -s 4");
+  drive_ = std::make_unique<MemoryDrive>(ReadImage());
+  uint64_t tried = 0;
+  Run(
+      [&] {
+        ASSERT_GE(qnv5_pdev_reg(&drive_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+        Mount();
+        StartTask();
+        ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+        Sql("CREATE TABLE Music(FileID INTEGER PRIMARY KEY, Title VARCHAR(30), Artist VARCHAR(30));");
+        Sql("INSERT INTO Music VALUES(1, 'First', 'Artist A'); INSERT INTO Music VALUES(2, 'Second', 'Artist B');"
+            "INSERT INTO Music VALUES(3, 'Third', 'Artist C');");
+        const std::string kRows = "SELECT FileID, Title, Artist FROM Music ORDER BY FileID;";
+        std::vector<Rows> states = {Sql(kRows)};
+        ASSERT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+        ASSERT_EQ(qnv5_umount(u"/c/"), 0);
+        const std::vector<uint8_t> fresh = drive_->bytes();
+
+        // Without a loss: the states after each transaction and the sectors they write.
+        Mount();
+        ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+        const uint64_t before = drive_->sectors_written();
+        for (const std::string& work : kWorkload) {
+          ASSERT_EQ(Perform(work), 0) << work;
+          states.push_back(Sql(kRows));
+        }
+        const uint64_t total = drive_->sectors_written() - before;
+        ASSERT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+        ASSERT_EQ(qnv5_umount(u"/c/"), 0);
+
+        int failures = 0;
+        for (uint64_t cut = 0; cut < total && failures < 3; ++cut) {
+          SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+          drive_->bytes() = fresh;
+          Mount();
+          ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+          drive_->refuse_writes_after(cut);
+          size_t at = 0;
+          while (at < kWorkload.size()) {
+            const FSDB_UINT16 rc = Perform(kWorkload[at]);
+            if (drive_->refused()) break;
+            EXPECT_EQ(rc, 0) << "transaction " << at << " without a power loss";
+            ++at;
+          }
+          Reset();
+          ++tried;
+          if (at == kWorkload.size()) continue;
+
+          Mount();
+          FSDB_UINT16 rc = FSDB_Startup("fsdb.db");
+          const Rows check = rc == 0 ? Sql("PRAGMA integrity_check;", &rc) : Rows{};
+          const Rows rows = rc == 0 ? Sql(kRows, &rc) : Rows{};
+          const bool ok = rc == 0 && check == Rows{{"ok"}} && (rows == states[at] || rows == states[at + 1]);
+          if (!ok) {
+            ++failures;
+            ADD_FAILURE() << "transaction " << at << " cut short: rc " << rc << ", check "
+                          << (check.empty() || check[0].empty() ? "-" : check[0][0]) << ", " << rows.size()
+                          << " rows";
+          }
+          EXPECT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+          EXPECT_EQ(qnv5_umount(u"/c/"), 0);
+        }
+        std::cout << "[ POWER    ] database transactions on /c/: " << tried << " cut points of " << total
+                  << " sectors\n";
+      },
+      600 * sim::kSecond);
+  EXPECT_GT(tried, 50u);
+}
+
+}  // namespace
