@@ -609,9 +609,11 @@ FSDB_UINT16 FSDB_Version(const FSDB_CHAR** version) {
   return 0;
 }
 
+// The database task is idle while the caller holds "FSDBLock"; callers connect again afterwards.
 FSDB_UINT16 FSDB_Recovery(const FSDB_CHAR*) {
   Locked lock;
-  fsdbOsCleanFiles();
+  fsdb_recovery();
+  fsdbDb = fsdbDb_task;
   return 0;
 }
 

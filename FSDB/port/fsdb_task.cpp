@@ -86,6 +86,29 @@ uint16_t fsdbStartup(void* in, void** out) {
   return FSDB_CANTOPEN;
 }
 
+}  // namespace
+
+// Deletes every file of the database and opens it again empty, for a library that must be
+// rebuilt. The connection is closed first: its cache would otherwise outlive the files.
+uint16_t fsdb_recovery() {
+  if (fsdbDb_task != nullptr) {
+    sqlite3_close(fsdbDb_task);
+    fsdbDb_task = nullptr;
+  }
+  fsdbOsCleanFiles();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2("fsdb.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kFsdbVfsName);
+  if (rc == SQLITE_OK) rc = ApplySettings(db);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return FSDB_CANTOPEN;
+  }
+  fsdbDb_task = db;
+  return 0;
+}
+
+namespace {
+
 uint16_t fsdbShutdown(void* in, void** out) {
   *out = nullptr;
   uint16_t rc = 0;

@@ -54,5 +54,7 @@ uint16_t fsdbCreateStatement(FSDB_Fsdb db, FSDB_Statement** stmt, const char* sq
 uint16_t fsdbCloseStatement(FSDB_Statement** stmt);
 uint16_t fsdbCloseResultSet(FSDB_ResultSet** rslt);
 void fsdbFreeMemoryPtr(void** ptr);
+// Deletes the database's files and opens it anew, empty (under "FSDBLock").
+uint16_t fsdb_recovery();
 uint32_t fsdbGetCurrentSessionId();
 uint32_t fsdbGetCurrentJobId();

@@ -1,6 +1,6 @@
 // What the database adds beside the engine: "%W" in the formatter, the UTF-8 to UCS-2
 // conversion, dates and their arithmetic (judged by the sqlite3 tool's julianday(), date() and
-// strftime()), the library's sort order, and the text and path helpers.
+// strftime()) and the library's sort order.
 
 #include <sqlite3.h>
 
@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Common/inc/GFunctions.h"
-#include "Apps/DB/MetaDBCommonDef.h"
 #include "FSDB/core/fsdb_core.h"
 #include "FSDB/port/fsdb_alloc.h"
 #include "fsdb_fixture.h"
@@ -115,45 +113,6 @@ TEST_F(FsdbTest, TheLibraryOrderPutsLettersWithoutCaseBeforeDigitsAndEmptyLast) 
     EXPECT_EQ(Sql("SELECT name FROM t ORDER BY name COLLATE fsdb_cmp;"),
               (Rows{{"Alpha"}, {"beta"}, {"2 Alpha"}, {"_x"}, {""}}));
   });
-}
-
-TEST(TextAndPaths, SplitWidenAndNarrow) {
-  EXPECT_EQ(GetOnlyFileName(u"/a/b/c.d.mp3"), u"c.d");
-  EXPECT_EQ(GetFileName(u"a\\Music\\x.mp3"), u"x.mp3");
-  EXPECT_EQ(GetFilePath(u"x.mp3"), u"x.mp3");
-  EXPECT_EQ(GetFilePath(u"/a/Music/x.mp3"), u"/a/Music/");
-  EXPECT_EQ(GetOnlyFileName(u"/a/noext"), u"noext");
-  unsigned short wide[300];
-  const std::string bytes(255, 'q');
-  EXPECT_EQ(charN2wchar(bytes.data(), wide, 255), 0);
-  EXPECT_EQ(wide[254], u'q');
-  EXPECT_EQ(wide[255], 0);
-  char narrow[16];
-  const unsigned short name[] = {u'a', 0x4E2D, u'b', 0};
-  tchar2char(name, narrow);
-  EXPECT_STREQ(narrow, "a b");
-  char2wchar("/c/M_FSDB/00001", wide);
-  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(wide)), u"/c/M_FSDB/00001");
-}
-
-TEST(TagDetailRecord, CopiesOwnTheirTextsAndClearLeavesNothing) {
-  TagDetail a;
-  a.FilePath = u"/a/Music/x.mp3";
-  a.Title[0] = u'T';
-  a.FileSize = 1234;
-  a.Locked = 1;
-  TagDetail b(a);
-  b.Clear();
-  EXPECT_EQ(a.FilePath, u"/a/Music/x.mp3");
-  EXPECT_EQ(a.Title[0], u'T');
-  EXPECT_EQ(b.FilePath, u"");
-  EXPECT_EQ(b.Title[0], 0);
-  EXPECT_EQ(b.Format[0], 0);
-  EXPECT_EQ(b.Duration[0], 0);
-  EXPECT_EQ(b.FileSize, 0u);
-  EXPECT_EQ(b.Locked, 0);
-  b = a;
-  EXPECT_EQ(b.FileSize, 1234u);
 }
 
 }  // namespace

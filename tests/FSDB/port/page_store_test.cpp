@@ -180,3 +180,76 @@ TEST_F(FsdbTest, TheErrorLogAppendsCutsAndStartsAgainWhenFull) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fsdbtest;
+
+int PageFiles() {
+  int n = 0;
+  t_DIR* d = qnv5_opendir(u"/c/M_FSDB");
+  while (d != nullptr && qnv5_readdir(d) != nullptr) ++n;
+  qnv5_closedir(d);
+  return n - 2;  // "." and ".."
+}
+
+TEST_F(FsdbTest, VacuumGivesPagesBackAndRecoveryStartsEmpty) {
+  RunDb([&] {
+    Sql("CREATE TABLE t(b);");
+    Sql("BEGIN; " + [] {
+      std::string s;
+      for (int i = 0; i < 100; ++i) s += "INSERT INTO t VALUES(randomblob(1000)); ";
+      return s;
+    }() + "COMMIT;");
+    const int full = PageFiles();
+    EXPECT_GT(full, 12);
+    Sql("DELETE FROM t;");
+    FSDB_Fsdb db = nullptr;
+    FSDB_Connect(&db);
+    ASSERT_EQ(FSDB_Vacuum(db), 0);
+    EXPECT_LE(PageFiles(), 3) << "the emptied pages' files are erased";
+    EXPECT_EQ(Sql("PRAGMA integrity_check;"), (Rows{{"ok"}}));
+
+    ASSERT_EQ(FSDB_Recovery("fsdb.db"), 0);
+    EXPECT_EQ(PageFiles(), 0);
+    FSDB_UINT16 rc = 0;
+    Sql("SELECT * FROM t;", &rc);
+    EXPECT_EQ(rc, FSDB_ERROR) << "no such table after the rebuild";
+    Sql("CREATE TABLE again(x);");
+    EXPECT_EQ(Sql("SELECT count(*) FROM again;"), (Rows{{"0"}}));
+  });
+}
+
+TEST_F(FsdbTest, AFailedWriteEndsTheTransactionWhollyAndFreesItForOthers) {
+  RunDb([&] {
+    Sql("CREATE TABLE t(who, b);");
+    Sql("INSERT INTO t VALUES('before', NULL);");
+    FSDB_Fsdb db = nullptr;
+    FSDB_Connect(&db);
+    ASSERT_EQ(FSDB_Begin(db), 0);
+    card_->fail_writes(true);
+    card_->fail_from(0);
+    FSDB_UINT16 rc = 0;
+    int statements = 0;
+    // Rows until the cache must spill to the drive, which refuses.
+    while (rc == 0 && statements < 200) {
+      Sql("INSERT INTO t VALUES('lost', randomblob(2000));", &rc);
+      ++statements;
+    }
+    EXPECT_TRUE(rc == FSDB_IOERR || rc == FSDB_FULL) << rc;
+    card_->fail_from(UINT32_MAX);
+    FSDB_Rollback(db);  // whether the engine already rolled back or not
+    bool other_done = false;
+    Spawn("OTHER", 10, [&] {
+      Sql("INSERT INTO t VALUES('other', NULL);");
+      other_done = true;
+    });
+    NU_Sleep(20);
+    EXPECT_TRUE(other_done) << "the failed transaction still holds the database";
+    EXPECT_EQ(Sql("SELECT who FROM t ORDER BY rowid;"), (Rows{{"before"}, {"other"}}));
+    EXPECT_EQ(Sql("PRAGMA integrity_check;"), (Rows{{"ok"}}));
+    FSDB_Disconnect(&db);
+  });
+}
+
+}  // namespace
