@@ -141,8 +141,8 @@ typedef enum {
   DATECOMPUTE_YEAR,
 } FSDB_DateCompute;
 
-// Start-up and shutdown (system start-up only).
-void FSDB_Init(UNSIGNED argc = 0);
+// Start-up and shutdown (system start-up only). FSDB_Init gives what FSDB_Startup gives.
+FSDB_UINT16 FSDB_Init(UNSIGNED argc = 0);
 void FSDB_Final();
 
 // Requests to the database task.

@@ -52,12 +52,19 @@ struct Locked {
   ~Locked() { NU_Release_Semaphore(&FSDBLock); }
 };
 
-bool TouchesEngine(int16_t prim) { return prim >= FSDB_REQ_EXECUTE && prim <= FSDB_REQ_ROLLBACK; }
+// Walking a whole table already delivered runs nothing in the engine.
+bool TouchesEngine(int16_t prim, void* in) {
+  if (prim == FSDB_REQ_NEXT && in != nullptr &&
+      static_cast<FSDB_ResultSet*>(in)->statmentType == FSDB_StatementTypes_Statement) {
+    return false;
+  }
+  return prim >= FSDB_REQ_EXECUTE && prim <= FSDB_REQ_ROLLBACK;
+}
 
 // One request: the transaction lock first (unless this task holds it), then "FSDBLock".
 uint16_t Request(int16_t prim, void* in, void** out) {
   NU_TASK* self = TCC_Current_Task_Pointer();
-  const bool gated = TouchesEngine(prim);
+  const bool gated = TouchesEngine(prim, in);
   const bool owner = gated && transactionOwner == self;
   if (gated && !owner) NU_Obtain_Semaphore(&FSDBTran, NU_SUSPEND);
   uint16_t rc;

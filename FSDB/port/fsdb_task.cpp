@@ -360,11 +360,11 @@ FSDB_UINT16 FSDB_ExecuteByMessage(void* InData, void** OutData, int16_t Prim) {
   return reply.returnCode;
 }
 
-void FSDB_Init(UNSIGNED) {
+FSDB_UINT16 FSDB_Init(UNSIGNED) {
   CreateQueue(Q_FSDB_QUERY);
   CreateQueue(Q_FSDB_RESULT);
   CreateTask(T_FSDB, 1);
-  FSDB_Startup("fsdb.db");
+  return FSDB_Startup("fsdb.db");
 }
 
 void FSDB_Final() {

@@ -295,4 +295,23 @@ TEST_F(FsdbTest, BeginTwiceGivesOneAndAnotherTasksWorkWaitsForTheCommit) {
   });
 }
 
+TEST_F(FsdbTest, AStoreThatCannotBeReadIsNeverOpenedAsAnEmptyLibrary) {
+  RunDb(
+      [&] {
+        ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+        Sql("CREATE TABLE kept(x); INSERT INTO kept VALUES(1);");
+        ASSERT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+        ASSERT_EQ(qnv5_umount(u"/c/"), 0);
+        EXPECT_EQ(FSDB_Startup("fsdb.db"), FSDB_CANTOPEN) << "/c/ is not there";
+        FSDB_Fsdb db = reinterpret_cast<FSDB_Fsdb>(1);
+        EXPECT_EQ(FSDB_Connect(&db), FSDB_CANTOPEN);
+        EXPECT_EQ(db, nullptr);
+        ASSERT_EQ(FSDB_Shutdown(nullptr), 0);
+        ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr), 0);
+        ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+        EXPECT_EQ(Sql("SELECT x FROM kept;"), (Rows{{"1"}}));
+      },
+      false);
+}
+
 }  // namespace
