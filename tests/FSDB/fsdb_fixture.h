@@ -69,9 +69,13 @@ class FsdbTest : public qnv5test::ApiTest {
           ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
           ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
           StartTask();
-          if (start) ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+          if (start) {
+            ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
+          }
           body();
-          if (fsdbDb_task != nullptr) EXPECT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+          if (fsdbDb_task != nullptr) {
+            EXPECT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+          }
           EXPECT_EQ(qnv5_umount(u"/c/"), 0);
         },
         limit);

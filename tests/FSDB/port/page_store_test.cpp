@@ -2,6 +2,8 @@
 // joined, the journal written ahead of the pages and erased after, truncation, the start-up
 // scan, short and failed reads, the page cap and the error log.
 
+#include <sqlite3.h>
+
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ TEST_F(FsdbTest, TheJournalReachesTheDriveBeforeAPageAndIsErasedInOrder) {
       [&] {
         ASSERT_EQ(fsdbQnv5Initialize(), 0);
         for (int n = 0; n < 6; ++n) {
-          ASSERT_EQ(fsdbQnv5Write(DB_ID, Page(static_cast<char>('a' + n)).data(), FSDB_PAGE_SIZE, uint64_t{n} * FSDB_PAGE_SIZE), 0);
+          ASSERT_EQ(fsdbQnv5Write(DB_ID, Page(static_cast<char>('a' + n)).data(), FSDB_PAGE_SIZE, uint64_t(n) * FSDB_PAGE_SIZE), 0);
         }
         // A journal record is written in small pieces; the newest stays in memory...
         const std::string record(300, 'j');
@@ -85,7 +87,7 @@ TEST_F(FsdbTest, TruncationErasesPageFilesAndReadsPastTheEndAreShort) {
       [&] {
         ASSERT_EQ(fsdbQnv5Initialize(), 0);
         for (int n = 0; n < 10; ++n) {
-          ASSERT_EQ(fsdbQnv5Write(DB_ID, Page(static_cast<char>('a' + n)).data(), FSDB_PAGE_SIZE, uint64_t{n} * FSDB_PAGE_SIZE), 0);
+          ASSERT_EQ(fsdbQnv5Write(DB_ID, Page(static_cast<char>('a' + n)).data(), FSDB_PAGE_SIZE, uint64_t(n) * FSDB_PAGE_SIZE), 0);
         }
         EXPECT_EQ(fsdbQnv5Truncate(DB_ID, 12 * FSDB_PAGE_SIZE), FSDB_QNV5_FAILURE) << "truncating to more pages";
         ASSERT_EQ(fsdbQnv5Truncate(DB_ID, 6 * FSDB_PAGE_SIZE), 0);
@@ -249,6 +251,52 @@ TEST_F(FsdbTest, AFailedWriteEndsTheTransactionWhollyAndFreesItForOthers) {
     EXPECT_EQ(Sql("SELECT who FROM t ORDER BY rowid;"), (Rows{{"before"}, {"other"}}));
     EXPECT_EQ(Sql("PRAGMA integrity_check;"), (Rows{{"ok"}}));
     FSDB_Disconnect(&db);
+  });
+}
+
+TEST_F(FsdbTest, TheEngineSeesItsThreeKindsOfFileThroughTheFsdbVfs) {
+  RunDb([&] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("fsdb");
+    ASSERT_NE(vfs, nullptr);
+    EXPECT_EQ(vfs->iVersion, 1);
+    std::vector<char> file(static_cast<size_t>(vfs->szOsFile));
+    auto* f = reinterpret_cast<sqlite3_file*>(file.data());
+    EXPECT_EQ(vfs->xOpen(vfs, "other.db", f, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, nullptr), SQLITE_CANTOPEN)
+        << "only the library's own database";
+    // A journal written through the engine's calls lands in the journal's folder.
+    ASSERT_EQ(vfs->xOpen(vfs, "fsdb.db-journal", f, SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(f->pMethods->iVersion, 1) << "no shared memory, no memory mapping";
+    const std::string record(600, 'r');
+    ASSERT_EQ(f->pMethods->xWrite(f, record.data(), 600, 0), SQLITE_OK);
+    ASSERT_EQ(f->pMethods->xSync(f, SQLITE_SYNC_NORMAL), SQLITE_OK);
+    EXPECT_TRUE(Exists(JOURNAL_PATH "/00001"));
+    int exists = 0;
+    vfs->xAccess(vfs, "fsdb.db-journal", SQLITE_ACCESS_EXISTS, &exists);
+    EXPECT_EQ(exists, 1);
+    char buf[700];
+    EXPECT_EQ(f->pMethods->xRead(f, buf, 700, 0), SQLITE_IOERR_SHORT_READ);
+    EXPECT_EQ(std::string(buf, 600), record);
+    EXPECT_EQ(std::string(buf + 600, 100), std::string(100, '\0'));
+    f->pMethods->xClose(f);
+    std::vector<char> second(static_cast<size_t>(vfs->szOsFile));
+    EXPECT_EQ(vfs->xOpen(vfs, "fsdb.db-journal", reinterpret_cast<sqlite3_file*>(second.data()),
+                         SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                         nullptr),
+              SQLITE_CANTOPEN)
+        << "an exclusive open of a journal that exists";
+    ASSERT_EQ(vfs->xDelete(vfs, "fsdb.db-journal", 0), SQLITE_OK);
+    EXPECT_FALSE(Exists(JOURNAL_PATH "/00001"));
+    // Any other name is the third file, kept in its own folder and gone when closed.
+    ASSERT_EQ(vfs->xOpen(vfs, nullptr, f, SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                              SQLITE_OPEN_DELETEONCLOSE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(f->pMethods->xWrite(f, record.data(), 600, 8192), SQLITE_OK);
+    ASSERT_EQ(f->pMethods->xSync(f, SQLITE_SYNC_NORMAL), SQLITE_OK);
+    EXPECT_TRUE(Exists(CKPT_PATH "/00002"));
+    f->pMethods->xClose(f);
+    EXPECT_FALSE(Exists(CKPT_PATH "/00002"));
   });
 }
 
