@@ -1,10 +1,12 @@
 // Power loss at every sector write of a few transactions (an insert, an update, a delete and
 // one of several statements), through the database task on a /c/ drive. The drive takes N
 // sectors and refuses every write after them; the file system and the database are then
-// started again as after a reset, and judged: the database opens, the engine's integrity
-// check says "ok", and the transaction the loss cut short is wholly there or wholly absent.
+// started again as after a reset, and judged: a page file the transaction changed is only found
+// beside its journal, the database opens, the engine's integrity check says "ok", and the
+// transaction the loss cut short is wholly there or wholly absent.
 
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <memory>
 
@@ -41,6 +43,32 @@ FSDB_UINT16 Perform(const std::string& work) {
   rc = rc == 0 ? FSDB_Commit(db) : (FSDB_Rollback(db), rc);
   FSDB_Disconnect(&db);
   return rc;
+}
+
+// The page files on the drive, by name.
+using Pages = std::map<std::u16string, std::string>;
+Pages ReadPages() {
+  Pages pages;
+  std::vector<std::u16string> names;
+  t_DIR* d = qnv5_opendir(u"/c/M_FSDB");
+  while (const t_dirent* e = d == nullptr ? nullptr : qnv5_readdir(d)) {
+    const std::u16string name(reinterpret_cast<const char16_t*>(e->d_name));
+    if (name != u"." && name != u"..") names.push_back(name);
+  }
+  qnv5_closedir(d);
+  for (const std::u16string& name : names) {
+    const std::u16string path = u"/c/M_FSDB/" + name;
+    const t_int32 fd = qnv5_open(reinterpret_cast<const t_char*>(path.c_str()), O_RDONLY);
+    char buf[4096];
+    for (t_int32 n; fd >= 0 && (n = qnv5_read(fd, buf, sizeof buf)) > 0;) pages[name].append(buf, static_cast<size_t>(n));
+    qnv5_close(fd);
+  }
+  return pages;
+}
+
+bool JournalOnDrive() {
+  t_stat st{};
+  return qnv5_stat(u"/c/J_FSDB/00001", &st) == 0;
 }
 
 class FsdbPowerLoss : public FsdbTest {
@@ -86,13 +114,17 @@ TEST_F(FsdbPowerLoss, EveryCutPointOfAFewTransactions) {
         ASSERT_EQ(qnv5_umount(u"/c/"), 0);
         const std::vector<uint8_t> fresh = drive_->bytes();
 
-        // Without a loss: the states after each transaction and the sectors they write.
+        // Without a loss: the states after each transaction, their page files, and the sectors
+        // they write. No journal is left behind.
         Mount();
+        std::vector<Pages> pages = {ReadPages()};
         ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
         const uint64_t before = drive_->sectors_written();
         for (const std::string& work : kWorkload) {
           ASSERT_EQ(Perform(work), 0) << work;
           states.push_back(Sql(kRows));
+          pages.push_back(ReadPages());
+          EXPECT_FALSE(JournalOnDrive());
         }
         const uint64_t total = drive_->sectors_written() - before;
         ASSERT_EQ(FSDB_Shutdown("fsdb.db"), 0);
@@ -117,6 +149,13 @@ TEST_F(FsdbPowerLoss, EveryCutPointOfAFewTransactions) {
           if (at == kWorkload.size()) continue;
 
           Mount();
+          // A page file changed by the transaction cut short, while the transaction's pages are
+          // not all written, means the journal reached the drive first.
+          const Pages now = ReadPages();
+          if (now != pages[at] && now != pages[at + 1] && !JournalOnDrive()) {
+            ++failures;
+            ADD_FAILURE() << "transaction " << at << ": pages rewritten without a journal on the drive";
+          }
           FSDB_UINT16 rc = FSDB_Startup("fsdb.db");
           const Rows check = rc == 0 ? Sql("PRAGMA integrity_check;", &rc) : Rows{};
           const Rows rows = rc == 0 ? Sql(kRows, &rc) : Rows{};
