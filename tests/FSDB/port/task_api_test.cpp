@@ -314,4 +314,61 @@ TEST_F(FsdbTest, AStoreThatCannotBeReadIsNeverOpenedAsAnEmptyLibrary) {
       false);
 }
 
+TEST_F(FsdbTest, APreparedStatementTakesBoundValuesAndSettingsCheckTheirRanges) {
+  RunDb([&] {
+    Sql("CREATE TABLE t(n, s, d);");
+    FSDB_Fsdb db = nullptr;
+    FSDB_Connect(&db);
+    FSDB_Statement* stmt = nullptr;
+    ASSERT_EQ(FSDB_CreateStatement(db, &stmt, "INSERT INTO t VALUES(?, ?, ?);"), 0);
+    EXPECT_EQ(FSDB_BindInt(stmt, 1, 5), FSDB_VDBE_NULL) << "not compiled yet";
+    FSDB_CHAR* err = nullptr;
+    ASSERT_EQ(FSDB_Prepare(db, stmt, &err), 0);
+    EXPECT_EQ(err, nullptr);
+    const FSDB_Date date{0, 29, 2, 2024};
+    for (int i : {7, -3}) {
+      ASSERT_EQ(FSDB_BindInt(stmt, 1, i), 0);
+      ASSERT_EQ(FSDB_BindString(stmt, 2, "it's"), 0);
+      ASSERT_EQ(FSDB_BindDate(stmt, 3, &date), 0);
+      FSDB_ResultSet* rs = nullptr;
+      ASSERT_EQ(FSDB_ExecuteUpdate(stmt, &rs), 0);
+      EXPECT_EQ(FSDB_GetLastInsertRowId(db, nullptr), i == 7 ? 1 : 2);
+      FSDB_CloseResultSet(&rs);
+    }
+    EXPECT_EQ(FSDB_BindString(stmt, 1, nullptr), FSDB_NULLSTR);
+    EXPECT_EQ(FSDB_CloseStatement(&stmt), 0);
+    EXPECT_EQ(Sql("SELECT quote(n), s, d FROM t ORDER BY rowid;"),
+              (Rows{{"'7'", "it's", "2024-02-29"}, {"NULL", "it's", "2024-02-29"}}))
+        << "a negative number binds as NULL";
+
+    ASSERT_EQ(FSDB_CreateStatement(db, &stmt, "SELECT bad syntax here"), 0);
+    EXPECT_EQ(FSDB_Prepare(db, stmt, &err), FSDB_ERROR);
+    ASSERT_NE(err, nullptr);
+    EXPECT_NE(std::string(err).find("syntax error"), std::string::npos) << err;
+    FSDB_FreeMemoryPtr(reinterpret_cast<FSDB_MemoryPtr*>(&err));
+    FSDB_CloseStatement(&stmt);
+
+    FSDB_INT32 v = 0;
+    EXPECT_EQ(FSDB_SetSyncLevel(db, 4), FSDB_INVALID_VALUE);
+    ASSERT_EQ(FSDB_SetSyncLevel(db, 3), 0);
+    ASSERT_EQ(FSDB_GetSyncLevel(db, &v), 0);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(FSDB_SetCacheSize(db, 0), FSDB_INVALID_VALUE);
+    ASSERT_EQ(FSDB_GetCacheSize(db, &v), 0);
+    EXPECT_EQ(v, 10) << "the library's small cache";
+    EXPECT_EQ(FSDB_GetTempStore(db, &v), 0);
+    EXPECT_EQ(v, 3) << "temporary data in memory";
+    EXPECT_EQ(FSDB_SetTempStore(db, 0), FSDB_INVALID_VALUE);
+    EXPECT_EQ(FSDB_GetCacheSize(nullptr, &v), FSDB_ERROR) << "a bad connection";
+    EXPECT_EQ(FSDB_GetCacheSize(db, nullptr), FSDB_INVALID_VALUE);
+    FSDB_UINT16 rc = 0;
+    EXPECT_EQ(FSDB_GetNbUpdateRows(nullptr, &rc), -1);
+    EXPECT_EQ(rc, FSDB_ERROR);
+    const FSDB_CHAR* text = nullptr;
+    FSDB_Version(&text);
+    EXPECT_STREQ(text, "FSDB10FF1");
+    FSDB_Disconnect(&db);
+  });
+}
+
 }  // namespace
