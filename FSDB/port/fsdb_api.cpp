@@ -95,6 +95,15 @@ uint16_t Request(int16_t prim, void* in, void** out) {
 
 uint16_t ZeroRowDone(uint16_t rc) { return rc == FSDB_ROW || rc == FSDB_DONE ? 0 : rc; }
 
+// Requests 8 to 11: the result set goes to the caller's slot whenever one was made, also on
+// failure, so the caller closes it in every case.
+uint16_t Execution(int16_t prim, FSDB_Statement* stmt, FSDB_ResultSet** rslt) {
+  void* out = nullptr;
+  const uint16_t rc = Request(prim, stmt, &out);
+  if (rslt != nullptr) *rslt = static_cast<FSDB_ResultSet*>(out);
+  return ZeroRowDone(rc);
+}
+
 // The cell of the current row, or the getters' common errors.
 uint16_t Cell(FSDB_ResultSet* rs, FSDB_UINT16 field, const char** cell) {
   *cell = nullptr;
@@ -244,28 +253,16 @@ FSDB_UINT16 FSDB_Prepare(FSDB_Fsdb, FSDB_Statement* stmt, FSDB_CHAR** zErrMsg) {
 }
 
 FSDB_UINT16 FSDB_Execute(FSDB_Statement* stmt, FSDB_ResultSet** rslt) {
-  void* out = nullptr;
-  const uint16_t rc = Request(FSDB_REQ_EXECUTE, stmt, &out);
-  if (rslt != nullptr) *rslt = static_cast<FSDB_ResultSet*>(out);
-  return ZeroRowDone(rc);
+  return Execution(FSDB_REQ_EXECUTE, stmt, rslt);
 }
 FSDB_UINT16 FSDB_ExecuteQueryAll(FSDB_Statement* stmt, FSDB_ResultSet** rslt) {
-  void* out = nullptr;
-  const uint16_t rc = Request(FSDB_REQ_QUERY_ALL, stmt, &out);
-  if (rslt != nullptr) *rslt = static_cast<FSDB_ResultSet*>(out);
-  return ZeroRowDone(rc);
+  return Execution(FSDB_REQ_QUERY_ALL, stmt, rslt);
 }
 FSDB_UINT16 FSDB_ExecuteQuery(FSDB_Statement* stmt, FSDB_ResultSet** rslt) {
-  void* out = nullptr;
-  const uint16_t rc = Request(FSDB_REQ_QUERY, stmt, &out);
-  if (rslt != nullptr) *rslt = static_cast<FSDB_ResultSet*>(out);
-  return ZeroRowDone(rc);
+  return Execution(FSDB_REQ_QUERY, stmt, rslt);
 }
 FSDB_UINT16 FSDB_ExecuteUpdate(FSDB_Statement* stmt, FSDB_ResultSet** rslt) {
-  void* out = nullptr;
-  const uint16_t rc = Request(FSDB_REQ_UPDATE, stmt, &out);
-  if (rslt != nullptr) *rslt = static_cast<FSDB_ResultSet*>(out);
-  return ZeroRowDone(rc);
+  return Execution(FSDB_REQ_UPDATE, stmt, rslt);
 }
 
 FSDB_UINT16 FSDB_Next(FSDB_ResultSet* rslt) {
