@@ -61,10 +61,10 @@ void fsdbUTF8toUCS2(char16_t* out, const char* text) {
 namespace {
 
 // The wide text as UTF-8 with single quotes doubled; "(NULL)" when memory ran out.
-void AppendWide(sqlite3_str* out, const std::string& spec, const char16_t* text) {
+void AppendWide(sqlite3_str* out, const std::string& conversion, const char16_t* text) {
   char* utf8 = static_cast<char*>(sqlite3_malloc(static_cast<int>(fsdb_Ucs2utf8_strlen(text) + 1)));
   if (utf8 == nullptr) {
-    sqlite3_str_appendf(out, (spec + "s").c_str(), "(NULL)");
+    sqlite3_str_appendf(out, (conversion + "s").c_str(), "(NULL)");
     return;
   }
   FSDB_UCS2toUTF8(utf8, text);
@@ -74,7 +74,7 @@ void AppendWide(sqlite3_str* out, const std::string& spec, const char16_t* text)
     if (*p == '\'') escaped += '\'';
   }
   sqlite3_free(utf8);
-  sqlite3_str_appendf(out, (spec + "s").c_str(), escaped.c_str());
+  sqlite3_str_appendf(out, (conversion + "s").c_str(), escaped.c_str());
 }
 
 }  // namespace
@@ -91,26 +91,26 @@ char* fsdb_vmprintf(const char* format, va_list ap) {
     sqlite3_str_append(out, p, static_cast<int>(percent - p));
     p = percent + 1;
     // The conversion as the engine reads it: flags, width, precision, length, type.
-    std::string spec = "%";
-    while (*p != 0 && std::strchr("-+ 0#!,", *p) != nullptr) spec += *p++;
+    std::string conversion = "%";
+    while (*p != 0 && std::strchr("-+ 0#!,", *p) != nullptr) conversion += *p++;
     if (*p == '*') {
-      spec += std::to_string(va_arg(ap, int));
+      conversion += std::to_string(va_arg(ap, int));
       ++p;
     } else {
-      while (*p >= '0' && *p <= '9') spec += *p++;
+      while (*p >= '0' && *p <= '9') conversion += *p++;
     }
     if (*p == '.') {
-      spec += *p++;
+      conversion += *p++;
       if (*p == '*') {
-        spec += std::to_string(va_arg(ap, int));
+        conversion += std::to_string(va_arg(ap, int));
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') spec += *p++;
+        while (*p >= '0' && *p <= '9') conversion += *p++;
       }
     }
     int longs = 0;
     while (*p == 'l') {
-      spec += *p++;
+      conversion += *p++;
       ++longs;
     }
     const char type = *p;
@@ -118,15 +118,15 @@ char* fsdb_vmprintf(const char* format, va_list ap) {
     ++p;
     switch (type) {
       case 'w':
-      case 'W': AppendWide(out, spec, va_arg(ap, const char16_t*)); break;
+      case 'W': AppendWide(out, conversion, va_arg(ap, const char16_t*)); break;
       case 'd':
       case 'i':
         if (longs >= 2) {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, long long));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, long long));
         } else if (longs == 1) {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, long));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, long));
         } else {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, int));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, int));
         }
         break;
       case 'u':
@@ -134,24 +134,24 @@ char* fsdb_vmprintf(const char* format, va_list ap) {
       case 'X':
       case 'o':
         if (longs >= 2) {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, unsigned long long));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, unsigned long long));
         } else if (longs == 1) {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, unsigned long));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, unsigned long));
         } else {
-          sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, unsigned));
+          sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, unsigned));
         }
         break;
-      case 'c': sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, int)); break;
+      case 'c': sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, int)); break;
       case 'f':
       case 'e':
       case 'E':
       case 'g':
-      case 'G': sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, double)); break;
+      case 'G': sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, double)); break;
       case 's':
       case 'z':
       case 'q':
-      case 'Q': sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, char*)); break;
-      case 'p': sqlite3_str_appendf(out, (spec + type).c_str(), va_arg(ap, void*)); break;
+      case 'Q': sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, char*)); break;
+      case 'p': sqlite3_str_appendf(out, (conversion + type).c_str(), va_arg(ap, void*)); break;
       case '%': sqlite3_str_appendchar(out, 1, '%'); break;
       default: break;  // an unknown conversion inserts nothing and takes no value
     }
