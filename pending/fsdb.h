@@ -1,10 +1,7 @@
-// STAND-IN, replaced by the media-library database work. Delete fsdb.h and fsdb.cpp when it
-// merges.
+// STAND-IN, replaced by the application tables and the data manager. Delete fsdb.h and
+// fsdb.cpp when they merge.
 
 #pragma once
-
-// Creates the queues Q_FSDB_QUERY and Q_FSDB_RESULT and the task T_FSDB, then opens "fsdb.db".
-void FSDB_Init();
 
 class MetaDB {
  public:

@@ -35,6 +35,7 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "pending/drivers.h"
+#include "FSDB/port/fsdb.h"
 #include "pending/fsdb.h"
 #include "pending/grafix.h"
 #include "pending/music.h"

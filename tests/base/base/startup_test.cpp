@@ -152,7 +152,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       Created("T_LCDC"),
       Created("T_WATCH_C"),
       Created("T_FSDB"),
-      "[PENDING] FSDB_Init: queues 'Q_FSDB_QU' 'Q_FSDB_RE', task 'T_FSDB'",
       "[PENDING] MetaDB::Prepare",
       Created("T_MPEBUFF"),
       Created("T_MUSICEN"),
@@ -172,11 +171,11 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key, LCD control and card-watch tasks are the real
-  // ones: the touch keys print only under their own debug bit, the card-watch task nothing
-  // until the modem side reports the slot, and the LCD control task starts by putting the
-  // panel to standby).
-  EXPECT_EQ(task_lines.size(), 14u);
+  // Every table task got its turn (the touch-key, LCD control, card-watch and database tasks
+  // are the real ones: the touch keys print only under their own debug bit, the card-watch task
+  // nothing until the modem side reports the slot, the database task nothing while its
+  // requests succeed, and the LCD control task starts by putting the panel to standby).
+  EXPECT_EQ(task_lines.size(), 13u);
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
 }
