@@ -127,6 +127,7 @@ class SimBoard : public Machine {
     pending::forget_subscriptions();
     pending::forget_modem_side();
     pending::sent_messages().clear();
+    if (options.shell) wake_serial_shell();
     if (card) {
       card_.insert(std::move(card));
       last_card_ = options.card;
@@ -307,6 +308,10 @@ class SimBoard : public Machine {
   static void report_slot(bool inserted) {
     pending::modem_side_send(8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)});
   }
+
+  // The modem side's debug-level message (main 16, sub 13) with level 1: the serial shell on
+  // the debug console wakes once the firmware's link is up.
+  static void wake_serial_shell() { pending::modem_side_send(16, 13, {1}); }
 
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.

@@ -192,6 +192,10 @@ const CommandDef kCommands[] = {
     {"console", "TEXT",
      "type the line TEXT on the debug console, where the serial shell listens",
      &console_command},
+    {"shell", "TEXT",
+     "type the line TEXT on the debug console, where the serial shell listens (phonesim --shell "
+     "wakes it)",
+     &console_command},
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},
