@@ -116,6 +116,7 @@ class SimBoard : public Machine {
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
         camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
+        uart0_where_is_console_(options.uart0 == "pty" || options.uart0.rfind("tcp:", 0) == 0),
         uart1_host_(std::move(uart1)),
         display_(std::move(display)) {
     dm340::sdram_map();
@@ -220,6 +221,11 @@ class SimBoard : public Machine {
     return NU_Create_Task(&g_assert_task, const_cast<CHAR*>("T_ASSERT"), &AssertHookTask, 0,
                           nullptr, g_assert_stack, sizeof g_assert_stack, 100, 10, NU_PREEMPT,
                           NU_START) == NU_SUCCESS;
+  }
+
+  std::string console_where() const override {
+    const std::string where = uart0_host_->where();
+    return uart0_where_is_console_ ? where : "";
   }
 
   bool console_input(const std::string& text) override {
@@ -360,6 +366,7 @@ class SimBoard : public Machine {
   board::PushKey ok_key_;
   board::PushKey camera_key_;
   std::unique_ptr<HostPort> uart0_host_;
+  bool uart0_where_is_console_;  // a program can open it (a pseudo-terminal or a TCP port)
   std::unique_ptr<HostPort> uart1_host_;
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
