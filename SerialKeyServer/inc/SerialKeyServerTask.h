@@ -51,7 +51,9 @@ VOID SerialKeyServer_Task(UNSIGNED argc, VOID* argv);
 void InitSerialUart();
 VOID UART0_Receive_HISR(VOID);
 
-// The screen capture (raw bytes 0xD0 and 0xD1).
+// The screen capture (raw bytes 0xD0 and 0xD1). OnScrcapStart is the shell's handling of 0xD0:
+// the debug mask saved and cleared, then OnScrcap.
+void OnScrcapStart();
 void OnScrcap();
 void OnScrcapNext();
 // True from a capture's start until its last block has gone.

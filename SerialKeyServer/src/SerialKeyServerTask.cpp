@@ -49,14 +49,6 @@ VOID* SystemBlock(UNSIGNED size) {
 
 void ParseLine(const char* line) { (*gParser)->Parser(line); }
 
-void StartCapture() {
-  // A start during a capture begins a new one; the mask the first start saved is the one the
-  // end gives back (the capture has set the mask to 0 meanwhile).
-  if (!ScrcapUnderWay()) SavedMask = gDebugMask;
-  gDebugMask = 0;
-  OnScrcap();
-}
-
 // ---- Screen capture ----
 
 constexpr UINT32 kCaptureBytes = 153600;  // 240 x 320 pixels of RGB565
@@ -171,7 +163,7 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   parser->Bind(new CPNMiniDebugger);
   InitSerialUart();
 
-  static CSerialLineInput input({&ParseLine, &StartCapture, &OnScrcapNext});
+  static CSerialLineInput input({&ParseLine, &OnScrcapStart, &OnScrcapNext});
   for (;;) {
     UNSIGNED message = 0;
     UNSIGNED size = 0;
@@ -192,6 +184,15 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
 // ---- Screen capture ----
 
 bool ScrcapUnderWay() { return iVideoBuf != nullptr; }
+
+void OnScrcapStart() {
+  // A start during a capture begins a new one; the mask the first start saved is the one the
+  // end gives back (the capture has set the mask to 0 meanwhile).
+  if (!ScrcapUnderWay()) SavedMask = gDebugMask;
+  gDebugMask = 0;
+  OnScrcap();
+}
+
 
 void OnScrcap() {
   FreeCapture();
