@@ -172,11 +172,12 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key, LCD control and card-watch tasks are the real
-  // ones: the touch keys print only under their own debug bit, the card-watch task nothing
-  // until the modem side reports the slot, and the LCD control task starts by putting the
-  // panel to standby).
-  EXPECT_EQ(task_lines.size(), 14u);
+  // Every table task got its turn (the touch-key, LCD control, card-watch and serial shell
+  // tasks are the real ones: the touch keys print only under their own debug bit, the
+  // card-watch task nothing until the modem side reports the slot, the shell nothing until
+  // the modem side sets the debug level, and the LCD control task starts by putting the panel
+  // to standby).
+  EXPECT_EQ(task_lines.size(), 13u);
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
 }
