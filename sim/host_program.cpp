@@ -18,7 +18,7 @@ namespace {
 // Simulated time per step of the board, and how far simulated time may run ahead of the
 // wall clock: a program that needs a while to start finds the phone as it left it.
 constexpr sim::Nanos kStep = 2 * sim::kMilli;
-constexpr int kMaxSpeedUp = 60;
+constexpr int kMaxSpeedUp = 10;
 
 }  // namespace
 

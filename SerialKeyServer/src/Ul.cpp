@@ -3,7 +3,7 @@
 //
 // Blocks are collected in a buffer of 1 MiB and written to the file a batch at a time, so the
 // drive sees few large writes. A block whose CRC does not match, or that stops short, is
-// refused with 106 and taken again; a host silent for ten seconds in the middle of the
+// refused with 106 and taken again; a host silent for thirty seconds in the middle of the
 // transfer, or one whose blocks keep failing, ends it and the partial file is removed.
 
 #include "SerialKeyServer/inc/Ul.h"
@@ -33,8 +33,8 @@ enum : UINT8 {
 constexpr UINT32 kBatch = 1048576;
 constexpr UINT32 kBatchBuffer = kBatch + 10;  // a whole batch and the last block's CRC
 constexpr UNSIGNED kPollTicks = 10;
-constexpr UNSIGNED kSilenceTicks = 10000;  // a host this long silent mid-transfer is gone
-constexpr UNSIGNED kGapTicks = 1000;       // a block that stops this long is short
+constexpr UNSIGNED kSilenceTicks = 30000;  // a host this long silent mid-transfer is gone
+constexpr UNSIGNED kGapTicks = 2000;       // a block that stops this long is short
 constexpr int kMaxRefusals = 16;
 
 const t_char* Path(const char16_t* path) { return reinterpret_cast<const t_char*>(path); }
@@ -219,6 +219,10 @@ bool CSerialDownloader::OnMsgReqDown() {
       if (got == block + 4) {
         for (int b = 0; b < 4; ++b) crc |= static_cast<UINT32>(at[block + b]) << (8 * b);
         if (m_Crc.Get_CRC(at, block) == crc) break;
+      }
+      // What is left of a late block is dropped first, so that the block sent again starts
+      // where the phone starts reading it.
+      while (HWSerialGetch(kGapTicks) >= 0) {
       }
       SendMessage(kMsgBlockRefused);
     }

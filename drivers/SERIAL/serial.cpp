@@ -10,9 +10,9 @@
 
 #include <cstring>
 
+#include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/panic.h"
 #include "base/startup.h"
-#include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -293,6 +293,7 @@ VOID SDC_LISR(INT vector) {
   }
 }
 
+// Whether the second UART's wake-ups reach the shell; nothing in the system sets it yet.
 BOOL gEnableDebug = FALSE;
 
 // ---- Task side ----

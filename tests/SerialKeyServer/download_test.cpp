@@ -114,11 +114,14 @@ TEST_F(DownloadTest, ABadOrShortBlockIsRefusedAndTakenAgain) {
       host.Request(512, 2, 1024);
       host.Block(data.substr(0, 512));
       if (c.short_block) {
+        // The rest comes after the phone gave up on it, and is dropped.
         host.Send(Bytes(data.substr(512, 100)));
         host.Send({kSilence});
+        host.Send(Bytes(data.substr(612, 50)));
       } else {
         host.Block(data.substr(512, 512), true);
       }
+      host.Send({kSilence});  // the host waits for the phone's answer
       host.Block(data.substr(512, 512));
       host.Parse();
     });

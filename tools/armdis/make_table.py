@@ -9,7 +9,8 @@ the condition before the other suffixes). The assembler is the oracle for the en
 table keeps objdump's own text as a third column so a reader can see both say the same. The
 few words no assembler writes (an empty register list, undefined forms) are given as .word.
 
-The table is generated once and committed, so the tests need no cross toolchain:
+The table is generated once and committed, so the tests need no cross toolchain (and
+scripts/install-deps does not install it):
     tools/armdis/make_table.py tests/MiniDebugger/arm4_words.txt
 Each word is decoded as if it sat at address 0x1000 (PC reads 0x1008); branch targets are
 written relative to that address.

@@ -10,7 +10,7 @@
       (0x06 106) is sent again. The phone stores it as /a/down/uldown.bin.
   phone_serial.py [...] noise --seed S --lines N
       types N lines of random bytes (fixed seed), then closes any capture and raw window they
-      opened, so that the shell takes the next line afresh.
+      opened and checks that the shell answers "version".
 
 The port is a serial device or pseudo-terminal (phonesim --uart0 pty prints its path) or a TCP
 port (phonesim --uart0 tcp:PORT). Without --port or --tcp the environment's PHONE_UART0 is used
@@ -81,9 +81,9 @@ class Port:
         out, self.pending = bytes(self.pending[:n]), self.pending[n:]
         return out
 
-    def wait_for(self, marker):
+    def wait_for(self, marker, timeout=TIMEOUT):
         """Drops everything up to and including `marker` (debug text before it)."""
-        deadline = time.monotonic() + TIMEOUT
+        deadline = time.monotonic() + timeout
         while True:
             at = self.pending.find(marker)
             if at >= 0:
@@ -175,10 +175,21 @@ def noise(port, seed, lines):
     for _ in range(lines):
         length = rng.choice([rng.randint(0, 40), rng.randint(91, 200)])
         port.write(bytes(rng.getrandbits(8) for _ in range(length)) + b"\r")
-    # A capture the noise started ends after its blocks; the last raw window runs out.
-    port.write(bytes([RAW_OPEN, CAPTURE_NEXT]) * BLOCKS)
-    settle_shell(port)
-    print(f"noise: {lines} lines (seed {seed})")
+    # The noise outruns the port (a capture it starts sends a block for each request byte), so
+    # the phone's receive buffer drops bytes of it, and may drop these too: until the shell
+    # answers, any capture the noise started is fetched to its end, the raw window run out
+    # and a command typed.
+    for attempt in range(1, 21):
+        port.write(bytes([RAW_OPEN, CAPTURE_NEXT]) * BLOCKS)
+        settle_shell(port)
+        port.write(b"version\r")
+        try:
+            port.wait_for(b" [VERSION] ", timeout=10)
+        except TimeoutError:
+            continue
+        print(f"noise: {lines} lines (seed {seed}); the shell answered at attempt {attempt}")
+        return
+    sys.exit("noise: the shell no longer answers")
 
 
 def main():
