@@ -128,6 +128,7 @@ class SimBoard : public Machine {
     pending::forget_subscriptions();
     pending::forget_modem_side();
     pending::sent_messages().clear();
+    gDebugLevel = 0;  // as at power-on, whatever a board before this one left
     if (options.shell) wake_serial_shell();
     if (card) {
       card_.insert(std::move(card));

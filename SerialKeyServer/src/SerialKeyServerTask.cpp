@@ -130,6 +130,8 @@ VOID UART0_Receive_HISR(VOID) {
 }
 
 void InitSerialUart() {
+  // A record of its own, filled once here.
+  UART0_R_HISR = tHISRInfo{};
   VOID* block = SystemBlock(400);
   std::memset(&gSerQueue, 0, sizeof gSerQueue);
   if (NU_Create_Queue(&gSerQueue, const_cast<CHAR*>("SER_QUE"), block, 100, NU_FIXED_SIZE, 1,
@@ -155,7 +157,8 @@ void InitSerialUart() {
 
 VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   __PushLabel("SerialKeyServer\\src\\SerialKeyServerTask", 143, "SerialKeyServer_Task()");
-  static SmartPtr<CSerialParser> parser(new CSerialParser);
+  // The task never returns: what lives on its stack lives as long as the system.
+  SmartPtr<CSerialParser> parser(new CSerialParser);
   gParser = &parser;
   // Bind order is the order of the help blocks and of the dispatch. The nodes of the other
   // areas take their places around these two as they are built.
@@ -163,7 +166,7 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   parser->Bind(new CPNMiniDebugger);
   InitSerialUart();
 
-  static CSerialLineInput input({&ParseLine, &OnScrcapStart, &OnScrcapNext});
+  CSerialLineInput input({&ParseLine, &OnScrcapStart, &OnScrcapNext});
   for (;;) {
     UNSIGNED message = 0;
     UNSIGNED size = 0;
