@@ -162,20 +162,29 @@ WORD_MODES = [
     ("[{n}], {m}, rrx", "[{N}], {M}, RRX"),
 ]
 
-k = 0
-for op, suffix in [("ldr", " "), ("str", " "), ("ldrb", "B "), ("strb", "B ")]:
-    for form in WORD_MODES:
-        k += 1
-        if k % 2 and form[0] not in ("[{n}, {m}, rrx]", "[{n}], -{m}, lsl #2"):
-            continue
-        d, nreg, m, _ = REGSETS[k % 4]
-        if d == nreg or (m == nreg and "!" in form[0]) or d == "pc":
-            d = "r0"
-        cond = CONDS[(k * 7) % len(CONDS)]
-        base = op[:3].upper()
-        gnu = f"{op}{cond} {d}, " + form[0].format(n=nreg, m=m)
-        text = f"{base}{cond.upper()}{suffix}{R(d)}, " + form[1].format(N=R(nreg), M=R(m))
-        add("load/store", gnu, text)
+def add_transfers(cls, ops, modes, regsets, cond_step, keep):
+    """Each operation with the addressing forms `keep` (op, form index, running count) lets
+    through, the registers and conditions turning over from one to the next."""
+    k = 0
+    for op, base, suffix in ops:
+        for j, form in enumerate(modes):
+            k += 1
+            if not keep(op, j, k):
+                continue
+            d, nreg, m = regsets[k % len(regsets)]
+            if d == nreg or (m == nreg and "!" in form[0]) or d == "pc":
+                d = "r0"
+            cond = CONDS[(k * cond_step) % len(CONDS)]
+            gnu = f"{op}{cond} {d}, " + form[0].format(n=nreg, m=m)
+            text = f"{base}{cond.upper()}{suffix}{R(d)}, " + form[1].format(N=R(nreg), M=R(m))
+            add(cls, gnu, text)
+
+
+KEEP_ALWAYS = ("[{n}, {m}, rrx]", "[{n}], -{m}, lsl #2")
+add_transfers("load/store",
+              [("ldr", "LDR", " "), ("str", "STR", " "), ("ldrb", "LDR", "B "), ("strb", "STR", "B ")],
+              WORD_MODES, [r[:3] for r in REGSETS[:4]], 7,
+              lambda op, j, k: k % 2 == 0 or WORD_MODES[j][0] in KEEP_ALWAYS)
 
 add("load/store", "ldrt r0, [r1], #4", "LDRT R0, [R1], #0x4")
 add("load/store", "ldrtne r2, [r3], -r4", "LDRNET R2, [R3], -R4")
@@ -204,19 +213,12 @@ HALF_MODES = [
     ("[{n}], -{m}", "[{N}],  -{M}"),
 ]
 
-k = 0
-for op, base, suffix in [("ldrh", "LDR", "H "), ("strh", "STR", "H "), ("ldrsb", "LDR", "SB "),
-                         ("ldrsh", "LDR", "SH ")]:
-    for j, form in enumerate(HALF_MODES):
-        k += 1
-        if op in ("ldrsb", "ldrsh") and j % 2:
-            continue
-        d, nreg, m, _ = [("r0", "r1", "r2", ""), ("r3", "r4", "r5", ""), ("r6", "r7", "r8", ""),
-                         ("r9", "sp", "r10", "")][k % 4]
-        cond = CONDS[(k * 3) % len(CONDS)]
-        gnu = f"{op}{cond} {d}, " + form[0].format(n=nreg, m=m)
-        text = f"{base}{cond.upper()}{suffix}{R(d)}, " + form[1].format(N=R(nreg), M=R(m))
-        add("load/store halfword", gnu, text)
+add_transfers("load/store halfword",
+              [("ldrh", "LDR", "H "), ("strh", "STR", "H "), ("ldrsb", "LDR", "SB "),
+               ("ldrsh", "LDR", "SH ")],
+              HALF_MODES,
+              [("r0", "r1", "r2"), ("r3", "r4", "r5"), ("r6", "r7", "r8"), ("r9", "sp", "r10")], 3,
+              lambda op, j, k: op not in ("ldrsb", "ldrsh") or j % 2 == 0)
 
 add("load/store halfword", ".word 0xe10000b2", "STRH R0, [R0, -R2]")
 add("load/store halfword", ".word 0xe1c000d0", "???")
