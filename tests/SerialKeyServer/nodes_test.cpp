@@ -5,7 +5,12 @@
 
 #include "SerialKeyServer/inc/PNCommon.h"
 #include "SerialKeyServer/inc/PNMiniDebugger.h"
+#include "base/critical_section.h"
+#include "base/key.h"
+#include "base/state.h"
 #include "drivers/power/sleep_manager.h"
+#include "pending/msgrouter.h"
+#include "platform/dm340/bus.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -110,6 +115,56 @@ TEST_F(NodeTest, EachCommonCommandAnswersAsTheFactoryToolsExpect) {
     EXPECT_EQ(Answer(c.line, c.mask_before), c.answer);
     EXPECT_EQ(mask_after_, c.mask_after);
   }
+}
+
+TEST_F(NodeTest, ServiceCommandsAnswerFromTheirServices) {
+  constexpr UINT32 kUart0Mode = 0x00030304;
+  UINT16 mode = 0;
+  struct Case {
+    const char* line;
+    std::function<std::string()> expected;  // a part of the answer
+  };
+  const Case kCases[] = {
+      {"rget 30304", [&] {
+         char text[80];
+         std::snprintf(text, sizeof text, "Get  Register  0x%x value ===>  0x%x\r\n", kUart0Mode, mode);
+         return std::string(text);
+       }},
+      {"ui_state", [] { return "TheState:  " + State::CState::GetStateName(SYSTEM_IDLE) + "\r\n"; }},
+      {"key", [] { return std::string("[Key string list]\r\nSHELL_TEST\r\n"); }},
+      {"free", [] { return std::string("heap: "); }},
+      {"mem", [] { return std::string(" free chunks, "); }},
+      {"ts", [] { return std::string("TEST"); }},
+      {"label", [] { return std::string("CPNCommon::Parser()"); }},  // the node's own label
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    StartFresh();
+    Awake([&] {
+      TheState.m_pCS = new CCriticalSection("STATELOCK", 0);
+      TheState.history = {SYSTEM_IDLE};
+      TheKey.Create();
+      TheKey.SetDWORDValue("SHELL_TEST", 1);
+      mode = REG16(kUart0Mode);
+      CSerialParser parser;
+      CPNCommon common;
+      parser.Bind(&common);
+      parser.Parser(c.line);
+    });
+    // With panic handling disarmed, as here, the label list goes to the message history.
+    std::string seen = Uart0Text();
+    for (const std::string& t : boot_test::HistoryTexts()) seen += t;
+    EXPECT_NE(seen.find(c.expected()), std::string::npos) << seen;
+  }
+}
+
+TEST_F(NodeTest, RebootAsksTheModemSideToRestartBothProcessors) {
+  pending::sent_messages().clear();
+  Answer("reboot");
+  ASSERT_EQ(pending::sent_messages().size(), 1u);
+  EXPECT_EQ(pending::sent_messages()[0].main, 1u);
+  EXPECT_EQ(pending::sent_messages()[0].sub, 11);
+  EXPECT_EQ(pending::sent_messages()[0].payload, std::vector<UINT8>{1});
 }
 
 TEST_F(NodeTest, ShellThenExitGiveTheMaskBack) {
