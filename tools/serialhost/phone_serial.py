@@ -49,7 +49,12 @@ class Port:
         if where.startswith("/"):
             self.fd = os.open(where, os.O_RDWR | os.O_NOCTTY)
             if os.isatty(self.fd):
+                # The debug port's line: 115200 baud, 8 data bits, no parity, 1 stop bit.
                 tty.setraw(self.fd, termios.TCSANOW)
+                attrs = termios.tcgetattr(self.fd)
+                attrs[4] = attrs[5] = termios.B115200
+                attrs[2] = (attrs[2] & ~(termios.PARENB | termios.CSTOPB | termios.CSIZE)) | termios.CS8
+                termios.tcsetattr(self.fd, termios.TCSANOW, attrs)
         else:
             host, port = where.rsplit(":", 1)
             self.sock = socket.create_connection((host, int(port)))
