@@ -13,7 +13,7 @@
 
 namespace {
 
-// One formatted piece of a line; no piece comes near the scratch size.
+// One formatted fragment of a line; none comes near the scratch size.
 std::string Fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* fmt, ...) {
   char scratch[100];

@@ -156,8 +156,8 @@ def send(port, path, block):
     refused = 0
     i = 0
     while i < count:
-        piece = data[i * block:(i + 1) * block].ljust(block, b"\0")
-        port.write(piece + struct.pack("<I", zlib.crc32(piece)))
+        chunk = data[i * block:(i + 1) * block].ljust(block, b"\0")
+        port.write(chunk + struct.pack("<I", zlib.crc32(chunk)))
         while True:
             answer = read_message(port)
             if answer in (MSG["batch"], MSG["written"]):
