@@ -29,3 +29,6 @@ PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)
 PENDING_TASK_ENTRY(IG_AudioEncodeTask)
+
+void CMR_Read_Module_Version() { PendingLog("CMR_Read_Module_Version"); }
+void CMR_Read_Module_Reg_FullData() { PendingLog("CMR_Read_Module_Reg_FullData"); }

@@ -26,3 +26,8 @@ struct CameraStandIn {
 };
 CameraStandIn& camera();
 }  // namespace pending
+
+// The camera driver's reports the serial shell asks for: the module's version registers and
+// the sensor's page-0 registers, logged while the camera is on.
+void CMR_Read_Module_Version();
+void CMR_Read_Module_Reg_FullData();

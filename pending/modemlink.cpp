@@ -21,11 +21,27 @@ constexpr UINT32 IPC_CMD_SYS_CONTROL = 8;
 constexpr UINT8 IPC_SUB_CMD_EXTERNAL_EVENT = 2;
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
 
+constexpr UINT32 IPC_CMD_SETTING = 16;
+constexpr UINT8 IPC_SUB_CMD_DEBUG_LEVEL = 13;
+
+// The modem side's debug level: 0 leaves the serial shell deaf, 1 and 2 wake it, 3 wakes it
+// with every category printed.
+void DebugLevel(UINT8 level) {
+  if (DBG_ON(KSERIAL)) sprintln("===> DBG Level %d", level);
+  if (level > 3) return;
+  gDebugLevel = level == 0 ? 0 : 1;
+  gDebugMask = level == 3 ? RESET_DEBUG_MASK : DEFAULT_DEBUG_MASK;
+}
+
 // The agent's part of the TV cable report, before any subscriber sees it: the device-state
 // record says whether the picture goes to the TV. The backlight goes dark first, because once
 // the flag is set the panel calls only record a level. The camera's hold on TV-out changes and
 // the other external events come with the modem link.
 void AgentCommonEvent(const pending::SentMessage& m) {
+  if (m.main == IPC_CMD_SETTING && m.sub == IPC_SUB_CMD_DEBUG_LEVEL && !m.payload.empty()) {
+    DebugLevel(m.payload[0]);
+    return;
+  }
   if (m.main != IPC_CMD_SYS_CONTROL || m.sub != IPC_SUB_CMD_EXTERNAL_EVENT || m.payload.empty()) {
     return;
   }

@@ -116,6 +116,7 @@ class SimBoard : public Machine {
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
         camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
         uart0_host_(std::move(uart0)),
+        uart0_where_is_console_(options.uart0 == "pty" || options.uart0.rfind("tcp:", 0) == 0),
         uart1_host_(std::move(uart1)),
         display_(std::move(display)) {
     dm340::sdram_map();
@@ -127,6 +128,8 @@ class SimBoard : public Machine {
     pending::forget_subscriptions();
     pending::forget_modem_side();
     pending::sent_messages().clear();
+    gDebugLevel = 0;  // as at power-on, whatever a board before this one left
+    if (options.shell) wake_serial_shell();
     if (card) {
       card_.insert(std::move(card));
       last_card_ = options.card;
@@ -221,6 +224,11 @@ class SimBoard : public Machine {
                           NU_START) == NU_SUCCESS;
   }
 
+  std::string console_where() const override {
+    const std::string where = uart0_host_->where();
+    return uart0_where_is_console_ ? where : "";
+  }
+
   bool console_input(const std::string& text) override {
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     sim::events().post([this, bytes] { chip_.uart0.inject(bytes); });
@@ -308,6 +316,10 @@ class SimBoard : public Machine {
     pending::modem_side_send(8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)});
   }
 
+  // The modem side's debug-level message (main 16, sub 13) with level 1: the serial shell on
+  // the debug console wakes once the firmware's link is up.
+  static void wake_serial_shell() { pending::modem_side_send(16, 13, {1}); }
+
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
     gDebugMask = mask;
@@ -355,6 +367,7 @@ class SimBoard : public Machine {
   board::PushKey ok_key_;
   board::PushKey camera_key_;
   std::unique_ptr<HostPort> uart0_host_;
+  bool uart0_where_is_console_;  // a program can open it (a pseudo-terminal or a TCP port)
   std::unique_ptr<HostPort> uart1_host_;
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;

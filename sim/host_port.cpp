@@ -223,6 +223,9 @@ std::unique_ptr<HostPort> open_tcp(int port, std::string* error) {
     ::close(fd);
     return nullptr;
   }
+  // Port 0 lets the system choose one; the port says which.
+  socklen_t length = sizeof addr;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) port = ntohs(addr.sin_port);
   return std::make_unique<TcpPort>(fd, port);
 }
 

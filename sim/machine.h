@@ -73,6 +73,10 @@ class Machine {
   // False when this board has no firmware to do it.
   virtual bool raise_assertion() { return false; }
 
+  // Where a host program opens the debug console (a pseudo-terminal's path or
+  // 127.0.0.1:PORT); empty when it has no such end.
+  virtual std::string console_where() const { return ""; }
+
   // Types `text` on the debug console, as a person at the serial port would; the characters
   // arrive at line speed from now on. False when the board has no console.
   virtual bool console_input(const std::string& text) {

@@ -111,6 +111,10 @@ const OptionDef kOptions[] = {
        o.audio = v;
        return valid_audio(v);
      }},
+    {"--shell", "",
+     "have the modem side turn debugging on at boot, which wakes the serial test shell on the "
+     "debug console",
+     [](Options& o, Given&, const std::string&) { o.shell = true; return true; }},
     {"--stay-on-panic", "", "after a panic keep the halted phone up until interrupted",
      [](Options& o, Given&, const std::string&) { o.stay_on_panic = true; return true; }},
     {"--help", "", "print this help and exit", nullptr},

@@ -33,6 +33,7 @@ struct Options {
   // After a panic the halted phone stays up (its consoles and screen as they were) until
   // phonesim is interrupted, instead of phonesim exiting at once.
   bool stay_on_panic = false;
+  bool shell = false;  // the modem side sends debug level 1 at boot
 };
 
 struct ParsedOptions {

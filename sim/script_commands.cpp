@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "sim/host_program.h"
 #include "sim/png_file.h"
 #include "sim/script_runner.h"
 
@@ -105,6 +106,12 @@ Step console_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no debug console to type on"};
 }
 
+Step host_command(ScriptRunner& runner, const ScriptCommand& c) {
+  const uint64_t ms = c.args.size() > 1 ? c.args[1].millis : kDefaultHostMillis;
+  const std::string dir = std::filesystem::absolute(c.file).parent_path().string();
+  return run_host_program(runner, c.args[0].text, dir, ms * sim::kMilli);
+}
+
 Step debug_mask_command(ScriptRunner& runner, const ScriptCommand& c) {
   if (runner.machine().set_debug_mask(c.args[0].word)) return {};
   return {Step::Kind::kUnavailable, "this board has no firmware debug mask to set"};
@@ -192,6 +199,15 @@ const CommandDef kCommands[] = {
     {"console", "TEXT",
      "type the line TEXT on the debug console, where the serial shell listens",
      &console_command},
+    {"shell", "TEXT",
+     "type the line TEXT on the debug console, where the serial shell listens (phonesim --shell "
+     "wakes it)",
+     &console_command},
+    {"host", "COMMAND [MS]",
+     "run COMMAND (sh) while the phone runs, until it exits; it finds the debug console in "
+     "$PHONE_UART0 (phonesim --uart0 pty or tcp:PORT) and the script's folder in "
+     "$PHONE_SCRIPT_DIR; fail when it fails or runs past MS (default 600000)",
+     &host_command},
     {"debug-mask", "MASK",
      "set the firmware's debug mask (e.g. 0x04000801), as the serial shell would",
      &debug_mask_command},

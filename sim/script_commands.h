@@ -47,6 +47,8 @@ struct ArgSlot {
 
 // How long `until` waits when the script does not say.
 inline constexpr uint64_t kDefaultUntilMillis = 10000;
+// How long a `host` program may keep the phone running when the script does not say.
+inline constexpr uint64_t kDefaultHostMillis = 600000;
 
 std::span<const CommandDef> script_commands();
 std::vector<ArgSlot> arg_slots(const CommandDef& def);

@@ -43,6 +43,7 @@ void ToHistory(const char* text) { SaveHistoryString(text); }
 }  // namespace
 
 UINT32 gDebugMask = DEFAULT_DEBUG_MASK;
+int gDebugLevel = 0;
 SD_PORT NuSerialPort;
 BOOL bUartInitialized = FALSE;
 

@@ -44,6 +44,9 @@ inline constexpr UINT32 DEFAULT_DEBUG_MASK = 0x04000800;
 inline constexpr UINT32 RESET_DEBUG_MASK = 0x1FABFFFB;
 
 extern UINT32 gDebugMask;
+// 0 until the modem side's debug-level message turns debugging on; the serial shell stays
+// deaf while it is 0.
+extern int gDebugLevel;
 
 // True when a line of this category is wanted: `if (DBG_ON(KAUDIO)) sprintln(...)`.
 #define DBG_ON(bit) ((gDebugMask & (bit)) != 0)

@@ -19,11 +19,11 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "MiniDebugger/inc/ARM4Parser.h"
 #include "base/flash_page_store.h"
 #include "base/init_order.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"
-#include "pending/serial_shell.h"
 #include "platform/arm926/mmu.h"
 
 namespace {
@@ -74,7 +74,7 @@ void PrintDisassembly() {
     const UINT32 at = pc - 16 + i * 4;
     UINT32 word;
     std::memcpy(&word, U32_TO_PTR(const void*, at), sizeof word);
-    sprint("%.8X : %.8X   %s%s\r\n", at, word, parser.Parse(word, at + 8),
+    sprint("%.8X : %.8X   %s%s\r\n", at, word, parser.Parse(word, at + 8).c_str(),
            at == pc ? " <== Exception" : "");
   }
 }

@@ -10,9 +10,9 @@
 
 #include <cstring>
 
+#include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/panic.h"
 #include "base/startup.h"
-#include "pending/serial_shell.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -266,7 +266,9 @@ VOID SDC_LISR(INT vector) {
       }
       port->rx_buffer[port->rx_buffer_write] = static_cast<CHAR>(data & 0xFF);
       port->rx_buffer_write = Next(port->rx_buffer_write, port);
-      if (port->com_port == SD_UART_0 && gpUART0_R != nullptr) NU_Activate_HISR(gpUART0_R);
+      if (port->com_port == SD_UART_0 && UART0_R_HISR.bCreated) {
+        NU_Activate_HISR(&UART0_R_HISR.hHandle);
+      }
       port->rx_buffer_status =
           port->rx_buffer_write == port->rx_buffer_read ? NU_BUFFER_FULL : NU_BUFFER_DATA;
     }
@@ -290,6 +292,9 @@ VOID SDC_LISR(INT vector) {
     port->tx_buffer_status = NU_BUFFER_DATA;
   }
 }
+
+// Whether the second UART's wake-ups reach the shell; nothing in the system sets it yet.
+BOOL gEnableDebug = FALSE;
 
 // ---- Task side ----
 
@@ -334,7 +339,8 @@ VOID SDC_Put_String(const CHAR* text, SD_PORT* port) {
       return;
     }
   }
-  if (!gSerialDownloadOwnsPort) {
+  // A screen capture owns the port: its image bytes must not mix with text.
+  if (!gEnableUl) {
     for (const CHAR* p = text; *p != '\0'; ++p) SDC_Put_Char(static_cast<UINT8>(*p), port);
   }
   if (!gForcePrint) NU_Release_Semaphore(port->sd_semaphore);

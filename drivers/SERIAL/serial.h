@@ -126,5 +126,7 @@ VOID SDC_Reset(SD_PORT* port);
 // freed. The caller may then reuse or free the record.
 STATUS SDC_Close_Port(SD_PORT* port);
 
-// Entry of the serial shell's high-level routine "HISR 1".
+// Entry of the serial shell's high-level routine "HISR 1", which wakes the shell's queue
+// "SER_QUE" while gEnableDebug is set.
 VOID fUART1_HISR(VOID);
+extern BOOL gEnableDebug;

@@ -69,6 +69,7 @@ class FakeMachine : public Machine {
     console += text;
     return true;
   }
+  std::string console_where() const override { return console_at; }
 
   bool set_debug_mask(uint32_t m) override {
     debug_mask = m;
@@ -89,6 +90,7 @@ class FakeMachine : public Machine {
   int runs = 0;  // how many times the runner let the board run
   uint32_t debug_mask = 0;
   std::string console;                   // what the script typed on the debug console
+  std::string console_at;                // where a host program opens it ("": nowhere)
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
   bool modem = false;                    // whether the board talks to a modem side

@@ -130,6 +130,11 @@ TEST(Options, ErrorsNameTheOffendingOptionAndValue) {
   EXPECT_NE(parse_options({"--speed"}).error.find("--speed"), std::string::npos);
 }
 
+TEST(Options, ShellWakesTheSerialShellOnlyWhenAsked) {
+  EXPECT_FALSE(parse_options({}).options.shell);
+  EXPECT_TRUE(parse_options({"--shell"}).options.shell);
+}
+
 TEST(Options, StayOnPanicIsAFlag) {
   EXPECT_FALSE(parse_options({}).options.stay_on_panic);
   const ParsedOptions p = parse_options({"--stay-on-panic", "--script", "s"});

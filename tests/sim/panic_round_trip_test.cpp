@@ -56,7 +56,8 @@ class PanicRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     script("panic.txt",
-           "debug-mask 0x04000801\nuntil \"T_INIT done\" 2000\nconsole \"reset\"\nrun 2000\n");
+           "until \"DBG Level 1\" 2000\ndebug-mask 0x04000801\nuntil \"T_INIT done\" 2000\n"
+           "console \"reset\"\nrun 2000\n");
     script("list.txt",
            "until \"Application_Initialize_DBInsert\" 2000\nconsole \"panic\"\n"
            "until \"^3770\\t\" 2000\nquit\n");
@@ -65,7 +66,10 @@ class PanicRoundTrip : public ::testing::Test {
     std::ofstream(tmp / name) << text;
   }
   ProgramRun phonesim(const std::string& script_name) {
-    return run_phonesim(tmp, {"--data", data, "--uart1", "none", "--script", tmp / script_name});
+    // The shell answers once the modem side has set the debug level (which also sets the
+    // mask: the panic script sets its own after it).
+    return run_phonesim(tmp, {"--data", data, "--uart1", "none", "--shell", "--script",
+                              tmp / script_name});
   }
 
   TempDir tmp;

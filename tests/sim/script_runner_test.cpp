@@ -1,6 +1,7 @@
 // The scenario-script runner against a fake board: how each command moves simulated time,
 // when expectations hold, and what a failure reports and exits with.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,26 @@ TEST(ScriptRunner, CardAndConsoleCommandsReachTheBoard) {
   FakeMachine no_slot;
   EXPECT_EQ(ScriptRunner(no_slot).run(parse("card remove\n")).status,
             ScriptResult::Status::kUnavailable);
+}
+
+TEST(ScriptRunner, ShellLinesAndHostProgramsReachTheDebugConsole) {
+  FakeMachine m;
+  EXPECT_EQ(ScriptRunner(m).run(parse("shell \"version\"\n")).exit_code, 0);
+  EXPECT_EQ(m.console, "version\r");
+
+  // A program needs a console it can open; it finds it and the script's folder in its
+  // environment, and its exit status decides.
+  const ScriptResult nowhere = ScriptRunner(m).run(parse("host \"true\"\n"));
+  EXPECT_EQ(nowhere.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(nowhere.report.find("uart0 pty"), std::string::npos) << nowhere.report;
+  m.console_at = "/dev/pts/77";
+  const std::string dir = std::filesystem::current_path().string();
+  EXPECT_EQ(ScriptRunner(m)
+                .run(parse("host \"test \\\"$PHONE_UART0\\\" = /dev/pts/77 && test \\\"$PHONE_SCRIPT_DIR\\\" = " +
+                           dir + "\"\n"))
+                .exit_code,
+            0);
+  EXPECT_EQ(ScriptRunner(m).run(parse("host \"exit 3\"\n")).status, ScriptResult::Status::kFailed);
 }
 
 TEST(ScriptRunner, ModemMessagesGoToThePhoneAndExpectationsTakeWhatItSentInTurn) {

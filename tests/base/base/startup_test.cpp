@@ -171,11 +171,12 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key, LCD control, card-watch and database tasks
-  // are the real ones: the touch keys print only under their own debug bit, the card-watch task
-  // nothing until the modem side reports the slot, the database task nothing while its
-  // requests succeed, and the LCD control task starts by putting the panel to standby).
-  EXPECT_EQ(task_lines.size(), 13u);
+  // Every table task got its turn (the touch-key, LCD control, card-watch, database and serial
+  // shell tasks are the real ones: the touch keys print only under their own debug bit, the
+  // card-watch task nothing until the modem side reports the slot, the database task nothing
+  // while its requests succeed, the shell nothing until the modem side sets the debug level,
+  // and the LCD control task starts by putting the panel to standby).
+  EXPECT_EQ(task_lines.size(), 12u);
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
 }
