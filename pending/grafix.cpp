@@ -17,7 +17,7 @@
 #include "base/startup.h"
 #include "drivers/UTIL/semaphore.h"
 #include "pending/appmgr.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "pending/pending.h"
 
 NU_EVENT_GROUP evGrafixDefaultEvent;

@@ -10,14 +10,13 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "base/platform.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 
 namespace {
 
-constexpr UINT32 IPC_CMD_MP3 = 0x400;
 // Replies to the modem side about its screen.
 constexpr UINT8 kScreenStarted = 1;
 constexpr UINT8 kScreenEnded = 2;

@@ -15,7 +15,7 @@
 #include "drivers/UTIL/interrupt.h"
 #include "pending/grafix.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "platform/dm340/bus.h"
 
 // The high-level interrupt routines of the two keys; the platform creates them from these.
