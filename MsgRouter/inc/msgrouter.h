@@ -44,10 +44,12 @@ extern "C" int CSendMessage(const void* message, UINT32 size);
 void SendApInitCompleteReportToCp(int id);
 
 // The router task's start-up steps, in their order (MsgRouter_Task runs them all): the link's
-// lock, queues, semaphores and tasks; the socket's callbacks; one connection attempt.
+// lock, queues, semaphores and tasks; the socket's callbacks; the connection.
 void MsgRouter_CreateServices();
 void MsgRouter_SetCallbacks();
 bool MsgRouter_ConnectOnce();
+// Tries every 500 ticks; the 120th failure asserts.
+void MsgRouter_Connect();
 // Publishes one record the modem side sent, as the router does with every message it receives;
 // a record shorter than its header is dropped with a log line.
 void MsgRouter_Publish(const UINT8* bytes, UINT32 size);

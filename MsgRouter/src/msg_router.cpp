@@ -119,6 +119,20 @@ void MsgRouter_SetCallbacks() {
 
 bool MsgRouter_ConnectOnce() { return Socket.Connect(IPC_BUF_BASE, IPC_PIPE_BLK, IPC_PIPE_BLK) != 0; }
 
+// A modem side that never listens stops the phone after about a minute, once the pipes' magics
+// are on the console; without armed assertions the tries go on without the pause.
+void MsgRouter_Connect() {
+  for (UINT32 failures = 0; !MsgRouter_ConnectOnce();) {
+    if (++failures < kConnectTries) {
+      NU_Sleep(kConnectRetryTicks);
+      continue;
+    }
+    PrintMagics();
+    ASSERT(false);
+  }
+  if (DBG_ON(KMSGROUTER)) sprintln("[IPC] Connected T:%d", static_cast<int>(NU_Retrieve_Clock()));
+}
+
 void MsgRouter_Publish(const UINT8* bytes, UINT32 size) {
   if (size < IPC_MESSAGE_HEADER) {
     if (DBG_ON(KERROR)) sprintln("[IPC] Recv(%d): shorter than a message header, dropped", static_cast<int>(size));
@@ -147,15 +161,7 @@ VOID MsgRouter_Task(UNSIGNED, VOID*) {
     sprintln("[IPC] Grafix Init Success T:%d", static_cast<int>(NU_Retrieve_Clock()));
   }
 
-  for (UINT32 failures = 0; !MsgRouter_ConnectOnce();) {
-    if (++failures < kConnectTries) {
-      NU_Sleep(kConnectRetryTicks);
-      continue;
-    }
-    PrintMagics();
-    ASSERT(false);
-  }
-  if (DBG_ON(KMSGROUTER)) sprintln("[IPC] Connected T:%d", static_cast<int>(NU_Retrieve_Clock()));
+  MsgRouter_Connect();
   CPowerManager::getInstance()->setPowerModeState(POWER_Idle, true);
 
   static UINT8 buffer[IPC_MAX_MESSAGE];

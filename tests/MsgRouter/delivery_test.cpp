@@ -293,3 +293,22 @@ TEST_F(DeliveryTest, NothingIsSentWhileTheLinkIsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// No modem side listens: 120 tries, each a failed attempt of one tick and, but after the last,
+// a pause of 500 ticks, then the pipes' magics and the assertion.
+TEST_F(DeliveryTest, WithoutAModemSideTheRouterGivesUpAfter120TriesAndStopsThePhone) {
+  Run([&] {
+    testsupport::TheModemLink().Start(false);
+    ThePanic.m_PanicMode = FALSE;  // armed, as after start-up
+    const UNSIGNED before = NU_Retrieve_Clock();
+    EXPECT_TRUE(testsupport::Panics([] { MsgRouter_Connect(); }));
+    EXPECT_EQ(NU_Retrieve_Clock() - before, 120u * 1 + 119u * 500);
+    EXPECT_TRUE(HistoryHas("magic_a1:0, magic_a2:0"));
+    EXPECT_TRUE(HistoryHas("magic_b1:0, magic_b2:0"));
+    EXPECT_TRUE(HistoryHas("ASSERT Error( File:"));
+  }, 120 * sim::kSecond);
+}
+
+}  // namespace
