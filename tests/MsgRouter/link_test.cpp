@@ -280,3 +280,63 @@ TEST_F(LinkTest, TheScreenSocketTakesTwoFramesAndRefusesTheThird) {
 
 }  // namespace
 }  // namespace link_test
+
+#include "MsgRouter/src/aim.h"
+#include "base/platform.h"
+
+namespace link_test {
+namespace {
+
+UNSIGNED PendingRouterEvents() {
+  UNSIGNED events = 0;
+  NU_Retrieve_Events(&GetSysInfoPtr(T_MSG_ROUTER)->evGrp, 0xFFFFFFFF, NU_OR, &events,
+                     NU_NO_SUSPEND);
+  return events;
+}
+
+// Interrupts that come before the router runs collapse into one wake-up; the socket raises the
+// data event again itself while cells remain, so no message waits for an interrupt.
+TEST_F(LinkTest, TwoInterruptsGiveOneWakeUpAndTheSocketRaisesItAgainWhileCellsRemain) {
+  Run([&] {
+    NU_EVENT_GROUP& group = GetSysInfoPtr(T_MSG_ROUTER)->evGrp;
+    std::memset(&group, 0, sizeof group);
+    NU_Create_Event_Group(&group, const_cast<CHAR*>("T_MSG_RO"));
+    EventHolder<CIPCSocket> socket;
+    Connect(socket, kLinkBursts);
+    socket.m_CBWait = &AL_CBWaitForEvent;
+    socket.m_CBWaitInx = 0;
+    socket.m_CBSet = &AL_CBSetEvent;
+    socket.m_CBSetInx = 0;  // re-raise only: no doorbell line on this board
+
+    ASSERT_TRUE(Peer().send(Pattern(40, 1)));
+    AIMHISR();
+    ASSERT_TRUE(Peer().send(Pattern(50, 2)));
+    AIMHISR();
+    std::vector<uint8_t> buffer(2048);
+    UINT32 size = 0;
+    ASSERT_EQ(socket.Recv(buffer.data(), 2048, &size), 1);
+    EXPECT_EQ(size, 40u);
+    EXPECT_EQ(PendingRouterEvents(), EV_RECV_DATA) << "raised again: a message still waits";
+    ASSERT_EQ(socket.Recv(buffer.data(), 2048, &size), 1);
+    EXPECT_EQ(size, 50u);
+    EXPECT_EQ(PendingRouterEvents(), 0u) << "nothing left, nothing raised";
+
+    // A raise of this side's own event wakes a receiver without any interrupt.
+    UNSIGNED woke = 0;
+    Spawn("WAITER", 5, [&] { woke = static_cast<UNSIGNED>(AL_CBWaitForEvent(0)); });
+    NU_Sleep(1);
+    EXPECT_EQ(woke, 0u);
+    AL_CBSetEvent(0);
+    NU_Sleep(1);
+    EXPECT_EQ(woke, EV_RECV_DATA);
+
+    // The modem side's panic bit stops the phone rather than passing for data.
+    ThePanic.m_PanicMode = FALSE;
+    NU_Set_Events(&group, EV_RECV_DATA | EV_CP_PANIC, NU_OR);
+    EXPECT_TRUE(testsupport::Panics([] { AL_CBWaitForEvent(0); }));
+    NU_Delete_Event_Group(&group);
+  });
+}
+
+}  // namespace
+}  // namespace link_test
