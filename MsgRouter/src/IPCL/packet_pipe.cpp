@@ -183,26 +183,39 @@ void CPacketPipe::CopyIn(const void* data, UINT32 from, UINT32 count) const {
   BurstWrite(bytes + IPC_BURST * first, GetBurstAddr(0), count - first);
 }
 
+// The headers as they stand once `count` bursts can be written (or read), checking again after
+// one sleep; false when they still cannot.
+bool CPacketPipe::WaitForBursts(UINT32 count, CPipeHeader* writer, CPipeHeader* reader) {
+  auto ready = [&] {
+    ReadHeaders(writer, reader);
+    if (!HeadersSound(*writer, *reader)) return false;
+    return m_Attr == A_WRITE ? GetEmptySize(writer->In, reader->Out) >= count + 1
+                             : GetFullSize(writer->In, reader->Out) >= count;
+  };
+  if (ready()) return true;
+  Sleep(m_SleepTime);
+  return ready();
+}
+
+// A position moved on by `count` bursts: N is the end of the ring, where the next move starts
+// over at 0.
+UINT16 CPacketPipe::Advance(UINT32 position, UINT32 count) const {
+  const UINT32 n = DataBursts();
+  return static_cast<UINT16>(n - position < count ? count - (n - position) : position + count);
+}
+
 INT32 CPacketPipe::Write(const void* data, UINT32 count) {
   Trace("Write", "++");
   ASSERT(Opened() && m_Attr == A_WRITE);
   Lock();
   CPipeHeader writer, reader;
-  ReadHeaders(&writer, &reader);
-  bool room = HeadersSound(writer, reader) && GetEmptySize(writer.In, reader.Out) >= count + 1;
-  if (!room) {
-    Sleep(m_SleepTime);
-    ReadHeaders(&writer, &reader);
-    room = HeadersSound(writer, reader) && GetEmptySize(writer.In, reader.Out) >= count + 1;
-  }
-  if (!room) {
+  if (!WaitForBursts(count, &writer, &reader)) {
     Unlock();
     Trace("Write", " Fail:Timeout");
     return 0;
   }
   CopyIn(data, writer.In, count);
-  const UINT32 n = DataBursts();
-  writer.In = static_cast<UINT16>(n - writer.In < count ? count - (n - writer.In) : writer.In + count);
+  writer.In = Advance(writer.In, count);
   writer.IntIn = static_cast<UINT16>(writer.IntIn + count);
   BurstWrite(&writer, m_BaseAddr, 1);
   Unlock();
@@ -221,21 +234,13 @@ INT32 CPacketPipe::Read(void* data, UINT32 count) {
   ASSERT(Opened() && m_Attr == A_READ);
   Lock();
   CPipeHeader writer, reader;
-  ReadHeaders(&writer, &reader);
-  bool enough = HeadersSound(writer, reader) && GetFullSize(writer.In, reader.Out) >= count;
-  if (!enough) {
-    Sleep(m_SleepTime);
-    ReadHeaders(&writer, &reader);
-    enough = HeadersSound(writer, reader) && GetFullSize(writer.In, reader.Out) >= count;
-  }
-  if (!enough) {
+  if (!WaitForBursts(count, &writer, &reader)) {
     Unlock();
     Trace("Read", " Fail:Timeout 2");
     return 0;
   }
   CopyOut(data, reader.Out, count);
-  const UINT32 n = DataBursts();
-  reader.Out = static_cast<UINT16>(n - reader.Out < count ? count - (n - reader.Out) : reader.Out + count);
+  reader.Out = Advance(reader.Out, count);
   reader.IntOut = static_cast<UINT16>(reader.IntOut + count);
   BurstWrite(&reader, m_BaseAddr + IPC_BURST, 1);
   Unlock();

@@ -91,4 +91,6 @@ class CPacketPipe : public AL {
   void CopyOut(void* data, UINT32 from, UINT32 count) const;
   void CopyIn(const void* data, UINT32 from, UINT32 count) const;
   INT32 WaitForMagic(UINT16 magic, const char* name);
+  bool WaitForBursts(UINT32 count, CPipeHeader* writer, CPipeHeader* reader);
+  UINT16 Advance(UINT32 position, UINT32 count) const;
 };

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr UINT32 IPC_CMD_INFO = 1;
-constexpr UINT8 IPC_SUB_CMD_BATT_LEVEL = 3;
-
 struct Change {
   UINT16 state;
   UNSIGNED tick;
