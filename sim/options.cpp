@@ -205,6 +205,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
 
+  // Standard input can feed one console only.
+  if (result.options.modem == "stdio" && result.options.uart1 == "stdio") {
+    return error("--uart1 and --modem cannot both read standard input");
+  }
+  // Two consoles cannot listen on one port.
+  if (result.options.modem.rfind("tcp:", 0) == 0 &&
+      (result.options.modem == result.options.uart0 || result.options.modem == result.options.uart1)) {
+    return error("--modem " + result.options.modem + " is taken by a UART");
+  }
+
   // A script runs unattended: as fast as the events allow, with no window to open and no
   // speakers to play to.
   if (!result.options.script.empty()) {
