@@ -288,6 +288,10 @@ class SimBoard : public Machine {
     for (const modem::Message& m : modem_->received()) out->push_back({m.main, m.sub, m.payload});
     return true;
   }
+  bool modem_console(const std::string& line) override {
+    sim::events().post([this, line] { modem_->console_line(line); });
+    return true;
+  }
   // The self-portrait preview: 220 x 176 pixels of RGB 5:6:5, little-endian.
   bool modem_screen(dm340::Picture* out) const override {
     std::vector<uint8_t> frame;

@@ -118,6 +118,12 @@ class Machine {
     (void)out;
     return false;
   }
+  // Types one line on the modem side's console, as a person at --modem would; its answer goes
+  // where the console's output goes.
+  virtual bool modem_console(const std::string& line) {
+    (void)line;
+    return false;
+  }
 
   // The touch pad and the side keys. Pads are numbered by column from the top-left (0 1 2 down
   // the left column, 3 4 5 down the middle, 6 7 8 down the right; 4 is the OK key's place and

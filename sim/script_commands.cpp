@@ -173,6 +173,11 @@ Step modem_send_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no firmware to send modem-side messages to"};
 }
 
+Step modem_console_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().modem_console(c.args[0].text)) return {};
+  return {Step::Kind::kUnavailable, "this board has no modem side to type on"};
+}
+
 Step expect_modem_command(ScriptRunner& runner, const ScriptCommand& c) {
   return runner.expect_modem_message(modem_message(c));
 }
@@ -226,6 +231,10 @@ const CommandDef kCommands[] = {
     {"expect-modem", "MAIN SUB [HEX...]",
      "fail unless the phone has sent the modem side this message (payload exactly HEX) since "
      "the one the last expect-modem matched", &expect_modem_command},
+    {"modem console", "TEXT",
+     "type the line TEXT on the modem side's console (send, expect, log; its answers go to "
+     "--modem)",
+     &modem_console_command},
     {"modem-screen", "FILE.png",
      "write the last frame the modem side took from the screen socket to FILE.png",
      &modem_screen_command},
