@@ -83,15 +83,16 @@ UINT32 SEAgent::createHandle() {
 
 // Requests wait in the queue until the agent task runs; one that comes before the router made
 // the queue has nowhere to go and is said so.
-void SEAgent::send(const QueueMsg& request) {
+bool SEAgent::send(const QueueMsg& request) {
   if (agentQueue == nullptr) {
     if (DBG_ON(KERROR)) sprintln("----SE Agent request %u before the agent exists", request.request);
-    return;
+    return false;
   }
   SemaLock lock(agentSema);
   QueueMsg copy = request;
   const STATUS status = NU_Send_To_Queue(agentQueue, &copy, kRequestWords, NU_SUSPEND);
   ASSERT(status == NU_SUCCESS);
+  return status == NU_SUCCESS;
 }
 
 void SEAgent::registerApp(NU_QUEUE* queue) {
@@ -123,7 +124,10 @@ void SEAgent::unSubscribe(UINT32 main, UINT8 sub) {
 
 void SEAgent::publish(const PublishMessage& message) {
   PublishMessage* copy = new PublishMessage(message);
-  send(QueueMsg(PUBLISH, SEAHandle, copy, 0));
+  if (!send(QueueMsg(PUBLISH, SEAHandle, copy, 0))) {  // nobody takes the payload over
+    copy->deleteData();
+    delete copy;
+  }
 }
 
 void SEAgent::applicationStart() { appMgr->setCurrentApp(static_cast<UINT32>(SEAHandle)); }

@@ -88,7 +88,7 @@ class SEAgent {
   static std::multimap<UINT32, UINT8> commonEvents;
 
  private:
-  void send(const QueueMsg& request);
+  bool send(const QueueMsg& request);
 };
 
 class EventHandler {
