@@ -101,9 +101,9 @@ INT32 CIPCSocket::Send(const void* buffer, UINT32 size) {
   last[1] = static_cast<UINT8>(left);
   if (left != 0) std::memcpy(last + 2, bytes, left);
 
-  const UINT32 piece = m_SizeWrite - 3;  // the most one pipe holds
+  const UINT32 most = m_SizeWrite - 3;  // the most one pipe holds
   for (UINT32 done = 0; done < count;) {
-    const UINT32 now = count - done < piece ? count - done : piece;
+    const UINT32 now = count - done < most ? count - done : most;
     if (!m_WritePipe.Write(cells + IPC_BURST * done, now)) {
       Unlock();
       Trace("Send", " Fail:Timeout");
