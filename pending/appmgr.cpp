@@ -3,6 +3,8 @@
 
 #include "pending/appmgr.h"
 
+#include "MsgRouter/inc/msgrouter.h"
+
 #include "base/DBGUTL/debug.h"
 #include "base/key.h"
 #include "base/panic.h"
@@ -24,6 +26,9 @@ void Application_Initialize_MainMenu(void*) {
   pending::CreateMainTimerContainer();
   main_menu_window.received.clear();
   pending::SetCurrentWindow(&main_menu_window);
+  // The main menu's own subscriptions come with it; once they would be in, the router may
+  // connect the modem link.
+  NU_Set_Events(&evGrafixDefaultEvent, EV_APP_IPC_INIT_END, NU_OR);
 }
 
 namespace {

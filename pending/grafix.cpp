@@ -17,7 +17,7 @@
 #include "base/startup.h"
 #include "drivers/UTIL/semaphore.h"
 #include "pending/appmgr.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "pending/pending.h"
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
@@ -240,12 +240,6 @@ void MCommandProcA::CommandProc(UINT32, UINT32, VOID*, UINT32) {}
 
 // ---- MSEAgent ----
 
-namespace {
-constexpr UINT32 kSystemMain = 0x80000000;
-constexpr UINT32 kBroadcastMain = 32;
-constexpr UINT8 kBroadcastSub = 18;
-}  // namespace
-
 MSEAgent::~MSEAgent() { delete m_pAgent; }
 
 void MSEAgent::ActivateSea(INT appId, MCommandProcA* proc) {
@@ -255,8 +249,8 @@ void MSEAgent::ActivateSea(INT appId, MCommandProcA* proc) {
   }
   if (m_pAgent == nullptr) m_pAgent = new SEAgent();
   m_pAgent->registerApp(proc->m_pCmdQueue);
-  m_pAgent->subscribe(kSystemMain, 0);
-  m_pAgent->subscribe(kBroadcastMain, kBroadcastSub);
+  m_pAgent->subscribe(APP_DEFINED_EVENT, 0);
+  m_pAgent->subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
   if ((appId >= 0 && appId <= 5) || appId == 9) m_AppId = appId;
 }
 

@@ -10,12 +10,12 @@
 // whose clicks and keys come back as the touches below.
 //
 // The SD host carries the embedded flash (the data folder's flash.img) and the memory-card
-// slot (--card, --new-card, and the card commands between runs). Until the modem side is
-// modelled, the board does what it would for the slot: it reports each card put in or taken
-// out, and a card in the slot at power-on, through the modem link's stand-in, which hands the
-// reports on once the firmware's link is up; scripts send the modem side's other messages and
-// read what the firmware sent it through the same stand-in. The MMU follows the
-// firmware's page tables, so the paged window shows the flash's resource image.
+// slot (--card, --new-card, and the card commands between runs). The modem side (platform/
+// modem) is the link's other end on the shared window: it watches the slot and reports each
+// card put in or taken out, and a card in the slot at power-on, once the link is up; scripts
+// and its console (--modem) send its other messages and read what the firmware sent it. The
+// MMU follows the firmware's page tables, so the paged window shows the flash's resource
+// image.
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
 //
@@ -35,7 +35,6 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "pending/msgrouter.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
 #include "platform/arm926/mmu.h"
@@ -48,6 +47,7 @@
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
 #include "platform/dm340/sdram.h"
+#include "platform/modem/modem_side.h"
 #include "platform/nucleus/machine.h"
 #include "sim/hardware.h"
 #include "sim/host_port.h"
@@ -81,6 +81,10 @@ void FirmwareHalted() {
 // How long a panic may take from its first line to its halt (storing the record included).
 constexpr sim::Nanos kPanicGrace = 10 * sim::kSecond;
 
+// The windows the modem side shares with this processor.
+constexpr uint32_t kLinkWindowSize = 0x00100000;
+constexpr uint32_t kScreenWindowSize = 0x00064000;
+
 // The `assert` test hook: a task of its own that fails an assertion as soon as it runs.
 NU_TASK g_assert_task;
 UINT8 g_assert_stack[4096];
@@ -102,7 +106,8 @@ void install_boot_vectors() {
 class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
-           std::unique_ptr<HostPort> uart1, std::unique_ptr<board::CardImage> flash,
+           std::unique_ptr<HostPort> uart1, std::unique_ptr<HostPort> modem_console,
+           std::unique_ptr<board::CardImage> flash,
            std::unique_ptr<board::CardImage> card, std::unique_ptr<ScreenOutput> display)
       : power_(),
         hw_(power_.hw),
@@ -118,16 +123,36 @@ class SimBoard : public Machine {
         uart0_host_(std::move(uart0)),
         uart0_where_is_console_(options.uart0 == "pty" || options.uart0.rfind("tcp:", 0) == 0),
         uart1_host_(std::move(uart1)),
+        modem_console_(std::move(modem_console)),
         display_(std::move(display)) {
     dm340::sdram_map();
     dm340::sdram_clear();
+    modem_ = std::make_unique<modem::ModemSide>(
+        sim::events(), chip_.gpio, chip_.intc,
+        dm340::sdram_ptr(modem::ModemSide::kLinkWindow, kLinkWindowSize),
+        dm340::sdram_ptr(modem::ModemSide::kScreenWindow, kScreenWindowSize));
+    if (modem_console_) {
+      modem_->set_output([this](const std::string& line) {
+        const std::string text = line + "\n";
+        modem_console_->write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      });
+      modem_console_->start_input([this](std::vector<uint8_t> bytes) {
+        for (uint8_t c : bytes) {
+          if (c == '\r') continue;
+          if (c != '\n') {
+            console_line_.push_back(static_cast<char>(c));
+            continue;
+          }
+          sim::events().post([this, line = std::move(console_line_)] { modem_->console_line(line); });
+          console_line_.clear();
+        }
+      });
+    }
+    modem_->start();
     // The paged window follows the firmware's page tables from power-on.
     arm926::mmu_attach();
     chip_.sdhost.connect(&flash_);
     chip_.sdhost.connect(&card_);
-    pending::forget_subscriptions();
-    pending::forget_modem_side();
-    pending::sent_messages().clear();
     gDebugLevel = 0;  // as at power-on, whatever a board before this one left
     if (options.shell) wake_serial_shell();
     if (card) {
@@ -261,14 +286,31 @@ class SimBoard : public Machine {
     return true;
   }
 
+  // Between runs, with the machine paused: the modem side acts at once.
   bool modem_send(const ModemMessage& message) override {
-    pending::modem_side_send(message.main, message.sub, message.payload);
+    modem_->send({message.main, message.sub, message.payload});
     return true;
   }
   bool modem_received(std::vector<ModemMessage>* out) const override {
     out->clear();
-    for (const pending::SentMessage& m : pending::sent_messages()) {
-      out->push_back({m.main, m.sub, m.payload});
+    for (const modem::Message& m : modem_->received()) out->push_back({m.main, m.sub, m.payload});
+    return true;
+  }
+  bool modem_console(const std::string& line) override {
+    sim::events().post([this, line] { modem_->console_line(line); });
+    return true;
+  }
+  // The self-portrait preview: 220 x 176 pixels of RGB 5:6:5, little-endian.
+  bool modem_screen(dm340::Picture* out) const override {
+    std::vector<uint8_t> frame;
+    *out = {};
+    if (!modem_->last_frame(&frame)) return true;
+    const int w = modem::ModemSide::kFrameWidth, h = modem::ModemSide::kFrameHeight;
+    *out = dm340::Picture(w, h);
+    for (int i = 0; i < w * h; ++i) {
+      const uint32_t p = frame[2 * i] | frame[2 * i + 1] << 8;
+      const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+      out->pixels[i] = dm340::rgb(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
     }
     return true;
   }
@@ -312,13 +354,13 @@ class SimBoard : public Machine {
   }
 
   // The modem side's slot report: main 8, sub 6, 1 for a card put in, 0 for one taken out.
-  static void report_slot(bool inserted) {
-    pending::modem_side_send(8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)});
+  void report_slot(bool inserted) {
+    modem_->send({8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)}});
   }
 
   // The modem side's debug-level message (main 16, sub 13) with level 1: the serial shell on
   // the debug console wakes once the firmware's link is up.
-  static void wake_serial_shell() { pending::modem_side_send(16, 13, {1}); }
+  void wake_serial_shell() { modem_->send({16, 13, {1}}); }
 
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
@@ -369,6 +411,9 @@ class SimBoard : public Machine {
   std::unique_ptr<HostPort> uart0_host_;
   bool uart0_where_is_console_;  // a program can open it (a pseudo-terminal or a TCP port)
   std::unique_ptr<HostPort> uart1_host_;
+  std::unique_ptr<HostPort> modem_console_;
+  std::string console_line_;  // the console's line being typed (its input thread only)
+  std::unique_ptr<modem::ModemSide> modem_;
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
   std::string line_;
@@ -406,6 +451,14 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   if (!uart0) return std::make_unique<UnbuiltBoard>("uart0: " + error);
   auto uart1 = open_host_port(options.uart1, &error);
   if (!uart1) return std::make_unique<UnbuiltBoard>("uart1: " + error);
+  std::unique_ptr<HostPort> modem_console;
+  if (options.modem != "none") {
+    modem_console = open_host_port(options.modem, &error);
+    if (!modem_console) return std::make_unique<UnbuiltBoard>("modem: " + error);
+    if (options.modem != "stdio") {
+      std::fprintf(stderr, "phonesim: modem console on %s\n", modem_console->where().c_str());
+    }
+  }
   if (data.flash_image.empty()) return std::make_unique<UnbuiltBoard>("no flash image");
   auto flash = board::CardImage::open(data.flash_image, &error);
   if (!flash) return std::make_unique<UnbuiltBoard>("flash: " + error);
@@ -425,8 +478,8 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   std::string note;
   auto display = make_screen_output(options.display, &note);
   if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
-  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
-                                    std::move(card),
+  return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1),
+                                    std::move(modem_console), std::move(flash), std::move(card),
                                     std::move(display));
 }
 

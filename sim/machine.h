@@ -100,11 +100,10 @@ class Machine {
     return false;
   }
 
-  // The modem side's end of the link, as far as phonesim stands in for it until the modem side
-  // is modelled: modem_send hands the firmware one message from the modem side (between runs;
-  // the firmware gets it once its link is up); modem_received gives every message the
-  // firmware sent the modem side so far, oldest first. Both answer false when the board has no
-  // firmware to talk to.
+  // The modem side, the link's other end: modem_send has it send the firmware one message
+  // (between runs; it waits there until the link is up); modem_received gives every message the
+  // firmware sent it so far, oldest first; modem_screen the last frame it took from the screen
+  // socket (empty before any). All answer false when the board has no modem side.
   struct ModemMessage {
     uint32_t main = 0;
     uint8_t sub = 0;
@@ -117,6 +116,16 @@ class Machine {
   }
   virtual bool modem_received(std::vector<ModemMessage>* out) const {
     (void)out;
+    return false;
+  }
+  virtual bool modem_screen(dm340::Picture* out) const {
+    (void)out;
+    return false;
+  }
+  // Types one line on the modem side's console, as a person at --modem would; its answer goes
+  // where the console's output goes.
+  virtual bool modem_console(const std::string& line) {
+    (void)line;
     return false;
   }
 

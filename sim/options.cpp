@@ -43,6 +43,13 @@ bool valid_uart1(std::string_view v) {
   return false;
 }
 
+bool valid_modem(std::string_view v) {
+  std::string_view rest;
+  if (v == "stdio" || v == "none") return true;
+  if (has_prefix(v, "tcp:", &rest)) return is_tcp_port(rest);
+  return false;
+}
+
 bool valid_display(std::string_view v) {
   std::string_view rest;
   if (v == "sdl" || v == "none") return true;
@@ -97,6 +104,9 @@ const OptionDef kOptions[] = {
      [](Options& o, Given&, const std::string& v) { o.uart0 = v; return valid_uart0(v); }},
     {"--uart1", "pty|tcp:PORT|stdio|none", "test shell console (default pty)",
      [](Options& o, Given&, const std::string& v) { o.uart1 = v; return valid_uart1(v); }},
+    {"--modem", "stdio|tcp:PORT|none",
+     "the modem side's console: send, expect, log (default none; the modem side runs anyway)",
+     [](Options& o, Given&, const std::string& v) { o.modem = v; return valid_modem(v); }},
     {"--display", "sdl|png:DIR|none",
      "where the screen goes (default sdl; none with --script)",
      [](Options& o, Given& g, const std::string& v) {
@@ -197,6 +207,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       return error("bad value '" + value + "' for " + name + " (expected " +
                    std::string(def->value) + ")");
     }
+  }
+
+  // Standard input can feed one console only.
+  if (result.options.modem == "stdio" && result.options.uart1 == "stdio") {
+    return error("--uart1 and --modem cannot both read standard input");
+  }
+  // Two consoles cannot listen on one port.
+  if (result.options.modem.rfind("tcp:", 0) == 0 &&
+      (result.options.modem == result.options.uart0 || result.options.modem == result.options.uart1)) {
+    return error("--modem " + result.options.modem + " is taken by a UART");
   }
 
   // A script runs unattended: as fast as the events allow, with no window to open and no

@@ -28,6 +28,7 @@ struct Options {
   // serve them read it when they are built.
   std::string uart0 = "stdout";  // stdout | file:PATH | pty | tcp:PORT
   std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
+  std::string modem = "none";    // the modem side's console: stdio | tcp:PORT | none
   std::string display = "sdl";   // sdl | png:DIR | none
   std::string audio = "sdl";     // sdl | wav:FILE | none
   // After a panic the halted phone stays up (its consoles and screen as they were) until

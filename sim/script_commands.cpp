@@ -51,6 +51,19 @@ Step snapshot_tv_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {};
 }
 
+Step modem_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
+  dm340::Picture picture;
+  if (!runner.machine().modem_screen(&picture)) {
+    return {Step::Kind::kUnavailable, "the board has no modem side in this build"};
+  }
+  if (picture.empty()) {
+    return {Step::Kind::kFailed, "the modem side has had no frame from the screen socket"};
+  }
+  std::string error;
+  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  return {};
+}
+
 // Files a script names (golden pictures, card images) live beside it.
 std::string beside_script(const ScriptCommand& c, const std::string& name) {
   const std::filesystem::path p(name);
@@ -167,6 +180,11 @@ Step modem_send_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no firmware to send modem-side messages to"};
 }
 
+Step modem_console_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().modem_console(c.args[0].text)) return {};
+  return {Step::Kind::kUnavailable, "this board has no modem side to type on"};
+}
+
 Step expect_modem_command(ScriptRunner& runner, const ScriptCommand& c) {
   return runner.expect_modem_message(modem_message(c));
 }
@@ -224,11 +242,18 @@ const CommandDef kCommands[] = {
      &key_ok_command},
     {"key camera", "ACTION", "press or release the camera key", &key_camera_command},
     {"modem send", "MAIN SUB [HEX...]",
-     "hand the firmware a message from the modem side, e.g. modem send 0x20000000 5 01 (it "
-     "arrives once the firmware's link is up)", &modem_send_command},
+     "the modem side sends the firmware a message over the link, e.g. modem send 0x20000000 5 "
+     "01 (it waits in the modem side until the link is up)", &modem_send_command},
     {"expect-modem", "MAIN SUB [HEX...]",
      "fail unless the phone has sent the modem side this message (payload exactly HEX) since "
      "the one the last expect-modem matched", &expect_modem_command},
+    {"modem console", "TEXT",
+     "type the line TEXT on the modem side's console (send, expect, log; its answers go to "
+     "--modem)",
+     &modem_console_command},
+    {"modem-screen", "FILE.png",
+     "write the last frame the modem side took from the screen socket to FILE.png",
+     &modem_screen_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 

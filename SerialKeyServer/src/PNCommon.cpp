@@ -15,7 +15,7 @@
 #include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "pending/version.h"
 #include "platform/dm340/bus.h"
 

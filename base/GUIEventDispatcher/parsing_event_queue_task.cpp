@@ -6,6 +6,7 @@
 // run when a release re-arms the timer is dropped by the container.
 
 #include "base/GUIEventDispatcher/parsing_event_queue_task.h"
+#include "MsgRouter/inc/ipc_categories.h"
 
 #include "base/DBGUTL/debug.h"
 #include "base/GUIEventDispatcher/gui_event_dispatcher.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr const char* kSource = "GUIEventDispatcher\\src\\ParsingEventQueueTask";
 
 // From the modem side.
-constexpr UINT32 IPC_CMD_INFO = 0x1;
-constexpr UINT8 IPC_SUB_CMD_KEY = 1;
-constexpr UINT8 IPC_SUB_CMD_SIDE_UP = 6;
-constexpr UINT8 IPC_SUB_CMD_SIDE_DOWN = 7;
-constexpr UINT32 IPC_CMD_BLUETOOTH = 0x100;
-constexpr UINT8 IPC_SUB_CMD_AVRCP_KEY = 8;
 
 constexpr UNSIGNED kStackSize = 16384;
 constexpr OPTION kPriority = 120;

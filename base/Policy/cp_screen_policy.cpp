@@ -10,24 +10,23 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "base/platform.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 
 namespace {
 
-constexpr UINT32 IPC_CMD_MP3 = 0x400;
 // Replies to the modem side about its screen.
-constexpr UINT8 kScreenStarted = 1;
-constexpr UINT8 kScreenEnded = 2;
-constexpr UINT8 kScreenReturned = 5;
+constexpr UINT8 kScreenStarted = IPC_SEND_SUB_CMD_ACK_START_CP_LCD;
+constexpr UINT8 kScreenEnded = IPC_SEND_SUB_CMD_ACK_END_CP_LCD;
+constexpr UINT8 kScreenReturned = IPC_SEND_SUB_CMD_ACK_AP_LCD;
 
 // The sleep task's stream-sleep event.
 constexpr UNSIGNED EV_SLEEP_STREAM = 0x00000008;
 
 void SendScreenReply(UINT8 sub) {
-  const UINT8 message[5] = {IPC_CMD_MP3 & 0xFF, (IPC_CMD_MP3 >> 8) & 0xFF, 0, 0, sub};
+  const UINT8 message[5] = {IPC_SEND_CMD_CP_STREAM & 0xFF, (IPC_SEND_CMD_CP_STREAM >> 8) & 0xFF, 0, 0, sub};
   SendMessage(message, sizeof(message));
 }
 

@@ -10,7 +10,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 
 CBluetoothManager TheBluetooth INIT_ORDER(INIT_PRIO_BLUETOOTH);
 

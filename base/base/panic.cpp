@@ -21,7 +21,7 @@
 #include "base/superpage.h"
 #include "base/system_label.h"
 #include "drivers/power/power_manager.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
 

@@ -18,22 +18,14 @@
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
 #include "pending/appmgr.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "pending/filemgr.h"
 #include "pending/usb.h"
 
 namespace {
 
-// From the modem side.
-constexpr UINT32 IPC_CMD_SYS_CONTROL = 8;
-constexpr UINT8 IPC_SUB_CMD_TFLASH = 6;
-constexpr UINT32 IPC_CMD_AP_CONTROL = 0x20000000;
-constexpr UINT8 IPC_SUB_CMD_FORMAT_TFLASH = 5;
 // From the serial test shell.
 constexpr UINT32 kTestUnrecognized = 20;
-// To the modem side: {1, 2, status}.
-constexpr UINT32 IPC_SEND_CMD_SYS_CONTROL = 1;
-constexpr UINT8 IPC_SEND_SUB_CMD_TFLASH = 2;
-
 constexpr UNSIGNED kQueueWords = 50;
 constexpr UNSIGNED kMessageWords = 6;
 

@@ -11,7 +11,7 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "pending/appmgr.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "pending/grafix.h"
 
 enum tagTKEYMSGTYPE : UINT32 {
@@ -91,8 +92,6 @@ struct tagTKEYMSGPACKET {
 static_assert(sizeof(tagTKEYMSGPACKET) == 32);
 
 // The touch-key message to the modem side: main category and sub category.
-inline constexpr UINT32 IPC_SEND_CMD_CP_STREAM = 1024;
-inline constexpr UINT8 IPC_SEND_SUB_CMD_TOUCH_KEY = 3;
 
 // The point in contact in the last scan (9: none) and the last packet.
 extern UINT32 tkey_contactPointName;

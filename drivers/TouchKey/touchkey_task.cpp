@@ -15,7 +15,7 @@
 #include "drivers/UTIL/interrupt.h"
 #include "pending/grafix.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "platform/dm340/bus.h"
 
 // The high-level interrupt routines of the two keys; the platform creates them from these.
@@ -29,8 +29,6 @@ UNSIGNED cam_OldTick = 0;
 
 namespace {
 
-constexpr UINT32 kSettingCategory = 16;  // the modem side's settings...
-constexpr UINT8 kSettingWakeUp = 12;     // ...whose wake-up releases the touch lock
 constexpr UNSIGNED kOkDebounceTicks = 10;
 constexpr UNSIGNED kCamDebounceTicks = 20;
 constexpr UINT8 kHisrPriority = 2;
@@ -220,7 +218,7 @@ VOID TouchKey_Task(UNSIGNED, VOID*) {
   NU_EVENT_GROUP* group = Group();
   SEAgent* agent = new SEAgent();  // the task's own, for as long as it runs
   agent->registerApp(group);
-  agent->subscribe(kSettingCategory, kSettingWakeUp);
+  agent->subscribe(IPC_CMD_SETTING, IPC_SUB_CMD_AP_WAKEUP);  // releases the touch lock
   InitTouchOK();
   InitTouchCAM();
   TouchKey_Disable();  // the pad stays off until the first enable

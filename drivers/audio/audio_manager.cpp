@@ -16,7 +16,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "pending/movie.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "pending/music.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -38,8 +38,6 @@ constexpr UNSIGNED kFadeInEvent = 0x1000;   // in the music engine task's event 
 constexpr int kMelodyPowerModules = CODEC_POWER_CODEC | CODEC_POWER_PLL2;
 
 // The headset message to the modem side.
-constexpr UINT32 IPC_SEND_CMD_BLUETOOTH = 32;
-constexpr UINT8 IPC_SEND_SUB_CMD_AV_AUDIO_PLAY = 1;
 
 void FadeInTimerExpired(UNSIGNED) {
   NU_Set_Events(&GetSysInfoPtr(T_MUSICENGINE)->evGrp, kFadeInEvent, NU_OR);

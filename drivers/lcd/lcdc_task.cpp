@@ -17,21 +17,13 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/sleep_manager.h"
 #include "pending/drivers.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 
 extern NU_MEMORY_POOL gSYS_MemoryPool;
 
 UINT16 LcdStatus = LCD_OFF;
 
 namespace {
-
-constexpr UINT32 IPC_CMD_INFO = 1, IPC_SUB_CMD_TA = 2, IPC_SUB_CMD_BATT_LEVEL = 3,
-                 IPC_SUB_CMD_EXT_BATT = 12, IPC_SUB_CMD_EXT_BATT_LEVEL = 13;
-constexpr UINT32 IPC_CMD_SYS_CONTROL = 8, IPC_SUB_CMD_EXTERNAL_EVENT = 2, IPC_SUB_CMD_TFLASH = 6;
-constexpr UINT32 IPC_CMD_SETTING = 16, IPC_SUB_CMD_AP_WAKEUP = 12;
-constexpr UINT32 IPC_CMD_AP_CONTROL = 0x20000000, IPC_SUB_CMD_LCD_TEST = 1;
-constexpr UINT32 IPC_SEND_CMD_SYS_CONTROL = 1;
-constexpr UINT8 IPC_SEND_SUB_CMD_AP_STATUS = 7;
 
 constexpr UNSIGNED kQueueWords = 100;
 constexpr UNSIGNED kMessageWords = 6;

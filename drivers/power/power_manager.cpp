@@ -8,14 +8,12 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "drivers/power/clkc_regs.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "platform/dm340/bus.h"
 
 namespace {
 
 // The power-mode message to the modem side: {1, 7, code}.
-constexpr UINT32 IPC_SEND_CMD_SYS_CONTROL = 1;
-constexpr UINT8 IPC_SEND_SUB_CMD_AP_STATUS = 7;
 
 constexpr UINT8 kClkHisrPriority = 1;
 constexpr UINT32 kClkHisrStackSize = 1024;

@@ -14,15 +14,13 @@
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
 
 namespace {
 
 constexpr UNSIGNED kSleepTimerId = 5;
 
 // The sleep request to the modem side: {2, 1}, no payload.
-constexpr UINT32 IPC_SEND_CMD_POWER = 2;
-constexpr UINT8 IPC_SEND_SUB_CMD_SLEEP_REQUEST = 1;
 
 // During the handshake the task runs above everything but the initial task.
 constexpr OPTION kHandshakePriority = 3;

@@ -9,7 +9,7 @@
 #include "base/key.h"
 #include "base/state.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/msgrouter.h"
+#include "support/modem_link.h"
 #include "platform/dm340/bus.h"
 #include "shell_fixture.h"
 
@@ -159,12 +159,21 @@ TEST_F(NodeTest, ServiceCommandsAnswerFromTheirServices) {
 }
 
 TEST_F(NodeTest, RebootAsksTheModemSideToRestartBothProcessors) {
-  pending::sent_messages().clear();
-  Answer("reboot");
-  ASSERT_EQ(pending::sent_messages().size(), 1u);
-  EXPECT_EQ(pending::sent_messages()[0].main, 1u);
-  EXPECT_EQ(pending::sent_messages()[0].sub, 11);
-  EXPECT_EQ(pending::sent_messages()[0].payload, std::vector<UINT8>{1});
+  StartFresh();
+  std::vector<modem::Message> sent;
+  Awake([&] {
+    testsupport::TheModemLink().Start();
+    testsupport::TheModemLink().Clear();
+    CSerialParser parser;
+    CPNCommon common;
+    parser.Bind(&common);
+    parser.Parser("reboot");
+    sent = testsupport::TheModemLink().Sent();
+  });
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].main, 1u);
+  EXPECT_EQ(sent[0].sub, 11);
+  EXPECT_EQ(sent[0].payload, std::vector<uint8_t>{1});
 }
 
 TEST_F(NodeTest, ShellThenExitGiveTheMaskBack) {

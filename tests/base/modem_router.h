@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MsgRouter/inc/ipc_categories.h"
 #include "base/Settings/setting_manager.h"
 #include "base/Settings/sys_time.h"
 #include "base/platform.h"
@@ -21,15 +22,6 @@
 #include "drivers/power/sleep_manager.h"
 
 namespace modem_test {
-
-// The categories (main, sub) as the link numbers them.
-inline constexpr UINT32 IPC_CMD_INFO = 1;
-inline constexpr UINT8 IPC_SUB_CMD_TIME = 4;
-inline constexpr UINT32 IPC_CMD_POWER = 4;
-inline constexpr UINT8 IPC_SUB_CMD_SLEEP_RESPONSE = 1;
-inline constexpr UINT8 IPC_SUB_CMD_SLEEP_CONTROL = 2;
-inline constexpr UINT32 IPC_CMD_SETTING = 16;
-inline constexpr UINT8 IPC_SUB_CMD_LANGUAGE = 1;
 
 inline constexpr UNSIGNED EV_SLEEP_RESPONSE = 0x2;
 

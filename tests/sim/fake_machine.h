@@ -65,6 +65,11 @@ class FakeMachine : public Machine {
     return true;
   }
 
+  bool modem_console(const std::string& line) override {
+    if (!modem) return false;
+    modem_console_lines.push_back(line);
+    return true;
+  }
   bool console_input(const std::string& text) override {
     console += text;
     return true;
@@ -91,6 +96,7 @@ class FakeMachine : public Machine {
   uint32_t debug_mask = 0;
   std::string console;                   // what the script typed on the debug console
   std::string console_at;                // where a host program opens it ("": nowhere)
+  std::vector<std::string> modem_console_lines;  // ...and on the modem side's
   bool slot = false;                     // whether the board has a memory-card slot
   std::vector<std::string> card_events;  // what the script did with it
   bool modem = false;                    // whether the board talks to a modem side

@@ -55,11 +55,12 @@ bool has_line(const std::vector<std::string>& lines, const std::string& want) {
 class PanicRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The debug level arrives over the link, which connects once start-up is through.
     script("panic.txt",
-           "until \"DBG Level 1\" 2000\ndebug-mask 0x04000801\nuntil \"T_INIT done\" 2000\n"
+           "until \"DBG Level 1\" 2000\ndebug-mask 0x04000801\n"
            "console \"reset\"\nrun 2000\n");
     script("list.txt",
-           "until \"Application_Initialize_DBInsert\" 2000\nconsole \"panic\"\n"
+           "until \"DBG Level 1\" 2000\nconsole \"panic\"\n"
            "until \"^3770\\t\" 2000\nquit\n");
   }
   void script(const std::string& name, const std::string& text) {
@@ -101,7 +102,7 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
   ASSERT_FALSE(rec.history.empty());
   bool boot_line = false, assert_line = false;
   for (const auto& t : rec.history) {
-    if (t == "[INIT] T_INIT done\r\n") boot_line = true;
+    if (t == "===> DBG Level 1\r\n") boot_line = true;
     if (t == std::string(kAssertLine) + "\r\n") assert_line = true;
   }
   EXPECT_TRUE(boot_line) << "the debug lines that led up to the panic";
@@ -175,7 +176,7 @@ TEST_F(PanicRoundTrip, StoredRecordPrintsInFullAndEndsThePhone) {
   EXPECT_EQ(lines[at + 1025], "");
   EXPECT_EQ(lines[at + 1026], "=========== Dump Stack (USR) ===========");
   // The stored history, oldest first, with the line that started the panic.
-  EXPECT_TRUE(has_line(lines, "[INIT] T_INIT done"));
+  EXPECT_TRUE(has_line(lines, "===> DBG Level 1"));
   EXPECT_NE(r.out.find(std::string(kAssertLine) + "\r\n"), std::string::npos);
   EXPECT_NE(r.out.find("End of Panic Trace. Do reset!"), std::string::npos);
 }

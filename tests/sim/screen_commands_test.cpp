@@ -29,8 +29,13 @@ class ScreenMachine : public testing::FakeMachine {
     *out = tv;
     return true;
   }
+  bool modem_screen(dm340::Picture* out) const override {
+    *out = modem_frame;
+    return true;
+  }
   dm340::Picture picture{320, 240};
-  dm340::Picture tv;  // no TV picture
+  dm340::Picture tv;           // no TV picture
+  dm340::Picture modem_frame;  // no frame from the screen socket yet
 };
 
 ScriptResult run_script(Machine& m, const std::string& text, const std::string& file) {
@@ -109,9 +114,27 @@ TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
   EXPECT_EQ(written, m.tv);
 }
 
+// The modem side's last frame from the screen socket, once it has one.
+TEST(ScreenCommands, ModemScreenWritesTheModemSidesLastFrame) {
+  testing::TempDir dir;
+  ScreenMachine m;
+  const std::string file = dir / "self.png";
+  ScriptResult r = run_script(m, "modem-screen \"" + file + "\"\n", "t.txt");
+  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
+  EXPECT_NE(r.report.find("no frame from the screen socket"), std::string::npos) << r.report;
+
+  m.modem_frame = dm340::Picture(220, 176, rgb(8, 252, 0));
+  EXPECT_EQ(run_script(m, "modem-screen \"" + file + "\"\n", "t.txt").status,
+            ScriptResult::Status::kPassed);
+  dm340::Picture written;
+  std::string error;
+  ASSERT_TRUE(read_png(file, &written, &error)) << error;
+  EXPECT_EQ(written, m.modem_frame);
+}
+
 TEST(ScreenCommands, BoardWithoutAScreenCannotRunThem) {
   testing::FakeMachine m;
-  for (const char* line : {"snapshot x.png\n", "snapshot tv x.png\n"}) {
+  for (const char* line : {"snapshot x.png\n", "snapshot tv x.png\n", "modem-screen x.png\n"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(run_script(m, line, "t.txt").status, ScriptResult::Status::kUnavailable);
   }

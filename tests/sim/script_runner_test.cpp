@@ -198,7 +198,12 @@ TEST(ScriptRunner, ModemMessagesGoToThePhoneAndExpectationsTakeWhatItSentInTurn)
   EXPECT_NE(other.report.find("it sent {1, 2, 02}, {1, 7, 00}, {1, 2, 01}"), std::string::npos)
       << other.report;
 
+  const ScriptResult typed = ScriptRunner(m).run(parse("modem console \"send 8 6 01\"\n"));
+  EXPECT_EQ(typed.exit_code, 0) << typed.report;
+  EXPECT_EQ(m.modem_console_lines, std::vector<std::string>{"send 8 6 01"});
+
   FakeMachine no_modem;
+  EXPECT_EQ(ScriptRunner(no_modem).run(parse("modem console help\n")).exit_code, 3);
   EXPECT_EQ(ScriptRunner(no_modem).run(parse("modem send 8 6 01\n")).exit_code, 3);
   EXPECT_EQ(ScriptRunner(no_modem).run(parse("expect-modem 1 2 01\n")).exit_code, 3);
 }

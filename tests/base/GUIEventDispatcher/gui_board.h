@@ -34,7 +34,8 @@
 #include "pending/camera.h"
 #include "pending/grafix.h"
 #include "pending/movie.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "pending/pending.h"
 #include "support/firmware_fixture.h"
 #include "support/paged_memory.h"
@@ -57,7 +58,7 @@ class GuiBoard : public testsupport::FirmwareTest {
     LcdStatus = LCD_ON;
     PendingLog_Reset();
     pending::ForgetGrafix();
-    pending::forget_subscriptions();
+    testsupport::TheModemLink().Start();
     pending::SetCurrentApp(EAppNone);
     pending::SetAppMessageTaskReady(false);
     pending::pcm_player_stops() = 0;

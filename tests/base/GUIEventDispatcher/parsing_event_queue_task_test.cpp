@@ -4,7 +4,9 @@
 // requests, the key store's hand-over of the keys, and messages too short for their fields.
 
 #include "base/GUIEventDispatcher/parsing_event_queue_task.h"
+#include "support/modem_link.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ struct Click {
   UNSIGNED tick;  // since the watch began
 };
 
+template <typename T>
+std::vector<T> Sorted(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 class ParserTest : public GuiBoard {
  protected:
   void StartParserUp() {
@@ -38,7 +46,7 @@ class ParserTest : public GuiBoard {
 
   // The keypad message for a button: its number, 16-bit little-endian.
   static void Button(UINT16 button) {
-    pending::publish(kInfo, kKey,
+    testsupport::ModemLink::Publish(kInfo, kKey,
                      {static_cast<UINT8>(button & 0xFF), static_cast<UINT8>(button >> 8)});
   }
 
@@ -68,16 +76,18 @@ TEST_F(ParserTest, RegistersAsTheKeyAgentAndSubscribesToTheKeysAndTheRemoteKey) 
   Run([&] {
     StartParserUp();
     std::vector<std::pair<UINT32, int>> subscribed;
-    for (const auto& s : pending::subscriptions()) {
+    for (const auto& s : testsupport::ModemLink::Subscriptions()) {
       if (s.queue == &gMsgQueue) subscribed.push_back({s.main, s.sub});
     }
     const std::vector<std::pair<UINT32, int>> expected = {
         {0x80000000, 0}, {32, 18}, {1, 1}, {1, 6}, {1, 7}, {0x100, 8}};
-    EXPECT_EQ(subscribed, expected);
+    // The agent keeps whole families apart from single categories, not the order across them.
+    std::sort(subscribed.begin(), subscribed.end());
+    EXPECT_EQ(subscribed, Sorted(expected));
     EXPECT_TRUE(HistoryHas("[CParsingEventQueueTask]:[INIT]"));
     // The registration's own categories reach the queue and are ignored.
-    pending::publish(32, 18, {1, 0});
-    pending::publish(0x80000001, 3, {1, 0});
+    testsupport::ModemLink::Publish(32, 18, {1, 0});
+    testsupport::ModemLink::Publish(0x80000001, 3, {1, 0});
     EXPECT_TRUE(Watch(50).empty());
   });
 }
@@ -240,21 +250,21 @@ TEST_F(ParserTest, AKeyWhileThePanelIsNotOnAsksForItAndSideKeysFollowTheirOwnRul
     EXPECT_EQ(DrainLcd(), (std::vector<UNSIGNED>{LCD_ON, LCD_ON}));
 
     // A side key not to be acted on does nothing at all.
-    pending::publish(kInfo, kSideUp, {1});
-    pending::publish(kInfo, kSideDown, {2});
+    testsupport::ModemLink::Publish(kInfo, kSideUp, {1});
+    testsupport::ModemLink::Publish(kInfo, kSideDown, {2});
     EXPECT_TRUE(Watch(50).empty());
     EXPECT_TRUE(DrainLcd().empty());
 
     // A side key while the panel is off only lights it.
     LcdStatus = LCD_OFF;
-    pending::publish(kInfo, kSideUp, {0});
+    testsupport::ModemLink::Publish(kInfo, kSideUp, {0});
     EXPECT_TRUE(Watch(50).empty());
     EXPECT_EQ(DrainLcd(), std::vector<UNSIGNED>{LCD_ON});
 
     // With the panel on it is delivered at once, after the same wake request.
     LcdStatus = LCD_ON;
-    pending::publish(kInfo, kSideUp, {0});
-    pending::publish(kInfo, kSideDown, {0});
+    testsupport::ModemLink::Publish(kInfo, kSideUp, {0});
+    testsupport::ModemLink::Publish(kInfo, kSideDown, {0});
     EXPECT_EQ(Codes(Watch(50)), (std::vector<INT16>{EKEYCPSIDEUP, EKEYCPSIDEDOWN}));
     EXPECT_EQ(DrainLcd(), (std::vector<UNSIGNED>{LCD_ON, LCD_ON}));
   });
@@ -265,9 +275,9 @@ TEST_F(ParserTest, WhileTheModemSideHasTheKeysOnlyTheRemoteKeysPass) {
     StartParserUp();
     TheKey.SetDWORDValue("DATA_LOCK_KEY", 0);
     Button(5);
-    pending::publish(kInfo, kSideUp, {0});
-    pending::publish(kBluetooth, kRemoteKey, {0x05});
-    pending::publish(kBluetooth, kRemoteKey, {0xFF});  // the id is a signed byte
+    testsupport::ModemLink::Publish(kInfo, kSideUp, {0});
+    testsupport::ModemLink::Publish(kBluetooth, kRemoteKey, {0x05});
+    testsupport::ModemLink::Publish(kBluetooth, kRemoteKey, {0xFF});  // the id is a signed byte
     NU_Sleep(50);
     const auto& stored = pending::stored_events();
     ASSERT_EQ(stored.size(), 2u);
@@ -304,13 +314,13 @@ TEST_F(ParserTest, AMessageShorterThanItsFieldsIsRefusedAndTheNextOneWorks) {
       SCOPED_TRACE(testing::Message() << c.main << "/" << int(c.sub) << " of "
                                       << c.payload.size());
       Rearm();
-      pending::publish(c.main, c.sub, c.payload);
+      testsupport::ModemLink::Publish(c.main, c.sub, c.payload);
       EXPECT_TRUE(Watch(30).empty());
       EXPECT_TRUE(DrainLcd().empty());
       EXPECT_TRUE(HistoryHas("[CP-ParsingAgent] Message (")) << "the refusal is logged";
     }
     // Longer than needed is fine: the fields are at the start.
-    pending::publish(kInfo, kKey, {0x05, 0x00, 0xAA, 0xBB});
+    testsupport::ModemLink::Publish(kInfo, kKey, {0x05, 0x00, 0xAA, 0xBB});
     EXPECT_EQ(Codes(Watch(30)), std::vector<INT16>{EKEYCP7});
   });
 }
@@ -353,7 +363,7 @@ TEST_F(ParserTest, ModemSideKeysReachTheFocusedWindowThroughTheDispatcher) {
     StartDispatcher();
     StartParser();
     Button(5);
-    pending::publish(kBluetooth, kRemoteKey, {0x44});
+    testsupport::ModemLink::Publish(kBluetooth, kRemoteKey, {0x44});
     NU_Sleep(300);
     EXPECT_EQ(Received(), (Strings{"80:27", "C0:68"}));
     for (const auto& r : window_.received) EXPECT_TRUE(r.underUILock);

@@ -3,6 +3,7 @@
 // and how the notifications move the sound between the phone and the stereo headset.
 
 #include "base/SysCtrl/bluetooth_manager.h"
+#include "support/modem_link.h"
 
 #include <new>
 #include <string>
@@ -33,13 +34,13 @@ class BluetoothTest : public audio_test::AudioBoardTest {
     bt.~CBluetoothManager();
     new (&bt) CBluetoothManager();
     pending::SetCurrentApp(EAppNone);
-    pending::SetLinkDown(false);
+    testsupport::TheModemLink().SetLinkDown(false);
   }
 
   // The requests sent to the modem side's Bluetooth category, in order.
   std::vector<Request> Requests() const {
     std::vector<Request> out;
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       if (m.main != 0x20) continue;
       EXPECT_EQ(m.payload.size(), 1u);
       out.push_back({m.sub, m.payload.empty() ? UINT8{0} : m.payload[0]});
@@ -85,13 +86,13 @@ TEST_F(BluetoothTest, ConnectAndDisconnectAnswerByBothViewsOfTheLink) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       new (&bt) CBluetoothManager();
-      pending::sent_messages().clear();
+      testsupport::TheModemLink().Clear();
       bt.SetStatus(c.cp);
       bt.m_nApStatus = c.ap;
       bt.SetAVHoldMode(c.hold);
-      pending::SetLinkDown(c.link_down);
+      testsupport::TheModemLink().SetLinkDown(c.link_down);
       EXPECT_EQ(c.disconnect ? bt.DisconnectAV() : bt.ConnectAV(), c.answer);
-      pending::SetLinkDown(false);
+      testsupport::TheModemLink().SetLinkDown(false);
       EXPECT_EQ(Requests(), c.sent);
       EXPECT_EQ(bt.m_nApStatus, c.ap_after);
     }
@@ -103,8 +104,8 @@ TEST_F(BluetoothTest, RequestsAreSixByteMessagesInTheBluetoothCategory) {
     bt.ResponseConfirmEvent(false);
     bt.ResponseConfirmEvent(true);
     bt.ConnectAV();
-    ASSERT_EQ(pending::sent_messages().size(), 3u);
-    for (const auto& m : pending::sent_messages()) {
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 3u);
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       EXPECT_EQ(m.main, 0x20u);
       EXPECT_EQ(m.payload.size(), 1u) << "main (4) + sub (1) + data (1)";
     }
@@ -150,9 +151,9 @@ TEST_F(BluetoothTest, AConnectedHeadsetTakesThePlayersSoundOnly) {
     bt.NotifyAVConnect();
     EXPECT_TRUE(TheSuperPage.BtAVAudioPath);
     EXPECT_FALSE(Line(18));
-    ASSERT_FALSE(pending::sent_messages().empty());
-    EXPECT_EQ(pending::sent_messages().back().main, 32u) << "the headset audio message";
-    EXPECT_EQ(pending::sent_messages().back().payload[0], 1);
+    ASSERT_FALSE(testsupport::TheModemLink().Sent().empty());
+    EXPECT_EQ(testsupport::TheModemLink().Sent().back().main, 32u) << "the headset audio message";
+    EXPECT_EQ(testsupport::TheModemLink().Sent().back().payload[0], 1);
 
     gDebugMask |= KCOMMON;
     bt.NotifyAVConnect();
@@ -163,7 +164,7 @@ TEST_F(BluetoothTest, AConnectedHeadsetTakesThePlayersSoundOnly) {
     EXPECT_FALSE(TheSuperPage.BtAVAudioPath);
     EXPECT_TRUE(TheAudioManager.m_bMute);
     EXPECT_FALSE(Line(18));
-    EXPECT_EQ(pending::sent_messages().back().payload, (Bytes{0}));
+    EXPECT_EQ(testsupport::TheModemLink().Sent().back().payload, (Bytes{0}));
     EXPECT_EQ(bt.m_nApStatus & BT::BT_STATUS_AV_CONNECT, 0);
     TheAudioManager.SetMute(false);
     EXPECT_TRUE(Line(18));

@@ -11,7 +11,8 @@
 #include "platform/nucleus/machine.h"
 #include "base/state.h"
 #include "base/system_label.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "support/firmware_fixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ class PanicTest : public testsupport::FirmwareTest {
     ThePanic.m_PanicBlock.Magic = 0;
     ThePanic.m_PanicBlock.Ver = 0;
     ThePanic.m_PanicBlock.StateQueue[0] = 0;
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Start();
     TheState.GetHistory().clear();
     TheState.GetTick().clear();
   }
@@ -51,7 +52,7 @@ TEST_F(PanicTest, AssertionsDoNothingWhileDisarmedOrDuringAPanic) {
     EXPECT_FALSE(Panics([] { SYS_CHECK(nullptr); }));
     EXPECT_FALSE(Panics([] { cphold(); }));
     EXPECT_FALSE(Panics([] { ERC_System_Error(NU_STACK_OVERFLOW); }));
-    EXPECT_TRUE(pending::sent_messages().empty());
+    EXPECT_TRUE(testsupport::TheModemLink().Sent().empty());
 
     ThePanic.m_PanicMode = false;
     EXPECT_TRUE(IsPanicMode());
@@ -79,8 +80,8 @@ TEST_F(PanicTest, AFailedAssertionReportsRecordsAndAsksForAReset) {
     // The panic stands: further assertions do nothing until the phone is reset.
     EXPECT_FALSE(IsPanicMode());
 
-    ASSERT_EQ(pending::sent_messages().size(), 1u);
-    const pending::SentMessage& m = pending::sent_messages()[0];
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 1u);
+    const modem::Message& m = testsupport::TheModemLink().Sent()[0];
     EXPECT_EQ(m.main, 1u);
     EXPECT_EQ(m.sub, 11);
     EXPECT_EQ(m.payload, std::vector<UINT8>{1});
@@ -148,7 +149,7 @@ TEST_F(PanicTest, EachEntryPointGivesItsReasonAndState) {
       EXPECT_EQ(Code()[0], c.reason);
       EXPECT_EQ(Code()[1], c.state);
       EXPECT_TRUE(HistoryHas(c.line));
-      EXPECT_EQ(pending::sent_messages().size(), 1u);
+      EXPECT_EQ(testsupport::TheModemLink().Sent().size(), 1u);
     }
   });
 }
@@ -159,7 +160,7 @@ TEST_F(PanicTest, AModemSidePanicStoresNothingAndSendsNothingButHalts) {
     EXPECT_TRUE(HistoryHas("CP Panic ( File:"));
     EXPECT_EQ(ThePanic.m_PanicBlock.Magic, 0u);
     EXPECT_EQ(Code()[0], 0);
-    EXPECT_TRUE(pending::sent_messages().empty());
+    EXPECT_TRUE(testsupport::TheModemLink().Sent().empty());
   });
 }
 

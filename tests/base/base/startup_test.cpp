@@ -68,7 +68,7 @@ class StartupTest : public BoardTest {
   // Task entries of the stand-ins print when their task first runs.
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
-        "Tat_Task", "SerialKeyServer_Task", "MsgRouter_Task", "UMSINT_task", "MOVCTRL_Task",
+        "Tat_Task", "SerialKeyServer_Task", "UMSINT_task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "PcmPlayer_Task", "ums_mtp_demo"};
@@ -83,6 +83,16 @@ class StartupTest : public BoardTest {
   static bool IsDisplayLine(const std::string& line) {
     return line.rfind("[LCD] ", 0) == 0 || line.rfind("LCD is ", 0) == 0 ||
            line.rfind("Brightness value", 0) == 0;
+  }
+
+  // The link service's start in the router task, which runs while "T_INIT" waits: the tasks it
+  // creates, their first lines and the registrations the other tasks make with its agent.
+  static bool IsLinkServiceLine(const std::string& line) {
+    for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
+      if (line == Created(slot)) return true;
+    }
+    return line.rfind("----", 0) == 0 || line == "[PENDING] FileMgr_Task" ||
+           line == "[PENDING] IPCFileTransferSync" || line == "[PENDING] IPCFileTransfer";
   }
 
   static std::string Created(const char* slot_name) {
@@ -103,6 +113,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   std::vector<std::string> task_lines;
   std::vector<std::string> display_lines;
   std::vector<std::string> file_system_lines;
+  std::vector<std::string> link_lines;
   std::size_t engine_at = 0, startui_at = 0;
   bool in_file_system = false;
   for (const auto& line : Uart0Lines()) {
@@ -116,6 +127,10 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
     if (IsTaskStandIn(line.text)) {
       task_lines.push_back(line.text);
       EXPECT_TRUE(engine_at != 0 && startui_at == 0) << line.text << " ran outside StartEngine";
+      continue;
+    }
+    if (IsLinkServiceLine(line.text)) {
+      link_lines.push_back(line.text);
       continue;
     }
     if (IsDisplayLine(line.text)) {
@@ -171,12 +186,16 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key, LCD control, card-watch, database and serial
-  // shell tasks are the real ones: the touch keys print only under their own debug bit, the
-  // card-watch task nothing until the modem side reports the slot, the database task nothing
-  // while its requests succeed, the shell nothing until the modem side sets the debug level,
-  // and the LCD control task starts by putting the panel to standby).
-  EXPECT_EQ(task_lines.size(), 12u);
+  // Every table task got its turn (the touch-key, LCD control, card-watch, database, serial
+  // shell and router tasks are the real ones: the touch keys print only under their own debug
+  // bit, the card-watch task nothing until the modem side reports the slot, the database task
+  // nothing while its requests succeed, the shell nothing until the modem side sets the debug
+  // level, and the LCD control task starts by putting the panel to standby).
+  EXPECT_EQ(task_lines.size(), 11u);
+  for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
+    EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
+        << slot << " was not started by the router";
+  }
   ASSERT_FALSE(display_lines.empty());
   EXPECT_EQ(display_lines[0], "[LCD] Q7L0352_Standby ");
 }

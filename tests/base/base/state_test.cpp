@@ -18,7 +18,8 @@
 #include "base/state.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 #include "base/startup.h"
@@ -63,7 +64,7 @@ class StateTest : public testsupport::FirmwareTest {
     music->m_MusicState = SYSTEM_MUSIC_OFF;
     music->m_TVState = SYSTEM_TVOUT_OFF;
     TheState.Init();
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Start();
     for (Tasks t : {T_TOUCHKEY, T_SLEEP}) {
       // As the task table creates them with their tasks.
       NU_EVENT_GROUP& g = ThePlatform.GetSysInfoPtr(t)->evGrp;
@@ -97,10 +98,10 @@ class StateTest : public testsupport::FirmwareTest {
   // themselves too, in category 1.
   std::vector<std::pair<UINT32, UINT8>> Sent() {
     std::vector<std::pair<UINT32, UINT8>> out;
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       if (m.main == 0x400) out.emplace_back(m.main, m.sub);
     }
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Clear();
     return out;
   }
   // The stream power mode and the "SERIAL" sleep exception, as "power on, serial off".

@@ -20,7 +20,8 @@
 #include "drivers/NAND/nand.h"
 #include "QNV5/image_device.h"
 #include "pending/appmgr.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "pending/usb.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
@@ -73,8 +74,7 @@ class WatchCardTest : public StorageTest {
       ASSERT_EQ(qnv5_pdev_mmc_heronp_get_op(&op), 0);
       ASSERT_GE(qnv5_pdev_reg(&op, QNV5_TRUE, QNV5_TRUE), 0);
       ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
-      pending::forget_subscriptions();
-      pending::sent_messages().clear();
+      testsupport::TheModemLink().Start();
       pending::CreateAppComQueue();
       pending::CreateUmsMtpQueue();
       Spawn("T_WATCH", 15, [] { watch_card_Task(0, nullptr); });
@@ -86,7 +86,7 @@ class WatchCardTest : public StorageTest {
 
   // A modem-side message as the router hands it on; returns once the task has dealt with it.
   static void Deliver(UINT32 main, UINT8 sub, std::vector<UINT8> payload) {
-    pending::publish(main, sub, payload);
+    testsupport::ModemLink::Publish(main, sub, payload);
     Settle();
   }
   // The shell's test input goes straight to the task's queue.
@@ -127,13 +127,13 @@ class WatchCardTest : public StorageTest {
       EXPECT_EQ(words[0], CMD_TFLASH_EVENT);
       t.app.push_back(words[1]);
     }
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       EXPECT_EQ(m.main, 1u);
       EXPECT_EQ(m.sub, 2u);
       EXPECT_EQ(m.payload.size(), 1u);
       if (!m.payload.empty()) t.modem.push_back(m.payload[0]);
     }
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Clear();
     return t;
   }
 
@@ -177,7 +177,7 @@ TEST_F(WatchCardTest, AnInsertedCardIsMountedWithItsFoldersAndReportedOnce) {
   InsertFormattedCard();
   RunWithTask([&] {
     std::vector<std::pair<UINT32, UINT8>> subscribed;
-    for (const auto& s : pending::subscriptions()) {
+    for (const auto& s : testsupport::ModemLink::Subscriptions()) {
       EXPECT_EQ(s.queue, WatchCard_GetQueue());
       subscribed.push_back({s.main, s.sub});
     }

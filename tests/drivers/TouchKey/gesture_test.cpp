@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/drivers/TouchKey/touchkey_board.h"
+#include "support/modem_link.h"
 
 namespace {
 
@@ -228,13 +229,13 @@ TEST_F(GestureTest, WhileTheModemSideOwnsTheKeysTheyGoThereAsFifteenByteMessages
     pad().lift();
     Scans(4);
     EXPECT_TRUE(Events().empty());
-    ASSERT_EQ(pending::sent_messages().size(), 3u);
-    const pending::SentMessage& first = pending::sent_messages()[0];
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 3u);
+    const modem::Message& first = testsupport::TheModemLink().Sent()[0];
     EXPECT_EQ(first.main, 1024u);
     EXPECT_EQ(first.sub, 3);
     // eventType (LE 32), speed, direction, eventButtons (LE 32).
     EXPECT_EQ(first.payload, (std::vector<UINT8>{0x81, 0, 0, 0, 3, 1, 6, 0, 0, 0}));
-    const pending::SentMessage& release = pending::sent_messages()[2];
+    const modem::Message& release = testsupport::TheModemLink().Sent()[2];
     EXPECT_EQ(release.payload, (std::vector<UINT8>{0x90, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(DrainLcd(), (Codes{LCD_TOUCH_SWEEP, LCD_TOUCH_SWEEP, LCD_TOUCH_SWEEP_RELEASE}))
         << "the panel still learns that the user is there";
@@ -243,7 +244,7 @@ TEST_F(GestureTest, WhileTheModemSideOwnsTheKeysTheyGoThereAsFifteenByteMessages
     Scans(20);
     Tap(7, 4);
     EXPECT_EQ(EventText(), (Strings{"70:7", "80:7"}));
-    EXPECT_EQ(pending::sent_messages().size(), 3u);
+    EXPECT_EQ(testsupport::TheModemLink().Sent().size(), 3u);
   });
 }
 

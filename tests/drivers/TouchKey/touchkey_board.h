@@ -36,7 +36,8 @@
 #include "pending/appmgr.h"
 #include "pending/grafix.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
 #include "tests/base/board_fixture.h"
@@ -76,8 +77,7 @@ inline void ResetTouchKeyFirmware() {
   gAlarmstatus = 0;
   bSemaInited = FALSE;
   pending::stored_events().clear();
-  pending::sent_messages().clear();
-  pending::forget_subscriptions();
+  testsupport::TheModemLink().Start();
   LcdStatus = LCD_ON;  // the panel lit, as the LCD control task leaves it after a wake
 }
 

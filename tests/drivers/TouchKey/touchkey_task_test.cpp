@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/drivers/TouchKey/touchkey_board.h"
+#include "support/modem_link.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ TEST_F(TouchKeyTaskTest, WithThePanelOffTheOkKeyOnlyWakesIt) {
     EXPECT_EQ(DrainLcd(), (Codes{LCD_TOUCH_CLICK}));
     TheKey.SetBinaryValue("SEND_TOUCH_KEY", true);  // the modem side shows its screen
     Click(ok_key());
-    ASSERT_EQ(pending::sent_messages().size(), 1u);
-    EXPECT_EQ(pending::sent_messages()[0].payload,
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 1u);
+    EXPECT_EQ(testsupport::TheModemLink().Sent()[0].payload,
               (std::vector<UINT8>{0x80, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
   });
 }
@@ -240,7 +241,7 @@ TEST_F(TouchKeyTaskTest, TheModemSidesSettingMessageReleasesTheTouchLock) {
     ok_key().press();
     NU_Sleep(3);
     EXPECT_TRUE(tkey_isNeighborKeyPressed);
-    pending::publish(16, 12);
+    testsupport::ModemLink::Publish(16, 12);
     NU_Sleep(3);
     EXPECT_FALSE(tkey_isNeighborKeyPressed);
     EXPECT_TRUE(HistoryHas("[TOUCHKEY] Touchkey's lock is released compulsorily!!"));

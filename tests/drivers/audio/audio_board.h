@@ -20,7 +20,8 @@
 #include "drivers/I2C/i2c.h"
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/audio/audio_manager.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/test_tone.h"
@@ -75,7 +76,7 @@ class AudioBoardTest : public testsupport::FirmwareTest {
     TheAudioManager.~CAudioManager();
     new (&TheAudioManager) CAudioManager();
     ResetSuperPage();
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Start();
     bSemaInited = FALSE;
     if (with_semaphores) ASSERT_EQ(Semaphore_Init(), 0);
     DM320_GIO_Init();

@@ -4,6 +4,7 @@
 // headset messages to the modem side.
 
 #include "drivers/audio/audio_manager.h"
+#include "support/modem_link.h"
 
 #include <string>
 #include <vector>
@@ -44,14 +45,14 @@ class AudioManagerTest : public audio_test::AudioBoardTest {
     new (&am) CAudioManager();
     ResetSuperPage();
     InitAudio();
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Clear();
   }
 
   void ExpectNear(int got, double want) { EXPECT_NEAR(got, want, want * 0.02 + 2); }
 
   std::vector<Bytes> HeadsetMessages() const {
     std::vector<Bytes> out;
-    for (const auto& m : pending::sent_messages())
+    for (const auto& m : testsupport::TheModemLink().Sent())
       if (m.main == 32 && m.sub == 1) out.push_back(m.payload);
     return out;
   }
@@ -349,7 +350,7 @@ TEST_F(AudioManagerTest, TheHeadsetCarriesTheSoundWithItsOwnVolume) {
 
     // A movie's headset message carries the movie's own channels and rate.
     g_cp = {0x102, 48000};
-    pending::sent_messages().clear();
+    testsupport::TheModemLink().Clear();
     TheSuperPage.BtAVAudioPath = true;
     ASSERT_EQ(am.Play(AUDIO_CONTENT_MOVIE), AUDIO_ERR_None);
     am.AmpPowerOn();

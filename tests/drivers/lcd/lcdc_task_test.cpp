@@ -5,6 +5,7 @@
 
 #include "drivers/lcd/lcdc_task.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@
 #include "base/state.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/TouchKey/tkey.h"
 #include "drivers/TouchKey/touchkey_task.h"
@@ -25,13 +27,16 @@
 
 namespace {
 
-constexpr UINT32 IPC_CMD_INFO = 1;
-constexpr UINT8 IPC_SUB_CMD_BATT_LEVEL = 3;
-
 struct Change {
   UINT16 state;
   UNSIGNED tick;
 };
+
+template <typename T>
+std::vector<T> Sorted(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
 
 class LcdcTaskTest : public display_test::PanelTest {
  protected:
@@ -57,8 +62,7 @@ class LcdcTaskTest : public display_test::PanelTest {
           TheState.m_lPolicy.clear();
           TheState.Init();
           CBacklightManager::_instance = nullptr;
-          pending::sent_messages().clear();
-          pending::forget_subscriptions();
+          testsupport::TheModemLink().Start();
           CSleepManager::_instance = nullptr;  // as the sleep task leaves it at its start
           CSleepManager::getInstance()->registerException("LCD_ON", false);
           isLedOn = 0;
@@ -86,7 +90,7 @@ class LcdcTaskTest : public display_test::PanelTest {
   // The panel states reported to the modem side: {1, 7, 0 on / 1 dimmed / 2 off}.
   static std::vector<int> Reports() {
     std::vector<int> r;
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       if (m.main == 1 && m.sub == 7 && m.payload.size() == 1) r.push_back(m.payload[0]);
     }
     return r;
@@ -123,11 +127,13 @@ TEST_F(LcdcTaskTest, AtStartThePanelGoesToStandbyAndTheTaskFollowsTheModemSidesR
   const std::vector<std::pair<UINT32, UINT8>> expected = {
       {0x20000000, 1}, {1, 3}, {1, 2}, {1, 13}, {1, 12}, {16, 12}, {8, 2}, {8, 6}};
   std::vector<std::pair<UINT32, UINT8>> got;
-  for (const auto& s : pending::subscriptions()) {
+  for (const auto& s : testsupport::ModemLink::Subscriptions()) {
     EXPECT_EQ(s.queue, LCDC_GetQueue());
     got.push_back({s.main, s.sub});
   }
-  EXPECT_EQ(got, expected);
+  // The agent keeps whole families apart from single categories, not the order across them.
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, Sorted(expected));
   for (const char* name : {"VIDEO_PLAYING", "CAMERA_PREVIEW", "SERIAL", "STREAM", "DVB_H",
                            "TV_OUT", "ALBUM", "UI_Camera!", "UI_Documents"}) {
     EXPECT_EQ(CBacklightManager::getInstance()->backlightException.count(name), 1u) << name;

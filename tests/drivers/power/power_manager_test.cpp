@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "drivers/power/clkc_regs.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "tests/base/board_fixture.h"
 
 namespace {
@@ -31,7 +32,6 @@ class PowerTest : public BoardTest {
     delete CPowerManager::_instance;
     CPowerManager::_instance = nullptr;
     clockForChanging = CPowerModeClock();
-    pending::sent_messages().clear();
   }
 
   // The manager as start-up leaves it, then `body` in a task.
@@ -39,6 +39,7 @@ class PowerTest : public BoardTest {
     RunBoardTask([] { OpenDebugPort(); },
                  [body] {
                    ThePlatform.Create();
+                   testsupport::TheModemLink().Start();
                    InitPowerMode();
                    body();
                  });
@@ -46,7 +47,7 @@ class PowerTest : public BoardTest {
 
   static std::vector<int> SentCodes() {
     std::vector<int> codes;
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       EXPECT_EQ(m.main, 1u);
       EXPECT_EQ(m.sub, 7u);
       EXPECT_EQ(m.payload.size(), 1u);
@@ -203,9 +204,9 @@ TEST_F(PowerTest, MistakesWithModesFailAssertionsAndChangeNothing) {
     EXPECT_NE(Uart0Text().find("ASSERT Error( File:"), std::string::npos);
     EXPECT_NE(Uart0Text().find("power_manager.cpp"), std::string::npos);
     // Nothing but the panic's own reset request went to the modem side.
-    ASSERT_EQ(pending::sent_messages().size(), 1u);
-    EXPECT_EQ(pending::sent_messages()[0].main, 1u);
-    EXPECT_EQ(pending::sent_messages()[0].sub, 11);
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 1u);
+    EXPECT_EQ(testsupport::TheModemLink().Sent()[0].main, 1u);
+    EXPECT_EQ(testsupport::TheModemLink().Sent()[0].sub, 11);
   }
 }
 

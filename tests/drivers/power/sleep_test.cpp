@@ -21,7 +21,8 @@
 #include "pending/camera.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "pending/movie.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "tests/base/board_fixture.h"
 #include "tests/base/modem_router.h"
 
@@ -62,7 +63,7 @@ class FakeModem {
  private:
   void Poll() {
     size_t requests = 0;
-    for (const auto& m : pending::sent_messages()) {
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
       if (m.main == 2 && m.sub == 1 && m.payload.empty()) ++requests;
     }
     while (request_ticks.size() < requests) {
@@ -112,7 +113,6 @@ class SleepTest : public BoardTest {
   static void Forget() {
     delete CSleepManager::_instance;
     CSleepManager::_instance = nullptr;
-    pending::sent_messages().clear();
     pending::camera() = pending::CameraStandIn{};
     pending::stop_wave_file_calls() = 0;
   }
@@ -131,6 +131,7 @@ class SleepTest : public BoardTest {
                    TheSystemLabel.m_mSLC.clear();
                    TheSystemLabel.Init();
                    ThePlatform.Create();
+                   testsupport::TheModemLink().Start();
                    TheState.GetHistory().clear();
                    TheState.GetTick().clear();
                    TheState.m_lPolicy.clear();
@@ -254,7 +255,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   ASSERT_EQ(modem.request_ticks.size(), 1u);
   EXPECT_GE(modem.request_ticks[0], started + 10000);
   EXPECT_LE(modem.request_ticks[0], started + 10001);
-  const auto& sent = pending::sent_messages();
+  const auto& sent = testsupport::TheModemLink().Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0].main, 2u);
   EXPECT_EQ(sent[0].sub, 1u);

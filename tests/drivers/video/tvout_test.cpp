@@ -33,7 +33,8 @@
 #include "drivers/video/osd.h"
 #include "pending/appmgr.h"
 #include "pending/movie.h"
-#include "pending/msgrouter.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "support/modem_link.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/screen.h"
 #include "platform/board/two_wire.h"
@@ -200,8 +201,7 @@ class TvOutTest : public display_test::PanelTest {
           for (const char* name : {"LCD_ON", "TV_OUT"}) {
             CSleepManager::getInstance()->registerException(name, false);
           }
-          pending::sent_messages().clear();
-          pending::forget_subscriptions();
+          testsupport::TheModemLink().Start();
           pending::SetCurrentApp(EAppNone);
           MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
           Mov.par_info = {};

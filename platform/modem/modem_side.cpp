@@ -1,0 +1,220 @@
+#include "platform/modem/modem_side.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace modem {
+namespace {
+constexpr uint32_t kSetting = 16;
+constexpr uint8_t kLockKey = 4;
+constexpr uint8_t kUnlockedWithDisplay[] = {0x00, 0x11};
+
+bool parse_number(const std::string& text, uint64_t limit, uint64_t* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (*end != 0 || v > limit || text[0] == '-') return false;
+  *out = v;
+  return true;
+}
+
+bool parse_hex(const std::string& text, std::vector<uint8_t>* out) {
+  if (text.size() % 2) return false;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = text.substr(i, 2);
+    const unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+    if (*end != 0 || !std::isxdigit(static_cast<unsigned char>(pair[0]))) return false;
+    out->push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+}  // namespace
+
+bool parse_message(const std::vector<std::string>& words, Message* out, std::string* why) {
+  if (words.size() < 2) {
+    *why = "MAIN and SUB are needed";
+    return false;
+  }
+  uint64_t main = 0, sub = 0;
+  if (!parse_number(words[0], 0xFFFFFFFFu, &main) || !parse_number(words[1], 0xFF, &sub)) {
+    *why = "MAIN is a 32-bit and SUB an 8-bit number";
+    return false;
+  }
+  out->main = static_cast<uint32_t>(main);
+  out->sub = static_cast<uint8_t>(sub);
+  out->payload.clear();
+  for (size_t i = 2; i < words.size(); ++i) {
+    if (!parse_hex(words[i], &out->payload)) {
+      *why = "the payload is pairs of hexadecimal digits: " + words[i];
+      return false;
+    }
+  }
+  if (out->payload.size() + 5 > 2048) {
+    *why = "a message is at most 2048 bytes";
+    return false;
+  }
+  return true;
+}
+
+ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& intc,
+                     uint8_t* link_window, uint8_t* screen_window)
+    : ModemSide(events, gpio, intc, link_window, screen_window, Options{}) {}
+
+ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& intc,
+                     uint8_t* link_window, uint8_t* screen_window, Options options)
+    : events_(events),
+      intc_(intc),
+      options_(options),
+      link_(link_window),
+      screen_(screen_window, kFrameBursts * kFrames + 2) {
+  gpio.on_change(kDoorbellLine, [this](bool level) {
+    if (!level || !started_ || doorbell_event_ != 0) return;
+    doorbell_event_ = events_.schedule_in(kLatency, [this] {
+      doorbell_event_ = 0;
+      doorbell();
+    });
+  });
+}
+
+ModemSide::~ModemSide() {
+  for (sim::EventId id : {poll_event_, flush_event_, doorbell_event_}) {
+    if (id) events_.cancel(id);
+  }
+}
+
+void ModemSide::start() {
+  started_ = true;
+  link_.listen();
+  if (options_.screen) screen_.open();
+  poll();
+}
+
+// Until the link connects: reopen what was wiped, notice the connection. Afterwards: the
+// screen socket's frames, which nothing signals.
+void ModemSide::poll() {
+  poll_event_ = 0;
+  if (!connected_) {
+    if (link_.connected()) {
+      connected_ = true;
+      say("connected");
+      if (options_.hand_over_display) {
+        send({kSetting, kLockKey,
+              std::vector<uint8_t>(std::begin(kUnlockedWithDisplay), std::end(kUnlockedWithDisplay))});
+      }
+      flush();
+      doorbell();  // whatever the application processor sent before it was seen
+    } else if (!link_.listening()) {
+      link_.listen();
+    }
+  }
+  if (options_.screen) {
+    Pipe& pipe = screen_;
+    if (!pipe.ready() && !pipe.connected() && pipe.magic(0) != kClose) {
+      pipe.open();
+    } else if (pipe.connected()) {
+      if (!screen_connected_) say("screen socket connected");
+      screen_connected_ = true;
+      std::vector<uint8_t> frame(kFrameBursts * kBurst);
+      while (pipe.read(frame.data(), kFrameBursts)) {
+        frame_ = frame;
+        ++frames_;
+      }
+    } else if (pipe.magic(0) == kClose && screen_connected_) {
+      screen_connected_ = false;
+      say("screen socket closed");
+      pipe.open();
+    }
+  }
+  poll_event_ = events_.schedule_in(kPoll, [this] { poll(); });
+}
+
+void ModemSide::doorbell() {
+  if (!connected_) return;
+  for (const std::vector<uint8_t>& record : link_.receive()) {
+    Message m;
+    if (!message_of(record, &m)) {
+      say("<- short record of " + std::to_string(record.size()) + " bytes");
+      continue;
+    }
+    if (log_) say("<- " + describe(m));
+    received_.push_back(std::move(m));
+  }
+}
+
+void ModemSide::send(const Message& m) {
+  if (log_) say("-> " + describe(m));
+  outbox_.push_back(cells_of(record_of(m)));
+  flush();
+}
+
+void ModemSide::send_raw_cells(const std::vector<uint8_t>& cells) {
+  outbox_.push_back(cells);
+  flush();
+}
+
+void ModemSide::flush() {
+  if (!connected_) return;
+  bool wrote = false;
+  while (!outbox_.empty() && link_.send_cells(outbox_.front())) {
+    outbox_.erase(outbox_.begin());
+    wrote = true;
+    intc_.pulse(kHostInterrupt);
+  }
+  (void)wrote;
+  if (!outbox_.empty() && flush_event_ == 0) {
+    flush_event_ = events_.schedule_in(kRetry, [this] {
+      flush_event_ = 0;
+      flush();
+    });
+  }
+}
+
+bool ModemSide::last_frame(std::vector<uint8_t>* frame) const {
+  if (frames_ == 0) return false;
+  *frame = frame_;
+  return true;
+}
+
+void ModemSide::say(const std::string& line) {
+  if (output_) output_("[modem] " + line);
+}
+
+void ModemSide::console_line(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) return;
+  const std::string command = words[0];
+  words.erase(words.begin());
+  std::string why;
+  Message m;
+  if (command == "send") {
+    if (!parse_message(words, &m, &why)) return say("error: " + why);
+    send(m);
+  } else if (command == "expect") {
+    if (!parse_message(words, &m, &why)) return say("error: " + why);
+    // Without a payload any payload matches.
+    const bool any_payload = words.size() == 2;
+    for (size_t i = expect_from_; i < received_.size(); ++i) {
+      const Message& r = received_[i];
+      if (r.main == m.main && r.sub == m.sub && (any_payload || r.payload == m.payload)) {
+        expect_from_ = i + 1;
+        return say("ok " + describe(r));
+      }
+    }
+    say("fail: not received " + describe(m));
+  } else if (command == "log" && words.size() == 1 && (words[0] == "on" || words[0] == "off")) {
+    log_ = words[0] == "on";
+    say("log " + words[0]);
+  } else if (command == "help") {
+    say("send MAIN SUB [HEX...]   send the application processor a message");
+    say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
+    say("log on|off               show every message both ways");
+  } else {
+    say("error: unknown command " + command + " (help lists them)");
+  }
+}
+
+}  // namespace modem

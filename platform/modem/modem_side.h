@@ -1,0 +1,110 @@
+// The modem-side processor, as a model on the simulated clock: the other end of the link.
+//
+// It listens on the shared window (both pipes ready, 791) and reopens them whenever it finds
+// them wiped, until the application processor connects (792). After connecting it hands that
+// processor the display and the keys (setting 16/4, lock key 0x1100), as the modem side does
+// when the phone is up. It takes a pulse of GPIO 1 as the doorbell and reads every whole message
+// then; it writes a message's cells and raises the host interrupt (source 10) after each. A
+// message that does not fit waits and is tried again every millisecond, in order. Every
+// message both ways is one decoded line of its log ("-> " to the application processor,
+// "<- " from it).
+//
+// It also listens on the self-portrait screen socket's pipe and keeps the last whole frame.
+//
+// Its console speaks one line at a time: "send MAIN SUB [HEX...]", "expect MAIN SUB [HEX...]",
+// "log on|off", "help". Everything here runs inside the machine (events); a console line from
+// outside is posted there.
+
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dm340/gpio.h"
+#include "platform/dm340/intc.h"
+#include "platform/modem/link_peer.h"
+#include "platform/nucleus/simtime.h"
+
+namespace modem {
+
+class ModemSide {
+ public:
+  static constexpr uint32_t kLinkWindow = 0x03C00000;
+  static constexpr uint32_t kScreenWindow = 0x00A2C000;
+  static constexpr uint32_t kFrameBursts = 2420;  // 220 x 176 pixels of 16 bits
+  static constexpr uint32_t kFrames = 3;
+  static constexpr unsigned kFrameWidth = 220;
+  static constexpr unsigned kFrameHeight = 176;
+  static constexpr unsigned kDoorbellLine = 1;
+  static constexpr unsigned kHostInterrupt = 10;
+  static constexpr sim::Nanos kPoll = 10 * sim::kMilli;
+  static constexpr sim::Nanos kRetry = 1 * sim::kMilli;
+  static constexpr sim::Nanos kLatency = 2 * sim::kMicro;
+
+  struct Options {
+    bool hand_over_display = true;  // the lock-key report after connecting
+    bool screen = true;             // listen on the screen socket too
+  };
+
+  // The windows are host memory of the shared SDRAM; start() begins listening.
+  ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& intc, uint8_t* link_window,
+            uint8_t* screen_window);
+  ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& intc, uint8_t* link_window,
+            uint8_t* screen_window, Options options);
+  ~ModemSide();
+  ModemSide(const ModemSide&) = delete;
+  ModemSide& operator=(const ModemSide&) = delete;
+
+  void start();
+
+  // Inside the machine.
+  void send(const Message& m);
+  void send_raw_cells(const std::vector<uint8_t>& cells);  // for robustness tests
+  bool connected() const { return connected_; }
+  const std::vector<Message>& received() const { return received_; }
+  void clear_received() { received_.clear(); }
+  uint64_t bad_cells() const { return link_.bad_cells; }
+  size_t outbox() const { return outbox_.size(); }
+  // The last whole screen-socket frame (kFrameBursts x 32 bytes); false before any.
+  bool last_frame(std::vector<uint8_t>* frame) const;
+  uint64_t frames() const { return frames_; }
+
+  // One console line; the answer goes to the console's output. Runs inside the machine.
+  void console_line(const std::string& line);
+  void set_output(std::function<void(const std::string&)> out) { output_ = std::move(out); }
+  void set_log(bool on) { log_ = on; }
+
+  LinkPeer& link() { return link_; }
+
+ private:
+  void poll();
+  void doorbell();
+  void flush();
+  void say(const std::string& line);
+
+  sim::EventQueue& events_;
+  dm340::Intc& intc_;
+  Options options_;
+  LinkPeer link_;
+  Pipe screen_;
+  bool connected_ = false;
+  bool screen_connected_ = false;
+  bool started_ = false;
+  std::vector<Message> received_;
+  size_t expect_from_ = 0;
+  std::vector<std::vector<uint8_t>> outbox_;  // cells, oldest first
+  sim::EventId poll_event_ = 0;
+  sim::EventId flush_event_ = 0;
+  sim::EventId doorbell_event_ = 0;
+  std::vector<uint8_t> frame_;
+  uint64_t frames_ = 0;
+  bool log_ = true;
+  std::function<void(const std::string&)> output_;
+};
+
+// "send 8 6 01" and the like: false with the reason for a line that is not one.
+bool parse_message(const std::vector<std::string>& words, Message* out, std::string* why);
+
+}  // namespace modem
