@@ -320,12 +320,13 @@ int32_t WIND_Default_Client_Render_Proc(TK_WINDOW window) {
   return 0;
 }
 
-// Frame, then the client through the window's render procedure, in the current port.
+// The client through the window's render procedure, then the frame over its edge, in the
+// current port.
 void WIND_Paint_Standard_Window(TK_WINDOW window) {
-  if (window->windowFrameRenderProc != nullptr) window->windowFrameRenderProc(window);
-  else WIND_Paint_Window_Borders(window);
   if (window->clientRenderProc != nullptr) window->clientRenderProc(window);
   else WIND_Default_Client_Render_Proc(window);
+  if (window->windowFrameRenderProc != nullptr) window->windowFrameRenderProc(window);
+  else WIND_Paint_Window_Borders(window);
 }
 
 int32_t WIND_Window_Proc(TK_WINDOW, rsEvent*, int32_t) { return 0; }
