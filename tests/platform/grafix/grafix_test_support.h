@@ -17,7 +17,8 @@
 namespace grafix_test {
 
 // Printable ASCII in 5 x 8 glyphs on 6-pixel cells; '?' stands in for what is missing. Each
-// glyph is a box with its code's bits inside, so every character looks different. A second
+// glyph is a base line and a left stroke with a pattern from its code, so every character
+// looks different. A second
 // map entry puts 0x100..0x10F in glyph strip 1, which the toolkit's own drawing does not read.
 struct TestFont {
   static constexpr uint16_t kMin = 0x20, kMax = 0x7E;
@@ -71,13 +72,13 @@ struct TestFont {
     *reinterpret_cast<fontGrafMap*>(base + map) = {pixBytes, pixWidth, kHeight, 1};
     uint8_t* bits = base + bitmap;
     for (int g = 1; g < kGlyphs; ++g) {  // glyph 0, the space, stays empty
-      const unsigned code = kMin + g;
+      const uint32_t pattern = (kMin + g) * 2654435761u >> 9;  // 15 well-mixed bits
       for (int y = 0; y < 7; ++y) {
         for (int x = 0; x < kGlyphWidth - 1; ++x) {
-          const bool edge = x == 0 || y == 0 || y == 6;
-          const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 5 &&
-                              ((code >> ((y - 1) * 2 + (x - 1))) & 1) != 0;
-          if (!edge && !inside) continue;
+          const bool edge = x == 0 && y > 0 && y < 6;
+          const bool inside = x >= 1 && y >= 1 && y <= 5 &&
+                              ((pattern >> ((y - 1) * 3 + (x - 1))) & 1) != 0;
+          if (!edge && !inside && y != 6) continue;
           const int bit = g * kGlyphWidth + x;
           bits[y * pixBytes + bit / 8] |= 0x80 >> (bit % 8);
         }

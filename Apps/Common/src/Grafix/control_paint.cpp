@@ -220,7 +220,6 @@ void TK_Draw_Control(TK_WINDOW window, CTRL* control) {
     SetPort(window->wPort);
     ClipRegion(nullptr);
   }
-  grafPort* port = thePort();
   PushGrafix();
   WIND_LIST** curr = window->wParent != nullptr ? &window->wParent->cwCurr : &DeskTop.wCurr;
   WIND_LIST* savedCurr = *curr;
@@ -259,7 +258,6 @@ void TK_Draw_Control(TK_WINDOW window, CTRL* control) {
   paintingWindow = savedWindow;
   *curr = savedCurr;
   PopGrafix();
-  (void)port;
   if (toScreen) {
     SetPort(saved);
     const rect r{control->cRect.Xmin, control->cRect.Ymin, control->cRect.Xmax + 1,
