@@ -125,7 +125,7 @@ void grafix::InitPort(grafPort* port, grafMap* map) {
   port->txTerm = 0;
   port->txAlign = grafixVectors.textBlit;
   port->txBlit = grafixVectors.textBlit;
-  if (screenPort.txFont != nullptr) port->txFont = screenPort.txFont;
+  port->txFont = grafixConfig.systemFont;
 }
 
 grafPort* OpenOffscreenPort(int32_t width, int32_t height) {
