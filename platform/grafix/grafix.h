@@ -29,7 +29,11 @@
 //   textBlit           the bitmap-font blit (BMAPF_TextBlitHorizontal), copied into the port's
 //                      `txBlit` by SetFont and RS_Text_Setup.
 //   The defaults draw with the font's fixed cell width from glyph strip 0 only, looking codes up
-//   in the character map (codes outside every range draw `chBad`), with no composition.
+//   in the character map (codes outside every range draw `chBad`), with no composition. The
+//   default blit maps characters itself: a textDrawW that hands the blit glyph codes
+//   (fontMin + glyph number) installs its own textBlit as well. RS_Text_Draw, TextWidth16 and
+//   StringWidth16 always give textDrawW the toolkit's own copy of the text, which it may
+//   rewrite; GRAFIX_DrawGlyph below puts one glyph's pixels into the port for any blit.
 #pragma once
 
 #include <cstdint>
