@@ -412,8 +412,9 @@ void TK_Init_Control_Setup();
 CTRL* TK_Create_Control(TK_WINDOW window, int16_t type, const char16_t* title, int32_t x,
                         int32_t y, int32_t width, int32_t height, CtrlProc proc,
                         int32_t location, int32_t id);
-// Gives a control its text (copied into title; null keeps it) and picture.
-void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t font, image* picture,
+// Gives a control its text (at most `length` characters copied into title; null keeps it)
+// and its picture and palette.
+void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t length, image* picture,
                      palData* palette, int32_t id);
 void TK_Control_Setup(TK_WINDOW window, int32_t id);
 CTRL* TK_Find_Control(TK_WINDOW window, int32_t id);

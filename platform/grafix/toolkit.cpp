@@ -380,13 +380,13 @@ CTRL* TK_Create_Control(TK_WINDOW window, int16_t type, const char16_t* title, i
   return c;
 }
 
-void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t, image* picture,
+void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t length, image* picture,
                      palData* palette, int32_t id) {
   CTRL* c = TK_Find_Control(window, id);
   if (c == nullptr) return;
   if (title != nullptr) {
     std::memset(c->title, 0, sizeof c->title);
-    for (int32_t i = 0; i < 254 && title[i] != 0; ++i) c->title[i] = title[i];
+    for (int32_t i = 0; i < 254 && i < length && title[i] != 0; ++i) c->title[i] = title[i];
   }
   c->picture = picture;
   c->imgPal = palette;
