@@ -260,7 +260,7 @@ void ProtectRect(const rect*) {}
 
 namespace {
 
-// Pieces of one copy that lie in several clip rectangles are copied in an order that never
+// Sections of one copy that lie in several clip rectangles are copied in an order that never
 // reads a pixel an earlier piece has overwritten: when the pieces overlap their sources within
 // one bitmap, the source goes through a copy of its own first.
 int32_t BlitPieces(grafPort* src, grafPort* dst, const rect& srcR, const rect& dstR) {

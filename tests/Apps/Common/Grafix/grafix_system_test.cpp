@@ -364,7 +364,7 @@ TEST_F(GrafixSystem, WrapCases) {
       {"a line feed closes the line", u"ab\ncd ef", 120, false, true, {u"ab", u"cd ef"}},
       {"without multi-line one line per line feed, however wide",
        u"one two three four five\nsix", 30, false, false, {u"one two three four five", u"six"}},
-      {"a title word wider than the rectangle is cut into pieces", u"abcdefghij", 24, true,
+      {"a title word wider than the rectangle is cut up", u"abcdefghij", 24, true,
        true, {u"abcd", u"efgh", u"ij"}},
       {"a cut title word goes on with the next word", u"abcdefg hi", 24, true, true,
        {u"abcd", u"efg", u"hi"}},
