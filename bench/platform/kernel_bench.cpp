@@ -3,12 +3,17 @@
 // an idle system on the 1 ms tick runs in `fast` mode.
 //
 // Each benchmark boots a machine, runs a batch inside it and reports its own counters:
-//   switch_us     wall microseconds per task-to-task switch            (goal: < 10)
+//   switch_us     wall microseconds per task-to-task switch            (goal: < 0.3)
+//   handoff_us    the anchor, from the same run: wall microseconds per handoff between two
+//                 host threads through a host semaphore pair
+//   x_handoff     handoff_us / switch_us                               (goal: >= 10)
 //   read_ns       wall nanoseconds per 16-bit register read in a task  (goal: well under 10)
 //   speedup       simulated time / wall time while idle on the tick    (goal: >= 200)
 
 #include <chrono>
 #include <cstdint>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -52,8 +57,29 @@ constexpr int kRoundTrips = 20000;
 NU_SEMAPHORE g_ping, g_pong;
 Task g_a, g_b;
 
+// The anchor: the same ping-pong between two host threads, each handing over to the other
+// through a host semaphore, as the kernel's contexts once did.
+double host_handoff_us() {
+  std::binary_semaphore ping{0}, pong{0};
+  std::thread b([&] {
+    for (int i = 0; i < kRoundTrips; ++i) {
+      ping.acquire();
+      pong.release();
+    }
+  });
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kRoundTrips; ++i) {
+    ping.release();
+    pong.acquire();
+  }
+  const auto t1 = Clock::now();
+  b.join();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count() / (2.0 * kRoundTrips);
+}
+
 void BM_TaskSwitchThroughSemaphores(benchmark::State& state) {
   double total_us = 0;
+  double handoff_us = 0;
   int64_t switches = 0;
   for (auto _ : state) {
     boot_with_tick([] {
@@ -83,8 +109,13 @@ void BM_TaskSwitchThroughSemaphores(benchmark::State& state) {
     machine::shutdown();
     total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
     switches += 2 * kRoundTrips;
+    handoff_us += host_handoff_us();
   }
-  state.counters["switch_us"] = total_us / static_cast<double>(switches);
+  const double switch_us = total_us / static_cast<double>(switches);
+  handoff_us /= static_cast<double>(state.iterations());
+  state.counters["switch_us"] = switch_us;
+  state.counters["handoff_us"] = handoff_us;
+  state.counters["x_handoff"] = handoff_us / switch_us;
 }
 BENCHMARK(BM_TaskSwitchThroughSemaphores)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -307,6 +307,10 @@ void anchor_wall_clock() {
 
 bool realtime() { return kernel().config.speed == machine::Speed::kRealtime; }
 
+// How far simulated time may trail the wall clock at `realtime` speed while the machine idles:
+// well under a display frame, and ten ticks to a host wake-up.
+constexpr Nanos kRealtimeBatch = 10 * sim::kMilli;
+
 void wait_outside(int64_t until_wall_ns);
 
 // At real-time speed, busy code must not carry simulated time ahead of the wall clock. The
@@ -469,8 +473,19 @@ void idle_time(Context* self) {
   if (next != kNever && next <= g_now) return;
   // Far behind the wall clock (a long busy stretch): forget the debt rather than race.
   if (sim_from_wall() > g_now + 50 * sim::kMilli) anchor_wall_clock();
+  // The wall clock has passed the next event already: catch up without waiting.
+  if (next != kNever && next <= sim_from_wall()) {
+    g_now = next;
+    return;
+  }
+  // Wait until the wall clock is a batch past the next event, so that a run of close events
+  // (the 1 ms tick above all) costs the host one wake-up per batch rather than one each.
+  // Simulated time trails the wall clock by at most the batch; outside inputs end the wait at
+  // once.
   const int64_t target =
-      next == kNever ? -1 : k.wall_anchor_ns + static_cast<int64_t>(next - k.sim_anchor);
+      next == kNever
+          ? -1
+          : k.wall_anchor_ns + static_cast<int64_t>(next + kRealtimeBatch - k.sim_anchor);
   wait_outside(target);
   const Nanos wall = sim_from_wall();
   const Nanos reached = next == kNever ? wall : std::min(next, wall);
