@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,5 +86,11 @@ struct Switch {
 };
 void trace_switches(bool on);  // also clears the trace
 std::vector<Switch> switch_trace();
+
+// Every context of the machine, one a line, for a person at a debugger: its kind and name, its
+// state, its priority, the low stack it runs on and, when it is switched out, the stack pointer
+// its registers are saved at (scripts/nucleus.gdb turns that into a backtrace). Also callable
+// from gdb as `call nucleus_contexts()`, which prints to stderr.
+void describe_contexts(std::FILE* out);
 
 }  // namespace nucleus::machine

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
 
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/mmu.h"
@@ -773,4 +774,58 @@ void trace_switches(bool on) {
 
 std::vector<Switch> switch_trace() { return kernel().trace; }
 
+namespace {
+
+const char* task_state(DATA_ELEMENT status) {
+  static const char* const kNames[] = {
+      "ready",      "suspended",     "sleeping",           "on a mailbox",  "on a queue",
+      "on a pipe",  "on a semaphore", "on an event group", "on a partition", "on memory",
+      "on a driver", "finished",      "terminated",
+  };
+  return status < sizeof kNames / sizeof kNames[0] ? kNames[status] : "?";
+}
+
+// Where a switched-out context's registers are saved: the fiber prints it.
+std::string saved_at(const Context* c) {
+  if (!c->fiber) return "-";
+  std::ostringstream text;
+  text << c->fiber;
+  return text.str();
+}
+
+void describe(std::FILE* out, const Context* c, const char* kind, std::string state, int priority) {
+  Kernel& k = kernel();
+  if (c == k.running) state += k.paused == c ? " (running, paused here)" : " (running)";
+  const auto low = reinterpret_cast<uintptr_t>(c->stack);
+  std::fprintf(out, "%-4s %-8s %-34s %4d  stack 0x%08lx-0x%08lx  saved sp %s\n", kind,
+               c->trace_name().c_str(), state.c_str(), priority, static_cast<unsigned long>(low),
+               static_cast<unsigned long>(low + c->stack_bytes), saved_at(c).c_str());
+}
+
+}  // namespace
+
+void describe_contexts(std::FILE* out) {
+  Kernel& k = kernel();
+  if (!k.started) {
+    std::fprintf(out, "no machine\n");
+    return;
+  }
+  describe(out, k.idle, "idle", k.scheduler_started ? "idle loop" : "booting", -1);
+  for (NU_HISR* cb : k.hisrs) {
+    const auto* h = static_cast<const Hisr*>(cb->tc_kernel);
+    describe(out, h, "hisr",
+             h->queued ? "activated x" + std::to_string(cb->tc_activation_count) : "waiting",
+             cb->tc_priority);
+  }
+  for (NU_TASK* cb : k.tasks) {
+    describe(out, static_cast<const Task*>(cb->tc_kernel), "task", task_state(cb->tc_status),
+             cb->tc_priority);
+  }
+}
+
 }  // namespace nucleus::machine
+
+// For gdb: `call nucleus_contexts()`.
+extern "C" __attribute__((used, noinline)) void nucleus_contexts() {
+  nucleus::machine::describe_contexts(stderr);
+}
