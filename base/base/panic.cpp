@@ -4,7 +4,6 @@
 #include "base/panic.h"
 
 #include <malloc.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "base/system_label.h"
 #include "drivers/power/power_manager.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "platform/port/lowmem.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
 
@@ -97,27 +97,17 @@ void LetTheDebugPortFinish() {
 bool InRange(uintptr_t p, uintptr_t first, uintptr_t last) { return p >= first && p <= last; }
 
 // Where a stack copy may read: the mode stacks of the board port and, on this host, the
-// running thread's own stack (a task's locals live there).
+// running context's own stack (a task's locals live there).
 struct Region {
   uintptr_t low;
   uintptr_t high;  // one past the end
 };
 
-bool ThisThreadsStack(Region* out) {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
-  void* base = nullptr;
-  size_t size = 0;
-  pthread_attr_getstack(&attr, &base, &size);
-  pthread_attr_destroy(&attr);
-  out->low = reinterpret_cast<uintptr_t>(base);
-  out->high = out->low + size;
-  return true;
-}
+bool RunningStack(Region* out) { return port::running_stack(&out->low, &out->high); }
 
-bool OnThisThreadsStack(uintptr_t p) {
+bool OnRunningStack(uintptr_t p) {
   Region r;
-  return ThisThreadsStack(&r) && p >= r.low && p < r.high;
+  return RunningStack(&r) && p >= r.low && p < r.high;
 }
 
 // Copies the stack from sp upward as far as it lies in a known stack; the rest stays zero. A
@@ -133,7 +123,7 @@ void CopyStack(UINT8* dst, size_t size, UINT32 sp) {
       {PTR_TO_U32(INT_Undef_Stack), PTR_TO_U32(INT_Undef_Stack) + INT_UNDEF_STACK_SIZE},
       {0, 0},
   };
-  ThisThreadsStack(&regions[6]);
+  RunningStack(&regions[6]);
   for (const Region& r : regions) {
     if (sp < r.low || sp >= r.high) continue;
     const size_t n = std::min<size_t>(size, r.high - sp);
@@ -328,7 +318,7 @@ void SysCheckStub(const char* file, int line, const void* pointer) {
   // they are RAM as much as SDRAM is on the device.
   const uintptr_t image = reinterpret_cast<uintptr_t>(&__executable_start);
   if (InRange(p, image, reinterpret_cast<uintptr_t>(sbrk(0)) - 1)) return;
-  if (OnThisThreadsStack(p)) return;
+  if (OnRunningStack(p)) return;
   if (DBG_ON(KERROR)) {
     sprintln("[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
              static_cast<unsigned>(p), file, line);

@@ -3,12 +3,21 @@
 // an idle system on the 1 ms tick runs in `fast` mode.
 //
 // Each benchmark boots a machine, runs a batch inside it and reports its own counters:
-//   switch_us     wall microseconds per task-to-task switch            (goal: < 10)
+//   switch_us     wall microseconds per task-to-task switch            (goal: < 0.3)
+//   handoff_us    the anchor, from the same run: wall microseconds per handoff between two
+//                 host threads through a host semaphore pair
+//   x_handoff     handoff_us / switch_us                               (goal: >= 10)
+//   switch_cpu_us CPU microseconds of the machine thread per switch: the switch's own cost,
+//                 which a busy host does not inflate as it does the wall time
 //   read_ns       wall nanoseconds per 16-bit register read in a task  (goal: well under 10)
 //   speedup       simulated time / wall time while idle on the tick    (goal: >= 200)
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -51,10 +60,39 @@ struct Task {
 constexpr int kRoundTrips = 20000;
 NU_SEMAPHORE g_ping, g_pong;
 Task g_a, g_b;
+double g_cpu_us;
+
+double thread_cpu_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The anchor: the same ping-pong between two host threads, each handing over to the other
+// through a host semaphore, as the kernel's contexts once did.
+double host_handoff_us() {
+  std::binary_semaphore ping{0}, pong{0};
+  std::thread b([&] {
+    for (int i = 0; i < kRoundTrips; ++i) {
+      ping.acquire();
+      pong.release();
+    }
+  });
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kRoundTrips; ++i) {
+    ping.release();
+    pong.acquire();
+  }
+  const auto t1 = Clock::now();
+  b.join();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count() / (2.0 * kRoundTrips);
+}
 
 void BM_TaskSwitchThroughSemaphores(benchmark::State& state) {
   double total_us = 0;
+  double handoff_us = 0;
   int64_t switches = 0;
+  g_cpu_us = 0;
   for (auto _ : state) {
     boot_with_tick([] {
       g_ping = NU_SEMAPHORE{};
@@ -64,10 +102,12 @@ void BM_TaskSwitchThroughSemaphores(benchmark::State& state) {
       g_a = Task{};
       g_b = Task{};
       NU_Create_Task(&g_a.cb, name("A"), [](UNSIGNED, VOID*) {
+        const double cpu0 = thread_cpu_us();
         for (int i = 0; i < kRoundTrips; ++i) {
           NU_Release_Semaphore(&g_ping);
           NU_Obtain_Semaphore(&g_pong, NU_SUSPEND);
         }
+        g_cpu_us += thread_cpu_us() - cpu0;
         machine::request_stop();
       }, 0, nullptr, g_a.stack.data(), 4096, 20, 0, NU_PREEMPT, NU_START);
       NU_Create_Task(&g_b.cb, name("B"), [](UNSIGNED, VOID*) {
@@ -83,8 +123,14 @@ void BM_TaskSwitchThroughSemaphores(benchmark::State& state) {
     machine::shutdown();
     total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
     switches += 2 * kRoundTrips;
+    handoff_us += host_handoff_us();
   }
-  state.counters["switch_us"] = total_us / static_cast<double>(switches);
+  const double switch_us = total_us / static_cast<double>(switches);
+  handoff_us /= static_cast<double>(state.iterations());
+  state.counters["switch_us"] = switch_us;
+  state.counters["handoff_us"] = handoff_us;
+  state.counters["x_handoff"] = handoff_us / switch_us;
+  state.counters["switch_cpu_us"] = g_cpu_us / static_cast<double>(switches);
 }
 BENCHMARK(BM_TaskSwitchThroughSemaphores)->Iterations(3)->Unit(benchmark::kMillisecond);
 

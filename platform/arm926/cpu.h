@@ -12,9 +12,9 @@
 // word is restored, as the return instruction would.
 //
 // Interrupts are level-sensitive: at each preemption point the scheduler asks whether an input
-// is asserted while its mask bit is clear and, if so, takes it on the running thread. IRQ and
-// FIQ entries nest, and exception_depth() says whether the running thread is in interrupt
-// context. Only the thread that holds the scheduler's baton touches this state.
+// is asserted while its mask bit is clear and, if so, takes it in the running context. IRQ and
+// FIQ entries nest, and exception_depth() says whether the running context is in
+// interrupt context. Only the machine's running context touches this state.
 
 #pragma once
 
@@ -57,7 +57,7 @@ uint32_t spsr(Mode m);
 void set_banked_sp(Mode m, uint32_t sp);
 uint32_t banked_sp(Mode m);
 
-// IRQ and FIQ entries active on the running thread.
+// IRQ and FIQ entries active in the running context.
 unsigned exception_depth();
 inline bool in_interrupt() { return exception_depth() != 0; }
 
@@ -87,7 +87,7 @@ void install_vector_table(const VectorHandler (&handlers)[8]);  // at address 0 
 // The routine the table names for exception k, or null.
 VectorHandler vector_handler(Exception k);
 
-// Enters exception k on the running thread and returns when its routine does. A missing
+// Enters exception k in the running context and returns when its routine does. A missing
 // routine is fatal (the core would jump to address 0 and loop).
 void enter_exception(Exception k);
 
@@ -123,8 +123,8 @@ void set_wait_hook(WaitHook hook);
 
 // A data access at fault_address failed with the fault status (domain << 4 | status, as the
 // fault status register holds it): sets FSR and FAR and enters the data-abort vector on the
-// running thread, in abort mode with IRQ masked. The memory model calls it from the faulting
-// thread and retries the access when it returns.
+// running context, in abort mode with IRQ masked. The memory model calls it from the faulting
+// context and retries the access when it returns.
 void raise_data_abort(uint32_t fault_address, uint32_t status);
 void raise_prefetch_abort(uint32_t fault_address, uint32_t status);
 
@@ -179,7 +179,7 @@ void cpu_unsubscribe(int handle);
 // The 37 words the panic keeps, in the order of its record: r0-r15 of the current mode, the
 // status word, the FIQ bank r8-r14 and its saved status, then r13, r14 and the saved status of
 // IRQ, supervisor, undefined and abort mode. Values the host cannot know (r0-r12, banked link
-// registers) read 0; r13 is the running thread's stack pointer and r14/r15 the caller's return
+// registers) read 0; r13 is the running context's stack pointer and r14/r15 the caller's return
 // address, both below 4 GB.
 struct SavedRegisters {
   uint32_t r[16];

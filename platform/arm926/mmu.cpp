@@ -187,8 +187,10 @@ bool g_attached = false;
 int g_listener = 0;
 struct sigaction g_previous {};
 MmuCounters g_counters{};
-// The instruction address of the abort being handled on this thread (nested aborts stack).
-thread_local uint32_t t_abort_return = 0;
+// The instruction address of the abort being handled in the running context (nested aborts
+// stack); the kernel keeps it with the context's other processor state while it is switched
+// out, since an abort handler may sleep.
+uint32_t g_abort_return = 0;
 // The domain register and control register the host mappings were last made for.
 uint32_t g_mapped_dacr = 0;
 uint32_t g_mapped_control = 0;
@@ -572,26 +574,28 @@ void* mmu_kernel_view(void* p, size_t size) {
   return frame != nullptr ? frame + offset : p;
 }
 
-uint32_t mmu_abort_return_address() { return t_abort_return; }
+uint32_t mmu_abort_return_address() { return g_abort_return; }
+void mmu_set_abort_return_address(uint32_t pc) { g_abort_return = pc; }
 
 MmuCounters mmu_counters() { return g_counters; }
 
 }  // namespace arm926
 
-// Called by the trampoline on the faulting thread, outside any signal context.
+// Called by the trampoline in the faulting context, outside any signal context.
 void arm926_deliver_data_abort(uint64_t address, uint64_t status, uint64_t pc) {
-  const uint32_t outer = arm926::t_abort_return;
-  arm926::t_abort_return = pc <= 0xFFFFFFFFu ? static_cast<uint32_t>(pc) : 0;
+  const uint32_t outer = arm926::g_abort_return;
+  arm926::g_abort_return = pc <= 0xFFFFFFFFu ? static_cast<uint32_t>(pc) : 0;
   arm926::raise_data_abort(static_cast<uint32_t>(address), static_cast<uint32_t>(status));
-  arm926::t_abort_return = outer;
+  arm926::g_abort_return = outer;
 }
 
 // The trampoline: entered, after the signal returns, with the stack pointer at the four words
 // the handler left (fault address, status, interrupted rsp, interrupted rip). It preserves every
 // register of the interrupted code, runs the abort as an ordinary call and resumes the faulting
 // instruction. The resume address and stack pointer pass through two thread-local words, since
-// no register is free once everything is restored; nothing between their store and the jump
-// can take an abort, so a nested abort never overwrites them early.
+// no register is free once everything is restored (they are scratch of the host thread, whose
+// signals could land anywhere below the stack pointer); nothing between their store and the
+// jump can take an abort or switch contexts, so nothing overwrites them early.
 asm(R"(
   .text
   .p2align 4

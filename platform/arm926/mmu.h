@@ -14,25 +14,25 @@
 //   manager domains in interrupt code) are granted lazily, at the first access that needs them;
 //   rights that shrink are withdrawn at once.
 // - An access the tables refuse is a host fault (SIGSEGV) that the model turns into the core's
-//   data abort, taken in the faulting thread exactly where the access was made, with the fault
+//   data abort, taken in the faulting context exactly where the access was made, with the fault
 //   status and address in CP15 as the ARM926 reports them (7 translation fault of a page, 5 of a
 //   section, 15/13 permission, 11/9 domain, 10/8 an entry mapping no RAM). When the abort
 //   handler returns, the access is made again.
 //
 // How the abort is taken. The handler of SIGSEGV runs firmware code nowhere: it decides what
 // the tables say and, for an abort, records the fault address, status and the interrupted
-// stack pointer and instruction address on the faulting thread's own stack (below everything
+// stack pointer and instruction address on the faulting context's own stack (below everything
 // the signal frame and the handler occupy, never inside the interrupted code's red zone), and
-// points the interrupted context at a trampoline. After the signal returns, the thread runs the
+// points the interrupted code at a trampoline. After the signal returns, the context runs the
 // trampoline as ordinary code: it saves every register the interrupted code may be using
 // (general registers, flags, and the whole x87/SSE/AVX state with XSAVE), clears the direction
 // flag, and calls the data-abort entry of the core on the same stack. The firmware's abort path
 // then runs in the faulting task as on the device: it may take locks, sleep, read the flash and
 // take further aborts of its own. On return the trampoline restores everything and resumes the
-// interrupted instruction. Each abort in progress costs its thread a few kilobytes of stack
+// interrupted instruction. Each abort in progress costs its context a few kilobytes of stack
 // (the dead signal frame and the saved register state) on top of what the handler uses.
 //
-// Only the thread that holds the scheduler's baton touches the window, so the model's state
+// Only the running context of the machine touches the window, so the model's state
 // needs no lock between the fault handler and the maintenance events.
 
 #pragma once
@@ -60,9 +60,11 @@ void mmu_sync();
 // code goes this way, so that it never widens and narrows the page's host rights at each write.
 void* mmu_kernel_view(void* p, size_t size);
 
-// The instruction address of the access whose abort is being handled on this thread, 0 when
-// none is or when that instruction lies above 4 GB (host library code).
+// The instruction address of the access whose abort is being handled in the running context, 0
+// when none is or when that instruction lies above 4 GB (host library code). An abort handler
+// may sleep: the kernel keeps the value with each context it switches out and sets it back.
 uint32_t mmu_abort_return_address();
+void mmu_set_abort_return_address(uint32_t pc);
 
 struct MmuCounters {
   uint64_t aborts;   // data aborts delivered

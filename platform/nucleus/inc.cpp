@@ -10,7 +10,8 @@ VOID* TCT_System_Limit = nullptr;
 VOID INC_Initialize(VOID* first_available_memory) {
   using namespace nucleus::detail;
   Kernel& k = kernel();
-  if (!holds_baton() || t_self != k.idle || k.scheduler_started)
+  const Context* self = running_context();
+  if (self == nullptr || self != k.idle || k.scheduler_started)
     fatal("INC_Initialize must be entered once, from the machine's boot function");
   if (!k.timer_hisr) create_timer_hisr();
   Application_Initialize(first_available_memory);

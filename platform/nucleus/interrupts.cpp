@@ -1,8 +1,8 @@
 // HISRs, LISR registration and dispatch, and interrupt masking.
 //
-// A LISR runs in interrupt context on whatever thread the interrupt was taken (the CPU model
+// A LISR runs in interrupt context in whatever context the interrupt was taken (the CPU model
 // enters the vector there); it may activate HISRs and make tasks ready, which run once the
-// exception has returned. A HISR runs on a thread of its own, above every task, to completion:
+// exception has returned. A HISR runs in a context of its own, above every task, to completion:
 // HISRs do not preempt each other, and each activation runs the entry once.
 
 #include <cstring>
@@ -34,10 +34,9 @@ void hisr_completed(Hisr* h) {
   if (next != h) switch_to(next);
 }
 
-void hisr_thread(Hisr* h) {
-  t_self = h;
-  if (sigsetjmp(h->base, 1) != 0) return;  // shutdown or deletion
-  wait_for_baton(h);
+}  // namespace
+
+void hisr_body(Hisr* h) {
   for (;;) {
     // Each activation starts privileged with interrupts open, whatever the last one left.
     arm926::set_cpsr(arm926::kSupervisor);
@@ -46,8 +45,6 @@ void hisr_thread(Hisr* h) {
     hisr_completed(h);
   }
 }
-
-}  // namespace
 
 void forget_hisr(NU_HISR* cb) { delete static_cast<Hisr*>(cb->tc_kernel); }
 
@@ -81,7 +78,7 @@ STATUS NU_Create_HISR(NU_HISR* hisr, CHAR* name, VOID (*hisr_entry)(VOID), OPTIO
   hisr->tc_id = TC_HISR_ID;
   k.live.insert(hisr);
   k.hisrs.push_back(hisr);
-  launch(h, [h] { hisr_thread(h); });
+  launch(h);
   return NU_SUCCESS;
 }
 
@@ -100,7 +97,7 @@ STATUS NU_Delete_HISR(NU_HISR* hisr) {
       }
     }
   }
-  end_thread(h);
+  release_stack(h);
   forget(k.hisrs, hisr);
   hisr->tc_id = 0;
   hisr->tc_kernel = nullptr;
@@ -119,9 +116,8 @@ STATUS NU_Activate_HISR(NU_HISR* hisr) {
 }
 
 NU_HISR* NU_Current_HISR_Pointer(VOID) {
-  Context* self = t_self;
-  if (self == nullptr || self != kernel().running || self->kind != Context::Kind::kHisr ||
-      interrupt_context())
+  Context* self = running_context();
+  if (self == nullptr || self->kind != Context::Kind::kHisr || interrupt_context())
     return nullptr;
   return static_cast<Hisr*>(self)->cb;
 }
@@ -173,7 +169,7 @@ NU_VECTOR_HOOK NU_Set_Vector_Hook(NU_VECTOR_HOOK hook) {
 }
 
 VOID TCT_Interrupt_Context_Save(INT) {
-  // The CPU model has already put the thread in interrupt context when it entered the vector;
+  // The CPU model has already put the context in interrupt mode when it entered the vector;
   // the register save of the device's shell has nothing left to do here.
 }
 
@@ -198,7 +194,8 @@ namespace {
 void take_if_unmasked() {
   // "A pending interrupt is taken as soon as it is unmasked": the caller is at a preemption
   // point, so look now rather than at its next one.
-  if (holds_baton() && arm926::interrupt_pending()) service(t_self);
+  Context* self = running_context();
+  if (self != nullptr && arm926::interrupt_pending()) service(self);
 }
 }  // namespace
 

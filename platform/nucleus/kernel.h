@@ -1,20 +1,26 @@
 // The kernel stand-in's internals, shared by its source files. Firmware never includes this.
 //
-// One simulated processor: every task, every HISR and the idle loop is a host thread on a low
-// stack (a Context), and only the holder of the baton runs. The holder gives the baton away at
-// a preemption point (a kernel call or a register access) or when it suspends, by releasing the
-// next context's semaphore and waiting on its own. Kernel state is touched only by the holder,
-// so it needs no lock; the semaphore hand-over orders the memory.
+// One simulated processor: every task, every HISR and the idle loop is a context of its own (a
+// Boost.Context fiber on a stack below 4 GB), and all of them run on one host thread, the
+// machine's. Only the running context runs; it gives the processor away at a preemption point
+// (a kernel call or a register access) or when it suspends, by switching to the next context
+// in user space. Kernel state is touched only by the running context, or by the controller
+// while the machine is paused, so it needs no lock.
 //
-// A context's thread can also be told to leave its stack (a task reset, or shutdown): it jumps
-// back to the base of its thread function without running the frames in between, as the
-// processor abandons a terminated task's stack.
+// The machine thread's own context (`home`) runs nothing of the firmware: it waits for the
+// controller and switches into the paused context when the machine runs, and the context that
+// pauses switches back to it.
+//
+// A context can also be made to leave its stack (a task reset, a deletion, shutdown): its
+// fiber is dropped without unwinding the frames on it, as the processor abandons a terminated
+// task's stack, and a reset task starts afresh at the base of the same stack.
 
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
-#include <csetjmp>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +31,8 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include <boost/context/fiber.hpp>
 
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/mmu.h"
@@ -44,19 +52,19 @@ struct Task;
 
 struct Context {
   enum class Kind : uint8_t { kTask, kHisr, kIdle };
-  enum class Action : uint8_t { kRun, kAbandon, kExit };
 
   explicit Context(Kind k) : kind(k) {}
-  virtual ~Context() = default;
+  virtual ~Context();  // leaves its stack without unwinding it
   virtual std::string trace_name() const = 0;
 
   const Kind kind;
-  Action action = Action::kRun;  // what the thread does when it next gets its semaphore
-  std::binary_semaphore go{0};
-  std::binary_semaphore parked{0};  // a task's thread has left its old stack
-  sigjmp_buf base;
-  std::unique_ptr<port::LowThread> thread;
-  uint32_t cpsr = 0;  // the processor status word while switched out
+  // Where the context goes on when it is switched to; empty while it runs.
+  boost::context::fiber fiber;
+  void* stack = nullptr;  // the low stack its fiber runs on (lowest usable address)
+  size_t stack_bytes = 0;
+  // Processor state that belongs to the context while it is switched out.
+  uint32_t cpsr = 0;
+  uint32_t abort_return = 0;
 };
 
 // Tasks waiting on one object, in arrival order or by priority (ties in arrival order). The
@@ -103,7 +111,6 @@ struct Task final : Context {
   Task* ready_prev = nullptr;
   Task* ready_next = nullptr;
   bool ready = false;
-  bool on_stack = false;  // its thread has run code that has not been abandoned
   // Suspension
   WaitQueue* waiting_on = nullptr;
   TimerEntry wake;
@@ -138,16 +145,24 @@ struct Idle final : Context {
 struct Kernel {
   // Machine
   machine::Config config;
-  bool started = false;           // a kernel thread exists
+  bool started = false;           // a machine thread exists
   bool scheduler_started = false;
-  Context* running = nullptr;     // holds the baton (frozen in place while paused)
+  Context* running = nullptr;     // the running context (frozen in place while paused)
   Context* paused = nullptr;      // the context the controller stopped, or null
   Idle* idle = nullptr;
   Task* current_task = nullptr;   // owns the processor among tasks (ready, last dispatched)
-  std::binary_semaphore controller{0};
+  std::binary_semaphore controller{0};  // the machine stopped: the controller goes on
   std::atomic<bool> pause_requested{false};
   bool stop_requested = false;
   Nanos pause_at = kNever;        // run_until's end: pause once time would pass it
+
+  // The machine thread and its own context
+  std::unique_ptr<port::LowThread> host;
+  pthread_t host_id{};
+  std::binary_semaphore host_go{0};  // the controller lets the machine run (or end)
+  bool host_exit = false;
+  boost::context::fiber home;       // the machine thread's context while a firmware one runs
+  boost::context::fiber* leaving = nullptr;  // where the context switched away from is kept
 
   // Outside inputs
   std::mutex inbox_mutex;
@@ -214,29 +229,33 @@ Kernel& kernel();
 extern Nanos g_now;
 extern Nanos g_step;
 extern std::atomic<Nanos> g_deadline;
-extern thread_local Context* t_self;
 
 // ---- Scheduler (scheduler.cpp) ----
 
 void service(Context* self);           // a preemption point that found work
 void lower_deadline(Nanos when);
 void switch_to(Context* next);
-void wait_for_baton(Context* self);
 Context* choose();
 void dispatch_if_needed();
 void start_scheduler [[noreturn]] ();
 void wait_until(arm926::WakeCondition woken, void* context);
-void launch(Context* c, std::function<void()> body);
-void abandon(Task* t);                  // its thread leaves the old stack and waits for a start
-void end_thread(Context* c);            // its thread exits; joined
+// A fresh fiber that starts at the base of the context's stack; a fiber the context had is
+// dropped with its frames.
+void launch(Context* c);
+void release_stack(Context* c);         // the fiber dropped, and the stack unmapped
+// The body of a context's fiber, below the switch that first enters it.
+[[noreturn]] void task_body(Task* t);
+[[noreturn]] void hisr_body(Hisr* h);
+[[noreturn]] void idle_body(Idle* idle);
 
-// The caller's standing in a kernel call.
-inline bool holds_baton() {
-  Context* self = t_self;
-  return self != nullptr && self == kernel().running;
+// The caller's context: while the machine runs, code runs only in its running context. Null
+// while the machine is paused or stopped, when only the controller calls.
+inline Context* running_context() {
+  Kernel& k = kernel();
+  return k.paused == nullptr ? k.running : nullptr;
 }
-// A kernel call's entry: a preemption point for the baton holder. Calls from a host thread
-// that is not a context are allowed only while the machine is stopped or paused.
+// A kernel call's entry: a preemption point for the running context. A call from another host
+// thread while the machine runs is a fault of the caller, reported as such.
 void enter_kernel();
 
 // A kernel service from entry to return. Besides the preemption point of its entry, it runs
@@ -263,9 +282,8 @@ inline NU_TASK* writable(NU_TASK* cb) {
 }
 
 inline Task* calling_task() {  // the calling task, or null (HISR, LISR, idle, outside)
-  Context* self = t_self;
-  if (self == nullptr || self != kernel().running || self->kind != Context::Kind::kTask)
-    return nullptr;
+  Context* self = running_context();
+  if (self == nullptr || self->kind != Context::Kind::kTask) return nullptr;
   return arm926::in_interrupt() ? nullptr : static_cast<Task*>(self);
 }
 inline bool interrupt_context() { return arm926::in_interrupt(); }

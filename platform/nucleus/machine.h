@@ -1,19 +1,21 @@
 // The controller of the simulated machine: how phonesim and the tests start the kernel, let
 // simulated time run, stop it, and tear everything down.
 //
-// The controller is an ordinary host thread (not a task). After start() the machine is paused:
-// nothing runs until run_until(), run_for() or resume(). While paused, every kernel thread is
-// held still at a definite simulated time, and the controller may inspect and change the models,
-// post inputs, and make kernel calls that do not suspend (they take effect when the machine
-// runs again). shutdown() ends every thread of the kernel and leaves the process as before
-// start(), so tests can start a fresh machine for each case.
+// The controller is an ordinary host thread (not a task). Every context of the machine (tasks,
+// HISRs, the idle loop) runs on one host thread of the kernel's own, the machine thread. After
+// start() the machine is paused: nothing runs until run_until(), run_for() or resume(). While
+// paused, every context is held still at a definite simulated time, and the controller may
+// inspect and change the models, post inputs, and make kernel calls that do not suspend (they
+// take effect when the machine runs again). shutdown() ends the machine thread, leaves every
+// context's stack and leaves the process as before start(), so tests can start a fresh machine
+// for each case.
 //
 //   nucleus::machine::start({}, [] { Application_Initialize(nullptr); });
 //   nucleus::machine::run_for(200 * sim::kMilli);   // returns with the machine paused
 //   ...inspect...
 //   nucleus::machine::shutdown();
 //
-// The boot function runs on the kernel's own thread when the machine first runs: it is the
+// The boot function runs in the idle context when the machine first runs: it is the
 // reset path of the board (which ends in INC_Initialize and never returns), or, for tests, an
 // application-initialise function; when it returns, the scheduler starts.
 
@@ -21,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +40,7 @@ enum class Speed : uint8_t {
 struct Config {
   Speed speed = Speed::kFast;
   sim::Nanos access_step = 100;          // simulated time per register access or kernel call
-  size_t thread_stack_bytes = 1u << 20;  // host stack of each task and HISR (mapped lazily)
+  size_t thread_stack_bytes = 1u << 20;  // host stack of each context (mapped lazily)
 };
 
 enum class Stop : uint8_t {
@@ -60,9 +63,9 @@ void pause();
 // return at the next preemption point, with the machine paused there.
 void request_stop();
 
-// Stops the machine if it runs, ends and joins every kernel thread and forgets every kernel
+// Stops the machine if it runs, ends and joins the machine thread and forgets every kernel
 // object (control blocks are left as they are), the events, the interrupt inputs and the CPU
-// state. Threads leave their stacks without unwinding them, as a reset would.
+// state. Contexts leave their stacks without unwinding them, as a reset would.
 //
 // The machine can only be stopped at a preemption point (a kernel call, a register access) or
 // while idle: a loop that does neither holds the processor for ever, as on the device.
@@ -83,5 +86,11 @@ struct Switch {
 };
 void trace_switches(bool on);  // also clears the trace
 std::vector<Switch> switch_trace();
+
+// Every context of the machine, one a line, for a person at a debugger: its kind and name, its
+// state, its priority, the low stack it runs on and, when it is switched out, the stack pointer
+// its registers are saved at (scripts/nucleus.gdb turns that into a backtrace). Also callable
+// from gdb as `call nucleus_contexts()`, which prints to stderr.
+void describe_contexts(std::FILE* out);
 
 }  // namespace nucleus::machine

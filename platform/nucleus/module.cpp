@@ -102,7 +102,7 @@ NU_MEMORY_REGION* region_of(NU_MEMORY_REGION* r) {
 }
 
 // An abort named to the module's handler, then resolved (or not) by the fault-return hook in
-// the faulting thread's own mode, after which the access is retried.
+// the faulting context's own mode, after which the access is retried.
 void deliver_abort(uint32_t address, UNSIGNED exception) {
   Kernel& k = kernel();
   NU_MODULE* m = system_module();

@@ -407,7 +407,7 @@ STATUS NU_Register_LISR(INT vector, VOID (*new_lisr)(INT), VOID (**old_lisr)(INT
 /* Sets the processor's I and F bits to new_level (NU_DISABLE_INTERRUPTS or
  * NU_ENABLE_INTERRUPTS) and returns the previous level. NU_Control_Interrupts also makes the
  * level the one NU_Restore_Interrupts returns to; NU_Local_Control_Interrupts changes only the
- * running thread. A pending interrupt is taken as soon as it is unmasked. */
+ * running context. A pending interrupt is taken as soon as it is unmasked. */
 INT NU_Control_Interrupts(INT new_level);
 INT NU_Local_Control_Interrupts(INT new_level);
 VOID NU_Restore_Interrupts(VOID);
@@ -529,7 +529,7 @@ STATUS NU_Detach_Memory_Region(NU_MODULE *module, NU_MEMORY_REGION *region);
 STATUS NU_Memory_Region_Information(NU_MEMORY_REGION *region, CHAR *name,
                                     VOID **start_address, UNSIGNED *size, UNSIGNED *options);
 
-/* The module's handler of memory faults and other exceptions: called in the faulting thread
+/* The module's handler of memory faults and other exceptions: called in the faulting context
  * with the fault status as the exception (an instruction-fetch fault adds 16). The previous
  * handler, or null, is stored through old_handler when it is not null. */
 STATUS NU_Register_Exception_Handler(NU_MODULE *module, NU_EXCEPTION_HANDLER handler,
@@ -595,7 +595,7 @@ NU_VECTOR_HOOK NU_Set_Vector_Hook(NU_VECTOR_HOOK hook);   /* returns the old one
 
 /* The kernel's exception entries, for the literals of the vector table: software interrupt,
  * prefetch abort and data abort. An abort names the fault to the current module's exception
- * handler, then calls the fault-return hook in the faulting thread, in the mode it faulted in;
+ * handler, then calls the fault-return hook in the faulting context, in the mode it faulted in;
  * when that returns the faulting access is retried. */
 VOID TCT_Software_Interrupt(VOID);
 VOID TCT_Prefetch_Abort(VOID);

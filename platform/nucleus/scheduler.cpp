@@ -1,16 +1,16 @@
-// The scheduler: the baton, the ready lists, suspension, the preemption point, simulated time
-// and its events, the idle loop, and the controller of the machine.
-
-#include <sys/resource.h>
+// The scheduler: contexts and switching, the ready lists, suspension, the preemption point,
+// simulated time and its events, the idle loop, and the controller of the machine.
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <new>
+#include <sstream>
 
 #include "platform/arm926/cpu.h"
+#include "platform/arm926/mmu.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/kernel.h"
 #include "platform/nucleus/machine.h"
@@ -20,7 +20,6 @@ namespace nucleus::detail {
 Nanos g_now = 0;
 Nanos g_step = 100;
 std::atomic<Nanos> g_deadline{kNever};
-thread_local Context* t_self = nullptr;
 
 Kernel& kernel() {
   static Kernel k;
@@ -135,21 +134,95 @@ Context* choose() {
   return k.idle;
 }
 
-void wait_for_baton(Context* self) {
-  self->go.acquire();
-  if (self->action == Context::Action::kAbandon) {
-    self->action = Context::Action::kRun;
-    siglongjmp(self->base, 1);
+// ---- Contexts ----
+
+namespace {
+
+// A context's fiber runs on the context's own low stack, which outlives the fiber (a reset task
+// starts a new one on it): the fiber never gives it back.
+struct ContextStack {
+  Context* c;
+  boost::context::stack_context allocate() {
+    boost::context::stack_context s;
+    s.size = c->stack_bytes;
+    s.sp = static_cast<char*>(c->stack) + c->stack_bytes;
+    return s;
   }
-  if (self->action == Context::Action::kExit) siglongjmp(self->base, 2);
-  arm926::set_cpsr(self->cpsr);
+  void deallocate(boost::context::stack_context&) noexcept {}
+};
+
+// Lets go of a fiber without unwinding its stack: its destructor would resume it to run the
+// destructors of every frame on it, and an abandoned stack's code must never run again.
+void drop(boost::context::fiber& f) {
+  if (!f) return;
+  alignas(boost::context::fiber) static unsigned char sink[sizeof(boost::context::fiber)];
+  new (sink) boost::context::fiber(std::move(f));
+}
+
+// The processor state a context carries while it is switched out.
+void save_state(Context* c) {
+  c->cpsr = arm926::cpsr();
+  c->abort_return = arm926::mmu_abort_return_address();
+}
+void restore_state(const Context* c) {
+  arm926::set_cpsr(c->cpsr);
+  arm926::mmu_set_abort_return_address(c->abort_return);
+}
+
+// Every switch lands in the context switched to, which keeps the one it came from where that
+// one asked.
+void landed(boost::context::fiber&& from) { *kernel().leaving = std::move(from); }
+
+// Goes on in `target`; returns when something switches back to the caller, whose continuation
+// is kept in `keep`.
+void jump(boost::context::fiber* keep, boost::context::fiber& target) {
+  kernel().leaving = keep;
+  landed(std::move(target).resume());
+}
+
+[[noreturn]] void context_body(Context* c) {
+  switch (c->kind) {
+    case Context::Kind::kTask: task_body(static_cast<Task*>(c));
+    case Context::Kind::kHisr: hisr_body(static_cast<Hisr*>(c));
+    case Context::Kind::kIdle: idle_body(static_cast<Idle*>(c));
+  }
+  std::abort();
+}
+
+size_t round_to_page(size_t n) { return (n + 4095) & ~size_t{4095}; }
+
+}  // namespace
+
+Context::~Context() { release_stack(this); }
+
+void launch(Context* c) {
+  if (!c->stack) {
+    const size_t bytes = kernel().config.thread_stack_bytes;
+    c->stack_bytes = round_to_page(bytes < 65536 ? 65536 : bytes);
+    c->stack = port::map_low_stack(c->stack_bytes);
+  }
+  drop(c->fiber);
+  c->fiber = boost::context::fiber(std::allocator_arg, ContextStack{c},
+                                   [c](boost::context::fiber&& from) -> boost::context::fiber {
+                                     landed(std::move(from));
+                                     restore_state(c);
+                                     context_body(c);
+                                   });
+}
+
+void release_stack(Context* c) {
+  drop(c->fiber);
+  if (!c->stack) return;
+  port::unmap_low_stack(c->stack, c->stack_bytes);
+  c->stack = nullptr;
+  c->stack_bytes = 0;
 }
 
 void switch_to(Context* next) {
   Kernel& k = kernel();
   Context* self = k.running;
   if (next == self) return;
-  self->cpsr = arm926::cpsr();
+  save_state(self);
   if (k.tracing) k.trace.push_back({g_now, self->trace_name(), next->trace_name()});
   if (next->kind == Context::Kind::kTask) {
     Task* t = static_cast<Task*>(next);
@@ -157,15 +230,15 @@ void switch_to(Context* next) {
     k.current_task = t;
   }
   k.running = next;
-  next->go.release();
-  wait_for_baton(self);
+  jump(&self->fiber, next->fiber);
+  restore_state(self);
 }
 
 void dispatch_if_needed() {
   Kernel& k = kernel();
-  Context* self = t_self;
-  if (!k.scheduler_started || self == nullptr || self != k.running ||
-      self->kind != Context::Kind::kTask || arm926::in_interrupt())
+  Context* self = running_context();
+  if (!k.scheduler_started || self == nullptr || self->kind != Context::Kind::kTask ||
+      arm926::in_interrupt())
     return;
   Context* next = choose();
   if (next != self) switch_to(next);
@@ -210,29 +283,6 @@ void activate(Hisr* h) {
   }
 }
 
-// ---- Threads ----
-
-void launch(Context* c, std::function<void()> body) {
-  const size_t bytes = kernel().config.thread_stack_bytes;
-  c->thread = std::make_unique<port::LowThread>(bytes, std::move(body), "nucleus");
-}
-
-void abandon(Task* t) {
-  if (!t->on_stack) return;
-  t->action = Context::Action::kAbandon;
-  t->go.release();
-  t->parked.acquire();
-  t->on_stack = false;
-}
-
-void end_thread(Context* c) {
-  if (!c->thread) return;
-  c->action = Context::Action::kExit;
-  c->go.release();
-  c->thread->join();
-  c->thread.reset();
-}
-
 // ---- Time, events and the preemption point ----
 
 namespace {
@@ -258,10 +308,19 @@ void anchor_wall_clock() {
 
 bool realtime() { return kernel().config.speed == machine::Speed::kRealtime; }
 
-// At real-time speed, busy code must not carry simulated time ahead of the wall clock.
+// How far simulated time may trail the wall clock at `realtime` speed while the machine idles:
+// well under a display frame, and ten ticks to a host wake-up.
+constexpr Nanos kRealtimeBatch = 10 * sim::kMilli;
+
+void wait_outside(int64_t until_wall_ns);
+
+// At real-time speed, busy code must not carry simulated time ahead of the wall clock. The
+// wait ends early for an outside input or a pause, which are served first.
 void hold_back_to_wall_clock() {
+  Kernel& k = kernel();
   const Nanos wall = sim_from_wall();
-  if (g_now > wall + sim::kMilli) std::this_thread::sleep_for(std::chrono::nanoseconds(g_now - wall));
+  if (g_now > wall + sim::kMilli)
+    wait_outside(k.wall_anchor_ns + static_cast<int64_t>(g_now - k.sim_anchor));
 }
 
 void run_due_events() {
@@ -302,12 +361,14 @@ void recompute_deadline() {
   if (k.inbox_pending.load() || k.pause_requested.load()) g_deadline.store(0);
 }
 
+// The machine stops in `self`, the running context: the machine thread's own context tells
+// the controller, and comes back here when the machine runs again.
 void pause_here(Context* self) {
   Kernel& k = kernel();
-  self->cpsr = arm926::cpsr();
+  save_state(self);
   k.paused = self;
-  k.controller.release();
-  wait_for_baton(self);
+  jump(&self->fiber, k.home);
+  restore_state(self);
 }
 
 void attention() { g_deadline.store(0, std::memory_order_relaxed); }
@@ -315,8 +376,7 @@ void attention() { g_deadline.store(0, std::memory_order_relaxed); }
 void bus_access() {
   g_now += g_step;
   if (g_now >= g_deadline.load(std::memory_order_relaxed)) [[unlikely]] {
-    Context* self = t_self;
-    if (self != nullptr && self == kernel().running) service(self);
+    if (Context* self = running_context()) service(self);
   }
 }
 
@@ -350,15 +410,12 @@ void service(Context* self) {
 }
 
 void enter_kernel() {
-  Context* self = t_self;
-  Kernel& k = kernel();
-  if (self != nullptr && self == k.running) {
-    g_now += g_step;
-    if (g_now >= g_deadline.load(std::memory_order_relaxed)) service(self);
-    return;
-  }
-  if (k.started && k.paused == nullptr)
-    fatal("a kernel call from a host thread that is not a task, while the machine runs");
+  Context* self = running_context();
+  if (self == nullptr) return;  // the controller, with the machine paused or stopped
+  if (!pthread_equal(pthread_self(), kernel().host_id)) [[unlikely]]
+    fatal("a kernel call from a host thread that is not the machine's, while the machine runs");
+  g_now += g_step;
+  if (g_now >= g_deadline.load(std::memory_order_relaxed)) service(self);
 }
 
 KernelCall::KernelCall() {
@@ -377,6 +434,8 @@ KernelCall::~KernelCall() {
 
 namespace {
 
+// The machine thread waits for the outside world: an input, a pause, or the wall-clock time
+// given (a negative time: no end).
 void wait_outside(int64_t until_wall_ns) {
   Kernel& k = kernel();
   std::unique_lock<std::mutex> lock(k.inbox_mutex);
@@ -415,8 +474,19 @@ void idle_time(Context* self) {
   if (next != kNever && next <= g_now) return;
   // Far behind the wall clock (a long busy stretch): forget the debt rather than race.
   if (sim_from_wall() > g_now + 50 * sim::kMilli) anchor_wall_clock();
+  // The wall clock has passed the next event already: catch up without waiting.
+  if (next != kNever && next <= sim_from_wall()) {
+    g_now = next;
+    return;
+  }
+  // Wait until the wall clock is a batch past the next event, so that a run of close events
+  // (the 1 ms tick above all) costs the host one wake-up per batch rather than one each.
+  // Simulated time trails the wall clock by at most the batch; outside inputs end the wait at
+  // once.
   const int64_t target =
-      next == kNever ? -1 : k.wall_anchor_ns + static_cast<int64_t>(next - k.sim_anchor);
+      next == kNever
+          ? -1
+          : k.wall_anchor_ns + static_cast<int64_t>(next + kRealtimeBatch - k.sim_anchor);
   wait_outside(target);
   const Nanos wall = sim_from_wall();
   const Nanos reached = next == kNever ? wall : std::min(next, wall);
@@ -443,11 +513,11 @@ void start_scheduler() {
 }
 
 // The processor stopped until `woken` answers true (for a wait for interrupt: an input is
-// asserted, masked or not): time passes as in the idle loop, but on the stopped thread, which
-// keeps the baton.
+// asserted, masked or not): time passes as in the idle loop, but in the stopped context, which
+// keeps the processor.
 void wait_until(arm926::WakeCondition woken, void* context) {
-  Context* self = t_self;
-  if (!holds_baton()) return;
+  Context* self = running_context();
+  if (self == nullptr) return;
   Kernel& k = kernel();
   for (;;) {
     run_due_events();
@@ -464,6 +534,11 @@ void wait_until(arm926::WakeCondition woken, void* context) {
     idle_time(self);
   }
   recompute_deadline();
+}
+
+void idle_body(Idle* idle) {
+  idle->boot();
+  start_scheduler();
 }
 
 }  // namespace nucleus::detail
@@ -520,20 +595,40 @@ using namespace nucleus::detail;
 
 namespace {
 
-void idle_thread_main(Idle* idle) {
-  t_self = idle;
-  if (sigsetjmp(idle->base, 1) != 0) return;  // shutdown
-  wait_for_baton(idle);
-  idle->boot();
-  start_scheduler();
+// The stack of the running context, for code that asks the port where it runs (the panic's
+// stack copy). The caller's own frame must lie on it: a host thread that is not the machine's
+// gets its own stack from the port instead.
+bool context_stack(uintptr_t* low, uintptr_t* high) {
+  const Context* c = running_context();
+  if (c == nullptr || c->stack == nullptr) return false;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(c->stack);
+  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (here < base || here >= base + c->stack_bytes) return false;
+  *low = base;
+  *high = base + c->stack_bytes;
+  return true;
+}
+
+// Only the machine thread's own context runs on its stack; firmware runs on the contexts'.
+constexpr size_t kMachineThreadStack = 256 * 1024;
+
+// The machine thread: between runs it waits for the controller; a run goes on in the context
+// that paused, until a context pauses again.
+void machine_thread() {
+  Kernel& k = kernel();
+  for (;;) {
+    k.host_go.acquire();
+    if (k.host_exit) return;
+    jump(&k.home, k.running->fiber);
+    k.controller.release();
+  }
 }
 
 void resume_paused() {
   Kernel& k = kernel();
-  Context* c = k.paused;
   k.paused = nullptr;
   anchor_wall_clock();
-  c->go.release();
+  k.host_go.release();
 }
 
 void request_pause_from_outside() {
@@ -562,10 +657,14 @@ void start(const Config& config, std::function<void()> boot) {
   k.idle = new Idle();
   k.idle->boot = std::move(boot);
   k.idle->cpsr = arm926::cpsr();
+  launch(k.idle);
   k.running = k.idle;
   k.paused = k.idle;
+  k.host_exit = false;
+  k.host = std::make_unique<port::LowThread>(kMachineThreadStack, &machine_thread, "machine");
+  k.host_id = k.host->handle();
+  port::set_stack_query(&context_stack);
   k.started = true;
-  launch(k.idle, [idle = k.idle] { idle_thread_main(idle); });
 }
 
 Stop run_until(sim::Nanos when) {
@@ -608,10 +707,17 @@ void shutdown() {
   Kernel& k = kernel();
   if (!k.started) return;
   pause();
-  // Every thread now waits for its semaphore; each leaves its stack and ends.
-  for (NU_TASK* cb : std::vector<NU_TASK*>(k.tasks)) end_thread(static_cast<Task*>(cb->tc_kernel));
-  for (NU_HISR* cb : std::vector<NU_HISR*>(k.hisrs)) end_thread(static_cast<Hisr*>(cb->tc_kernel));
-  end_thread(k.idle);
+  // Every context is switched out: each leaves its stack, and the machine thread ends.
+  for (NU_TASK* cb : k.tasks) release_stack(static_cast<Task*>(cb->tc_kernel));
+  for (NU_HISR* cb : k.hisrs) release_stack(static_cast<Hisr*>(cb->tc_kernel));
+  release_stack(k.idle);
+  k.host_exit = true;
+  k.host_go.release();
+  k.host->join();
+  k.host.reset();
+  k.host_exit = false;
+  k.host_id = pthread_t{};
+  port::set_stack_query(nullptr);
   forget_all_objects();
   delete k.idle;
   k.idle = nullptr;
@@ -646,6 +752,8 @@ void shutdown() {
   g_deadline.store(kNever);
   while (k.controller.try_acquire()) {
   }
+  while (k.host_go.try_acquire()) {
+  }
 }
 
 bool started() { return kernel().started; }
@@ -666,4 +774,58 @@ void trace_switches(bool on) {
 
 std::vector<Switch> switch_trace() { return kernel().trace; }
 
+namespace {
+
+const char* task_state(DATA_ELEMENT status) {
+  static const char* const kNames[] = {
+      "ready",      "suspended",     "sleeping",           "on a mailbox",  "on a queue",
+      "on a pipe",  "on a semaphore", "on an event group", "on a partition", "on memory",
+      "on a driver", "finished",      "terminated",
+  };
+  return status < sizeof kNames / sizeof kNames[0] ? kNames[status] : "?";
+}
+
+// Where a switched-out context's registers are saved: the fiber prints it.
+std::string saved_at(const Context* c) {
+  if (!c->fiber) return "-";
+  std::ostringstream text;
+  text << c->fiber;
+  return text.str();
+}
+
+void describe(std::FILE* out, const Context* c, const char* kind, std::string state, int priority) {
+  Kernel& k = kernel();
+  if (c == k.running) state += k.paused == c ? " (running, paused here)" : " (running)";
+  const auto low = reinterpret_cast<uintptr_t>(c->stack);
+  std::fprintf(out, "%-4s %-8s %-34s %4d  stack 0x%08lx-0x%08lx  saved sp %s\n", kind,
+               c->trace_name().c_str(), state.c_str(), priority, static_cast<unsigned long>(low),
+               static_cast<unsigned long>(low + c->stack_bytes), saved_at(c).c_str());
+}
+
+}  // namespace
+
+void describe_contexts(std::FILE* out) {
+  Kernel& k = kernel();
+  if (!k.started) {
+    std::fprintf(out, "no machine\n");
+    return;
+  }
+  describe(out, k.idle, "idle", k.scheduler_started ? "idle loop" : "booting", -1);
+  for (NU_HISR* cb : k.hisrs) {
+    const auto* h = static_cast<const Hisr*>(cb->tc_kernel);
+    describe(out, h, "hisr",
+             h->queued ? "activated x" + std::to_string(cb->tc_activation_count) : "waiting",
+             cb->tc_priority);
+  }
+  for (NU_TASK* cb : k.tasks) {
+    describe(out, static_cast<const Task*>(cb->tc_kernel), "task", task_state(cb->tc_status),
+             cb->tc_priority);
+  }
+}
+
 }  // namespace nucleus::machine
+
+// For gdb: `call nucleus_contexts()`.
+extern "C" __attribute__((used, noinline)) void nucleus_contexts() {
+  nucleus::machine::describe_contexts(stderr);
+}

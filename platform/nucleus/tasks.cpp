@@ -1,8 +1,6 @@
-// Task services. A task's code runs on a host thread of our own on a low stack; the stack the
+// Task services. A task's code runs in a context of our own on a low stack; the stack the
 // caller passes is recorded in the control block as given (the firmware sizes and inspects it)
 // but not run on, because host library code needs far more than the device's few kilobytes.
-
-#include <pthread.h>
 
 #include <cstring>
 
@@ -31,39 +29,20 @@ VOID* initial_stack_pointer(const NU_TASK* cb) {
   return reinterpret_cast<VOID*>(top & ~uintptr_t{7});
 }
 
-// Leaves the processor for good: a finished or terminated task's thread waits here until the
-// task is reset (it is then sent back to its base) or deleted.
+// Leaves the processor for good: a finished or terminated task's context stays switched out
+// here until the task is reset (a fresh context starts at the base of its stack) or deleted.
 [[noreturn]] void leave_processor(Task* t) {
   Kernel& k = kernel();
   if (k.current_task == t) k.current_task = nullptr;
   for (;;) switch_to(choose());
 }
 
-void task_finished(Task* t) {
+[[noreturn]] void task_finished(Task* t) {
   writable(t->cb)->tc_status = NU_FINISHED;
   ready_remove(t);
   leave_processor(t);
 }
 
-void task_thread(Task* t) {
-  t_self = t;
-  const int why = sigsetjmp(t->base, 1);
-  if (why == 2) return;
-  if (why == 1) t->parked.release();  // the abandoner waits for us to be off the old stack
-  for (;;) {
-    t->go.acquire();
-    if (t->action == Context::Action::kExit) return;
-    if (t->action == Context::Action::kAbandon) {  // abandoned before it ever ran again
-      t->action = Context::Action::kRun;
-      t->parked.release();
-      continue;
-    }
-    arm926::set_cpsr(t->cpsr);
-    t->on_stack = true;
-    t->cb->tc_entry(t->cb->tc_argc, t->cb->tc_argv);
-    task_finished(t);
-  }
-}
 
 // Removes a task from every list it is on, whatever its state.
 void detach(Task* t) {
@@ -75,6 +54,11 @@ void detach(Task* t) {
 }
 
 }  // namespace
+
+void task_body(Task* t) {
+  t->cb->tc_entry(t->cb->tc_argc, t->cb->tc_argv);
+  task_finished(t);
+}
 
 void forget_task(NU_TASK* cb) { delete static_cast<Task*>(cb->tc_kernel); }
 
@@ -116,7 +100,7 @@ STATUS NU_Create_Task(NU_TASK* task, CHAR* name, VOID (*task_entry)(UNSIGNED, VO
   writable(task)->tc_id = TC_TASK_ID;
   k.live.insert(task);
   k.tasks.push_back(task);
-  launch(t, [t] { task_thread(t); });
+  launch(t);
   if (auto_start == NU_START) {
     make_ready(t);
     dispatch_if_needed();
@@ -130,7 +114,7 @@ STATUS NU_Delete_Task(NU_TASK* task) {
   if (!t) return NU_INVALID_TASK;
   if (!ended(task)) return NU_INVALID_DELETE;
   detach(t);
-  end_thread(t);
+  release_stack(t);
   forget(kernel().tasks, task);
   writable(task)->tc_id = 0;
   writable(task)->tc_kernel = nullptr;
@@ -143,7 +127,7 @@ STATUS NU_Reset_Task(NU_TASK* task, UNSIGNED argc, VOID* argv) {
   Task* t = task_of(task);
   if (!t) return NU_INVALID_TASK;
   if (!ended(task)) return NU_NOT_TERMINATED;
-  abandon(t);
+  launch(t);  // the old frames are left as they are, never to run again
   writable(task)->tc_argc = argc;
   writable(task)->tc_argv = argv;
   writable(task)->tc_status = NU_PURE_SUSPEND;
@@ -258,17 +242,11 @@ UNSIGNED NU_Change_Time_Slice(NU_TASK* task, UNSIGNED time_slice) {
 
 UNSIGNED NU_Check_Stack(VOID) {
   const KernelCall call;
-  // The room left on the host stack the task really runs on.
+  // The room left on the host stack the calling context really runs on.
   char here;
-  pthread_attr_t attr;
-  void* base = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-  }
-  if (!base) return 0;
-  const uintptr_t left = reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(base);
+  Context* self = running_context();
+  if (self == nullptr || self->stack == nullptr) return 0;
+  const uintptr_t left = reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(self->stack);
   return left > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UNSIGNED>(left);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/port/lowmem.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@ namespace port {
 namespace {
 constexpr size_t kGuard = 4096;
 const void* g_main_stack = nullptr;
+std::atomic<StackQuery> g_stack_query{nullptr};
 
 size_t round_to_page(size_t n) { return (n + 4095) & ~size_t{4095}; }
 }  // namespace
@@ -76,6 +78,22 @@ void LowThread::join() {
 void* LowThread::trampoline(void* self) {
   static_cast<LowThread*>(self)->body_();
   return nullptr;
+}
+
+void set_stack_query(StackQuery query) { g_stack_query = query; }
+
+bool running_stack(uintptr_t* low, uintptr_t* high) {
+  if (g_stack_query && g_stack_query(low, high)) return true;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
+  void* base = nullptr;
+  size_t size = 0;
+  pthread_attr_getstack(&attr, &base, &size);
+  pthread_attr_destroy(&attr);
+  if (base == nullptr) return false;
+  *low = reinterpret_cast<uintptr_t>(base);
+  *high = *low + size;
+  return true;
 }
 
 const void* main_stack_address() { return g_main_stack; }

@@ -19,7 +19,8 @@ void* map_low_stack(size_t bytes);
 void unmap_low_stack(void* base, size_t bytes);
 
 // A host thread whose stack, thread-local storage and thread descriptor all lie below 4 GB.
-// Every kernel task, HISR, device thread and test body runs on one.
+// The kernel's machine thread (whose contexts run on stacks of their own from
+// map_low_stack), test bodies and benchmarks run on one.
 class LowThread {
  public:
   LowThread(size_t stack_bytes, std::function<void()> body, const char* name = nullptr);
@@ -40,6 +41,14 @@ class LowThread {
   pthread_t thread_{};
   bool joinable_ = false;
 };
+
+// The host stack the caller runs on, [low, high): the running kernel context's own stack when
+// the caller is in one, otherwise the host thread's. False when neither is known.
+bool running_stack(uintptr_t* low, uintptr_t* high);
+// The kernel answers for its contexts, which share one host thread: its query returns false
+// when the caller is not in one of them.
+using StackQuery = bool (*)(uintptr_t* low, uintptr_t* high);
+void set_stack_query(StackQuery query);
 
 // An address on the process's original main-thread stack, which the kernel maps high; tests
 // use it to prove that such a pointer never crosses into a 32-bit field.

@@ -2,7 +2,10 @@
 // passes only by register accesses, kernel calls and idle jumps, outside inputs land at a
 // definite time, and the same run gives the same switch trace.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,6 +58,64 @@ TEST_F(MachineTest, ResumeAndPauseFromTheController) {
   const sim::Nanos at = sim::events().now();
   // Paused means paused: the clock stands still while the controller waits.
   EXPECT_EQ(sim::events().now(), at);
+}
+
+// Tasks, HISRs and the idle loop are contexts switched on the machine's one host thread; the
+// controller's thread runs none of them.
+TEST_F(MachineTest, EveryContextRunsOnTheMachinesOneHostThread) {
+  static NU_HISR hisr;
+  static uint8_t hisr_stack[1024];
+  static std::set<std::thread::id> seen;
+  seen.clear();
+  Boot([&] {
+    seen.insert(std::this_thread::get_id());
+    hisr = NU_HISR{};
+    NU_Create_HISR(&hisr, name("HISR"), [] { seen.insert(std::this_thread::get_id()); }, 1,
+                   hisr_stack, sizeof hisr_stack);
+    for (const char* n : {"A", "B"}) {
+      Spawn(n, 10, [] {
+        for (int i = 0; i < 3; ++i) {
+          seen.insert(std::this_thread::get_id());
+          NU_Activate_HISR(&hisr);
+          NU_Relinquish();
+        }
+      });
+    }
+  });
+  machine::run_for(5 * sim::kMilli);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(*seen.begin(), std::this_thread::get_id());
+  NU_Delete_HISR(&hisr);
+}
+
+// What a person at a debugger sees: every context, its state, and where a switched-out one's
+// registers are saved.
+TEST_F(MachineTest, TheContextListShowsEveryContextWithItsState) {
+  static NU_SEMAPHORE never;
+  Boot([&] {
+    never = NU_SEMAPHORE{};
+    NU_Create_Semaphore(&never, name("NEVER"), 0, NU_FIFO);
+    Spawn("WAITER", 10, [] { NU_Obtain_Semaphore(&never, NU_SUSPEND); });
+    Spawn("SLEEPER", 12, [] { NU_Sleep(1000); });
+    Spawn("DONE", 14, [] {});
+  });
+  machine::run_for(5 * sim::kMilli);
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  machine::describe_contexts(out);
+  std::fclose(out);
+  const std::string list(text, size);
+  std::free(text);
+  for (const char* line : {"idle (idle)   idle loop (running, paused here)",
+                           "hisr SYSTEM   waiting", "task WAITER   on a semaphore",
+                           "task SLEEPER  sleeping", "task DONE     finished"}) {
+    EXPECT_NE(list.find(line), std::string::npos) << line << " in\n" << list;
+  }
+  // Each context's own low stack, and a saved stack pointer inside it.
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 5) << list;
+  EXPECT_EQ(list.find("saved sp -"), std::string::npos) << list;
+  NU_Delete_Semaphore(&never);
 }
 
 TEST_F(MachineTest, RealtimeNeverRunsAheadOfTheWallClock) {

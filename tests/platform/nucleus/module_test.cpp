@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/arm926/cpu.h"
+#include "platform/arm926/mmu.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "platform/port/addr.h"
@@ -118,6 +119,24 @@ TEST_F(ModuleTest, AbortsAreNamedThenResolvedInTheFaultingTask) {
   EXPECT_EQ(g_hook_mode, arm926::kUser);
   EXPECT_EQ(g_hook_task, me);
   EXPECT_EQ(mode_after, arm926::kUser);
+}
+
+// An abort handler may sleep while another task takes an abort of its own: each finds the
+// address of its own faulting access when it goes on.
+TEST_F(ModuleTest, TheAbortReturnAddressBelongsToTheFaultingTask) {
+  std::vector<uint32_t> after_sleep;
+  RunInTask([&] {
+    for (uint32_t pc : {0x10001000u, 0x10002000u}) {
+      Spawn("FAULTER", 20, [&after_sleep, pc] {
+        arm926::mmu_set_abort_return_address(pc);
+        NU_Sleep(2);
+        after_sleep.push_back(arm926::mmu_abort_return_address());
+        arm926::mmu_set_abort_return_address(0);
+      });
+    }
+    NU_Sleep(5);
+  });
+  EXPECT_EQ(after_sleep, (std::vector<uint32_t>{0x10001000u, 0x10002000u}));
 }
 
 std::vector<NU_TASK*> g_user_mode_hook;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/nucleus/testing/kernel_test.h"
 
@@ -124,6 +125,40 @@ TEST_F(TaskTest, ResetStartsATaskAfreshWithNewArguments) {
     EXPECT_EQ(NU_Resume_Task(&task), NU_INVALID_TASK);
   }, 10);
   EXPECT_EQ(argcs, (std::vector<UNSIGNED>{1, 2}));
+}
+
+// A reset, a deletion or the machine's end leaves a task's stack as the processor would: the
+// frames on it never run again, not even their destructors.
+int g_unwound = 0;
+struct Witness {
+  ~Witness() { ++g_unwound; }
+};
+
+TEST_F(TaskTest, AnAbandonedStackIsNeverUnwound) {
+  g_unwound = 0;
+  NU_TASK* kept = nullptr;
+  RunInTask([&] {
+    NU_TASK* reset = Spawn("RESET", 20, [] {
+      Witness w;
+      NU_Suspend_Task(NU_Current_Task_Pointer());
+    });
+    NU_TASK* deleted = Spawn("DELETED", 20, [] {
+      Witness w;
+      NU_Sleep(NU_SUSPEND - 1);
+    });
+    kept = Spawn("KEPT", 20, [] {
+      Witness w;
+      NU_Sleep(NU_SUSPEND - 1);
+    });
+    NU_Sleep(1);
+    NU_Terminate_Task(reset);
+    EXPECT_EQ(NU_Reset_Task(reset, 0, reset->tc_argv), NU_SUCCESS);
+    NU_Terminate_Task(deleted);
+    EXPECT_EQ(NU_Delete_Task(deleted), NU_SUCCESS);
+  }, 10);
+  EXPECT_EQ(kept->tc_status, NU_SLEEP_SUSPEND);
+  nucleus::machine::shutdown();
+  EXPECT_EQ(g_unwound, 0);
 }
 
 // Code that checks control blocks (the self tests) reads where a task's stack pointer stands:

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# phonesim as a person and a script see it, with the machine's host load beside it:
+#   idle_cpu_percent  CPU share of one core while the booted phone stands idle for 20 s in
+#                     `realtime` (goal: < 1)
+#   fast_alone_s      wall seconds of a 30 s `fast` run on its own (the anchor, same run)
+#   fast_loaded_s     the same run beside eight busy host processes at normal priority
+#   loaded_x          fast_loaded_s / fast_alone_s                                 (goal: < 2)
+#
+#   bench/sim/phonesim_bench.sh [PHONESIM]     (default build/sim/phonesim)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+phonesim=${1:-$root/build/sim/phonesim}
+work=$(mktemp -d)
+busy=()
+cleanup() {
+  for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "${sim:-}" ] && kill "$sim" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
+          --audio none)
+
+# The data folder is made once, so neither run below formats the flash.
+printf 'run 100\n' >"$work/warm.script"
+"$phonesim" "${run_args[@]}" --script "$work/warm.script" --speed fast >/dev/null
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Idle in realtime: 5 s to boot, then 20 s measured.
+printf 'run 40000\n' >"$work/idle.script"
+"$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed realtime >/dev/null &
+sim=$!
+sleep 5
+t0=$(cpu_ticks "$sim")
+sleep 20
+t1=$(cpu_ticks "$sim")
+kill "$sim"
+wait "$sim" 2>/dev/null || true
+sim=
+hz=$(getconf CLK_TCK)
+idle=$(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
+
+# 30 s of simulated time in fast, alone and beside eight busy processes.
+printf 'run 30000\n' >"$work/fast.script"
+fast_run() {
+  local s e
+  s=$(date +%s.%N)
+  "$phonesim" "${run_args[@]}" --script "$work/fast.script" --speed fast >/dev/null
+  e=$(date +%s.%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }'
+}
+alone=$(fast_run)
+for _ in 1 2 3 4 5 6 7 8; do
+  ( while :; do :; done ) &
+  busy+=($!)
+done
+loaded=$(fast_run)
+for p in "${busy[@]}"; do kill "$p"; done
+busy=()
+x=$(awk -v a="$alone" -v l="$loaded" 'BEGIN { printf "%.2f", l / a }')
+
+echo "idle_cpu_percent=$idle fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x"
