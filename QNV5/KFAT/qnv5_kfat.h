@@ -39,6 +39,9 @@ void qnv5_fs_kfat_set_time(t_dir_entry* pDE, t_uint32 dwKinds);
 void _fs_kfat_cache_get_hw_sector_offset(const t_kfat_boot_record* pKbr, t_uint32 dwCluster,
                                          t_uint32* pdwSector, t_uint32* pdwOffset);
 t_int32 qnv5_fs_kfat_cache_get_nth(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue, t_uint32 n);
+// The FAT copies a change is made in: all of them while the volume keeps them alike, else the
+// first only.
+t_uint32 qnv5_fs_kfat_fat_copies(const t_vol* pVol);
 t_int32 qnv5_fs_kfat_cache_get(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue);
 void qnv5_fs_kfat_cache_set_up_nth(t_vol* pVol, t_fat_update_log* pUpdate, t_uint32 n);
 void qnv5_fs_kfat_cache_set_up(t_vol* pVol, t_fat_update_log* pUpdate);

@@ -226,7 +226,7 @@ t_int32 Check::clean_fat() {
   const t_int32 state = qnv5_fcm_set_state(enuFCACHE_STATE_SYNC);
   if (state < 0) return state;
   const t_uint32 bad = k_.enuFAT_Type == enuKFAT12 ? KFAT12_BAD : k_.enuFAT_Type == enuKFAT16 ? KFAT16_BAD : KFAT32_BAD;
-  const t_uint32 copies = (vol_->dwFlag & enuVOLUME_FAT_MIRROR) ? k_.dwNumFATs : 1;
+  const t_uint32 copies = qnv5_fs_kfat_fat_copies(vol_);
   bool all = false;
   t_int32 r = QNV5_OK;
   for (t_uint32 n = 0; n < copies && r == QNV5_OK; ++n) {

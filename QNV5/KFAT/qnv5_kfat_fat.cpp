@@ -99,6 +99,10 @@ t_int32 qnv5_fs_kfat_cache_get_nth(t_vol* pVol, t_uint32 dwCluster, t_uint32* pd
   return QNV5_OK;
 }
 
+t_uint32 qnv5_fs_kfat_fat_copies(const t_vol* pVol) {
+  return (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? pVol->stBootRecord.u.kbr.dwNumFATs : 1;
+}
+
 t_int32 qnv5_fs_kfat_cache_get(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue) {
   return qnv5_fs_kfat_cache_get_nth(pVol, dwCluster, pdwValue, 0);
 }

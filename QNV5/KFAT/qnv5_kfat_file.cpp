@@ -173,6 +173,43 @@ t_boolean qnv5_fs_kfat_is_fixed_root(const t_vol* pVol, const FTE* pFTE) {
   return pFTE->dwParent == KFAT_ROOT_ID && pVol->stBootRecord.u.kbr.enuFAT_Type != enuKFAT32;
 }
 
+namespace {
+
+// Whether the chain from the file's first cluster has `c` at file offset `offset`.
+t_int32 chain_has_at(t_vol* pVol, const FTE* pFTE, t_uint32 c, t_uint32 offset) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  t_uint32 at = pFTE->dwMe;
+  for (t_uint32 o = 0; o < offset; o += k.dwClusterSizeByte) {
+    if (!qnv5_fs_kfat_is_cluster(&k, at)) return 0;
+    const t_int32 r = qnv5_fs_kfat_cache_get(pVol, at, &at);
+    if (r < 0) return r;
+  }
+  return at == c ? 1 : 0;
+}
+
+// A chain that runs in a circle would be read round and round up to the file's size. Each
+// walk step compares the new cluster with a mark left at the last power-of-two cluster index
+// (Brent's cycle finding): on a circle the walk meets the mark again within twice the
+// circle's length. The mark can be stale when the chain changed behind it (a truncation and
+// a new allocation), so a meeting is confirmed from the first cluster before it counts.
+t_int32 check_loop(t_vol* pVol, FTE* pFTE, t_uint32 next, t_uint32 offset) {
+  t_kfat_file_table_entry& f = pFTE->u.kfat;
+  if (next == f.dwLoopMark && offset != f.dwLoopMarkOffset) {
+    const t_int32 r = chain_has_at(pVol, pFTE, f.dwLoopMark, f.dwLoopMarkOffset);
+    if (r < 0) return r;
+    if (r == 1) return QNV5_EFAT;
+    f.dwLoopMark = 0;
+  }
+  const t_uint32 index = offset >> kbr_of(pVol).dwClusterSizeByteBits;
+  if ((index & (index - 1)) == 0) {
+    f.dwLoopMark = next;
+    f.dwLoopMarkOffset = offset;
+  }
+  return QNV5_OK;
+}
+
+}  // namespace
+
 t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSector) {
   const t_kfat_boot_record& k = kbr_of(pVol);
   if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) return QNV5_EFAT;
@@ -184,6 +221,8 @@ t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSect
   if (r < 0) return r;
   if (next >= qnv5_fs_kfat_reserved_value(&k)) return QNV5_EEOC;
   if (!qnv5_fs_kfat_is_cluster(&k, next)) return QNV5_EFAT;
+  const t_int32 loop = check_loop(pVol, pFTE, next, f.dwCacheOffset + k.dwClusterSizeByte);
+  if (loop < 0) return loop;
   f.dwCluster = next;
   f.dwCacheCluster = next;
   f.dwCacheOffset += k.dwClusterSizeByte;

@@ -280,6 +280,10 @@ typedef struct {
   t_uint32 dwNameType;
   t_kfat_eod_info stEODI;
   void* pFastSeek;  // the fast-seek table, absent by default
+  // A cluster the walk passed at a power-of-two cluster index, and the file offset it starts:
+  // meeting it again at another offset means the chain runs in a circle.
+  t_uint32 dwLoopMark;
+  t_uint32 dwLoopMarkOffset;
 } t_kfat_file_table_entry;
 
 // A file's fast-seek table: the cluster found at every multiple of the interval, kept in a

@@ -155,6 +155,11 @@ t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t
     if (r == QNV5_OK) r = short_is_eio(qnv5_fs_kfat_file_write(v, pFTE, dwOffset, pBuff, dwCount, flags), dwCount);
   }
 
+  // The new size (and, through the write record, the new clusters) must not reach the card
+  // before the bytes it covers: a power loss between them would show whatever the sectors
+  // held before, a deleted file's bytes perhaps. The file's sectors left in the cache go out
+  // first; they were due at its close anyway.
+  if (r == QNV5_OK && grows) r = qnv5_bcm_sync_file(pFTE, 0);
   if (r == QNV5_OK) {
     t_dir_entry& e = pFTE->u.kfat.stDir;
     qnv5_fs_kfat_set_time(&e, enuTIME_ACCESS | enuTIME_WRITE);

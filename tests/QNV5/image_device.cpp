@@ -78,7 +78,10 @@ t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool 
   } else if (static_cast<size_t>(done) != bytes) {
     return QNV5_EIO;
   }
-  if (write_it) sectors_written_ += allowed;
+  if (write_it) {
+    sectors_written_ += allowed;
+    for (uint32_t i = 0; i < allowed; ++i) written_.insert(sector + i);
+  }
   if (allowed < count) return QNV5_EIO;
   return static_cast<t_int32>(count);
 }

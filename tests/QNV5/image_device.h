@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,8 @@ class ImageDevice {
     refused_ = false;
   }
   bool refused() const { return refused_; }
+  // The sectors written since the last call, so that a test can put back just those.
+  std::set<uint32_t> take_written() { return std::exchange(written_, {}); }
   uint64_t sectors_written() const { return sectors_written_; }
   int reads() const { return reads_; }
   int writes() const { return writes_; }
@@ -86,6 +89,7 @@ class ImageDevice {
   uint64_t write_budget_ = UINT64_MAX;
   bool refused_ = false;
   uint64_t sectors_written_ = 0;
+  std::set<uint32_t> written_;
 };
 
 // A folder for one test, removed afterwards.

@@ -5,6 +5,7 @@
 // fsck.fat finds nothing left to say. A folder whose chain runs in a circle ends the check.
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,71 @@ TEST_F(CheckDisk, LookingChangesNothingRepairingMendsEveryProblem) {
     ASSERT_EQ(unmount(), 0);
   });
   expect_fsck_clean(m);
+}
+
+// A card damaged outside the phone: mtools wrote a three-cluster file, then its chain was made
+// to run back from its third cluster to its second and its size was set to 1 MB. Reading it
+// stops with the corruption error (in one call or sector by sector) instead of going round the
+// circle; check disk then leaves the file as fsck.fat's own repair does.
+TEST_F(CheckDisk, AChainThatRunsInACircleIsCorruptionToReadAndIsCutAsFsckCutsIt) {
+  Medium& m = formatted(8400, "-F 16 -s 1");
+  const std::string content = data(1536, 'k');
+  std::ofstream(scratch("loop"), std::ios::binary) << content;
+  qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("loop") + "' ::LOOP.BIN");
+  {
+    std::fstream img(m.image, std::ios::binary | std::ios::in | std::ios::out);
+    auto word = [&](uint64_t at, int bytes) {
+      uint8_t b[4] = {};
+      img.seekg(static_cast<std::streamoff>(at));
+      img.read(reinterpret_cast<char*>(b), bytes);
+      return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    };
+    auto put = [&](uint64_t at, uint32_t v, int bytes) {
+      img.seekp(static_cast<std::streamoff>(at));
+      img.write(reinterpret_cast<const char*>(&v), bytes);  // little-endian host
+    };
+    const uint32_t reserved = word(14, 2), fats = word(16, 1), fat_size = word(22, 2), root_entries = word(17, 2);
+    const uint64_t root = (reserved + uint64_t{fats} * fat_size) * 512;
+    uint64_t at = root;
+    for (char name[11]; at < root + root_entries * 32u; at += 32) {
+      img.seekg(static_cast<std::streamoff>(at));
+      img.read(name, 11);
+      if (std::memcmp(name, "LOOP    BIN", 11) == 0) break;
+    }
+    ASSERT_LT(at, root + root_entries * 32u);
+    const uint32_t first = word(at + 26, 2);
+    const uint32_t second = word(reserved * 512u + first * 2, 2);
+    const uint32_t third = word(reserved * 512u + second * 2, 2);
+    for (uint32_t n = 0; n < fats; ++n) put((reserved + uint64_t{n} * fat_size) * 512 + third * 2, second, 2);
+    put(at + 28, 1u << 20, 4);
+  }
+  // fsck.fat's repair, on a copy.
+  qnv5test::run("cp '" + m.image + "' '" + scratch("fsck-repaired.img") + "'");
+  qnv5test::run("fsck.fat -a '" + scratch("fsck-repaired.img") + "' >/dev/null || true");
+  const std::string by_fsck = qnv5test::run("mtype -i '" + scratch("fsck-repaired.img") + "' ::LOOP.BIN");
+  ASSERT_EQ(by_fsck, content.substr(0, 1536));
+
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(vol());
+      std::string got;
+      EXPECT_EQ(fs.read(u"LOOP.BIN", &got), QNV5_EFAT);
+      FatOps::Entry f;
+      ASSERT_EQ(fs.open(u"LOOP.BIN", &f), 0);
+      t_int32 r = 0;
+      t_uint8 sector[512];
+      for (t_uint32 at = 0; at < (1u << 20) && r >= 0; at += 512) r = fs.op().fOp.pfRead(f.get(), at, sector, 512);
+      EXPECT_EQ(r, QNV5_EFAT);
+      fs.close(f.get());
+      ASSERT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR), 0);
+      EXPECT_EQ(fs.read(u"LOOP.BIN", &got), 1536);
+    }
+    ASSERT_EQ(unmount(), 0);
+  });
+  expect_fsck_clean(m);
+  EXPECT_EQ(qnv5test::run("mtype -i " + m.mtools() + " ::LOOP.BIN"), by_fsck);
 }
 
 TEST_F(CheckDisk, RefusesAVolumeThatIsNotMountedAndATreeItCannotWalk) {

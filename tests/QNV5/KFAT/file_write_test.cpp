@@ -195,7 +195,8 @@ TEST_F(FileWrite, AnOverwriteWithoutUpdateLeavesTheEntryUntilTheFileGrows) {
 }
 
 // Writes shorter than the block cache's write-back count wait in the cache until the file is
-// synced; longer ones reach the medium at once.
+// synced; longer ones reach the medium at once. (A write that makes the file longer sends its
+// bytes out before the new size in any case, so the files here have their size already.)
 TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
   Medium& m = formatted(4000, "-F 12 -s 8");
   RunMounted(m, [&](FatOps& fs) {
@@ -203,6 +204,7 @@ TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
       SCOPED_TRACE(n);
       const std::u16string name = n == 4095 ? u"small" : u"large";
       ASSERT_EQ(fs.create(name), 0);
+      ASSERT_EQ(fs.truncate(name, n), 0);
       FatOps::Entry f;
       ASSERT_EQ(fs.open(name, &f), 0);
       const std::string data = pattern(n, static_cast<int>(n));
