@@ -14,6 +14,18 @@
 
 typedef t_volume_table_entry t_vol;
 
+// ---- The volume ----
+
+// The FAT record of a volume, and the logical device it lies on.
+inline t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
+inline const t_kfat_boot_record& kbr_of(const t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
+inline t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
+
+// The one way from a volume number (an entry's wVolId) to its volume for work on it: null when
+// the volume entry is absent or not mounted, which each caller turns into its own code
+// (QNV5_EBADF for a file's calls).
+t_vol* qnv5_fs_kfat_mounted_volume(t_uint16 wVolId);
+
 // ---- Volume layout ----
 
 // Checks sector 0 of a volume and builds the geometry of its FAT record from it (FSInfo aside):

@@ -25,7 +25,6 @@ constexpr t_uint32 kSetBytes = KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE;
 // Set when any repair was made by the last check.
 t_boolean bModified = QNV5_FALSE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 // A directory whose entries are being checked: its own entry with the scan position in it,
 // and the directory it was found in. Frames form the walk's stack; they come from the pool.
@@ -317,8 +316,8 @@ t_int32 Check::run() {
 }  // namespace
 
 t_int32 qnv5_fs_kfat_chkdsk(t_uint16 wVolId, t_uint32 dwFlags) {
-  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EACCESS;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(wVolId);
+  if (v == nullptr) return QNV5_EACCESS;
   // A read-only volume is only ever looked at.
   const t_uint32 mode = (v->dwFlag & enuVOLUME_READ_ONLY) ? static_cast<t_uint32>(enuCHKDSK_SHOW) : dwFlags & 7u;
   bModified = QNV5_FALSE;

@@ -30,7 +30,6 @@ t_dir_entry gSet[KFAT_LFN_FETCH_SLOT_COUNT];
 t_dir_entry gOld[KFAT_LFN_FETCH_SLOT_COUNT];
 t_uint8 gFirstBytes[24];
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 bool trim_marked(const FTE* d) { return d->u.kfat.sShortName[KFAT_TRIM_MARK_INDEX] == KFAT_TRIM_MARK; }
 void set_trim(FTE* d, bool on) { d->u.kfat.sShortName[KFAT_TRIM_MARK_INDEX] = on ? KFAT_TRIM_MARK : 0; }
@@ -100,13 +99,12 @@ bool trim(t_vol* pVol, FTE* pDir, t_uint32 start_cluster, t_uint32 start, t_uint
     const t_uint32 root_bytes = k.dwRootEntryCount * kEntry;
     const t_uint32 first = (start + kHw - 1) / kHw;
     t_uint32 last = (end < root_bytes ? end : root_bytes - 1) / kHw;
-    t_uint8* zero = static_cast<t_uint8*>(_ess_pstack_get(kHw, QNV5_TRUE));
-    if (zero == nullptr) return false;
+    KfatWork zero(kHw, true);
+    if (!zero.ok()) return false;
     const t_uint32 root_sector = qnv5_fs_kfat_hw_sector(&k, k.dwFirstRootSector);
     for (t_uint32 s = first; s <= last; ++s) {
-      if (qnv5_bcm_write_sector(pVol->stBootRecord.wDevId, root_sector + s, 1, zero, 0, nullptr) != 1) break;
+      if (qnv5_bcm_write_sector(pVol->stBootRecord.wDevId, root_sector + s, 1, zero.as<t_uint8>(), 0, nullptr) != 1) break;
     }
-    _ess_pstack_put(zero, kHw);
     set_position(pDir, start);
     return false;
   }
@@ -232,11 +230,10 @@ t_int32 qnv5_fs_kfat_get_directory_entry1(t_vol* pVol, FTE* pDir, t_dir_entry* p
   if (offset % unit == 0) {
     // The whole read unit comes into the cache; the entries after this one are found there.
     const t_uint32 n = size - offset < unit ? size - offset : unit;
-    t_uint8* buf = static_cast<t_uint8*>(_ess_pstack_get(n, QNV5_FALSE));
-    if (buf != nullptr) {
-      const t_int32 r = qnv5_fs_kfat_file_read(pVol, pDir, offset, buf, n);
-      if (r == static_cast<t_int32>(n)) std::memcpy(pEntry, buf, kEntry);
-      _ess_pstack_put(buf, n);
+    KfatWork buf(n, false);
+    if (buf.ok()) {
+      const t_int32 r = qnv5_fs_kfat_file_read(pVol, pDir, offset, buf.as<t_uint8>(), n);
+      if (r == static_cast<t_int32>(n)) std::memcpy(pEntry, buf.as<t_uint8>(), kEntry);
       if (r == static_cast<t_int32>(n)) return QNV5_OK;
       if (r == QNV5_EEOC) return r;
     }
@@ -314,8 +311,8 @@ t_int32 qnv5_fs_kfat_get_directory_entry(t_vol* pVol, FTE* pDir, FTE* pChild, t_
 // ---- Lookup ----
 
 t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
-  const t_vol* vol = qnv5_vm_get_volume_entry(pParent->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  const t_vol* vol = qnv5_fs_kfat_mounted_volume(pParent->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   set_trim(pParent, false);
   const bool child_blank = (pChild->dwFlags & enuFILE_FREE) != 0;
   const bool parent_blank = (pParent->dwFlags & enuFILE_FREE) != 0;
@@ -466,8 +463,8 @@ void qnv5_fs_kfat_setup_fte(const FTE* pParent, FTE* pChild) {
 // ---- Listings ----
 
 t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
@@ -480,8 +477,8 @@ t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent) {
 }
 
 t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, t_stat* pStat) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
@@ -503,8 +500,8 @@ t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDiren
 }
 
 t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, FTE* pChild) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
@@ -523,8 +520,8 @@ t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDir
 }
 
 t_int32 qnv5_fs_kfat_cleandir(FTE* pDir) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   KfatWorkEntry child;
   if (!s.ok() || !child.ok()) return QNV5_ENOMEM;

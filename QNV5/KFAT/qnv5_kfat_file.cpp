@@ -21,8 +21,6 @@ namespace {
 
 constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 bool is_dir(const FTE* p) { return (p->dwAttribute & enuFAT_ATTR_DIR) || (p->dwFlags & enuFILE_DIR); }
 
 struct WalkState {
@@ -346,8 +344,8 @@ t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32) {
 }
 
 t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwCount) {
-  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
   if (dwOffset >= pFTE->dwSize) return QNV5_EFAULT;
   t_uint32 n = dwCount;
   if (n > pFTE->dwSize - dwOffset) n = pFTE->dwSize - dwOffset;
@@ -357,17 +355,17 @@ t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32
 }
 
 t_int32 qnv5_fs_kfat_close(FTE* pFTE) {
-  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
   // The file's dirty sectors stay cached for a later sync; only the file's list of them goes.
   qnv5_bcm_sync_file(pFTE, enuBCACHE_RESET_FILE_INFO);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED) || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
+  if (v == nullptr || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
   qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
 t_int32 qnv5_fs_kfat_sync(FTE* pFTE) {
-  const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  const t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
   if (v->dwFlag & enuVOLUME_READ_ONLY) return QNV5_EROFS;
   return qnv5_bcm_sync_file(pFTE, 0);
 }

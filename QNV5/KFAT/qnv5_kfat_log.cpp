@@ -31,8 +31,6 @@ constexpr t_uint32 kTreeDepth = 127;
 const t_vol* gLastVolume = nullptr;
 t_uint32 gLastType = 0;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 
 bool removable(const t_vol* pVol) {
   const t_logical_device_table_entry* l = qnv5_ddm_get_entry(dev_of(pVol));
@@ -774,9 +772,11 @@ t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pR
     r = qnv5_fs_kfat_cache_put(pVol, &u);
     if (r == QNV5_OK) r = qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
   }
-  auto* window = static_cast<t_circular_array*>(_ess_pstack_get(sizeof(t_circular_array), QNV5_TRUE));
-  auto* sub = window != nullptr ? static_cast<t_uint32*>(_ess_pstack_get(KFAT_INDEX_CHAIN_SLOTS * 4, QNV5_TRUE)) : nullptr;
-  if (sub == nullptr && r == QNV5_OK) r = QNV5_ENOMEM;
+  KfatWork window_work(sizeof(t_circular_array), true);
+  KfatWork sub_work(KFAT_INDEX_CHAIN_SLOTS * 4, true);
+  auto* window = window_work.as<t_circular_array>();
+  auto* sub = sub_work.as<t_uint32>();
+  if ((!window_work.ok() || !sub_work.ok()) && r == QNV5_OK) r = QNV5_ENOMEM;
   if (r == QNV5_OK) {
     window->dwMaxCount = max;
     const t_uint32 copies = qnv5_fs_kfat_fat_copies(pVol);
@@ -785,9 +785,6 @@ t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pR
       r = free_backwards(pVol, pRec, n, window, sub);
     }
   }
-  if (sub != nullptr) _ess_pstack_put(sub, KFAT_INDEX_CHAIN_SLOTS * 4);
-  if (window != nullptr) _ess_pstack_put(window, sizeof(t_circular_array));
-
   const t_int32 s = qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
   if (r == QNV5_OK) r = s;
   if (qnv5_fcm_set_state(static_cast<t_uint32>(state)) < 0 && r == QNV5_OK) r = QNV5_EFCACHE_SET;

@@ -193,6 +193,13 @@ typedef enum { enuTIME_CREATE = 1, enuTIME_ACCESS = 2, enuTIME_WRITE = 4 } t_kfa
 
 #define KFAT12_CLUSTERS_MIN 4085u   // a volume with fewer data clusters is FAT12
 #define KFAT16_CLUSTERS_MAX 65524u  // one with more is FAT32
+// The formatter keeps 16 clusters away from each limit (at most 4068 on FAT12, 65508 on
+// FAT16): other systems decide the type from counts that differ from ours by a few clusters
+// (some count the two reserved entries, some compare with "at most"), and a volume near a
+// limit could be read as the other type there.
+#define KFAT_FORMAT_LIMIT_MARGIN 16u
+#define KFAT12_FORMAT_CLUSTERS_MAX (KFAT12_CLUSTERS_MIN - 1 - KFAT_FORMAT_LIMIT_MARGIN)
+#define KFAT16_FORMAT_CLUSTERS_MAX (KFAT16_CLUSTERS_MAX - KFAT_FORMAT_LIMIT_MARGIN)
 
 typedef enum { enuKFAT12 = 0, enuKFAT16 = 1, enuKFAT32 = 2, enuKFAT_NONE = 3 } t_kfat_type;
 
