@@ -72,9 +72,12 @@ t_int32 read_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, t_uint8* buf, t
   return QNV5_OK;
 }
 
+// `last`: the write's last, partial sector, whose read is tried a second time when the first
+// failed in a way that may pass (a data error the card reported), before the write fails.
 t_int32 write_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, const t_uint8* buf, t_uint32 n,
-                      t_uint32 flags, FTE* pFTE) {
+                      t_uint32 flags, FTE* pFTE, bool last = false) {
   t_bcache_entry* e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
+  if (e == nullptr && last && qnv5_bcm_get_error() == QNV5_EIO_SOFT) e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
   if (e == nullptr) return QNV5_EIO;
   std::memcpy(e->pBuff + at, buf, n);
   // A sector written through at once needs no place on the file's list; were its write to fail
@@ -131,7 +134,7 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
     const t_uint32 left = length - done;
     if (in_sector != 0 || left < kHw) {
       const t_uint32 n = kHw - in_sector < left ? kHw - in_sector : left;
-      r = writing ? write_partial(dev, sector, in_sector, buf + done, n, flags, pFTE)
+      r = writing ? write_partial(dev, sector, in_sector, buf + done, n, flags, pFTE, in_sector == 0)
                   : read_partial(dev, sector, in_sector, buf + done, n);
       if (r < 0) return r;
       done += n;

@@ -30,9 +30,12 @@ void set_name(t_physical_device_info* info, const char16_t* name) {
   for (t_uint32 i = 0; name[i] != 0 && i < QNV5_DEVICE_NAME_LENGTH; ++i) info->szDeviceName[i] = name[i];
 }
 
-t_int32 failed_transfer() {
-  qnv5_err_set_errno(QNV5_EIO);
-  return QNV5_EIO;
+// A transfer that failed: QNV5_EIO_SOFT when the card took it but its data went wrong (worth
+// one more try by the caller), QNV5_EIO otherwise.
+t_int32 failed_transfer(MMC_ERROR e = MMC_ERROR_ERROR) {
+  const t_int32 code = e == MMC_ERROR_DATA ? QNV5_EIO_SOFT : QNV5_EIO;
+  qnv5_err_set_errno(code);
+  return code;
 }
 
 bool inside_device(t_uint32 dwSector, t_uint32 dwCount) {
@@ -47,8 +50,8 @@ bool inside_codepage_area(t_uint32 dwSector, t_uint32 dwCount) {
 
 t_int32 read_sectors(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount) {
   if (_select_mmc_card() != 0) return failed_transfer();
-  if (mmc_read(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount) != MMC_ERROR_SUCCESS) {
-    return failed_transfer();
+  if (const MMC_ERROR e = mmc_read(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount); e != MMC_ERROR_SUCCESS) {
+    return failed_transfer(e);
   }
   return static_cast<t_int32>(dwCount);
 }
@@ -94,8 +97,8 @@ t_int32 mmc_read_sector(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount, voi
 t_int32 mmc_write_sector(t_uint32 dwSector, const t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount)) return failed_transfer();
   if (_select_mmc_card() != 0) return failed_transfer();
-  if (mmc_write(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount) != MMC_ERROR_SUCCESS) {
-    return failed_transfer();
+  if (const MMC_ERROR e = mmc_write(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount); e != MMC_ERROR_SUCCESS) {
+    return failed_transfer(e);
   }
   return static_cast<t_int32>(dwCount);
 }

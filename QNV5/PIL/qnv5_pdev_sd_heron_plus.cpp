@@ -19,9 +19,12 @@ constexpr t_uint32 kIoctlAlive = 9999;
 
 t_physical_device_info gInfo;
 
-t_int32 failed_transfer() {
-  qnv5_err_set_errno(QNV5_EIO);
-  return QNV5_EIO;
+// A transfer that failed: QNV5_EIO_SOFT when the card took it but its data went wrong (worth
+// one more try by the caller), QNV5_EIO otherwise.
+t_int32 failed_transfer(MMC_ERROR e = MMC_ERROR_ERROR) {
+  const t_int32 code = e == MMC_ERROR_DATA ? QNV5_EIO_SOFT : QNV5_EIO;
+  qnv5_err_set_errno(code);
+  return code;
 }
 
 bool inside_device(t_uint32 dwSector, t_uint32 dwCount) {
@@ -64,13 +67,13 @@ t_int32 sd_status(t_physical_device_info* pInfo, void*) {
 
 t_int32 sd_read_sector(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount) || _select_sd_card() != 0) return failed_transfer();
-  if (mmc_read(pBuff, dwSector, dwCount) != MMC_ERROR_SUCCESS) return failed_transfer();
+  if (const MMC_ERROR e = mmc_read(pBuff, dwSector, dwCount); e != MMC_ERROR_SUCCESS) return failed_transfer(e);
   return static_cast<t_int32>(dwCount);
 }
 
 t_int32 sd_write_sector(t_uint32 dwSector, const t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount) || _select_sd_card() != 0) return failed_transfer();
-  if (mmc_write(pBuff, dwSector, dwCount) != MMC_ERROR_SUCCESS) return failed_transfer();
+  if (const MMC_ERROR e = mmc_write(pBuff, dwSector, dwCount); e != MMC_ERROR_SUCCESS) return failed_transfer(e);
   return static_cast<t_int32>(dwCount);
 }
 
