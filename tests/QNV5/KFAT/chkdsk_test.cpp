@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/DBGUTL/dbg_port.h"
 #include "fat_ops.h"
 
 namespace {
@@ -284,6 +285,84 @@ TEST_F(CheckDisk, AChainThatRunsInACircleIsCorruptionToReadAndIsCutAsFsckCutsIt)
   });
   expect_fsck_clean(m);
   EXPECT_EQ(qnv5test::run("mtype -i " + m.mtools() + " ::LOOP.BIN"), by_fsck);
+}
+
+// What a person typed on the debug console, waiting in the UART driver's receive ring while
+// check disk asks; the port counts as open only while this lives.
+class TypedAnswers {
+ public:
+  explicit TypedAnswers(const std::string& typed) : saved_(NuSerialPort), was_open_(bUartInitialized) {
+    ring_ = typed + '\0';  // the spare byte keeps a full ring apart from an empty one
+    std::memset(&NuSerialPort, 0, sizeof NuSerialPort);
+    NuSerialPort.sd_buffer_size = static_cast<UINT32>(ring_.size());
+    NuSerialPort.rx_buffer = ring_.data();
+    NuSerialPort.rx_buffer_write = static_cast<UINT32>(typed.size());
+    NuSerialPort.rx_buffer_status = typed.empty() ? NU_BUFFER_EMPTY : NU_BUFFER_DATA;
+    NuSerialPort.communication_mode = SERIAL_MODE;
+    bUartInitialized = TRUE;
+  }
+  ~TypedAnswers() {
+    NuSerialPort = saved_;
+    bUartInitialized = was_open_;
+  }
+  UINT32 answered() const { return NuSerialPort.rx_buffer_read; }
+
+ private:
+  SD_PORT saved_;
+  BOOL was_open_;
+  std::string ring_;
+};
+
+// Asked on the console, check disk repairs what it is told "Y" for and nothing it is told
+// "N" for; "A" at the first lost cluster frees every lost cluster with that one answer.
+TEST_F(CheckDisk, AskedOnTheConsoleItRepairsOnYesAllOnAAndNothingOnNo) {
+  struct Case {
+    const char* name;
+    char answer;
+    bool only_lost;  // a volume whose only damage is lost clusters
+  };
+  const Case cases[] = {{"no", 'N', false}, {"yes", 'Y', false}, {"yes, lower case", 'y', false}, {"all", 'A', true}};
+  std::vector<Medium*> media;
+  for (size_t i = 0; i < std::size(cases); ++i) media.push_back(&formatted(8000, "-F 12 -s 4"));
+  RunFat([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      Medium& m = *media[i];
+      SCOPED_TRACE(c.name);
+      attach(m);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      {
+        FatOps fs(vol());
+        Damage d;
+        if (c.only_lost) {
+          for (t_uint32 n = 0; n < 3; ++n) {
+            const t_uint32 a = free_cluster(1000 + 10 * n), b = free_cluster(a + 1);
+            link(a, b);
+            link(b, eoc());
+          }
+        } else {
+          d = damage(fs);
+        }
+        const TypedAnswers typed(std::string(c.answer == 'A' ? 1 : 500, c.answer));
+        EXPECT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR_INTERACTIVE), 0);
+        if (c.answer == 'A') {
+          EXPECT_EQ(typed.answered(), 1u);
+        }
+        if (c.answer == 'N') {
+          EXPECT_TRUE(still_damaged(fs, d));
+        }
+      }
+      ASSERT_EQ(unmount(), 0);
+      detach(m);
+      if (c.answer == 'N') {
+        int status = 0;
+        qnv5test::fsck(m, scratch("fsck.img"), &status);
+        EXPECT_NE(status, 0) << "nothing was repaired";
+      } else {
+        expect_fsck_clean(m);
+      }
+    }
+  });
 }
 
 TEST_F(CheckDisk, RefusesAVolumeThatIsNotMountedAndATreeItCannotWalk) {
