@@ -1,11 +1,7 @@
-// STAND-IN, replaced by the board-driver work (factory display tests). Delete this file when
-// those drivers exist.
+// STAND-IN, replaced by the video driver's conversions. Delete this file when the video driver
+// has them.
 
 #include "pending/drivers.h"
-
-#include "pending/pending.h"
-
-void LCD_Color_Test(UINT8) { PendingLog("LCD_Color_Test"); }
 
 namespace {
 UINT8 Clamp8(int v) { return static_cast<UINT8>(v < 0 ? 0 : v > 255 ? 255 : v); }

@@ -1,12 +1,9 @@
-// STAND-IN, replaced by the board-driver work (factory display tests). Delete drivers.h and
-// drivers.cpp when those drivers exist.
+// STAND-IN, replaced by the video driver's conversions. Delete drivers.h and drivers.cpp when
+// the video driver has them.
 
 #pragma once
 
 #include "base/types.h"
-
-// The factory display and camera tests the modem side starts through the LCD control task.
-void LCD_Color_Test(UINT8 code);
 
 // The video driver's conversion of packed YUV 4:2:2 (Y0 U Y1 V) into RGB565, little-endian,
 // for width x height pixels.

@@ -366,15 +366,30 @@ t_int32 qnv5_bcm_erase_sector(t_uint16 wDevId, t_uint32 dwSectorNo, t_uint32 dwS
   return r;
 }
 
+namespace {
+t_int32 gGetError = QNV5_OK;  // why the last get_sector gave no entry
+}  // namespace
+
 t_bcache_entry* qnv5_bcm_get_sector(t_uint16 wDevId, t_uint32 dwSectorNo, t_uint32 dwFlag) {
+  gGetError = QNV5_EINVALID;
   if (wDevId == QNV5_BCACHE_INVALID_DEVICE || checks(wDevId, dwSectorNo, 1) < 0) return nullptr;
+  gGetError = QNV5_OK;
   if (t_bcache_page* p = lookup(wDevId, dwSectorNo, 0)) return &p->stCacheEntry;
   t_int32 error = QNV5_ENOMEM;
   t_bcache_page* p = take_free_page(&error);
-  if (p == nullptr) return nullptr;
-  if (fill_page(p, wDevId, dwSectorNo, dwFlag) < 0) return nullptr;
+  if (p == nullptr) {
+    gGetError = error;
+    return nullptr;
+  }
+  const t_int32 r = fill_page(p, wDevId, dwSectorNo, dwFlag);
+  if (r < 0) {
+    gGetError = r;
+    return nullptr;
+  }
   return &p->stCacheEntry;
 }
+
+t_int32 qnv5_bcm_get_error(void) { return gGetError; }
 
 t_int32 qnv5_bcm_put_sector(t_bcache_entry* pEntry, t_uint32 dwFlag, t_file_table_entry*) {
   if (!(pEntry->dwFlag & enuBCACHE_DIRTY) || (dwFlag & (enuBCACHE_BACK | enuBCACHE_NOWRITE))) return QNV5_OK;

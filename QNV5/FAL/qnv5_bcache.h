@@ -65,7 +65,10 @@ t_int32 qnv5_bcm_write_sector(t_uint16 wDevId, t_uint32 dwSectorNo, t_uint32 dwS
 t_int32 qnv5_bcm_erase_sector(t_uint16 wDevId, t_uint32 dwSectorNo, t_uint32 dwSectorCount);
 
 // In-place editing: the entry stays valid until the caller's next call that may take a page.
+// A null entry's reason is qnv5_bcm_get_error(): QNV5_EIO_SOFT when the device's read failed
+// in a way that may pass when tried again (a data error on the card), else the code.
 t_bcache_entry* qnv5_bcm_get_sector(t_uint16 wDevId, t_uint32 dwSectorNo, t_uint32 dwFlag);
+t_int32 qnv5_bcm_get_error(void);
 t_int32 qnv5_bcm_put_sector(t_bcache_entry* pEntry, t_uint32 dwFlag, t_file_table_entry* pFTE);
 t_int32 qnv5_bcm_set_dirty(t_bcache_entry* pEntry, t_file_table_entry* pFTE);
 t_int32 qnv5_bcm_set_clear(t_bcache_entry* pEntry, t_boolean bUpdatePageFlag);

@@ -311,8 +311,7 @@ t_int32 qnv5_fm_cleandir(t_DIR* pDir) {
     }
     qnv5_fm_put_probe(sub);
   }
-  if (qnv5_sm_unlock() != QNV5_OK && r == QNV5_OK) r = QNV5_EPANIC;
-  return r;
+  return qnv5_unlock_after(QNV5_TRUE, r);
 }
 
 t_int32 qnv5_fm_rewinddir(t_DIR* pDir) {

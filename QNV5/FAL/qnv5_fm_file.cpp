@@ -106,11 +106,7 @@ t_int32 lock_if(t_boolean bLock) {
   return QNV5_OK;
 }
 
-// Releases the lock if it was taken; a failed release of a successful call gives -8.
-t_int32 unlock_if(t_boolean bLock, t_int32 dwResult) {
-  if (bLock && qnv5_sm_unlock() != QNV5_OK && dwResult >= 0) return QNV5_EPANIC;
-  return dwResult;
-}
+t_int32 unlock_if(t_boolean bLock, t_int32 dwResult) { return qnv5_unlock_after(bLock, dwResult); }
 
 bool locked_by_other(const FTE* e, t_int32* pdwError) {
   if (!(e->dwFlags & enuFILE_LOCK_WRITE)) return false;
@@ -314,13 +310,12 @@ t_int32 qnv5_fm_lseek(t_int32 dwFd, off_t dwOffset, t_int32 dwOrigin, t_uint32* 
 
 t_int64 qnv5_fm_ftell(t_int32 dwFd) {
   if (!fd_in_range(dwFd)) return QNV5_EBADF;
-  if (qnv5_sm_lock() != QNV5_OK) return QNV5_EPANIC;
-  FTE* e = nullptr;
-  OFTE* o = nullptr;
-  t_int64 r = file_descriptor(dwFd, &e, &o, QNV5_EBADF);
-  if (r == QNV5_OK) r = o->dwRwOffset;
-  if (qnv5_sm_unlock() != QNV5_OK && r >= 0) return QNV5_EPANIC;
-  return r;
+  return qnv5_with_lock(QNV5_TRUE, [&]() -> t_int64 {
+    FTE* e = nullptr;
+    OFTE* o = nullptr;
+    const t_int32 r = file_descriptor(dwFd, &e, &o, QNV5_EBADF);
+    return r == QNV5_OK ? static_cast<t_int64>(o->dwRwOffset) : t_int64{r};
+  });
 }
 
 t_int32 qnv5_fm_feof(t_int32 dwFd) {

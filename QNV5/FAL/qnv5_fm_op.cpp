@@ -98,8 +98,7 @@ t_int32 begin(t_DIR* pDir, const t_char* psPath, t_int32 dwNotMounted, t_int32 d
 t_int32 finish(Start* pStart, t_int32 dwResult) {
   if (!pStart->locked) return dwResult;
   pStart->locked = false;
-  if (qnv5_sm_unlock() != QNV5_OK && dwResult >= 0) return QNV5_EPANIC;
-  return dwResult;
+  return qnv5_unlock_after(QNV5_TRUE, dwResult);
 }
 
 t_int32 split(const Start& s, const t_char* psPath, PathScratch* ps, t_int32 dwHashedCount) {

@@ -470,8 +470,7 @@ t_int32 qnv5_fm_fcntl_flock(t_int32 dwFd, t_int32 dwCommand, struct flock* pLock
   } else {
     r = QNV5_EINVALID;
   }
-  if (qnv5_sm_unlock() != QNV5_OK && r == QNV5_OK) r = QNV5_EPANIC;
-  return r;
+  return qnv5_unlock_after(QNV5_TRUE, r);
 }
 
 t_int32 qnv5_get_start_cluster(t_int32 dwFd, t_uint32* pdwCluster) {

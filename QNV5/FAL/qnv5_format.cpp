@@ -37,8 +37,9 @@ namespace {
 
 constexpr t_uint32 kSector = 512;
 constexpr t_uint8 kMedia = 0xF8;
-constexpr t_uint32 kFat12MaxClusters = 4068;
-constexpr t_uint32 kFat16MaxClusters = 65508;
+constexpr t_uint32 kFat12MaxClusters = KFAT12_FORMAT_CLUSTERS_MAX;
+constexpr t_uint32 kFat16MaxClusters = KFAT16_FORMAT_CLUSTERS_MAX;
+static_assert(kFat12MaxClusters == 4068 && kFat16MaxClusters == 65508);
 constexpr t_uint32 kFat32MaxClusters = 0x0FFFFFF6;
 constexpr t_uint32 kFat32BackupBootSector = 6;
 constexpr t_uint32 kFat32FSInfoSector = 1;

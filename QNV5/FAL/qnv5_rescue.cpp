@@ -215,10 +215,7 @@ t_int32 restore_locked(const t_char* psDevice, const t_char* psRescueFile, t_uin
 template <typename Work>
 t_int32 locked(t_uint8* pBuff, t_uint32 dwBufSize, Work work) {
   if (pBuff == nullptr || dwBufSize < kSector) return QNV5_EINVALID;
-  if (qnv5_sm_lock() != QNV5_OK) return QNV5_EPANIC;
-  const t_int32 r = work();
-  if (qnv5_sm_unlock() != QNV5_OK && r >= 0) return QNV5_EPANIC;
-  return r;
+  return qnv5_with_lock(QNV5_TRUE, work);
 }
 
 }  // namespace

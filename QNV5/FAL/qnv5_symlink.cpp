@@ -224,10 +224,9 @@ t_int32 qnv5_fm_symlink(const t_char* psTarget, const t_char* psLink) {
   const t_int32 link = qnv5_vm_get_volume_id(psLink);
   if (target < 0 || link < 0) return QNV5_ENOENT;
   if (target != link) return QNV5_EINVAL;
-  if (qnv5_sm_lock() != QNV5_OK) return QNV5_EPANIC;
-  const t_int32 r = symlink_locked(qnv5_vm_get_volume_entry(static_cast<t_uint32>(link)), psTarget, psLink);
-  if (qnv5_sm_unlock() != QNV5_OK && r >= 0) return QNV5_EPANIC;
-  return r;
+  return qnv5_with_lock(QNV5_TRUE, [&] {
+    return symlink_locked(qnv5_vm_get_volume_entry(static_cast<t_uint32>(link)), psTarget, psLink);
+  });
 }
 
 t_int32 qnv5_fm_lstat(const t_char* psPath, t_stat* pStat) {

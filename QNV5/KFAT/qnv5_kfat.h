@@ -14,6 +14,18 @@
 
 typedef t_volume_table_entry t_vol;
 
+// ---- The volume ----
+
+// The FAT record of a volume, and the logical device it lies on.
+inline t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
+inline const t_kfat_boot_record& kbr_of(const t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
+inline t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
+
+// The one way from a volume number (an entry's wVolId) to its volume for work on it: null when
+// the volume entry is absent or not mounted, which each caller turns into its own code
+// (QNV5_EBADF for a file's calls).
+t_vol* qnv5_fs_kfat_mounted_volume(t_uint16 wVolId);
+
 // ---- Volume layout ----
 
 // Checks sector 0 of a volume and builds the geometry of its FAT record from it (FSInfo aside):
@@ -39,6 +51,9 @@ void qnv5_fs_kfat_set_time(t_dir_entry* pDE, t_uint32 dwKinds);
 void _fs_kfat_cache_get_hw_sector_offset(const t_kfat_boot_record* pKbr, t_uint32 dwCluster,
                                          t_uint32* pdwSector, t_uint32* pdwOffset);
 t_int32 qnv5_fs_kfat_cache_get_nth(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue, t_uint32 n);
+// The FAT copies a change is made in: all of them while the volume keeps them alike, else the
+// first only.
+t_uint32 qnv5_fs_kfat_fat_copies(const t_vol* pVol);
 t_int32 qnv5_fs_kfat_cache_get(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue);
 void qnv5_fs_kfat_cache_set_up_nth(t_vol* pVol, t_fat_update_log* pUpdate, t_uint32 n);
 void qnv5_fs_kfat_cache_set_up(t_vol* pVol, t_fat_update_log* pUpdate);

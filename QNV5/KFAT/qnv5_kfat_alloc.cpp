@@ -14,6 +14,7 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 constexpr t_uint32 kCleanBuffer = 4096;
 constexpr t_uint32 kCleanRequestSectors = 8;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 
 bool can_erase(const t_vol* pVol) {
   const t_logical_device_table_entry* l = qnv5_ddm_get_entry(dev_of(pVol));
@@ -31,9 +30,15 @@ bool can_erase(const t_vol* pVol) {
   return p != nullptr && (p->stPDI.dwFlag & QNV5_PDEV_ERASE) && p->stOp.pfEraseSector != nullptr;
 }
 
-// A 512-byte log record from the working buffers, cleared.
-t_kfat_log* take_record() { return static_cast<t_kfat_log*>(_ess_pstack_get(sizeof(t_kfat_log), QNV5_TRUE)); }
-void give_record(t_kfat_log* p) { _ess_pstack_put(p, sizeof(t_kfat_log)); }
+// A 512-byte log record among the working buffers, cleared.
+class WorkRecord {
+ public:
+  bool ok() const { return work_.ok(); }
+  t_kfat_log* get() const { return work_.as<t_kfat_log>(); }
+
+ private:
+  KfatWork work_{sizeof(t_kfat_log), true};
+};
 
 // Stores one entry of FAT copy 0 during an allocation. A FAT12 entry that straddles two FAT
 // sectors is announced in the log first, with the FAT cache written out, so that power lost
@@ -74,12 +79,11 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
                               t_boolean bInit, t_boolean bInitTail, t_boolean bIsDir) {
   t_kfat_boot_record& k = kbr_of(pVol);
   *pdwFirst = k.dwEOC;
-  t_kfat_log* undo = take_record();
-  t_kfat_log* straddle = undo != nullptr ? take_record() : nullptr;
-  if (straddle == nullptr) {
-    if (undo != nullptr) give_record(undo);
-    return QNV5_ENOMEM;
-  }
+  WorkRecord undo_work;  // taken first, given back last
+  WorkRecord straddle_work;
+  if (!undo_work.ok() || !straddle_work.ok()) return QNV5_ENOMEM;
+  t_kfat_log* undo = undo_work.get();
+  t_kfat_log* straddle = straddle_work.get();
   t_int32 r = QNV5_OK;
   const bool extend = qnv5_fs_kfat_is_cluster(&k, dwChainEnd);
   t_uint32 search = k.dwFSI_NxtFree;
@@ -95,17 +99,11 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
   }
   const t_uint32 dir_zone = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
   if (bIsDir && (!extend || dwChainEnd < dir_zone)) search = k.dwNxtFreeClusForDir;
-  if (r < 0 || dwCount == 0) {
-    give_record(straddle);
-    give_record(undo);
-    return r;
-  }
+  if (r < 0 || dwCount == 0) return r;
   // What is free in the hidden area is not this allocation's to take.
   t_uint32 reserved = 0;
   if (k.dwFSI_FreeCount != KFAT_FREE_COUNT_INVALID) r = qnv5_fs_kfat_hdir_reserved(pVol, &reserved);
   if (r < 0 || (k.dwFSI_FreeCount != KFAT_FREE_COUNT_INVALID && t_uint64{k.dwFSI_FreeCount} < t_uint64{reserved} + dwCount)) {
-    give_record(straddle);
-    give_record(undo);
     return r < 0 ? r : QNV5_ENOSPC;
   }
 
@@ -115,11 +113,7 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
   d.dwPrevEOF_Value = k.dwEOC;
   d.dwClusterCount = d.dwClusterLeft = dwCount;
   const t_int32 state = qnv5_fcm_set_state(enuFCACHE_STATE_SYNC);
-  if (state < 0) {
-    give_record(straddle);
-    give_record(undo);
-    return state;
-  }
+  if (state < 0) return state;
 
   bool logged = false;
   t_uint32 prev = extend ? dwChainEnd : 0;
@@ -165,8 +159,6 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
       k.dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
       release_behind(pVol, extend ? dwChainEnd : 0, first);
     }
-    give_record(straddle);
-    give_record(undo);
     return r;
   }
   *pdwFirst = first;
@@ -177,8 +169,6 @@ t_int32 qnv5_fs_kfat_allocate(t_vol* pVol, t_uint32 dwChainEnd, t_uint32 dwCount
   } else {
     k.dwFSI_NxtFree = last + 1;
   }
-  give_record(straddle);
-  give_record(undo);
   return QNV5_OK;
 }
 
@@ -222,8 +212,9 @@ void set_up_release(t_vol* pVol, t_kfat_log* pRec, t_uint32 dwNewEnd, t_uint32 d
 t_int32 qnv5_fs_kfat_unlink_chain_ex(t_vol* pVol, t_uint32 dwNewEnd, t_uint32 dwFirst, t_uint32, t_uint32) {
   if (!releasable(pVol, dwFirst)) return QNV5_EPROG;
   t_kfat_boot_record& k = kbr_of(pVol);
-  t_kfat_log* rec = take_record();
-  if (rec == nullptr) return QNV5_ENOMEM;
+  WorkRecord work;
+  if (!work.ok()) return QNV5_ENOMEM;
+  t_kfat_log* rec = work.get();
   set_up_release(pVol, rec, dwNewEnd, dwFirst);
   t_deallocate_log& d = rec->u.stDeallocate;
   t_int32 r;
@@ -241,7 +232,6 @@ t_int32 qnv5_fs_kfat_unlink_chain_ex(t_vol* pVol, t_uint32 dwNewEnd, t_uint32 dw
   if (r == QNV5_OK) r = qnv5_fs_kfat_log_do_recover_deallocate(pVol, &d);
   const t_uint32 count = d.dwClusterCount;
   const bool hidden = (rec->dwLogType & enuLOG_HDIR) != 0;
-  give_record(rec);
   if (r < 0) {
     k.dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
     qnv5_fs_kfat_hdir_forget_counts(pVol);
@@ -273,8 +263,9 @@ t_int32 qnv5_fs_kfat_unlink_chain_forward_ex(t_vol* pVol, t_uint32 dwNewEnd, t_u
                                              t_boolean, t_deallocate_log* pReplay) {
   if (!releasable(pVol, dwFirst)) return QNV5_EPROG;
   t_kfat_boot_record& k = kbr_of(pVol);
-  t_kfat_log* rec = take_record();
-  if (rec == nullptr) return QNV5_ENOMEM;
+  WorkRecord work;
+  if (!work.ok()) return QNV5_ENOMEM;
+  t_kfat_log* rec = work.get();
   t_deallocate_log& d = rec->u.stDeallocate;
   t_int32 r = QNV5_OK;
   if (pReplay != nullptr) {
@@ -320,7 +311,6 @@ t_int32 qnv5_fs_kfat_unlink_chain_forward_ex(t_vol* pVol, t_uint32 dwNewEnd, t_u
     d.dwPrevEOF_Value = 0;
     r = qnv5_fs_kfat_log_write(pVol, rec);
   }
-  give_record(rec);
   if (r < 0) {
     k.dwFSI_FreeCount = KFAT_FREE_COUNT_INVALID;
     return r;
@@ -377,8 +367,9 @@ t_int32 qnv5_fs_kfat_clean_cluster(t_vol* pVol, t_uint32 dwCluster, const t_uint
   const t_kfat_boot_record& k = kbr_of(pVol);
   if (dwCluster < 2 || dwCluster > k.dwDataClusterCount + 1) return QNV5_EFAT;
   const t_uint32 size = k.dwClusterSizeByte < kCleanBuffer ? k.dwClusterSizeByte : kCleanBuffer;
-  t_uint8* buf = static_cast<t_uint8*>(_ess_pstack_get(size, QNV5_TRUE));
-  if (buf == nullptr) return QNV5_ENOMEM;
+  KfatWork work(size, true);
+  if (!work.ok()) return QNV5_ENOMEM;
+  t_uint8* buf = work.as<t_uint8>();
   if (pInit != nullptr && dwInitLength > 0) std::memcpy(buf, pInit, dwInitLength < size ? dwInitLength : size);
   const t_uint32 per_request = size / kHw < kCleanRequestSectors ? size / kHw : kCleanRequestSectors;
   t_uint32 sector = qnv5_fs_kfat_cluster_to_hw_sector(&k, dwCluster);
@@ -395,7 +386,6 @@ t_int32 qnv5_fs_kfat_clean_cluster(t_vol* pVol, t_uint32 dwCluster, const t_uint
     sector += n;
     left -= n;
   }
-  _ess_pstack_put(buf, size);
   return r;
 }
 

@@ -25,7 +25,6 @@ constexpr t_uint32 kSetBytes = KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE;
 // Set when any repair was made by the last check.
 t_boolean bModified = QNV5_FALSE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 // A directory whose entries are being checked: its own entry with the scan position in it,
 // and the directory it was found in. Frames form the walk's stack; they come from the pool.
@@ -226,7 +225,7 @@ t_int32 Check::clean_fat() {
   const t_int32 state = qnv5_fcm_set_state(enuFCACHE_STATE_SYNC);
   if (state < 0) return state;
   const t_uint32 bad = k_.enuFAT_Type == enuKFAT12 ? KFAT12_BAD : k_.enuFAT_Type == enuKFAT16 ? KFAT16_BAD : KFAT32_BAD;
-  const t_uint32 copies = (vol_->dwFlag & enuVOLUME_FAT_MIRROR) ? k_.dwNumFATs : 1;
+  const t_uint32 copies = qnv5_fs_kfat_fat_copies(vol_);
   bool all = false;
   t_int32 r = QNV5_OK;
   for (t_uint32 n = 0; n < copies && r == QNV5_OK; ++n) {
@@ -317,8 +316,8 @@ t_int32 Check::run() {
 }  // namespace
 
 t_int32 qnv5_fs_kfat_chkdsk(t_uint16 wVolId, t_uint32 dwFlags) {
-  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EACCESS;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(wVolId);
+  if (v == nullptr) return QNV5_EACCESS;
   // A read-only volume is only ever looked at.
   const t_uint32 mode = (v->dwFlag & enuVOLUME_READ_ONLY) ? static_cast<t_uint32>(enuCHKDSK_SHOW) : dwFlags & 7u;
   bModified = QNV5_FALSE;

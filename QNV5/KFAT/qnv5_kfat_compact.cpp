@@ -24,7 +24,6 @@ constexpr t_uint32 kEntry = KFAT_DIR_ENTRY_SIZE;
 constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 constexpr t_uint32 kSetBytes = KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 bool _dc_is_dot_de(const t_dir_entry& e) {
   return (e.cDir_Attr & enuFAT_ATTR_DIR) && !(e.cDir_Attr & enuFAT_ATTR_VOLUME) &&

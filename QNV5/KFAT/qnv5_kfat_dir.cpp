@@ -30,7 +30,6 @@ t_dir_entry gSet[KFAT_LFN_FETCH_SLOT_COUNT];
 t_dir_entry gOld[KFAT_LFN_FETCH_SLOT_COUNT];
 t_uint8 gFirstBytes[24];
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 bool trim_marked(const FTE* d) { return d->u.kfat.sShortName[KFAT_TRIM_MARK_INDEX] == KFAT_TRIM_MARK; }
 void set_trim(FTE* d, bool on) { d->u.kfat.sShortName[KFAT_TRIM_MARK_INDEX] = on ? KFAT_TRIM_MARK : 0; }
@@ -100,13 +99,12 @@ bool trim(t_vol* pVol, FTE* pDir, t_uint32 start_cluster, t_uint32 start, t_uint
     const t_uint32 root_bytes = k.dwRootEntryCount * kEntry;
     const t_uint32 first = (start + kHw - 1) / kHw;
     t_uint32 last = (end < root_bytes ? end : root_bytes - 1) / kHw;
-    t_uint8* zero = static_cast<t_uint8*>(_ess_pstack_get(kHw, QNV5_TRUE));
-    if (zero == nullptr) return false;
+    KfatWork zero(kHw, true);
+    if (!zero.ok()) return false;
     const t_uint32 root_sector = qnv5_fs_kfat_hw_sector(&k, k.dwFirstRootSector);
     for (t_uint32 s = first; s <= last; ++s) {
-      if (qnv5_bcm_write_sector(pVol->stBootRecord.wDevId, root_sector + s, 1, zero, 0, nullptr) != 1) break;
+      if (qnv5_bcm_write_sector(pVol->stBootRecord.wDevId, root_sector + s, 1, zero.as<t_uint8>(), 0, nullptr) != 1) break;
     }
-    _ess_pstack_put(zero, kHw);
     set_position(pDir, start);
     return false;
   }
@@ -232,11 +230,10 @@ t_int32 qnv5_fs_kfat_get_directory_entry1(t_vol* pVol, FTE* pDir, t_dir_entry* p
   if (offset % unit == 0) {
     // The whole read unit comes into the cache; the entries after this one are found there.
     const t_uint32 n = size - offset < unit ? size - offset : unit;
-    t_uint8* buf = static_cast<t_uint8*>(_ess_pstack_get(n, QNV5_FALSE));
-    if (buf != nullptr) {
-      const t_int32 r = qnv5_fs_kfat_file_read(pVol, pDir, offset, buf, n);
-      if (r == static_cast<t_int32>(n)) std::memcpy(pEntry, buf, kEntry);
-      _ess_pstack_put(buf, n);
+    KfatWork buf(n, false);
+    if (buf.ok()) {
+      const t_int32 r = qnv5_fs_kfat_file_read(pVol, pDir, offset, buf.as<t_uint8>(), n);
+      if (r == static_cast<t_int32>(n)) std::memcpy(pEntry, buf.as<t_uint8>(), kEntry);
       if (r == static_cast<t_int32>(n)) return QNV5_OK;
       if (r == QNV5_EEOC) return r;
     }
@@ -314,8 +311,8 @@ t_int32 qnv5_fs_kfat_get_directory_entry(t_vol* pVol, FTE* pDir, FTE* pChild, t_
 // ---- Lookup ----
 
 t_int32 qnv5_fs_kfat_lookup(FTE* pParent, FTE* pChild, t_uint32 dwFlag) {
-  const t_vol* vol = qnv5_vm_get_volume_entry(pParent->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  const t_vol* vol = qnv5_fs_kfat_mounted_volume(pParent->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   set_trim(pParent, false);
   const bool child_blank = (pChild->dwFlags & enuFILE_FREE) != 0;
   const bool parent_blank = (pParent->dwFlags & enuFILE_FREE) != 0;
@@ -465,66 +462,57 @@ void qnv5_fs_kfat_setup_fte(const FTE* pParent, FTE* pChild) {
 
 // ---- Listings ----
 
-t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+namespace {
+
+// The next listed set from `dwOffset`: its name into `pDirent` (a long name that fails its
+// checksum leaves the caller's name as it was when `bUnlink`), then `take` with the set; the
+// result is how far the listing moved on.
+template <typename Take>
+t_int32 list_next(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, bool bUnlink, Take take) {
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   if (!s.ok()) return QNV5_ENOMEM;
   t_uint32 n = 0, longs = 0;
-  t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, false);
-  if (r == QNV5_OK) {
-    listing_name(s.set(), n, longs, s.name(), pDirent, false);
-    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
-  }
-  return r;
+  const t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, bUnlink);
+  if (r != QNV5_OK) return r;
+  listing_name(s.set(), n, longs, s.name(), pDirent, bUnlink);
+  take(vol, s, s.set()[n - 1], longs);
+  return static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
+}
+
+}  // namespace
+
+t_int32 qnv5_fs_kfat_readdir(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent) {
+  return list_next(pDir, dwOffset, pDirent, false, [](t_vol*, Scratch&, const t_dir_entry&, t_uint32) {});
 }
 
 t_int32 qnv5_fs_kfat_readdir_stat(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, t_stat* pStat) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
-  Scratch s;
-  if (!s.ok()) return QNV5_ENOMEM;
-  t_uint32 n = 0, longs = 0;
-  t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, false);
-  if (r == QNV5_OK) {
-    listing_name(s.set(), n, longs, s.name(), pDirent, false);
-    const t_dir_entry& e = s.set()[n - 1];
+  return list_next(pDir, dwOffset, pDirent, false, [&](t_vol* vol, Scratch&, const t_dir_entry& e, t_uint32) {
     pStat->st_mode = e.cDir_Attr;
     pStat->st_ino = qnv5_fs_kfat_get_first_cluster_of(&e);
-    pStat->st_dev = static_cast<t_int16>(vol->stBootRecord.wDevId);
+    pStat->st_dev = static_cast<t_int16>(dev_of(vol));
     pStat->st_dummy = 0;
     pStat->st_size = e.dwDir_FileSize;
     pStat->st_ctime = static_cast<t_uint32>(e.wDir_CrtDate) << 16 | e.wDir_CrtTime;
     pStat->st_mtime = static_cast<t_uint32>(e.wDir_WrtDate) << 16 | e.wDir_WrtTime;
     pStat->st_atime = e.wDir_LstAccDate;
-    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
-  }
-  return r;
+  });
 }
 
 t_int32 qnv5_fs_kfat_readdir_unlink(FTE* pDir, t_uint32 dwOffset, t_dirent* pDirent, FTE* pChild) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
-  Scratch s;
-  if (!s.ok()) return QNV5_ENOMEM;
-  t_uint32 n = 0, longs = 0;
-  t_int32 r = next_listed(vol, pDir, dwOffset, s, &n, &longs, true);
-  if (r == QNV5_OK) {
-    // A long name that fails its checksum leaves the caller's name as it was.
-    listing_name(s.set(), n, longs, s.name(), pDirent, true);
+  return list_next(pDir, dwOffset, pDirent, true, [&](t_vol*, Scratch& s, const t_dir_entry& e, t_uint32 longs) {
     pChild->u.kfat = s.child()->u.kfat;
     pChild->u.kfat.dwParentFirstCluster = pDir->dwMe;
-    pChild->u.kfat.stDir = s.set()[n - 1];
+    pChild->u.kfat.stDir = e;
     pChild->u.kfat.dwNameType = longs > 0 ? KFAT_LFN_SEMI_SHORT : KFAT_LFN_SHORT;
     qnv5_fs_kfat_setup_fte(pDir, pChild);
-    r = static_cast<t_int32>(s.child()->u.kfat.dwParentClusterEndOffset - dwOffset + kEntry);
-  }
-  return r;
+  });
 }
 
 t_int32 qnv5_fs_kfat_cleandir(FTE* pDir) {
-  t_vol* vol = qnv5_vm_get_volume_entry(pDir->wVolId);
-  if (vol == nullptr || !(vol->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* vol = qnv5_fs_kfat_mounted_volume(pDir->wVolId);
+  if (vol == nullptr) return QNV5_EBADF;
   Scratch s;
   KfatWorkEntry child;
   if (!s.ok() || !child.ok()) return QNV5_ENOMEM;
@@ -590,12 +578,22 @@ t_int32 qnv5_fs_kfat_dir_write_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_tab
   return r;
 }
 
+namespace {
+
+// The part of a set the caller names, read into gSet: its offset and length in the directory.
+t_int32 read_part(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild, t_uint32 dwPart, t_uint32* pdwOffset,
+                  t_uint32* pdwLength) {
+  part_range(pChild, dwPart, pdwOffset, pdwLength);
+  if (*pdwLength > sizeof gSet) return QNV5_EPROG;
+  walk_to_set(pVol, pParent, pChild);
+  return read_range(pVol, pParent, *pdwOffset, gSet, *pdwLength);
+}
+
+}  // namespace
+
 t_int32 qnv5_fs_kfat_dir_erase_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild, t_uint32 dwPart) {
   t_uint32 offset, length;
-  part_range(pChild, dwPart, &offset, &length);
-  if (length > sizeof gSet) return QNV5_EPROG;
-  walk_to_set(pVol, pParent, pChild);
-  t_int32 r = read_range(pVol, pParent, offset, gSet, length);
+  t_int32 r = read_part(pVol, pParent, pChild, dwPart, &offset, &length);
   if (r < 0) return r;
   const t_uint32 n = length / kEntry;
   for (t_uint32 i = 0; i < n; ++i) {
@@ -613,10 +611,7 @@ t_int32 qnv5_fs_kfat_dir_erase_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_tab
 t_int32 qnv5_fs_kfat_dir_unerase_dentry(t_vol* pVol, FTE* pParent, t_kfat_file_table_entry* pChild,
                                         t_uint8 bFirstByte, t_uint32 dwPart) {
   t_uint32 offset, length;
-  part_range(pChild, dwPart, &offset, &length);
-  if (length > sizeof gSet) return QNV5_EPROG;
-  walk_to_set(pVol, pParent, pChild);
-  t_int32 r = read_range(pVol, pParent, offset, gSet, length);
+  t_int32 r = read_part(pVol, pParent, pChild, dwPart, &offset, &length);
   if (r < 0) return r;
   const t_uint32 longs = (pChild->dwParentClusterEndOffset - pChild->dwParentClusterStartOffset) / kEntry;
   const bool has_longs = (dwPart & enuDE_LFN) != 0;

@@ -20,7 +20,6 @@ constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 constexpr t_uint32 kSetBytes = KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE;  // 672
 constexpr t_uint8 kCaseAfterTail = KFAT_NTRES_EXT_LOWER;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 bool is_dir(const FTE* p) { return (p->dwAttribute & enuFAT_ATTR_DIR) || (p->dwFlags & enuFILE_DIR); }
 
 t_uint32 set_count(const t_kfat_file_table_entry& c) {
@@ -502,9 +501,9 @@ t_int32 rename_exist_same(Rename& r, const t_char* psName) {
       if (empty == 0) return QNV5_ENOTEMPTY;
     }
   }
-  KfatWork saved_work(sizeof(t_kfat_file_table_entry));
+  KfatWorkRecord<t_kfat_file_table_entry> saved_work;
   if (!saved_work.ok()) return QNV5_ENOMEM;
-  t_kfat_file_table_entry& saved = *saved_work.as<t_kfat_file_table_entry>();
+  t_kfat_file_table_entry& saved = *saved_work;
   saved = target->u.kfat;
   const t_uint32 target_chain = same ? 0 : target->dwMe;
 

@@ -22,7 +22,6 @@ constexpr t_uint32 kSetFlags = QNV5_FAST_SEEK_SET | QNV5_FAST_SEEK_SET_INTERVAL;
 
 t_kfat_fast_seek* table_of(const FTE* pFTE) { return static_cast<t_kfat_fast_seek*>(pFTE->u.kfat.pFastSeek); }
 
-const t_kfat_boot_record& kbr_of(const t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 t_uint32 entry_width(const t_vol* pVol) { return kbr_of(pVol).enuFAT_Type == enuKFAT32 ? 4 : 2; }
 

@@ -8,13 +8,12 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
 constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 
 // Byte offset of a cluster's entry from the start of a FAT copy.
 t_uint32 entry_offset(const t_kfat_boot_record& k, t_uint32 c) {
@@ -23,6 +22,12 @@ t_uint32 entry_offset(const t_kfat_boot_record& k, t_uint32 c) {
     case enuKFAT16: return c * 2;
     default: return c + c / 2;
   }
+}
+
+// A FAT12 entry from its two bytes: an odd cluster's 12 bits start in the first byte's high
+// nibble, an even one's fill the first byte and the second byte's low nibble.
+t_uint32 fat12_value(t_uint32 c, t_uint8 b0, t_uint8 b1) {
+  return (c & 1) ? (b0 >> 4) | (static_cast<t_uint32>(b1) << 4) : b0 | (static_cast<t_uint32>(b1 & 0x0F) << 8);
 }
 
 t_uint32 copy_stride(const t_kfat_boot_record& k) { return k.dwFATSz << k.dwHW_SectorCountBits; }
@@ -94,9 +99,12 @@ t_int32 qnv5_fs_kfat_cache_get_nth(t_vol* pVol, t_uint32 dwCluster, t_uint32* pd
   } else {
     b1 = e->pBuff[offset + 1];
   }
-  *pdwValue = (dwCluster & 1) ? (b0 >> 4) | (static_cast<t_uint32>(b1) << 4)
-                              : b0 | (static_cast<t_uint32>(b1 & 0x0F) << 8);
+  *pdwValue = fat12_value(dwCluster, b0, b1);
   return QNV5_OK;
+}
+
+t_uint32 qnv5_fs_kfat_fat_copies(const t_vol* pVol) {
+  return (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? pVol->stBootRecord.u.kbr.dwNumFATs : 1;
 }
 
 t_int32 qnv5_fs_kfat_cache_get(t_vol* pVol, t_uint32 dwCluster, t_uint32* pdwValue) {
@@ -248,8 +256,9 @@ t_int32 count_free(t_vol* pVol, t_uint32* pdwFree) {
   t_uint32 run = ess_pstack_free() / kHw;
   if (run > 128) run = 128;
   if (run < 2) return QNV5_ENOMEM;
-  t_uint8* buf = static_cast<t_uint8*>(_ess_pstack_get(run * kHw, QNV5_FALSE));
-  if (buf == nullptr) return QNV5_ENOMEM;
+  KfatWork work(run * kHw, false);
+  if (!work.ok()) return QNV5_ENOMEM;
+  t_uint8* buf = work.as<t_uint8>();
 
   const t_uint32 fat_start = k.dwReservedSectors << k.dwHW_SectorCountBits;
   const t_uint32 width = k.enuFAT_Type == enuKFAT32 ? 4 : 2;
@@ -276,11 +285,10 @@ t_int32 count_free(t_vol* pVol, t_uint32* pdwFree) {
     switch (k.enuFAT_Type) {
       case enuKFAT32: std::memcpy(&v, p, 4); break;
       case enuKFAT16: v = p[0] | static_cast<t_uint32>(p[1]) << 8; break;
-      default: v = (c & 1) ? (p[0] >> 4) | static_cast<t_uint32>(p[1]) << 4 : p[0] | static_cast<t_uint32>(p[1] & 0x0F) << 8; break;
+      default: v = fat12_value(c, p[0], p[1]); break;
     }
     if (v == KFAT_FREE) ++free;
   }
-  _ess_pstack_put(buf, run * kHw);
   if (r < 0) return r;
   *pdwFree = free;
   return QNV5_OK;

@@ -21,8 +21,6 @@ namespace {
 
 constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 bool is_dir(const FTE* p) { return (p->dwAttribute & enuFAT_ATTR_DIR) || (p->dwFlags & enuFILE_DIR); }
 
 struct WalkState {
@@ -74,9 +72,12 @@ t_int32 read_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, t_uint8* buf, t
   return QNV5_OK;
 }
 
+// `last`: the write's last, partial sector, whose read is tried a second time when the first
+// failed in a way that may pass (a data error the card reported), before the write fails.
 t_int32 write_partial(t_uint16 dev, t_uint32 sector, t_uint32 at, const t_uint8* buf, t_uint32 n,
-                      t_uint32 flags, FTE* pFTE) {
+                      t_uint32 flags, FTE* pFTE, bool last = false) {
   t_bcache_entry* e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
+  if (e == nullptr && last && qnv5_bcm_get_error() == QNV5_EIO_SOFT) e = qnv5_bcm_get_sector(dev, sector, enuBCACHE_READ);
   if (e == nullptr) return QNV5_EIO;
   std::memcpy(e->pBuff + at, buf, n);
   // A sector written through at once needs no place on the file's list; were its write to fail
@@ -133,7 +134,7 @@ t_int32 transfer(t_vol* pVol, FTE* pFTE, t_uint32 offset, t_uint8* buf, t_uint32
     const t_uint32 left = length - done;
     if (in_sector != 0 || left < kHw) {
       const t_uint32 n = kHw - in_sector < left ? kHw - in_sector : left;
-      r = writing ? write_partial(dev, sector, in_sector, buf + done, n, flags, pFTE)
+      r = writing ? write_partial(dev, sector, in_sector, buf + done, n, flags, pFTE, in_sector == 0)
                   : read_partial(dev, sector, in_sector, buf + done, n);
       if (r < 0) return r;
       done += n;
@@ -173,6 +174,43 @@ t_boolean qnv5_fs_kfat_is_fixed_root(const t_vol* pVol, const FTE* pFTE) {
   return pFTE->dwParent == KFAT_ROOT_ID && pVol->stBootRecord.u.kbr.enuFAT_Type != enuKFAT32;
 }
 
+namespace {
+
+// Whether the chain from the file's first cluster has `c` at file offset `offset`.
+t_int32 chain_has_at(t_vol* pVol, const FTE* pFTE, t_uint32 c, t_uint32 offset) {
+  const t_kfat_boot_record& k = kbr_of(pVol);
+  t_uint32 at = pFTE->dwMe;
+  for (t_uint32 o = 0; o < offset; o += k.dwClusterSizeByte) {
+    if (!qnv5_fs_kfat_is_cluster(&k, at)) return 0;
+    const t_int32 r = qnv5_fs_kfat_cache_get(pVol, at, &at);
+    if (r < 0) return r;
+  }
+  return at == c ? 1 : 0;
+}
+
+// A chain that runs in a circle would be read round and round up to the file's size. Each
+// walk step compares the new cluster with a mark left at the last power-of-two cluster index
+// (Brent's cycle finding): on a circle the walk meets the mark again within twice the
+// circle's length. The mark can be stale when the chain changed behind it (a truncation and
+// a new allocation), so a meeting is confirmed from the first cluster before it counts.
+t_int32 check_loop(t_vol* pVol, FTE* pFTE, t_uint32 next, t_uint32 offset) {
+  t_kfat_file_table_entry& f = pFTE->u.kfat;
+  if (next == f.dwLoopMark && offset != f.dwLoopMarkOffset) {
+    const t_int32 r = chain_has_at(pVol, pFTE, f.dwLoopMark, f.dwLoopMarkOffset);
+    if (r < 0) return r;
+    if (r == 1) return QNV5_EFAT;
+    f.dwLoopMark = 0;
+  }
+  const t_uint32 index = offset >> kbr_of(pVol).dwClusterSizeByteBits;
+  if ((index & (index - 1)) == 0) {
+    f.dwLoopMark = next;
+    f.dwLoopMarkOffset = offset;
+  }
+  return QNV5_OK;
+}
+
+}  // namespace
+
 t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSector) {
   const t_kfat_boot_record& k = kbr_of(pVol);
   if (qnv5_fs_kfat_is_fixed_root(pVol, pFTE)) return QNV5_EFAT;
@@ -184,6 +222,8 @@ t_int32 qnv5_fs_kfat_forward_cluster(t_vol* pVol, FTE* pFTE, t_uint32* pdwHWSect
   if (r < 0) return r;
   if (next >= qnv5_fs_kfat_reserved_value(&k)) return QNV5_EEOC;
   if (!qnv5_fs_kfat_is_cluster(&k, next)) return QNV5_EFAT;
+  const t_int32 loop = check_loop(pVol, pFTE, next, f.dwCacheOffset + k.dwClusterSizeByte);
+  if (loop < 0) return loop;
   f.dwCluster = next;
   f.dwCacheCluster = next;
   f.dwCacheOffset += k.dwClusterSizeByte;
@@ -307,8 +347,8 @@ t_int32 qnv5_fs_kfat_open(FTE* pFTE, t_uint32 dwType, t_uint32) {
 }
 
 t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32 dwCount) {
-  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
   if (dwOffset >= pFTE->dwSize) return QNV5_EFAULT;
   t_uint32 n = dwCount;
   if (n > pFTE->dwSize - dwOffset) n = pFTE->dwSize - dwOffset;
@@ -318,17 +358,17 @@ t_int32 qnv5_fs_kfat_read(FTE* pFTE, t_uint32 dwOffset, t_uint8* pBuff, t_uint32
 }
 
 t_int32 qnv5_fs_kfat_close(FTE* pFTE) {
-  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
   // The file's dirty sectors stay cached for a later sync; only the file's list of them goes.
   qnv5_bcm_sync_file(pFTE, enuBCACHE_RESET_FILE_INFO);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED) || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
+  if (v == nullptr || (v->dwFlag & enuVOLUME_READ_ONLY)) return QNV5_OK;
   qnv5_fs_kfat_log_write_ok(v);
   return QNV5_OK;
 }
 
 t_int32 qnv5_fs_kfat_sync(FTE* pFTE) {
-  const t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  const t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
   if (v->dwFlag & enuVOLUME_READ_ONLY) return QNV5_EROFS;
   return qnv5_bcm_sync_file(pFTE, 0);
 }

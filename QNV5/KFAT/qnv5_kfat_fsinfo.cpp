@@ -10,6 +10,7 @@
 
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ bool keeps_fsinfo(const t_vol* pVol) {
 
 t_int32 write_fsinfo(t_vol* pVol, t_uint32 dwFree, t_uint32 dwHint) {
   t_kfat_boot_record& k = pVol->stBootRecord.u.kbr;
-  auto* info = static_cast<t_fat32_FSInfo*>(_ess_pstack_get(sizeof(t_fat32_FSInfo), QNV5_FALSE));
-  if (info == nullptr) return QNV5_ENOMEM;
+  KfatWork work(sizeof(t_fat32_FSInfo), false);
+  if (!work.ok()) return QNV5_ENOMEM;
+  auto* info = work.as<t_fat32_FSInfo>();
   const t_uint16 dev = pVol->stBootRecord.wDevId;
   const t_uint32 sector = qnv5_fs_kfat_hw_sector(&k, k.dwFSI_Sector);
   t_int32 r = qnv5_ddm_read_sector(dev, sector, reinterpret_cast<t_uint8*>(info), 1);
@@ -42,7 +44,6 @@ t_int32 write_fsinfo(t_vol* pVol, t_uint32 dwFree, t_uint32 dwHint) {
   } else {
     r = QNV5_OK;  // not an FSInfo sector any more: nothing of ours to keep there
   }
-  _ess_pstack_put(info, sizeof(t_fat32_FSInfo));
   return r;
 }
 

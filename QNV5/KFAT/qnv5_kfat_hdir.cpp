@@ -43,8 +43,6 @@ struct {
   t_int32 answer = 0;
 } gLastCheck;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 t_kfat_hdir* hdir_of(const t_vol* pVol) { return static_cast<t_kfat_hdir*>(pVol->pstHDir); }
 
 t_uint32 slots() { return dwHDirVolumeCount < QNV5_VOLUME_MAX ? dwHDirVolumeCount : QNV5_VOLUME_MAX; }

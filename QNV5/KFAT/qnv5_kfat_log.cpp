@@ -31,8 +31,6 @@ constexpr t_uint32 kTreeDepth = 127;
 const t_vol* gLastVolume = nullptr;
 t_uint32 gLastType = 0;
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
-t_uint16 dev_of(const t_vol* pVol) { return pVol->stBootRecord.wDevId; }
 
 bool removable(const t_vol* pVol) {
   const t_logical_device_table_entry* l = qnv5_ddm_get_entry(dev_of(pVol));
@@ -159,12 +157,24 @@ t_int32 in_use(t_vol* pVol, t_uint32 cluster) {
   return 0;
 }
 
+// The value of `c` in the first FAT copy where it is not free, or free when it is free in all.
+// A replay decides from every copy: a replay cut short itself may have freed a cluster in the
+// first copies only, and must still finish the others when it runs again.
+t_int32 taken_value(t_vol* pVol, t_uint32 c, t_uint32* pdwValue) {
+  *pdwValue = KFAT_FREE;
+  for (t_uint32 n = 0; n < qnv5_fs_kfat_fat_copies(pVol); ++n) {
+    const t_int32 r = qnv5_fs_kfat_cache_get_nth(pVol, c, pdwValue, n);
+    if (r < 0 || *pdwValue != KFAT_FREE) return r;
+  }
+  return QNV5_OK;
+}
+
 // Frees the chain from `first` when nothing references it (on removable media, whose other
-// users may have changed the tree) and it is not free already.
+// users may have changed the tree) and it is not free already in every FAT copy.
 t_int32 free_if_lost(t_vol* pVol, t_uint32 first) {
   if (!qnv5_fs_kfat_is_cluster(&kbr_of(pVol), first)) return QNV5_OK;
   t_uint32 v = 0;
-  t_int32 r = qnv5_fs_kfat_cache_get(pVol, first, &v);
+  t_int32 r = taken_value(pVol, first, &v);
   if (r < 0 || v == KFAT_FREE) return r;
   if (removable(pVol)) {
     r = in_use(pVol, first);
@@ -202,7 +212,7 @@ t_int32 replay_mkdir(t_vol* pVol, const t_mkdir_log& m) {
   const t_kfat_boot_record& k = kbr_of(pVol);
   if (!qnv5_fs_kfat_is_cluster(&k, m.dwDeallocateThis)) return QNV5_OK;
   t_uint32 v = 0;
-  r = qnv5_fs_kfat_cache_get(pVol, m.dwDeallocateThis, &v);
+  r = taken_value(pVol, m.dwDeallocateThis, &v);
   if (r < 0 || v < qnv5_fs_kfat_reserved_value(&k)) return r;
   if (removable(pVol)) {
     r = in_use(pVol, m.dwDeallocateThis);
@@ -433,7 +443,7 @@ t_int32 replay_compaction(t_vol* pVol, const t_compactdir_log& c) {
   }
   if (r < 0 || !qnv5_fs_kfat_is_cluster(&k, c.dwFirstNewCluster)) return r;
   t_uint32 v = 0;
-  r = qnv5_fs_kfat_cache_get(pVol, c.dwFirstNewCluster, &v);
+  r = taken_value(pVol, c.dwFirstNewCluster, &v);
   if (r < 0 || v == KFAT_FREE) return r;
   r = qnv5_fs_kfat_unlink_chain(pVol, c.dwFirstNewCluster, 0, 1);
   return r < 0 ? r : QNV5_OK;
@@ -645,7 +655,7 @@ t_int32 qnv5_fs_kfat_log_do_recover_hdir_show(t_vol* pVol, const t_hdir_show_log
   }
   // The info cluster and the bitmap chain (a few clusters) are freed in every FAT copy the
   // volume keeps alike, each copy walked on its own: a loss may have cut between the copies.
-  const t_uint32 copies = (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? k.dwNumFATs : 1;
+  const t_uint32 copies = qnv5_fs_kfat_fat_copies(pVol);
   t_uint32 freed = 0;
   t_int32 r = QNV5_OK;
   for (const t_uint32 first : {pRec->dwHDirInfoCluster, pRec->dwHDirFSMCluster}) {
@@ -693,10 +703,14 @@ t_int32 free_backwards(t_vol* pVol, t_deallocate_log* d, t_uint32 n, t_circular_
   const t_uint32 max = window->dwMaxCount;
   const t_uint32 interval = KFAT_INDEX_CHAIN_SLOTS * max;
 
-  // Checkpoints of this copy's chain, and the length it really has.
+  // Checkpoints of this copy's chain, and the length it really has: a release cut short, or
+  // its replay cut short, may have freed more of one copy than of another, so each copy's
+  // chain is taken as that copy holds it (bounded by the volume, against a loop).
+  const t_uint32 limit = KFAT_INDEX_CHAIN_SLOTS * interval < k.dwDataClusterCount ? KFAT_INDEX_CHAIN_SLOTS * interval
+                                                                                 : k.dwDataClusterCount;
   t_uint32 c = d->dwStartToFree, count = 0;
   d->dwIndexMax = 0;
-  while (c != 0 && count < d->dwClusterCount) {
+  while (c != 0 && count < limit) {
     if (count % interval == 0) d->dwIndexChain[d->dwIndexMax++] = c;
     ++count;
     const t_int32 r = next_in(pVol, c, n, &c);
@@ -758,20 +772,19 @@ t_int32 qnv5_fs_kfat_log_do_recover_deallocate(t_vol* pVol, t_deallocate_log* pR
     r = qnv5_fs_kfat_cache_put(pVol, &u);
     if (r == QNV5_OK) r = qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
   }
-  auto* window = static_cast<t_circular_array*>(_ess_pstack_get(sizeof(t_circular_array), QNV5_TRUE));
-  auto* sub = window != nullptr ? static_cast<t_uint32*>(_ess_pstack_get(KFAT_INDEX_CHAIN_SLOTS * 4, QNV5_TRUE)) : nullptr;
-  if (sub == nullptr && r == QNV5_OK) r = QNV5_ENOMEM;
+  KfatWork window_work(sizeof(t_circular_array), true);
+  KfatWork sub_work(KFAT_INDEX_CHAIN_SLOTS * 4, true);
+  auto* window = window_work.as<t_circular_array>();
+  auto* sub = sub_work.as<t_uint32>();
+  if ((!window_work.ok() || !sub_work.ok()) && r == QNV5_OK) r = QNV5_ENOMEM;
   if (r == QNV5_OK) {
     window->dwMaxCount = max;
-    const t_uint32 copies = (pVol->dwFlag & enuVOLUME_FAT_MIRROR) ? k.dwNumFATs : 1;
+    const t_uint32 copies = qnv5_fs_kfat_fat_copies(pVol);
     for (t_uint32 n = pRec->dwFAT_Index; n < copies && r == QNV5_OK; ++n) {
       pRec->dwFAT_Index = n;
       r = free_backwards(pVol, pRec, n, window, sub);
     }
   }
-  if (sub != nullptr) _ess_pstack_put(sub, KFAT_INDEX_CHAIN_SLOTS * 4);
-  if (window != nullptr) _ess_pstack_put(window, sizeof(t_circular_array));
-
   const t_int32 s = qnv5_fcm_sync_dev(pVol->stBootRecord.wDevId, enuFCACHE_SYNC);
   if (r == QNV5_OK) r = s;
   if (qnv5_fcm_set_state(static_cast<t_uint32>(state)) < 0 && r == QNV5_OK) r = QNV5_EFCACHE_SET;

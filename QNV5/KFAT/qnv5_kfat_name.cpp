@@ -10,6 +10,7 @@
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -320,12 +321,11 @@ t_int32 qnv5_fs_kfat_find_short(FTE* pParent, FTE* pChild) {
   std::memcpy(basis, c.sShortNameDos, 11);
   if (basis[0] == KFAT_E5_STORED) basis[0] = KFAT_FREE_ENT;
 
-  auto* used = static_cast<t_uint8*>(_ess_pstack_get(kTailBits / 8, QNV5_FALSE));
-  auto* set = used != nullptr ? static_cast<t_dir_entry*>(_ess_pstack_get(KFAT_LFN_FETCH_SLOT_COUNT * 32, QNV5_FALSE)) : nullptr;
-  if (set == nullptr) {
-    if (used != nullptr) _ess_pstack_put(used, kTailBits / 8);
-    return QNV5_ENOMEM;
-  }
+  KfatWork used_work(kTailBits / 8, false);
+  KfatWork set_work(KFAT_LFN_FETCH_SLOT_COUNT * KFAT_DIR_ENTRY_SIZE, false);
+  if (!used_work.ok() || !set_work.ok()) return QNV5_ENOMEM;
+  t_uint8* used = used_work.as<t_uint8>();
+  t_dir_entry* set = set_work.as<t_dir_entry>();
   t_int32 result = QNV5_EERROR;
   t_uint32 window = 1;
   for (;;) {
@@ -372,8 +372,6 @@ t_int32 qnv5_fs_kfat_find_short(FTE* pParent, FTE* pChild) {
     window += kTailBits;
     if (window + upper - kTailBits > kTailLimit) break;
   }
-  _ess_pstack_put(set, KFAT_LFN_FETCH_SLOT_COUNT * 32);
-  _ess_pstack_put(used, kTailBits / 8);
   return result;
 }
 

@@ -61,8 +61,8 @@ t_int32 root_run(t_vol* pVol, t_rescue_context* pContext, t_uint32* pdwFirst, t_
 }  // namespace
 
 t_int32 qnv5_fs_kfat_rescue_get_meta_position(struct t_rescue_context_s* pContext, struct t_rescue_info_s* pInfo) {
-  t_vol* v = qnv5_vm_get_volume_entry(pContext->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_ENODEV;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pContext->wVolId);
+  if (v == nullptr) return QNV5_ENODEV;
   const t_logical_device_table_entry* l = qnv5_ddm_get_entry(v->stBootRecord.wDevId);
   if (l == nullptr) return QNV5_ENODEV;
   const t_kfat_boot_record& k = v->stBootRecord.u.kbr;

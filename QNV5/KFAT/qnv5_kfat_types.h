@@ -193,6 +193,13 @@ typedef enum { enuTIME_CREATE = 1, enuTIME_ACCESS = 2, enuTIME_WRITE = 4 } t_kfa
 
 #define KFAT12_CLUSTERS_MIN 4085u   // a volume with fewer data clusters is FAT12
 #define KFAT16_CLUSTERS_MAX 65524u  // one with more is FAT32
+// The formatter keeps 16 clusters away from each limit (at most 4068 on FAT12, 65508 on
+// FAT16): other systems decide the type from counts that differ from ours by a few clusters
+// (some count the two reserved entries, some compare with "at most"), and a volume near a
+// limit could be read as the other type there.
+#define KFAT_FORMAT_LIMIT_MARGIN 16u
+#define KFAT12_FORMAT_CLUSTERS_MAX (KFAT12_CLUSTERS_MIN - 1 - KFAT_FORMAT_LIMIT_MARGIN)
+#define KFAT16_FORMAT_CLUSTERS_MAX (KFAT16_CLUSTERS_MAX - KFAT_FORMAT_LIMIT_MARGIN)
 
 typedef enum { enuKFAT12 = 0, enuKFAT16 = 1, enuKFAT32 = 2, enuKFAT_NONE = 3 } t_kfat_type;
 
@@ -280,6 +287,10 @@ typedef struct {
   t_uint32 dwNameType;
   t_kfat_eod_info stEODI;
   void* pFastSeek;  // the fast-seek table, absent by default
+  // A cluster the walk passed at a power-of-two cluster index, and the file offset it starts:
+  // meeting it again at another offset means the chain runs in a circle.
+  t_uint32 dwLoopMark;
+  t_uint32 dwLoopMarkOffset;
 } t_kfat_file_table_entry;
 
 // A file's fast-seek table: the cluster found at every multiple of the interval, kept in a

@@ -8,6 +8,7 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_fcache.h"
 #include "QNV5/KFAT/qnv5_kfat.h"
+#include "QNV5/KFAT/qnv5_kfat_work.h"
 
 namespace {
 
@@ -62,12 +63,15 @@ t_int32 load_boot_record(t_vol* pVol) {
   std::memset(&br.u.kbr, 0, sizeof br.u.kbr);
   t_kfat_boot_record& k = br.u.kbr;
 
-  t_uint8* buf = static_cast<t_uint8*>(_ess_pstack_get(QNV5_HW_SECTOR_SIZE, QNV5_FALSE));
-  if (buf == nullptr) return QNV5_ENOMEM;
-  t_int32 r = read_hw_sector(br.wDevId, 0, buf);
-  if (r == QNV5_OK) r = qnv5_fs_kfat_decode_boot_sector(buf, &k);
-  if (r == QNV5_OK && k.enuFAT_Type == enuKFAT32) r = load_fsinfo(pVol, buf);
-  _ess_pstack_put(buf, QNV5_HW_SECTOR_SIZE);
+  t_int32 r;
+  {
+    KfatWork work(QNV5_HW_SECTOR_SIZE, false);
+    if (!work.ok()) return QNV5_ENOMEM;
+    t_uint8* buf = work.as<t_uint8>();
+    r = read_hw_sector(br.wDevId, 0, buf);
+    if (r == QNV5_OK) r = qnv5_fs_kfat_decode_boot_sector(buf, &k);
+    if (r == QNV5_OK && k.enuFAT_Type == enuKFAT32) r = load_fsinfo(pVol, buf);
+  }
   if (r < 0) {
     std::memset(&k, 0, sizeof k);
     return r;
@@ -221,8 +225,8 @@ t_int32 qnv5_fs_kfat_ioctl(t_int32 dwDevId, t_uint32 dwCommand, void* pArg) {
 }
 
 t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId) {
-  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(wVolId);
+  if (v == nullptr) return QNV5_OK;
   t_int32 r = qnv5_fs_kfat_log_write_ok(v);
   if (r < 0 || (v->dwFlag & enuVOLUME_READ_ONLY)) return r;
   // A sync point: the FAT on the medium is complete, so FSInfo can tell the truth again.
@@ -232,8 +236,8 @@ t_int32 qnv5_fs_kfat_log_ok(t_uint16 wVolId) {
 }
 
 t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
-  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_OK;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(wVolId);
+  if (v == nullptr) return QNV5_OK;
   const t_uint16 dev = v->stBootRecord.wDevId;
   qnv5_fs_kfat_hdir_reset(wVolId);
   if (v->dwFlag & enuVOLUME_READ_ONLY) {
@@ -249,8 +253,8 @@ t_int32 qnv5_fs_kfat_umount_f(t_uint16 wVolId) {
 }
 
 t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat) {
-  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_ENOENT;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(wVolId);
+  if (v == nullptr) return QNV5_ENOENT;
   t_int32 r = check_devices(v, QNV5_ENOENT);
   if (r < 0) return r;
   t_kfat_boot_record& k = v->stBootRecord.u.kbr;
@@ -271,4 +275,9 @@ t_int32 qnv5_fs_kfat_statfs(t_uint16 wVolId, t_statfs* pStat) {
   pStat->f_namelen = QNV5_FAT_FILE_NAME_MAX_LENGTH;
   pStat->f_dummy[0] = pStat->f_dummy[1] = 0;
   return qnv5_fs_kfat_hdir_cluster_get_info(wVolId, &pStat->f_bused_hidden, &pStat->f_blocks_hidden);
+}
+
+t_vol* qnv5_fs_kfat_mounted_volume(t_uint16 wVolId) {
+  t_vol* v = qnv5_vm_get_volume_entry(wVolId);
+  return v != nullptr && (v->dwFlag & enuVOLUME_MOUNTED) ? v : nullptr;
 }

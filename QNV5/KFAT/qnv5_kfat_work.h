@@ -1,14 +1,19 @@
 // Working buffers the FAT core holds for the length of one call. The working-buffer stack takes
 // blocks back newest first only, so a call declares them in the order it takes them and they
-// go back, in reverse, when the call returns by whatever path.
+// go back, in reverse, when the call returns by whatever path. Every buffer the FAT core takes
+// from the stack is one of these: none is paired by hand.
 
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "QNV5/BASE/qnv5_base.h"
 #include "QNV5/FAL/qnv5_volume.h"
+
+// The stack's blocks start on a 32-bit word, no more.
+constexpr std::size_t kKfatWorkAlign = 4;
 
 class KfatWork {
  public:
@@ -21,8 +26,11 @@ class KfatWork {
   KfatWork& operator=(const KfatWork&) = delete;
 
   bool ok() const { return block_ != nullptr; }
+  // The block as bytes, words or records of words. A record that wants more alignment (one
+  // holding a pointer or a 64-bit field) is a KfatWorkRecord instead.
   template <typename T>
   T* as() const {
+    if constexpr (!std::is_void_v<T>) static_assert(alignof(T) <= kKfatWorkAlign, "use KfatWorkRecord for this type");
     return static_cast<T*>(block_);
   }
 
@@ -31,25 +39,41 @@ class KfatWork {
   void* block_;
 };
 
-// A file-table entry among the working buffers. The stack's blocks are word-aligned and the
-// entry holds pointers, so it sits on the next pointer boundary of a slightly larger block.
-// It starts cleared, with its block-cache list empty.
-class KfatWorkEntry {
+// One record of type T among the working buffers, on the alignment T needs: the block is that
+// much larger and the record sits on the first boundary inside it.
+template <typename T>
+class KfatWorkRecord {
  public:
-  KfatWorkEntry() : work_(sizeof(t_file_table_entry) + alignof(t_file_table_entry)) {
+  explicit KfatWorkRecord(bool bClear = true) : work_(sizeof(T) + kSlack, bClear) {
     if (!work_.ok()) return;
     const auto at = reinterpret_cast<std::uintptr_t>(work_.as<void>());
-    constexpr std::uintptr_t kAlign = alignof(t_file_table_entry);
-    entry_ = reinterpret_cast<t_file_table_entry*>((at + kAlign - 1) & ~(kAlign - 1));
-    std::memset(static_cast<void*>(entry_), 0, sizeof *entry_);
+    constexpr std::uintptr_t kAlign = alignof(T);
+    record_ = reinterpret_cast<T*>((at + kAlign - 1) & ~(kAlign - 1));
+  }
+  bool ok() const { return record_ != nullptr; }
+  T* get() const { return record_; }
+  T* operator->() const { return record_; }
+  T& operator*() const { return *record_; }
+
+ private:
+  static constexpr t_uint32 kSlack = alignof(T) > kKfatWorkAlign ? alignof(T) - kKfatWorkAlign : 0;
+  KfatWork work_;
+  T* record_ = nullptr;
+};
+
+// A file-table entry among the working buffers. It starts cleared, with its lists empty.
+class KfatWorkEntry {
+ public:
+  KfatWorkEntry() {
+    if (!entry_.ok()) return;
+    std::memset(static_cast<void*>(entry_.get()), 0, sizeof(t_file_table_entry));
     t_list_init(&entry_->stList);
     t_list_init(&entry_->stListBCE);
   }
-  bool ok() const { return entry_ != nullptr; }
-  t_file_table_entry* get() const { return entry_; }
-  t_file_table_entry* operator->() const { return entry_; }
+  bool ok() const { return entry_.ok(); }
+  t_file_table_entry* get() const { return entry_.get(); }
+  t_file_table_entry* operator->() const { return entry_.get(); }
 
  private:
-  KfatWork work_;
-  t_file_table_entry* entry_ = nullptr;
+  KfatWorkRecord<t_file_table_entry> entry_{false};
 };

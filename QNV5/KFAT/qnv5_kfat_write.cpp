@@ -18,7 +18,6 @@ namespace {
 constexpr t_uint32 kHw = QNV5_HW_SECTOR_SIZE;
 constexpr t_uint32 kWriteBackBytes = 8 * kHw;  // the block cache's write-back count in bytes
 
-t_kfat_boot_record& kbr_of(t_vol* pVol) { return pVol->stBootRecord.u.kbr; }
 
 t_uint32 clusters_for(const t_kfat_boot_record& k, t_uint32 dwSize) {
   return static_cast<t_uint32>((t_uint64{dwSize} + k.dwClusterSizeByte - 1) >> k.dwClusterSizeByteBits);
@@ -88,8 +87,8 @@ t_int32 qnv5_fs_kfat_set_zero(t_vol* pVol, FTE* pFTE, t_uint32 dwFrom, t_uint32 
 }
 
 t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t_uint32 dwCount) {
-  t_vol* v = qnv5_vm_get_volume_entry(pFTE->wVolId);
-  if (v == nullptr || !(v->dwFlag & enuVOLUME_MOUNTED)) return QNV5_EBADF;
+  t_vol* v = qnv5_fs_kfat_mounted_volume(pFTE->wVolId);
+  if (v == nullptr) return QNV5_EBADF;
   t_kfat_boot_record& k = kbr_of(v);
   if (t_uint64{dwOffset} + dwCount > 0xFFFFFFFFu) return QNV5_ENOSPC;
   const t_uint32 size = dwOffset + dwCount;
@@ -155,6 +154,11 @@ t_int32 qnv5_fs_kfat_write(FTE* pFTE, t_uint32 dwOffset, const t_uint8* pBuff, t
     if (r == QNV5_OK) r = short_is_eio(qnv5_fs_kfat_file_write(v, pFTE, dwOffset, pBuff, dwCount, flags), dwCount);
   }
 
+  // The new size (and, through the write record, the new clusters) must not reach the card
+  // before the bytes it covers: a power loss between them would show whatever the sectors
+  // held before, a deleted file's bytes perhaps. The file's sectors left in the cache go out
+  // first; they were due at its close anyway.
+  if (r == QNV5_OK && grows) r = qnv5_bcm_sync_file(pFTE, 0);
   if (r == QNV5_OK) {
     t_dir_entry& e = pFTE->u.kfat.stDir;
     qnv5_fs_kfat_set_time(&e, enuTIME_ACCESS | enuTIME_WRITE);

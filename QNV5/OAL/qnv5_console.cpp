@@ -1,17 +1,26 @@
-// The file system's console. Check disk asks questions and prints reports through it; this
-// firmware has no console for it, so output is discarded and every question is answered no.
+// The file system's console. Check disk asks its questions through it when it is run
+// interactively (the serial shell's file-system node does): the answer is the next character
+// typed on the debug console. Without the debug port there is nobody to ask and every question
+// is answered no. Reports are discarded.
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "QNV5/OAL/qnv5_oal.h"
+#include "base/DBGUTL/dbg_port.h"
+#include "platform/nucleus/nucleus.h"
 
 void UARTSendString(t_int32, const char*) {}
 
 t_int32 UARTGetString(t_int32, char*) { return 0; }
 
-t_int32 qnv5_get_char(void) { return 0; }
+t_int32 qnv5_get_char(void) {
+  if (!bUartInitialized) return 0;
+  // Whoever asked waits for the person at the console.
+  while (!SDC_Data_Ready(&NuSerialPort)) NU_Sleep(1);
+  return static_cast<t_uint8>(SDC_Get_Char(&NuSerialPort));
+}
 
 t_int32 qnv5_get_int(void) { return 0; }
 

@@ -45,6 +45,24 @@ bool qnv5_sm_lock_held(void);
 t_int32 qnv5_sm_lock_dir(void);
 t_int32 qnv5_sm_unlock_dir(void);
 
+// Gives "TFIL" back (when bLock) after a call that held it, under the file system's one rule:
+// a release that fails turns a success (0 or a count, any result >= 0) into QNV5_EPANIC; a
+// failure keeps its own code, since the caller has an error to report already. Calls with
+// another rule say so where they release.
+template <typename T>
+T qnv5_unlock_after(t_boolean bLock, T result) {
+  if (bLock && qnv5_sm_unlock() != QNV5_OK && result >= 0) return QNV5_EPANIC;
+  return result;
+}
+
+// Runs `body` holding "TFIL" (when bLock): a lock that cannot be taken is QNV5_EPANIC, the
+// release follows qnv5_unlock_after.
+template <typename Body>
+auto qnv5_with_lock(t_boolean bLock, Body body) -> decltype(body()) {
+  if (bLock && qnv5_sm_lock() != QNV5_OK) return QNV5_EPANIC;
+  return qnv5_unlock_after(bLock, body());
+}
+
 // ---- The calling task ----
 
 t_int32 qnv5_err_set_errno(t_int32 dwCode);

@@ -15,29 +15,19 @@
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/BASE/qnv5_base.h"
 #include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_card.h"
 #include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/mmc.h"
 
 namespace {
 
-constexpr t_uint32 kMediaFlags = QNV5_PDEV_MEDIA_MMC | QNV5_PDEV_REMOVABLE | QNV5_PDEV_STATE_INIT;
 constexpr t_uint32 kIoctlAlive = 9999;
 constexpr const char* kSource = "QNV5\\PIL\\SRC\\qnv5_pdev_mmc_heron_plus";
 
 t_physical_device_info gInfo;
 
-void set_name(t_physical_device_info* info, const char16_t* name) {
-  for (t_uint32 i = 0; name[i] != 0 && i < QNV5_DEVICE_NAME_LENGTH; ++i) info->szDeviceName[i] = name[i];
-}
-
-t_int32 failed_transfer() {
-  qnv5_err_set_errno(QNV5_EIO);
-  return QNV5_EIO;
-}
-
-bool inside_device(t_uint32 dwSector, t_uint32 dwCount) {
-  return dwCount != 0 && static_cast<t_uint64>(dwSector) + dwCount <= gInfo.dwSectorCount;
-}
+t_int32 failed_transfer(MMC_ERROR e = MMC_ERROR_ERROR) { return qnv5_pdev_card_failed(e); }
+bool inside_device(t_uint32 dwSector, t_uint32 dwCount) { return qnv5_pdev_card_inside(gInfo, dwSector, dwCount); }
 
 bool inside_codepage_area(t_uint32 dwSector, t_uint32 dwCount) {
   const t_uint64 first = qnv5_unicode_page_nand_start;
@@ -47,30 +37,20 @@ bool inside_codepage_area(t_uint32 dwSector, t_uint32 dwCount) {
 
 t_int32 read_sectors(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount) {
   if (_select_mmc_card() != 0) return failed_transfer();
-  if (mmc_read(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount) != MMC_ERROR_SUCCESS) {
-    return failed_transfer();
+  if (const MMC_ERROR e = mmc_read(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount); e != MMC_ERROR_SUCCESS) {
+    return failed_transfer(e);
   }
   return static_cast<t_int32>(dwCount);
 }
 
 t_int32 mmc_init(void*) {
-  std::memset(&gInfo, 0, sizeof gInfo);
-  set_name(&gInfo, u"/dev/mmc");
-  if (mmc_init_driver("/dev/mmc") != 0 || !mmc_is_ready()) return QNV5_ENODEV;
   t_mmc_info stat = {};
+  if (mmc_init_driver("/dev/mmc") != 0 || !mmc_is_ready()) {
+    qnv5_pdev_card_info(&gInfo, u"/dev/mmc", stat, 1);
+    return QNV5_ENODEV;
+  }
   mmc_get_stat(&stat);
-  if (!qnv5_is_power2(stat.uiSectorSize)) return QNV5_ENODEV;
-  gInfo.dwSectorSize = stat.uiSectorSize;
-  gInfo.dwSectorSizeBits = qnv5_log2(stat.uiSectorSize);
-  gInfo.dwSectorsPerHead = stat.bSectorsPerTrack;
-  gInfo.wHeadsPerCylinder = stat.bTracks;
-  gInfo.wNumCylinder = stat.wCylinders;
-  gInfo.dwSectorCount = stat.uiNumSectors;
-  gInfo.dwStartSector = 1;
-  gInfo.dwEndSector = stat.uiNumSectors - 1;
-  gInfo.dwPageSizeInSector = 1;
-  gInfo.dwFlag = kMediaFlags;
-  return QNV5_OK;
+  return qnv5_pdev_card_info(&gInfo, u"/dev/mmc", stat, 1);
 }
 
 t_int32 mmc_open(void*) { return QNV5_OK; }
@@ -80,11 +60,7 @@ t_int32 mmc_close(void*) {
   return QNV5_OK;
 }
 
-t_int32 mmc_status(t_physical_device_info* pInfo, void*) {
-  if ((gInfo.dwFlag & QNV5_PDEV_STATE_INIT) == 0) return QNV5_EIO;
-  *pInfo = gInfo;
-  return QNV5_OK;
-}
+t_int32 mmc_status(t_physical_device_info* pInfo, void*) { return qnv5_pdev_card_status(gInfo, pInfo); }
 
 t_int32 mmc_read_sector(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount)) return failed_transfer();
@@ -94,8 +70,8 @@ t_int32 mmc_read_sector(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount, voi
 t_int32 mmc_write_sector(t_uint32 dwSector, const t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount)) return failed_transfer();
   if (_select_mmc_card() != 0) return failed_transfer();
-  if (mmc_write(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount) != MMC_ERROR_SUCCESS) {
-    return failed_transfer();
+  if (const MMC_ERROR e = mmc_write(pBuff, dwSector + QNV5_MMC_FIRST_FLASH_SECTOR, dwCount); e != MMC_ERROR_SUCCESS) {
+    return failed_transfer(e);
   }
   return static_cast<t_int32>(dwCount);
 }

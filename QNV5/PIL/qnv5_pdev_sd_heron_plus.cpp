@@ -9,44 +9,28 @@
 #include "DBGUTL/debug.h"
 #include "QNV5/BASE/qnv5_base.h"
 #include "QNV5/OAL/qnv5_oal.h"
+#include "QNV5/PIL/qnv5_pdev_card.h"
 #include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/mmc.h"
 
 namespace {
 
-constexpr t_uint32 kMediaFlags = QNV5_PDEV_MEDIA_MMC | QNV5_PDEV_REMOVABLE | QNV5_PDEV_STATE_INIT;
 constexpr t_uint32 kIoctlAlive = 9999;
 
 t_physical_device_info gInfo;
 
-t_int32 failed_transfer() {
-  qnv5_err_set_errno(QNV5_EIO);
-  return QNV5_EIO;
-}
-
-bool inside_device(t_uint32 dwSector, t_uint32 dwCount) {
-  return dwCount != 0 && static_cast<t_uint64>(dwSector) + dwCount <= gInfo.dwSectorCount;
-}
+t_int32 failed_transfer(MMC_ERROR e = MMC_ERROR_ERROR) { return qnv5_pdev_card_failed(e); }
+bool inside_device(t_uint32 dwSector, t_uint32 dwCount) { return qnv5_pdev_card_inside(gInfo, dwSector, dwCount); }
 
 t_int32 sd_init(void*) {
-  std::memset(&gInfo, 0, sizeof gInfo);
-  const char16_t name[] = u"/dev/sd";
-  std::memcpy(gInfo.szDeviceName, name, sizeof name);
-  if (!sd_is_ready()) return QNV5_ENODEV;
   t_mmc_info stat = {};
+  if (!sd_is_ready()) {
+    // Named all the same, so that the registration can say which device is missing.
+    qnv5_pdev_card_info(&gInfo, u"/dev/sd", stat, 0);
+    return QNV5_ENODEV;
+  }
   sd_get_stat(&stat);
-  if (!qnv5_is_power2(stat.uiSectorSize)) return QNV5_ENODEV;
-  gInfo.dwSectorSize = stat.uiSectorSize;
-  gInfo.dwSectorSizeBits = qnv5_log2(stat.uiSectorSize);
-  gInfo.dwSectorsPerHead = stat.bSectorsPerTrack;
-  gInfo.wHeadsPerCylinder = stat.bTracks;
-  gInfo.wNumCylinder = stat.wCylinders;
-  gInfo.dwSectorCount = stat.uiNumSectors;
-  gInfo.dwStartSector = 0;
-  gInfo.dwEndSector = stat.uiNumSectors - 1;
-  gInfo.dwPageSizeInSector = 1;
-  gInfo.dwFlag = kMediaFlags;
-  return QNV5_OK;
+  return qnv5_pdev_card_info(&gInfo, u"/dev/sd", stat, 0);
 }
 
 t_int32 sd_open(void*) { return QNV5_OK; }
@@ -56,21 +40,17 @@ t_int32 sd_close(void*) {
   return QNV5_OK;
 }
 
-t_int32 sd_status(t_physical_device_info* pInfo, void*) {
-  if ((gInfo.dwFlag & QNV5_PDEV_STATE_INIT) == 0) return QNV5_EIO;
-  *pInfo = gInfo;
-  return QNV5_OK;
-}
+t_int32 sd_status(t_physical_device_info* pInfo, void*) { return qnv5_pdev_card_status(gInfo, pInfo); }
 
 t_int32 sd_read_sector(t_uint32 dwSector, t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount) || _select_sd_card() != 0) return failed_transfer();
-  if (mmc_read(pBuff, dwSector, dwCount) != MMC_ERROR_SUCCESS) return failed_transfer();
+  if (const MMC_ERROR e = mmc_read(pBuff, dwSector, dwCount); e != MMC_ERROR_SUCCESS) return failed_transfer(e);
   return static_cast<t_int32>(dwCount);
 }
 
 t_int32 sd_write_sector(t_uint32 dwSector, const t_uint8* pBuff, t_uint32 dwCount, void*) {
   if (!inside_device(dwSector, dwCount) || _select_sd_card() != 0) return failed_transfer();
-  if (mmc_write(pBuff, dwSector, dwCount) != MMC_ERROR_SUCCESS) return failed_transfer();
+  if (const MMC_ERROR e = mmc_write(pBuff, dwSector, dwCount); e != MMC_ERROR_SUCCESS) return failed_transfer(e);
   return static_cast<t_int32>(dwCount);
 }
 

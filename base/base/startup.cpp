@@ -34,7 +34,6 @@
 #include "base/panic.h"
 #include "base/state.h"
 #include "base/system_label.h"
-#include "pending/drivers.h"
 #include "FSDB/port/fsdb.h"
 #include "pending/fsdb.h"
 #include "pending/grafix.h"

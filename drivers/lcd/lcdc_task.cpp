@@ -16,7 +16,6 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/drivers.h"
 #include "MsgRouter/inc/msgrouter.h"
 
 extern NU_MEMORY_POOL gSYS_MemoryPool;

@@ -37,4 +37,8 @@ UINT16 Is_lcd_stats();
 void setBacklightTime(UINT32 normal, UINT32 dimmed);
 void reset_normal_backlight_ctl_timer();
 void disable_backlight_ctl_timer();
+
+// The factory display test of a code the modem side sent (its LCD test message); run only by
+// this task.
+void LCD_Color_Test(UINT8 code);
 void sendLcdEvent(UINT32 code);

@@ -57,6 +57,11 @@ t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool 
     last_good_ = fail_from_ > sector ? fail_from_ - sector : 0;
     return QNV5_EIO;
   }
+  if (!write_it && flaky_left_ > 0 && flaky_sector_ >= sector && flaky_sector_ - sector < count) {
+    --flaky_left_;
+    last_good_ = flaky_sector_ - sector;
+    return flaky_code_;
+  }
   uint32_t allowed = count;
   if (write_it && write_budget_ != UINT64_MAX) {
     allowed = write_budget_ < count ? static_cast<uint32_t>(write_budget_) : count;
@@ -78,7 +83,10 @@ t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool 
   } else if (static_cast<size_t>(done) != bytes) {
     return QNV5_EIO;
   }
-  if (write_it) sectors_written_ += allowed;
+  if (write_it) {
+    sectors_written_ += allowed;
+    for (uint32_t i = 0; i < allowed; ++i) written_.insert(sector + i);
+  }
   if (allowed < count) return QNV5_EIO;
   return static_cast<t_int32>(count);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -44,6 +45,13 @@ class ImageDevice {
   // transfer moved before its first failing one.
   // Only writes fail in the range (reads go on), as on a card whose write protection is stuck.
   void fail_writes(bool only_writes) { fail_writes_only_ = only_writes; }
+  // The next `times` reads that touch `sector` fail with `code` (QNV5_EIO_SOFT: a data error
+  // the card layer reports), then the sector reads again: fails once, then works.
+  void fail_reads_of(uint32_t sector, t_int32 code, unsigned times = 1) {
+    flaky_sector_ = sector;
+    flaky_code_ = code;
+    flaky_left_ = times;
+  }
   // Power loss: the device takes `sectors` more sectors and refuses every write after them,
   // as the card model's refuse_writes_after does (a request that runs past the budget writes
   // what fits, then fails). UINT64_MAX takes everything again.
@@ -52,6 +60,8 @@ class ImageDevice {
     refused_ = false;
   }
   bool refused() const { return refused_; }
+  // The sectors written since the last call, so that a test can put back just those.
+  std::set<uint32_t> take_written() { return std::exchange(written_, {}); }
   uint64_t sectors_written() const { return sectors_written_; }
   int reads() const { return reads_; }
   int writes() const { return writes_; }
@@ -78,6 +88,9 @@ class ImageDevice {
   uint32_t fail_from_ = UINT32_MAX;
   uint32_t fail_until_ = UINT32_MAX;
   bool fail_writes_only_ = false;
+  uint32_t flaky_sector_ = 0;
+  t_int32 flaky_code_ = 0;
+  unsigned flaky_left_ = 0;
   uint32_t last_good_ = 0;  // sectors a failed transfer moved before its first bad one
   std::pair<uint32_t, uint32_t> last_read_{};
   std::pair<uint32_t, uint32_t> last_write_{};
@@ -86,6 +99,7 @@ class ImageDevice {
   uint64_t write_budget_ = UINT64_MAX;
   bool refused_ = false;
   uint64_t sectors_written_ = 0;
+  std::set<uint32_t> written_;
 };
 
 // A folder for one test, removed afterwards.

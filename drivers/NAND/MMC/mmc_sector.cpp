@@ -20,13 +20,19 @@ constexpr UINT32 kCylindersMax = 1023;
 
 enum Direction { kRead, kWrite };
 
-// One transfer, tried up to five times. The host's step codes all mean the same to the file
-// system: the transfer did not happen.
+// The host's step codes of a transfer that failed while its blocks moved, after the card had
+// taken the command: a data error (a CRC error on the lines), which a later try may pass.
+constexpr INT32 kReadDataStep = 9;
+constexpr INT32 kWriteDataStep = 8;
+
+// One transfer, tried up to five times. The host's step codes mean one of two things to the
+// file system: the card took the command but the data went wrong (MMC_ERROR_DATA, worth
+// trying again later), or the transfer did not happen at all.
 MMC_ERROR transfer(UINT8* buffer, UINT32 sector, UINT32 count, Direction dir) {
+  INT32 code = 0;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    const INT32 code = dir == kRead ? sdif_sd_multiple_read(sector * MMC_SECTOR_SIZE, buffer, count)
-                                    : sdif_sd_multiple_write(buffer, sector * MMC_SECTOR_SIZE,
-                                                             count);
+    code = dir == kRead ? sdif_sd_multiple_read(sector * MMC_SECTOR_SIZE, buffer, count)
+                        : sdif_sd_multiple_write(buffer, sector * MMC_SECTOR_SIZE, count);
     if (code == 0) return MMC_ERROR_SUCCESS;
     if (DBG_ON(KCOMMON)) {
       if (dir == kRead) {
@@ -42,7 +48,7 @@ MMC_ERROR transfer(UINT8* buffer, UINT32 sector, UINT32 count, Direction dir) {
       }
     }
   }
-  return MMC_ERROR_ERROR;
+  return code == (dir == kRead ? kReadDataStep : kWriteDataStep) ? MMC_ERROR_DATA : MMC_ERROR_ERROR;
 }
 
 // Cards whose CSD names a system version below 3 take one sector per command. The embedded flash's

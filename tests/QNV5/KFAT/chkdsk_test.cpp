@@ -5,10 +5,12 @@
 // fsck.fat finds nothing left to say. A folder whose chain runs in a circle ends the check.
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "base/DBGUTL/dbg_port.h"
 #include "fat_ops.h"
 
 namespace {
@@ -218,6 +220,149 @@ TEST_F(CheckDisk, LookingChangesNothingRepairingMendsEveryProblem) {
     ASSERT_EQ(unmount(), 0);
   });
   expect_fsck_clean(m);
+}
+
+// A card damaged outside the phone: mtools wrote a three-cluster file, then its chain was made
+// to run back from its third cluster to its second and its size was set to 1 MB. Reading it
+// stops with the corruption error (in one call or sector by sector) instead of going round the
+// circle; check disk then leaves the file as fsck.fat's own repair does.
+TEST_F(CheckDisk, AChainThatRunsInACircleIsCorruptionToReadAndIsCutAsFsckCutsIt) {
+  Medium& m = formatted(8400, "-F 16 -s 1");
+  const std::string content = data(1536, 'k');
+  std::ofstream(scratch("loop"), std::ios::binary) << content;
+  qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("loop") + "' ::LOOP.BIN");
+  {
+    std::fstream img(m.image, std::ios::binary | std::ios::in | std::ios::out);
+    auto word = [&](uint64_t at, int bytes) {
+      uint8_t b[4] = {};
+      img.seekg(static_cast<std::streamoff>(at));
+      img.read(reinterpret_cast<char*>(b), bytes);
+      return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    };
+    auto put = [&](uint64_t at, uint32_t v, int bytes) {
+      img.seekp(static_cast<std::streamoff>(at));
+      img.write(reinterpret_cast<const char*>(&v), bytes);  // little-endian host
+    };
+    const uint32_t reserved = word(14, 2), fats = word(16, 1), fat_size = word(22, 2), root_entries = word(17, 2);
+    const uint64_t root = (reserved + uint64_t{fats} * fat_size) * 512;
+    uint64_t at = root;
+    for (char name[11]; at < root + root_entries * 32u; at += 32) {
+      img.seekg(static_cast<std::streamoff>(at));
+      img.read(name, 11);
+      if (std::memcmp(name, "LOOP    BIN", 11) == 0) break;
+    }
+    ASSERT_LT(at, root + root_entries * 32u);
+    const uint32_t first = word(at + 26, 2);
+    const uint32_t second = word(reserved * 512u + first * 2, 2);
+    const uint32_t third = word(reserved * 512u + second * 2, 2);
+    for (uint32_t n = 0; n < fats; ++n) put((reserved + uint64_t{n} * fat_size) * 512 + third * 2, second, 2);
+    put(at + 28, 1u << 20, 4);
+  }
+  // fsck.fat's repair, on a copy.
+  qnv5test::run("cp '" + m.image + "' '" + scratch("fsck-repaired.img") + "'");
+  qnv5test::run("fsck.fat -a '" + scratch("fsck-repaired.img") + "' >/dev/null || true");
+  const std::string by_fsck = qnv5test::run("mtype -i '" + scratch("fsck-repaired.img") + "' ::LOOP.BIN");
+  ASSERT_EQ(by_fsck, content.substr(0, 1536));
+
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(vol());
+      std::string got;
+      EXPECT_EQ(fs.read(u"LOOP.BIN", &got), QNV5_EFAT);
+      FatOps::Entry f;
+      ASSERT_EQ(fs.open(u"LOOP.BIN", &f), 0);
+      t_int32 r = 0;
+      t_uint8 sector[512];
+      for (t_uint32 at = 0; at < (1u << 20) && r >= 0; at += 512) r = fs.op().fOp.pfRead(f.get(), at, sector, 512);
+      EXPECT_EQ(r, QNV5_EFAT);
+      fs.close(f.get());
+      ASSERT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR), 0);
+      EXPECT_EQ(fs.read(u"LOOP.BIN", &got), 1536);
+    }
+    ASSERT_EQ(unmount(), 0);
+  });
+  expect_fsck_clean(m);
+  EXPECT_EQ(qnv5test::run("mtype -i " + m.mtools() + " ::LOOP.BIN"), by_fsck);
+}
+
+// What a person typed on the debug console, waiting in the UART driver's receive ring while
+// check disk asks; the port counts as open only while this lives.
+class TypedAnswers {
+ public:
+  explicit TypedAnswers(const std::string& typed) : saved_(NuSerialPort), was_open_(bUartInitialized) {
+    ring_ = typed + '\0';  // the spare byte keeps a full ring apart from an empty one
+    std::memset(&NuSerialPort, 0, sizeof NuSerialPort);
+    NuSerialPort.sd_buffer_size = static_cast<UINT32>(ring_.size());
+    NuSerialPort.rx_buffer = ring_.data();
+    NuSerialPort.rx_buffer_write = static_cast<UINT32>(typed.size());
+    NuSerialPort.rx_buffer_status = typed.empty() ? NU_BUFFER_EMPTY : NU_BUFFER_DATA;
+    NuSerialPort.communication_mode = SERIAL_MODE;
+    bUartInitialized = TRUE;
+  }
+  ~TypedAnswers() {
+    NuSerialPort = saved_;
+    bUartInitialized = was_open_;
+  }
+  UINT32 answered() const { return NuSerialPort.rx_buffer_read; }
+
+ private:
+  SD_PORT saved_;
+  BOOL was_open_;
+  std::string ring_;
+};
+
+// Asked on the console, check disk repairs what it is told "Y" for and nothing it is told
+// "N" for; "A" at the first lost cluster frees every lost cluster with that one answer.
+TEST_F(CheckDisk, AskedOnTheConsoleItRepairsOnYesAllOnAAndNothingOnNo) {
+  struct Case {
+    const char* name;
+    char answer;
+    bool only_lost;  // a volume whose only damage is lost clusters
+  };
+  const Case cases[] = {{"no", 'N', false}, {"yes", 'Y', false}, {"yes, lower case", 'y', false}, {"all", 'A', true}};
+  std::vector<Medium*> media;
+  for (size_t i = 0; i < std::size(cases); ++i) media.push_back(&formatted(8000, "-F 12 -s 4"));
+  RunFat([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      Medium& m = *media[i];
+      SCOPED_TRACE(c.name);
+      attach(m);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      {
+        FatOps fs(vol());
+        Damage d;
+        if (c.only_lost) {
+          for (t_uint32 n = 0; n < 3; ++n) {
+            const t_uint32 a = free_cluster(1000 + 10 * n), b = free_cluster(a + 1);
+            link(a, b);
+            link(b, eoc());
+          }
+        } else {
+          d = damage(fs);
+        }
+        const TypedAnswers typed(std::string(c.answer == 'A' ? 1 : 500, c.answer));
+        EXPECT_EQ(qnv5_fs_kfat_chkdsk(0, enuCHKDSK_REPAIR_INTERACTIVE), 0);
+        if (c.answer == 'A') {
+          EXPECT_EQ(typed.answered(), 1u);
+        }
+        if (c.answer == 'N') {
+          EXPECT_TRUE(still_damaged(fs, d));
+        }
+      }
+      ASSERT_EQ(unmount(), 0);
+      detach(m);
+      if (c.answer == 'N') {
+        int status = 0;
+        qnv5test::fsck(m, scratch("fsck.img"), &status);
+        EXPECT_NE(status, 0) << "nothing was repaired";
+      } else {
+        expect_fsck_clean(m);
+      }
+    }
+  });
 }
 
 TEST_F(CheckDisk, RefusesAVolumeThatIsNotMountedAndATreeItCannotWalk) {

@@ -195,7 +195,8 @@ TEST_F(FileWrite, AnOverwriteWithoutUpdateLeavesTheEntryUntilTheFileGrows) {
 }
 
 // Writes shorter than the block cache's write-back count wait in the cache until the file is
-// synced; longer ones reach the medium at once.
+// synced; longer ones reach the medium at once. (A write that makes the file longer sends its
+// bytes out before the new size in any case, so the files here have their size already.)
 TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
   Medium& m = formatted(4000, "-F 12 -s 8");
   RunMounted(m, [&](FatOps& fs) {
@@ -203,6 +204,7 @@ TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
       SCOPED_TRACE(n);
       const std::u16string name = n == 4095 ? u"small" : u"large";
       ASSERT_EQ(fs.create(name), 0);
+      ASSERT_EQ(fs.truncate(name, n), 0);
       FatOps::Entry f;
       ASSERT_EQ(fs.open(name, &f), 0);
       const std::string data = pattern(n, static_cast<int>(n));
@@ -214,6 +216,51 @@ TEST_F(FileWrite, SmallWritesWaitInTheCacheLargeOnesGoThrough) {
       EXPECT_EQ(std::memcmp(cluster_bytes(m, f->dwMe).data(), data.data(), n), 0);
     }
   });
+}
+
+// A write whose last, partial sector cannot be read the first time because of a data error
+// (a soft error of the card layer) tries once more and succeeds; a second soft failure, or a
+// hard one, fails the write with -5 and leaves the file as it was.
+TEST_F(FileWrite, ASoftErrorOnTheLastPartialSectorIsTriedOnceMore) {
+  Medium& m = formatted(8400, "-F 16 -s 1");
+  const std::string old = pattern(1500, 1);
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(vol());
+      ASSERT_EQ(fs.create(u"notes.txt"), 0);
+      ASSERT_EQ(fs.write(u"notes.txt", 0, old), 1500);
+    }
+    struct Case {
+      const char* name;
+      t_int32 code;
+      unsigned times;
+      t_int32 result;
+    };
+    const Case cases[] = {{"soft once", QNV5_EIO_SOFT, 1, 100},
+                          {"soft twice", QNV5_EIO_SOFT, 2, QNV5_EIO},
+                          {"hard", QNV5_EIO, 1, QNV5_EIO}};
+    std::string expected = old;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      FatOps fs(vol());
+      FatOps::Entry f;
+      ASSERT_EQ(fs.open(u"notes.txt", &f), 0);
+      const t_uint32 sector = qnv5_fs_kfat_cluster_to_hw_sector(&kbr(), fs.chain(f->dwMe)[2]);  // bytes 1024-1535
+      const std::string piece = pattern(100, static_cast<int>(c.times) + c.code);
+      m.device->fail_reads_of(sector, c.code, c.times);
+      ASSERT_EQ(qnv5_bcm_sync_dev(static_cast<t_uint16>(m.ldev), enuBCACHE_FLUSH), 0);  // read from the card
+      EXPECT_EQ(fs.op().fOp.pfWrite(f.get(), 1024, reinterpret_cast<const t_uint8*>(piece.data()), 100), c.result);
+      ASSERT_EQ(fs.close(f.get()), 0);
+      if (c.result > 0) expected.replace(1024, 100, piece);
+      std::string got;
+      ASSERT_EQ(fs.read(u"notes.txt", &got), 1500);
+      EXPECT_TRUE(got == expected);
+    }
+    ASSERT_EQ(unmount(), 0);
+  });
+  expect_fsck_clean(m);
 }
 
 // A file in two runs of consecutive clusters is read in two requests that bypass the cache.

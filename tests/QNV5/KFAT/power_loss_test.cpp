@@ -5,6 +5,11 @@
 // is judged: fsck.fat finds nothing to say, the operation the loss cut short is either wholly
 // done or wholly absent, and every other file and directory is exactly as the operations
 // before it left it. N runs over every sector the whole workload writes.
+//
+// The replay at the next mount is cut short too, at every sector it writes, for every cut of
+// the workload: a replay must be repeatable after a loss of its own, so the mount after it
+// still finds one operation wholly done or wholly absent, and the FAT copies alike. An append
+// cut short anywhere leaves only bytes written to the file.
 
 #include <fstream>
 #include <map>
@@ -118,6 +123,75 @@ t_int32 read_tree(FatOps& fs, const std::u16string& dir, Tree* out) {
   }
 }
 
+// The bytes of the listed sectors of an image, one after the other.
+std::string sectors_of(const std::string& image, const std::vector<uint32_t>& list) {
+  std::ifstream in(image, std::ios::binary);
+  std::string out(list.size() * 512, '\0');
+  for (size_t i = 0; i < list.size(); ++i) {
+    in.seekg(static_cast<std::streamoff>(list[i]) * 512);
+    in.read(&out[i * 512], 512);
+  }
+  return out;
+}
+
+// Whether every FAT copy of the image holds the same bytes.
+bool fats_equal(const std::string& image) {
+  const std::vector<uint8_t> boot = qnv5test::read_sectors(image, 0, 1);
+  const uint32_t reserved = boot[14] | boot[15] << 8;
+  const uint32_t copies = boot[16];
+  uint32_t size = boot[22] | boot[23] << 8;
+  if (size == 0) size = boot[36] | boot[37] << 8 | boot[38] << 16 | static_cast<uint32_t>(boot[39]) << 24;
+  const std::vector<uint8_t> first = qnv5test::read_sectors(image, uint64_t{reserved} * 512, size);
+  for (uint32_t n = 1; n < copies; ++n) {
+    if (qnv5test::read_sectors(image, (uint64_t{reserved} + n * size) * 512, size) != first) return false;
+  }
+  return true;
+}
+
+// A medium put back into a state kept in memory by rewriting only the sectors its device wrote
+// since: a FAT32 volume is too large to copy whole at every cut point.
+class Snapshot {
+ public:
+  explicit Snapshot(Medium& m) : m_(m), bytes_(qnv5test::read_sectors(m.image, 0, m.sectors)) {
+    m.device->take_written();
+  }
+  // The sectors that differ from the snapshot now, as the image holds them.
+  std::map<uint32_t, std::string> changes() {
+    note_written();
+    std::map<uint32_t, std::string> out;
+    std::ifstream in(m_.image, std::ios::binary);
+    for (uint32_t s : changed_) {
+      std::string sector(512, '\0');
+      in.seekg(static_cast<std::streamoff>(s) * 512);
+      in.read(sector.data(), 512);
+      out[s] = sector;
+    }
+    return out;
+  }
+  // The snapshot's state, with `on_top` (sectors that changes() gave) over it.
+  void restore(const std::map<uint32_t, std::string>& on_top = {}) {
+    note_written();
+    for (const auto& [s, bytes] : on_top) changed_.insert(s);
+    std::fstream out(m_.image, std::ios::binary | std::ios::in | std::ios::out);
+    for (uint32_t s : changed_) {
+      const auto over = on_top.find(s);
+      out.seekp(static_cast<std::streamoff>(s) * 512);
+      out.write(over != on_top.end() ? over->second.data() : reinterpret_cast<const char*>(&bytes_[size_t{s} * 512]), 512);
+    }
+    changed_.clear();
+    for (const auto& [s, bytes] : on_top) changed_.insert(s);
+  }
+
+ private:
+  void note_written() {
+    const std::set<uint32_t> written = m_.device->take_written();
+    changed_.insert(written.begin(), written.end());
+  }
+  Medium& m_;
+  std::vector<uint8_t> bytes_;
+  std::set<uint32_t> changed_;  // sectors that may differ from the snapshot
+};
+
 class PowerLoss : public qnv5test::FatTest {
  protected:
   // The sectors fsck.fat judges a volume by: the reserved sectors, the FATs and the FAT12/16
@@ -169,9 +243,8 @@ class PowerLoss : public qnv5test::FatTest {
     also(fs);
     const std::vector<uint32_t> structure = metadata_sectors(fs, j.tree);
     unmount();
-    const std::vector<uint8_t> image = qnv5test::read_sectors(m.image, 0, sectors);
-    std::string key;
-    for (uint32_t sector : structure) key.append(reinterpret_cast<const char*>(&image[sector * 512]), 512);
+    (void)sectors;
+    std::string key = sectors_of(m.image, structure);
     int status = 0;
     if (judged->insert(std::hash<std::string>{}(key)).second) j.report = qnv5test::fsck(m, scratch("fsck.img"), &status);
     j.clean = fsck_clean(j.report, status);
@@ -245,6 +318,177 @@ class PowerLoss : public qnv5test::FatTest {
     return tried;
   }
 };
+
+// A shorter workload for cuts inside the replay on the larger FAT32 volume: folders made,
+// moved and removed, files created, appended to, moved and deleted.
+std::vector<Op> replay_workload() {
+  return {
+      mkdir(u"docs"),
+      mkdir(u"docs/sub folder"),
+      create(u"docs/notes of the meeting.txt"),
+      write(u"docs/notes of the meeting.txt", 0, pattern(1500, 1)),
+      write(u"docs/notes of the meeting.txt", 1500, pattern(700, 2)),  // an append
+      create(u"a.bin"),
+      write(u"a.bin", 0, pattern(3000, 3)),
+      rename(u"docs/notes of the meeting.txt", u"docs/sub folder/notes.txt"),
+      rename(u"docs/sub folder", u"Folder moved"),
+      unlink(u"a.bin"),
+      mkdir(u"tmp"),
+      rmdir(u"tmp"),
+      create(u"last file with a long name.txt"),
+      write(u"last file with a long name.txt", 0, pattern(600, 4)),
+  };
+}
+
+class ReplayPowerLoss : public PowerLoss {
+ protected:
+  struct Tried {
+    uint64_t workload = 0, replay = 0;
+  };
+  // Every cut point of the first replay, for every cut point of the workload: the volume cut
+  // short at the workload's N-th sector write is mounted with the card taking only R more
+  // sectors, for every R below what that mount's replay writes, and then mounted once more
+  // without a loss and judged. Both FAT copies must then be alike as well.
+  Tried every_replay_cut(const char* mkfs_options, uint32_t sectors, const std::vector<Op>& ops) {
+    Medium& m = medium(sectors);
+    mkfs(m, mkfs_options);
+        std::vector<Tree> states = {Tree{}};
+    for (const Op& op : ops) states.push_back(apply(states.back(), op));
+    Tried tried;
+    RunFat([&] {
+      attach(m);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      unmount();
+      Snapshot fresh(m);
+      std::set<size_t> judged;
+      const uint64_t written_before = m.device->sectors_written();
+      ASSERT_EQ(run(m, ops), ops.size());
+      unmount();
+      const uint64_t total = m.device->sectors_written() - written_before;
+
+      int failures = 0;
+      for (uint64_t cut = 0; cut < total && failures < 5; ++cut) {
+        fresh.restore();
+        m.device->refuse_writes_after(cut);
+        const size_t at = run(m, ops);
+        power_loss(m);
+        m.device->refuse_writes_after(UINT64_MAX);
+        ++tried.workload;
+        if (at == ops.size()) continue;
+        const std::map<uint32_t, std::string> cut_short = fresh.changes();
+        const uint64_t replay_before = m.device->sectors_written();
+        EXPECT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+        const uint64_t replay = m.device->sectors_written() - replay_before;
+        power_loss(m);
+
+        for (uint64_t second = 0; second < replay && failures < 5; ++second) {
+          SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors, replay cut after " + std::to_string(second));
+          fresh.restore(cut_short);
+          m.device->refuse_writes_after(second);
+          mount(m, 0, QNV5_MOUNT_FAT_MIRROR);  // whatever the replay managed
+          power_loss(m);
+          m.device->refuse_writes_after(UINT64_MAX);
+          ++tried.replay;
+          const Judged j = judge(m, sectors, &judged);
+          const bool whole = j.read == 0 && wholly_before_or_after(j.tree, states[at], states[at + 1], ops[at]);
+          const bool alike = fats_equal(m.image);
+          if (!j.clean || !whole || !alike) {
+            ++failures;
+            ADD_FAILURE() << "operation " << at << " (" << qnv5test::narrow(ops[at].path) << ") cut short"
+                          << (alike ? "" : ", the FAT copies differ") << ":\n"
+                          << (j.clean ? "" : j.report)
+                          << (whole ? "" : "volume:\n" + describe(j.tree) + "before:\n" + describe(states[at]) +
+                                               "after:\n" + describe(states[at + 1]));
+          }
+        }
+      }
+    });
+    return tried;
+  }
+};
+
+TEST_F(ReplayPowerLoss, EveryCutPointOfTheReplayOnFat16) {
+  const Tried tried = every_replay_cut("-F 16 -s 1", 8400, workload());
+  std::cout << "[ POWER    ] replay, FAT16: " << tried.workload << " workload cut points, " << tried.replay
+            << " replay cut points\n";
+  EXPECT_GT(tried.replay, 800u);
+}
+
+TEST_F(ReplayPowerLoss, EveryCutPointOfTheReplayOnFat32) {
+  const Tried tried = every_replay_cut("-F 32 -s 1", 72000, replay_workload());
+  std::cout << "[ POWER    ] replay, FAT32: " << tried.workload << " workload cut points, " << tried.replay
+            << " replay cut points\n";
+  EXPECT_GT(tried.replay, 100u);
+}
+
+// An append cut short at every sector write: 1,300 bytes in 260-byte pieces to a 3,000-byte
+// file through one open, on a card where a deleted file's bytes fill the clusters behind it.
+// Whatever size the file is left with, it holds its old bytes and then a prefix of the appended
+// ones, never the deleted file's.
+TEST_F(PowerLoss, AnAppendCutShortShowsOnlyBytesWrittenToTheFile) {
+  Medium& m = medium(8400);
+  mkfs(m, "-F 16 -s 1");
+  const std::string old = pattern(3000, 5);
+  const std::string secret(8192, '#');
+  std::ofstream(scratch("old"), std::ios::binary) << old;
+  std::ofstream(scratch("secret"), std::ios::binary) << secret;
+  qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("old") + "' ::LOG.TXT");
+  qnv5test::run("mcopy -i " + m.mtools() + " '" + scratch("secret") + "' ::SECRET.TXT");
+  qnv5test::run("mdel -i " + m.mtools() + " ::SECRET.TXT");
+  const std::string appended = pattern(1300, 6);
+  RunFat([&] {
+    attach(m);
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    unmount();
+    Snapshot fresh(m);
+    auto append = [&](FatOps& fs) {
+      FatOps::Entry file;
+      ASSERT_EQ(fs.open(u"LOG.TXT", &file), 0);
+      for (t_uint32 at = 0; at < appended.size(); at += 260) {
+        if (fs.op().fOp.pfWrite(file.get(), 3000 + at, reinterpret_cast<const t_uint8*>(appended.data() + at), 260) != 260) break;
+      }
+      fs.close(file.get());
+    };
+    const uint64_t written_before = m.device->sectors_written();
+    ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+    {
+      FatOps fs(stVolumeTable[0]);
+      append(fs);
+    }
+    unmount();
+    const uint64_t total = m.device->sectors_written() - written_before;
+    std::set<size_t> sizes;
+    for (uint64_t cut = 0; cut < total; ++cut) {
+      SCOPED_TRACE("cut after " + std::to_string(cut) + " sectors");
+      fresh.restore();
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      m.device->refuse_writes_after(cut);
+      {
+        FatOps fs(stVolumeTable[0]);
+        append(fs);
+      }
+      power_loss(m);
+      m.device->refuse_writes_after(UINT64_MAX);
+      ASSERT_EQ(mount(m, 0, QNV5_MOUNT_FAT_MIRROR), 0);
+      std::string got;
+      {
+        FatOps fs(stVolumeTable[0]);
+        ASSERT_GE(fs.read(u"LOG.TXT", &got), 0);
+      }
+      unmount();
+      sizes.insert(got.size());
+      ASSERT_GE(got.size(), old.size());
+      ASSERT_LE(got.size(), old.size() + appended.size());
+      const std::string wanted = (old + appended).substr(0, got.size());
+      const auto differ = std::mismatch(got.begin(), got.end(), wanted.begin());
+      EXPECT_TRUE(differ.first == got.end())
+          << got.size() << " bytes, not the file's own from " << differ.first - got.begin()
+          << (got.find('#') != std::string::npos ? ": the deleted file's" : "");
+    }
+    EXPECT_GT(sizes.size(), 2u) << "the cuts leave the file at several sizes";
+    std::cout << "[ POWER    ] append: " << total << " cut points, " << sizes.size() << " sizes\n";
+  });
+}
 
 // On FAT12 the file already there ends just before cluster 341, whose FAT entry straddles two
 // FAT sectors: the workload's first allocations store it.

@@ -181,6 +181,26 @@ TEST_F(DeviceGlue, TheCardDeviceIsTheWholeCardAndItsTableIsRead) {
   });
 }
 
+// A read whose data the card gets wrong on every one of the driver's tries fails as a soft
+// error, worth one more try by the file system; the next read of the sector works. A request
+// the card never takes stays a plain I/O error.
+TEST_F(DeviceGlue, ADataErrorIsSoftAndTheNextTryWorks) {
+  const std::vector<uint8_t> first = pattern(512, 4);
+  PutFileBytes("flash.img", kFsArea, first);
+  RunFs([&] {
+    t_physical_device_table_entry* mmc = register_device(qnv5_pdev_mmc_heronp_get_op);
+    ASSERT_NE(mmc, nullptr);
+    alignas(4) t_uint8 buf[512];
+    flash->fail_reads_of(kFsArea / 512, 5);  // the driver's five tries
+    qnv5_err_set_errno(0);
+    EXPECT_EQ(read(mmc, 0, buf, 1), QNV5_EIO_SOFT);
+    EXPECT_EQ(qnv5_err_get_errno(), QNV5_EIO_SOFT);
+    ASSERT_EQ(read(mmc, 0, buf, 1), 1);
+    EXPECT_EQ(std::memcmp(buf, first.data(), 512), 0);
+    EXPECT_EQ(read(mmc, kMmcSectors, buf, 1), QNV5_EIO);
+  });
+}
+
 TEST_F(DeviceGlue, WithoutACardTheCardDeviceNeitherRegistersNorTouchesTheBus) {
   RunFs([&] {
     BringUpFlash();

@@ -203,7 +203,7 @@ TEST_F(CardLayerTest, FailedTransferIsRetriedAndAPersistentFailureReported) {
     EXPECT_EQ(mmc_read(buf, 40, 1), MMC_ERROR_SUCCESS) << "third of five tries";
     EXPECT_EQ(std::vector<uint8_t>(buf, buf + 512), pattern(512, 5));
     flash->fail_reads_of(40, 5);
-    EXPECT_EQ(mmc_read(buf, 40, 1), MMC_ERROR_ERROR);
+    EXPECT_EQ(mmc_read(buf, 40, 1), MMC_ERROR_DATA) << "the data went wrong: worth a later try";
     EXPECT_EQ(printed().back().rfind("Error ====> 9 : _read_sectors", 0), 0u) << printed().back();
     flash->clear_faults();
     gDebugMask = DEFAULT_DEBUG_MASK;
