@@ -7,7 +7,8 @@
 // Latin-1 and the Vietnamese letters, Thai with the prepared cluster glyphs that the text
 // composition asks for, and the simplified Chinese characters and punctuation that the text
 // files use (TEXTFILE: assets/text/*.txt). Every source goes through FreeType: DejaVu Sans for
-// Latin, Loma (TLWG) for Thai, the WenQuanYi bitmap song faces for Chinese.
+// Latin, TlwgTypo (TLWG, the clearest
+// Thai at these sizes) for Thai, the WenQuanYi bitmap song faces for Chinese.
 //
 // Record layout, everything reached by offsets from the record's first byte:
 //   header | character map | lookup cache | glyph entries | glyph positions | bitmap map |
@@ -60,11 +61,11 @@ struct RecordSpec {
 // SS_16b/d share the first record, SS_18b/d the second, SS_20b/d and SS_24b/d the third. The
 // first is the default regular face; titles and the menu use the other two, in bold.
 const RecordSpec kRecords[] = {
-    {"SS_C14_11", 14, 11, "truetype/dejavu/DejaVuSans.ttf", "truetype/tlwg/Loma.ttf",
+    {"SS_C14_11", 14, 11, "truetype/dejavu/DejaVuSans.ttf", "truetype/tlwg/TlwgTypo.ttf",
      "X11/misc/wenquanyi_9pt.pcf", false},
-    {"SS_C16_12", 16, 12, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/Loma-Bold.ttf",
+    {"SS_C16_12", 16, 12, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/TlwgTypo-Bold.ttf",
      "X11/misc/wenquanyi_11pt.pcf", true},
-    {"SS_C20_15", 20, 15, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/Loma-Bold.ttf",
+    {"SS_C20_15", 20, 15, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/TlwgTypo-Bold.ttf",
      "X11/misc/wenquanyi_12pt.pcf", true},
 };
 

@@ -115,7 +115,10 @@ UINT16 TXTD_GetUnicodeCharWidth(fontRcd* font, UINT16 ch) {
 }
 
 void TXTD_SetWCHARRowPointers(fontRcd* font, UINT16 strip) {
-  if (Cache(font)[kCacheShown] == static_cast<INT16>(strip)) return;
+  // A record fresh from the image says it shows strip 0 but has no pointers yet.
+  if (Cache(font)[kCacheShown] == static_cast<INT16>(strip) && Within(font, font->rowTbl, sizeof(UINT32)) &&
+      Table<UINT32>(font, font->rowTbl)[0] != 0)
+    return;
   // A strip the record does not hold keeps the pointers where they are.
   if (strip >= font->numCRows || !Within(font, font->grafMapTbl, sizeof(fontGrafMap))) return;
   const INT32 bytes = Table<const fontGrafMap>(font, font->grafMapTbl)->pixBytes;
