@@ -16,7 +16,7 @@ INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
 
 namespace {
-TK_WINDOW main_menu_window{"MainMenu", {}};
+pending::StandInWindow main_menu_window{"MainMenu", {}};
 }  // namespace
 
 void Application_Initialize_MainMenu(void*) {

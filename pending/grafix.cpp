@@ -2,7 +2,7 @@
 //
 // What other tasks wait on or feed is real: the event group, the UI lock, the event ring the
 // touch keys and the key parser fill and the GUI task drains, command queues, subscriptions
-// and timers. Windows are not: the focused "window" only keeps what it is sent.
+// and timers. Windows are not: the focused stand-in window only keeps what it is sent.
 
 #include "pending/grafix.h"
 
@@ -22,14 +22,30 @@
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
 
+namespace {
+std::vector<rsEvent> history;
+void Remember(const rsEvent* event) { history.push_back(*event); }
+}  // namespace
+
 void CGrafixInitT::InitializeEventGrp() {
   PendingLog("CGrafixInitT::InitializeEventGrp");
   std::memset(&evGrafixDefaultEvent, 0, sizeof evGrafixDefaultEvent);
   NU_Create_Event_Group(&evGrafixDefaultEvent, const_cast<CHAR*>("EV_GRAFIX"));
 }
 
+// The toolkit's start as the window system will run it: settings, timers, the screen on the
+// window system's frame, every event type stored, the desk.
 void CGrafixInitT::Initialize() {
   PendingLog("CGrafixInitT::Initialize");
+  TK_Config();
+  TK_Set_Delay_Timer(15);
+  TK_Set_Click_Timer(10);
+  const INT32 screen = SCREENI_InitGraphics(260);
+  EVENTH_EventMask = 255;
+  TK_NonNMI_Desktop_App_Defaults();
+  EVENTH_Queue.evStored = Remember;
+  TK_Desktop_App_Defaults();
+  if (screen != 0) ERC_System_Error(screen);
   pending::CreateAppComQueue();
   pending::SetAppMessageTaskReady(true);
   NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR);
@@ -47,86 +63,51 @@ void InitUILock() {
 void MGrafixProc::ObtainUILock() { TheUILock->Lock(); }
 void MGrafixProc::ReleaseUILock() { TheUILock->Unlock(); }
 
-// ---- The event ring ----
+// ---- History and stand-in windows ----
 
 namespace {
 
-constexpr UINT32 kRingEvents = 64;
 
-struct EventRing {
-  rsEvent events[kRingEvents];
-  UINT32 first = 0;
-  UINT32 count = 0;
-};
-EventRing ring;
-UINT32 mask = 0xFFFFFFFF;
+constexpr INT32 kEventRingSlots = 64;
 
-// The semaphore guards the ring against a store from one task while another takes from it.
-// Before the board semaphores exist (a test without them) there is nobody to race with.
-bool LockRing() { return Semaphore_P(SM_GUI_EV) == 0; }
-void UnlockRing(bool locked) {
-  if (locked) Semaphore_V(SM_GUI_EV);
-}
-
-}  // namespace
-
-std::vector<rsEvent>& pending::stored_events() {
-  static std::vector<rsEvent> events;
-  return events;
-}
-
-UINT32& pending::event_mask() { return mask; }
-
-INT EVENTH_StoreEvent(rsEvent* event) {
-  INT stored = 0;
-  if ((event->eventType & mask) != 0) {
-    event->eventTime = 0;
-    const bool locked = LockRing();
-    if (ring.count < kRingEvents) {
-      ring.events[(ring.first + ring.count) % kRingEvents] = *event;
-      ++ring.count;
-      pending::stored_events().push_back(*event);
-      stored = 1;
-    }
-    UnlockRing(locked);
-  }
-  SetGuiEvent();
-  return stored;
-}
-
-INT TK_Get_Next_Event(rsEvent* event) {
-  const bool locked = LockRing();
-  INT got = 0;
-  if (ring.count > 0) {
-    *event = ring.events[ring.first];
-    ring.first = (ring.first + 1) % kRingEvents;
-    --ring.count;
-    got = 1;
-  }
-  UnlockRing(locked);
-  return got;
-}
-
-// ---- Windows ----
-
-namespace {
-TK_WINDOW* focused = nullptr;
-}  // namespace
-
-TK_WINDOW* TK_Current_Window() { return focused; }
-
-void pending::SetCurrentWindow(TK_WINDOW* window) { focused = window; }
-
-INT TK_Send_Message(TK_WINDOW* window, rsEvent* event, INT command) {
+// A stand-in window keeps what it is sent, with when and whether the UI lock was held.
+INT32 StandInProc(TK_WINDOW window, rsEvent* event, INT32 command) {
+  auto* stand_in = static_cast<pending::StandInWindow*>(window->wExt);
+  if (stand_in == nullptr) return 0;
   NU_TASK* self = NU_Current_Task_Pointer();
   const CCriticalSectionEx* ui = TheUILock.GetPtr();
   const bool locked = ui != nullptr && self != nullptr && ui->m_pCurTask == self;
-  window->received.push_back({*event, command, NU_Retrieve_Clock(), locked});
+  stand_in->received.push_back({*event, command, NU_Retrieve_Clock(), locked});
   char line[96];
-  std::snprintf(line, sizeof line, "TK_Send_Message %s: type 0x%02X buttons %d", window->name,
+  std::snprintf(line, sizeof line, "TK_Send_Message %s: type 0x%02X buttons %d", stand_in->name,
                 event->eventType, event->eventButtons);
   PendingLog(line);
   return 0;
+}
+
+bool Alive(TK_WINDOW window) {
+  for (WIND_LIST* i = DeskTop.wStart; i != nullptr; i = i->next) {
+    if (i->data == window) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<rsEvent>& pending::stored_events() { return history; }
+
+void pending::SetCurrentWindow(StandInWindow* window) {
+  if (window == nullptr) {
+    TK_Set_Focus(nullptr);
+    return;
+  }
+  if (window->window == nullptr || !Alive(window->window)) {
+    window->window = TK_Create_Window(APPLICATION, nullptr, 0, 0, kScreenWidth, kScreenHeight,
+                                      StandInProc, 0);
+    window->window->wExt = window;
+  }
+  WIND_Order_Windows(window->window);
+  TK_Set_Focus(window->window);
 }
 
 // ---- CTask ----
@@ -388,10 +369,12 @@ void pending::CreateMainTimerContainer() {
   TheMainTContainer = container;
 }
 
+// Until the toolkit starts, every event type is stored, so the producers can be tested alone.
 void pending::ForgetGrafix() {
-  ring = EventRing{};
-  mask = 0xFFFFFFFF;
-  stored_events().clear();
-  focused = nullptr;
+  GRAFIX_Reset();
+  EVENTH_EventQueue(kEventRingSlots);
+  EVENTH_EventMask = -1;
+  EVENTH_Queue.evStored = Remember;
+  history.clear();
   TheMainTContainer = nullptr;  // its task went with the old board
 }

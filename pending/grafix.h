@@ -1,5 +1,5 @@
-// STAND-IN, replaced by the window-system work (graphics start-up, the UI lock, the toolkit's
-// event store and focused window, and the task, command-procedure, subscription and timer
+// STAND-IN, replaced by the window-system work (graphics start-up, the UI lock, the stand-in
+// focused window, and the task, command-procedure, subscription and timer
 // bases that windows and system tasks are built on). Delete grafix.h and grafix.cpp when it
 // merges.
 
@@ -11,6 +11,7 @@
 #include "base/smart_ptr.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
+#include "Apps/Common/inc/grafix_system.h"
 
 class CGrafixInitT {
  public:
@@ -36,21 +37,6 @@ class MGrafixProc {
 };
 
 // ---- Input events ----
-
-// The toolkit's 24-byte input event.
-typedef struct _rsEvent {
-  INT16 eventTime;
-  UINT8 eventType;
-  UINT8 eventSource;
-  INT16 eventChar;
-  INT16 eventScan;
-  INT16 eventState;
-  INT16 eventButtons;
-  INT32 eventX;
-  INT32 eventY;
-  INT16 eventUser[2];
-} rsEvent;
-static_assert(sizeof(rsEvent) == 24);
 
 // Event types (eventType).
 enum : UINT8 {
@@ -83,19 +69,12 @@ enum : INT16 {
   EKEYCPHALLSENSINGON = 41,
 };
 
-// Stores an input event for the GUI task: refused (0) when its type has no bit in the event
-// mask or the ring is full; otherwise its time is set to 0 and it is copied into the ring
-// under SM_GUI_EV (1). Either way the GUI task is then woken.
-INT EVENTH_StoreEvent(rsEvent* event);
-
-// The oldest stored event: 1 and the event, or 0 when none is left.
-INT TK_Get_Next_Event(rsEvent* event);
-
 // ---- Windows ----
 
-// A toolkit window as the dispatcher reaches it. The stand-in's windows draw nothing: they
-// keep what they are sent, and say so on the debug port.
-struct TK_WINDOW {
+namespace pending {
+// A stand-in application window: a toolkit window (made by SetCurrentWindow) that keeps what
+// it is sent and says so on the debug port.
+struct StandInWindow {
   struct Received {
     rsEvent event;
     INT command;
@@ -104,12 +83,9 @@ struct TK_WINDOW {
   };
   const char* name;
   std::vector<Received> received;
+  TK_WINDOW window = nullptr;
 };
-
-// The desk's focused window, or null while no window is open.
-TK_WINDOW* TK_Current_Window();
-// Hands the window one event through its procedures.
-INT TK_Send_Message(TK_WINDOW* window, rsEvent* event, INT command);
+}  // namespace pending
 
 // ---- Task, command procedure, modem-link subscription, timers ----
 
@@ -219,30 +195,10 @@ extern CTimerContainer* TheMainTContainer;
 namespace pending {
 // Every event the ring took, oldest first (the ring itself empties as the GUI task reads it).
 std::vector<rsEvent>& stored_events();
-// Types whose bit is missing here are refused by the store; all of them pass at start.
-UINT32& event_mask();
-// Makes a window the focused one (null: none).
-void SetCurrentWindow(TK_WINDOW* window);
+// Makes a stand-in window the focused one, creating its toolkit window (null: no focus).
+void SetCurrentWindow(StandInWindow* window);
 // A new board: an empty ring and history, every type passing, no window, no main container.
 void ForgetGrafix();
 // Makes "MainTContainer", as the main menu does.
 void CreateMainTimerContainer();
 }  // namespace pending
-
-// The toolkit's image record: a 20-byte header, then the pixel rows (RGB565 for every picture
-// of the resource image).
-typedef struct _image {
-  INT32 imWidth;
-  INT32 imHeight;
-  UINT8 imAlign;
-  UINT8 imFlags;
-  UINT16 pad;
-  INT32 imBytes;  // bytes per row
-  UINT16 imBits;
-  UINT16 imPlanes;
-} image;
-static_assert(sizeof(image) == 20);
-
-// The toolkit's font record and colour palette, used here only through pointers.
-struct fontRcd;
-struct palData;

@@ -113,7 +113,7 @@ void CGUIEventDispatcherMain::TaskEntry(UNSIGNED, VOID*) {
                        NU_SUSPEND);
     // Everything stored since the last wake-up is handled now, oldest first.
     rsEvent event;
-    while (TK_Get_Next_Event(&event)) {
+    while (TK_Get_Next_Event(0, &event)) {
       Dispatch(&event);
       NU_Sleep(kAfterEventTicks);
     }
@@ -140,7 +140,7 @@ void CGUIEventDispatcherMain::Dispatch(rsEvent* event) {
 
 INT CGUIEventDispatcherMain::SendMessage(rsEvent* event, INT command) {
   MGrafixProc::ObtainUILock();
-  TK_WINDOW* window = TK_Current_Window();
+  TK_WINDOW window = TK_Current_Window();
   if (window != nullptr) {
     TK_Send_Message(window, event, command);
   } else if (DBG_ON(KGRAFIX)) {

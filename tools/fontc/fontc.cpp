@@ -16,7 +16,7 @@
 // The character map sits right after the header because the firmware keeps only the low 16
 // bits of its offset. Glyph numbers are the font's character codes (fontMin 0): glyph 0 is
 // empty and never mapped, glyph 1 is the replacement box (`chBad`, also mapped from code 1 so
-// that a plain character-map look-up of chBad finds it). Glyphs are packed left to right into
+// that a plain character-map look-up of chBad finds it), and Latin-1 keeps its own codes. Glyphs are packed left to right into
 // strips `kStripWidth` pixels wide; a glyph's columns run from locTbl[g] to locTbl[g + 1], so
 // where a strip ends a spare glyph number, never mapped and marked unusable, closes the last
 // glyph of the strip before the next strip starts again at column 0.
@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kStripWidth = 1024;  // pixels per strip scanline
+constexpr int kStripWidth = 4096;  // pixels per strip scanline
 constexpr const char* kFontDir = "/usr/share/fonts";
 
 struct RecordSpec {
@@ -434,6 +434,23 @@ bool BuildRecord(const RecordSpec& spec, const std::set<uint32_t>& text_chars, s
   int strip = 0, x = 0;
   placed[1].x = 0;
   x = bad.width;
+  // Latin-1 sits at glyph numbers equal to its codes, so that 8-bit text reaches the blit as
+  // it is; numbers without a character there are unusable entries (they draw chBad).
+  for (uint32_t code = 2; code < 0x100; ++code) {
+    if (built.glyphs.count(code)) {
+      placed.push_back({code, built.glyphs[code], strip, x});
+      x += built.glyphs[code].width;
+      built.glyphs.erase(code);
+    } else {
+      Placed hole{0, Glyph{}, strip, x};
+      hole.g.usable = false;
+      placed.push_back(hole);
+    }
+  }
+  if (x > kStripWidth) {
+    std::fprintf(stderr, "fontc: %s: Latin-1 does not fit into the first strip\n", spec.name);
+    return false;
+  }
   for (auto& [code, g] : built.glyphs) {
     if (x + g.width > kStripWidth) {
       Placed spare{0, Glyph{}, strip, x};

@@ -35,8 +35,10 @@ struct TextPort {
   INT32 spaceExtra;           // extra advance of the space character
   INT32 terminator;           // ends the text like a 0
   // Draws `width` columns of the strip the scanline pointers show, from `column` on, with the
-  // glyph's left edge at x = left; `cell` is the advance (for opaque backgrounds).
-  void (*drawGlyph)(void* target, const fontRcd* font, INT32 column, INT32 width, INT32 left, INT32 cell);
+  // glyph's left edge at x = left; [cellX, cellX + cell) is the character's cell (opaque text
+  // clears it first; a mark placed into its base's cell has none).
+  void (*drawGlyph)(void* target, const fontRcd* font, INT32 column, INT32 width, INT32 left,
+                    INT32 cellX, INT32 cell);
   void* target;
 };
 extern TextPort* theTextPort;

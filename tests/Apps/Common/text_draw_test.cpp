@@ -59,7 +59,8 @@ struct Canvas {
   std::vector<INT32> lefts;
   Canvas(int w, int h) : picture(w, h, 0x16306B) {}
 
-  static void Draw(void* target, const fontRcd* font, INT32 column, INT32 width, INT32 left, INT32) {
+  static void Draw(void* target, const fontRcd* font, INT32 column, INT32 width, INT32 left, INT32,
+                   INT32) {
     Canvas* c = static_cast<Canvas*>(target);
     c->lefts.push_back(left);
     const UINT32* rows = reinterpret_cast<const UINT32*>(reinterpret_cast<const char*>(font) + font->rowTbl);

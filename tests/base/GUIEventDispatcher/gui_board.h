@@ -129,7 +129,7 @@ class GuiBoard : public testsupport::FirmwareTest {
     return codes;
   }
 
-  TK_WINDOW window_{"Focused", {}};
+  pending::StandInWindow window_{"Focused", {}};
 
  private:
   static void MakeLcdQueue() {

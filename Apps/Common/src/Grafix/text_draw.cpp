@@ -179,7 +179,7 @@ INT32 BMAPF_TextBlitHorizontal(const void* text, INT32 index, INT32 count, INT32
                     ((port->face & kFaceProportional) || gAlbumIPCFirstDisplay ? e.wid : font->chWidth);
     if (code == spaceCode) advance += port->spaceExtra;
     if (port->penLevel >= 0 && w > 0 && port->drawGlyph)
-      port->drawGlyph(port->target, font, loc[g], w, left, advance);
+      port->drawGlyph(port->target, font, loc[g], w, left, back ? left : port->penX, back ? 0 : advance);
     port->penX += advance - back;
   }
   return port->penX - start;
