@@ -160,9 +160,10 @@ INT32 BMAPF_TextBlitHorizontal(const void* text, INT32 index, INT32 count, INT32
     INT32 back = 0;
     if (strAsChar && w > 0) {
       // A run handed over as one string carries on from the index of its first character.
+      // Characters past the composed part carry no marks.
       const INT32 at = CurrentCharIndex + (i - index);
-      const UINT16 here = sumstring[at & 0xFF];
-      const UINT16 next = sumstring[(at + 1) & 0xFF];
+      const UINT16 here = at < kComposeLimit ? sumstring[at] : 0;
+      const UINT16 next = at + 1 < kComposeLimit ? sumstring[at + 1] : 0;
       if ((next != 0 && here == 0) || (next == 0 && IsExceptionChar)) {
         PreviousChar_dXmax = left + w;
         PreviousChar_width = w;
