@@ -135,3 +135,29 @@ TEST(TextTable, WideFormCountsCharactersNotBytes) {
     delete[] wide;
   }
 }
+
+TEST(TextTable, TutorialTextsLeaveTheSpaceRunsWhereKeyPicturesGo) {
+  // English leaves runs of three or more spaces; the other columns exactly four, the only run
+  // length the Thai and Vietnamese look-up knows.
+  struct Case {
+    ENUM_LCommon id;
+    std::vector<size_t> english;
+  };
+  const Case cases[] = {
+      {LTUTORIAL_OPTIONS_MAINTEXT, {5}},
+      {LTUTORIAL_JUMPMENU_MAINTEXT, {3, 3}},
+      {LTUTORIAL_BACK_MAINTEXT, {5}},
+  };
+  auto runs = [](const std::string& s) {
+    std::vector<size_t> out;
+    static const std::regex kRun(" {2,}");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), kRun); it != std::sregex_iterator(); ++it)
+      out.push_back(it->length());
+    return out;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(runs(get_text(c.id, LANGUAGE_ENGLISH)), c.english) << c.id;
+    for (UINT16 code : {23, 26, 27, 28, 29})
+      EXPECT_EQ(runs(get_text(c.id, code)), std::vector<size_t>(c.english.size(), 4)) << c.id << " " << code;
+  }
+}
