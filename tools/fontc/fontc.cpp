@@ -7,8 +7,8 @@
 // Latin-1 and the Vietnamese letters, Thai with the prepared cluster glyphs that the text
 // composition asks for, and the simplified Chinese characters and punctuation that the text
 // files use (TEXTFILE: assets/text/*.txt). Every source goes through FreeType: DejaVu Sans for
-// Latin, TlwgTypo (TLWG, the clearest
-// Thai at these sizes) for Thai, the WenQuanYi bitmap song faces for Chinese.
+// Latin, TLWG's TlwgTypo (the clearest Thai at these small sizes) for Thai, the WenQuanYi
+// bitmap song faces for Chinese.
 //
 // Record layout, everything reached by offsets from the record's first byte:
 //   header | character map | lookup cache | glyph entries | glyph positions | bitmap map |
@@ -16,10 +16,11 @@
 // The character map sits right after the header because the firmware keeps only the low 16
 // bits of its offset. Glyph numbers are the font's character codes (fontMin 0): glyph 0 is
 // empty and never mapped, glyph 1 is the replacement box (`chBad`, also mapped from code 1 so
-// that a plain character-map look-up of chBad finds it), and Latin-1 keeps its own codes. Glyphs are packed left to right into
-// strips `kStripWidth` pixels wide; a glyph's columns run from locTbl[g] to locTbl[g + 1], so
-// where a strip ends a spare glyph number, never mapped and marked unusable, closes the last
-// glyph of the strip before the next strip starts again at column 0.
+// that a plain character-map look-up of chBad finds it), and Latin-1 keeps its own codes.
+// Glyphs are packed left to right into strips `kStripWidth` pixels wide; a glyph's columns run
+// from locTbl[g] to locTbl[g + 1], so where a strip ends a spare glyph number, never mapped and
+// marked unusable, closes the last glyph of the strip before the next strip starts again at
+// column 0.
 //
 // Thai marks (vowels above and below, tones, signs) are stored tight, with offset 0 and advance
 // equal to their width: the composition draws them right-aligned into the base character's
@@ -281,7 +282,7 @@ struct Built {
   int clipped = 0;
 };
 
-bool RenderSet(Face* face, const std::vector<uint32_t>& chars, int height, int ascent,
+void RenderSet(Face* face, const std::vector<uint32_t>& chars, int height, int ascent,
                bool embolden, bool marks_tight, Built* out) {
   for (uint32_t c : chars) {
     Glyph g;
@@ -293,7 +294,6 @@ bool RenderSet(Face* face, const std::vector<uint32_t>& chars, int height, int a
     }
     out->glyphs[c] = g;
   }
-  return true;
 }
 
 // The largest size at which the ink of `fit` stays inside the cell. Every character of `chars`
