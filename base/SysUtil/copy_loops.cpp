@@ -46,30 +46,35 @@ UINT32* FifoRead(UINT32* destination, INT32* remaining, UINT32 fifo) {
   return destination;
 }
 
-// A block without the key goes out as one store; a block with it falls back to pixel stores,
-// each word's second pixel (upper half) before its first, skipping the key.
+// Eight pixels at a time, without a branch: each lane takes the source pixel unless it is the
+// key. (GCC's vector types: SIMD where the processor has it, plain words elsewhere.)
+namespace {
+
+typedef UINT16 Pixels8 __attribute__((vector_size(16)));
+typedef INT16 Lanes8 __attribute__((vector_size(16)));
+
+void CopyPixels(UINT8* dst, const UINT8* src, UINT32 bytes) {
+  for (UINT32 i = 0; i < bytes; i += 2) {
+    UINT16 pixel;
+    std::memcpy(&pixel, src + i, 2);
+    if (pixel != COLOR_KEY_RGB565) std::memcpy(dst + i, &pixel, 2);
+  }
+}
+
+}  // namespace
+
 void ColorKeyMemcpy(void* destination, const void* source, UINT32 bytes) {
   UINT8* dst = static_cast<UINT8*>(destination);
   const UINT8* src = static_cast<const UINT8*>(source);
-  for (; bytes >= kKeyBlockBytes; bytes -= kKeyBlockBytes) {
-    UINT32 words[kKeyBlockWords];
-    std::memcpy(words, src, sizeof words);
-    unsigned keys = 0;
-    for (UINT32 w : words) {
-      keys += (w & 0xFFFF) == COLOR_KEY_RGB565;
-      keys += (w >> 16) == COLOR_KEY_RGB565;
-    }
-    if (keys == 0) {
-      std::memcpy(dst, words, sizeof words);
-    } else {
-      for (UINT32 i = 0; i < kKeyBlockWords; ++i) {
-        const UINT16 first = static_cast<UINT16>(words[i] & 0xFFFF);
-        const UINT16 second = static_cast<UINT16>(words[i] >> 16);
-        if (second != COLOR_KEY_RGB565) std::memcpy(dst + 4 * i + 2, &second, 2);
-        if (first != COLOR_KEY_RGB565) std::memcpy(dst + 4 * i, &first, 2);
-      }
-    }
-    src += kKeyBlockBytes;
-    dst += kKeyBlockBytes;
+  const UINT32 whole = bytes / kKeyBlockBytes * kKeyBlockBytes;
+  UINT32 done = 0;
+  for (; done + sizeof(Pixels8) <= whole; done += sizeof(Pixels8)) {
+    Pixels8 from, under;
+    std::memcpy(&from, src + done, sizeof from);
+    std::memcpy(&under, dst + done, sizeof under);
+    const Pixels8 key = reinterpret_cast<Pixels8>(Lanes8(from == COLOR_KEY_RGB565));
+    const Pixels8 out = (from & ~key) | (under & key);
+    std::memcpy(dst + done, &out, sizeof out);
   }
+  CopyPixels(dst + done, src + done, whole - done);
 }

@@ -29,7 +29,11 @@
 //   textBlit           the bitmap-font blit (BMAPF_TextBlitHorizontal), copied into the port's
 //                      `txBlit` by SetFont and RS_Text_Setup.
 //   The defaults draw with the font's fixed cell width from glyph strip 0 only, looking codes up
-//   in the character map (codes outside every range draw `chBad`), with no composition.
+//   in the character map (codes outside every range draw `chBad`), with no composition. The
+//   default blit maps characters itself: a textDrawW that hands the blit glyph codes
+//   (fontMin + glyph number) installs its own textBlit as well. RS_Text_Draw, TextWidth16 and
+//   StringWidth16 always give textDrawW the toolkit's own copy of the text, which it may
+//   rewrite; GRAFIX_DrawGlyph below puts one glyph's pixels into the port for any blit.
 #pragma once
 
 #include <cstdint>
@@ -408,8 +412,9 @@ void TK_Init_Control_Setup();
 CTRL* TK_Create_Control(TK_WINDOW window, int16_t type, const char16_t* title, int32_t x,
                         int32_t y, int32_t width, int32_t height, CtrlProc proc,
                         int32_t location, int32_t id);
-// Gives a control its text (copied into title; null keeps it) and picture.
-void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t font, image* picture,
+// Gives a control its text (at most `length` characters copied into title; null keeps it)
+// and its picture and palette.
+void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t length, image* picture,
                      palData* palette, int32_t id);
 void TK_Control_Setup(TK_WINDOW window, int32_t id);
 CTRL* TK_Find_Control(TK_WINDOW window, int32_t id);

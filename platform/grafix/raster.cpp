@@ -125,7 +125,7 @@ void grafix::InitPort(grafPort* port, grafMap* map) {
   port->txTerm = 0;
   port->txAlign = grafixVectors.textBlit;
   port->txBlit = grafixVectors.textBlit;
-  if (screenPort.txFont != nullptr) port->txFont = screenPort.txFont;
+  port->txFont = grafixConfig.systemFont;
 }
 
 grafPort* OpenOffscreenPort(int32_t width, int32_t height) {
@@ -260,27 +260,27 @@ void ProtectRect(const rect*) {}
 
 namespace {
 
-// Pieces of one copy that lie in several clip rectangles are copied in an order that never
-// reads a pixel an earlier piece has overwritten: when the pieces overlap their sources within
-// one bitmap, the source goes through a copy of its own first.
-int32_t BlitPieces(grafPort* src, grafPort* dst, const rect& srcR, const rect& dstR) {
+// A copy clipped into several sections within one bitmap could read pixels that an earlier
+// section has already overwritten: then the source goes through a copy of its own first. A
+// single section is left to the row copy, which runs backwards where it must.
+int32_t BlitSections(grafPort* src, grafPort* dst, const rect& srcR, const rect& dstR) {
   const int32_t dx = srcR.Xmin - dstR.Xmin;
   const int32_t dy = srcR.Ymin - dstR.Ymin;
-  std::vector<rect> pieces;
+  std::vector<rect> sections;
   grafix::ForEachClip(dst, dstR, [&](const rect& c) {
     rect s{c.Xmin + dx, c.Ymin + dy, c.Xmax + dx, c.Ymax + dy};
     rect srcBounds{0, 0, src->portMap->pixWidth, src->portMap->pixHeight};
     rect ok;
     if (!grafix::Intersect(s, srcBounds, &ok)) return;
-    pieces.push_back({ok.Xmin - dx, ok.Ymin - dy, ok.Xmax - dx, ok.Ymax - dy});
+    sections.push_back({ok.Xmin - dx, ok.Ymin - dy, ok.Xmax - dx, ok.Ymax - dy});
   });
-  if (pieces.empty()) return 0;
+  if (sections.empty()) return 0;
   const grafMap* sm = src->portMap;
   std::vector<uint16_t> copy;
   int32_t copyX = 0, copyY = 0, copyStride = 0;
   rect srcArea{dstR.Xmin + dx, dstR.Ymin + dy, dstR.Xmax + dx, dstR.Ymax + dy};
   rect unused;
-  if (pieces.size() > 1 && sm == dst->portMap && grafix::Intersect(srcArea, dstR, &unused)) {
+  if (sections.size() > 1 && sm == dst->portMap && grafix::Intersect(srcArea, dstR, &unused)) {
     rect area;
     grafix::Intersect(srcArea, rect{0, 0, sm->pixWidth, sm->pixHeight}, &area);
     copyX = area.Xmin;
@@ -293,7 +293,7 @@ int32_t BlitPieces(grafPort* src, grafPort* dst, const rect& srcR, const rect& d
     }
   }
   const bool keyed = thePort()->rasterOp == xREPx;
-  for (const rect& p : pieces) {
+  for (const rect& p : sections) {
     const int32_t w = p.Xmax - p.Xmin, h = p.Ymax - p.Ymin;
     const uint16_t* from;
     int32_t fromBytes;
@@ -318,12 +318,16 @@ int32_t BlitPieces(grafPort* src, grafPort* dst, const rect& srcR, const rect& d
 
 void grafix::KeyedRows(const uint16_t* src, int32_t srcBytes, uint16_t* dst, int32_t dstBytes,
                        int32_t width, int32_t height) {
-  for (int32_t y = 0; y < height; ++y) {
+  // Backwards, from the last pixel, when the source lies before the destination in one bitmap.
+  const bool backwards = src < dst;
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = backwards ? height - 1 - i : i;
     const uint16_t* s = reinterpret_cast<const uint16_t*>(
         reinterpret_cast<const uint8_t*>(src) + static_cast<std::ptrdiff_t>(y) * srcBytes);
     uint16_t* d = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dst) +
                                               static_cast<std::ptrdiff_t>(y) * dstBytes);
-    for (int32_t x = 0; x < width; ++x) {
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t x = backwards ? width - 1 - j : j;
       if (s[x] != kTransparent565) d[x] = s[x];
     }
   }
@@ -350,7 +354,7 @@ int32_t CopyBlit(grafPort* src, grafPort* dst, const rect* srcR, const rect* dst
       srcR->Ymax - srcR->Ymin != dstR->Ymax - dstR->Ymin) {
     return -1;
   }
-  return BlitPieces(src, dst, *srcR, *dstR);
+  return BlitSections(src, dst, *srcR, *dstR);
 }
 
 // ---- Pens and shapes ----

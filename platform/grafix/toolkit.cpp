@@ -131,9 +131,8 @@ struct DefaultsAtLoad {
 int32_t SCREENI_InitGraphics(int32_t) {
   screenMap = grafMap{kScreenWidth, kScreenHeight, kScreenWidth * 2, 16, 1, nullptr};
   screenMap.pixBase = grafixVectors.screenInit(&screenMap);
-  fontRcd* font = screenPort.txFont;
   grafix::InitPort(&screenPort, &screenMap);
-  screenPort.txFont = font;
+  screenPort.txFont = grafixConfig.systemFont;
   SetPort(&screenPort);
   return screenMap.pixBase != nullptr ? 0 : -1;
 }
@@ -179,6 +178,8 @@ TK_WINDOW TK_Create_Window(int32_t wClass, const char16_t* title, int32_t x, int
   TK_WINDOW w = NewWindow(wClass, title, x, y, width, height, proc, attrib);
   if (wClass == DESKTOP) {
     w->wPort = &screenPort;  // the desk is drawn on the screen itself
+    w->cFore = grafixConfig.patternFore;
+    w->cBack = grafixConfig.patternBack;
     DeskTop.deskWindow = w;
     DeskTop.deskRect = w->wRect;
   } else {
@@ -213,12 +214,14 @@ void TK_Open_Window(TK_WINDOW window) {
   grafixVectors.paintWindow(window);
 }
 
-// What the window covered is repainted by the visible windows behind it, back to front.
+// What the window covered is repainted by the desk (for a top window) and the visible windows
+// of its list, back to front.
 void TK_Hide_Window(TK_WINDOW window) {
   window->wAttrib |= HIDEATTR;
   ListRef list = ListOf(window);
   UpdateListRegions(*list.start);
   const rect covered = window->wRect;
+  if (window->wParent == nullptr) TK_Update_Window(DeskTop.deskWindow, &covered);
   for (WIND_LIST* i = *list.start; i != nullptr; i = i->next) {
     if ((i->data->wAttrib & HIDEATTR) == 0) TK_Update_Window(i->data, &covered);
   }
@@ -377,13 +380,13 @@ CTRL* TK_Create_Control(TK_WINDOW window, int16_t type, const char16_t* title, i
   return c;
 }
 
-void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t, image* picture,
+void TK_Prep_Control(TK_WINDOW window, const char16_t* title, int32_t length, image* picture,
                      palData* palette, int32_t id) {
   CTRL* c = TK_Find_Control(window, id);
   if (c == nullptr) return;
   if (title != nullptr) {
     std::memset(c->title, 0, sizeof c->title);
-    for (int32_t i = 0; i < 254 && title[i] != 0; ++i) c->title[i] = title[i];
+    for (int32_t i = 0; i < 254 && i < length && title[i] != 0; ++i) c->title[i] = title[i];
   }
   c->picture = picture;
   c->imgPal = palette;
@@ -449,7 +452,8 @@ void GRAFIX_Reset() {
   EVENTH_Queue = rsEventQueue{};
   EVENTH_EventMask = 0;
   displayCreated = false;
+  grafixConfig = GrafixConfig{};
+  screenPort = grafPort{};
   grafix::ResetRaster();
   GRAFIX_DefaultVectors();
-  screenPort.portRegion = nullptr;
 }

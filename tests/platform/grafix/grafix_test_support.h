@@ -1,25 +1,28 @@
 // What the toolkit's tests share: a small bitmap font built in memory as the resource image
-// would hold it, frames read back as pictures, and golden-picture comparison.
+// would hold it, frames read back as pictures, and golden-picture comparison by ImageMagick.
 
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dm340/picture.h"
 #include "platform/grafix/grafix.h"
-#include "sim/png_file.h"
 
 namespace grafix_test {
 
 // Printable ASCII in 5 x 8 glyphs on 6-pixel cells; '?' stands in for what is missing. Each
-// glyph is a box with its code's bits inside, so every character looks different. A second
-// map entry puts 0x100..0x10F in glyph strip 1, which the toolkit's own drawing does not read.
-// Glyph number 0 means "no glyph" to the phone's wide-text drawing, so it stays empty and the
+// glyph is a base line and a left stroke with a pattern from its code, so every character
+// looks different. A second map entry puts 0x100..0x10F in glyph strip 1, which the toolkit's
+// own drawing does not read. Glyph number 0 means "no glyph" to the phone's wide-text drawing, so it stays empty and the
 // font's codes start one below the space.
 struct TestFont {
   static constexpr uint16_t kMin = 0x20, kMax = 0x7E;
@@ -76,13 +79,13 @@ struct TestFont {
     *reinterpret_cast<fontGrafMap*>(base + map) = {pixBytes, pixWidth, kHeight, 1};
     uint8_t* bits = base + bitmap;
     for (int g = 1; g < kGlyphs; ++g) {  // glyph 0, the space, stays empty
-      const unsigned code = kMin + g;
+      const uint32_t pattern = (kMin + g) * 2654435761u >> 9;  // 15 well-mixed bits
       for (int y = 0; y < 7; ++y) {
         for (int x = 0; x < kGlyphWidth - 1; ++x) {
-          const bool edge = x == 0 || y == 0 || y == 6;
-          const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 5 &&
-                              ((code >> ((y - 1) * 2 + (x - 1))) & 1) != 0;
-          if (!edge && !inside) continue;
+          const bool edge = x == 0 && y > 0 && y < 6;
+          const bool inside = x >= 1 && y >= 1 && y <= 5 &&
+                              ((pattern >> ((y - 1) * 3 + (x - 1))) & 1) != 0;
+          if (!edge && !inside && y != 6) continue;
           const int bit = g * kGlyphWidth + x;
           bits[y * pixBytes + bit / 8] |= 0x80 >> (bit % 8);
         }
@@ -113,32 +116,61 @@ inline uint16_t Pixel(const grafPort* port, int x, int y) {
                                            y * port->portMap->pixBytes)[x];
 }
 
-// Compares the bitmap with tests/fixtures/grafix/NAME.png. On a difference it writes
-// NAME.actual.png and NAME.diff.png (differing pixels red over a dimmed actual) into the test's
-// working folder. GRAFIX_UPDATE_GOLDENS=1 writes the golden instead.
+// tests/fixtures/grafix of this source tree, found through the build's cache above the working
+// folder (the tests run inside the build tree).
+inline std::string FixturesDir() {
+  std::filesystem::path dir = std::filesystem::current_path();
+  for (; !dir.empty(); dir = dir.parent_path()) {
+    std::ifstream cache(dir / "CMakeCache.txt");
+    for (std::string line; std::getline(cache, line);) {
+      const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+      if (line.rfind(key, 0) == 0) return line.substr(key.size()) + "/tests/fixtures/grafix";
+    }
+    if (dir == dir.parent_path()) break;
+  }
+  return "tests/fixtures/grafix";
+}
+
+inline void WritePpm(const std::string& path, const dm340::Picture& p) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << p.width << " " << p.height << "\n255\n";
+  for (uint32_t px : p.pixels) {
+    const char rgb[3] = {static_cast<char>(px >> 16), static_cast<char>(px >> 8),
+                         static_cast<char>(px)};
+    out.write(rgb, 3);
+  }
+}
+
+// Compares the bitmap pixel for pixel with tests/fixtures/grafix/NAME.png, through ImageMagick.
+// On a difference it leaves NAME.actual.png and NAME.diff.png (the differing pixels marked red)
+// in the test's working folder. GRAFIX_UPDATE_GOLDENS=1 writes the golden instead.
 inline void ExpectGolden(const std::string& name, const grafMap* map) {
-  const dm340::Picture actual = PictureOf(map);
-  const std::string golden = std::string(GRAFIX_FIXTURES) + "/" + name + ".png";
-  std::string error;
+  const std::string golden = FixturesDir() + "/" + name + ".png";
+  const std::string ppm = name + ".actual.ppm", actual = name + ".actual.png",
+                    diff = name + ".diff.png";
+  WritePpm(ppm, PictureOf(map));
   if (const char* update = std::getenv("GRAFIX_UPDATE_GOLDENS"); update && *update == '1') {
-    ASSERT_TRUE(phonesim::write_png(golden, actual, &error)) << error;
+    ASSERT_EQ(std::system(("convert " + ppm + " PNG24:" + golden).c_str()), 0);
+    std::remove(ppm.c_str());
     return;
   }
-  dm340::Picture expected;
-  const bool read = phonesim::read_png(golden, &expected, &error);
-  const phonesim::PictureDiff diff =
-      read ? phonesim::compare_pictures(expected, actual) : phonesim::PictureDiff{false};
-  if (read && diff.same_size && diff.pixels == 0) return;
-  phonesim::write_png(name + ".actual.png", actual, &error);
-  dm340::Picture marked(actual.width, actual.height);
-  for (size_t i = 0; i < actual.pixels.size(); ++i) {
-    const bool same = read && diff.same_size && expected.pixels[i] == actual.pixels[i];
-    marked.pixels[i] = same ? (actual.pixels[i] >> 2) & 0x3F3F3F : dm340::rgb(255, 0, 0);
+  // compare exits 0 when the pictures are the same, 1 when they differ, 2 when it cannot tell.
+  const std::string out = name + ".compare.txt";
+  const int status = std::system(("compare -metric AE " + golden + " " + ppm + " " + diff +
+                                  " 2>" + out).c_str());
+  std::ifstream report(out);
+  std::string pixels;
+  std::getline(report, pixels);
+  std::remove(out.c_str());
+  if (status == 0) {
+    std::remove(ppm.c_str());
+    std::remove(diff.c_str());
+    return;
   }
-  phonesim::write_png(name + ".diff.png", marked, &error);
-  ADD_FAILURE() << name << ": " << (read ? "" : error + "; ") << diff.pixels
-                << " pixels differ, first at " << diff.first_x << "," << diff.first_y
-                << "; see " << name << ".actual.png and " << name << ".diff.png";
+  std::system(("convert " + ppm + " " + actual).c_str());
+  std::remove(ppm.c_str());
+  ADD_FAILURE() << name << ": " << pixels << " pixels differ from " << golden << "; see "
+                << std::filesystem::absolute(actual) << " and " << std::filesystem::absolute(diff);
 }
 
 }  // namespace grafix_test

@@ -101,6 +101,12 @@ TEST_F(Raster, BlitsCopyOverlappingRowsAndTheTransparentOperationLeavesTheKeyOut
   EXPECT_EQ(Pixel(port, 0, 25), 25 * 64 + 1);
   EXPECT_EQ(Pixel(port, 38, 25), 25 * 64 + 39);
 
+  RasterOp(xREPx);  // the transparent copy one row down onto itself as well
+  const rect twoDown{0, 2, 64, 22};
+  ASSERT_EQ(CopyBlit(port, port, &to, &twoDown), 0);
+  RasterOp(zREPz);
+  for (int y = 2; y < 22; ++y) EXPECT_EQ(Pixel(port, 5, y), (y - 2) * 64 + 5) << y;
+
   grafPort* keyed = OpenOffscreenPort(8, 8);
   for (int i = 0; i < 64; ++i) reinterpret_cast<uint16_t*>(keyed->portMap->pixBase)[i] =
       i % 2 ? kTransparent565 : 0x1111;

@@ -105,7 +105,9 @@ TEST_F(Toolkit, ControlsTakeOnlyTheSetUpFieldsThatAreSet) {
   TK_Control_Setup(w, 7);
   EXPECT_EQ(c->cAttrib, CENTERED);
 
-  TK_Prep_Control(w, u"new", 0, nullptr, nullptr, 7);
+  TK_Prep_Control(w, u"new text", 256, nullptr, nullptr, 7);
+  EXPECT_EQ(std::u16string(c->title), u"new text");
+  TK_Prep_Control(w, u"new text", 3, nullptr, nullptr, 7);
   EXPECT_EQ(std::u16string(c->title), u"new");
   CTRL_Delete_Control(c, w);
   EXPECT_EQ(TK_Find_Control(w, 7), nullptr);

@@ -44,7 +44,7 @@ struct Lines {
 struct BreakRules {
   bool wrap;            // the width rule applies at word ends
   bool widthAtFeed;     // ... and at line feeds too
-  bool cutLongWords;    // a word wider than the rectangle is cut into pieces
+  bool cutLongWords;    // a word wider than the rectangle is cut up
   bool composite;       // measurement may report composed Thai and Vietnamese characters
 };
 
@@ -54,7 +54,7 @@ INT32 RunWidth(const UNICHAR* text, INT32 start, INT32 end) {
 }
 
 // The longest run of the word from `start` that fits (at least one character).
-INT32 PieceEnd(const UNICHAR* text, INT32 start, INT32 end, INT32 width) {
+INT32 CutEnd(const UNICHAR* text, INT32 start, INT32 end, INT32 width) {
   INT32 fit = start + 1;
   while (fit < end && RunWidth(text, start, fit + 1) <= width) ++fit;
   return fit;
@@ -74,14 +74,14 @@ void BreakText(const UNICHAR* text, INT32 length, INT32 width, const BreakRules&
       if (rules.composite) end -= CharCountComposite;
       if (tooWide && i == lineStart) {
         if (rules.cutLongWords) {
-          // Every piece but the last is a line; the last goes on with what follows.
-          INT32 piece = i;
-          for (INT32 stop = PieceEnd(text, piece, j, width); stop < j;
-               stop = PieceEnd(text, piece, j, width)) {
-            out->Close(piece, stop);
-            piece = stop;
+          // Every cut but the last is a line; the last goes on with what follows.
+          INT32 cut = i;
+          for (INT32 stop = CutEnd(text, cut, j, width); stop < j;
+               stop = CutEnd(text, cut, j, width)) {
+            out->Close(cut, stop);
+            cut = stop;
           }
-          lineStart = piece;
+          lineStart = cut;
         } else {
           // The over-long word stands alone; the next line begins at the space after it.
           out->Close(lineStart, end);
@@ -220,7 +220,6 @@ void TK_Draw_Control(TK_WINDOW window, CTRL* control) {
     SetPort(window->wPort);
     ClipRegion(nullptr);
   }
-  grafPort* port = thePort();
   PushGrafix();
   WIND_LIST** curr = window->wParent != nullptr ? &window->wParent->cwCurr : &DeskTop.wCurr;
   WIND_LIST* savedCurr = *curr;
@@ -259,7 +258,6 @@ void TK_Draw_Control(TK_WINDOW window, CTRL* control) {
   paintingWindow = savedWindow;
   *curr = savedCurr;
   PopGrafix();
-  (void)port;
   if (toScreen) {
     SetPort(saved);
     const rect r{control->cRect.Xmin, control->cRect.Ymin, control->cRect.Xmax + 1,

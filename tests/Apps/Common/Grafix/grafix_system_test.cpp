@@ -236,6 +236,20 @@ TEST_F(GrafixSystem, ShowWindowCopiesOnlyTheWindowRectanglePlusTheBorderEdge) {
   }
 }
 
+TEST_F(GrafixSystem, HidingTheFrontWindowShowsWhatItCovered) {
+  TK_WINDOW back = TK_Create_Window(APPLICATION, u"Back", 0, 0, 160, 240, nullptr, 0);
+  TK_WINDOW front = TK_Create_Window(APPLICATION, u"Front", 100, 50, 120, 80, nullptr, 0);
+  back->cBack = 0x07E0;
+  front->cBack = 0xF800;
+  TK_Paint_Window(back);
+  TK_Paint_Window(front);
+  EXPECT_EQ(Pixel(&screenPort, 120, 60), 0xF800);
+  TK_Hide_Window(front);
+  EXPECT_EQ(Pixel(&screenPort, 120, 60), 0x07E0) << "the window behind";
+  EXPECT_EQ(Pixel(&screenPort, 200, 60), grafixConfig.patternBack) << "the desk";
+  EXPECT_EQ(Pixel(&screenPort, 200, 200), 0x0000) << "outside it nothing changes";
+}
+
 // ---- Controls ----
 
 TEST_F(GrafixSystem, HiddenControlsAreSkippedByWholeWindowPaintButDrawnOnRequest) {
@@ -253,6 +267,29 @@ TEST_F(GrafixSystem, HiddenControlsAreSkippedByWholeWindowPaintButDrawnOnRequest
   TK_Draw_Control(w, c);
   EXPECT_EQ(Pixel(w->wPort, 20, 20), 0xF800);
   SetPort(&screenPort);
+}
+
+TEST_F(GrafixSystem, AControlDrawnStraightIntoItsWindowsPortIsCopiedToTheScreenAlone) {
+  TK_WINDOW w = TK_Create_Window(APPLICATION, u"W", 0, 0, 320, 240, nullptr, 0);
+  CTRL* c = TK_Create_Control(w, LTEXT, u"", 40, 30, 50, 20, nullptr, inContent, 1);
+  c->cBack = 0x001F;
+  c->cAttrib = HASBORDER;
+  c->cFore = 0xFFE0;
+  Fill(w->wPort, 0x07E0);
+  Fill(&screenPort, 0x0000);
+  SetPort(&screenPort);
+  TK_Draw_Control(w, c);
+  EXPECT_EQ(thePort(), &screenPort) << "the current port is given back";
+  int wrong = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool inside = x >= 40 && x <= 90 && y >= 30 && y <= 50;  // and the border's edge
+      wrong += inside != (Pixel(&screenPort, x, y) != 0x0000);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Pixel(&screenPort, 90, 50), 0xFFE0) << "the border's far corner";
+  EXPECT_EQ(Pixel(&screenPort, 60, 40), 0x001F);
 }
 
 TEST_F(GrafixSystem, ATransparentTextBackgroundDrawsOnlyTheGlyphs) {
@@ -327,7 +364,7 @@ TEST_F(GrafixSystem, WrapCases) {
       {"a line feed closes the line", u"ab\ncd ef", 120, false, true, {u"ab", u"cd ef"}},
       {"without multi-line one line per line feed, however wide",
        u"one two three four five\nsix", 30, false, false, {u"one two three four five", u"six"}},
-      {"a title word wider than the rectangle is cut into pieces", u"abcdefghij", 24, true,
+      {"a title word wider than the rectangle is cut up", u"abcdefghij", 24, true,
        true, {u"abcd", u"efgh", u"ij"}},
       {"a cut title word goes on with the next word", u"abcdefg hi", 24, true, true,
        {u"abcd", u"efg", u"hi"}},
