@@ -231,7 +231,6 @@ INT32 TXTD_DrawStringW(const void* text, INT32 index, INT32 count, INT32 sizeFla
   // 2. Measuring with the pen hidden. The characters from the first on that live in the first
   // one's strip go to the blit as one string; from the first that does not (or that is, or
   // comes before, a SARA AM, which is measured in its parts) on, one by one.
-  const INT16 shownBefore = Cache(font)[kCacheShown];
   INT32 width = 0;
   if (!ended(0)) {
     const INT32 pen = port->penX;
@@ -266,8 +265,7 @@ INT32 TXTD_DrawStringW(const void* text, INT32 index, INT32 count, INT32 sizeFla
     IsExceptionChar = false;
     ++port->penLevel;
     port->penX = pen;
-    if (Cache(font)[kCacheShown] != shownBefore && shownBefore >= 0)
-      TXTD_SetWCHARRowPointers(font, static_cast<UINT16>(shownBefore));
+    if (Cache(font)[kCacheShown] != firstStrip) TXTD_SetWCHARRowPointers(font, static_cast<UINT16>(firstStrip));
   }
 
   // 3. Alignment of the whole string, kept within the clip rectangle.
