@@ -161,3 +161,12 @@ TEST(TextTable, TutorialTextsLeaveTheSpaceRunsWhereKeyPicturesGo) {
       EXPECT_EQ(runs(get_text(c.id, code)), std::vector<size_t>(c.english.size(), 4)) << c.id << " " << code;
   }
 }
+
+TEST(TextTable, DebugPrintShowsEveryCharacter) {
+  testing::internal::CaptureStdout();
+  _print(u"A\u0E01");
+  _print("B\xC3\xA9");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Text]'A'(0x0041), '?'(0x0e01), [End]\n"
+            "[Text]'B'(0x42), '?'(0xc3), '?'(0xa9), [End]\n");
+}
