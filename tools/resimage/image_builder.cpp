@@ -45,7 +45,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>* out) {
 }  // namespace
 
 bool build_image(const Manifest& manifest, const std::string& base_dir, Image* out,
-                 std::vector<std::string>* errors) {
+                 std::vector<std::string>* errors, const std::vector<std::string>& search_dirs) {
   Image image;
   image.bytes.assign(kFirstItemOffset, 0);
   std::memcpy(image.bytes.data(), kImageTag, sizeof kImageTag);
@@ -68,7 +68,11 @@ bool build_image(const Manifest& manifest, const std::string& base_dir, Image* o
         if (item.file.empty()) {
           image.bytes.resize(image.bytes.size() + item.bytes, 0);
         } else {
-          const std::string path = (std::filesystem::path(base_dir) / item.file).string();
+          std::string path = (std::filesystem::path(base_dir) / item.file).string();
+          for (const std::string& dir : search_dirs) {
+            if (std::filesystem::exists(path)) break;
+            path = (std::filesystem::path(dir) / item.file).string();
+          }
           std::vector<uint8_t> content;
           if (!read_file(path, &content) || content.empty()) {
             errors->push_back("line " + std::to_string(item.line) + ": cannot read '" + path +

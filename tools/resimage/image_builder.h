@@ -39,10 +39,12 @@ struct Image {
   std::vector<std::string> inputs;  // files read besides the manifest (for the build's depfile)
 };
 
-// Builds the image; files named by items are read relative to base_dir. Returns false with
-// the reasons (a missing file, an image past the limit).
+// Builds the image; files named by items are read relative to base_dir, or else relative to
+// the first of search_dirs that holds them (generated items such as the fonts live in the
+// build tree). Returns false with the reasons (a missing file, an image past the limit).
 bool build_image(const Manifest& manifest, const std::string& base_dir, Image* out,
-                 std::vector<std::string>* errors);
+                 std::vector<std::string>* errors,
+                 const std::vector<std::string>& search_dirs = {});
 
 // The generated header's text; `source` is named in its first line.
 std::string index_header(const Image& image, const std::string& source);

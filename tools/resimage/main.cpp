@@ -1,10 +1,12 @@
 // resimage: builds the firmware's resource image and its index header from the manifest.
 //
-//   resimage MANIFEST IMAGE HEADER [DEPFILE]
+//   resimage [-I DIR]... MANIFEST IMAGE HEADER [DEPFILE]
 //
+// A file an item names is looked for next to the manifest, then in each DIR in turn.
 // Outputs are replaced only when their content changes, so an unchanged manifest does not
 // rebuild every firmware file that includes the index.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +49,15 @@ bool write_if_changed(const std::string& path, const std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> search_dirs;
+  while (argc >= 3 && std::string(argv[1]) == "-I") {
+    search_dirs.push_back(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: resimage MANIFEST IMAGE HEADER [DEPFILE]\n");
+    std::fprintf(stderr, "usage: resimage [-I DIR]... MANIFEST IMAGE HEADER [DEPFILE]\n");
     return 2;
   }
   const std::string manifest_path = argv[1], image_path = argv[2], header_path = argv[3];
@@ -57,7 +66,7 @@ int main(int argc, char** argv) {
   resimage::Image image;
   const std::string base_dir = std::filesystem::path(manifest_path).parent_path().string();
   if (!resimage::load_manifest(manifest_path, &manifest, &errors) ||
-      !resimage::build_image(manifest, base_dir, &image, &errors)) {
+      !resimage::build_image(manifest, base_dir, &image, &errors, search_dirs)) {
     for (const std::string& e : errors) std::fprintf(stderr, "resimage: %s\n", e.c_str());
     return 1;
   }
@@ -71,5 +80,9 @@ int main(int argc, char** argv) {
     for (const std::string& input : image.inputs) dep += " " + input;
     if (!write_if_changed(argv[4], dep + "\n")) return 1;
   }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("resimage: %zu items, %zu bytes, built in %.0f ms\n", image.placed.size(),
+              image.bytes.size(), ms);
   return 0;
 }

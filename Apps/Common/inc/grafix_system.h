@@ -9,6 +9,7 @@
 
 #pragma once
 
+#include "Apps/Common/inc/text_compose.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 
@@ -23,8 +24,8 @@ void TK_Reset_GUI_Palette();
 void CONFIG_Init_Default_System_Palette(INT32 count, palData* palette);
 // Installs the wide-text drawing into grafixVectors.
 void InstallTextDrawing();
-// Composite Thai and Vietnamese characters found by the last text measurement.
-extern INT32 CharCountComposite;
+// CharCountComposite, the characters the last text measurement's composition removed, is
+// declared with the composition (text_compose.h).
 
 // ---- Window set-up ----
 

@@ -21,8 +21,9 @@ namespace grafix_test {
 
 // Printable ASCII in 5 x 8 glyphs on 6-pixel cells; '?' stands in for what is missing. Each
 // glyph is a base line and a left stroke with a pattern from its code, so every character
-// looks different. A second
-// map entry puts 0x100..0x10F in glyph strip 1, which the toolkit's own drawing does not read.
+// looks different. A second map entry puts 0x100..0x10F in glyph strip 1, which the toolkit's
+// own drawing does not read. Glyph number 0 means "no glyph" to the phone's wide-text drawing, so it stays empty and the
+// font's codes start one below the space.
 struct TestFont {
   static constexpr uint16_t kMin = 0x20, kMax = 0x7E;
   static constexpr int kGlyphs = kMax - kMin + 1, kGlyphWidth = 5, kHeight = 8;
@@ -40,8 +41,8 @@ struct TestFont {
       at += (bytes + 3) / 4 * 4;
       return offset;
     };
-    const int ofwd = place(kGlyphs * sizeof(ofswid));
-    const int loc = place((kGlyphs + 1) * 2);
+    const int ofwd = place((kGlyphs + 1) * sizeof(ofswid));
+    const int loc = place((kGlyphs + 2) * 2);
     const int map = place(sizeof(fontGrafMap));
     const int rows = place(kHeight * 4);
     const int bitmap = place(strips * kHeight * pixBytes);
@@ -52,7 +53,7 @@ struct TestFont {
     std::strcpy(f->fontName, "TEST_5x8");
     f->fontSize = at;
     f->fontVersion = 1;
-    f->fontMin = kMin;
+    f->fontMin = kMin - 1;
     f->fontMax = kMax;
     f->chWidth = 6;
     f->chHeight = kHeight;
@@ -70,8 +71,11 @@ struct TestFont {
     f->cmapTbl = cmap;
     auto* ow = reinterpret_cast<ofswid*>(base + ofwd);
     auto* locs = reinterpret_cast<int16_t*>(base + loc);
-    for (int g = 0; g <= kGlyphs; ++g) locs[g] = static_cast<int16_t>(g * kGlyphWidth);
-    for (int g = 0; g < kGlyphs; ++g) ow[g] = {static_cast<uint8_t>(g == 0 ? 3 : 6), 0};
+    // Glyph 0 is empty; glyph g >= 1 is the code kMin + g - 1 at bitmap cell g - 1.
+    locs[0] = 0;
+    for (int g = 0; g <= kGlyphs; ++g) locs[g + 1] = static_cast<int16_t>(g * kGlyphWidth);
+    ow[0] = {0, 0};
+    for (int g = 0; g < kGlyphs; ++g) ow[g + 1] = {static_cast<uint8_t>(g == 0 ? 3 : 6), 0};
     *reinterpret_cast<fontGrafMap*>(base + map) = {pixBytes, pixWidth, kHeight, 1};
     uint8_t* bits = base + bitmap;
     for (int g = 1; g < kGlyphs; ++g) {  // glyph 0, the space, stays empty
@@ -88,8 +92,8 @@ struct TestFont {
       }
     }
     auto* maps = reinterpret_cast<fontCMap*>(base + cmap);
-    maps[0] = {kMin, kMax, 0, 0};
-    maps[1] = {0x100, 0x10F, 0, 1};
+    maps[0] = {kMin, kMax, 1, 0};
+    maps[1] = {0x100, 0x10F, 1, 1};
   }
 };
 
