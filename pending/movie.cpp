@@ -26,7 +26,7 @@ void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
 void StopWaveFile() { ++pending::stop_wave_file_calls(); }
 
 void PcmPlayer_Stop() {
-  if (DBG_ON(KMUSIC)) sprintln("[PCM] PcmPlayer_Stop()");
+  DBG_LINE(KMUSIC, "[PCM] PcmPlayer_Stop()");
   ++pending::pcm_player_stops();
 }
 

@@ -40,10 +40,10 @@ bool CMusicDispPolicy::CheckException(UI_STATE state, bool) {
 void CMusicDispPolicy::Execute(UI_STATE, void*) {
   if (m_MusicState != SYSTEM_MUSIC_ON) return;
   if (m_TVState == SYSTEM_TVOUT_OFF && m_LCDState == SYSTEM_LCD_OFF) {
-    if (DBG_ON(KCOMMON)) sprintln("======>[ARM_BYPASS]");
+    DBG_LINE(KCOMMON, "======>[ARM_BYPASS]");
     REG16(CLKC_BYP) = 1;
   } else {
-    if (DBG_ON(KCOMMON)) sprintln("======>[ARM_NOBYPASS]");
+    DBG_LINE(KCOMMON, "======>[ARM_NOBYPASS]");
     REG16(CLKC_BYP) = 0;
   }
 }

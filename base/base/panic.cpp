@@ -283,7 +283,7 @@ BOOL IsPanicMode() { return ThePanic.m_PanicMode ? FALSE : TRUE; }
 void AssertCStubState(const char* file, int line, PANIC_STATE state) {
   if (!IsPanicMode()) return;
   ThePanic.SaveReg(R_ASSERT);
-  if (DBG_ON(KERROR)) sprintln("ASSERT Error( File:%s, Line:%d)", file, line);
+  DBG_LINE(KERROR, "ASSERT Error( File:%s, Line:%d)", file, line);
   ThePanic.SetAssertInfo(file, static_cast<UINT32>(line));
   ThePanic.Run(R_ASSERT, state, 0, 0);
 }
@@ -293,7 +293,7 @@ void AssertCStub(const char* file, int line) { AssertCStubState(file, line, S_UN
 void CPPanicStub(const char* file, int line) {
   if (!IsPanicMode()) return;
   ThePanic.SaveReg(R_ASSERT);
-  if (DBG_ON(KERROR)) sprintln("CP Panic ( File:%s, Line:%d)", file, line);
+  DBG_LINE(KERROR, "CP Panic ( File:%s, Line:%d)", file, line);
   ThePanic.SetAssertInfo(file, static_cast<UINT32>(line));
   ThePanic.Run(R_ASSERT, S_CP, 0, 0);
 }
@@ -329,10 +329,8 @@ void SysCheckStub(const char* file, int line, const void* pointer) {
   const uintptr_t image = reinterpret_cast<uintptr_t>(&__executable_start);
   if (InRange(p, image, reinterpret_cast<uintptr_t>(sbrk(0)) - 1)) return;
   if (OnThisThreadsStack(p)) return;
-  if (DBG_ON(KERROR)) {
-    sprintln("[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
-             static_cast<unsigned>(p), file, line);
-  }
+  DBG_LINE(KERROR, "[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
+           static_cast<unsigned>(p), file, line);
   AssertCStub(file, line);
 }
 

@@ -132,9 +132,8 @@ SYSINFO* CPlat::CreateTask(UINT32 id, UINT32 start) {
   // A slot the table leaves unfilled has nothing to run; the kernel would refuse it and the
   // refusal would stop the system, so the request is turned down here instead.
   if (info->task_entry == nullptr || info->stack_size == 0) {
-    if (DBG_ON(KERROR)) {
-      sprintln("[TASK] CreateTask : no entry for task slot %u '%s', not created", id, info->name);
-    }
+    DBG_LINE(KERROR, "[TASK] CreateTask : no entry for task slot %u '%s', not created", id,
+             info->name);
     return nullptr;
   }
   CreateTaskWithSysInfo(info, start);
@@ -186,7 +185,7 @@ void CPlat::DeleteTask(UINT32 id) {
 void CPlat::DeleteTaskWithSysInfo(SYSINFO* info) {
   NU_TASK* self = NU_Current_Task_Pointer();
   if (info->pTask != nullptr && info->pTask == self) {
-    if (DBG_ON(KCOMMON)) sprintln("[DeleteTask]  Can't suicide");
+    DBG_LINE(KCOMMON, "[DeleteTask]  Can't suicide");
     ASSERT(FALSE);
     return;
   }
@@ -194,9 +193,7 @@ void CPlat::DeleteTaskWithSysInfo(SYSINFO* info) {
   // No time slicing while the slot is torn down: the caller keeps the processor among equals.
   const UNSIGNED old_slice = self != nullptr ? NU_Change_Time_Slice(self, 0) : 0;
   if (info->stack_address == nullptr) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteTask] task is not created before. (name = %s)", info->name);
-    }
+    DBG_LINE(KCOMMON, "[DeleteTask] task is not created before. (name = %s)", info->name);
     ReportPanic(NU_INVALID_TASK);
     if (self != nullptr) NU_Change_Time_Slice(self, old_slice);
     return;
@@ -264,7 +261,7 @@ void CPlat::SetHisrInfo(tHISRInfo* info, VOID (*handler)(VOID), const char* name
   SmartLock<CCriticalSection> lock(m_pCS.GetPtr());
   if (info->bCreated) {
     // Refilling a live record would lose the kernel's HISR and its stack.
-    if (DBG_ON(KCOMMON)) sprintln("[SetHisrInfo] HISR was created before.");
+    DBG_LINE(KCOMMON, "[SetHisrInfo] HISR was created before.");
     ASSERT(FALSE);
     return;
   }
@@ -300,24 +297,21 @@ bool CPlat::CreateHisr(tHISRInfo* info) {
 int CPlat::DeleteHisr(tHISRInfo* info) {
   SmartLock<CCriticalSection> lock(m_pCS.GetPtr());
   if (!info->bCreated) {
-    if (DBG_ON(KCOMMON)) sprintln("[DeleteHisr] you have try to delete the HISR is not created.");
+    DBG_LINE(KCOMMON, "[DeleteHisr] you have try to delete the HISR is not created.");
     ReportPanic(NU_INVALID_HISR);
     return 0;
   }
   STATUS status = NU_Delete_HISR(&info->hHandle);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteHisr] NU_Delete_HISR Fail. %s %d (%s)", __FILE__, __LINE__, info->szName);
-    }
+    DBG_LINE(KCOMMON, "[DeleteHisr] NU_Delete_HISR Fail. %s %d (%s)", __FILE__, __LINE__,
+             info->szName);
     ReportPanic(status);
     return 0;
   }
   status = NU_Deallocate_Memory(info->pStack);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteHisr] NU_Deallocate_Memory Fail. %s %d (%s)", __FILE__, __LINE__,
-               info->szName);
-    }
+    DBG_LINE(KCOMMON, "[DeleteHisr] NU_Deallocate_Memory Fail. %s %d (%s)", __FILE__, __LINE__,
+             info->szName);
     ReportPanic(status);
     return 0;
   }

@@ -136,21 +136,21 @@ VOID Init_Task(UNSIGNED, VOID*) {
              s.Flip, s.EarJack, s.TVoutPath, s.BtAVAudioPath, s.AudioPath, s.AudioAmpUsed,
              s.TVout, s.TVoutMode, s.TVoutPortrait, s.WaveFileNumber);
   }
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartSystem");
+  DBG_LINE(KCOMMON, "[INIT] StartSystem");
   StartSystem();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartGrafixWnd");
+  DBG_LINE(KCOMMON, "[INIT] StartGrafixWnd");
   StartGrafixWnd();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartEngine");
+  DBG_LINE(KCOMMON, "[INIT] StartEngine");
   StartEngine();
   // The engine and service tasks set themselves up now, before the toolkit and the user
   // interface start on top of them.
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] Sleep %u", kEngineSettleTicks);
+  DBG_LINE(KCOMMON, "[INIT] Sleep %u", kEngineSettleTicks);
   const UNSIGNED before = NU_Retrieve_Clock();
   NU_Sleep(kEngineSettleTicks);
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartUI");
+  DBG_LINE(KCOMMON, "[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
+  DBG_LINE(KCOMMON, "[INIT] StartUI");
   StartUI();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] T_INIT done");
+  DBG_LINE(KCOMMON, "[INIT] T_INIT done");
 }
 
 void StartSystem() {

@@ -184,7 +184,7 @@ BOOL CVirtualMemory::OnFault(UINT32 address) {
       // The page's only good copy is its frame: it stays, first in line again, and the fault
       // goes unresolved rather than lose what was written to it.
       m_qUsed.push_front(victim);
-      if (DBG_ON(KERROR)) sprintln("[VM] Page out fail : 0x%X (%d)", victim, saved);
+      DBG_LINE(KERROR, "[VM] Page out fail : 0x%X (%d)", victim, saved);
     }
   }
 
@@ -198,7 +198,7 @@ BOOL CVirtualMemory::OnFault(UINT32 address) {
       ChangeTables([&] { *entry = 0; });
       m_qRes.push_front(frame);
       mapped = FALSE;
-      if (DBG_ON(KERROR)) sprintln("[VM] Page in fail : 0x%X (%d)", page, loaded);
+      DBG_LINE(KERROR, "[VM] Page in fail : 0x%X (%d)", page, loaded);
     }
   }
 

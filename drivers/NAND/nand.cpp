@@ -22,13 +22,13 @@ constexpr INT32 kUnlockFailed = -38;
 
 bool whole_sectors(UINT32 address, UINT32 length) {
   if (length != 0 && address % kSector == 0 && length % kSector == 0) return true;
-  if (DBG_ON(KCOMMON)) sprintln("[Error] : It is not aligned by 512 bytes.");
+  DBG_LINE(KCOMMON, "[Error] : It is not aligned by 512 bytes.");
   return false;
 }
 
 bool card_present() {
   if (SD_Inserted) return true;
-  if (DBG_ON(KCOMMON)) sprintln("Micro SD is not initialized");
+  DBG_LINE(KCOMMON, "Micro SD is not initialized");
   return false;
 }
 

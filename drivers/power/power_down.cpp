@@ -101,9 +101,7 @@ void PowerDownDM340() {
   REG16(CLKC_MOD0) &= static_cast<UINT16>(~Power::EMIF2);
   REG16(CLKC_MOD1) &= static_cast<UINT16>(~(Power::VENC | Power::OSD));
 
-  if (DBG_ON(KCOMMON)) {
-    sprintln("Shortly before Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
-  }
+  DBG_LINE(KCOMMON, "Shortly before Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
   REG16(UART_LCR0) |= kLcrHold;
 
   // From here until the enables come back, nothing interrupts the sleep.
@@ -145,9 +143,7 @@ void PowerDownDM340() {
   REG16(UART_LCR1) = 0;
   REG16(DM320_GIO_BITSET2) = kGio37;
 
-  if (DBG_ON(KCOMMON)) {
-    sprintln("Shortly after Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
-  }
+  DBG_LINE(KCOMMON, "Shortly after Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
 }
 
 void Sleep_iram() {
