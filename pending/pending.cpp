@@ -8,6 +8,7 @@
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/startup.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -23,8 +24,6 @@ std::vector<std::string>& Backlog() {
 bool CanPrintNow() {
   return bUartInitialized && NU_Current_Task_Pointer() != nullptr;
 }
-
-constexpr uint32_t kIntcIrq0 = 0x00030508;
 
 }  // namespace
 
@@ -63,6 +62,6 @@ void PendingHalt() {
   NU_TASK* self = NU_Current_Task_Pointer();
   for (;;) {
     if (self != nullptr) NU_Suspend_Task(self);
-    else (void)REG16(kIntcIrq0).read();
+    else (void)REG16(INTC_IRQ0).read();
   }
 }

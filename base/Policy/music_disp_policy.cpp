@@ -4,11 +4,9 @@
 #include "Policy/music_disp_policy.h"
 
 #include "DBGUTL/debug.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
-namespace {
-constexpr UINT32 CLKC_BYP = 0x30894;  // clock controller: PLL bypass of the ARM clock
-}  // namespace
 
 CMusicDispPolicy* CMusicDispPolicy::_instance = nullptr;
 

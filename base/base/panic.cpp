@@ -17,6 +17,7 @@
 #include "DBGUTL/debug.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "Policy/robot.h"
+#include "base/memory_map.h"
 #include "base/memory_pool.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
@@ -323,7 +324,9 @@ ReportObserver SetReportObserver(ReportObserver observer) {
 void SysCheckStub(const char* file, int line, const void* pointer) {
   if (!IsPanicMode()) return;
   const uintptr_t p = reinterpret_cast<uintptr_t>(pointer);
-  if (InRange(p, 0x00900000, 0x04900000) || InRange(p, 0x50000000, 0x52BFFFFF)) return;
+  // The device's check, both ends inclusive: the SDRAM up to kSdramEnd (one past its last
+  // byte, accepted as the phone accepts it) and the paged window.
+  if (InRange(p, kSdramBase, kSdramEnd) || InRange(p, kPagedWindow, kPagedWindowLast)) return;
   // On the board port the image, the C heap and the task stacks lie outside the SDRAM map;
   // they are RAM as much as SDRAM is on the device.
   const uintptr_t image = reinterpret_cast<uintptr_t>(&__executable_start);
