@@ -47,7 +47,7 @@
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/hardware.h"
 #include "sim/host_port.h"

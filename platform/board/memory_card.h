@@ -22,7 +22,7 @@
 
 #include "platform/board/card_image.h"
 #include "platform/dm340/sdhost.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
 

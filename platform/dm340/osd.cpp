@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 namespace dm340 {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace nucleus::machine {
 

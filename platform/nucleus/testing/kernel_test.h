@@ -28,7 +28,7 @@
 
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace nucleus::testing {
 

@@ -21,7 +21,7 @@
 #include "platform/board/micro_sd_card.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/sdhost.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace sd_test {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace display_test {
 

@@ -4,7 +4,7 @@
 
 #include "platform/dm340/bus.h"
 #include "platform/dm340/osd.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/dm340/venc.h"
 #include "tests/platform/display/fake_events.h"
 

@@ -13,7 +13,7 @@
 #include "platform/arm926/lines.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/chip.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340_test {
 
