@@ -757,70 +757,63 @@ SILENT_PLAY_MODE CAudioManager::GetSilentPlayMode() {
   return m_nSilentPlayMode;
 }
 
+// The texts are the firmware's, per output.
+const CAudioManager::WiredOutput CAudioManager::kEarjack = {
+    &SuperPage::EarJack,
+    &SuperPage::TVoutPath,
+    "[AUDIO] Earjack ON",
+    "[AUDIO] Earjack OFF",
+    "[AUDIO] It can't change the audio path to earjack because of BT or SPK output by force.",
+    true,
+};
+const CAudioManager::WiredOutput CAudioManager::kTVout = {
+    &SuperPage::TVoutPath,
+    &SuperPage::EarJack,
+    "[AUDIO] TVout ON",
+    "[AUDIO] TVout OFF",
+    "[AUDIO] It can't change the audio path to TV because of BT or SPK output by force.",
+    false,
+};
+
 void CAudioManager::SetEarjack(bool inserted) {
   DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetEarjack(%d)", inserted ? 1 : 0);
-  CodecLock();
-  SuperPage& s = TheSuperPage;
-  const bool blocked = s.TVoutPath || s.BtAVAudioPath || ForcedOtherThanMute();
-  if (inserted) {
-    DBG_LINE(KAUDIO, "[AUDIO] Earjack ON");
-    s.EarJack = true;
-    if (m_nSilentPlayMode == SILENT_MODE) m_nSilentPlayMode = PLAY_WITH_EARJACK;
-    if (Playing()) {
-      if (blocked) {
-        DBG_LINE(KAUDIO,
-                 "[AUDIO] It can't change the audio path to earjack because of BT or SPK "
-                 "output by force.");
-      } else {
-        MoveOutput(SINK_LOUD_SPK, SINK_EP_SPK);
-      }
-    }
-    if (PcmGainFollowsJack(s.TVoutPath))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
-  } else {
-    DBG_LINE(KAUDIO, "[AUDIO] Earjack OFF");
-    s.EarJack = false;
-    if (m_nSilentPlayMode == PLAY_WITH_EARJACK)
-      m_nSilentPlayMode = s.BtAVAudioPath ? PLAY_WITH_AV_HEADSET : SILENT_MODE;
-    if (PcmGainFollowsJack(s.TVoutPath))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
-    if (Playing()) {
-      if (blocked) {
-        DBG_LINE(KAUDIO,
-                 "[AUDIO] It can't change the audio path to speaker because of BT or Earjack "
-                 "output by force.");
-      } else {
-        MoveOutput(SINK_EP_SPK, SINK_LOUD_SPK);
-      }
-    }
-  }
-  CodecUnlock();
+  WiredOutputChanged(kEarjack, inserted);
 }
 
 void CAudioManager::SetTVout(bool on) {
   DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetTVout(%d)", on ? 1 : 0);
+  WiredOutputChanged(kTVout, on);
+}
+
+// A wired output came or went: the sound moves between the loudspeaker and the ear amplifier
+// unless Bluetooth, the other wired output or a forced path holds it, and the short-sound
+// gain follows when the other wired output is out.
+void CAudioManager::WiredOutputChanged(const WiredOutput& w, bool on) {
   CodecLock();
   SuperPage& s = TheSuperPage;
-  const bool blocked = s.EarJack || s.BtAVAudioPath || ForcedOtherThanMute();
+  const bool other = s.*w.other;
+  const bool blocked = other || s.BtAVAudioPath || ForcedOtherThanMute();
   if (on) {
-    DBG_LINE(KAUDIO, "[AUDIO] TVout ON");
-    s.TVoutPath = true;
+    DBG_LINE(KAUDIO, "%s", w.on_text);
+    s.*w.flag = true;
+    if (w.moves_silent_mode && m_nSilentPlayMode == SILENT_MODE) {
+      m_nSilentPlayMode = PLAY_WITH_EARJACK;
+    }
     if (Playing()) {
       if (blocked) {
-        DBG_LINE(KAUDIO,
-                 "[AUDIO] It can't change the audio path to TV because of BT or SPK output "
-                 "by force.");
+        DBG_LINE(KAUDIO, "%s", w.blocked_text);
       } else {
         MoveOutput(SINK_LOUD_SPK, SINK_EP_SPK);
       }
     }
-    if (PcmGainFollowsJack(s.EarJack))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
+    if (PcmGainFollowsJack(other)) m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
   } else {
-    DBG_LINE(KAUDIO, "[AUDIO] TVout OFF");
-    s.TVoutPath = false;
-    if (PcmGainFollowsJack(s.EarJack))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
+    DBG_LINE(KAUDIO, "%s", w.off_text);
+    s.*w.flag = false;
+    if (w.moves_silent_mode && m_nSilentPlayMode == PLAY_WITH_EARJACK) {
+      m_nSilentPlayMode = s.BtAVAudioPath ? PLAY_WITH_AV_HEADSET : SILENT_MODE;
+    }
+    if (PcmGainFollowsJack(other)) m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
     if (Playing()) {
       if (blocked) {
         DBG_LINE(KAUDIO,
