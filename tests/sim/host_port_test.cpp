@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 
 // Collects what a port's reader delivers.
 struct Received {

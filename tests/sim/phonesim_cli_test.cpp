@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 
 #include "run_phonesim.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using phonesim::testing::ProgramRun;
 using phonesim::testing::run_phonesim;
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 
 TEST(PhonesimProgram, ExitStatusesAndMessages) {
   TempDir tmp;

@@ -12,7 +12,7 @@
 #include "sim/png_file.h"
 #include "sim/script_parser.h"
 #include "sim/script_runner.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
@@ -53,7 +53,7 @@ std::string shell(const std::string& cmd) {
 
 TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
   if (shell("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   m.picture.at(0, 0) = rgb(255, 0, 0);
   m.picture.at(319, 239) = rgb(12, 34, 56);
@@ -66,7 +66,7 @@ TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
 }
 
 TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   m.picture.at(5, 7) = rgb(1, 2, 3);
   std::string error;
@@ -93,7 +93,7 @@ TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
 
 // The TV's picture is its own file, and only while the phone sends the TV one.
 TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   const std::string file = dir / "tv.png";
   ScriptResult r = run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt");
