@@ -145,6 +145,8 @@ class SimBoard : public Machine {
     if (options.audio != "none") {
       std::string note;
       sound_ = make_sound_output(options.audio, &note);
+      // Without a sound device the phone runs silent; that is no reason to stop.
+      if (!sound_ && options.audio == "sdl") note = "no sound device: sound is off";
       if (!sound_) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
       audio_out_.set_sink(sound_.get());
     }
@@ -408,10 +410,16 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   if (!uart1->where().empty()) {
     std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
   }
-  // A person without a display still gets the phone; only the window is missing.
+  // A person without a display (over SSH, say) still gets the phone, its screen as pictures
+  // in the data folder.
   std::string note;
   auto display = make_screen_output(options.display, &note);
-  if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
+  if (!display && options.display == "sdl") {
+    const std::string dir = data.dir + "/screen";
+    display = make_screen_output("png:" + dir, &note);
+    if (display) note = "no display: the screen goes to " + dir + "/screen.png";
+  }
+  if (!note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1), std::move(flash),
                                     std::move(card),
                                     std::move(display));
