@@ -65,6 +65,22 @@ TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
   EXPECT_EQ(px, "srgb(255,0,0) srgb(12,34,56)");
 }
 
+// Every file a script names is found from the script's folder, not from where phonesim runs.
+TEST(ScreenCommands, SnapshotsLandBesideTheScript) {
+  testsupport::TempDir dir;
+  ScreenMachine m;
+  m.tv = dm340::Picture(720, 576);
+  const std::string script = dir / "s.txt";
+  EXPECT_EQ(run_script(m, "snapshot shot.png\nsnapshot tv tv.png\n", script).status,
+            ScriptResult::Status::kPassed);
+  dm340::Picture written;
+  std::string error;
+  ASSERT_TRUE(read_png(dir / "shot.png", &written, &error)) << error;
+  EXPECT_EQ(written, m.picture);
+  ASSERT_TRUE(read_png(dir / "tv.png", &written, &error)) << error;
+  EXPECT_EQ(written, m.tv);
+}
+
 TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
   testsupport::TempDir dir;
   ScreenMachine m;
