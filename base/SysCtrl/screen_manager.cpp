@@ -92,22 +92,15 @@ SCREEN_OWNER CScreenManager::GetOwner() {
   return m_nOwner;
 }
 
-bool CScreenManager::DisplayGrafix() {
-  Semaphore_P(SM_SCREEN);
-  const bool mine = m_nOwner == SCREEN_GRAFIX;
-  if (mine) {
-    m_nSourceBuffer = GRAFIX_FRAME;
-    Blit();
-  }
-  Semaphore_V(SM_SCREEN);
-  return mine;
-}
+bool CScreenManager::DisplayGrafix() { return DisplayIfOwner(SCREEN_GRAFIX, GRAFIX_FRAME); }
 
-bool CScreenManager::DisplayTAT() {
+bool CScreenManager::DisplayTAT() { return DisplayIfOwner(SCREEN_TAT, TAT_FRAME); }
+
+bool CScreenManager::DisplayIfOwner(SCREEN_OWNER owner, UINT32 frame) {
   Semaphore_P(SM_SCREEN);
-  const bool mine = m_nOwner == SCREEN_TAT;
+  const bool mine = m_nOwner == owner;
   if (mine) {
-    m_nSourceBuffer = TAT_FRAME;
+    m_nSourceBuffer = frame;
     Blit();
   }
   Semaphore_V(SM_SCREEN);
