@@ -27,6 +27,8 @@
 #define SD_STOP_BIT1 0
 #define SD_STOP_BIT2 4
 #define SD_PARITY_NONE 0
+// As the firmware has it, even parity has the value of none: a port asking for even parity
+// runs without parity, and is not refused for it.
 #define SD_PARITY_EVEN 0
 #define SD_PARITY_ODD 0x10
 #define LCR_MODE_NORMAL 0x100
