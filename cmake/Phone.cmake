@@ -44,6 +44,22 @@ function(phone_library name)
   endif()
 endfunction()
 
+# phone_firmware(NAME SOURCES... [LIBS ...]): one firmware subsystem. The subsystems call each
+# other in both directions (the platform base starts the drivers and the file system, which
+# report through the base and its stand-ins), so they build into one static library,
+# `firmware`, and NAME is another name for it.
+function(phone_firmware name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET firmware)
+    phone_library(firmware)
+  endif()
+  target_sources(firmware PRIVATE ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  if(A_LIBS)
+    target_link_libraries(firmware PUBLIC ${A_LIBS})
+  endif()
+  add_library(${name} ALIAS firmware)
+endfunction()
+
 # The address model's link options: non-PIE at 0x10000000 so code, globals and literals lie
 # below 4 GB, plus the port's start-up object that confines the heap before any allocation.
 function(phone_link_options target)

@@ -40,7 +40,7 @@ AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
 BGMMode CAppInterface::mBGMMode = EBgmOff;
 
 void CAppInterface::RequestSetLCDStatus(UINT32 status) {
-  if (DBG_ON(KGRAFIX)) sprintln("[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
+  DBG_LINE(KGRAFIX, "[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
   if (!app_message_task_ready || status < LCD_ON || status > LCD_OFF) return;
   UNSIGNED code = status;
   const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);

@@ -6,11 +6,11 @@
 #include "base/DBGUTL/debug.h"
 #include "base/task_entries.h"
 #include "pending/pending.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 namespace {
 // The short-sound player's source: bit 11 of the controller's third FIQ/IRQ word.
-constexpr uint32_t kIntcFiq2 = 0x00030504;
 constexpr uint16_t kPcmSourceBit = 0x0800;
 }  // namespace
 
@@ -21,12 +21,12 @@ tMovieAtom* g_Moov = nullptr;
 MOV_Global Mov;
 
 // Runs in the fast-interrupt context, where nothing may print or wait: it only acknowledges.
-void FIQ_ISR() { REG16(kIntcFiq2) = kPcmSourceBit; }
+void FIQ_ISR() { REG16(INTC_FIQ2) = kPcmSourceBit; }
 
 void StopWaveFile() { ++pending::stop_wave_file_calls(); }
 
 void PcmPlayer_Stop() {
-  if (DBG_ON(KMUSIC)) sprintln("[PCM] PcmPlayer_Stop()");
+  DBG_LINE(KMUSIC, "[PCM] PcmPlayer_Stop()");
   ++pending::pcm_player_stops();
 }
 

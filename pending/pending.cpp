@@ -8,7 +8,6 @@
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/startup.h"
-#include "platform/dm340/bus.h"
 
 namespace {
 
@@ -23,8 +22,6 @@ std::vector<std::string>& Backlog() {
 bool CanPrintNow() {
   return bUartInitialized && NU_Current_Task_Pointer() != nullptr;
 }
-
-constexpr uint32_t kIntcIrq0 = 0x00030508;
 
 }  // namespace
 
@@ -58,11 +55,3 @@ void CreateRecordingQueue(NU_QUEUE* queue, const char* name, UNSIGNED words, UNS
   if (s != NU_SUCCESS) PendingLog((std::string(name) + ": not created").c_str());
 }
 
-void PendingHalt() {
-  NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  NU_TASK* self = NU_Current_Task_Pointer();
-  for (;;) {
-    if (self != nullptr) NU_Suspend_Task(self);
-    else (void)REG16(kIntcIrq0).read();
-  }
-}

@@ -17,9 +17,6 @@ void PendingTaskForever(const char* name);
 // Forgets lines still waiting to be printed (a test starting a new board).
 void PendingLog_Reset();
 
-// Stops the calling thread for good with interrupts masked: what a panic ends in.
-[[noreturn]] void PendingHalt();
-
 // A command queue whose reader does not exist yet: what is sent to it stays in it (until it is
 // full), for tests to take. Its storage comes from "SYS_MEM"; a refusal is printed.
 void CreateRecordingQueue(NU_QUEUE* queue, const char* name, UNSIGNED words, UNSIGNED message_words);

@@ -46,8 +46,8 @@
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
-#include "platform/dm340/sdram.h"
 #include "platform/modem/modem_side.h"
+#include "platform/port/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/hardware.h"
 #include "sim/host_port.h"
@@ -173,6 +173,8 @@ class SimBoard : public Machine {
     if (options.audio != "none") {
       std::string note;
       sound_ = make_sound_output(options.audio, &note);
+      // Without a sound device the phone runs silent; that is no reason to stop.
+      if (!sound_ && options.audio == "sdl") note = "no sound device: sound is off";
       if (!sound_) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
       audio_out_.set_sink(sound_.get());
     }
@@ -474,10 +476,16 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   if (!uart1->where().empty()) {
     std::fprintf(stderr, "phonesim: uart1 on %s\n", uart1->where().c_str());
   }
-  // A person without a display still gets the phone; only the window is missing.
+  // A person without a display (over SSH, say) still gets the phone, its screen as pictures
+  // in the data folder.
   std::string note;
   auto display = make_screen_output(options.display, &note);
-  if (!display && !note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
+  if (!display && options.display == "sdl") {
+    const std::string dir = data.dir + "/screen";
+    display = make_screen_output("png:" + dir, &note);
+    if (display) note = "no display: the screen goes to " + dir + "/screen.png";
+  }
+  if (!note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1),
                                     std::move(modem_console), std::move(flash), std::move(card),
                                     std::move(display));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace phonesim {
 

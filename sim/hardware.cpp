@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/arm926/cpu.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace phonesim {
 namespace {

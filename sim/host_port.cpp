@@ -240,7 +240,7 @@ std::unique_ptr<HostPort> open_host_port(const std::string& console, std::string
   if (console == "pty") return open_pty(error);
   if (console.rfind("file:", 0) == 0) {
     const std::string path = console.substr(5);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
       *error = "cannot open " + path + ": " + std::strerror(errno);
       return nullptr;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dm340/picture.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 #include "sim/debug_log.h"
 
 namespace phonesim {

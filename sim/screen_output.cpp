@@ -6,15 +6,28 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "sim/png_file.h"
+#include "sim/quiet_stderr.h"
 
 namespace phonesim {
 namespace {
+
+// Whether SDL's driver draws where a person can see it. With no display SDL falls back by
+// itself to drawing into memory; a driver asked for by name (SDL_VIDEODRIVER) is taken as it
+// is.
+bool shows_a_window(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return true;
+  const std::string name = driver != nullptr ? driver : "";
+  return !name.empty() && name != "offscreen" && name != "dummy";
+}
 
 // A person's window: the screen, and the keypad to its right. SDL lives on its own host thread
 // (it never touches firmware memory); frames hand it a finished picture at most about 60 times
@@ -85,14 +98,24 @@ class SdlWindow : public ScreenOutput {
     // Ctrl-C and a kill keep their usual meaning: SDL would otherwise turn them into a quit
     // event, which this window answers with SIGINT, and phonesim could not be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      ready.set_value(std::string("no display for the phone's screen: ") + SDL_GetError());
-      return;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    {
+      const QuietStderr quiet;
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        ready.set_value(std::string("no display for the phone's screen: ") + SDL_GetError());
+        return;
+      }
+      if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        ready.set_value("no display for the phone's screen");
+        return;
+      }
+      window = SDL_CreateWindow("phonesim", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                kScreenW + kKeypadWidth,
+                                kScreenH > kKeypadHeight ? kScreenH : kKeypadHeight, 0);
+      renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("phonesim", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, kScreenW + kKeypadWidth,
-                                          kScreenH > kKeypadHeight ? kScreenH : kKeypadHeight, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
       ready.set_value(std::string("cannot open the phone's window: ") + SDL_GetError());
       if (window) SDL_DestroyWindow(window);

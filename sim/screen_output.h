@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/dm340/picture.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 #include "sim/keypad_panel.h"
 
 namespace phonesim {

@@ -26,6 +26,13 @@ Step expect_log_command(ScriptRunner& runner, const ScriptCommand& c) {
   return runner.expect_seen(c.args[0].regex, c.args[0].text);
 }
 
+// Files a script names (golden pictures, snapshots, card images) live beside it.
+std::string beside_script(const ScriptCommand& c, const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  return (std::filesystem::path(c.file).parent_path() / p).string();
+}
+
 Step current_screen(ScriptRunner& runner, dm340::Picture* picture) {
   if (runner.machine().screen(picture)) return {};
   return {Step::Kind::kUnavailable, "the board has no screen in this build"};
@@ -36,7 +43,9 @@ Step snapshot_command(ScriptRunner& runner, const ScriptCommand& c) {
   Step step = current_screen(runner, &picture);
   if (step.kind != Step::Kind::kNext) return step;
   std::string error;
-  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
+    return {Step::Kind::kFailed, error};
+  }
   return {};
 }
 
@@ -47,7 +56,9 @@ Step snapshot_tv_command(ScriptRunner& runner, const ScriptCommand& c) {
   }
   if (picture.empty()) return {Step::Kind::kFailed, "the TV gets no picture from the phone"};
   std::string error;
-  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
+    return {Step::Kind::kFailed, error};
+  }
   return {};
 }
 
@@ -60,15 +71,10 @@ Step modem_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
     return {Step::Kind::kFailed, "the modem side has had no frame from the screen socket"};
   }
   std::string error;
-  if (!write_png(c.args[0].text, picture, &error)) return {Step::Kind::kFailed, error};
+  if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
+    return {Step::Kind::kFailed, error};
+  }
   return {};
-}
-
-// Files a script names (golden pictures, card images) live beside it.
-std::string beside_script(const ScriptCommand& c, const std::string& name) {
-  const std::filesystem::path p(name);
-  if (p.is_absolute()) return name;
-  return (std::filesystem::path(c.file).parent_path() / p).string();
 }
 
 Step expect_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
@@ -121,7 +127,8 @@ Step console_command(ScriptRunner& runner, const ScriptCommand& c) {
 
 Step host_command(ScriptRunner& runner, const ScriptCommand& c) {
   const uint64_t ms = c.args.size() > 1 ? c.args[1].millis : kDefaultHostMillis;
-  const std::string dir = std::filesystem::absolute(c.file).parent_path().string();
+  const std::string dir =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(c.file)).parent_path().string();
   return run_host_program(runner, c.args[0].text, dir, ms * sim::kMilli);
 }
 
@@ -200,11 +207,12 @@ const CommandDef kCommands[] = {
      &until_command},
     {"expect-log", "REGEX", "fail unless some debug-output line so far matches REGEX",
      &expect_log_command},
-    {"snapshot", "FILE.png", "write the picture on the phone's screen to FILE.png",
+    {"snapshot", "FILE.png",
+     "write the picture on the phone's screen to FILE.png (relative to the script's folder)",
      &snapshot_command},
     {"snapshot tv", "FILE.png",
-     "write the picture of the TV set on the phone's TV output to FILE.png (fails while the "
-     "phone sends the TV none)",
+     "write the picture of the TV set on the phone's TV output to FILE.png (relative to the "
+     "script's folder; fails while the phone sends the TV none)",
      &snapshot_tv_command},
     {"expect-screen", "FILE.png",
      "fail unless the screen shows exactly FILE.png (a path relative to the script's folder)",

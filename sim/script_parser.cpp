@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 #include "sim/script_commands.h"
 
 namespace phonesim {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sim/quiet_stderr.h"
 #include "sim/wav_file.h"
 
 namespace phonesim {
@@ -14,6 +15,7 @@ namespace {
 class SdlSpeakers : public board::AudioSink {
  public:
   bool open(std::string* note) {
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       *note = std::string("no sound: ") + SDL_GetError();
       return false;

@@ -20,8 +20,7 @@ constexpr int kSettleSpins = 100;
 NU_EVENT_GROUP* RouterEvents() { return &GetSysInfoPtr(T_MSG_ROUTER)->evGrp; }
 
 void Spin(int loops) {
-  for (volatile int i = 0; i < loops; ++i) {
-  }
+  for (int i = 0; i < loops; ++i) asm volatile("" ::: "memory");
 }
 }  // namespace
 

@@ -17,31 +17,8 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/nucleus/nucleus.h"
-
-// ---- Interrupt controller and timer registers ----
-
-#define INTC_FIQ0 0x00030500
-#define INTC_FIQ1 0x00030502
-#define INTC_FIQ2 0x00030504
-#define INTC_FIQ3 0x00030506
-#define INTC_IRQ0 0x00030508
-#define INTC_IRQ1 0x0003050A
-#define INTC_IRQ2 0x0003050C
-#define INTC_IRQ3 0x0003050E
-#define INTC_IRQENTRY0 0x00030518
-#define INTC_FISEL0 0x00030520
-#define INTC_EINT0 0x00030528
-#define INTC_EINT1 0x0003052A
-#define INTC_EINT2 0x0003052C
-#define INTC_EINT3 0x0003052E
-#define INTC_INTPRI00 0x00030540
-
-#define TMMD0 0x00030000
-#define TMPRSCL0 0x00030004
-#define TMDIV0 0x00030006
-#define CLKC_SEL0 0x00030884
-#define CLKC_MOD2 0x0003089C
 
 // ---- Interrupt sources and their shells ----
 

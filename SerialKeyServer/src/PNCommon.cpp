@@ -196,7 +196,7 @@ void CPNCommon::OnRamDump(UINT32 start, UINT32 size) {
     SHELL_PRINT("%.8X: ", at);
     char text[17];
     for (int i = 0; i < 16; ++i) {
-      SHELL_PRINT("%0.2X ", p[i]);
+      SHELL_PRINT("%.2X ", p[i]);
       text[i] = p[i] >= 0x21 && p[i] <= 0x7E ? static_cast<char>(p[i]) : ' ';
     }
     text[16] = '\0';

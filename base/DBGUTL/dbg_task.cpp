@@ -205,11 +205,11 @@ void DBG_SaveOsInformation() {
 }
 
 void DBG_TaskInfo_ON() {
-  if (DBG_ON(KTASKINFO)) sprintln("ON TaskInfo start");
-  if (DBG_ON(KERROR)) sprintln("Not create TaskInfo task. but call DBG_TaskInfo_ON()");
+  DBG_LINE(KTASKINFO, "ON TaskInfo start");
+  DBG_LINE(KERROR, "Not create TaskInfo task. but call DBG_TaskInfo_ON()");
 }
 
 void DBG_TaskInfo_OFF() {
-  if (DBG_ON(KTASKINFO)) sprintln("OFF TaskInfo start");
-  if (DBG_ON(KERROR)) sprintln("Not create TaskInfo task. but call DBG_TaskInfo_OFF()");
+  DBG_LINE(KTASKINFO, "OFF TaskInfo start");
+  DBG_LINE(KERROR, "Not create TaskInfo task. but call DBG_TaskInfo_OFF()");
 }

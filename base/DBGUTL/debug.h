@@ -48,8 +48,15 @@ extern UINT32 gDebugMask;
 // deaf while it is 0.
 extern int gDebugLevel;
 
-// True when a line of this category is wanted: `if (DBG_ON(KAUDIO)) sprintln(...)`.
+// True when a line of this category is wanted: `if (DBG_ON(KAUDIO)) sprint(...)`.
 #define DBG_ON(bit) ((gDebugMask & (bit)) != 0)
+
+// A line of category `bit`, printed (sprintln) only when the debug mask wants it:
+// `DBG_LINE(KAUDIO, "[AUDIO] Earjack ON")`.
+#define DBG_LINE(bit, ...)                  \
+  do {                                      \
+    if (DBG_ON(bit)) sprintln(__VA_ARGS__); \
+  } while (0)
 
 void sprintln(const char* fmt, ...) __attribute__((format(printf, 1, 2)));  // history + UART, "\r\n"
 void sprint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));    // history + UART

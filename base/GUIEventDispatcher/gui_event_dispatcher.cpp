@@ -54,18 +54,18 @@ bool LockLetsThrough(UINT8 lock) {
 bool ClickPasses(const rsEvent& event) {
   const UINT8 lock = gKeyLockStatus;
   const INT key = event.eventButtons;
-  if (DBG_ON(KCOMMON)) sprintln("[GUIEVENTDISPATCHER]:[KEY CLICK:%d],  Lock(%d)", key, lock);
+  DBG_LINE(KCOMMON, "[GUIEVENTDISPATCHER]:[KEY CLICK:%d],  Lock(%d)", key, lock);
   if (TheSuperPage.Camera.isVTCallState) {
     Log("[GUIEVENTDISPATCHER] Key event is ignored !! [VTState]");
     return false;
   }
   if (LockLetsThrough(lock)) return true;
   if (lock == 1 && gAlarmstatus == 1) {
-    if (DBG_ON(KCOMMON)) sprintln("[GUIEVENTDISPATCHER] Alarm Key event is passd !! Key(%d)", key);
+    DBG_LINE(KCOMMON, "[GUIEVENTDISPATCHER] Alarm Key event is passd !! Key(%d)", key);
     return true;
   }
   if (key == EKEYCPHALLSENSINGOFF || key == EKEYCPHALLSENSINGON) {
-    if (DBG_ON(KCOMMON)) sprintln("[GUIEVENTDISPATCHER] CP HallSensing event!! Key(%d)", key);
+    DBG_LINE(KCOMMON, "[GUIEVENTDISPATCHER] CP HallSensing event!! Key(%d)", key);
     return true;
   }
   return false;
@@ -143,8 +143,8 @@ INT CGUIEventDispatcherMain::SendMessage(rsEvent* event, INT command) {
   TK_WINDOW window = TK_Current_Window();
   if (window != nullptr) {
     TK_Send_Message(window, event, command);
-  } else if (DBG_ON(KGRAFIX)) {
-    sprintln("\tKey send operation failed!!");
+  } else {
+    DBG_LINE(KGRAFIX, "\tKey send operation failed!!");
   }
   MGrafixProc::ReleaseUILock();
   return 0;

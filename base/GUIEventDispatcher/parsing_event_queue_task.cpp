@@ -39,9 +39,7 @@ constexpr INT32 kStepLowest = 0;
 constexpr INT32 kStepHighest = 12;
 constexpr INT32 kPoundStepLimit = 8;
 
-void Log(const char* line) {
-  if (DBG_ON(KCOMMON)) sprintln("%s", line);
-}
+void Log(const char* line) { DBG_LINE(KCOMMON, "%s", line); }
 
 void Fail(int line) {
   if (IsPanicMode()) AssertCStub(kSource, line);
@@ -50,10 +48,8 @@ void Fail(int line) {
 // A message shorter than the fields it must carry is refused before anything is read.
 bool Carries(UINT32 main, UINT32 sub, const VOID* data, UINT32 size, UINT32 needed) {
   if (data != nullptr && size >= needed) return true;
-  if (DBG_ON(KERROR)) {
-    sprintln("[CP-ParsingAgent] Message (%u, %u) refused: %u bytes, %u needed", main, sub, size,
-             needed);
-  }
+  DBG_LINE(KERROR, "[CP-ParsingAgent] Message (%u, %u) refused: %u bytes, %u needed", main, sub,
+           size, needed);
   return false;
 }
 
@@ -100,7 +96,7 @@ void CParsingEventQueueTask::TaskEntry(UNSIGNED, VOID*) {
 }
 
 void CParsingEventQueueTask::CommandProc(UINT32 main, UINT32 sub, VOID* data, UINT32 size) {
-  if (DBG_ON(KGRAFIX)) sprintln("[CP-ParsingAgent] Command Procedure was call(%d)", sub);
+  DBG_LINE(KGRAFIX, "[CP-ParsingAgent] Command Procedure was call(%d)", sub);
   // While the modem side has the keys, only the headset's remote keys are ours.
   if (TheKey.GetDWORD("DATA_LOCK_KEY") == 0 && main != IPC_CMD_BLUETOOTH) return;
   const UINT8* payload = static_cast<const UINT8*>(data);
@@ -123,7 +119,7 @@ void CParsingEventQueueTask::CommandProc(UINT32 main, UINT32 sub, VOID* data, UI
     event.eventType = avrcKeyPressed;
     event.eventButtons = static_cast<INT8>(payload[0]);
     EVENTH_StoreEvent(&event);
-    if (DBG_ON(KCOMMON)) sprintln("[IPC] AVRCP Key : %02x", payload[0]);
+    DBG_LINE(KCOMMON, "[IPC] AVRCP Key : %02x", payload[0]);
   }
 }
 
@@ -185,10 +181,9 @@ void CParsingEventQueueTask::CPKeyPressed(const UINT8* payload) {
   const AppId app = CAppInterface::GetCurrentApp();
   // The album and the documents use keys 3 and 4 themselves.
   const bool viewer = app == EAppAlbum || app == EAppEbookViewer;
-  if (DBG_ON(KCOMMON)) {
-    sprintln("[CPKeyAgent] CParsingEventQueueTask::CPKeyPressed >>> buttonNum=[%d], App=[%d]",
-             button, static_cast<int>(app));
-  }
+  DBG_LINE(KCOMMON,
+           "[CPKeyAgent] CParsingEventQueueTask::CPKeyPressed >>> buttonNum=[%d], App=[%d]", button,
+           static_cast<int>(app));
   UINT16 delivered = 0;
   switch (button) {
     case 1:
@@ -261,10 +256,8 @@ void CParsingEventQueueTask::CPKeyPressed(const UINT8* payload) {
       if (Is_lcd_stats() != LCD_ON) CAppInterface::RequestSetLCDStatus(LCD_ON);
       break;
   }
-  if (DBG_ON(KCAM)) {
-    sprintln("[CPKEY] Receive Message [buttonNum:%d, eventButton:%d, T:%d]", button, delivered,
-             static_cast<int>(NU_Retrieve_Clock()));
-  }
+  DBG_LINE(KCAM, "[CPKEY] Receive Message [buttonNum:%d, eventButton:%d, T:%d]", button, delivered,
+           static_cast<int>(NU_Retrieve_Clock()));
   TheSuperPage.IsPressKey = mKeyPressed;
   TheSuperPage.CurrentPressKey = button >= 1 && button <= 9 ? button : 0;
 }

@@ -4,11 +4,9 @@
 #include "Policy/music_disp_policy.h"
 
 #include "DBGUTL/debug.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
-namespace {
-constexpr UINT32 CLKC_BYP = 0x30894;  // clock controller: PLL bypass of the ARM clock
-}  // namespace
 
 CMusicDispPolicy* CMusicDispPolicy::_instance = nullptr;
 
@@ -40,10 +38,10 @@ bool CMusicDispPolicy::CheckException(UI_STATE state, bool) {
 void CMusicDispPolicy::Execute(UI_STATE, void*) {
   if (m_MusicState != SYSTEM_MUSIC_ON) return;
   if (m_TVState == SYSTEM_TVOUT_OFF && m_LCDState == SYSTEM_LCD_OFF) {
-    if (DBG_ON(KCOMMON)) sprintln("======>[ARM_BYPASS]");
+    DBG_LINE(KCOMMON, "======>[ARM_BYPASS]");
     REG16(CLKC_BYP) = 1;
   } else {
-    if (DBG_ON(KCOMMON)) sprintln("======>[ARM_NOBYPASS]");
+    DBG_LINE(KCOMMON, "======>[ARM_NOBYPASS]");
     REG16(CLKC_BYP) = 0;
   }
 }

@@ -81,7 +81,7 @@ void CRobot::TestArmVectorTable() {
   const UINT8* vectors = static_cast<const UINT8*>(IRAM_PTR(0));
   for (UINT32 i = 0; i < kArmVectorBytes; ++i) {
     if (vectors[i] == m_ArmVector[i]) continue;
-    if (DBG_ON(KERROR)) sprintln("[ROBOT] ERROR :: Arm vertor table collapsed(0x%X)", i);
+    DBG_LINE(KERROR, "[ROBOT] ERROR :: Arm vertor table collapsed(0x%X)", i);
     AssertCStub(kSource, kLineArmVector);
     return;
   }
@@ -118,7 +118,7 @@ void CRobot::TestStack() {
 void CRobot::TestSystemHeap() {
   for (UINT32 i = 0; i < kHeapWords; ++i) {
     if (m_Heap[i] == HEAP_MAGIC) continue;
-    if (DBG_ON(KERROR)) sprintln("[ROBOT] ERROR :: Heap collapsed ");
+    DBG_LINE(KERROR, "[ROBOT] ERROR :: Heap collapsed ");
     AssertCStub(kSource, kLineHeap);
     break;
   }
@@ -132,7 +132,7 @@ void CRobot::TestMMUTable() {
   const UINT32* table = Level1Table();
   for (UINT32 i = 0; i < kMMUEntries; ++i) {
     if (table[i] == m_MMU[i]) continue;
-    if (DBG_ON(KERROR)) sprintln("[ROBOT] ERROR :: MMU L1 table collapsed(offset:0x%X)", i * 4);
+    DBG_LINE(KERROR, "[ROBOT] ERROR :: MMU L1 table collapsed(offset:0x%X)", i * 4);
     AssertCStub(kSource, kLineMMU);
     return;
   }
@@ -142,9 +142,7 @@ void CRobot::TestIRAM() {
   const UINT8* code = static_cast<const UINT8*>(IRAM_PTR(kSleepCodeAddress));
   for (UINT32 i = 0; i < kSleepCodeBytes; ++i) {
     if (code[i] == m_SleepCode[i]) continue;
-    if (DBG_ON(KERROR)) {
-      sprintln("[ROBOT] ERROR :: Sleep-code collapsed(0x%X)", kSleepCodeAddress + i);
-    }
+    DBG_LINE(KERROR, "[ROBOT] ERROR :: Sleep-code collapsed(0x%X)", kSleepCodeAddress + i);
     AssertCStub(kSource, kLineSleepCode);
     return;
   }
@@ -152,10 +150,8 @@ void CRobot::TestIRAM() {
 
 void CRobot::TestPanicReport() {
   if (!m_bError) return;
-  if (DBG_ON(KERROR)) {
-    sprintln("[ROBOT] ERROR :: Delayed panic  [FName:%s Line:%d ecode:%d] ", m_FName,
-             static_cast<int>(m_Line), static_cast<int>(m_ecode));
-  }
+  DBG_LINE(KERROR, "[ROBOT] ERROR :: Delayed panic  [FName:%s Line:%d ecode:%d] ", m_FName,
+           static_cast<int>(m_Line), static_cast<int>(m_ecode));
   m_bError = false;
   AssertCStub(kSource, kLineDelayedPanic);
 }

@@ -5,6 +5,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/Settings/sys_time.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -15,8 +16,6 @@ constexpr UINT32 kHeapBase = 0x04300000;
 constexpr UINT32 kHeapLimit = 0x04800000;
 
 UNSIGNED g_clock_start = 0;
-
-constexpr UINT32 kIntcIrq0 = 0x00030508;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ int _sys_istty(int) { return -1; }
 
 // Nothing may end the firmware: the phone is reset from outside.
 void _sys_exit(int) {
-  for (;;) (void)REG16(kIntcIrq0).read();
+  for (;;) (void)REG16(INTC_IRQ0).read();
 }
 
 void __rt_raise(int, int) {}

@@ -97,7 +97,7 @@ BOOL CSettingManager::SetData(DM_SETDATA item, UINT16 value) {
     case DATA_AP_ACTIVE: d.bActive = value != 0; break;
     default:
       Semaphore_V(SM_SETTINGS);
-      if (DBG_ON(KCOMMON)) sprintln("not exist SettingItemIndex");
+      DBG_LINE(KCOMMON, "not exist SettingItemIndex");
       return FALSE;
   }
   Semaphore_V(SM_SETTINGS);
@@ -132,10 +132,8 @@ UINT16 CSettingManager::GetData(DM_SETDATA item) {
 
 DM_LANGUAGE CSettingManager::AdjustLanguage(UINT32 cp_language) {
   if (cp_language < 32) return m_LangCP2AP[cp_language];
-  if (DBG_ON(KCOMMON)) {
-    sprintln("[language]Error language value:%d(%s, %s)", static_cast<int>(cp_language),
-             "Settings\\src\\SettingManager", "404");
-  }
+  DBG_LINE(KCOMMON, "[language]Error language value:%d(%s, %s)", static_cast<int>(cp_language),
+           "Settings\\src\\SettingManager", "404");
   return LANGUAGE_ENGLISH;
 }
 

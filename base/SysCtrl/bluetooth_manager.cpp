@@ -30,7 +30,7 @@ CBluetoothManager::CBluetoothManager()
     : m_nCpStatus(0), m_nApStatus(0), m_bAVHoldMode(false), m_bAVRCMode(false) {}
 
 CBluetoothManager::~CBluetoothManager() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::~CBluetoothManager()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::~CBluetoothManager()");
 }
 
 INT32 CBluetoothManager::SendRequest(UINT8 sub, UINT8 data) {
@@ -44,8 +44,8 @@ INT32 CBluetoothManager::SendRequest(UINT8 sub, UINT8 data) {
 }
 
 void CBluetoothManager::MismatchWarning() {
-  if (DBG_ON(KBLUETOOTH))
-    sprintln("[BT][WARN] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus, m_nApStatus);
+  DBG_LINE(KBLUETOOTH, "[BT][WARN] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus,
+           m_nApStatus);
 }
 
 void CBluetoothManager::SoundBackToPhone() {
@@ -53,36 +53,36 @@ void CBluetoothManager::SoundBackToPhone() {
 }
 
 void CBluetoothManager::SetStatus(UINT16 status) {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetStatus(%04x)", status);
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::SetStatus(%04x)", status);
   m_nCpStatus = status;
 }
 
 void CBluetoothManager::NotifyAGConnect() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAGConnect()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::NotifyAGConnect()");
   m_nApStatus |= kAG;
 }
 
 void CBluetoothManager::NotifyAGDisconnect() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAGDisconnect()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::NotifyAGDisconnect()");
   m_nApStatus &= static_cast<UINT16>(~kAG);
 }
 
 // Only the players and the album move their sound to a newly connected headset; elsewhere
 // the sound stays on the phone until a player asks.
 void CBluetoothManager::NotifyAVConnect() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAVConnect()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::NotifyAVConnect()");
   m_nApStatus |= kAV;
   const AppId app = CAppInterface::GetCurrentApp();
   if (app != EAppVideoPlayer && app != EAppMusicPlayer && app != EAppAlbum) return;
   if (!TheSuperPage.BtAVAudioPath) {
     TheAudioManager.SetBluetooth(true);
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("[BT] AV connected -> But it was already connected.");
+  } else {
+    DBG_LINE(KCOMMON, "[BT] AV connected -> But it was already connected.");
   }
 }
 
 void CBluetoothManager::NotifyAVDisconnect() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::NotifyAVDisconnect()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::NotifyAVDisconnect()");
   if (TheSuperPage.BtAVAudioPath) {
     // Content would burst out of the loudspeaker: it is muted before the sound comes back.
     const int available = TheAudioManager.IsAvailable();
@@ -91,18 +91,18 @@ void CBluetoothManager::NotifyAVDisconnect() {
       TheAudioManager.SetMute(true);
     }
     TheAudioManager.SetBluetooth(false);
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("[BT] AV disconnected -> But audio path was already changed to phone.");
+  } else {
+    DBG_LINE(KCOMMON, "[BT] AV disconnected -> But audio path was already changed to phone.");
   }
   m_nApStatus &= static_cast<UINT16>(~kAV);
 }
 
 bool CBluetoothManager::IsAVConnected() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::IsAVConnected()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::IsAVConnected()");
   if (m_nCpStatus & kAV) {
     if (m_nApStatus & kAV) return true;
-    if (DBG_ON(KBLUETOOTH))
-      sprintln("[ERROR] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus, m_nApStatus);
+    DBG_LINE(KBLUETOOTH, "[ERROR] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus,
+             m_nApStatus);
     CP_FAULT();
     return false;
   }
@@ -115,10 +115,10 @@ bool CBluetoothManager::IsAVConnected() {
 }
 
 INT32 CBluetoothManager::ConnectAV() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::ConnectAV()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::ConnectAV()");
   if (m_nCpStatus & kAV) {
     if (m_nApStatus & kAV) {
-      if (DBG_ON(KBLUETOOTH)) sprintln("[BT][WARN] AV is already connected.");
+      DBG_LINE(KBLUETOOTH, "[BT][WARN] AV is already connected.");
       return BT_ERROR_AV_ALREADY_CONNECTED;
     }
     MismatchWarning();
@@ -129,21 +129,21 @@ INT32 CBluetoothManager::ConnectAV() {
   // The status bit comes later, with the modem side's notification.
   const int sent = SendRequest(kSubConnectAV, 1);
   if (sent == 0) return BT_ERROR_NONE;
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT][ERROR] ipc fail. (%d)", sent);
+  DBG_LINE(KBLUETOOTH, "[BT][ERROR] ipc fail. (%d)", sent);
   return BT_ERROR_IPC_PROBLEM;
 }
 
 INT32 CBluetoothManager::DisconnectAV() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::DisconnectAV()");
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::DisconnectAV()");
   if (m_bAVHoldMode) {
-    if (DBG_ON(KBLUETOOTH)) sprintln("[BT] AV hold mode.");
+    DBG_LINE(KBLUETOOTH, "[BT] AV hold mode.");
     return BT_ERROR_AV_HOLD_MODE;
   }
   if (m_nCpStatus & kAV) {
     SoundBackToPhone();
     const int sent = SendRequest(kSubDisconnectAV, 1);
     if (sent == 0) return BT_ERROR_NONE;
-    if (DBG_ON(KBLUETOOTH)) sprintln("[BT][ERROR] ipc fail. (%d)", sent);
+    DBG_LINE(KBLUETOOTH, "[BT][ERROR] ipc fail. (%d)", sent);
     return BT_ERROR_IPC_PROBLEM;
   }
   if (m_nApStatus & kAV) {
@@ -152,26 +152,26 @@ INT32 CBluetoothManager::DisconnectAV() {
     m_nApStatus &= static_cast<UINT16>(~kAV);
     return BT_ERROR_STATUS_NOT_MATCHED;
   }
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT][WARN] AV is not connected.");
+  DBG_LINE(KBLUETOOTH, "[BT][WARN] AV is not connected.");
   return BT_ERROR_AV_NOT_CONNECTED;
 }
 
 void CBluetoothManager::ResponseConfirmEvent(bool yes) {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::ResponseConfirmEvent(%d)", yes ? 1 : 0);
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::ResponseConfirmEvent(%d)", yes ? 1 : 0);
   SendRequest(kSubConfirm, yes ? 1 : 0);
 }
 
 void CBluetoothManager::SetAVHoldMode(bool hold) {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetAVHold(%d)", hold ? 1 : 0);
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::SetAVHold(%d)", hold ? 1 : 0);
   m_bAVHoldMode = hold;
 }
 
 void CBluetoothManager::SetAVRCMode(bool on) {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::SetAVRCMode(%d)", on ? 1 : 0);
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::SetAVRCMode(%d)", on ? 1 : 0);
   m_bAVRCMode = on;
 }
 
 bool CBluetoothManager::GetAVRCMode() {
-  if (DBG_ON(KBLUETOOTH)) sprintln("[BT] CBluetoothManager::GetAVRCMode(%d)", m_bAVRCMode ? 1 : 0);
+  DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::GetAVRCMode(%d)", m_bAVRCMode ? 1 : 0);
   return m_bAVRCMode;
 }

@@ -78,38 +78,29 @@ CScreenManager::CScreenManager()
 
 // Never runs on the phone (static destructors do not); like every line of the manager it
 // needs the common debug bit.
-CScreenManager::~CScreenManager() {
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::~CScreenManager()");
-}
+CScreenManager::~CScreenManager() { DBG_LINE(KCOMMON, "[GUI] CScreenManager::~CScreenManager()"); }
 
 void CScreenManager::SetOwner(SCREEN_OWNER owner) {
   Semaphore_P(SM_SCREEN);
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::SetOwner(%d)", owner);
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::SetOwner(%d)", owner);
   m_nOwner = owner;
   Semaphore_V(SM_SCREEN);
 }
 
 SCREEN_OWNER CScreenManager::GetOwner() {
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::GetOwner()");
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::GetOwner()");
   return m_nOwner;
 }
 
-bool CScreenManager::DisplayGrafix() {
-  Semaphore_P(SM_SCREEN);
-  const bool mine = m_nOwner == SCREEN_GRAFIX;
-  if (mine) {
-    m_nSourceBuffer = GRAFIX_FRAME;
-    Blit();
-  }
-  Semaphore_V(SM_SCREEN);
-  return mine;
-}
+bool CScreenManager::DisplayGrafix() { return DisplayIfOwner(SCREEN_GRAFIX, GRAFIX_FRAME); }
 
-bool CScreenManager::DisplayTAT() {
+bool CScreenManager::DisplayTAT() { return DisplayIfOwner(SCREEN_TAT, TAT_FRAME); }
+
+bool CScreenManager::DisplayIfOwner(SCREEN_OWNER owner, UINT32 frame) {
   Semaphore_P(SM_SCREEN);
-  const bool mine = m_nOwner == SCREEN_TAT;
+  const bool mine = m_nOwner == owner;
   if (mine) {
-    m_nSourceBuffer = TAT_FRAME;
+    m_nSourceBuffer = frame;
     Blit();
   }
   Semaphore_V(SM_SCREEN);
@@ -118,22 +109,22 @@ bool CScreenManager::DisplayTAT() {
 
 void CScreenManager::SetEffect(SCREEN_EFFECT effect) {
   Semaphore_P(SM_SCREEN);
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::SetEffect(%d)", effect);
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::SetEffect(%d)", effect);
   m_nEffect = effect;
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::SetEffect End ");
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::SetEffect End ");
   Semaphore_V(SM_SCREEN);
 }
 
 void CScreenManager::EnableEffect() {
   Semaphore_P(SM_SCREEN);
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::EnableEffect()");
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::EnableEffect()");
   m_bEnableEffect = true;
   Semaphore_V(SM_SCREEN);
 }
 
 void CScreenManager::DisableEffect() {
   Semaphore_P(SM_SCREEN);
-  if (DBG_ON(KCOMMON)) sprintln("[GUI] CScreenManager::DisableEffect()");
+  DBG_LINE(KCOMMON, "[GUI] CScreenManager::DisableEffect()");
   m_bEnableEffect = false;
   Semaphore_V(SM_SCREEN);
 }
@@ -171,9 +162,9 @@ void CScreenManager::Blit() {
     if (effect) {
       copy_frame(EFFECT_OLD_FRAME, m_nCurrentBuffer);
       Rotate90(m_nSourceBuffer, EFFECT_WORK_FRAME);
-      if (DBG_ON(KCOMMON)) sprintln("[GUI] Animation Effect +");
+      DBG_LINE(KCOMMON, "[GUI] Animation Effect +");
       PortraitEffect();
-      if (DBG_ON(KCOMMON)) sprintln("[GUI] Animation Effect -");
+      DBG_LINE(KCOMMON, "[GUI] Animation Effect -");
       m_nDestBuffer = GetNextFrameBuffer();
       copy_frame(m_nDestBuffer, EFFECT_WORK_FRAME);
       CLCD::waitVENCInterrupt();
@@ -185,9 +176,9 @@ void CScreenManager::Blit() {
     m_nDestBuffer = TVOUT_FRAME;
     if (effect) {
       copy_frame(EFFECT_OLD_FRAME, m_nCurrentBuffer);
-      if (DBG_ON(KCOMMON)) sprintln("[GUI] Animation Effect +");
+      DBG_LINE(KCOMMON, "[GUI] Animation Effect +");
       LandscapeEffect();
-      if (DBG_ON(KCOMMON)) sprintln("[GUI] Animation Effect -");
+      DBG_LINE(KCOMMON, "[GUI] Animation Effect -");
     }
     CLCD::waitVENCInterrupt();
     copy_frame(TVOUT_FRAME, m_nSourceBuffer);

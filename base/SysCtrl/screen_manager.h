@@ -57,6 +57,8 @@ class CScreenManager {
 
  private:
   void Blit();  // with SM_SCREEN held
+  // Shows `frame` when `owner` has the screen; answers whether it had.
+  bool DisplayIfOwner(SCREEN_OWNER owner, UINT32 frame);
   void PortraitEffect();
   void LandscapeEffect();
 

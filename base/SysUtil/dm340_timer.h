@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 
 enum : UINT16 { TMR_ONE_SHOT = 1, TMR_FREE_RUN = 2 };
 enum : UINT16 { TMR_REF_CLK_ARM = 0, TMR_REF_CLK_PLLIN = 1 };
@@ -18,9 +19,9 @@ typedef struct {
 } TMR_ConfigData;
 
 // Count registers of timers 1 to 3.
-inline constexpr UINT32 TMR_TMCNT1 = 0x0003008A;
-inline constexpr UINT32 TMR_TMCNT2 = 0x0003010A;
-inline constexpr UINT32 TMR_TMCNT3 = 0x0003018A;
+inline constexpr UINT32 TMR_TMCNT1 = TMR_BASE + 1 * TMR_STRIDE + TMR_TMCNT;
+inline constexpr UINT32 TMR_TMCNT2 = TMR_BASE + 2 * TMR_STRIDE + TMR_TMCNT;
+inline constexpr UINT32 TMR_TMCNT3 = TMR_BASE + 3 * TMR_STRIDE + TMR_TMCNT;
 
 // Leaves the timer stopped with the new settings; TMR_start runs it from count 0.
 void TMR_setConfig(UINT32 timer, const TMR_ConfigData* config);

@@ -117,10 +117,8 @@ void CWatchDog::TestDog() {
     } else {
       std::strncpy(name, w.m_Task->tc_name, NU_MAX_NAME);
     }
-    if (DBG_ON(KERROR)) {
-      sprintln("[WDT] Timeout error:: Task<%s>  Last updated position<%s : %d>", name,
-               w.m_FName.c_str(), static_cast<int>(w.m_Line));
-    }
+    DBG_LINE(KERROR, "[WDT] Timeout error:: Task<%s>  Last updated position<%s : %d>", name,
+             w.m_FName.c_str(), static_cast<int>(w.m_Line));
     lock.Unlock();
     AssertCStub(kSource, kLineTimeout);
     return;

@@ -16,12 +16,13 @@
 #include "DBGUTL/debug.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "Policy/robot.h"
+#include "base/memory_map.h"
 #include "base/memory_pool.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
 #include "drivers/power/power_manager.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "platform/port/lowmem.h"
+#include "platform/port/addr.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
 
@@ -273,7 +274,7 @@ BOOL IsPanicMode() { return ThePanic.m_PanicMode ? FALSE : TRUE; }
 void AssertCStubState(const char* file, int line, PANIC_STATE state) {
   if (!IsPanicMode()) return;
   ThePanic.SaveReg(R_ASSERT);
-  if (DBG_ON(KERROR)) sprintln("ASSERT Error( File:%s, Line:%d)", file, line);
+  DBG_LINE(KERROR, "ASSERT Error( File:%s, Line:%d)", file, line);
   ThePanic.SetAssertInfo(file, static_cast<UINT32>(line));
   ThePanic.Run(R_ASSERT, state, 0, 0);
 }
@@ -283,7 +284,7 @@ void AssertCStub(const char* file, int line) { AssertCStubState(file, line, S_UN
 void CPPanicStub(const char* file, int line) {
   if (!IsPanicMode()) return;
   ThePanic.SaveReg(R_ASSERT);
-  if (DBG_ON(KERROR)) sprintln("CP Panic ( File:%s, Line:%d)", file, line);
+  DBG_LINE(KERROR, "CP Panic ( File:%s, Line:%d)", file, line);
   ThePanic.SetAssertInfo(file, static_cast<UINT32>(line));
   ThePanic.Run(R_ASSERT, S_CP, 0, 0);
 }
@@ -313,16 +314,16 @@ ReportObserver SetReportObserver(ReportObserver observer) {
 void SysCheckStub(const char* file, int line, const void* pointer) {
   if (!IsPanicMode()) return;
   const uintptr_t p = reinterpret_cast<uintptr_t>(pointer);
-  if (InRange(p, 0x00900000, 0x04900000) || InRange(p, 0x50000000, 0x52BFFFFF)) return;
+  // The device's check, both ends inclusive: the SDRAM up to kSdramEnd (one past its last
+  // byte, accepted as the phone accepts it) and the paged window.
+  if (InRange(p, kSdramBase, kSdramEnd) || InRange(p, kPagedWindow, kPagedWindowLast)) return;
   // On the board port the image, the C heap and the task stacks lie outside the SDRAM map;
   // they are RAM as much as SDRAM is on the device.
   const uintptr_t image = reinterpret_cast<uintptr_t>(&__executable_start);
   if (InRange(p, image, reinterpret_cast<uintptr_t>(sbrk(0)) - 1)) return;
   if (OnRunningStack(p)) return;
-  if (DBG_ON(KERROR)) {
-    sprintln("[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
-             static_cast<unsigned>(p), file, line);
-  }
+  DBG_LINE(KERROR, "[SysCheck] Error :: Invalid pointer: 0x%x File:%s, Line:%d",
+           static_cast<unsigned>(p), file, line);
   AssertCStub(file, line);
 }
 

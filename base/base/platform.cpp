@@ -27,6 +27,77 @@ void CopyName(CHAR* dest, const char* src, UINT32 cut) {
   dest[i] = '\0';
 }
 
+// The system's tasks, each with its entry, stack size and priority; every task runs preemptive
+// with the same time slice. A task not listed has an empty slot.
+struct TaskRow {
+  UINT32 id;
+  const char* name;
+  TASK_ENTRY entry;
+  UINT32 stack_size;
+  UINT8 priority;
+};
+constexpr TaskRow kTasks[] = {
+    {T_UMSINT, "T_UMSINT", UMSINT_task, 32768, 5},
+    {T_UMS_MTP, "T_UMS_MTP", ums_mtp_demo, 32768, 5},
+    {T_SRL_KEY_SRV, "T_SRL_KEY_SRV", SerialKeyServer_Task, 40960, 100},
+    {T_VID, "T_VID", videodecode_task, 16384, 85},
+    {T_LOCALPLAY, "T_LOCALPLAY", LocalPlay_Task, 16384, 100},
+    {T_MOVCTRL, "T_MOVCTRL", MOVCTRL_Task, 16384, 100},
+    {T_MOVEVHandler, "T_MOVEVHandler", MOVEVHandler_Task, 16384, 100},
+    {T_MOVDISP, "T_MOVDISP", MOVDisp_Task, 16384, 100},
+    {T_AUD, "T_AUD", audiodecode_task, 16384, 95},
+    {T_VDSVC, "T_VDSVC", CMR_VD_Service, 16384, 99},
+    {T_TOUCHKEY, "T_TOUCHKEY", TouchKey_Task, 16384, 5},
+    {T_CAMERA, "T_CAMERA", Camera_Task, 16384, 100},
+    {T_MSG_ROUTER, "T_MSG_ROUTER", MsgRouter_Task, 16384, 10},
+    {T_INIT, "T_INIT", Init_Task, 16384, 0},
+    {T_TAT, "T_TAT", Tat_Task, 16384, 150},
+    {T_SEAGENT, "T_SEAGENT", EventManager_Task, 16384, 20},
+    {T_HANDLER, "T_HANDLER", NotifyEvent_Task, 16384, 20},
+    {T_SLEEP, "T_SLEEP", sleep_task, 16384, 100},
+    {T_PM_TEST, "T_PM_TEST", nullptr, 16384, 100},
+    {T_FILEMGR, "T_FILEMGR", FileMgr_Task, 16384, 100},
+    {T_VCLIPTASK, "T_VCLIPTASK", Vclip_task, 16384, 99},
+    {T_VCLIPSAVE, "T_VCLIPSAVE", Vclip_save, 16384, 99},
+    {T_VIDENC, "T_VIDENC", IG_VideoEncodeTask, 16384, 99},
+    {T_AUDENC, "T_AUDENC", IG_AudioEncodeTask, 16384, 99},
+    {T_WATCH_CARD, "T_WATCH_CARD", watch_card_Task, 16384, 15},
+    {T_LCDC, "T_LCDC", LCDC_Task, 32768, 100},
+    {T_IPCSYNC, "T_IPCSYNC", IPCFileTransferSync, 16384, 110},
+    {T_FSDB, "T_FSDB", FSDBMain, 16384, 120},
+    {T_MPEBUFFER, "T_MPEBUFFER", MPEFrameBufferingMgr, 16384, 100},
+    {T_MUSICENGINE, "T_MUSICENGINE", MusicPlayerEngineTask, 16384, 95},
+    {T_PCM_PLAYER, "T_PCM_PLAYER", PcmPlayer_Task, 8192, 98},
+    {T_IPCTRAN, "T_IPCTRAN", IPCFileTransfer, 16384, 100},
+    // T_WRG, T_WRG_DISPATCHER, T_WRG_CASTER and T_TXT are not filled: all zero.
+    {T_POLICY, "T_POLICY", Policy_Task, 16384, 200},
+    {T_WDT, "T_WDT", WDT_Task, 16384, 10},
+};
+
+// The system's queues: variable-size messages, in arrival order.
+struct QueueRow {
+  UINT32 id;
+  const char* name;
+  UINT32 size;          // in words
+  UINT32 message_size;  // the longest message, in words
+};
+constexpr QueueRow kQueues[] = {
+    {Q_OS2SYS, "Q_OS2SYS", 4, 4},
+    {Q_SYS2AUD, "Q_SYS2AUD", 128, 4},
+    {Q_SYS2VID, "Q_SYS2VID", 128, 4},
+    {Q_SYS2TXT, "Q_SYS2TXT", 64, 4},
+    {Q_TAT, "Q_TAT", 15, 1},
+    {Q_CAMERA, "Q_CAMERA", 1024, 75},
+    {Q_MOVCTRL, "Q_MOVCTRL", 1024, 75},
+    {Q_SEA, "Q_SEA", 2048, 75},
+    {Q_EVHANDLER, "Q_EVHANDLER", 1024, 75},
+    {Q_FILEMGR, "Q_FILEMGR", 1024, 150},
+    {Q_FSDB_QUERY, "Q_FSDB_QUERY", 1024, 8},
+    {Q_FSDB_RESULT, "Q_FSDB_RESULT", 1024, 8},
+    {Q_SYNCQUEUE, "Q_SYNCQUEUE", 1024, 150},
+    {Q_VCLIPTASK, "Q_VCLIPTASK", 1024, 8},
+};
+
 }  // namespace
 
 CPlat ThePlatform INIT_ORDER(INIT_PRIO_PLATFORM);
@@ -37,61 +108,12 @@ CPlat::CPlat() {
   std::memset(m_SystemInfo, 0, sizeof m_SystemInfo);
   std::memset(m_QueueInfo, 0, sizeof m_QueueInfo);
 
-  SetSysInfo(T_UMSINT, "T_UMSINT", UMSINT_task, 32768, 5, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_UMS_MTP, "T_UMS_MTP", ums_mtp_demo, 32768, 5, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_SRL_KEY_SRV, "T_SRL_KEY_SRV", SerialKeyServer_Task, 40960, 100, kTimeSlice,
-             NU_PREEMPT);
-  SetSysInfo(T_VID, "T_VID", videodecode_task, 16384, 85, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_LOCALPLAY, "T_LOCALPLAY", LocalPlay_Task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_MOVCTRL, "T_MOVCTRL", MOVCTRL_Task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_MOVEVHandler, "T_MOVEVHandler", MOVEVHandler_Task, 16384, 100, kTimeSlice,
-             NU_PREEMPT);
-  SetSysInfo(T_MOVDISP, "T_MOVDISP", MOVDisp_Task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_AUD, "T_AUD", audiodecode_task, 16384, 95, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_VDSVC, "T_VDSVC", CMR_VD_Service, 16384, 99, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_TOUCHKEY, "T_TOUCHKEY", TouchKey_Task, 16384, 5, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_CAMERA, "T_CAMERA", Camera_Task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_MSG_ROUTER, "T_MSG_ROUTER", MsgRouter_Task, 16384, 10, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_INIT, "T_INIT", Init_Task, 16384, 0, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_TAT, "T_TAT", Tat_Task, 16384, 150, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_SEAGENT, "T_SEAGENT", EventManager_Task, 16384, 20, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_HANDLER, "T_HANDLER", NotifyEvent_Task, 16384, 20, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_SLEEP, "T_SLEEP", sleep_task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_PM_TEST, "T_PM_TEST", nullptr, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_FILEMGR, "T_FILEMGR", FileMgr_Task, 16384, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_VCLIPTASK, "T_VCLIPTASK", Vclip_task, 16384, 99, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_VCLIPSAVE, "T_VCLIPSAVE", Vclip_save, 16384, 99, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_VIDENC, "T_VIDENC", IG_VideoEncodeTask, 16384, 99, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_AUDENC, "T_AUDENC", IG_AudioEncodeTask, 16384, 99, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_WATCH_CARD, "T_WATCH_CARD", watch_card_Task, 16384, 15, kTimeSlice,
-             NU_PREEMPT);
-  SetSysInfo(T_LCDC, "T_LCDC", LCDC_Task, 32768, 100, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_IPCSYNC, "T_IPCSYNC", IPCFileTransferSync, 16384, 110, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_FSDB, "T_FSDB", FSDBMain, 16384, 120, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_MPEBUFFER, "T_MPEBUFFER", MPEFrameBufferingMgr, 16384, 100, kTimeSlice,
-             NU_PREEMPT);
-  SetSysInfo(T_MUSICENGINE, "T_MUSICENGINE", MusicPlayerEngineTask, 16384, 95, kTimeSlice,
-             NU_PREEMPT);
-  SetSysInfo(T_PCM_PLAYER, "T_PCM_PLAYER", PcmPlayer_Task, 8192, 98, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_IPCTRAN, "T_IPCTRAN", IPCFileTransfer, 16384, 100, kTimeSlice, NU_PREEMPT);
-  // T_WRG, T_WRG_DISPATCHER, T_WRG_CASTER and T_TXT are not filled: all zero.
-  SetSysInfo(T_POLICY, "T_POLICY", Policy_Task, 16384, 200, kTimeSlice, NU_PREEMPT);
-  SetSysInfo(T_WDT, "T_WDT", WDT_Task, 16384, 10, kTimeSlice, NU_PREEMPT);
-
-  SetQueueInfo(Q_OS2SYS, "Q_OS2SYS", 4, NU_VARIABLE_SIZE, 4, NU_FIFO);
-  SetQueueInfo(Q_SYS2AUD, "Q_SYS2AUD", 128, NU_VARIABLE_SIZE, 4, NU_FIFO);
-  SetQueueInfo(Q_SYS2VID, "Q_SYS2VID", 128, NU_VARIABLE_SIZE, 4, NU_FIFO);
-  SetQueueInfo(Q_SYS2TXT, "Q_SYS2TXT", 64, NU_VARIABLE_SIZE, 4, NU_FIFO);
-  SetQueueInfo(Q_TAT, "Q_TAT", 15, NU_VARIABLE_SIZE, 1, NU_FIFO);
-  SetQueueInfo(Q_CAMERA, "Q_CAMERA", 1024, NU_VARIABLE_SIZE, 75, NU_FIFO);
-  SetQueueInfo(Q_MOVCTRL, "Q_MOVCTRL", 1024, NU_VARIABLE_SIZE, 75, NU_FIFO);
-  SetQueueInfo(Q_SEA, "Q_SEA", 2048, NU_VARIABLE_SIZE, 75, NU_FIFO);
-  SetQueueInfo(Q_EVHANDLER, "Q_EVHANDLER", 1024, NU_VARIABLE_SIZE, 75, NU_FIFO);
-  SetQueueInfo(Q_FILEMGR, "Q_FILEMGR", 1024, NU_VARIABLE_SIZE, 150, NU_FIFO);
-  SetQueueInfo(Q_FSDB_QUERY, "Q_FSDB_QUERY", 1024, NU_VARIABLE_SIZE, 8, NU_FIFO);
-  SetQueueInfo(Q_FSDB_RESULT, "Q_FSDB_RESULT", 1024, NU_VARIABLE_SIZE, 8, NU_FIFO);
-  SetQueueInfo(Q_SYNCQUEUE, "Q_SYNCQUEUE", 1024, NU_VARIABLE_SIZE, 150, NU_FIFO);
-  SetQueueInfo(Q_VCLIPTASK, "Q_VCLIPTASK", 1024, NU_VARIABLE_SIZE, 8, NU_FIFO);
+  for (const TaskRow& t : kTasks) {
+    SetSysInfo(t.id, t.name, t.entry, t.stack_size, t.priority, kTimeSlice, NU_PREEMPT);
+  }
+  for (const QueueRow& q : kQueues) {
+    SetQueueInfo(q.id, q.name, q.size, NU_VARIABLE_SIZE, q.message_size, NU_FIFO);
+  }
 }
 
 CPlat::~CPlat() { m_pCS.Release(); }
@@ -132,9 +154,8 @@ SYSINFO* CPlat::CreateTask(UINT32 id, UINT32 start) {
   // A slot the table leaves unfilled has nothing to run; the kernel would refuse it and the
   // refusal would stop the system, so the request is turned down here instead.
   if (info->task_entry == nullptr || info->stack_size == 0) {
-    if (DBG_ON(KERROR)) {
-      sprintln("[TASK] CreateTask : no entry for task slot %u '%s', not created", id, info->name);
-    }
+    DBG_LINE(KERROR, "[TASK] CreateTask : no entry for task slot %u '%s', not created", id,
+             info->name);
     return nullptr;
   }
   CreateTaskWithSysInfo(info, start);
@@ -186,7 +207,7 @@ void CPlat::DeleteTask(UINT32 id) {
 void CPlat::DeleteTaskWithSysInfo(SYSINFO* info) {
   NU_TASK* self = NU_Current_Task_Pointer();
   if (info->pTask != nullptr && info->pTask == self) {
-    if (DBG_ON(KCOMMON)) sprintln("[DeleteTask]  Can't suicide");
+    DBG_LINE(KCOMMON, "[DeleteTask]  Can't suicide");
     ASSERT(FALSE);
     return;
   }
@@ -194,9 +215,7 @@ void CPlat::DeleteTaskWithSysInfo(SYSINFO* info) {
   // No time slicing while the slot is torn down: the caller keeps the processor among equals.
   const UNSIGNED old_slice = self != nullptr ? NU_Change_Time_Slice(self, 0) : 0;
   if (info->stack_address == nullptr) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteTask] task is not created before. (name = %s)", info->name);
-    }
+    DBG_LINE(KCOMMON, "[DeleteTask] task is not created before. (name = %s)", info->name);
     ReportPanic(NU_INVALID_TASK);
     if (self != nullptr) NU_Change_Time_Slice(self, old_slice);
     return;
@@ -264,7 +283,7 @@ void CPlat::SetHisrInfo(tHISRInfo* info, VOID (*handler)(VOID), const char* name
   SmartLock<CCriticalSection> lock(m_pCS.GetPtr());
   if (info->bCreated) {
     // Refilling a live record would lose the kernel's HISR and its stack.
-    if (DBG_ON(KCOMMON)) sprintln("[SetHisrInfo] HISR was created before.");
+    DBG_LINE(KCOMMON, "[SetHisrInfo] HISR was created before.");
     ASSERT(FALSE);
     return;
   }
@@ -300,24 +319,21 @@ bool CPlat::CreateHisr(tHISRInfo* info) {
 int CPlat::DeleteHisr(tHISRInfo* info) {
   SmartLock<CCriticalSection> lock(m_pCS.GetPtr());
   if (!info->bCreated) {
-    if (DBG_ON(KCOMMON)) sprintln("[DeleteHisr] you have try to delete the HISR is not created.");
+    DBG_LINE(KCOMMON, "[DeleteHisr] you have try to delete the HISR is not created.");
     ReportPanic(NU_INVALID_HISR);
     return 0;
   }
   STATUS status = NU_Delete_HISR(&info->hHandle);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteHisr] NU_Delete_HISR Fail. %s %d (%s)", __FILE__, __LINE__, info->szName);
-    }
+    DBG_LINE(KCOMMON, "[DeleteHisr] NU_Delete_HISR Fail. %s %d (%s)", __FILE__, __LINE__,
+             info->szName);
     ReportPanic(status);
     return 0;
   }
   status = NU_Deallocate_Memory(info->pStack);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[DeleteHisr] NU_Deallocate_Memory Fail. %s %d (%s)", __FILE__, __LINE__,
-               info->szName);
-    }
+    DBG_LINE(KCOMMON, "[DeleteHisr] NU_Deallocate_Memory Fail. %s %d (%s)", __FILE__, __LINE__,
+             info->szName);
     ReportPanic(status);
     return 0;
   }

@@ -21,12 +21,14 @@
 #include "base/superpage.h"
 #include "base/task_entries.h"
 #include "drivers/I2C/basic_drv_init.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "pending/appmgr.h"
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"
 #include "base/media_buffers.h"
+#include "base/memory_map.h"
 #include "base/memory_pool.h"
 #include "base/smart_memory.h"
 #include "base/virtual_memory.h"
@@ -52,15 +54,9 @@ constexpr UINT32 kSysMemStart = 0x00C80000;
 constexpr UINT32 kSysMemSize = 0x00200000;
 constexpr UINT32 kSysMemMinAllocation = 50;
 
-constexpr UINT32 kPagedWindow = 0x50000000;
-constexpr UINT32 kPagedWindowSize = 0x02C00000;
-
 constexpr UINT32 kInitStackSize = 16384;
 constexpr UINT32 kInitTimeSlice = 10;
 constexpr UNSIGNED kEngineSettleTicks = 200;
-
-// A register the halt loop reads so that simulated time goes on while nothing else can.
-constexpr UINT32 kIntcIrq0 = 0x00030508;
 
 }  // namespace
 
@@ -119,8 +115,9 @@ void Application_Initialize(VOID*) {
           : NU_Create_Task(task, const_cast<CHAR*>("T_INIT"), Init_Task, 0, nullptr, stack,
                            kInitStackSize, 0, kInitTimeSlice, NU_NO_PREEMPT, NU_START);
   if (status != NU_SUCCESS) {
-    // Without the initial task there is no system to start: stay here, before the scheduler.
-    for (;;) (void)REG16(kIntcIrq0).read();
+    // Without the initial task there is no system to start: stay here, before the scheduler,
+    // reading a register so that simulated time goes on while nothing else can.
+    for (;;) (void)REG16(INTC_IRQ0).read();
   }
 }
 
@@ -136,21 +133,21 @@ VOID Init_Task(UNSIGNED, VOID*) {
              s.Flip, s.EarJack, s.TVoutPath, s.BtAVAudioPath, s.AudioPath, s.AudioAmpUsed,
              s.TVout, s.TVoutMode, s.TVoutPortrait, s.WaveFileNumber);
   }
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartSystem");
+  DBG_LINE(KCOMMON, "[INIT] StartSystem");
   StartSystem();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartGrafixWnd");
+  DBG_LINE(KCOMMON, "[INIT] StartGrafixWnd");
   StartGrafixWnd();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartEngine");
+  DBG_LINE(KCOMMON, "[INIT] StartEngine");
   StartEngine();
   // The engine and service tasks set themselves up now, before the toolkit and the user
   // interface start on top of them.
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] Sleep %u", kEngineSettleTicks);
+  DBG_LINE(KCOMMON, "[INIT] Sleep %u", kEngineSettleTicks);
   const UNSIGNED before = NU_Retrieve_Clock();
   NU_Sleep(kEngineSettleTicks);
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] StartUI");
+  DBG_LINE(KCOMMON, "[INIT] Slept %u ticks", NU_Retrieve_Clock() - before);
+  DBG_LINE(KCOMMON, "[INIT] StartUI");
   StartUI();
-  if (DBG_ON(KCOMMON)) sprintln("[INIT] T_INIT done");
+  DBG_LINE(KCOMMON, "[INIT] T_INIT done");
 }
 
 void StartSystem() {

@@ -22,6 +22,7 @@
 #include "MiniDebugger/inc/ARM4Parser.h"
 #include "base/flash_page_store.h"
 #include "base/init_order.h"
+#include "base/memory_map.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"
 #include "platform/arm926/mmu.h"
@@ -38,13 +39,6 @@ constexpr UINT32 kTranslationPage = 7;
 // While no panic can be had, a fault nobody resolves is tried again after this long.
 constexpr UNSIGNED kRetryTicks = 1000;
 
-// The system's window: 44 MB of flash from byte 0x00F00000 (the resource image first) at
-// 0x50000000, with the 1536 frames of the 6 MB at 0x03D00000.
-constexpr UINT32 kWindowBase = 0x50000000;
-constexpr UINT32 kFrameRam = 0x03D00000;
-constexpr UINT32 kFrameRamSize = 0x00600000;
-constexpr UINT32 kFlashBase = 0x00F00000;
-constexpr UINT32 kWindowSize = 0x02C00000;
 
 UINT32 L1Entry(UINT32 address) { return *U32_TO_PTR(UINT32*, KTT_Level_1 + (address >> 20) * 4); }
 
@@ -184,7 +178,7 @@ BOOL CVirtualMemory::OnFault(UINT32 address) {
       // The page's only good copy is its frame: it stays, first in line again, and the fault
       // goes unresolved rather than lose what was written to it.
       m_qUsed.push_front(victim);
-      if (DBG_ON(KERROR)) sprintln("[VM] Page out fail : 0x%X (%d)", victim, saved);
+      DBG_LINE(KERROR, "[VM] Page out fail : 0x%X (%d)", victim, saved);
     }
   }
 
@@ -198,7 +192,7 @@ BOOL CVirtualMemory::OnFault(UINT32 address) {
       ChangeTables([&] { *entry = 0; });
       m_qRes.push_front(frame);
       mapped = FALSE;
-      if (DBG_ON(KERROR)) sprintln("[VM] Page in fail : 0x%X (%d)", page, loaded);
+      DBG_LINE(KERROR, "[VM] Page in fail : 0x%X (%d)", page, loaded);
     }
   }
 
@@ -322,7 +316,8 @@ BOOL CVirtualMemoryManager::IsPageFault(UINT32 address) {
 
 void SetVirtualMemory(MPageStore* store) {
   auto* window = new CVirtualMemory();
-  window->Create(kWindowBase, kFrameRam, kFrameRamSize, kFlashBase, kWindowSize, store);
+  window->Create(kPagedWindow, kPagedFrames, kPagedFramesSize, kPagedWindowFlash, kPagedWindowSize,
+                 store);
   TheVirtualMemoryManager.Add(window);
   NU_Set_Fault_Return_Hook(&CheckPageFault);
 }

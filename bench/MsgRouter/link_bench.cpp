@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MsgRouter/inc/msgrouter.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/modem/link_peer.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"

@@ -26,7 +26,7 @@
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace {
 

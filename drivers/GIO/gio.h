@@ -8,33 +8,34 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 
 // Registers (16-bit, one bit per line).
-inline constexpr UINT32 DM320_GIO_DIR0 = 0x30580;  // 1 = input, 0 = output
-inline constexpr UINT32 DM320_GIO_DIR1 = 0x30582;
-inline constexpr UINT32 DM320_GIO_DIR2 = 0x30584;
-inline constexpr UINT32 DM320_GIO_INV0 = 0x30586;
-inline constexpr UINT32 DM320_GIO_INV1 = 0x30588;
-inline constexpr UINT32 DM320_GIO_INV2 = 0x3058A;
-inline constexpr UINT32 DM320_GIO_BITSET0 = 0x3058C;  // write 1: drive high; read: levels
-inline constexpr UINT32 DM320_GIO_BITSET1 = 0x3058E;
-inline constexpr UINT32 DM320_GIO_BITSET2 = 0x30590;
-inline constexpr UINT32 DM320_GIO_BITCLR0 = 0x30592;  // write 1: drive low
-inline constexpr UINT32 DM320_GIO_BITCLR1 = 0x30594;
-inline constexpr UINT32 DM320_GIO_BITCLR2 = 0x30596;
-inline constexpr UINT32 DM320_GIO_IRQPORT = 0x30598;  // lines 0-15: 1 = interrupt source
-inline constexpr UINT32 DM320_GIO_IRQEDGE = 0x3059A;
-inline constexpr UINT32 DM320_GIO_CHAT0 = 0x3059C;
-inline constexpr UINT32 DM320_GIO_CHAT1 = 0x3059E;
-inline constexpr UINT32 DM320_GIO_CHAT2 = 0x305A0;
-inline constexpr UINT32 DM320_GIO_NCHAT = 0x305A2;
-inline constexpr UINT32 DM320_GIO_FSEL0 = 0x305A4;  // 2-bit function select per line
-inline constexpr UINT32 DM320_GIO_FSEL1 = 0x305A6;
-inline constexpr UINT32 DM320_GIO_FSEL2 = 0x305A8;
-inline constexpr UINT32 DM320_GIO_FSEL3 = 0x305AA;
-inline constexpr UINT32 DM320_GIO_FSEL4 = 0x305AC;
-inline constexpr UINT32 DM320_GIO_CARD_SET = 0x305AE;
-inline constexpr UINT32 DM320_GIO_CARD_ST = 0x305B0;
+inline constexpr UINT32 DM320_GIO_DIR0 = GIO_DIR0;
+inline constexpr UINT32 DM320_GIO_DIR1 = GIO_DIR1;
+inline constexpr UINT32 DM320_GIO_DIR2 = GIO_DIR2;
+inline constexpr UINT32 DM320_GIO_INV0 = GIO_INV0;
+inline constexpr UINT32 DM320_GIO_INV1 = GIO_INV1;
+inline constexpr UINT32 DM320_GIO_INV2 = GIO_INV2;
+inline constexpr UINT32 DM320_GIO_BITSET0 = GIO_BITSET0;
+inline constexpr UINT32 DM320_GIO_BITSET1 = GIO_BITSET1;
+inline constexpr UINT32 DM320_GIO_BITSET2 = GIO_BITSET2;
+inline constexpr UINT32 DM320_GIO_BITCLR0 = GIO_BITCLR0;
+inline constexpr UINT32 DM320_GIO_BITCLR1 = GIO_BITCLR1;
+inline constexpr UINT32 DM320_GIO_BITCLR2 = GIO_BITCLR2;
+inline constexpr UINT32 DM320_GIO_IRQPORT = GIO_IRQPORT;
+inline constexpr UINT32 DM320_GIO_IRQEDGE = GIO_IRQEDGE;
+inline constexpr UINT32 DM320_GIO_CHAT0 = GIO_CHAT0;
+inline constexpr UINT32 DM320_GIO_CHAT1 = GIO_CHAT1;
+inline constexpr UINT32 DM320_GIO_CHAT2 = GIO_CHAT2;
+inline constexpr UINT32 DM320_GIO_NCHAT = GIO_NCHAT;
+inline constexpr UINT32 DM320_GIO_FSEL0 = GIO_FSEL0;
+inline constexpr UINT32 DM320_GIO_FSEL1 = GIO_FSEL1;
+inline constexpr UINT32 DM320_GIO_FSEL2 = GIO_FSEL2;
+inline constexpr UINT32 DM320_GIO_FSEL3 = GIO_FSEL3;
+inline constexpr UINT32 DM320_GIO_FSEL4 = GIO_FSEL4;
+inline constexpr UINT32 DM320_GIO_CARD_SET = GIO_CARD_SET;
+inline constexpr UINT32 DM320_GIO_CARD_ST = GIO_CARD_ST;
 
 inline constexpr USHORT DM320_GIO_MAX_PORT = 40;
 

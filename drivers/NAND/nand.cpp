@@ -14,30 +14,25 @@
 namespace {
 
 constexpr UINT32 kSector = 512;
-constexpr INT32 kNoCard = -5;
-constexpr INT32 kNotAligned = -22;
-constexpr INT32 kNotSelected = -51;
-constexpr INT32 kLockFailed = -21;
-constexpr INT32 kUnlockFailed = -38;
 
 bool whole_sectors(UINT32 address, UINT32 length) {
   if (length != 0 && address % kSector == 0 && length % kSector == 0) return true;
-  if (DBG_ON(KCOMMON)) sprintln("[Error] : It is not aligned by 512 bytes.");
+  DBG_LINE(KCOMMON, "[Error] : It is not aligned by 512 bytes.");
   return false;
 }
 
 bool card_present() {
   if (SD_Inserted) return true;
-  if (DBG_ON(KCOMMON)) sprintln("Micro SD is not initialized");
+  DBG_LINE(KCOMMON, "Micro SD is not initialized");
   return false;
 }
 
 // Lock, select, transfer, unlock; an unlock that fails hides the transfer's result.
 template <typename Transfer>
 INT32 locked(t_int32 (*select_card)(void), Transfer transfer) {
-  if (qnv5_sm_lock() != 0) return kLockFailed;
-  const INT32 status = select_card() != 0 ? kNotSelected : transfer();
-  if (qnv5_sm_unlock() != 0) return kUnlockFailed;
+  if (qnv5_sm_lock() != 0) return kNandLockFailed;
+  const INT32 status = select_card() != 0 ? kNandNotSelected : transfer();
+  if (qnv5_sm_unlock() != 0) return kNandUnlockFailed;
   return status;
 }
 
@@ -45,7 +40,7 @@ INT32 locked(t_int32 (*select_card)(void), Transfer transfer) {
 // into a buffer of its own, and the wanted bytes copied out.
 INT32 read_unaligned(UINT8* buffer, UINT32 address, UINT32 length) {
   UINT8* bounce = static_cast<UINT8*>(std::malloc(length + 2 * kSector));
-  if (bounce == nullptr) return kNotSelected;
+  if (bounce == nullptr) return kNandNotSelected;
   const INT32 status =
       sdif_sd_multiple_read(address - address % kSector, bounce, length / kSector + 2);
   if (status == 0) std::memcpy(buffer, bounce + address % kSector, length);
@@ -58,7 +53,7 @@ INT32 read_unaligned(UINT8* buffer, UINT32 address, UINT32 length) {
 // A flash that never came through identification cannot be selected; saying so at once spares
 // the caller (the panic path among them) the waits of commands nobody answers.
 INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
-  if (length == 0 || !mmc_identified()) return kNotSelected;
+  if (length == 0 || !mmc_identified()) return kNandNotSelected;
   return locked(_select_mmc_card, [&] {
     if (address % kSector == 0 && length % kSector == 0) {
       return sdif_sd_multiple_read(address, buffer, length / kSector);
@@ -68,22 +63,22 @@ INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
 }
 
 INT32 Flash_Write_Data(const UINT8* buffer, UINT32 address, UINT32 length) {
-  if (!whole_sectors(address, length)) return kNotAligned;
-  if (!mmc_identified()) return kNotSelected;
+  if (!whole_sectors(address, length)) return kNandNotAligned;
+  if (!mmc_identified()) return kNandNotSelected;
   return locked(_select_mmc_card,
                 [&] { return sdif_sd_multiple_write(buffer, address, length / kSector); });
 }
 
 INT32 MicroSD_Read_Data(UINT8* buffer, UINT32 address, UINT32 length) {
-  if (!card_present()) return kNoCard;
-  if (!whole_sectors(address, length)) return kNotAligned;
+  if (!card_present()) return kNandNoCard;
+  if (!whole_sectors(address, length)) return kNandNotAligned;
   return locked(_select_sd_card,
                 [&] { return sdif_sd_multiple_read(address, buffer, length / kSector); });
 }
 
 INT32 MicroSD_Write_Data(const UINT8* buffer, UINT32 address, UINT32 length) {
-  if (!card_present()) return kNoCard;
-  if (!whole_sectors(address, length)) return kNotAligned;
+  if (!card_present()) return kNandNoCard;
+  if (!whole_sectors(address, length)) return kNandNotAligned;
   return locked(_select_sd_card,
                 [&] { return sdif_sd_multiple_write(buffer, address, length / kSector); });
 }

@@ -6,14 +6,20 @@
 // transfer, so it never interleaves with the file system's own use of the bus. Addresses are
 // byte offsets from the start of the card; a call moves at most 65,536 sectors.
 //
-// Results: 0; -5 no micro-SD card; -22 address or length not a multiple of 512, or length 0;
-// -51 Flash_Read_Data of nothing, a flash that was never identified, a failed card selection,
-// or no memory to read an unaligned range through; -21 the lock could not be taken; -38 it could not be released; or the
-// transfer's own step code (sdif_sd_multiple_read / sdif_sd_multiple_write) unchanged.
+// Results: 0, one of the codes below, or the transfer's own step code (sdif_sd_multiple_read /
+// sdif_sd_multiple_write) unchanged.
 
 #pragma once
 
 #include "base/types.h"
+
+inline constexpr INT32 kNandNoCard = -5;        // no micro-SD card
+inline constexpr INT32 kNandNotAligned = -22;   // address or length not a multiple of 512, or 0
+// Flash_Read_Data of nothing, a flash that was never identified, a failed card selection, or
+// no memory to read an unaligned range through.
+inline constexpr INT32 kNandNotSelected = -51;
+inline constexpr INT32 kNandLockFailed = -21;    // the file system's lock could not be taken
+inline constexpr INT32 kNandUnlockFailed = -38;  // it could not be released
 
 // Any address and any length above 0.
 INT32 Flash_Read_Data(UINT8* buffer, UINT32 address, UINT32 length);

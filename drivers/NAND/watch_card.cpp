@@ -61,9 +61,7 @@ constexpr const t_char* kCardPartition = u"/dev/sd0";
 
 NU_QUEUE WCardQueue;
 
-void info(const char* line) {
-  if (DBG_ON(KCOMMON)) sprintln("%s", line);
-}
+void info(const char* line) { DBG_LINE(KCOMMON, "%s", line); }
 
 // Nobody waits on a full queue here: a lost notice is better than a card-watch task stuck
 // behind a busy application manager.
@@ -72,7 +70,7 @@ void notify(CARD_EVENT event) {
   if (event > CARD_CRASH) return;
   const Notice& n = kNotices[event];
   if (n.usb != kNone) {
-    if (DBG_ON(KCOMMON)) sprintln("USBEVENT = %d", static_cast<int>(n.usb));
+    DBG_LINE(KCOMMON, "USBEVENT = %d", static_cast<int>(n.usb));
     UNSIGNED word = n.usb;
     NU_Send_To_Queue(&UMS_MTP_Queue, &word, 1, NU_NO_SUSPEND);
   }
@@ -166,11 +164,11 @@ void handle_event(CARD_EVENT event) {
 // progress; the format is then refused and the card left as it is.
 bool release_card() {
   if (SD_Inserted != 1) {
-    if (DBG_ON(KERROR)) sprintln("[WCARD task] no card to format");
+    DBG_LINE(KERROR, "[WCARD task] no card to format");
     return false;
   }
   if (qnv5_umount(kCardDrive) != 0 && qnv5_get_errno() == QNV5_EBUSY) {
-    if (DBG_ON(KERROR)) sprintln("[WCARD task] files are open on the card: it is not formatted");
+    DBG_LINE(KERROR, "[WCARD task] files are open on the card: it is not formatted");
     return false;
   }
   // Registered without a mounted volume after a format that did not mount; absent otherwise.
@@ -189,16 +187,16 @@ void format_card() {
   alignas(4) UINT8 erased[1024];
   std::memset(erased, 0xFF, sizeof erased);
   if (MicroSD_Write_Data(erased, 0, sizeof erased) == 0) {
-    if (DBG_ON(KSERIAL)) sprintln("ok : boot record in SD card is erased");
-  } else if (DBG_ON(KSERIAL)) {
-    sprintln("Error");
+    DBG_LINE(KSERIAL, "ok : boot record in SD card is erased");
+  } else {
+    DBG_LINE(KSERIAL, "Error");
   }
   const t_int32 result = format_SD();
   if (result < 0) {
-    if (DBG_ON(KERROR)) sprintln("format_SD : %d", static_cast<int>(result));
+    DBG_LINE(KERROR, "format_SD : %d", static_cast<int>(result));
     notify(CARD_FORMAT_FAIL);
   } else {
-    if (DBG_ON(KSERIAL)) sprintln("[success] format SD");
+    DBG_LINE(KSERIAL, "[success] format SD");
     notify(CARD_FORMAT_OK);
   }
 }
@@ -260,9 +258,8 @@ VOID watch_card_Task(UNSIGNED, VOID*) {
     UNSIGNED size = 0;
     const STATUS s = NU_Receive_From_Queue(&WCardQueue, words, kMessageWords, &size, NU_SUSPEND);
     if (s != NU_SUCCESS) {
-      if (DBG_ON(KCOMMON)) {
-        sprintln("Wrong message form WCARDQ : %d, %d", static_cast<int>(size), static_cast<int>(s));
-      }
+      DBG_LINE(KCOMMON, "Wrong message form WCARDQ : %d, %d", static_cast<int>(size),
+               static_cast<int>(s));
       continue;
     }
     // A shorter message (the shell's test input) leaves the rest of the record zero.

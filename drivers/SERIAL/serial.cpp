@@ -17,12 +17,9 @@
 
 namespace {
 
-// Outside the UART: the module clock gates and the interrupt controller's first words.
-constexpr UINT32 kClkcMod2 = 0x0003089C;
+// The UARTs' clock gates in CLKC_MOD2.
 constexpr UINT16 kClkUart0 = 0x0080;
 constexpr UINT16 kClkUart1 = 0x0100;
-constexpr UINT32 kIntcIrq0 = 0x00030508;
-constexpr UINT32 kIntcEint0 = 0x00030528;
 
 constexpr UINT32 kUartClock = 27000000;
 constexpr UINT32 kMinBaud = 300;
@@ -155,7 +152,7 @@ STATUS OpenPort(SD_PORT* port) {
   port->rx_buffer_status = NU_BUFFER_EMPTY;
 
   const INT old_level = NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  REG16(kClkcMod2) |= port->com_port == SD_UART_0 ? kClkUart0 : kClkUart1;
+  REG16(CLKC_MOD2) |= port->com_port == SD_UART_0 ? kClkUart0 : kClkUart1;
   Reg(port, SD_RX_FIFO_OFFSET) = SD_RX_FIFO_CLR;
   Reg(port, SD_TX_FIFO_OFFSET) = SD_TX_FIFO_CLR;
   Reg(port, SD_MODE_OFFSET) &= static_cast<UINT16>(~(SD_RX_FIFO_EN | SD_TX_FIFO_EN));
@@ -167,8 +164,8 @@ STATUS OpenPort(SD_PORT* port) {
   status = NU_Register_LISR(static_cast<INT>(port->vector), SDC_LISR, &old_lisr);
   if (status == NU_SUCCESS) {
     Reg(port, SD_MODE_OFFSET) |= SD_RX_FIFO_EN | SD_TOI_3_WORD;
-    REG16(kIntcIrq0) = IntcBit(port);
-    REG16(kIntcEint0) |= IntcBit(port);
+    REG16(INTC_IRQ0) = IntcBit(port);
+    REG16(INTC_EINT0) |= IntcBit(port);
   }
   SDC_Reset(port);
   NU_Local_Control_Interrupts(old_level);
@@ -201,8 +198,8 @@ STATUS SDC_Close_Port(SD_PORT* port) {
   const INT old_level = NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   Reg(port, SD_MODE_OFFSET) &=
       static_cast<UINT16>(~(SD_RX_FIFO_EN | SD_TX_FIFO_EN | SD_TOI_3_WORD));
-  REG16(kIntcEint0) &= static_cast<UINT16>(~IntcBit(port));
-  REG16(kIntcIrq0) = IntcBit(port);
+  REG16(INTC_EINT0) &= static_cast<UINT16>(~IntcBit(port));
+  REG16(INTC_IRQ0) = IntcBit(port);
   Release(port);
   bool vector_in_use = false;
   for (UINT32 i = 0; i < SDC_Port_Count; ++i) {

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/nucleus/nucleus.h"
 
 // Port numbers, register bases and interrupt sources.
 #define SD_UART_0 1
 #define SD_UART_1 2
-#define SD_UART0_BASE 0x30300
-#define SD_UART1_BASE 0x30380
+#define SD_UART0_BASE UART0_BASE
+#define SD_UART1_BASE UART1_BASE
 #define SD_UART0_VECTOR 12
 #define SD_UART1_VECTOR 13
 #define SD_MAX_UARTS 2
@@ -26,6 +27,8 @@
 #define SD_STOP_BIT1 0
 #define SD_STOP_BIT2 4
 #define SD_PARITY_NONE 0
+// As the firmware has it, even parity has the value of none: a port asking for even parity
+// runs without parity, and is not refused for it.
 #define SD_PARITY_EVEN 0
 #define SD_PARITY_ODD 0x10
 #define LCR_MODE_NORMAL 0x100

@@ -126,9 +126,9 @@ void tkey_Sleep() {
 UINT8 tkey_IsScanActivated() { return isResetDone; }
 
 UINT8 tkey_RecoverUnknownState() {
-  if (DBG_ON(KTOUCHKEY)) sprintln("tkey_RECOVER_UNKNOWN_STATE");
+  DBG_LINE(KTOUCHKEY, "tkey_RECOVER_UNKNOWN_STATE");
   if (!tkey_lld_Init()) {
-    if (DBG_ON(KTOUCHKEY)) sprintln("HARDWARE RESET IS FAILED!");
+    DBG_LINE(KTOUCHKEY, "HARDWARE RESET IS FAILED!");
     return 0;
   }
   return Sensing() ? tkey_data_Init() : 1;

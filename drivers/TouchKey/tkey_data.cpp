@@ -194,14 +194,12 @@ void tkey_data_UpdateReference(const UINT32 readings[TKEY_POINT_NUM]) {
   // key may read high for a moment, and its reference is rebuilt rather than trusted.
   if (tkey_isNeighborKeyPended > 0) {
     --tkey_isNeighborKeyPended;
-    if (DBG_ON(KTOUCHKEY)) {
-      sprintln("[5] wait for rising edge, rawData: %d, refData: %d",
-               static_cast<int>(readings[kNeighbourPoint]),
-               static_cast<int>(tkey_refData[kNeighbourPoint]));
-    }
+    DBG_LINE(KTOUCHKEY, "[5] wait for rising edge, rawData: %d, refData: %d",
+             static_cast<int>(readings[kNeighbourPoint]),
+             static_cast<int>(tkey_refData[kNeighbourPoint]));
     if (static_cast<INT32>(readings[kNeighbourPoint]) > tkey_refData[kNeighbourPoint]) {
       tkey_data_InitPoint(kNeighbourPoint);
-      if (DBG_ON(KTOUCHKEY)) sprintln("[5] Button reference cleared!");
+      DBG_LINE(KTOUCHKEY, "[5] Button reference cleared!");
     }
   }
 
@@ -227,7 +225,7 @@ void tkey_data_UpdateReference(const UINT32 readings[TKEY_POINT_NUM]) {
     const INT32 recent = (a + b + c) / 3;
     if (hi - lo < kNegEdge &&
         ne_pastDataSum[p] / static_cast<INT32>(TKEY_NE_SUM_SIZE) - recent > kNegEdge) {
-      if (DBG_ON(KTOUCHKEY)) sprintln("NEG EDGE DETECTED!!!!!!!");
+      DBG_LINE(KTOUCHKEY, "NEG EDGE DETECTED!!!!!!!");
       tkey_refData[p] = recent + 1;
       RefillHistory(p, tkey_refData[p]);
     }

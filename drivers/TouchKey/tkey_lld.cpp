@@ -134,9 +134,7 @@ UINT8 AddressByte(bool read) {
   return static_cast<UINT8>((address << 1) | (read ? 1 : 0));
 }
 
-void AckError(const char* where) {
-  if (DBG_ON(KTOUCHKEY)) sprintln("ACK error (at %s)", where);
-}
+void AckError(const char* where) { DBG_LINE(KTOUCHKEY, "ACK error (at %s)", where); }
 
 const Revision* g_revision = &kRevisionRA2;
 
@@ -144,7 +142,7 @@ UINT8 MeasureStrap(UINT32 pin) {
   UINT8 value = 0;
   tkey_lld_SetSPAdcCond(255, 0, pin);
   tkey_lld_GetSPRawData(&value, pin);
-  if (DBG_ON(KTOUCHKEY)) sprintln("[%u]: %d", static_cast<unsigned>(pin), value);
+  DBG_LINE(KTOUCHKEY, "[%u]: %d", static_cast<unsigned>(pin), value);
   return value;
 }
 
@@ -283,14 +281,12 @@ UINT8 tkey_lld_SelectI2CAddr() {
     const bool ack = SendByte(AddressByte(false));
     Stop();
     if (ack) {
-      if (DBG_ON(KTOUCHKEY)) {
-        sprintln("tkey_I2C_slaveAddr_bit1 = %d, tkey_I2C_slaveAddr_bit0 = %d OK@@@@@@@@",
-                 tkey_I2C_slaveAddr_bit1, tkey_I2C_slaveAddr_bit0);
-      }
+      DBG_LINE(KTOUCHKEY, "tkey_I2C_slaveAddr_bit1 = %d, tkey_I2C_slaveAddr_bit0 = %d OK@@@@@@@@",
+               tkey_I2C_slaveAddr_bit1, tkey_I2C_slaveAddr_bit0);
       return 1;
     }
   }
-  if (DBG_ON(KTOUCHKEY)) sprintln("TKEY_LLD_SELECTI2CADDR FAILED @@@@@@@@");
+  DBG_LINE(KTOUCHKEY, "TKEY_LLD_SELECTI2CADDR FAILED @@@@@@@@");
   return 0;
 }
 
@@ -338,14 +334,14 @@ UINT8 tkey_lld_InitWithoutSPENSetting() {
 }
 
 void tkey_lld_Disconnect() {
-  if (DBG_ON(KTOUCHKEY)) sprintln("TKEY_LLD_DISCONNECT CALLED");
+  DBG_LINE(KTOUCHKEY, "TKEY_LLD_DISCONNECT CALLED");
   tkey_lld_Sleep();
   DM320_GIO_BitClear(DM340_GIO_TOUCH_EN);
 }
 
 // Reset held and the bus let go: the chip draws almost nothing and cannot see stray edges.
 void tkey_lld_Sleep() {
-  if (DBG_ON(KTOUCHKEY)) sprintln("TKEY_LLD_SLEEP CALLED @@@@@@@@@@@@@");
+  DBG_LINE(KTOUCHKEY, "TKEY_LLD_SLEEP CALLED @@@@@@@@@@@@@");
   DM320_GIO_BitClear(DM340_GIO_TOUCH_RESET);
   DM320_GIO_SetMode(DM340_GIO_TOUCH_RESET, eDM320_GIO_MODE_GENERAL_OUTPUT);
   SclLow();
@@ -414,10 +410,8 @@ UINT8 tkey_CheckTrap() {
   UINT8 trap = 0;
   tkey_lld_ReadRegister(kRegTrap, &trap);
   if (trap == TKEY_TRAP_VALUE) return 1;
-  if (DBG_ON(KTOUCHKEY)) {
-    sprintln("COMMUNICATION IS FAILED [%d->%d]!(in tkey_CheckTrap)@@@@@@@@@@@@", TKEY_TRAP_VALUE,
-             trap);
-  }
+  DBG_LINE(KTOUCHKEY, "COMMUNICATION IS FAILED [%d->%d]!(in tkey_CheckTrap)@@@@@@@@@@@@",
+           TKEY_TRAP_VALUE, trap);
   return 0;
 }
 
@@ -458,7 +452,7 @@ void tkey_ApplyVersionSetting() {
       g_revision = MeasureStrap(kStrapPin90) > kStrapLimit90 ? &kRevisionR90 : &kRevisionRA0;
     }
   }
-  if (DBG_ON(KTOUCHKEY)) sprintln("%s", g_revision->name);
+  DBG_LINE(KTOUCHKEY, "%s", g_revision->name);
 
   for (UINT32 p = 0; p < TKEY_POINT_NUM; ++p) {
     tkey_initDisch[p] = g_revision->initDisch[p];

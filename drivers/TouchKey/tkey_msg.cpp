@@ -514,7 +514,7 @@ void tkey_KAVELSendKeyEvent(UINT32 kind, INT32 speed, INT32 direction, INT32 but
     // Keys belong to the modem side, but the alarm is dismissed from the pad's left and right.
     const bool alarm_key = kind == TKEY_CLICK && (button == 1 || button == 7) && gAlarmstatus == 1;
     if (!alarm_key) return;
-    if (DBG_ON(KTOUCHKEY)) sprintln("[TOUCHKEY] Key Lock state : but Alarm");
+    DBG_LINE(KTOUCHKEY, "[TOUCHKEY] Key Lock state : but Alarm");
   }
 
   struct Kind {

@@ -87,11 +87,10 @@ int dsplock_obtain_real(UNSIGNED suspend, DSPLOCKTYPE type, const char* file, in
   if (holder != NOCODE) {
     // The same program twice that cannot serve two clients: the caller lost track of its lock.
     ASSERT(type != holder);
-    if (DBG_ON(KCOMMON)) {
-      sprintln("warning!! DspLockType is already set for %d. \n Maybe semaphore for Dsplock "
-               "has been obtained by other tasks. \n",
-               holder);
-    }
+    DBG_LINE(KCOMMON,
+             "warning!! DspLockType is already set for %d. \n Maybe semaphore for Dsplock "
+             "has been obtained by other tasks. \n",
+             holder);
   }
 
   const STATUS status = NU_Obtain_Semaphore(&semDSPLock, suspend);
@@ -136,7 +135,7 @@ int dsplock_obtain(UNSIGNED suspend, const char* file, int line) {
 
 int dsplock_release(const char* file, int line) {
   if (LOCK_MetaSemaphore != 1) {
-    if (DBG_ON(KCOMMON)) sprintln("[Err] dsplock_release Error=%d!!", LOCK_MetaSemaphore);
+    DBG_LINE(KCOMMON, "[Err] dsplock_release Error=%d!!", LOCK_MetaSemaphore);
     ASSERT(false);
     return 0;  // nobody holds it: giving it back would let two holders in later
   }
@@ -150,7 +149,7 @@ int dsplock_release(const char* file, int line) {
 
 int cmdlock_obtain(const char* file, int line) {
   if (LOCK_Semaphore > 1) {
-    if (DBG_ON(KCOMMON)) sprintln("[Err] cmdlock_obtain count=%d!!", LOCK_Semaphore);
+    DBG_LINE(KCOMMON, "[Err] cmdlock_obtain count=%d!!", LOCK_Semaphore);
     ASSERT(false);
   }
   const STATUS status = NU_Obtain_Semaphore(&semCmdLock, NU_SUSPEND);
@@ -158,7 +157,7 @@ int cmdlock_obtain(const char* file, int line) {
     Record(DSPLockInfo.cmdlock_module, &DSPLockInfo.cmdlock_line, file, line, 28);
     ++LOCK_Semaphore;
   } else {
-    if (DBG_ON(KCOMMON)) sprintln("[Err] cmdlock_obtain Error=%d!!", status);
+    DBG_LINE(KCOMMON, "[Err] cmdlock_obtain Error=%d!!", status);
     ASSERT(false);
   }
   return status;
@@ -166,7 +165,7 @@ int cmdlock_obtain(const char* file, int line) {
 
 int cmdlock_release(const char* file, int line) {
   if (LOCK_Semaphore != 1) {
-    if (DBG_ON(KCOMMON)) sprintln("[Err] cmdlock_release Error=%d!!", LOCK_Semaphore);
+    DBG_LINE(KCOMMON, "[Err] cmdlock_release Error=%d!!", LOCK_Semaphore);
     ASSERT(false);
     return 0;
   }

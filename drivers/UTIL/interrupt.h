@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 
 enum DM320_Interrupt_Index : UINT8 {
   eDM320_Interrupt_Timer0 = 0,
@@ -57,12 +58,15 @@ inline constexpr int DM320_INTERRUPT_MIN = 0;
 inline constexpr int DM320_INTERRUPT_MAX = 44;
 inline constexpr int DM320_INTERRUPT_COUNT = 45;
 
-inline constexpr ULONG DM320_INTERRUPT_IRQ0_REG = 0x30508;  // status
-inline constexpr ULONG DM320_INTERRUPT_IRQ1_REG = 0x3050A;
-inline constexpr ULONG DM320_INTERRUPT_IRQ2_REG = 0x3050C;
-inline constexpr ULONG DM320_INTERRUPT_EINT0_REG = 0x30528;  // enable
-inline constexpr ULONG DM320_INTERRUPT_EINT1_REG = 0x3052A;
-inline constexpr ULONG DM320_INTERRUPT_EINT2_REG = 0x3052C;
+inline constexpr ULONG DM320_INTERRUPT_FIQ0_REG = INTC_FIQ0;  // FIQ status
+inline constexpr ULONG DM320_INTERRUPT_FIQ1_REG = INTC_FIQ1;
+inline constexpr ULONG DM320_INTERRUPT_FIQ2_REG = INTC_FIQ2;
+inline constexpr ULONG DM320_INTERRUPT_IRQ0_REG = INTC_IRQ0;  // status
+inline constexpr ULONG DM320_INTERRUPT_IRQ1_REG = INTC_IRQ1;
+inline constexpr ULONG DM320_INTERRUPT_IRQ2_REG = INTC_IRQ2;
+inline constexpr ULONG DM320_INTERRUPT_EINT0_REG = INTC_EINT0;  // enable
+inline constexpr ULONG DM320_INTERRUPT_EINT1_REG = INTC_EINT1;
+inline constexpr ULONG DM320_INTERRUPT_EINT2_REG = INTC_EINT2;
 
 // Sixteen sources per region; source i is bit (i - mBaseFactor) of the region's registers.
 struct DM320_Interrupt_Region {

@@ -76,8 +76,7 @@ PathBits RouteBits(SOUND_SOURCE s, bool loud) {
 }
 
 void RouteRefused(UINT32 source, UINT32 sink) {
-  if (DBG_ON(KERROR))
-    sprintln("[ERROR] Audio route is not surpported! (0x%04x - 0x%04x)", source, sink);
+  DBG_LINE(KERROR, "[ERROR] Audio route is not surpported! (0x%04x - 0x%04x)", source, sink);
 }
 
 int IndexOf(const UINT8* table, int count, UINT8 value) {
@@ -101,7 +100,7 @@ CAudioDriver_AK2443::CAudioDriver_AK2443()
 
 bool CAudioDriver_AK2443::WriteI2C(UINT8 address, UINT8 value) {
   if (address >= AK2443_NUM_OF_REG) {
-    if (DBG_ON(KERROR)) sprintln("[ERROR] I2C write fail!");
+    DBG_LINE(KERROR, "[ERROR] I2C write fail!");
     return false;
   }
   // The first Configure runs in the first driver initialisation, before the board semaphores
@@ -109,7 +108,7 @@ bool CAudioDriver_AK2443::WriteI2C(UINT8 address, UINT8 value) {
   const BOOL acked = bSemaInited ? DM320_I2C_AK2440_Write(I2C_AK2443_ID, address, value)
                                  : DM320_I2C_AK2440_Write_NOSEM(I2C_AK2443_ID, address, value);
   if (!acked) {
-    if (DBG_ON(KERROR)) sprintln("[ERROR] I2C write fail!");
+    DBG_LINE(KERROR, "[ERROR] I2C write fail!");
     ReportPanic(address);
     return false;
   }
@@ -121,7 +120,7 @@ bool CAudioDriver_AK2443::WriteI2C(UINT8 address, UINT8 value) {
 bool CAudioDriver_AK2443::ReadI2C(UINT8 address, UINT8& value) {
   UCHAR got = 0;
   if (address >= AK2443_NUM_OF_REG || !DM320_I2C_AK2440_Read(I2C_AK2443_ID, address, &got)) {
-    if (DBG_ON(KERROR)) sprintln("[ERROR] I2C read fail!");
+    DBG_LINE(KERROR, "[ERROR] I2C read fail!");
     return false;
   }
   value = got;
@@ -133,12 +132,12 @@ bool CAudioDriver_AK2443::SetBits(UINT8 address, UINT8 bits) {
 }
 
 bool CAudioDriver_AK2443::SetCodecReg(UINT8 address, UINT8 value) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetCodecReg()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetCodecReg()");
   return WriteI2C(address, value);
 }
 
 bool CAudioDriver_AK2443::GetCodecReg(UINT8 address, UINT8& value) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::GetCodecReg()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::GetCodecReg()");
   return ReadI2C(address, value);
 }
 
@@ -170,13 +169,13 @@ void CAudioDriver_AK2443::MasterClockOff() {
 // ---- Set-up ----
 
 void CAudioDriver_AK2443::Reset() {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::Reset()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::Reset()");
   WriteI2C(AK2443_RESET, 0);
   Configure(nullptr);
 }
 
 void CAudioDriver_AK2443::Configure(void*) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::Configure()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::Configure()");
   DM320_GIO_BitClear(DM340_GIO_AK_RESET);
   NU_Sleep(1);
   DM320_GIO_BitSet(DM340_GIO_AK_RESET);
@@ -275,7 +274,7 @@ int CAudioDriver_AK2443::RouteToSinks(SOUND_SOURCE s, SOUND_SINK sink, bool* wri
       return 0;
     }
     *writes_ok = WriteI2C(AK2443_TXPTHCNT, 0x11) && *writes_ok;
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] Route : Cam MIC - PCM Out");
+    DBG_LINE(KAUDIO_DRV, "[AK] Route : Cam MIC - PCM Out");
     return 1;
   }
   bool loud;
@@ -291,13 +290,12 @@ int CAudioDriver_AK2443::RouteToSinks(SOUND_SOURCE s, SOUND_SINK sink, bool* wri
   ok = SetBits(AK2443_RXPTHCNT3, p.rx3) && ok;
   ok = SetBits(AK2443_RXPTHCNT4, p.rx4) && ok;
   *writes_ok = ok && *writes_ok;
-  if (DBG_ON(KAUDIO_DRV)) sprintln("%s", RouteName(s, loud));
+  DBG_LINE(KAUDIO_DRV, "%s", RouteName(s, loud));
   return 1;
 }
 
 bool CAudioDriver_AK2443::SetRoute(SOUND_SOURCE source, SOUND_SINK sink) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::SetRoute() [0x%04x - 0x%04x]", source, sink);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetRoute() [0x%04x - 0x%04x]", source, sink);
   const UINT32 sources = source != SOURCE_NONE ? source : m_eSoundSource;
   const SOUND_SINK sinks = static_cast<SOUND_SINK>(sink != SINK_NONE ? sink : m_eSoundSink);
   bool result = false;
@@ -317,8 +315,7 @@ bool CAudioDriver_AK2443::SetRoute(SOUND_SOURCE source, SOUND_SINK sink) {
 }
 
 bool CAudioDriver_AK2443::IsRouteSet(SOUND_SOURCE source, SOUND_SINK sink) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::IsRouteSet() [0x%04x - 0x%04x]", source, sink);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::IsRouteSet() [0x%04x - 0x%04x]", source, sink);
   return (source & m_eSoundSource) && (sink & m_eSoundSink);
 }
 
@@ -361,8 +358,7 @@ int CAudioDriver_AK2443::RemoveFromSinks(SOUND_SOURCE s, SOUND_SINK sink) {
 }
 
 bool CAudioDriver_AK2443::RemoveRoute(SOUND_SOURCE source, SOUND_SINK sink) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::RemoveRoute() [0x%04x - 0x%04x]", source, sink);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::RemoveRoute() [0x%04x - 0x%04x]", source, sink);
   const UINT32 sources = source != SOURCE_NONE ? source : m_eSoundSource;
   const SOUND_SINK sinks = static_cast<SOUND_SINK>(sink != SINK_NONE ? sink : m_eSoundSink);
   bool result = false;
@@ -377,7 +373,7 @@ bool CAudioDriver_AK2443::RemoveRoute(SOUND_SOURCE source, SOUND_SINK sink) {
 }
 
 bool CAudioDriver_AK2443::RemoveAllRoutes() {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::RemoveAllRoutes()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::RemoveAllRoutes()");
   m_eSoundSource = SOURCE_NONE;
   m_eSoundSink = SINK_NONE;
   for (UINT8 address : {AK2443_RXPTHCNT1, AK2443_RXPTHCNT2, AK2443_RXPTHCNT3, AK2443_RXPTHCNT4,
@@ -390,26 +386,26 @@ bool CAudioDriver_AK2443::RemoveAllRoutes() {
 // ---- Start, stop, power ----
 
 void CAudioDriver_AK2443::Start() {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::Start()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::Start()");
   const bool dac = m_eSoundSource & (SOURCE_DM340_DSP | SOURCE_DACIF1);
   if (m_eSoundSink & SINK_LOUD_SPK) {
     SetBits(AK2443_PDCNT2, dac ? 0x04 : 0x00);
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] Loud Speaker START");
+    DBG_LINE(KAUDIO_DRV, "[AK] Loud Speaker START");
   }
   if (m_eSoundSink & SINK_EP_SPK) {
     SetBits(AK2443_PDCNT2, dac ? 0x34 : 0x30);
     // The ear amplifier needs its time before the path is used, or the headset pops.
     NU_Sleep(30);
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] EP Speaker START");
+    DBG_LINE(KAUDIO_DRV, "[AK] EP Speaker START");
   }
   if (m_eSoundSink & SINK_PCM_OUT) {
     SetBits(AK2443_PDCNT3, 0x20);
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] Cam MIC START");
+    DBG_LINE(KAUDIO_DRV, "[AK] Cam MIC START");
   }
 }
 
 void CAudioDriver_AK2443::Stop() {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::Stop()");
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::Stop()");
   m_eSoundSource = SOURCE_NONE;
   m_eSoundSink = SINK_NONE;
   if (m_cRegVal[AK2443_RXPTHCNT4] != 0) {
@@ -423,12 +419,11 @@ void CAudioDriver_AK2443::Stop() {
   WriteI2C(AK2443_PDCNT2, 0);
   WriteI2C(AK2443_PDCNT1, 0);
   MasterClockOff();
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] All clock & ak-amp Stop.");
+  DBG_LINE(KAUDIO_DRV, "[AK] All clock & ak-amp Stop.");
 }
 
 void CAudioDriver_AK2443::SetPower(bool on, int modules) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::SetPower(%d, 0x%08x)", on ? 1 : 0, modules);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetPower(%d, 0x%08x)", on ? 1 : 0, modules);
   const UINT32 m = static_cast<UINT32>(modules);
   if (m & CODEC_POWER_MST_CLK) on ? MasterClockOn() : MasterClockOff();
 
@@ -460,7 +455,7 @@ void CAudioDriver_AK2443::SetPower(bool on, int modules) {
 // ---- Volumes, gains, tone ----
 
 int CAudioDriver_AK2443::SetVolume(int index) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetVolume(%d)", index);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetVolume(%d)", index);
   if (index >= 0 && index <= 14) {
     const bool ear = m_eSoundSink & SINK_EP_SPK;
     const UINT8* table = ear ? EarMasterVol : LoudMasterVol;
@@ -476,7 +471,7 @@ int CAudioDriver_AK2443::SetVolume(int index) {
     }
     return index;
   }
-  if (DBG_ON(KERROR)) sprintln("[ERROR] Volume index is invalid! (index=%d)", index);
+  DBG_LINE(KERROR, "[ERROR] Volume index is invalid! (index=%d)", index);
   const int in_force = IndexOf(LoudMasterVol, 15, m_cRegVal[AK2443_LEFTVOL]);
   if (in_force < 0 && DBG_ON(KERROR))
     sprintln("[ERROR] MASTERVOL is not matched with volume index!");
@@ -484,7 +479,7 @@ int CAudioDriver_AK2443::SetVolume(int index) {
 }
 
 void CAudioDriver_AK2443::SetMute(bool mute) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetMute(%d)", mute ? 1 : 0);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetMute(%d)", mute ? 1 : 0);
   const UINT8 now = m_cRegVal[AK2443_DACTRL];
   WriteI2C(AK2443_DACTRL, static_cast<UINT8>(mute ? (now | 0x80) : (now & ~0x80)));
 }
@@ -503,7 +498,7 @@ bool CAudioDriver_AK2443::SetPcmRxReg(int value) {
 }
 
 bool CAudioDriver_AK2443::SetPcmRxVolume(int index) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetPcmRxVolume(%d)", index);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetPcmRxVolume(%d)", index);
   int value;
   if (index == 0) {
     m_cPcmRxVolLevel = 0;
@@ -513,36 +508,35 @@ bool CAudioDriver_AK2443::SetPcmRxVolume(int index) {
     value = PcmRxVol[index] + m_cPcmRxGain;
   } else if (index == 8) {
     value = 0;
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] PcmRx Volume : MAX");
+    DBG_LINE(KAUDIO_DRV, "[AK] PcmRx Volume : MAX");
   } else {
-    if (DBG_ON(KERROR)) sprintln("[ERROR] RcmRx Volume index is invalid! (index=%d)", index);
+    DBG_LINE(KERROR, "[ERROR] RcmRx Volume index is invalid! (index=%d)", index);
     return false;
   }
   if (!SetPcmRxReg(value)) return false;
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] PcmRx Volume : %d", index);
+  DBG_LINE(KAUDIO_DRV, "[AK] PcmRx Volume : %d", index);
   return true;
 }
 
 bool CAudioDriver_AK2443::SetPcmRxExtraGain(int gain) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetPcmRxExtraGain(%d)", gain);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetPcmRxExtraGain(%d)", gain);
   m_cPcmRxExtraGain = static_cast<UINT8>(gain);
   return SetPcmRxReg(PcmRxVol[m_cPcmRxVolLevel] + m_cPcmRxGain);
 }
 
 int CAudioDriver_AK2443::SetSourceGain(SOUND_SOURCE source, int gain) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::SetSourceGain(0x%04x, %d)", source, gain);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetSourceGain(0x%04x, %d)", source, gain);
   switch (source) {
     case SOURCE_PCM_IN:
       if (gain < 0 || gain > kMaxPcmInGain) {
-        if (DBG_ON(KERROR)) sprintln("[ERROR] PMC_IN gain reg is invalid! (nGain=0x%02x)", gain);
+        DBG_LINE(KERROR, "[ERROR] PMC_IN gain reg is invalid! (nGain=0x%02x)", gain);
         return -1;
       }
       m_cPcmRxGain = static_cast<UINT8>(gain);
       if (!SetPcmRxReg(PcmRxVol[m_cPcmRxVolLevel] + m_cPcmRxGain)) return -1;
-      if (DBG_ON(KAUDIO_DRV))
-        sprintln("[AK] RXATT1 reg : 0x%02x(gain) + 0x%02x(vol:%d) [ + 0x%02x(extra gain) ]",
-                 m_cPcmRxGain, PcmRxVol[m_cPcmRxVolLevel], m_cPcmRxVolLevel, m_cPcmRxExtraGain);
+      DBG_LINE(KAUDIO_DRV,
+               "[AK] RXATT1 reg : 0x%02x(gain) + 0x%02x(vol:%d) [ + 0x%02x(extra gain) ]",
+               m_cPcmRxGain, PcmRxVol[m_cPcmRxVolLevel], m_cPcmRxVolLevel, m_cPcmRxExtraGain);
       return gain;
     case SOURCE_CAM_MIC:
     case SOURCE_MELODY_IN:
@@ -550,61 +544,60 @@ int CAudioDriver_AK2443::SetSourceGain(SOUND_SOURCE source, int gain) {
     case SOURCE_DACIF1:
       return -1;
     default:
-      if (DBG_ON(KERROR)) sprintln("[ERROR] SoundSource is not surpported!");
+      DBG_LINE(KERROR, "[ERROR] SoundSource is not surpported!");
       return -1;
   }
 }
 
 int CAudioDriver_AK2443::SetSinkGain(SOUND_SINK sink, int gain) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::SetSinkGain(0x%04x, %d)", sink, gain);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetSinkGain(0x%04x, %d)", sink, gain);
   const UINT8 g = static_cast<UINT8>(gain);
   switch (sink) {
     case SINK_EP_SPK: {
       if (gain < 0 || gain > kMaxSinkGain) {
-        if (DBG_ON(KERROR)) sprintln("[ERROR] VR3/4 gain reg is invalid! (nGain=0x%02x)", gain);
+        DBG_LINE(KERROR, "[ERROR] VR3/4 gain reg is invalid! (nGain=0x%02x)", gain);
         return -1;
       }
       const bool a = WriteI2C(AK2443_VR3SET, g);
       const bool b = WriteI2C(AK2443_VR4SET, g);
       if (!a || !b) return -1;
-      if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] VR3/4 gain reg : 0x%02x", gain);
+      DBG_LINE(KAUDIO_DRV, "[AK] VR3/4 gain reg : 0x%02x", gain);
       return gain;
     }
     case SINK_LOUD_SPK: {
       if (gain < 0 || gain > kMaxSinkGain) {
-        if (DBG_ON(KERROR)) sprintln("[ERROR] VR2/6 gain reg is invalid! (nGain=0x%02x)", gain);
+        DBG_LINE(KERROR, "[ERROR] VR2/6 gain reg is invalid! (nGain=0x%02x)", gain);
         return -1;
       }
       const bool a = WriteI2C(AK2443_VR2SET, g);
       const bool b = WriteI2C(AK2443_VR6SET, g);
       if (!a || !b) return -1;
-      if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] VR2/6 gain reg : 0x%02x", gain);
+      DBG_LINE(KAUDIO_DRV, "[AK] VR2/6 gain reg : 0x%02x", gain);
       return gain;
     }
     case SINK_PCM_OUT:
       if (gain < 0 || gain > kMaxPcmOutGain) {
-        if (DBG_ON(KERROR)) sprintln("[ERROR] TXVR gain reg is invalid! (nGain=0x%02x)", gain);
+        DBG_LINE(KERROR, "[ERROR] TXVR gain reg is invalid! (nGain=0x%02x)", gain);
         return -1;
       }
       if (!WriteI2C(AK2443_TXVRSET, g)) return -1;
-      if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] TXVR gain reg : 0x%02x", gain);
+      DBG_LINE(KAUDIO_DRV, "[AK] TXVR gain reg : 0x%02x", gain);
       return gain;
     default:
-      if (DBG_ON(KERROR)) sprintln("[ERROR] SoundSink is not surpported!");
+      DBG_LINE(KERROR, "[ERROR] SoundSink is not surpported!");
       return -1;
   }
 }
 
 int CAudioDriver_AK2443::SetBassBoost(int index) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetBassBoost(%d)", index);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetBassBoost(%d)", index);
   if (index >= 0 && index <= 3) {
     if (!WriteI2C(AK2443_DACGAIN, BaseBoost[index]))
       return IndexOf(BaseBoost, 4, m_cRegVal[AK2443_DACGAIN]);
-    if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] BassBoost index : %d.", index);
+    DBG_LINE(KAUDIO_DRV, "[AK] BassBoost index : %d.", index);
     return index;
   }
-  if (DBG_ON(KERROR)) sprintln("[ERROR] BassBoost index is invalid!");
+  DBG_LINE(KERROR, "[ERROR] BassBoost index is invalid!");
   const int in_force = IndexOf(BaseBoost, 4, m_cRegVal[AK2443_DACGAIN]);
   if (in_force < 0 && DBG_ON(KERROR))
     sprintln("[ERROR] DACGAIN is not matched with BaseBoost index!");
@@ -612,12 +605,12 @@ int CAudioDriver_AK2443::SetBassBoost(int index) {
 }
 
 int CAudioDriver_AK2443::SetTreble(int) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[WARN] SetTreble() is not supported!");
+  DBG_LINE(KAUDIO_DRV, "[WARN] SetTreble() is not supported!");
   return -1;
 }
 
 void CAudioDriver_AK2443::SetSampleFreq(int hz) {
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] CAudioDriver_AK2443::SetSampleFreq(%d)", hz);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::SetSampleFreq(%d)", hz);
   struct Rate {
     int hz;
     UINT8 code;
@@ -633,12 +626,11 @@ void CAudioDriver_AK2443::SetSampleFreq(int hz) {
   WriteI2C(AK2443_DACTRL, static_cast<UINT8>((s[AK2443_DACTRL] & 0x80) | (hz == 8000 ? 3 : 2)));
   WriteI2C(AK2443_CLKCNT, static_cast<UINT8>((s[AK2443_CLKCNT] & 0xF0) | rate.code));
   WriteI2C(AK2443_MCLKSET, static_cast<UINT8>((s[AK2443_MCLKSET] & 0x40) | rate.mclk));
-  if (DBG_ON(KAUDIO_DRV)) sprintln("[AK] Sampling Frequency : %d", hz);
+  DBG_LINE(KAUDIO_DRV, "[AK] Sampling Frequency : %d", hz);
 }
 
 bool CAudioDriver_AK2443::InvokeCodecAdvanceFunction(int code, void* p1, void* p2) {
-  if (DBG_ON(KAUDIO_DRV))
-    sprintln("[AK] CAudioDriver_AK2443::InvokeCodecAdvanceFunction(%d)", code);
+  DBG_LINE(KAUDIO_DRV, "[AK] CAudioDriver_AK2443::InvokeCodecAdvanceFunction(%d)", code);
   const bool needs_p1 = code == CODEC_GET_REG || code == CODEC_SET_REG ||
                         code == CODEC_SET_PCMRX_VOL || code == CODEC_SET_EXTRA_GAIN;
   const bool needs_p2 = code == CODEC_GET_REG || code == CODEC_SET_REG;
@@ -656,7 +648,7 @@ bool CAudioDriver_AK2443::InvokeCodecAdvanceFunction(int code, void* p1, void* p
     case CODEC_SET_EXTRA_GAIN:
       return SetPcmRxExtraGain(*static_cast<int*>(p1));
     default:
-      if (DBG_ON(KERROR)) sprintln("[ERROR] Invalid Advance Function!");
+      DBG_LINE(KERROR, "[ERROR] Invalid Advance Function!");
       return false;
   }
 }

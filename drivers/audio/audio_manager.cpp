@@ -99,7 +99,7 @@ CAudioManager* CAudioManager::CREATE() {
 }
 
 void CAudioManager::Init() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::Init()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::Init()");
   m_pAudioDriver->Configure(nullptr);
   int volume = m_nMidiVolume;
   m_pAudioDriver->InvokeCodecAdvanceFunction(CODEC_SET_PCMRX_VOL, &volume, nullptr);
@@ -176,7 +176,7 @@ void CAudioManager::SetPhysicalAmp(bool on) {
   SuperPage& s = TheSuperPage;
   if (on) {
     if (s.AudioPath > MUTE_MODE) {
-      if (DBG_ON(KAUDIO)) sprintln("[ERROR] Audio output is not valid(%d).", s.AudioPath);
+      DBG_LINE(KAUDIO, "[ERROR] Audio output is not valid(%d).", s.AudioPath);
       ASSERT(s.AudioPath <= MUTE_MODE);
       return;
     }
@@ -184,7 +184,7 @@ void CAudioManager::SetPhysicalAmp(bool on) {
       case NORMAL_PATH:
         if (s.BtAVAudioPath) {
           if (m_cAmpStatus & AMP_STATUS_AV_HEADSET) {
-            if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AV headset audio path is already played.");
+            DBG_LINE(KAUDIO, "[AUDIO] AV headset audio path is already played.");
             return;
           }
           int channels = 2, rate = 44100;
@@ -200,13 +200,12 @@ void CAudioManager::SetPhysicalAmp(bool on) {
           } else if (m_eContent == AUDIO_CONTENT_DVBH || m_eContent == AUDIO_CONTENT_DMB) {
             rate = 48000;
           }
-          if (DBG_ON(KAUDIO))
-            sprintln("[AUDIO] AV headset audio path ON (ch:%d, sample:%d)", channels, rate);
+          DBG_LINE(KAUDIO, "[AUDIO] AV headset audio path ON (ch:%d, sample:%d)", channels, rate);
           m_pAudioDriver->SetPower(true, CODEC_POWER_EP_AMP);
           SendHeadsetAudio(true, channels, rate);
           m_cAmpStatus |= AMP_STATUS_AV_HEADSET;
         } else if (s.EarJack || s.TVoutPath) {
-          if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Earamp Power ON");
+          DBG_LINE(KAUDIO, "[AUDIO] Earamp Power ON");
           m_pAudioDriver->SetPower(true, CODEC_POWER_EP_AMP);
           if (m_bInitialPlay) {
             NU_Sleep(kFirstEarAmpWait);
@@ -215,31 +214,31 @@ void CAudioManager::SetPhysicalAmp(bool on) {
           DM320_GIO_BitSet(DM340_GIO_DM_EAR_EN);
           m_cAmpStatus |= AMP_STATUS_EAR;
         } else {
-          if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SAPA Power ON");
+          DBG_LINE(KAUDIO, "[AUDIO] SAPA Power ON");
           DM320_GIO_BitSet(DM340_GIO_DM_AMP_EN);
           m_cAmpStatus |= AMP_STATUS_SPEAKER;
         }
         break;
       case TO_SPEAKER:
-        if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SAPA Power ON (by force)");
+        DBG_LINE(KAUDIO, "[AUDIO] SAPA Power ON (by force)");
         DM320_GIO_BitSet(DM340_GIO_DM_AMP_EN);
         m_cAmpStatus |= AMP_STATUS_SPEAKER;
         break;
       case TO_EARJACK:
-        if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Earamp Power ON (by force)");
+        DBG_LINE(KAUDIO, "[AUDIO] Earamp Power ON (by force)");
         m_pAudioDriver->SetPower(true, CODEC_POWER_EP_AMP);
         DM320_GIO_BitSet(DM340_GIO_DM_EAR_EN);
         m_cAmpStatus |= AMP_STATUS_EAR;
         break;
       case TO_SPK_AND_EAR:
-        if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SAPA & Earamp Power ON");
+        DBG_LINE(KAUDIO, "[AUDIO] SAPA & Earamp Power ON");
         m_pAudioDriver->SetPower(true, CODEC_POWER_EP_AMP);
         DM320_GIO_BitSet(DM340_GIO_DM_EAR_EN);
         DM320_GIO_BitSet(DM340_GIO_DM_AMP_EN);
         m_cAmpStatus |= AMP_STATUS_SPEAKER | AMP_STATUS_EAR;
         break;
       case MUTE_MODE:
-        if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Audio output is mute mode.");
+        DBG_LINE(KAUDIO, "[AUDIO] Audio output is mute mode.");
         break;
     }
     return;
@@ -247,30 +246,30 @@ void CAudioManager::SetPhysicalAmp(bool on) {
 
   int modules = 0;
   if (m_cAmpStatus & AMP_STATUS_SPEAKER) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SAPA Power OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] SAPA Power OFF");
     DM320_GIO_BitClear(DM340_GIO_DM_AMP_EN);
     m_cAmpStatus &= static_cast<UINT8>(~AMP_STATUS_SPEAKER);
   }
   if (m_cAmpStatus & AMP_STATUS_EAR) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Earamp Power OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] Earamp Power OFF");
     DM320_GIO_BitClear(DM340_GIO_DM_EAR_EN);
     m_cAmpStatus &= static_cast<UINT8>(~AMP_STATUS_EAR);
     modules |= CODEC_POWER_EP_AMP;
   }
   if (m_cAmpStatus & AMP_STATUS_AV_HEADSET) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AV headset audio path OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] AV headset audio path OFF");
     SendHeadsetAudio(false, 0, 0);
     modules |= CODEC_POWER_EP_AMP;
     m_cAmpStatus &= static_cast<UINT8>(~AMP_STATUS_AV_HEADSET);
   }
   if (m_bIsNeedModuleOff && !m_bMidiPlaying) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Additional PowerModule OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] Additional PowerModule OFF");
     modules |= m_nPowerModule;
     m_bIsNeedModuleOff = false;
     m_nPowerModule = 0;
   }
   if (modules != 0) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] nPowerOffModule = 0x%x", modules);
+    DBG_LINE(KAUDIO, "[AUDIO] nPowerOffModule = 0x%x", modules);
     m_pAudioDriver->SetPower(false, modules);
   }
 }
@@ -278,21 +277,22 @@ void CAudioManager::SetPhysicalAmp(bool on) {
 void CAudioManager::SetAmpPower(bool on) {
   if (on) {
     if (!m_bAmpPowerOn) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : not setted Power-On");
+      DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : not setted Power-On");
       if (m_bMidiPlaying) SetMidiAmpPower(true);
       return;
     }
     if (m_bMute) {
       if (EarSideOutput()) m_pAudioDriver->SetPower(false, CODEC_POWER_EP_AMP);
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : Mute");
+      DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Mute");
       return;
     }
     if (m_bVolumeMute && !m_bMidiPlaying && !TheSuperPage.BtAVAudioPath) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : Volume 0");
+      DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Volume 0");
       return;
     }
     if (ForcedPath() || m_nSilentPlayMode != SILENT_MODE) SetPhysicalAmp(true);
-    else if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : Silent Mode");
+    else
+      DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Silent Mode");
     return;
   }
   if (m_cAmpStatus == 0) return;
@@ -313,31 +313,30 @@ void CAudioManager::SetMidiAmpPower(bool on) {
     return;
   }
   if (m_eContent != AUDIO_CONTENT_NONE && !m_bAmpPowerOn) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : not setted Power-On");
+    DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : not setted Power-On");
   } else if (m_nMidiVolume == 0 && !m_bIsMidiMaxVol && !TheSuperPage.BtAVAudioPath) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : Midi Volume 0");
+    DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Midi Volume 0");
   } else if (ForcedPath() || !m_bSilentModeMute) {
     SetPhysicalAmp(true);
-  } else if (DBG_ON(KAUDIO)) {
-    sprintln("[AUDIO] AMP cannot Power ON : Silent Mode");
+  } else {
+    DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Silent Mode");
   }
 }
 
 void CAudioManager::AmpPowerOn() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::AmpPowerOn()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::AmpPowerOn()");
   m_bAmpPowerOn = true;
   SetAmpPower(true);
 }
 
 void CAudioManager::AmpPowerOff() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::AmpPowerOff()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::AmpPowerOff()");
   m_bAmpPowerOn = false;
   SetAmpPower(false);
 }
 
 void CAudioManager::ReservePowerModuleOff(int modules) {
-  if (DBG_ON(KAUDIO))
-    sprintln("[AUDIO] CAudioManager::ReservePowerModuleOff(0x%08x)", modules);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::ReservePowerModuleOff(0x%08x)", modules);
   m_bIsNeedModuleOff = true;
   m_nPowerModule = modules;
 }
@@ -347,7 +346,7 @@ void CAudioManager::ReservePowerModuleOff(int modules) {
 int CAudioManager::IsAvailable() {
   int code;
   if (m_eContent > AUDIO_CONTENT_DMB) {
-    if (DBG_ON(KERROR)) sprintln("[ERROR] Audio content is invalid!");
+    DBG_LINE(KERROR, "[ERROR] Audio content is invalid!");
     code = AUDIO_ERR_NotSurpported;
   } else if (m_eContent == AUDIO_CONTENT_MOVIE) {
     code = AUDIO_ERR_MoviePlaying;
@@ -362,26 +361,26 @@ int CAudioManager::IsAvailable() {
   } else {
     code = AUDIO_Available;
   }
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Available code : %d", code);
+  DBG_LINE(KAUDIO, "[AUDIO] Available code : %d", code);
   return code;
 }
 
 int CAudioManager::Play(AUDIO_CONTENT content) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::Play(%d)", content);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::Play(%d)", content);
   CodecLock();
   const int available = IsAvailable();
   if (available != AUDIO_Available) {
     if (m_bRecording) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO][Warning] Audio is already recording... make to stop.");
+      DBG_LINE(KAUDIO, "[AUDIO][Warning] Audio is already recording... make to stop.");
       m_pAudioDriver->Stop();
       m_bRecording = false;
       m_eContent = AUDIO_CONTENT_NONE;
     } else if (m_eContent == content) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Audio is already playing, so resume...");
+      DBG_LINE(KAUDIO, "[AUDIO] Audio is already playing, so resume...");
       CodecUnlock();
       return available;
     } else if (m_bMidiPlaying) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Midi is playing... amp power off...");
+      DBG_LINE(KAUDIO, "[AUDIO] Midi is playing... amp power off...");
       SetMidiAmpPower(false);
     }
   }
@@ -403,7 +402,7 @@ int CAudioManager::Play(AUDIO_CONTENT content) {
       volume = m_nDMBVolume;
       break;
     default:
-      if (DBG_ON(KERROR)) sprintln("[ERROR] Audio content is not surpported!");
+      DBG_LINE(KERROR, "[ERROR] Audio content is not surpported!");
       CodecUnlock();
       return AUDIO_ERR_NotSurpported;
   }
@@ -429,7 +428,7 @@ int CAudioManager::Play(AUDIO_CONTENT content) {
 }
 
 int CAudioManager::Stop() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::Stop()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::Stop()");
   CodecLock();
   if (m_bRecording) {
     m_pAudioDriver->Stop();
@@ -455,10 +454,10 @@ int CAudioManager::Stop() {
 }
 
 int CAudioManager::Record() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::Record()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::Record()");
   CodecLock();
   if (m_eContent != AUDIO_CONTENT_NONE || m_bMidiPlaying) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Already audio is playing... make to stop.");
+    DBG_LINE(KAUDIO, "[AUDIO] Already audio is playing... make to stop.");
     SetAmpPower(false);
     m_pAudioDriver->Stop();
     m_bMidiPlaying = false;
@@ -476,14 +475,14 @@ int CAudioManager::Record() {
 }
 
 int CAudioManager::MidiPlay() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::MidiPlay()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::MidiPlay()");
   CodecLock();
   int result = 0;
   if (m_bRecording) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] It can't play the midi sound because of recording.");
+    DBG_LINE(KAUDIO, "[AUDIO] It can't play the midi sound because of recording.");
     result = AUDIO_ERR_Recording;
   } else if (m_bMidiPlaying) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Midi is already playing...");
+    DBG_LINE(KAUDIO, "[AUDIO] Midi is already playing...");
   } else {
     const SOUND_SINK sink = ChooseSink(SOURCE_PCM_IN);
     if (m_eContent != AUDIO_CONTENT_NONE && !TheSuperPage.BtAVAudioPath) SetAmpPower(false);
@@ -501,15 +500,15 @@ int CAudioManager::MidiPlay() {
 }
 
 int CAudioManager::MidiStop() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::MidiStop()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::MidiStop()");
   CodecLock();
   int result = 0;
   if (m_bRecording) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] now recording...");
+    DBG_LINE(KAUDIO, "[AUDIO] now recording...");
     m_bMidiPlaying = false;
     result = AUDIO_ERR_Recording;
   } else if (!m_bMidiPlaying) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Midi is not playing...");
+    DBG_LINE(KAUDIO, "[AUDIO] Midi is not playing...");
   } else {
     m_bMidiPlaying = false;
     if (m_eContent != AUDIO_CONTENT_NONE) {
@@ -546,7 +545,7 @@ int CAudioManager::MidiStop() {
 // ---- Volume and tone ----
 
 int CAudioManager::SetVolume(int index, AUDIO_CONTENT content) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetVolume(%d, %d)", index, content);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetVolume(%d, %d)", index, content);
   if (content == AUDIO_CONTENT_NONE) content = m_eContent;
   int* stored;
   const char* reset_line;
@@ -562,7 +561,7 @@ int CAudioManager::SetVolume(int index, AUDIO_CONTENT content) {
       reset_line = "[AUDIO] DVBH/DMB Volume is invalid. : Reset!";
       break;
     default:
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Audio content is none");
+      DBG_LINE(KAUDIO, "[AUDIO] Audio content is none");
       return -1;
   }
 
@@ -570,12 +569,12 @@ int CAudioManager::SetVolume(int index, AUDIO_CONTENT content) {
   if (headset) {
     // The headset has its own volume; the phone's is only remembered for later.
     if (index >= 0 && index <= kMaxVolume) *stored = index;
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] cannot set volume because of bluetooth.");
+    DBG_LINE(KAUDIO, "[AUDIO] cannot set volume because of bluetooth.");
     return *stored;
   }
   *stored = m_pAudioDriver->SetVolume(index);
   if (*stored == -1) {
-    if (DBG_ON(KAUDIO)) sprintln("%s", reset_line);
+    DBG_LINE(KAUDIO, "%s", reset_line);
     *stored = kDefaultVolume;
     m_pAudioDriver->SetVolume(kDefaultVolume);
   }
@@ -591,7 +590,7 @@ int CAudioManager::SetVolume(int index, AUDIO_CONTENT content) {
 }
 
 int CAudioManager::GetVolume(AUDIO_CONTENT content) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetVolume(%d)", content);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::GetVolume(%d)", content);
   if (content == AUDIO_CONTENT_NONE) content = m_eContent;
   switch (content) {
     case AUDIO_CONTENT_MOVIE:
@@ -601,17 +600,18 @@ int CAudioManager::GetVolume(AUDIO_CONTENT content) {
     case AUDIO_CONTENT_DMB:
       return m_nDMBVolume;
     default:
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Audio content is none");
+      DBG_LINE(KAUDIO, "[AUDIO] Audio content is none");
       return m_nMMVolume;
   }
 }
 
 int CAudioManager::SetMidiVolume(int index) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetMidiVolume(%d)", index);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetMidiVolume(%d)", index);
   const bool headset = TheSuperPage.BtAVAudioPath;
   if (m_bMidiPlaying && m_nMidiVolume == 0 && index > 0 && !headset) {
     if (ForcedPath() || !m_bSilentModeMute) SetPhysicalAmp(true);
-    else if (DBG_ON(KAUDIO)) sprintln("[AUDIO] AMP cannot Power ON : Silent Mode");
+    else
+      DBG_LINE(KAUDIO, "[AUDIO] AMP cannot Power ON : Silent Mode");
   }
   if (m_bMidiPlaying && m_nMidiVolume > 0 && index == 0 && m_eContent == AUDIO_CONTENT_NONE &&
       !m_bIsMidiMaxVol) {
@@ -627,24 +627,24 @@ int CAudioManager::SetMidiVolume(int index) {
     m_pAudioDriver->InvokeCodecAdvanceFunction(CODEC_SET_PCMRX_VOL, &index, nullptr);
     return m_nMidiVolume;
   }
-  if (DBG_ON(KAUDIO)) sprintln("[ERROR] Midi volume index is invalid");
+  DBG_LINE(KAUDIO, "[ERROR] Midi volume index is invalid");
   return -1;
 }
 
 int CAudioManager::GetMidiVolume() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetMidiVolume()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::GetMidiVolume()");
   return m_nMidiVolume;
 }
 
 void CAudioManager::SetBassBoost(int index) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetBassBoost(%d)", index);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetBassBoost(%d)", index);
   m_pAudioDriver->SetBassBoost(index);
 }
 
 void CAudioManager::SetGainForEQ(int gain) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetGainForEQ(%d)", gain);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetGainForEQ(%d)", gain);
   if (gain < -kMaxEqGain || gain > kMaxEqGain) {
-    if (DBG_ON(KAUDIO)) sprintln("[WARN] Check the gain range. (%d)", gain);
+    DBG_LINE(KAUDIO, "[WARN] Check the gain range. (%d)", gain);
     return;
   }
   m_nExtraGainForEQ = gain;
@@ -655,12 +655,12 @@ void CAudioManager::SetGainForEQ(int gain) {
 }
 
 void CAudioManager::SetSampleFreq(int hz) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetSampleFreq(%d)", hz);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetSampleFreq(%d)", hz);
   m_pAudioDriver->SetSampleFreq(hz);
 }
 
 void CAudioManager::SetSampleFreqIndex(int index) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetSampleFreqIndex(%d)", index);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetSampleFreqIndex(%d)", index);
   int hz;
   switch (index) {
     case 3: hz = 48000; break;
@@ -679,16 +679,16 @@ void CAudioManager::SetSampleFreqIndex(int index) {
 // ---- Events and modes ----
 
 void CAudioManager::SetMute(bool mute) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetMute(%d)", mute ? 1 : 0);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetMute(%d)", mute ? 1 : 0);
   CodecLock();
   if (mute) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Mute ON");
+    DBG_LINE(KAUDIO, "[AUDIO] Mute ON");
     m_bMute = true;
     m_pAudioDriver->SetMute(true);
     if (m_eContent != AUDIO_CONTENT_NONE && !m_bMidiPlaying && !TheBluetooth.GetAVRCMode())
       SetAmpPower(false);
   } else {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Mute OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] Mute OFF");
     m_bMute = false;
     if (TheSuperPage.AudioPath != MUTE_MODE) {
       if (m_eContent != AUDIO_CONTENT_NONE) {
@@ -705,10 +705,10 @@ void CAudioManager::SetMute(bool mute) {
 }
 
 void CAudioManager::SetSilentModeMute(bool on) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetSilentModeMute(%d)", on ? 1 : 0);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetSilentModeMute(%d)", on ? 1 : 0);
   CodecLock();
   if (on) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SilentMode ON");
+    DBG_LINE(KAUDIO, "[AUDIO] SilentMode ON");
     if (TheSuperPage.BtAVAudioPath) {
       m_nSilentPlayMode = PLAY_WITH_AV_HEADSET;
     } else if (TheSuperPage.EarJack) {
@@ -719,7 +719,7 @@ void CAudioManager::SetSilentModeMute(bool on) {
     }
     m_bSilentModeMute = true;
   } else {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] SilentMode OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] SilentMode OFF");
     m_nSilentPlayMode = NORMAL_MODE;
     m_bSilentModeMute = false;
     if (TheSuperPage.AudioPath != MUTE_MODE && !m_bMute && m_eContent != AUDIO_CONTENT_NONE)
@@ -729,11 +729,11 @@ void CAudioManager::SetSilentModeMute(bool on) {
 }
 
 void CAudioManager::SetPlayInSilent(bool play) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetPlayInSilent(%d)", play ? 1 : 0);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetPlayInSilent(%d)", play ? 1 : 0);
   CodecLock();
   if (play) {
     if (m_nSilentPlayMode != NORMAL_MODE) {
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Playable in Silent mode");
+      DBG_LINE(KAUDIO, "[AUDIO] Playable in Silent mode");
       m_nSilentPlayMode = PLAY_IN_SILENT_MODE;
       if (m_eContent != AUDIO_CONTENT_NONE) SetAmpPower(true);
     }
@@ -744,86 +744,79 @@ void CAudioManager::SetPlayInSilent(bool play) {
       m_nSilentPlayMode = PLAY_WITH_EARJACK;
     } else {
       m_nSilentPlayMode = SILENT_MODE;
-      if (DBG_ON(KAUDIO)) sprintln("[AUDIO] unplayable in Silent mode");
+      DBG_LINE(KAUDIO, "[AUDIO] unplayable in Silent mode");
     }
   }
   CodecUnlock();
 }
 
 SILENT_PLAY_MODE CAudioManager::GetSilentPlayMode() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::GetSilentPlayMode()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::GetSilentPlayMode()");
   return m_nSilentPlayMode;
 }
 
+// The texts are the firmware's, per output.
+const CAudioManager::WiredOutput CAudioManager::kEarjack = {
+    &SuperPage::EarJack,
+    &SuperPage::TVoutPath,
+    "[AUDIO] Earjack ON",
+    "[AUDIO] Earjack OFF",
+    "[AUDIO] It can't change the audio path to earjack because of BT or SPK output by force.",
+    true,
+};
+const CAudioManager::WiredOutput CAudioManager::kTVout = {
+    &SuperPage::TVoutPath,
+    &SuperPage::EarJack,
+    "[AUDIO] TVout ON",
+    "[AUDIO] TVout OFF",
+    "[AUDIO] It can't change the audio path to TV because of BT or SPK output by force.",
+    false,
+};
+
 void CAudioManager::SetEarjack(bool inserted) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetEarjack(%d)", inserted ? 1 : 0);
-  CodecLock();
-  SuperPage& s = TheSuperPage;
-  const bool blocked = s.TVoutPath || s.BtAVAudioPath || ForcedOtherThanMute();
-  if (inserted) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Earjack ON");
-    s.EarJack = true;
-    if (m_nSilentPlayMode == SILENT_MODE) m_nSilentPlayMode = PLAY_WITH_EARJACK;
-    if (Playing()) {
-      if (blocked) {
-        if (DBG_ON(KAUDIO))
-          sprintln("[AUDIO] It can't change the audio path to earjack because of BT or SPK "
-                   "output by force.");
-      } else {
-        MoveOutput(SINK_LOUD_SPK, SINK_EP_SPK);
-      }
-    }
-    if (PcmGainFollowsJack(s.TVoutPath))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
-  } else {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Earjack OFF");
-    s.EarJack = false;
-    if (m_nSilentPlayMode == PLAY_WITH_EARJACK)
-      m_nSilentPlayMode = s.BtAVAudioPath ? PLAY_WITH_AV_HEADSET : SILENT_MODE;
-    if (PcmGainFollowsJack(s.TVoutPath))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
-    if (Playing()) {
-      if (blocked) {
-        if (DBG_ON(KAUDIO))
-          sprintln("[AUDIO] It can't change the audio path to speaker because of BT or Earjack "
-                   "output by force.");
-      } else {
-        MoveOutput(SINK_EP_SPK, SINK_LOUD_SPK);
-      }
-    }
-  }
-  CodecUnlock();
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetEarjack(%d)", inserted ? 1 : 0);
+  WiredOutputChanged(kEarjack, inserted);
 }
 
 void CAudioManager::SetTVout(bool on) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetTVout(%d)", on ? 1 : 0);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetTVout(%d)", on ? 1 : 0);
+  WiredOutputChanged(kTVout, on);
+}
+
+// A wired output came or went: the sound moves between the loudspeaker and the ear amplifier
+// unless Bluetooth, the other wired output or a forced path holds it, and the short-sound
+// gain follows when the other wired output is out.
+void CAudioManager::WiredOutputChanged(const WiredOutput& w, bool on) {
   CodecLock();
   SuperPage& s = TheSuperPage;
-  const bool blocked = s.EarJack || s.BtAVAudioPath || ForcedOtherThanMute();
+  const bool other = s.*w.other;
+  const bool blocked = other || s.BtAVAudioPath || ForcedOtherThanMute();
   if (on) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] TVout ON");
-    s.TVoutPath = true;
+    DBG_LINE(KAUDIO, "%s", w.on_text);
+    s.*w.flag = true;
+    if (w.moves_silent_mode && m_nSilentPlayMode == SILENT_MODE) {
+      m_nSilentPlayMode = PLAY_WITH_EARJACK;
+    }
     if (Playing()) {
       if (blocked) {
-        if (DBG_ON(KAUDIO))
-          sprintln("[AUDIO] It can't change the audio path to TV because of BT or SPK output "
-                   "by force.");
+        DBG_LINE(KAUDIO, "%s", w.blocked_text);
       } else {
         MoveOutput(SINK_LOUD_SPK, SINK_EP_SPK);
       }
     }
-    if (PcmGainFollowsJack(s.EarJack))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
+    if (PcmGainFollowsJack(other)) m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainEarjack);
   } else {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] TVout OFF");
-    s.TVoutPath = false;
-    if (PcmGainFollowsJack(s.EarJack))
-      m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
+    DBG_LINE(KAUDIO, "%s", w.off_text);
+    s.*w.flag = false;
+    if (w.moves_silent_mode && m_nSilentPlayMode == PLAY_WITH_EARJACK) {
+      m_nSilentPlayMode = s.BtAVAudioPath ? PLAY_WITH_AV_HEADSET : SILENT_MODE;
+    }
+    if (PcmGainFollowsJack(other)) m_pAudioDriver->SetSourceGain(SOURCE_PCM_IN, PcmRxGainNormal);
     if (Playing()) {
       if (blocked) {
-        if (DBG_ON(KAUDIO))
-          sprintln("[AUDIO] It can't change the audio path to speaker because of BT or Earjack "
-                   "output by force.");
+        DBG_LINE(KAUDIO,
+                 "[AUDIO] It can't change the audio path to speaker because of BT or Earjack "
+                 "output by force.");
       } else {
         MoveOutput(SINK_EP_SPK, SINK_LOUD_SPK);
       }
@@ -833,13 +826,13 @@ void CAudioManager::SetTVout(bool on) {
 }
 
 void CAudioManager::SetBluetooth(bool connected) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetBluetooth(%d)", connected ? 1 : 0);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetBluetooth(%d)", connected ? 1 : 0);
   CodecLock();
   SuperPage& s = TheSuperPage;
   const bool follows_output = s.AudioPath == NORMAL_PATH || s.AudioPath == MUTE_MODE;
   const bool wired_ear = s.EarJack || s.TVoutPath;
   if (connected) {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Bluetooth ON");
+    DBG_LINE(KAUDIO, "[AUDIO] Bluetooth ON");
     s.BtAVAudioPath = true;
     if (m_nSilentPlayMode == SILENT_MODE || m_nSilentPlayMode == PLAY_WITH_EARJACK)
       m_nSilentPlayMode = PLAY_WITH_AV_HEADSET;
@@ -856,12 +849,13 @@ void CAudioManager::SetBluetooth(bool connected) {
         m_pAudioDriver->SetVolume(BtMasterVol);
         m_pAudioDriver->Start();
         SetAmpPower(true);
-      } else if (DBG_ON(KAUDIO)) {
-        sprintln("[AUDIO] It can't change the audio path to BT because of SPK output by force.");
+      } else {
+        DBG_LINE(KAUDIO,
+                 "[AUDIO] It can't change the audio path to BT because of SPK output by force.");
       }
     }
   } else {
-    if (DBG_ON(KAUDIO)) sprintln("[AUDIO] Bluetooth OFF");
+    DBG_LINE(KAUDIO, "[AUDIO] Bluetooth OFF");
     s.BtAVAudioPath = false;
     if (m_nSilentPlayMode == PLAY_WITH_AV_HEADSET)
       m_nSilentPlayMode = s.EarJack ? PLAY_WITH_EARJACK : SILENT_MODE;
@@ -875,8 +869,9 @@ void CAudioManager::SetBluetooth(bool connected) {
         m_pAudioDriver->SetVolume(GetVolume(AUDIO_CONTENT_NONE));
         m_pAudioDriver->Start();
         SetAmpPower(true);
-      } else if (DBG_ON(KAUDIO)) {
-        sprintln("[AUDIO] It can't change the audio path to speaker because of Earjack output "
+      } else {
+        DBG_LINE(KAUDIO,
+                 "[AUDIO] It can't change the audio path to speaker because of Earjack output "
                  "by force.");
       }
     }
@@ -888,7 +883,7 @@ void CAudioManager::SetBluetooth(bool connected) {
 }
 
 void CAudioManager::SetOutput(AUDIO_PATH path) {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetOutput(%d)", path);
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetOutput(%d)", path);
   CodecLock();
   if (Playing()) {
     SetAmpPower(false);
@@ -953,7 +948,7 @@ void CAudioManager::SetOutput(AUDIO_PATH path) {
 // ---- Fade-in ----
 
 void CAudioManager::SetFadeIn() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::SetFadeIn()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::SetFadeIn()");
   m_bFadeIn = true;
   if (m_bFadeInTimerCreated) return;
   const STATUS status = NU_Create_Timer(&m_FadeInTimer, const_cast<CHAR*>("FadeIn_Timer"),
@@ -963,7 +958,7 @@ void CAudioManager::SetFadeIn() {
 }
 
 void CAudioManager::FadeInTimerEvent() {
-  if (DBG_ON(KAUDIO)) sprintln("[AUDIO] CAudioManager::FadeInTimerEvent()");
+  DBG_LINE(KAUDIO, "[AUDIO] CAudioManager::FadeInTimerEvent()");
   if (!m_bFadeIn) return;
   if (m_nFadeInLevel < GetVolume(AUDIO_CONTENT_NONE)) {
     ++m_nFadeInLevel;

@@ -14,6 +14,7 @@
 
 #pragma once
 
+#include "base/superpage.h"
 #include "base/types.h"
 #include "drivers/audio/audio_driver.h"
 #include "drivers/audio/audio_path.h"
@@ -135,6 +136,19 @@ class CAudioManager {
   void SendHeadsetAudio(bool on, int channels, int sample_rate);
   SOUND_SINK ChooseSink(SOUND_SOURCE source);
   void MoveOutput(SOUND_SINK from, SOUND_SINK to);
+  // A wired output on the ear side (the ear jack or the TV): its flag, the other one's, and its
+  // own log lines.
+  struct WiredOutput {
+    bool SuperPage::*flag;
+    bool SuperPage::*other;
+    const char* on_text;
+    const char* off_text;
+    const char* blocked_text;
+    bool moves_silent_mode;  // the ear jack lets a silent profile play
+  };
+  static const WiredOutput kEarjack;
+  static const WiredOutput kTVout;
+  void WiredOutputChanged(const WiredOutput& w, bool on);
   void ResetForcedPath();
   bool EarSideOutput() const;
   bool Playing() const { return m_eContent != AUDIO_CONTENT_NONE || m_bMidiPlaying; }

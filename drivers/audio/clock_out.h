@@ -6,14 +6,9 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/power/clkc_regs.h"
 
-enum CLKC_CLKOUT_SOURCE : UINT16 {
-  CLKC_PLLA_IN = 0,   // the 27 MHz reference
-  CLKC_PLLA_OUT = 1,
-  CLKC_PLLB_OUT = 2,
-};
-
-inline constexpr UINT32 CLKC_OSEL = 0x000308A2;
+typedef CLKC_SOURCE_ID CLKC_CLKOUT_SOURCE;
 
 // `divide` 1..16.
 void CLKC_setClockOutConfig(CLKC_CLKOUT_SOURCE source, UINT16 divide);

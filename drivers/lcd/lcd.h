@@ -8,14 +8,11 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
+#include "drivers/UTIL/interrupt.h"
 #include "platform/nucleus/nucleus.h"
 
-// Video-encoder and interrupt registers the panel path touches.
-inline constexpr UINT32 CLKC_SEL1 = 0x00030886;  // bits 2..0: video-encoder clock source
-inline constexpr UINT32 VENC_VMOD = 0x00031400;
-inline constexpr UINT32 VENC_VIOCTL = 0x00031402;
-inline constexpr UINT32 VENC_SYNCCTL = 0x00031406;
-inline constexpr UINT32 DM320_INTERRUPT_IRQ0_REG = 0x00030508;  // bit 7: encoder frame
+// The encoder's frame bit in DM320_INTERRUPT_IRQ0_REG.
 inline constexpr UINT16 VENC_INTERRUPT_FLAG = 0x0080;
 
 typedef struct {

@@ -14,10 +14,6 @@ constexpr UINT16 kSel2AxlFromPllB = 0x1000;
 constexpr UINT16 kSel2DspFromPllB = 0x0010;
 constexpr UINT16 kSel2ArmFromPllB = 0x0001;
 
-// The SD controller's own clock divider (low byte) and the video processor's register with
-// the RGB matrix bit (bit 7).
-constexpr UINT32 kSdifClockControl = 0x30E24;
-constexpr UINT32 kVideoVdpro = 0x31404;
 
 UINT32 PllHz(UINT32 reg) {
   const UINT16 v = REG16(reg);
@@ -83,7 +79,7 @@ void ShowClockHz() {
   const UINT16 div3 = REG16(CLKC_DIV3);
   const UINT32 sd = Divided(Divided(t.plla, div2 & 0x1F), div3 & 0xFF);
   // The SD controller divides by four times its code, or by two when the code is 0.
-  const UINT16 sdif_code = REG16(kSdifClockControl) & 0xFF;
+  const UINT16 sdif_code = REG16(SDIF_CLK_CTRL) & 0xFF;
   const UINT32 sdif = sdif_code != 0 ? sd / (4u * sdif_code) : sd / 2;
   const UINT32 venc = Divided(t.plla, (div3 >> 8) & 0x1F);
 
@@ -116,5 +112,5 @@ void ShowClockHz() {
   sprintln("[PM] TVOUT_state = %s",
            State::CState::GetStateName(display->GetCurrentTVOUTState()).c_str());
   if (CPowerManager::_instance != nullptr) CPowerManager::_instance->printPowerModeOn();
-  sprint("\r\nRGBMAT bit in VDPRO register is %d  \r\n", (REG16(kVideoVdpro) >> 7) & 1);
+  sprint("\r\nRGBMAT bit in VDPRO register is %d  \r\n", (REG16(VENC_VDPRO) >> 7) & 1);
 }

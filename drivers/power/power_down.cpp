@@ -7,6 +7,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/types.h"
 #include "drivers/GIO/gio.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-// The interrupt controller's FIQ status registers; a 1 written clears a pending request.
-constexpr UINT32 DM320_INTERRUPT_FIQ0_REG = 0x30500;
-constexpr UINT32 DM320_INTERRUPT_FIQ1_REG = 0x30502;
-constexpr UINT32 DM320_INTERRUPT_FIQ2_REG = 0x30504;
-
 constexpr int kFselCount = 5;  // FSEL0..FSEL4, 2 bytes apart
 
 // GIO 37 (DM340_GIO_MSM_EMG) tells the modem side this processor is up; GIO 33
@@ -28,25 +24,8 @@ constexpr int kFselCount = 5;  // FSEL0..FSEL4, 2 bytes apart
 constexpr UINT16 kGio37 = 0x20;
 constexpr UINT16 kGio33 = 0x02;
 
-// The first UART's and the second UART's line control.
-constexpr UINT32 UART_LCR0 = 0x3030A;
-constexpr UINT32 UART_LCR1 = 0x3038A;
+// The UARTs' line control: hold the line.
 constexpr UINT16 kLcrHold = 0x100;
-
-// Serial interface 0, the CCD controller, the external memory interface, the SDRAM controller.
-constexpr UINT32 SIF_TXDATA0 = 0x30200;
-constexpr UINT32 SIF_SIFEN0 = 0x30204;
-constexpr UINT32 SIF_SIFMODE0 = 0x30206;
-constexpr UINT32 CCDC_MODESET = 0x30702;
-constexpr UINT32 EMIF_BUSRLS = 0x30A34;
-constexpr UINT32 EMIF_EMIODIR = 0x30A86;
-constexpr UINT32 EMIF_EMIOCLR = 0x30A8A;
-constexpr UINT32 SDRC_SDMODE = 0x309A6;
-constexpr UINT32 SDRC_SDREFCTL = 0x309AA;
-constexpr UINT32 SDRC_SDBUSCTL = 0x309CA;
-constexpr UINT32 SDRC_SDRCPWDN = 0x309CC;
-constexpr UINT32 SDRC_PHYINIT = 0x309CE;
-constexpr UINT32 SDRC_PHYCTRL1 = 0x309D4;
 
 constexpr UINT16 kSdModeCommand = 0x003F;
 constexpr UINT16 kSdPrechargeAll = 0x02;
@@ -101,9 +80,7 @@ void PowerDownDM340() {
   REG16(CLKC_MOD0) &= static_cast<UINT16>(~Power::EMIF2);
   REG16(CLKC_MOD1) &= static_cast<UINT16>(~(Power::VENC | Power::OSD));
 
-  if (DBG_ON(KCOMMON)) {
-    sprintln("Shortly before Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
-  }
+  DBG_LINE(KCOMMON, "Shortly before Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
   REG16(UART_LCR0) |= kLcrHold;
 
   // From here until the enables come back, nothing interrupts the sleep.
@@ -145,9 +122,7 @@ void PowerDownDM340() {
   REG16(UART_LCR1) = 0;
   REG16(DM320_GIO_BITSET2) = kGio37;
 
-  if (DBG_ON(KCOMMON)) {
-    sprintln("Shortly after Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
-  }
+  DBG_LINE(KCOMMON, "Shortly after Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
 }
 
 void Sleep_iram() {

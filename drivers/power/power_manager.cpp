@@ -94,7 +94,7 @@ void CPowerManager::Unlock() {
 void CPowerManager::registerPowerMode(APP_MODE mode, const CPowerModeClock& set) {
   Lock();
   if (pm.count(mode) != 0) {
-    if (DBG_ON(KCOMMON)) sprintln("The appMode(%d) is registered already.", mode);
+    DBG_LINE(KCOMMON, "The appMode(%d) is registered already.", mode);
     ASSERT(FALSE);
   } else {
     pm[mode] = set;
@@ -108,7 +108,7 @@ void CPowerManager::setPowerModeState(APP_MODE mode, bool on) {
   Lock();
   auto it = pm.find(mode);
   if (it == pm.end()) {
-    if (DBG_ON(KCOMMON)) sprintln("Unregistered name.: %d", mode);
+    DBG_LINE(KCOMMON, "Unregistered name.: %d", mode);
     ASSERT(FALSE);
     Unlock();
     return;
@@ -116,7 +116,7 @@ void CPowerManager::setPowerModeState(APP_MODE mode, bool on) {
   CPowerModeClock& set = it->second;
   if (set.on != on) {
     set.on = on;
-    if (DBG_ON(KCOMMON)) sprintln("[PM]%s %s", set.appModeName.c_str(), on ? "ON" : "OFF");
+    DBG_LINE(KCOMMON, "[PM]%s %s", set.appModeName.c_str(), on ? "ON" : "OFF");
     getModeOnTotalPower(mode);
     notifyPowerModeForBatteryLevel(set);
   }

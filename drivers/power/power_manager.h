@@ -11,6 +11,7 @@
 
 #include "base/platform.h"
 #include "base/types.h"
+#include "drivers/power/clkc_regs.h"
 #include "platform/nucleus/nucleus.h"
 
 enum APP_MODE {
@@ -76,11 +77,6 @@ enum ModeName : UINT16 {
 };
 
 }  // namespace Power
-
-enum CLKC_SOURCE_ID : UINT8 {
-  CLKC_PLLA_OUT = 1,
-  CLKC_PLLB_OUT = 2,
-};
 
 // One clock set as the chip support library describes it: both PLLs from the 27 MHz reference,
 // the source of the AXL, SDRAM, ARM and DSP clocks, and the dividers (1 = undivided).

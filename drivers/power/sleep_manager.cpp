@@ -47,7 +47,7 @@ void CSleepManager::Unlock() {
 void CSleepManager::registerException(std::string name, bool on) {
   Lock();
   if (sleepException.count(name) != 0) {
-    if (DBG_ON(KCOMMON)) sprintln("The name is registered already. %s", name.c_str());
+    DBG_LINE(KCOMMON, "The name is registered already. %s", name.c_str());
     ASSERT(FALSE);
   } else {
     sleepException[name] = on;
@@ -59,7 +59,7 @@ void CSleepManager::setExceptionState(std::string name, bool on) {
   Lock();
   auto it = sleepException.find(name);
   if (it == sleepException.end()) {
-    if (DBG_ON(KCOMMON)) sprintln("Unregistered name : %s", name.c_str());
+    DBG_LINE(KCOMMON, "Unregistered name : %s", name.c_str());
     ASSERT(FALSE);
   } else {
     it->second = on;

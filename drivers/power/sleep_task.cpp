@@ -43,10 +43,8 @@ VOID sleep_task(UNSIGNED, VOID*) {
     UNSIGNED events = 0;
     NU_Retrieve_Events(SleepEvents(), EV_SLEEP_TIMER | EV_SLEEP_TEST | EV_SLEEP_RECHECK,
                        NU_OR_CONSUME, &events, NU_SUSPEND);
-    if (DBG_ON(KCOMMON)) {
-      sprintln("Sleep task receives a event : %ld , 0x%x", static_cast<long>(NU_Retrieve_Clock()),
-               events);
-    }
+    DBG_LINE(KCOMMON, "Sleep task receives a event : %ld , 0x%x",
+             static_cast<long>(NU_Retrieve_Clock()), events);
     if (events & EV_SLEEP_TIMER) {
       if (manager->IsAnyRunningTask() || manager->isException()) {
         reset_sleep_timer(nu_tmr_Sleep_Req, SLEEP_CHECK_TICKS);
@@ -54,7 +52,7 @@ VOID sleep_task(UNSIGNED, VOID*) {
         Send_Sleep_Req();
       }
     } else if (events & EV_SLEEP_TEST) {
-      if (DBG_ON(KCOMMON)) sprintln("request a sleep for test.");
+      DBG_LINE(KCOMMON, "request a sleep for test.");
       Send_Sleep_Req();
     } else if (events & EV_SLEEP_RECHECK) {
       reset_sleep_timer(nu_tmr_Sleep_Req, SLEEP_RECHECK_TICKS);
@@ -83,7 +81,7 @@ VOID nu_tmr_Sleep_Req(UNSIGNED) {
 void reset_sleep_timer(VOID (*expiration_routine)(UNSIGNED), UNSIGNED ticks) {
   NU_Control_Timer(&gSleepTimer, NU_DISABLE_TIMER);
   NU_Reset_Timer(&gSleepTimer, expiration_routine, ticks, 0, NU_ENABLE_TIMER);
-  if (DBG_ON(KCOMMON)) sprintln("Sleep timer is reset.");
+  DBG_LINE(KCOMMON, "Sleep timer is reset.");
 }
 
 void Send_Sleep_Req() {
@@ -97,7 +95,7 @@ void Send_Sleep_Req() {
   UNSIGNED stale = 0;
   NU_Retrieve_Events(SleepEvents(), EV_SLEEP_RESPONSE, NU_OR_CONSUME, &stale, NU_NO_SUSPEND);
 
-  if (DBG_ON(KCOMMON)) sprintln("==> Send Sleep_Request_IPC to CP");
+  DBG_LINE(KCOMMON, "==> Send Sleep_Request_IPC to CP");
   const UINT8 request[5] = {
       static_cast<UINT8>(IPC_SEND_CMD_POWER & 0xFF),
       static_cast<UINT8>((IPC_SEND_CMD_POWER >> 8) & 0xFF),
@@ -112,18 +110,16 @@ void Send_Sleep_Req() {
   const STATUS status = NU_Retrieve_Events(SleepEvents(), EV_SLEEP_RESPONSE, NU_OR_CONSUME,
                                            &events, SLEEP_RESPONSE_TICKS);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KCOMMON)) sprintln("==> Did not receive ACK from CP. =>  Sleep Fail ");
+    DBG_LINE(KCOMMON, "==> Did not receive ACK from CP. =>  Sleep Fail ");
   } else {
     TheState = SYSTEM_SLEEP_START;
-    if (DBG_ON(KCOMMON)) {
-      sprintln("====> AP Going to Sleep!!  : %ld",
-               static_cast<long>(NU_Retrieve_Clock() - requested_at));
-    }
+    DBG_LINE(KCOMMON, "====> AP Going to Sleep!!  : %ld",
+             static_cast<long>(NU_Retrieve_Clock() - requested_at));
     if (GetUIPowerStatus()) SetUICameraSleepStatus(1);
     PowerDownDM340();
     // The sensor lost its state while the chip slept.
     if (GetUIPowerStatus()) CI_PowerOff();
-    if (DBG_ON(KCOMMON)) sprintln("wow!!!");
+    DBG_LINE(KCOMMON, "wow!!!");
     TheState = SYSTEM_SLEEP_END;
   }
 

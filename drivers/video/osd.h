@@ -4,7 +4,9 @@
 
 #pragma once
 
+#include "base/memory_map.h"
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 enum OSD_WIN_ID : UINT8 {
@@ -25,11 +27,10 @@ enum BLEND_RATIO : UINT8 {
 };
 enum CLUT_SEL : UINT8 { ROM_LOOKUP_TABLE = 0, RAM_LOOKUP_TABLE = 1 };
 
-inline constexpr UINT32 DM320_SDRAM_BASE = 0x00900000;
-inline constexpr UINT32 OSD_REG_BASE = 0x00030680;
-inline constexpr UINT32 OSD_OSDWIN1_MODE = 0x00030686;  // bitmap window 1 mode (OSD_BMPWIN1MD)
-inline constexpr UINT32 OSD_BMPWIN1MD = 0x00030686;
-inline constexpr UINT32 CLKC_MOD1 = 0x0003089A;         // bit 3 OSD clock, bit 4 encoder clock
+inline constexpr UINT32 DM320_SDRAM_BASE = kSdramBase;
+inline constexpr UINT32 OSD_REG_BASE = OSD_BASE;
+inline constexpr UINT32 OSD_OSDWIN1_MODE = OSD_BMPWIN1MD;  // bitmap window 1 mode
+// Clock gates of CLKC_MOD1.
 inline constexpr UINT16 CLKC_MOD1_OSD = 0x0008;
 inline constexpr UINT16 CLKC_MOD1_VENC = 0x0010;
 

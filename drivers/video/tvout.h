@@ -13,6 +13,7 @@
 
 #include "SysCtrl/screen_manager.h"
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 
 enum TVOUT_MODE : UINT8 { NTSC = 0, PAL = 1 };
 
@@ -25,9 +26,8 @@ enum TVOUT_VID_WIN_STATE : UINT8 { TVOUT_VID_WIN_OFF = 0, TVOUT_VID_WIN_ON = 1 }
 // The frame buffer bitmap window 0 shows during TV output: the screen manager's TV buffer.
 inline constexpr UINT32 TVOUT_BUF = TVOUT_FRAME;
 
-// Video-encoder registers of the TV path (the others are the panel's, in drivers/lcd/lcd.h).
-inline constexpr UINT32 VENC_DACTST = 0x00031462;  // bit 12: the DAC powered down
-inline constexpr UINT16 CLKC_MOD1_DAC = 0x0020;     // the DAC clock
+// The DAC's clock gate in CLKC_MOD1 (its power is VENC_DACTST's bit 12).
+inline constexpr UINT16 CLKC_MOD1_DAC = 0x0020;
 
 // TV output started by TVoutStart and not yet stopped.
 extern bool is_TV_In;

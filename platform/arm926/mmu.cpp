@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/arm926/cpu.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/port/lowmem.h"
 
 // Shared with the trampoline at the end of this file.

@@ -17,7 +17,7 @@
 #include "platform/board/ak2443.h"
 #include "platform/board/audio_stream.h"
 #include "platform/dm340/gpio.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
 

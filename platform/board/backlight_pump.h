@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/dm340/gpio.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
 

@@ -31,7 +31,7 @@ dm340::SdBusCard::Response EmbeddedFlash::protocol_command(uint8_t index, uint32
   *handled = true;
   (void)app;  // CMD55 is refused below, so no command arrives as an application command
   switch (index) {
-    case 1:  // send operating conditions
+    case sd_cmd::kSendOpCond:
       if (state() != State::kIdle) return illegal();
       if ((arg & kVoltageWindow) == 0) return short_reply(kOcr);  // an inquiry only
       if ((arg & kOcr) == 0) {
@@ -42,7 +42,7 @@ dm340::SdBusCard::Response EmbeddedFlash::protocol_command(uint8_t index, uint32
       set_state(State::kReady);
       return short_reply(kOcr | kPowerUpDone);
 
-    case 3: {  // the host assigns the address
+    case sd_cmd::kRelativeAddress: {  // the host assigns the address
       if (state() != State::kIdent) return illegal();
       Response r = r1();
       set_rca(static_cast<uint16_t>(arg >> 16));
@@ -50,10 +50,10 @@ dm340::SdBusCard::Response EmbeddedFlash::protocol_command(uint8_t index, uint32
       return r;
     }
 
-    case 6:
+    case sd_cmd::kSwitch:
       return switch_command(arg);
 
-    case 55:
+    case sd_cmd::kAppCmd:
       return illegal();
 
     default:

@@ -57,7 +57,7 @@ dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
   if (handled) return r;
 
   switch (index) {
-    case 0:  // go idle, from any state
+    case sd_cmd::kGoIdle:  // from any state
       state_ = State::kIdle;
       rca_ = 0;
       width_ = 1;
@@ -67,12 +67,12 @@ dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
       on_reset();
       return none();
 
-    case 2:  // all send CID: only cards that finished power-up and have no address yet
+    case sd_cmd::kAllSendCid:  // only cards that finished power-up and have no address yet
       if (state_ != State::kReady) return illegal();
       state_ = State::kIdent;
       return long_reply(cid());
 
-    case 7: {  // select by address; any other address deselects without an answer
+    case sd_cmd::kSelect: {  // by address; any other address deselects without an answer
       if (rca_ != 0 && addressed(arg)) {
         if (state_ != State::kStby && state_ != State::kDis) return illegal();
         Response sel = r1();
@@ -86,13 +86,13 @@ dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
       return none();
     }
 
-    case 9:
-    case 10:
+    case sd_cmd::kSendCsd:
+    case sd_cmd::kSendCid:
       if (!addressed(arg)) return none();
       if (state_ != State::kStby) return illegal();
-      return long_reply(index == 9 ? csd() : cid());
+      return long_reply(index == sd_cmd::kSendCsd ? csd() : cid());
 
-    case 12: {  // stop: a read ends at once; written blocks are already programmed
+    case sd_cmd::kStop: {  // a read ends at once; written blocks are already programmed
       if (state_ != State::kData && state_ != State::kRcv) return illegal();
       Response stop = r1();
       state_ = State::kTran;
@@ -100,30 +100,30 @@ dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
       return stop;
     }
 
-    case 13:
+    case sd_cmd::kSendStatus:
       if (!addressed(arg)) return none();
       if (state_ == State::kIdle || state_ == State::kReady || state_ == State::kIdent)
         return illegal();
       return r1();
 
-    case 15:
+    case sd_cmd::kGoInactive:
       if (!addressed(arg)) return none();
       if (state_ == State::kIdle || state_ == State::kReady || state_ == State::kIdent)
         return illegal();
       state_ = State::kIna;
       return none();
 
-    case 16:
+    case sd_cmd::kSetBlockLen:
       if (state_ != State::kTran) return illegal();
       if (arg != kSector) return r1(kBlockLenError);  // only whole sectors are supported
       block_len_ = arg;
       return r1();
 
-    case 17:
-    case 18:
+    case sd_cmd::kReadSingle:
+    case sd_cmd::kReadMulti:
       return read_command(index, arg);
-    case 24:
-    case 25:
+    case sd_cmd::kWriteSingle:
+    case sd_cmd::kWriteMulti:
       return write_command(index, arg);
 
     default:
@@ -139,7 +139,7 @@ dm340::SdBusCard::Response MemoryCard::read_command(uint8_t index, uint32_t arg)
   Response r = r1();
   state_ = State::kData;
   cursor_ = arg;
-  multi_ = index == 18;
+  multi_ = index == sd_cmd::kReadMulti;
   return r;
 }
 
@@ -151,7 +151,7 @@ dm340::SdBusCard::Response MemoryCard::write_command(uint8_t index, uint32_t arg
   Response r = r1();
   state_ = State::kRcv;
   cursor_ = arg;
-  multi_ = index == 25;
+  multi_ = index == sd_cmd::kWriteMulti;
   return r;
 }
 

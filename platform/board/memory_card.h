@@ -21,10 +21,13 @@
 #include <string>
 
 #include "platform/board/card_image.h"
+#include "platform/dm340/sd_commands.h"
 #include "platform/dm340/sdhost.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
+
+namespace sd_cmd = dm340::sd_cmd;
 
 class MemoryCard : public dm340::SdBusCard {
  public:

@@ -45,11 +45,11 @@ dm340::SdBusCard::Response MicroSdCard::protocol_command(uint8_t index, uint32_t
     *handled = true;  // an index with no application meaning is taken as the plain command
   }
   switch (index) {
-    case 1:  // MMC power-up: not in this card's protocol
-    case 6:  // switch function: the card predates it
+    case sd_cmd::kSendOpCond:  // MMC power-up: not in this card's protocol
+    case sd_cmd::kSwitch:      // switch function: the card predates it
       return illegal();
 
-    case 3: {  // publish a new address; the answer is R6
+    case sd_cmd::kRelativeAddress: {  // publish a new address; the answer is R6
       if (state() != State::kIdent && state() != State::kStby) return illegal();
       const uint32_t st = take_status();
       set_state(State::kStby);
@@ -59,7 +59,7 @@ dm340::SdBusCard::Response MicroSdCard::protocol_command(uint8_t index, uint32_t
       return short_reply(static_cast<uint32_t>(rca) << 16 | bits);
     }
 
-    case 55:  // the next command is an application command
+    case sd_cmd::kAppCmd:  // the next command is an application command
       if (!addressed(arg)) return none();
       set_app_cmd();
       return r1();
@@ -74,13 +74,13 @@ dm340::SdBusCard::Response MicroSdCard::app_command(uint8_t index, uint32_t arg,
                                                     bool* handled) {
   *handled = true;
   switch (index) {
-    case 6:  // bus width: 0 one bit, 2 four bits
+    case sd_cmd::kAppSetBusWidth:  // 0 one bit, 2 four bits
       if (state() != State::kTran) return illegal();
       if ((arg & 3) == 1 || (arg & 3) == 3) return r1(kAppCmd | kError);
       set_width((arg & 3) == 2 ? 4 : 1);
       return r1(kAppCmd);
 
-    case 41: {  // operating conditions
+    case sd_cmd::kAppSendOpCond: {  // operating conditions
       if (state() != State::kIdle) return illegal();
       const uint32_t ccs = high_capacity_ ? kHighCapacity : 0;
       if ((arg & kOcr) == 0) {
@@ -95,7 +95,7 @@ dm340::SdBusCard::Response MicroSdCard::app_command(uint8_t index, uint32_t arg,
       return short_reply(kOcr | kPowerUpDone | ccs);
     }
 
-    case 42:  // card-detect pull-up: nothing to change on this card
+    case sd_cmd::kAppSetClrCardDetect:  // card-detect pull-up: nothing to change on this card
       if (state() != State::kTran) return illegal();
       return r1(kAppCmd);
 

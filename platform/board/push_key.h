@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/dm340/gpio.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
 

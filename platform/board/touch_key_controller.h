@@ -45,7 +45,7 @@
 
 #include "platform/board/two_wire.h"
 #include "platform/dm340/gpio.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace board {
 

@@ -23,7 +23,7 @@
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
 #include "platform/dm340/venc.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

@@ -32,7 +32,7 @@
 #include <functional>
 
 #include "platform/dm340/bus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

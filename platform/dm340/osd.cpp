@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 namespace dm340 {
 namespace {
@@ -105,7 +105,7 @@ Osd::Layout Osd::layout(Window w) const {
   l.yp = regs_[pos + 1] & 0x1FF;
   l.xl = regs_[pos + 2] & 0xFFF;
   l.yl = regs_[pos + 3] & 0x7FF;
-  l.stride = (regs_[kVidWin0Ofst + w] & 0x1FF) * 32u;
+  l.stride = (regs_[kVidWin0Ofst + static_cast<unsigned>(w)] & 0x1FF) * 32u;
   l.address = buffer_address(w);
   if (w == kVideo0 || w == kVideo1) {
     const unsigned md = regs_[kVidWinMd] >> (w == kVideo1 ? 8 : 0);

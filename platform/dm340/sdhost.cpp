@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/dm340/sd_commands.h"
+
 namespace dm340 {
 
 namespace {
@@ -71,8 +73,14 @@ using Kind = SdBusCard::Response::Kind;
 Kind kind_by_index(unsigned index, bool app) {
   if (app) return Kind::kShort;
   switch (index) {
-    case 0: case 4: case 15: return Kind::kNone;
-    case 2: case 9: case 10: return Kind::kLong;
+    case sd_cmd::kGoIdle:
+    case sd_cmd::kSetDsr:
+    case sd_cmd::kGoInactive:
+      return Kind::kNone;
+    case sd_cmd::kAllSendCid:
+    case sd_cmd::kSendCsd:
+    case sd_cmd::kSendCid:
+      return Kind::kLong;
     default: return Kind::kShort;
   }
 }
@@ -82,11 +90,14 @@ bool data_by_index(unsigned index, bool app, bool* read, bool* multi) {
   if (app) {
     *read = true;
     *multi = false;
-    return index == 13 || index == 22 || index == 51;
+    return index == sd_cmd::kAppSdStatus || index == sd_cmd::kAppSendNumWrBlocks ||
+           index == sd_cmd::kAppSendScr;
   }
-  *multi = index == 18 || index == 25;
-  *read = index == 17 || index == 18 || index == 30 || index == 56;
-  return *read || index == 24 || index == 25 || index == 27 || index == 42;
+  *multi = index == sd_cmd::kReadMulti || index == sd_cmd::kWriteMulti;
+  *read = index == sd_cmd::kReadSingle || index == sd_cmd::kReadMulti ||
+          index == sd_cmd::kSendWriteProtect || index == sd_cmd::kGenCmd;
+  return *read || index == sd_cmd::kWriteSingle || index == sd_cmd::kWriteMulti ||
+         index == sd_cmd::kProgramCsd || index == sd_cmd::kLockUnlock;
 }
 
 uint16_t register_bits(const std::array<uint32_t, 4>& reg, unsigned first) {

@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "platform/dm340/bus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

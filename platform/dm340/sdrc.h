@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "platform/dm340/bus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

@@ -29,7 +29,7 @@
 
 #include "platform/dm340/bus.h"
 #include "platform/dm340/intc.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

@@ -30,7 +30,7 @@
 #include "platform/dm340/bus.h"
 #include "platform/dm340/osd.h"
 #include "platform/dm340/picture.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace dm340 {
 

@@ -25,7 +25,7 @@
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
 #include "platform/modem/link_peer.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace modem {
 

@@ -38,7 +38,7 @@
 #include "platform/arm926/mmu.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 #include "platform/port/lowmem.h"
 
 namespace nucleus::detail {

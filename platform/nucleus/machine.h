@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace nucleus::machine {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/arm926/cpu.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/nucleus/kernel.h"
 #include "platform/port/addr.h"
 

@@ -21,6 +21,10 @@ inline uint32_t ptr_to_u32(const volatile void* p, const char* file, int line) {
   return static_cast<uint32_t>(v);
 }
 
+// The host stack the caller runs on, [low, high): the running kernel context's own stack when
+// the caller is in one, otherwise the host thread's. False when neither is known.
+bool running_stack(uintptr_t* low, uintptr_t* high);
+
 }  // namespace port
 
 // PTR_TO_U32(p): the 32-bit address of p; aborts for a pointer at or above 4 GB.

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/port/lowmem.h"
 
 int main(int argc, char** argv) {

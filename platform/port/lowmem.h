@@ -11,6 +11,8 @@
 
 #include <pthread.h>
 
+#include "platform/port/addr.h"
+
 namespace port {
 
 // Maps a stack of at least `bytes` below 2 GB (MAP_32BIT), with a guard page under it.
@@ -42,9 +44,8 @@ class LowThread {
   bool joinable_ = false;
 };
 
-// The host stack the caller runs on, [low, high): the running kernel context's own stack when
-// the caller is in one, otherwise the host thread's. False when neither is known.
-bool running_stack(uintptr_t* low, uintptr_t* high);
+// running_stack() is declared with the address model (addr.h): the firmware's pointer checks
+// ask it.
 // The kernel answers for its contexts, which share one host thread: its query returns false
 // when the caller is not in one of them.
 using StackQuery = bool (*)(uintptr_t* low, uintptr_t* high);

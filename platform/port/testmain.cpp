@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/port/lowmem.h"
 
 int main(int argc, char** argv) {

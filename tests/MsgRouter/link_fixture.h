@@ -11,7 +11,7 @@
 
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/modem/link_peer.h"
 #include "support/firmware_fixture.h"
 

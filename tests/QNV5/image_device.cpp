@@ -119,18 +119,6 @@ t_int32 ImageDevice::ioctl(t_uint32 command, void* buff, void* user) {
   return self->transfer(request->dwSectorNo, request->pBuff, request->dwCount, false);
 }
 
-TempDir::TempDir() {
-  std::string pattern = ::testing::TempDir() + "qnv5-XXXXXX";
-  const char* made = ::mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string run(const std::string& command) {
   std::string out;
   FILE* p = ::popen((command + " 2>&1").c_str(), "r");

@@ -16,6 +16,7 @@
 
 #include "QNV5/API/qnv5_types.h"
 #include "QNV5/FAL/qnv5_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace qnv5test {
 
@@ -102,18 +103,7 @@ class ImageDevice {
   std::set<uint32_t> written_;
 };
 
-// A folder for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 // Runs a shell command; returns its standard output, or fails the test when it exits non-zero.
 std::string run(const std::string& command);

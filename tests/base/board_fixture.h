@@ -41,7 +41,7 @@
 #include "tests/support/paged_memory.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/testing/kernel_test.h"
 

@@ -12,14 +12,14 @@
 #include "factory_data.h"
 #include "platform/nucleus/nucleus.h"
 #include "sim/board.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/resimage/manifest.h"
 #include "tools/resimage/painter.h"
 
 namespace phonesim {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 // What a task of the running firmware read through the holder.
 struct Reading {

@@ -12,12 +12,12 @@
 #include "sim/board.h"
 #include "sim/data_folder.h"
 #include "factory_data.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 std::string run(const std::string& command) {
   std::string out;

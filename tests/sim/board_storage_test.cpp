@@ -11,12 +11,12 @@
 #include "sim/board.h"
 #include "sim/data_folder.h"
 #include "factory_data.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 // The modem side watches the slot on the phone: the board reports the card in it at power-on
 // once the firmware's link is up, and each card taken out or put in.

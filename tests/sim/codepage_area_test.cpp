@@ -10,12 +10,12 @@
 
 #include "sim/codepage_area.h"
 #include "sim/data_folder.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 std::string bytes_at(const std::string& path, uint64_t at, size_t len) {
   std::ifstream in(path, std::ios::binary);

@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 
 #include "sim/data_folder.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 TEST(DataFolder, FirstUseCreatesFolderAndSparseBlankFlash) {
   TempDir tmp;

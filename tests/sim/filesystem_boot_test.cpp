@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "run_phonesim.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using phonesim::testing::ProgramRun;
 using phonesim::testing::run_phonesim;
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 
 constexpr unsigned kFsFirstSector = 0x1E000;  // flash sector of the file system's sector 0
 constexpr unsigned kFsSectors = 0x19A00000 / 512;

@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 
 // Collects what a port's reader delivers.
 struct Received {
@@ -76,7 +76,8 @@ TEST(HostPort, APseudoTerminalCarriesBothWays) {
   ::close(terminal);
 }
 
-TEST(HostPort, AFileGetsTheOutputAppended) {
+// Each run starts the file afresh: what an earlier run left is not this run's output.
+TEST(HostPort, AFileStartsAfreshEachRun) {
   TempDir tmp;
   std::string error;
   {
@@ -87,7 +88,7 @@ TEST(HostPort, AFileGetsTheOutputAppended) {
     port->write(line, sizeof line);
   }
   std::ifstream in(tmp / "uart0.log");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier\nboot\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "boot\n");
 }
 
 TEST(HostPort, ATcpConsoleListensOnLoopbackOnly) {

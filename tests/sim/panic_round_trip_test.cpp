@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "run_phonesim.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/panic_record_decoder.h"
 
 namespace {
 
 using phonesim::testing::ProgramRun;
 using phonesim::testing::run_phonesim;
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 using testsupport::decode_panic_record;
 
 constexpr uint64_t kSlotBytes = 131072;

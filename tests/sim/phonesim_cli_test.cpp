@@ -1,5 +1,7 @@
 // The built phonesim program as a shell or CI sees it: exit statuses and where messages go.
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -8,13 +10,13 @@
 #include <sys/stat.h>
 
 #include "run_phonesim.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using phonesim::testing::ProgramRun;
 using phonesim::testing::run_phonesim;
-using phonesim::testing::TempDir;
+using testsupport::TempDir;
 
 TEST(PhonesimProgram, ExitStatusesAndMessages) {
   TempDir tmp;
@@ -89,6 +91,24 @@ TEST(PhonesimProgram, NewCardIsSparseAndNeverReplacesAnImage) {
                          tmp / "quit.txt"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(std::filesystem::file_size(named), 1u << 20);
+}
+
+// As over SSH: no display and no sound device. phonesim says so in one line each, puts the
+// screen into the data folder, and nothing else reaches the console.
+TEST(PhonesimProgram, WithoutDisplayOrSoundTheScreenGoesToPicturesInOneLineEach) {
+  TempDir tmp;
+  const std::string data = tmp / "phone-data";
+  { std::ofstream(tmp / "short.txt") << "run 300\nquit\n"; }
+  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const ProgramRun r = run_phonesim(tmp, {"--data", data, "--uart1", "none", "--display", "sdl",
+                                          "--audio", "sdl", "--script", tmp / "short.txt"});
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "phonesim: no display: the screen goes to " + data +
+                       "/screen/screen.png\nphonesim: no sound device: sound is off\n");
+  EXPECT_TRUE(std::filesystem::exists(data + "/screen/screen.png"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -31,7 +31,7 @@ inline std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline ProgramRun run_phonesim(const TempDir& tmp, const std::vector<std::string>& args) {
+inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vector<std::string>& args) {
   std::vector<std::string> argv_s = {PHONESIM_PATH};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -12,7 +12,7 @@
 #include "sim/png_file.h"
 #include "sim/script_parser.h"
 #include "sim/script_runner.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
@@ -58,7 +58,7 @@ std::string shell(const std::string& cmd) {
 
 TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
   if (shell("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   m.picture.at(0, 0) = rgb(255, 0, 0);
   m.picture.at(319, 239) = rgb(12, 34, 56);
@@ -70,8 +70,24 @@ TEST(ScreenCommands, SnapshotWritesAPngThatImageMagickReads) {
   EXPECT_EQ(px, "srgb(255,0,0) srgb(12,34,56)");
 }
 
+// Every file a script names is found from the script's folder, not from where phonesim runs.
+TEST(ScreenCommands, SnapshotsLandBesideTheScript) {
+  testsupport::TempDir dir;
+  ScreenMachine m;
+  m.tv = dm340::Picture(720, 576);
+  const std::string script = dir / "s.txt";
+  EXPECT_EQ(run_script(m, "snapshot shot.png\nsnapshot tv tv.png\n", script).status,
+            ScriptResult::Status::kPassed);
+  dm340::Picture written;
+  std::string error;
+  ASSERT_TRUE(read_png(dir / "shot.png", &written, &error)) << error;
+  EXPECT_EQ(written, m.picture);
+  ASSERT_TRUE(read_png(dir / "tv.png", &written, &error)) << error;
+  EXPECT_EQ(written, m.tv);
+}
+
 TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   m.picture.at(5, 7) = rgb(1, 2, 3);
   std::string error;
@@ -98,7 +114,7 @@ TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
 
 // The TV's picture is its own file, and only while the phone sends the TV one.
 TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   const std::string file = dir / "tv.png";
   ScriptResult r = run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt");
@@ -116,7 +132,7 @@ TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
 
 // The modem side's last frame from the screen socket, once it has one.
 TEST(ScreenCommands, ModemScreenWritesTheModemSidesLastFrame) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   ScreenMachine m;
   const std::string file = dir / "self.png";
   ScriptResult r = run_script(m, "modem-screen \"" + file + "\"\n", "t.txt");

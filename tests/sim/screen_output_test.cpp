@@ -10,7 +10,7 @@
 
 #include "sim/png_file.h"
 #include "sim/screen_output.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
@@ -24,7 +24,7 @@ std::set<std::string> files_in(const std::filesystem::path& dir) {
 }
 
 TEST(ScreenOutput, PngFolderWritesEachChangeOnce) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   std::string note;
   auto out = make_screen_output("png:" + (dir / "shots"), &note);
   ASSERT_NE(out, nullptr) << note;
@@ -53,7 +53,7 @@ TEST(ScreenOutput, PngFolderWritesEachChangeOnce) {
 
 // The TV picture has files of its own while there is one; the panel's stay as they were.
 TEST(ScreenOutput, PngFolderWritesTheTvPictureWhileThereIsOne) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   std::string note;
   auto out = make_screen_output("png:" + (dir / "shots"), &note);
   ASSERT_NE(out, nullptr) << note;

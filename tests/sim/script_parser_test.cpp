@@ -9,7 +9,7 @@
 
 #include "sim/script_commands.h"
 #include "sim/script_parser.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
@@ -186,7 +186,7 @@ TEST(ScriptParse, EmptyScriptHasNoCommands) {
 }
 
 TEST(ScriptLoad, ReadsAFileAndRefusesWhatIsNotOne) {
-  testing::TempDir tmp;
+  testsupport::TempDir tmp;
   { std::ofstream(tmp / "ok.txt") << "run 5\nquit\n"; }
   Script script;
   std::vector<std::string> errors;

@@ -3,6 +3,7 @@
 // reaching the file at the level the codec's volume register sets, and not at all when muted.
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@
 #include "sim/wav_file.h"
 #include "../platform/board/two_wire_master.h"
 #include "../platform/dm340/chip_fixture.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace phonesim {
 namespace {
@@ -45,7 +46,7 @@ double sox_value(const std::string& report, const std::string& label) {
 }
 
 TEST(SoundOutput, WavFileIsWhatSoxReadsBack) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "out.wav";
   std::vector<int16_t> samples;
   for (int i = 0; i < 4800; ++i) {
@@ -91,7 +92,10 @@ TEST(SoundOutput, SpeakersTakeSoundWithoutASoundCard) {
   if (!out) GTEST_SKIP() << note;
   // Far more than the backlog: the rest is dropped, and playing never waits for the card.
   std::vector<int16_t> block(2 * 480, 1000);
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; ++i) out->play(block.data(), 480);
+  // 10 s of sound went in; playing it may not have waited for the card.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   out.reset();
 }
 
@@ -128,7 +132,7 @@ class ToneToWavTest : public dm340_test::ChipTest {
 };
 
 TEST_F(ToneToWavTest, ToneAtVolumeSevenReachesTheFileAtTheRegistersLevelAndMutedIsSilent) {
-  testing::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "tone.wav";
   std::string note;
   auto wav = make_sound_output("wav:" + path, &note);

@@ -8,7 +8,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 namespace testsupport {
 namespace {

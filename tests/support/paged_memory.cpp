@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "GLib/bmp_holder.h"
+#include "base/memory_map.h"
 #include "base/memory_pool.h"
 #include "base/smart_memory.h"
 #include "base/virtual_memory.h"
@@ -23,8 +24,6 @@ bool Fails(std::map<UINT32, int>& failing, UINT32 at) {
   return true;
 }
 
-constexpr UINT32 kWindow = 0x50000000;
-constexpr UINT32 kWindowSize = 0x02C00000;
 }  // namespace
 
 bool RamPageStore::BeginPaging() { return false; }
@@ -93,7 +92,7 @@ void PagedMemoryUp(MPageStore* store) {
   arm926::mmu_attach();
   SetProtection();
   SetVirtualMemory(store);
-  CreateVirtualMemoryPool(kWindow, kWindowSize);
+  CreateVirtualMemoryPool(kPagedWindow, kPagedWindowSize);
 }
 
 void PagedMemoryDown() {

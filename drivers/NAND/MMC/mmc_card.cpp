@@ -227,8 +227,10 @@ INT32 sdif_bus_share(UINT32 card) {
 INT32 sdif_multicard_init(UINT32 card) {
   current_card = 0;
   sdif_sd_clock_config(kSlowDivisor);
-  CLKC_DLYSEL = 0x0100;
-  CLKC_DLYSEL |= 0x0800;
+  // Two writes, the second a read-modify-write, as the phone's driver makes them, so the bus
+  // sees the device's accesses; the register ends at 0x0900 either way.
+  REG16(CLKC_DLYSEL) = 0x0100;
+  REG16(CLKC_DLYSEL) |= 0x0800;
   INT32 r;
   if (card == 1) {
     g_flash_identified = FALSE;

@@ -11,8 +11,9 @@
 //     });
 //   }
 //
-// Until the board's own interrupt controller and timer models are wired in, interrupts come
-// from a small stand-in: numbered sources that tests raise, one IRQ line, and a vector table
+// Interrupts come from a small stand-in of the harness's own rather than from the chip's
+// interrupt controller and timer models, so that a kernel test depends on the kernel alone and
+// raises exactly the source it means: numbered sources that tests raise, one IRQ line, and a vector table
 // whose IRQ routine serves the pending sources lowest first through the kernel's LISR
 // dispatch. Source 0 is the tick: an event every millisecond raises it and its routine calls
 // TMT_Timer_Interrupt, as the board's timer interrupt does.
@@ -28,7 +29,7 @@
 
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 
 namespace nucleus::testing {
 

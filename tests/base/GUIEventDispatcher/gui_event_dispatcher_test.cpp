@@ -67,7 +67,7 @@ TEST_F(DispatcherTest, EachTypeIsSentWithItsLine) {
       Store(c.type, c.button);
       NU_Sleep(250);
       EXPECT_EQ(Received(), Strings{Text(Event(c.type, c.button))});
-      if (c.line != nullptr) EXPECT_TRUE(HistoryHas(c.line));
+      if (c.line != nullptr) { EXPECT_TRUE(HistoryHas(c.line)); }
     }
   });
 }
@@ -123,7 +123,7 @@ TEST_F(DispatcherTest, TheKeyLockAndAVideoCallHoldBackWhatTheRulesSay) {
       Store(c.type, c.button);
       NU_Sleep(250);
       EXPECT_EQ(window_.received.size(), c.sent ? 1u : 0u);
-      if (c.line != nullptr) EXPECT_TRUE(HistoryHas(c.line));
+      if (c.line != nullptr) { EXPECT_TRUE(HistoryHas(c.line)); }
     }
   });
 }

@@ -164,8 +164,8 @@ TEST_F(ParserTest, AHeldKeyRepeatsEveryHundredTicksAfterTheFirstThousandAndItsRe
       EXPECT_TRUE(Watch(500).empty()) << "the release of a long press gives nothing";
       EXPECT_EQ(gLongZoomON, 0);
       EXPECT_EQ(gShotkeyPressed, 0);
-      if (c.zoom) EXPECT_EQ(pending::pcm_player_stops(), stops + 1);
-      if (c.end_line != nullptr) EXPECT_TRUE(HistoryHas(c.end_line));
+      if (c.zoom) { EXPECT_EQ(pending::pcm_player_stops(), stops + 1); }
+      if (c.end_line != nullptr) { EXPECT_TRUE(HistoryHas(c.end_line)); }
     }
   });
 }

@@ -19,7 +19,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "sim/png_file.h"
 #include "tests/drivers/lcd/panel_fixture.h"
 #include "tests/drivers/video/landscape_frame.h"

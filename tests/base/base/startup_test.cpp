@@ -20,6 +20,7 @@
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
 #include "tests/base/board_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -34,17 +35,13 @@ class StartupTest : public BoardTest {
     if (flash_) Chip().sdhost.disconnect(flash_.get());
     BoardTest::TearDown();
     flash_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Powers on through the reset vector, as phonesim does, with the boot trace switched on:
   // the embedded flash carries the resource image as the factory leaves it, and the MMU
   // follows the tables.
   void PowerOn(sim::Nanos duration) {
-    char dir[] = "/tmp/startup-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    const std::string path = dir_ + "/flash.img";
+    const std::string path = dir_ / "flash.img";
     std::string error;
     ASSERT_TRUE(board::CardImage::create_blank(path, kFlashBytes, &error)) << error;
     {
@@ -100,7 +97,7 @@ class StartupTest : public BoardTest {
   }
 
  private:
-  std::string dir_;
+  testsupport::TempDir dir_;
   std::unique_ptr<board::EmbeddedFlash> flash_;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/nucleus/testing/kernel_test.h"
 #include "tests/drivers/NAND/printed.h"
 #include "tests/support/file_system_stop.h"
+#include "tests/support/temp_dir.h"
 
 namespace storage_test {
 
@@ -49,9 +50,6 @@ inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) {
 class StorageTest : public nucleus::testing::KernelTest {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/storage-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
     host.attach();
     clkc.attach();
     Fresh();
@@ -61,7 +59,6 @@ class StorageTest : public nucleus::testing::KernelTest {
     KernelTest::TearDown();
     clkc.detach();
     host.detach();
-    std::filesystem::remove_all(dir_);
   }
 
   // A board as at power-on: no machine running, a blank flash, an empty slot, the controller
@@ -81,7 +78,7 @@ class StorageTest : public nucleus::testing::KernelTest {
     forget_printed();
   }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_ / name; }
 
   std::unique_ptr<board::CardImage> image(const std::string& name, uint64_t bytes) {
     std::string error;
@@ -152,7 +149,7 @@ class StorageTest : public nucleus::testing::KernelTest {
   board::MicroSdCard card{sim::events()};
 
  private:
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
 };
 
 }  // namespace storage_test

@@ -18,7 +18,7 @@ class InterruptTest : public testsupport::FirmwareTest {
     FirmwareTest::TearDown();
     chip.detach();
   }
-  dm340_test::FakeEvents events;
+  testsupport::ManualClock events;
   dm340_test::FakeLines lines;
   dm340::Chip chip{events, lines};
 };

@@ -78,7 +78,7 @@ class AudioBoardTest : public testsupport::FirmwareTest {
     ResetSuperPage();
     testsupport::TheModemLink().Start();
     bSemaInited = FALSE;
-    if (with_semaphores) ASSERT_EQ(Semaphore_Init(), 0);
+    if (with_semaphores) { ASSERT_EQ(Semaphore_Init(), 0); }
     DM320_GIO_Init();
     DM320_I2C_Init(eDM320_I2C_SPEED_400KHZ);
     out = std::make_unique<board::AudioOut>(sim::events(), chip.gpio, codec);

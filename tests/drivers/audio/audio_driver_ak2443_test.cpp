@@ -296,7 +296,7 @@ TEST_F(CodecDriverTest, PcmAttenuationWithExtraGainIsClampedNotWrapped) {
       SCOPED_TRACE(c.name);
       new (&drv) CAudioDriver_AK2443();
       Configured();
-      if (c.source_gain >= 0) ASSERT_EQ(drv.SetSourceGain(SOURCE_PCM_IN, c.source_gain), c.source_gain);
+      if (c.source_gain >= 0) { ASSERT_EQ(drv.SetSourceGain(SOURCE_PCM_IN, c.source_gain), c.source_gain); }
       int extra = c.extra, index = c.volume_index;
       ASSERT_TRUE(drv.InvokeCodecAdvanceFunction(CODEC_SET_EXTRA_GAIN, &extra, nullptr));
       ASSERT_TRUE(drv.InvokeCodecAdvanceFunction(CODEC_SET_PCMRX_VOL, &index, nullptr));

@@ -114,7 +114,7 @@ TEST_F(AudioManagerTest, EachOutputPathPowersItsAmplifiersAndCodecBlocks) {
       EXPECT_EQ(codec.reg(AK2443_PDCNT2), 0);
       EXPECT_FALSE(codec.master_clock());
       EXPECT_EQ(TheSuperPage.AudioPath, NORMAL_PATH) << "a forced path lasts until the stop";
-      if (c.headset) EXPECT_EQ(HeadsetMessages().back(), (Bytes{0}));
+      if (c.headset) { EXPECT_EQ(HeadsetMessages().back(), (Bytes{0})); }
       EXPECT_EQ(Listen(30).peak(0), 0);
     }
   });

@@ -12,7 +12,7 @@
 
 #include "base/superpage.h"
 #include "drivers/video/osd.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "tests/drivers/lcd/panel_fixture.h"
 
 namespace {

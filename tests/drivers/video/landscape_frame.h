@@ -9,7 +9,7 @@
 #include "SysCtrl/screen_manager.h"
 #include "base/types.h"
 #include "platform/dm340/picture.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 namespace display_test {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/superpage.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "tests/base/board_fixture.h"
 
 namespace {

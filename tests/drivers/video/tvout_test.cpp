@@ -38,7 +38,7 @@
 #include "platform/board/ak2443.h"
 #include "platform/board/screen.h"
 #include "platform/board/two_wire.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "sim/png_file.h"
 #include "tests/drivers/lcd/panel_fixture.h"
 #include "tests/drivers/video/landscape_frame.h"

@@ -15,7 +15,7 @@
 
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/mmu.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/port/addr.h"
 
 namespace {

@@ -21,52 +21,11 @@
 #include "platform/board/micro_sd_card.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/sdhost.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace sd_test {
-
-// Time moves only when the bench says so; events due at one time run in scheduling order.
-class FakeEvents : public sim::EventQueue {
- public:
-  sim::Nanos now() const override { return now_; }
-  sim::EventId schedule_at(sim::Nanos when, std::function<void()> fn) override {
-    if (when < now_) when = now_;
-    const sim::EventId id = ++last_id_;
-    queue_.emplace(std::make_pair(when, id), std::move(fn));
-    when_[id] = when;
-    return id;
-  }
-  bool cancel(sim::EventId id) override {
-    auto it = when_.find(id);
-    if (it == when_.end()) return false;
-    queue_.erase({it->second, id});
-    when_.erase(it);
-    return true;
-  }
-  void post(std::function<void()> fn) override { schedule_at(now_, std::move(fn)); }
-
-  bool idle() const { return queue_.empty(); }
-  // Runs the earliest event, moving the clock to it.
-  void step() {
-    auto it = queue_.begin();
-    now_ = it->first.first;
-    when_.erase(it->first.second);
-    auto fn = std::move(it->second);
-    queue_.erase(it);
-    fn();
-  }
-  void advance(sim::Nanos d) {
-    const sim::Nanos until = now_ + d;
-    while (!idle() && queue_.begin()->first.first <= until) step();
-    now_ = until;
-  }
-
- private:
-  sim::Nanos now_ = 0;
-  sim::EventId last_id_ = 0;
-  std::map<std::pair<sim::Nanos, sim::EventId>, std::function<void()>> queue_;
-  std::unordered_map<sim::EventId, sim::Nanos> when_;
-};
 
 // Register addresses and bits as the driver names them.
 constexpr uint32_t CMD = 0x00030E00, ARG0 = 0x00030E04, ARG1 = 0x00030E06,
@@ -91,9 +50,6 @@ class SdBus : public ::testing::Test {
   static constexpr uint64_t kCardBytes = 2u << 20;
 
   void SetUp() override {
-    char pattern[] = "/tmp/sdbus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     flash = std::make_unique<board::EmbeddedFlash>(events, make_image("flash.img", kFlashBytes));
     host.connect(flash.get());
     host.connect(&sd);
@@ -103,10 +59,9 @@ class SdBus : public ::testing::Test {
   }
   void TearDown() override {
     host.detach();
-    std::filesystem::remove_all(dir_);
   }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_ / name; }
 
   std::unique_ptr<board::CardImage> make_image(const std::string& name, uint64_t bytes) {
     std::string error;
@@ -122,8 +77,8 @@ class SdBus : public ::testing::Test {
   bool run_until(const std::function<bool()>& cond, sim::Nanos limit = 10 * sim::kSecond) {
     const sim::Nanos end = events.now() + limit;
     while (!cond()) {
-      if (events.idle() || events.now() > end) return false;
-      events.step();
+      if (!events.has_events() || events.now() > end) return false;
+      events.run_next();
     }
     return true;
   }
@@ -223,7 +178,7 @@ class SdBus : public ::testing::Test {
     return done;
   }
 
-  FakeEvents events;
+  testsupport::ManualClock events;
   bool irq = false;
   int irq_changes = 0;
   dm340::SdHost host{events, [this](bool level) {
@@ -234,7 +189,7 @@ class SdBus : public ::testing::Test {
   board::MicroSdCard sd{events};
 
  private:
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
 };
 
 // A pattern no two sectors share, so a block read from the wrong place shows.

@@ -239,7 +239,7 @@ class Lines : public arm926::InterruptLines {
 };
 
 TEST(SdHostOnChip, RequestsSource18OfTheInterruptController) {
-  sd_test::FakeEvents events;
+  testsupport::ManualClock events;
   Lines lines;
   dm340::Chip chip(events, lines);
   chip.attach();

@@ -10,6 +10,7 @@
 #include "platform/board/touch_key_controller.h"
 #include "platform/dm340/bus.h"
 #include "../dm340/chip_fixture.h"
+#include "two_wire_master.h"
 
 namespace {
 
@@ -22,54 +23,23 @@ constexpr unsigned kScl = TouchKeyController::kScl, kSda = TouchKeyController::k
 class TouchKeyControllerTest : public dm340_test::ChipTest {
  protected:
   // An output at 0 pulls the line low; an input lets the pull-up (or a device) decide.
-  void line(unsigned n, bool high) {
-    const uint32_t dir = 0x30580 + 2 * (n / 16);
-    const uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
-    if (high) {
-      REG16(dir) |= bit;
-    } else {
-      REG16(0x30592 + 2 * (n / 16)) = bit;
-      REG16(dir) &= static_cast<uint16_t>(~bit);
-    }
-  }
+  void line(unsigned n, bool high) { master_.line(n, high); }
   void drive_high(unsigned n) {
     const uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
     REG16(0x3058C + 2 * (n / 16)) = bit;
     REG16(0x30580 + 2 * (n / 16)) &= static_cast<uint16_t>(~bit);
   }
-  bool sense(unsigned n) { return REG16(0x3058C + 2 * (n / 16)) & (1u << (n % 16)); }
+  bool sense(unsigned n) { return master_.sense(n); }
 
   void power_up() {
     drive_high(TouchKeyController::kPower);
     events.advance(60 * sim::kMicro);
   }
 
-  void start() { line(kSda, true); line(kScl, true); line(kSda, false); line(kScl, false); }
-  void stop() { line(kSda, false); line(kScl, true); line(kSda, true); }
-  bool send(uint8_t byte) {
-    for (int b = 7; b >= 0; --b) {
-      line(kSda, (byte >> b) & 1);
-      line(kScl, true);
-      line(kScl, false);
-    }
-    line(kSda, true);
-    line(kScl, true);
-    const bool ack = !sense(kSda);
-    line(kScl, false);
-    return ack;
-  }
-  uint8_t receive() {
-    line(kSda, true);
-    uint8_t v = 0;
-    for (int b = 0; b < 8; ++b) {
-      line(kScl, true);
-      v = static_cast<uint8_t>((v << 1) | (sense(kSda) ? 1 : 0));
-      line(kScl, false);
-    }
-    line(kScl, true);  // no acknowledge: the last byte
-    line(kScl, false);
-    return v;
-  }
+  void start() { master_.start(); }
+  void stop() { master_.stop(); }
+  bool send(uint8_t byte) { return master_.send(byte); }
+  uint8_t receive() { return master_.receive(false); }  // no acknowledge: the last byte
 
   bool probe(uint8_t address) {
     start();
@@ -108,6 +78,8 @@ class TouchKeyControllerTest : public dm340_test::ChipTest {
     events.advance(20 * sim::kMicro);
     return read_byte();
   }
+
+  board_test::TwoWireMaster master_{kScl, kSda};
 };
 
 TEST_F(TouchKeyControllerTest, AnswersOnlyAtItsStrappedAddressOnceBootedWithPowerAndReset) {

@@ -50,7 +50,7 @@ class TwoWireMaster {
     }
   }
 
- private:
+  // The bus's steps, for tests that take a transfer apart.
   bool sense(unsigned n) {
     return REG16(dm340::Gpio::kBase + 0x0C + 2 * (n / 16)) & (1u << (n % 16));
   }
@@ -83,6 +83,7 @@ class TwoWireMaster {
     return v;
   }
 
+ private:
   unsigned scl_, sda_;
 };
 

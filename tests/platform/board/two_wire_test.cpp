@@ -10,6 +10,7 @@
 #include "platform/board/two_wire.h"
 #include "platform/dm340/bus.h"
 #include "../dm340/chip_fixture.h"
+#include "two_wire_master.h"
 
 namespace {
 
@@ -39,47 +40,14 @@ class RegisterDevice : public board::TwoWireDevice {
 
 class TwoWireTest : public dm340_test::ChipTest {
  protected:
-  void line(unsigned n, bool high) {
-    const uint32_t dir = 0x30580 + 2 * (n / 16);
-    const uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
-    if (high) {
-      REG16(dir) |= bit;
-    } else {
-      REG16(0x30592 + 2 * (n / 16)) = bit;
-      REG16(dir) &= static_cast<uint16_t>(~bit);
-    }
-  }
-  bool sense(unsigned n) { return REG16(0x3058C + 2 * (n / 16)) & (1u << (n % 16)); }
+  void line(unsigned n, bool high) { master_.line(n, high); }
+  bool sense(unsigned n) { return master_.sense(n); }
+  void start() { master_.start(); }
+  void stop() { master_.stop(); }
+  bool send(uint8_t byte) { return master_.send(byte); }
+  uint8_t receive(bool ack) { return master_.receive(ack); }
 
-  void start() { line(kSda, true); line(kScl, true); line(kSda, false); line(kScl, false); }
-  void stop() { line(kSda, false); line(kScl, true); line(kSda, true); }
-  bool send(uint8_t byte) {
-    for (int b = 7; b >= 0; --b) {
-      line(kSda, (byte >> b) & 1);
-      line(kScl, true);
-      line(kScl, false);
-    }
-    line(kSda, true);
-    line(kScl, true);
-    const bool ack = !sense(kSda);
-    line(kScl, false);
-    return ack;
-  }
-  uint8_t receive(bool ack) {
-    line(kSda, true);
-    uint8_t v = 0;
-    for (int b = 0; b < 8; ++b) {
-      line(kScl, true);
-      v = static_cast<uint8_t>((v << 1) | (sense(kSda) ? 1 : 0));
-      line(kScl, false);
-    }
-    line(kSda, !ack);
-    line(kScl, true);
-    line(kScl, false);
-    line(kSda, true);
-    return v;
-  }
-
+  board_test::TwoWireMaster master_{kScl, kSda};
   board::TwoWireBus bus{chip.gpio, kScl, kSda, 0};
   RegisterDevice codec{0x4F};
   RegisterDevice camera{0x3C};

@@ -10,7 +10,7 @@
 #include "platform/board/screen.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/chip.h"
-#include "tests/platform/display/fake_events.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class BoardDisplayTest : public ::testing::Test {
     clock.advance(2 * sim::kMilli);
   }
 
-  display_test::ManualClock clock;
+  testsupport::ManualClock clock;
   NoLines lines;
   dm340::Chip chip{clock, lines};
   LcdController lcd{clock, chip.gpio};

@@ -6,7 +6,7 @@
 #include "platform/arm926/lines.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/chip.h"
-#include "tests/platform/display/fake_events.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class ChipDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override { chip.attach(); }
   void TearDown() override { chip.detach(); }
-  display_test::ManualClock clock;
+  testsupport::ManualClock clock;
   NoLines lines;
   dm340::Chip chip{clock, lines};
 };

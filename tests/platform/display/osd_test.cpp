@@ -6,7 +6,7 @@
 
 #include "platform/dm340/bus.h"
 #include "platform/dm340/osd.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 namespace {
 

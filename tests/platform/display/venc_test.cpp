@@ -4,9 +4,9 @@
 
 #include "platform/dm340/bus.h"
 #include "platform/dm340/osd.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/dm340/venc.h"
-#include "tests/platform/display/fake_events.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class VencTest : public ::testing::Test {
     osd.detach();
   }
 
-  display_test::ManualClock clock;
+  testsupport::ManualClock clock;
   dm340::Osd osd;
   int irqs = 0;
   Venc venc{clock, osd, [this] { ++irqs; }};

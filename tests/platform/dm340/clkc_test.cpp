@@ -79,7 +79,7 @@ class LowPowerTest : public ClkcTest {
     ClkcTest::SetUp();
     current = this;
     arm926::set_wait_hook([](arm926::WakeCondition woken, void* context) {
-      FakeEvents& ev = current->events;
+      testsupport::ManualClock& ev = current->events;
       const sim::Nanos give_up = ev.now() + sim::kSecond;
       while (!woken(context) && ev.has_events() && ev.next_time() <= give_up) ev.run_next();
       current->woke = woken(context);
@@ -101,7 +101,6 @@ class LowPowerTest : public ClkcTest {
     if (press) events.schedule_at(press, [this] { chip.gpio.drive_input(2, false, 0); });
   }
 
-  using FakeEvents = dm340_test::FakeEvents;
   static LowPowerTest* current;
   bool woke = false;
 };

@@ -17,7 +17,7 @@
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
-#include "platform/nucleus/simtime.h"
+#include "platform/port/simtime.h"
 #include "platform/nucleus/testing/kernel_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "platform/port/addr.h"

@@ -12,7 +12,7 @@
 
 #include "base/types.h"
 #include "platform/arm926/iram.h"
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 #include "platform/port/lowmem.h"
 
 namespace {

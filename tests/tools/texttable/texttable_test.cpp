@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "sim/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Outcome {
   std::string output;
 };
 
-Outcome Compile(const phonesim::testing::TempDir& dir, const std::string& text) {
+Outcome Compile(const testsupport::TempDir& dir, const std::string& text) {
   {
     std::ofstream(dir / "t.txt") << text;
   }
@@ -45,7 +45,7 @@ Outcome Compile(const phonesim::testing::TempDir& dir, const std::string& text) 
 }  // namespace
 
 TEST(TextTableCompiler, AcceptsAWellFormedTable) {
-  phonesim::testing::TempDir dir;
+  testsupport::TempDir dir;
   const Outcome run = Compile(dir, Table(kGood));
   EXPECT_EQ(run.status, 0) << run.output;
   std::ifstream ids(dir / "ids.h");
@@ -75,7 +75,7 @@ TEST(TextTableCompiler, RefusesWhatWouldBreakOnThePhone) {
     const size_t at = text.find(c.from);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, c.from.size(), c.to);
-    phonesim::testing::TempDir dir;
+    testsupport::TempDir dir;
     const Outcome run = Compile(dir, text);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
@@ -84,7 +84,7 @@ TEST(TextTableCompiler, RefusesWhatWouldBreakOnThePhone) {
 }
 
 TEST(TextTableCompiler, RefusesGroupsThatDoNotTileTheTable) {
-  phonesim::testing::TempDir dir;
+  testsupport::TempDir dir;
   std::string text = Table(kGood);
   text.replace(text.find("LEND_TEST 680"), 13, "LEND_TEST 679");
   EXPECT_NE(Compile(dir, text).output.find("must be the group's last value"), std::string::npos);

@@ -303,12 +303,10 @@ void int_sdif_handler(INT) { sdif_int_flag = 1; }
 
 void CLKC_CLK_Enable(UINT32 id) {
   if (id >= 48) return;
-  const dm340::Reg16 mod(0x00030898 + 2 * (id / 16));
-  mod |= static_cast<UINT16>(1u << (id % 16));
+  REG16(CLKC_MOD0 + 2 * (id / 16)) |= static_cast<UINT16>(1u << (id % 16));
 }
 
 void CLKC_CLK_Disable(UINT32 id) {
   if (id >= 48) return;
-  const dm340::Reg16 mod(0x00030898 + 2 * (id / 16));
-  mod &= static_cast<UINT16>(~(1u << (id % 16)));
+  REG16(CLKC_MOD0 + 2 * (id / 16)) &= static_cast<UINT16>(~(1u << (id % 16)));
 }

@@ -13,11 +13,11 @@
 #pragma once
 
 #include "base/types.h"
+#include "drivers/UTIL/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 // ---- Registers ----
 
-#define SDIF_BASE 0x00030E00u
 #define SDIF_SD_CMD REG16(SDIF_BASE + 0x00)
 #define SDIF_SD_PORTSEL REG16(SDIF_BASE + 0x02)
 #define SDIF_SD_ARG0 REG16(SDIF_BASE + 0x04)
@@ -174,12 +174,7 @@ void _mem2buf(UINT32 port, const UINT8* memory, UINT32 bytes);
 // The low-level interrupt routine of INT_SDIF; only raises sdif_int_flag.
 void int_sdif_handler(INT vector);
 
-// ---- Module clock gates of the clock controller ----
-
-#define CLKC_MOD0 REG16(0x00030898)
-#define CLKC_MOD1 REG16(0x0003089A)
-#define CLKC_MOD2 REG16(0x0003089C)
-#define CLKC_DLYSEL REG16(0x000308B4)
+// ---- Module clock gates of the clock controller (CLKC_MOD0..2) ----
 
 #define CLK_TMR0 33
 #define CLK_GIO 37

@@ -1,4 +1,4 @@
-#include "platform/dm340/sdram.h"
+#include "platform/port/sdram.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,21 +1,23 @@
-// A fresh folder for one test, removed with everything in it afterwards.
+// The tests' one scratch folder: made fresh for one test below GoogleTest's temporary folder,
+// removed with everything in it afterwards.
 
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
-namespace phonesim::testing {
+namespace testsupport {
 
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = ::testing::TempDir() + "phonesim-XXXXXX";
+    std::string pattern = ::testing::TempDir() + "phone-XXXXXX";
     const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
+    EXPECT_NE(made, nullptr) << "cannot make a folder like " << pattern;
     path_ = pattern;
   }
   ~TempDir() {
@@ -27,9 +29,10 @@ class TempDir {
 
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace phonesim::testing
+}  // namespace testsupport

@@ -1,0 +1,64 @@
+#!/bin/sh
+# The dependency rule of the tree, checked over the include lines of the sources:
+#   firmware   the firmware reaches the platform only through its interfaces (the register
+#              bus, the CPU's calls, the address model and the kernel's API) and the vendor
+#              libraries' own headers; never a device model, the simulator or a test
+#   platform   the platform (stand-ins, models, the modem side, the PC) includes no firmware
+#   platform-folders  the platform's folders include each other without a cycle (the port
+#              below the CPU, the CPU below the chip, the chip below the board and the kernel)
+# Prints every line that breaks the rule and fails when there is one.
+# Usage: check_layers.sh firmware|platform|platform-folders ROOT
+set -u
+rule=$1
+root=$2
+cd "$root" || exit 2
+
+firmware="base drivers QNV5 NUCLEUS pending FSDB MsgRouter Apps VOZarod usb SerialKeyServer MiniDebugger"
+
+# The include lines of the C and C++ sources below the given folders (those that exist).
+includes() {
+  dirs=""
+  for d in "$@"; do [ -d "$d" ] && dirs="$dirs $d"; done
+  [ -n "$dirs" ] || return 0
+  grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $dirs
+}
+
+case $rule in
+  firmware)
+    # Interfaces the firmware may use from the platform; every other header of these folders
+    # belongs to a model or to the port's machinery.
+    allowed='platform/(dm340/bus|arm926/(cpu|iram|mmu)|port/addr|nucleus/nucleus)\.h"'
+    forbidden='"(sim|tests|platform/(board|dm340|arm926|port|nucleus|dsp|modem|pchost))/'
+    bad=$(includes $firmware | grep -E "$forbidden" | grep -vE "\"$allowed")
+    ;;
+  platform)
+    # A firmware folder named from the root, or a folder of base/ named through its own root
+    # ("DBGUTL/debug.h").
+    tops=$(echo "$firmware" | tr ' ' '|')
+    subs=$(cd base && ls -d */ 2>/dev/null | tr -d / | tr '\n' '|')
+    bad=$(includes platform | grep -E "#[[:space:]]*include[[:space:]]*\"(${subs}${tops})/")
+    ;;
+  platform-folders)
+    # One "from to" pair per folder-level include (and each folder to itself, so lone folders
+    # count); tsort names the folders of a cycle.
+    pairs=$(for d in platform/*/; do
+      d=${d%/}; d=${d#platform/}
+      echo "$d $d"
+      includes "platform/$d" | sed -nE 's|.*#[[:space:]]*include[[:space:]]*"platform/([^/"]+)/.*|\1|p' |
+        sort -u | sed "s|^|$d |"
+    done)
+    bad=$(echo "$pairs" | tsort 2>&1 >/dev/null)
+    ;;
+  *)
+    echo "check_layers: unknown rule $rule" >&2
+    exit 2
+    ;;
+esac
+
+if [ -n "$bad" ]; then
+  echo "layering: the $rule rule is broken by:"
+  echo "$bad"
+  exit 1
+fi
+echo "layering: the $rule rule holds"
