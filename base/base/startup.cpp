@@ -36,6 +36,7 @@
 #include "base/system_label.h"
 #include "pending/drivers.h"
 #include "FSDB/port/fsdb.h"
+#include "Apps/DB/MetaDB.h"
 #include "pending/fsdb.h"
 #include "pending/grafix.h"
 #include "pending/music.h"
