@@ -15,6 +15,48 @@ enum IPC_FILE_TYPE : int {
   EDefaultImage = 4,
 };
 
+// A music file to add or refresh, as the data manager fills it from the file's tag and entry.
+typedef struct _Music_t {
+  UNICHAR Title[30];
+  UNICHAR Artist[30];
+  UNICHAR Album[30];
+  UNICHAR Genre[30];
+  UNICHAR FileName[256];
+  UNICHAR Location[256];
+  UINT32 AlbumImageSize;
+  UNICHAR Format[10];
+  UINT32 FileSize;
+  UINT32 Duration;
+  UINT32 CreatedDate;
+  UINT32 ModifiedDate;
+  UINT16 ProtectionStatus;
+  UINT8 Consumable;
+} Music_t;
+
+// One document row.
+typedef struct _FileViewer_t {
+  UNICHAR FileName[256];
+  UNICHAR Location[256];
+  UINT32 FileSize;
+  UINT8 FileType;
+  UINT8 BTVisible;
+  UINT8 Locked;
+  UINT32 CreatedDate;
+} FileViewer_t;
+
+// List-by codes of the music library (the command codes of its list-by options).
+enum : UINT8 {
+  ECMD_PMP_LIST_BY_ARTIST = 157,
+  ECMD_PMP_LIST_BY_ALBUM = 158,
+  ECMD_PMP_LIST_BY_GENRE = 159,
+  ECMD_PMP_LIST_BY_FILENAME = 160,
+  ECMD_PMP_LIST_BY_TITLE = 161,
+  ECMD_PMP_LIST_BY_PLAY_COUNT = 162,
+  ECMD_PMP_LAST_PLAYED_DATE = 163,
+  ECMD_PMP_CREATE_PLAYLIST = 164,
+  ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB = 165,
+};
+
 struct TagDetail {
   std::u16string FilePath;
   std::u16string FileName;

@@ -3,7 +3,9 @@
 
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "base/base/types.h"
 
@@ -42,6 +44,29 @@ inline void CopyName(UNICHAR* field, const std::u16string& name) {
   size_t i = 0;
   for (; i < name.size() && i < 29; ++i) field[i] = name[i];
   field[i] = 0;
+}
+
+// A list handed over by a table class: the given columns of each row, joined by "|", closed.
+inline std::vector<std::string> Walk(FSDB_ResultSet* rs, std::initializer_list<int> columns) {
+  std::vector<std::string> rows;
+  while (rs != nullptr && FSDB_Next(rs) == FSDB_ROW) {
+    std::string row;
+    for (int col : columns) {
+      char* cell = nullptr;
+      FSDB_GetStr(rs, static_cast<FSDB_UINT16>(col), &cell);
+      row += (row.empty() ? "" : "|") + std::string(cell == nullptr ? "NULL" : cell);
+    }
+    rows.push_back(row);
+  }
+  if (rs != nullptr) FSDB_CloseResultSet(&rs);
+  return rows;
+}
+
+// Makes statements on `table` of the kind `event` ("DELETE", "UPDATE", "INSERT") fail from now
+// on, as a full drive or a damaged page would.
+inline void Break(const std::string& table, const std::string& event) {
+  Sql("CREATE TRIGGER break_" + table + "_" + event + " BEFORE " + event + " ON " + table +
+      " BEGIN SELECT RAISE(ABORT, 'injected'); END");
 }
 
 }  // namespace tablestest
