@@ -175,13 +175,16 @@ std::string FolderUtf8(const UNICHAR* folder) {
   return f;
 }
 
-char* FolderMatch(const char* column, const UNICHAR* folder) {
+std::string FolderMatch(const char* column, const UNICHAR* folder) {
   std::u16string f(folder == nullptr ? u"" : folder);
   if (f.empty() || f.back() != u'/') f += u'/';
   char* sql = nullptr;
   // substr() counts characters, as the wide folder does (one unit, one character).
   FSDB_vmprintf(&sql, "upper(substr(%s,1,%d))=upper('%W')", column, static_cast<int>(f.size()), f.c_str());
-  return sql;
+  std::string text = sql == nullptr ? "0" : sql;
+  FSDB_MemoryPtr p = sql;
+  FSDB_FreeMemoryPtr(&p);
+  return text;
 }
 
 UINT16 SetByte(UINT32 mask, const char* name, const char* fmt, int value) {

@@ -85,8 +85,7 @@ size_t WideLen(const UNICHAR* text);
 // SQL that holds for a row whose `column` is the folder or lies below it: the folder with a
 // closing "/" compared with the start of the column, whole characters, letters without regard
 // to case as the FAT file system names them; no wildcard of the folder's text has a meaning.
-// From the engine's memory (FSDB_FreeMemoryPtr).
-char* FolderMatch(const char* column, const UNICHAR* folder);
+std::string FolderMatch(const char* column, const UNICHAR* folder);
 // The folder with one closing "/", as UTF-8.
 std::string FolderUtf8(const UNICHAR* folder);
 

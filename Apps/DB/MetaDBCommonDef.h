@@ -44,6 +44,52 @@ typedef struct _FileViewer_t {
   UINT32 CreatedDate;
 } FileViewer_t;
 
+// Owners of VNIFiles rows.
+typedef enum : UINT8 {
+  APPID_VIDEO = 0,
+  APPID_CAMERA = 1,
+  APPID_CAMCORDER = 2,
+  APPID_IMAGE = 3,
+  APPID_ALBUM = 4,
+} APPID_TYPE;
+
+// A video row to add or refresh. CreatedDate is packed as FAT keeps it: the date in the upper
+// 16 bits, the time in the lower.
+typedef struct _Video_t {
+  UNICHAR FileName[256];
+  UNICHAR Location[256];
+  UNICHAR Title[30];
+  UINT32 FileSize;
+  UNICHAR Format[10];
+  UINT8 BTVisible;
+  UINT8 Locked;
+  UINT16 Xres;
+  UINT16 Yres;
+  int Bitrate;
+  UINT32 Duration;
+  UINT32 CreatedDate;
+  UINT32 ModifiedDate;
+  UINT16 ProtectionStatus;
+  UINT8 Consumable;
+} Video_t;
+
+// A picture row to add or refresh.
+struct _Image_t {
+  std::u16string FileName;
+  std::u16string Location;
+  UNICHAR Title[30] = {};
+  int FileSize = 0;
+  UNICHAR Format[10] = {};
+  int Xres = 0;
+  int Yres = 0;
+  int Quality = 0;
+  int Bitrate = 0;
+  UINT32 CreatedDate = 0;
+  UINT32 ModifiedDate = 0;
+  UINT16 ProtectionStatus = 0;
+  UINT8 Consumable = 0;
+};
+
 // List-by codes of the music library (the command codes of its list-by options).
 enum : UINT8 {
   ECMD_PMP_LIST_BY_ARTIST = 157,

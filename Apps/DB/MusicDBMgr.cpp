@@ -42,18 +42,16 @@ UINT16 GetFlag(const char* name, const char* column, UINT32 fileID, char* value)
 // their places.
 UINT16 RemoveTree(const UNICHAR* folder) {
   DbCall c(KDB_MUSIC, "RemoveAllFiles(1)");
-  char* match = FolderMatch("Location", folder);
+  const std::string match = FolderMatch("Location", folder);
   UINT16 rc = c.Begin();
   if (rc == 0) {
-    rc = c.Update("DELETE FROM MusicPlaylist WHERE FileID IN (SELECT FileID FROM MusicFiles WHERE %s)", match);
+    rc = c.Update("DELETE FROM MusicPlaylist WHERE FileID IN (SELECT FileID FROM MusicFiles WHERE %s)", match.c_str());
     if (rc == 0) {
       c.Name("RemoveAllFiles(2)");
-      rc = c.Update("DELETE FROM MusicFiles WHERE %s", match);
+      rc = c.Update("DELETE FROM MusicFiles WHERE %s", match.c_str());
     }
     rc = c.End(rc);
   }
-  FSDB_MemoryPtr p = match;
-  FSDB_FreeMemoryPtr(&p);
   return rc;
 }
 
@@ -147,13 +145,11 @@ UINT16 MusicDB::RemovedToMusicDB(const UNICHAR* name, const UNICHAR* location) {
 
 UINT16 MusicDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
-  char* match = FolderMatch("Location", folder.c_str());
+  const std::string match = FolderMatch("Location", folder.c_str());
   DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
   const UINT16 rc =
-      c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match);
+      c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match.c_str());
   *pResult = c.Take();
-  FSDB_MemoryPtr p = match;
-  FSDB_FreeMemoryPtr(&p);
   return rc;
 }
 
