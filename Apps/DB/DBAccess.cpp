@@ -117,6 +117,18 @@ void DbCall::Str(int col, UNICHAR* out, size_t cap) const {
   CopyBounded(out, cap, text.c_str());
 }
 
+std::string Format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  char* sql = nullptr;
+  FSDB_vvmprintf(&sql, fmt, ap);
+  va_end(ap);
+  std::string text = sql == nullptr ? "" : sql;
+  FSDB_MemoryPtr p = sql;
+  FSDB_FreeMemoryPtr(&p);
+  return text;
+}
+
 size_t WideLen(const UNICHAR* text) {
   size_t n = 0;
   while (text != nullptr && text[n] != 0) ++n;
@@ -178,13 +190,8 @@ std::string FolderUtf8(const UNICHAR* folder) {
 std::string FolderMatch(const char* column, const UNICHAR* folder) {
   std::u16string f(folder == nullptr ? u"" : folder);
   if (f.empty() || f.back() != u'/') f += u'/';
-  char* sql = nullptr;
   // substr() counts characters, as the wide folder does (one unit, one character).
-  FSDB_vmprintf(&sql, "upper(substr(%s,1,%d))=upper('%W')", column, static_cast<int>(f.size()), f.c_str());
-  std::string text = sql == nullptr ? "0" : sql;
-  FSDB_MemoryPtr p = sql;
-  FSDB_FreeMemoryPtr(&p);
-  return text;
+  return Format("upper(substr(%s,1,%d))=upper('%W')", column, static_cast<int>(f.size()), f.c_str());
 }
 
 UINT16 SetByte(UINT32 mask, const char* name, const char* fmt, int value) {

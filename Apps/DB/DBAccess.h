@@ -75,6 +75,9 @@ class DbCall {
   char* sql_ = nullptr;
 };
 
+// A formatted SQL text as a string (the engine's memory freed).
+std::string Format(const char* fmt, ...);
+
 // Wide texts and UTF-8.
 std::string WideToUtf8(const UNICHAR* text);
 std::u16string Utf8ToWide(const char* text);

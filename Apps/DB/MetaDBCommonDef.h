@@ -90,6 +90,37 @@ struct _Image_t {
   UINT8 Consumable = 0;
 };
 
+// Bits of VNIFiles.BTVisible; each is set and cleared on its own.
+typedef enum : UINT8 {
+  EBTVisible = 1,
+  EWallpaper = 2,
+  ECallImage = 4,
+} MultiSelection;
+
+// A picture's or clip's details for the album, camera and camcorder.
+typedef struct _AlbumDetail {
+  UNICHAR FileName[256];
+  UNICHAR Location[256];
+  UNICHAR Title[30];
+  UINT32 Size;
+  UINT16 Type;
+  UNICHAR Format[10];
+  UINT16 ResolutionX;
+  UINT16 ResolutionY;
+  UINT32 Duration;
+  UINT32 CreatedDate;
+  UINT8 Locked;
+  UINT8 BluetoothVisibility;
+} AlbumDetail;
+
+// List-by codes of the album.
+enum : UINT8 {
+  ECMD_ALBUM_LIST_BY_DATE = 182,
+  ECMD_ALBUM_LIST_BY_TYPE = 183,
+  ECMD_ALBUM_LIST_BY_NAME = 184,
+  ECMD_ALBUM_LIST_BY_FOLDERS = 185,
+};
+
 // List-by codes of the music library (the command codes of its list-by options).
 enum : UINT8 {
   ECMD_PMP_LIST_BY_ARTIST = 157,

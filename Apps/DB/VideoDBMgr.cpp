@@ -1,5 +1,8 @@
 #include "Apps/DB/VideoDBMgr.h"
 
+#include <cstdio>
+
+#include "Apps/DB/MusicDBMgr.h"
 #include "Apps/DB/PlaylistDB.h"
 #include "Apps/DB/VniRows.h"
 
@@ -9,6 +12,16 @@ const PlaylistKind kVideoPlaylists = {
     "VideoPlaylist", "VideoPlaylistName", "VNIFiles",
     "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0",
     "FileName, Location, BTVisible&1, Locked, DoNotPlay", KDB_VIDEO};
+
+const char kVideos[] = "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0";
+const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
+
+// The sort column of a list-by code; the music-only and unknown codes give the file name.
+const char* VideoColumn(UINT8 code) {
+  if (code == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB) code = ECMD_PMP_LIST_BY_PLAY_COUNT;
+  if (code < ECMD_PMP_LIST_BY_FILENAME || code > ECMD_PMP_LAST_PLAYED_DATE) code = ECMD_PMP_LIST_BY_FILENAME;
+  return MusicListColumn(code);
+}
 
 PlaylistDB Playlists() { return PlaylistDB(kVideoPlaylists); }
 
@@ -98,4 +111,129 @@ UINT16 VideoDB::ResetPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
 }
 UINT16 VideoDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
   return Playlists().ResetAllPlayCountORLastPlayTime(id, mode);
+}
+
+UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
+  const char* column = VideoColumn(searchMode);
+  const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT   ? "AND PlayCount > 0"
+                        : searchMode == ECMD_PMP_LAST_PLAYED_DATE ? "AND LastPlayedDate > 0"
+                                                                  : "";
+  const bool descending = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT || searchMode == ECMD_PMP_LAST_PLAYED_DATE ||
+                          searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB;
+  char limitText[32] = {};
+  if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
+  DbCall c(KDB_VIDEO, "GetFileListAll");
+  const UINT16 rc = c.Query(
+      "SELECT FileID, FileName, Location, BTVisible&%d, Locked, Title, PlayCount, DoNotPlay FROM VNIFiles WHERE %s %s "
+      "%s ORDER BY %s COLLATE fsdb_cmp %s, Filename COLLATE fsdb_cmp ASC %s",
+      EBTVisible, kVideos, history, tflash != 0 ? kNoCardAnd : "", column, descending ? "DESC" : "ASC", limitText);
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash) {
+  const char* column = VideoColumn(searchMode);
+  DbCall c(KDB_VIDEO, "GetFileList");
+  const UINT16 rc = c.Query("SELECT %s FROM VNIFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
+                            kVideos, tflash != 0 ? kNoCardAnd : "", column, column);
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash) {
+  DbCall c(KDB_VIDEO, "GetFileListBy");
+  const UINT16 rc = c.Query(
+      "SELECT FileID, FileName, Location, BTVisible&%d, Locked, DoNotPlay FROM VNIFiles WHERE %s AND %s='%W' %s ORDER "
+      "BY Filename COLLATE fsdb_cmp",
+      EBTVisible, kVideos, VideoColumn(searchMode), value, tflash != 0 ? kNoCardAnd : "");
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format) {
+  DbCall c(KDB_VIDEO, "GetFileListByFormat");
+  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles WHERE Format='%W'", format);
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::GetMTPFileListAll(FSDB_ResultSet** pResult) {
+  DbCall c(KDB_VIDEO, "GetMTPFileListAll");
+  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles");
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
+  const std::u16string folder = u"/" + Utf8ToWide(rootpath);
+  const std::string match = FolderMatch("Location", folder.c_str());
+  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
+  const UINT16 rc = c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM VNIFiles WHERE %s ORDER BY Filename",
+                            match.c_str());
+  *pResult = c.Take();
+  return rc;
+}
+
+UINT16 VideoDB::SetFileBTVisible(UINT32 id, char v) {
+  return vni::SetBit(KDB_VIDEO, "SetFileBTVisible", id, EBTVisible, v);
+}
+UINT16 VideoDB::GetFileBTVisible(UINT32 id, char* v) {
+  return vni::GetBit(KDB_VIDEO, "GetFileBTVisible", id, EBTVisible, v);
+}
+UINT16 VideoDB::SetFileLock(UINT32 id, char v) { return vni::SetColumn(KDB_VIDEO, "SetFileLock", "Locked", id, v); }
+UINT16 VideoDB::GetFileLock(UINT32 id, char* v) { return vni::GetColumn(KDB_VIDEO, "GetFileLock", "Locked", id, v); }
+UINT16 VideoDB::SetDoNotPlay(UINT32 id, char v) {
+  return vni::SetColumn(KDB_VIDEO, "SetDoNotPlay", "DoNotPlay", id, v);
+}
+UINT16 VideoDB::GetDoNotPlay(UINT32 id, char* v) {
+  return vni::GetColumn(KDB_VIDEO, "GetDoNotPlay", "DoNotPlay", id, v);
+}
+UINT16 VideoDB::SetProtectionStatus(UINT32 id, UINT16 v) {
+  return vni::SetColumn(KDB_VIDEO, "SetProtectionStatus", "ProtectionStatus", id, v);
+}
+UINT16 VideoDB::SetConsumable(UINT32 id, UINT16 v) {
+  return vni::SetColumn(KDB_VIDEO, "SetConsumable", "Consumable", id, v);
+}
+
+UINT16 VideoDB::SetTitle(UINT32 fileID, const UNICHAR* title) {
+  DbCall c(KDB_VIDEO, "SetTitle");
+  return c.Update("UPDATE VNIFiles SET Title='%W' WHERE FileID=%d", title, fileID);
+}
+
+UINT16 VideoDB::SetMTPMeta(UINT32 fileID, const UNICHAR* title, const UNICHAR* fileName) {
+  DbCall c(KDB_VIDEO, "SetMTPMeta");
+  return c.Update("UPDATE VNIFiles SET Title='%W', Filename='%W' WHERE FileID=%d", title, fileName, fileID);
+}
+
+UINT16 VideoDB::GetFileIDByName(const std::u16string& fileName, const std::u16string& location, UINT32* fileID) {
+  return vni::IdByName(KDB_VIDEO, "Type=0 AND", fileName.c_str(), location.c_str(), fileID);
+}
+
+UINT16 VideoDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
+  d->Clear();
+  DbCall c(KDB_VIDEO, "GetFileDetail");
+  const UINT16 rc = c.Query(
+      "SELECT FileName, Location, Title, Format, FileSize, Duration, BTVisible, CreatedDate, Locked FROM VNIFiles "
+      "WHERE FileID=%d",
+      fileID);
+  if (rc == 0 && c.Next()) {
+    UNICHAR text[1024] = {};
+    c.Str(0, text, 1024);
+    d->FileName = text;
+    text[0] = 0;
+    c.Str(1, text, 1024);
+    d->Location = text;
+    c.Str(2, d->Title, 50);
+    c.Str(3, d->Format, 16);
+    c.U32(4, &d->FileSize);
+    c.Str(5, d->Duration, 20);
+    UINT8 visible = 0;
+    c.U8(6, &visible);
+    d->BTVisibility = visible;
+    UINT32 created = 0;
+    c.U32(7, &created);
+    d->CreatedDate = created;
+    c.I8(8, &d->Locked);
+  }
+  return rc;
 }

@@ -38,6 +38,29 @@ class VideoDB {
                          UNICHAR* playlistName);
   UINT16 ResetPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
   UINT16 ResetAllPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
+
+  // Lists of clips of the video formats; an unknown list-by code gives the file-name order.
+  UINT16 GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash);
+  UINT16 GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash);
+  UINT16 GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash);
+  UINT16 GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format);
+  UINT16 GetMTPFileListAll(FSDB_ResultSet** pResult);
+  UINT16 GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath);
+
+  // Flags and details.
+  UINT16 SetFileBTVisible(UINT32 fileID, char visible);
+  UINT16 GetFileBTVisible(UINT32 fileID, char* visible);
+  UINT16 SetFileLock(UINT32 fileID, char locked);
+  UINT16 GetFileLock(UINT32 fileID, char* locked);
+  UINT16 SetDoNotPlay(UINT32 fileID, char doNotPlay);
+  UINT16 GetDoNotPlay(UINT32 fileID, char* doNotPlay);
+  UINT16 SetTitle(UINT32 fileID, const UNICHAR* title);
+  UINT16 SetMTPMeta(UINT32 fileID, const UNICHAR* title, const UNICHAR* fileName);
+  UINT16 SetProtectionStatus(UINT32 fileID, UINT16 protectionStatus);
+  UINT16 SetConsumable(UINT32 fileID, UINT16 consumable);
+  // Clips only.
+  UINT16 GetFileIDByName(const std::u16string& fileName, const std::u16string& location, UINT32* fileID);
+  UINT16 GetFileDetail(UINT32 fileID, TagDetail* pData);
 };
 
 // Year x 100 + month of a packed FAT date and time.

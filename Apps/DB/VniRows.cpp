@@ -91,4 +91,69 @@ UINT16 RenameFolder(FSDB_Fsdb db, const FSDB_CHAR* newLocation, const FSDB_CHAR*
   return c.Update("UPDATE VNIFiles SET Location='%q' WHERE Location='%q'", newLocation, location);
 }
 
+UINT16 SetBit(UINT32 mask, const char* op, UINT32 fileID, UINT8 bit, char on) {
+  DbCall c(mask, op);
+  return on == 1 ? c.Update("UPDATE VNIFiles SET BTVisible=BTVisible|%d WHERE FileID=%d", bit, fileID)
+                 : c.Update("UPDATE VNIFiles SET BTVisible=BTVisible&(~%d) WHERE FileID=%d", bit, fileID);
+}
+
+UINT16 GetBit(UINT32 mask, const char* op, UINT32 fileID, UINT8 bit, char* value) {
+  DbCall c(mask, op);
+  const UINT16 rc = c.Query("SELECT BTVisible&%d FROM VNIFiles WHERE FileID=%d", bit, fileID);
+  if (rc == 0 && c.Next()) {
+    UINT8 v = 0;
+    c.U8(0, &v);
+    *value = static_cast<char>(v);
+  }
+  return rc;
+}
+
+UINT16 SetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, int value) {
+  DbCall c(mask, op);
+  return c.Update("UPDATE VNIFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+}
+
+UINT16 GetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, char* value) {
+  DbCall c(mask, op);
+  const UINT16 rc = c.Query("SELECT %s FROM VNIFiles WHERE FileID=%d", column, fileID);
+  if (rc == 0 && c.Next()) {
+    INT8 v = 0;
+    c.I8(0, &v);
+    *value = static_cast<char>(v);
+  }
+  return rc;
+}
+
+UINT16 Detail(UINT32 mask, const std::string& where, AlbumDetail* d) {
+  *d = AlbumDetail{};
+  DbCall c(mask, "GetFileDetail");
+  const UINT16 rc = c.Query(
+      "SELECT FileName, Location, Title, FileSize, Type, Format, Xres, Yres, Duration, CreatedDate, Locked, "
+      "BTVisible&%d FROM VNIFiles WHERE %s",
+      EBTVisible, where.c_str());
+  if (rc == 0 && c.Next()) {
+    c.Str(0, d->FileName, 256);
+    c.Str(1, d->Location, 256);
+    c.Str(2, d->Title, 30);
+    c.U32(3, &d->Size);
+    c.U16(4, &d->Type);
+    c.Str(5, d->Format, 10);
+    c.U16(6, &d->ResolutionX);
+    c.U16(7, &d->ResolutionY);
+    c.U32(8, &d->Duration);
+    c.U32(9, &d->CreatedDate);
+    c.U8(10, &d->Locked);
+    c.U8(11, &d->BluetoothVisibility);
+  }
+  return rc;
+}
+
+UINT16 IdByName(UINT32 mask, const char* only, const UNICHAR* name, const UNICHAR* location, UINT32* fileID) {
+  DbCall c(mask, "GetFileIDByName");
+  const UINT16 rc =
+      c.Query("SELECT FileID FROM VNIFiles WHERE %s FileName='%W' AND Location='%W'", only, name, location);
+  if (rc == 0 && c.Next()) c.U32(0, fileID);
+  return rc;
+}
+
 }  // namespace vni

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <string>
+
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 
@@ -19,5 +21,15 @@ UINT16 RemoveTree(const UNICHAR* folder, const char* type, bool playlists, bool 
 UINT16 RemoveNotUpdated(UINT8 isInternalMemory);
 UINT16 Rename(const UNICHAR* oldName, const UNICHAR* oldLocation, const UNICHAR* newName, const UNICHAR* newLocation);
 UINT16 RenameFolder(FSDB_Fsdb db, const FSDB_CHAR* newLocation, const FSDB_CHAR* location);
+
+// One bit of BTVisible: set when `on` is 1, else cleared; read as 0 or the mask.
+UINT16 SetBit(UINT32 mask, const char* op, UINT32 fileID, UINT8 bit, char on);
+UINT16 GetBit(UINT32 mask, const char* op, UINT32 fileID, UINT8 bit, char* value);
+UINT16 SetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, int value);
+UINT16 GetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, char* value);
+// The detail record of a row chosen by `where` (already formatted); cleared first.
+UINT16 Detail(UINT32 mask, const std::string& where, AlbumDetail* d);
+// FileID of a row of that folder and name; `only` narrows it ("Type=0 AND", "APPID=1 AND").
+UINT16 IdByName(UINT32 mask, const char* only, const UNICHAR* name, const UNICHAR* location, UINT32* fileID);
 
 }  // namespace vni
