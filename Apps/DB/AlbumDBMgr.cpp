@@ -27,9 +27,12 @@ struct AlbumOrder {
 
 AlbumOrder OrderOf(UINT8 code, bool categoryList) {
   switch (code) {
-    case ECMD_ALBUM_LIST_BY_TYPE: return {"Type", "ASC", ", Format ASC, Filename COLLATE fsdb_cmp ASC"};
-    case ECMD_ALBUM_LIST_BY_NAME: return {"FileName COLLATE fsdb_cmp", "ASC", ", Filename COLLATE fsdb_cmp ASC"};
-    case ECMD_ALBUM_LIST_BY_FOLDERS: return {"Location COLLATE fsdb_cmp", "ASC", ", Filename COLLATE fsdb_cmp ASC"};
+    case ECMD_ALBUM_LIST_BY_TYPE:
+      return {"Type", "ASC", ", Format ASC, Filename COLLATE fsdb_cmp ASC"};
+    case ECMD_ALBUM_LIST_BY_NAME:
+      return {"FileName COLLATE fsdb_cmp", "ASC", ", Filename COLLATE fsdb_cmp ASC"};
+    case ECMD_ALBUM_LIST_BY_FOLDERS:
+      return {"Location COLLATE fsdb_cmp", "ASC", ", Filename COLLATE fsdb_cmp ASC"};
     default:
       return {"CreatedDate", "DESC",
               categoryList ? ", Filename COLLATE fsdb_cmp ASC" : ", Filename COLLATE fsdb_cmp DESC"};
@@ -183,8 +186,7 @@ UINT16 AlbumDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT3
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
   return AlbumList("GetFileListAll", pResult, "SELECT %s FROM VNIFiles WHERE APPID=%d %s ORDER BY %s %s %s %s",
-                   kAlbumColumns, APPID_ALBUM, tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties,
-                   limitText);
+                   kAlbumColumns, APPID_ALBUM, tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties, limitText);
 }
 
 UINT16 AlbumDB::GetFileListNameByDate(FSDB_ResultSet** pResult, UINT8 tflash) {
@@ -232,8 +234,9 @@ UINT16 AlbumDB::GetFileListVideo(FSDB_ResultSet** pResult, UINT8 tflash) {
 }
 
 UINT16 AlbumDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListBTVisibleOn", pResult, "SELECT FileName, Location FROM VNIFiles WHERE (BTVisible&%d)=%d %s",
-                   EBTVisible, EBTVisible, tflash != 0 ? kNoCardAnd : "");
+  return AlbumList("GetFileListBTVisibleOn", pResult,
+                   "SELECT FileName, Location FROM VNIFiles WHERE (BTVisible&%d)=%d %s", EBTVisible, EBTVisible,
+                   tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::SetFileBTVisibleToMultiField(UINT32 id, char v) {

@@ -129,6 +129,26 @@ std::string Format(const char* fmt, ...) {
   return text;
 }
 
+void ReadTagDetail(const DbCall& c, TagDetail* d) {
+  UNICHAR text[1024] = {};
+  c.Str(0, text, 1024);
+  d->FileName = text;
+  text[0] = 0;
+  c.Str(1, text, 1024);
+  d->Location = text;
+  c.Str(2, d->Title, 50);
+  c.Str(3, d->Format, 16);
+  c.U32(4, &d->FileSize);
+  c.Str(5, d->Duration, 20);
+  UINT8 visible = 0;
+  c.U8(6, &visible);
+  d->BTVisibility = visible;
+  UINT32 created = 0;
+  c.U32(7, &created);
+  d->CreatedDate = created;
+  c.I8(8, &d->Locked);
+}
+
 size_t WideLen(const UNICHAR* text) {
   size_t n = 0;
   while (text != nullptr && text[n] != 0) ++n;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Apps/DB/MetaDBCommonDef.h"
 #include "FSDB/port/fsdb.h"
 #include "base/base/types.h"
 
@@ -77,6 +78,10 @@ class DbCall {
 
 // A formatted SQL text as a string (the engine's memory freed).
 std::string Format(const char* fmt, ...);
+
+// The current row's FileName, Location, Title, Format, FileSize, Duration (as its decimal text),
+// BTVisible, CreatedDate and Locked, in columns 0 to 8, into a detail record.
+void ReadTagDetail(const DbCall& c, TagDetail* d);
 
 // Wide texts and UTF-8.
 std::string WideToUtf8(const UNICHAR* text);

@@ -86,7 +86,8 @@ UINT16 FMDB::DeleteDBByLocation(const UNICHAR* folder, FSDB_ResultSet** result) 
   if (rc == 0) {
     c.Name("DeleteDBByLocation(1-4)");
     rc = c.Query(
-        "SELECT 1, FileID FROM MusicFiles WHERE %s UNION SELECT 2, FileID FROM VNIFiles WHERE %s UNION SELECT 3, FileID "
+        "SELECT 1, FileID FROM MusicFiles WHERE %s UNION SELECT 2, FileID FROM VNIFiles WHERE %s UNION SELECT 3, "
+        "FileID "
         "FROM FileViewerFiles WHERE %s",
         match.c_str(), match.c_str(), match.c_str());
   }

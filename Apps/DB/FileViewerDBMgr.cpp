@@ -121,7 +121,8 @@ UINT16 FileViewerDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const F
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
   DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM FileViewerFiles WHERE %s ORDER BY Filename", match.c_str());
+  const UINT16 rc =
+      c.Query("SELECT FileID, FileName, Location FROM FileViewerFiles WHERE %s ORDER BY Filename", match.c_str());
   *pResult = c.Take();
   return rc;
 }

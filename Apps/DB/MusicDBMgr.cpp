@@ -8,8 +8,12 @@ namespace {
 
 const char kMusicFormats[] = "Format IN ('MP3', 'AAC', 'M4A', 'WMA', 'OGG')";
 
-const PlaylistKind kMusicPlaylists = {"MusicPlaylist", "MusicPlaylistName", "MusicFiles", kMusicFormats,
-                                      "FileName, Location, BTVisible, Locked, DoNotPlay", KDB_MUSIC};
+const PlaylistKind kMusicPlaylists = {"MusicPlaylist",
+                                      "MusicPlaylistName",
+                                      "MusicFiles",
+                                      kMusicFormats,
+                                      "FileName, Location, BTVisible, Locked, DoNotPlay",
+                                      KDB_MUSIC};
 
 PlaylistDB Playlists() { return PlaylistDB(kMusicPlaylists); }
 
@@ -58,8 +62,8 @@ UINT16 RemoveTree(const UNICHAR* folder) {
 }  // namespace
 
 const char* MusicListColumn(UINT8 searchMode) {
-  static const char* const kColumns[] = {"Artist", "Album", "Genre", "Filename", "Title", "PlayCount",
-                                         "LastPlayedDate"};
+  static const char* const kColumns[] = {"Artist", "Album",     "Genre",         "Filename",
+                                         "Title",  "PlayCount", "LastPlayedDate"};
   if (searchMode < ECMD_PMP_LIST_BY_ARTIST || searchMode > ECMD_PMP_LAST_PLAYED_DATE) return nullptr;
   return kColumns[searchMode - ECMD_PMP_LIST_BY_ARTIST];
 }
@@ -80,8 +84,8 @@ UINT16 MusicDB::UpdateOrAddFile(Music_t* d) {
     const UINT16 rc = c.Update(
         "UPDATE MusicFiles SET Title='%W', Artist='%W', Album='%W', Genre='%W',AlbumImageSize=%d, Format='%W', "
         "FileSize=%d, Duration=%d,CreatedDate=%d, Updated=1 WHERE FileName='%W' AND Location='%W'",
-        d->Title, d->Artist, d->Album, d->Genre, d->AlbumImageSize, d->Format, d->FileSize, d->Duration,
-        d->CreatedDate, d->FileName, d->Location);
+        d->Title, d->Artist, d->Album, d->Genre, d->AlbumImageSize, d->Format, d->FileSize, d->Duration, d->CreatedDate,
+        d->FileName, d->Location);
     if (rc != 0) return rc;
     changed = c.Changed();
   }
@@ -130,7 +134,8 @@ UINT16 MusicDB::RemoveNotUpdatedFiles(UINT8 isInternalMemory) {
   DbCall c(KDB_MUSIC, "RemoveNotUpdatedFiles(1)");
   UINT16 rc = c.Begin();
   if (rc != 0) return rc;
-  rc = c.Update("DELETE FROM MusicFiles WHERE Updated=0 AND UPPER(Location) LIKE '/%q/%%'", DriveWord(isInternalMemory));
+  rc =
+      c.Update("DELETE FROM MusicFiles WHERE Updated=0 AND UPPER(Location) LIKE '/%q/%%'", DriveWord(isInternalMemory));
   if (rc == 0) {
     c.Name("RemoveNotUpdatedFiles(2)");
     rc = c.Update("UPDATE MusicFiles SET Updated=0 WHERE UPPER(Location) LIKE '/%q/%%'", DriveWord(isInternalMemory));
@@ -147,8 +152,8 @@ UINT16 MusicDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_C
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
   DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc =
-      c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match.c_str());
+  const UINT16 rc = c.Query(
+      "SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match.c_str());
   *pResult = c.Take();
   return rc;
 }
@@ -202,11 +207,11 @@ UINT16 MusicDB::GetAlbumImageSize(UINT32 fileID, UINT32* imageSize) {
   return rc;
 }
 
-UINT16 MusicDB::GetAlbumInfoToMusicDB(const UNICHAR* fileName, const UNICHAR* location, UNICHAR* album,
-                                      UNICHAR* artist, UINT32* imageSize) {
+UINT16 MusicDB::GetAlbumInfoToMusicDB(const UNICHAR* fileName, const UNICHAR* location, UNICHAR* album, UNICHAR* artist,
+                                      UINT32* imageSize) {
   DbCall c(KDB_MUSIC, "GetAlbumInfoToMusicDB");
-  const UINT16 rc = c.Query("SELECT Album, Artist, AlbumImageSize FROM MusicFiles WHERE FileName='%W' AND Location='%W'",
-                            fileName, location);
+  const UINT16 rc = c.Query(
+      "SELECT Album, Artist, AlbumImageSize FROM MusicFiles WHERE FileName='%W' AND Location='%W'", fileName, location);
   if (rc == 0 && c.Next()) {
     c.Str(0, album, 30);
     c.Str(1, artist, 30);
@@ -228,23 +233,7 @@ UINT16 MusicDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
       "ProtectionStatus, Consumable FROM MusicFiles WHERE FileID=%d",
       fileID);
   if (rc == 0 && c.Next()) {
-    UNICHAR path[1024] = {};
-    c.Str(0, path, 1024);
-    d->FileName = path;
-    path[0] = 0;
-    c.Str(1, path, 1024);
-    d->Location = path;
-    c.Str(2, d->Title, 50);
-    c.Str(3, d->Format, 16);
-    c.U32(4, &d->FileSize);
-    c.Str(5, d->Duration, 20);
-    UINT8 visible = 0;
-    c.U8(6, &visible);
-    d->BTVisibility = visible;
-    UINT32 created = 0;
-    c.U32(7, &created);
-    d->CreatedDate = created;
-    c.I8(8, &d->Locked);
+    ReadTagDetail(c, d);
     c.U16(9, &d->ProtectionStatus);
     c.I8(10, &d->Consumable);
   }
@@ -273,11 +262,10 @@ UINT16 MusicDB::GetFileListByPlaylist(FSDB_ResultSet** r, const UNICHAR* n) {
 }
 
 UINT16 MusicDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
-  const UINT8 code =
-      searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB ? UINT8{ECMD_PMP_LIST_BY_PLAY_COUNT} : searchMode;
+  const UINT8 code = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB ? UINT8{ECMD_PMP_LIST_BY_PLAY_COUNT} : searchMode;
   const char* column = MusicListColumn(code);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
-  const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT   ? "AND PlayCount > 0"
+  const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT ? "AND PlayCount > 0"
                         : searchMode == ECMD_PMP_LAST_PLAYED_DATE ? "AND LastPlayedDate > 0"
                                                                   : "";
   const bool descending = code == ECMD_PMP_LIST_BY_PLAY_COUNT || code == ECMD_PMP_LAST_PLAYED_DATE;
@@ -296,8 +284,8 @@ UINT16 MusicDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tf
   const char* column = MusicListColumn(searchMode);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
   DbCall c(KDB_MUSIC, "GetFileList");
-  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp",
-                            column, kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
+  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
+                            kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
   *pResult = c.Take();
   return rc;
 }
@@ -307,7 +295,8 @@ UINT16 MusicDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const 
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
   DbCall c(KDB_MUSIC, "GetFileListBy");
   const UINT16 rc = c.Query(
-      "SELECT FileID, FileName, Location, BTVisible, Locked, DoNotPlay FROM MusicFiles WHERE %s AND %s='%W' %s ORDER BY "
+      "SELECT FileID, FileName, Location, BTVisible, Locked, DoNotPlay FROM MusicFiles WHERE %s AND %s='%W' %s ORDER "
+      "BY "
       "Filename COLLATE fsdb_cmp",
       kMusicFormats, column, value, tflash != 0 ? kNoCardAnd : "");
   *pResult = c.Take();

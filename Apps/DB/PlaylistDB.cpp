@@ -116,8 +116,8 @@ UINT16 PlaylistDB::GetPlaylist(FSDB_ResultSet** result) {
 
 UINT16 PlaylistDB::GetPlaylistNameExceptThisFile(FSDB_ResultSet** result, UINT32 fileID) {
   DbCall c(k_.mask, "GetPlaylistName");
-  const UINT16 rc = c.Query("SELECT ListName FROM %s WHERE PLID NOT IN (SELECT PLID From %s WHERE FileID=%d)",
-                            k_.names, k_.members, fileID);
+  const UINT16 rc = c.Query("SELECT ListName FROM %s WHERE PLID NOT IN (SELECT PLID From %s WHERE FileID=%d)", k_.names,
+                            k_.members, fileID);
   *result = c.Take();
   return rc;
 }

@@ -40,8 +40,8 @@ class PlaylistDB {
   // The last-played record: play counted, the record's FileID and PLID stored (a playlist of 1
   // or more by its name), in one transaction.
   UINT16 UpdatePlayInfo(const char* setting, UINT32 fileID, INT32 playlistID, const UNICHAR* name);
-  UINT16 GetLastPlayInfo(const char* setting, UINT32* fileID, UNICHAR* fileName, UNICHAR* location,
-                         INT32* playlistID, UNICHAR* playlistName);
+  UINT16 GetLastPlayInfo(const char* setting, UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
+                         UNICHAR* playlistName);
   // 162 empties the play count, 163 the last-played time, of one file / of every file but one.
   UINT16 ResetPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
   UINT16 ResetAllPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);

@@ -38,12 +38,8 @@ UINT16 MusicSettingDB::SetVisualization(UINT8 v) {
 UINT16 MusicSettingDB::GetVisualization(UINT8* v) {
   return GetByte(KDB_MUSIC, "GetVisualization", "SELECT Visual FROM MusicSetting", v);
 }
-UINT16 MusicSettingDB::SetSkin(UINT8 v) {
-  return SetByte(KDB_MUSIC, "SetSkin", "UPDATE MusicSetting SET Skin=%d", v);
-}
-UINT16 MusicSettingDB::GetSkin(UINT8* v) {
-  return GetByte(KDB_MUSIC, "GetSkin", "SELECT Skin FROM MusicSetting", v);
-}
+UINT16 MusicSettingDB::SetSkin(UINT8 v) { return SetByte(KDB_MUSIC, "SetSkin", "UPDATE MusicSetting SET Skin=%d", v); }
+UINT16 MusicSettingDB::GetSkin(UINT8* v) { return GetByte(KDB_MUSIC, "GetSkin", "SELECT Skin FROM MusicSetting", v); }
 UINT16 MusicSettingDB::SetAlbumart(UINT8 v) {
   return SetByte(KDB_MUSIC, "SetAlbumart", "UPDATE MusicSetting SET AlbumArt=%d", v);
 }
@@ -146,24 +142,16 @@ UINT16 CameraSettingDB::SetDefaultStorage(UINT8 v) {
 UINT16 CameraSettingDB::GetDefaultStorage(UINT8* v) {
   return GetByte(KDB_CAMERA, "GetDefaultStorage", "SELECT Storage FROM CameraSetting", v);
 }
-UINT16 CameraOptionDB::SetSize(UINT8 v) {
-  return SetByte(KDB_CAMERA, "SetSize", "UPDATE CameraOption SET Size=%d", v);
-}
-UINT16 CameraOptionDB::GetSize(UINT8* v) {
-  return GetByte(KDB_CAMERA, "GetSize", "SELECT Size FROM CameraOption", v);
-}
+UINT16 CameraOptionDB::SetSize(UINT8 v) { return SetByte(KDB_CAMERA, "SetSize", "UPDATE CameraOption SET Size=%d", v); }
+UINT16 CameraOptionDB::GetSize(UINT8* v) { return GetByte(KDB_CAMERA, "GetSize", "SELECT Size FROM CameraOption", v); }
 UINT16 CameraOptionDB::SetDisplay(UINT8 v) {
   return SetByte(KDB_CAMERA, "SetDisplay", "UPDATE CameraOption SET Display=%d", v);
 }
 UINT16 CameraOptionDB::GetDisplay(UINT8* v) {
   return GetByte(KDB_CAMERA, "GetDisplay", "SELECT Display FROM CameraOption", v);
 }
-UINT16 CameraOptionDB::SetISO(UINT8 v) {
-  return SetByte(KDB_CAMERA, "SetISO", "UPDATE CameraOption SET ISO=%d", v);
-}
-UINT16 CameraOptionDB::GetISO(UINT8* v) {
-  return GetByte(KDB_CAMERA, "GetISO", "SELECT ISO FROM CameraOption", v);
-}
+UINT16 CameraOptionDB::SetISO(UINT8 v) { return SetByte(KDB_CAMERA, "SetISO", "UPDATE CameraOption SET ISO=%d", v); }
+UINT16 CameraOptionDB::GetISO(UINT8* v) { return GetByte(KDB_CAMERA, "GetISO", "SELECT ISO FROM CameraOption", v); }
 UINT16 CameraOptionDB::SetWhiteBalance(UINT8 v) {
   return SetByte(KDB_CAMERA, "SetWhiteBalance", "UPDATE CameraOption SET WB=%d", v);
 }
@@ -295,7 +283,7 @@ UINT16 MusicSettingDB::GetSettings(CMusicSettings* s) {
   DbCall c(KDB_MUSIC, "GetOptions");
   const UINT16 rc = c.Query("SELECT EQ, Repeat, Volume, Shuffle, MOverrides, Visual, Skin, AlbumArt FROM MusicSetting");
   if (rc == 0 && c.Next()) {
-    UINT8* fields[] = {&s->mEqualizerType, &s->mRepeatMode,    &s->mVolume, &s->mShuffle,
+    UINT8* fields[] = {&s->mEqualizerType,  &s->mRepeatMode,    &s->mVolume, &s->mShuffle,
                        &s->mMusicOverrider, &s->mVisualization, &s->mSkin,   &s->mAlbumart};
     for (int i = 0; i < 8; ++i) c.U8(i, fields[i]);
   }
@@ -454,8 +442,8 @@ UINT16 AlbumOptionDB::GetOptions(CAlbumOptionInfo* o) {
 
 UINT16 FileViewerSettingDB::SetSettings(CEbookSettings* s) {
   DbCall c(KDB_SETTING, "SetSettings");
-  return c.Update("UPDATE FileViewerSetting SET Panning=%d, Reflow=%d, MapOn=%d, Controller=%d", s->Panning,
-                  s->Reflow, s->MapOn, s->Controller);
+  return c.Update("UPDATE FileViewerSetting SET Panning=%d, Reflow=%d, MapOn=%d, Controller=%d", s->Panning, s->Reflow,
+                  s->MapOn, s->Controller);
 }
 
 UINT16 FileViewerSettingDB::GetSettings(CEbookSettings* s) {
@@ -470,8 +458,8 @@ UINT16 FileViewerSettingDB::GetSettings(CEbookSettings* s) {
 
 UINT16 FileViewerSettingDB::SetLastOpenedFile(const UNICHAR* path, UINT8 agentType) {
   DbCall c(KDB_SETTING, "SetLastOpenedFile");
-  return c.Update("UPDATE FileViewerSetting SET LastOpenedFullPathName='%W', AgentType=%d", path == nullptr ? u"" : path,
-                  agentType);
+  return c.Update("UPDATE FileViewerSetting SET LastOpenedFullPathName='%W', AgentType=%d",
+                  path == nullptr ? u"" : path, agentType);
 }
 
 UINT16 FileViewerSettingDB::GetLastOpenedFile(UNICHAR* path, UINT8* agentType) {

@@ -8,10 +8,12 @@
 
 namespace {
 
-const PlaylistKind kVideoPlaylists = {
-    "VideoPlaylist", "VideoPlaylistName", "VNIFiles",
-    "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0",
-    "FileName, Location, BTVisible&1, Locked, DoNotPlay", KDB_VIDEO};
+const PlaylistKind kVideoPlaylists = {"VideoPlaylist",
+                                      "VideoPlaylistName",
+                                      "VNIFiles",
+                                      "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0",
+                                      "FileName, Location, BTVisible&1, Locked, DoNotPlay",
+                                      KDB_VIDEO};
 
 const char kVideos[] = "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0";
 const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
@@ -55,9 +57,7 @@ UINT16 VideoDB::RemoveFile(UINT32 fileID) {
   return c.End(rc);
 }
 
-UINT16 VideoDB::DeleteVideoDBByLocation(FSDB_Fsdb* db, UINT32 fileID) {
-  return DeleteClip(*db, fileID);
-}
+UINT16 VideoDB::DeleteVideoDBByLocation(FSDB_Fsdb* db, UINT32 fileID) { return DeleteClip(*db, fileID); }
 
 UINT16 VideoDB::RemovedToVideoDB(const UNICHAR* name, const UNICHAR* location) {
   return vni::RemoveByName("RemovedToVideoDB", name, location);
@@ -115,7 +115,7 @@ UINT16 VideoDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
 
 UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
   const char* column = VideoColumn(searchMode);
-  const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT   ? "AND PlayCount > 0"
+  const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT ? "AND PlayCount > 0"
                         : searchMode == ECMD_PMP_LAST_PLAYED_DATE ? "AND LastPlayedDate > 0"
                                                                   : "";
   const bool descending = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT || searchMode == ECMD_PMP_LAST_PLAYED_DATE ||
@@ -217,23 +217,7 @@ UINT16 VideoDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
       "WHERE FileID=%d",
       fileID);
   if (rc == 0 && c.Next()) {
-    UNICHAR text[1024] = {};
-    c.Str(0, text, 1024);
-    d->FileName = text;
-    text[0] = 0;
-    c.Str(1, text, 1024);
-    d->Location = text;
-    c.Str(2, d->Title, 50);
-    c.Str(3, d->Format, 16);
-    c.U32(4, &d->FileSize);
-    c.Str(5, d->Duration, 20);
-    UINT8 visible = 0;
-    c.U8(6, &visible);
-    d->BTVisibility = visible;
-    UINT32 created = 0;
-    c.U32(7, &created);
-    d->CreatedDate = created;
-    c.I8(8, &d->Locked);
+    ReadTagDetail(c, d);
   }
   return rc;
 }

@@ -7,7 +7,8 @@ namespace vni {
 UINT16 InsertVideo(APPID_TYPE owner, Video_t* d, UINT8 updated) {
   DbCall c(KDB_VIDEO, "AddFile");
   return c.Update(
-      "INSERT INTO VNIFiles VALUES(NULL, %d, '%W', '%W', '%W', %d, '%W', 0, 0, 0, 0, %d, %d, 0, %d, %d, %d, %d, %d, 0, 0, "
+      "INSERT INTO VNIFiles VALUES(NULL, %d, '%W', '%W', '%W', %d, '%W', 0, 0, 0, 0, %d, %d, 0, %d, %d, %d, %d, %d, 0, "
+      "0, "
       "%d, %d, %d)",
       owner, d->FileName, d->Location, d->Title, d->FileSize, d->Format, d->Xres, d->Yres, d->Bitrate, d->Duration,
       d->CreatedDate, CreatedYYYYMM(d->CreatedDate), d->ModifiedDate, d->ProtectionStatus, d->Consumable, updated);
@@ -16,7 +17,8 @@ UINT16 InsertVideo(APPID_TYPE owner, Video_t* d, UINT8 updated) {
 UINT16 InsertImage(APPID_TYPE owner, _Image_t* d, UINT8 updated) {
   DbCall c(KDB_ALBUM, "AddImageFile");
   return c.Update(
-      "INSERT INTO VNIFiles VALUES(NULL, %d, '%W', '%W', '%W', %d, '%W', 1, 0, 0, 0, %d, %d, %d, %d, 0, %d, %d, %d, 0, 0, "
+      "INSERT INTO VNIFiles VALUES(NULL, %d, '%W', '%W', '%W', %d, '%W', 1, 0, 0, 0, %d, %d, %d, %d, 0, %d, %d, %d, 0, "
+      "0, "
       "%d, %d, %d)",
       owner, d->FileName.c_str(), d->Location.c_str(), d->Title, d->FileSize, d->Format, d->Xres, d->Yres, d->Quality,
       d->Bitrate, d->CreatedDate, CreatedYYYYMM(d->CreatedDate), d->ModifiedDate, d->ProtectionStatus, d->Consumable,
@@ -55,10 +57,12 @@ UINT16 RemoveTree(const UNICHAR* folder, const char* type, bool playlists, bool 
   UINT16 rc = c.Begin();
   if (rc == 0) {
     if (playlists) {
-      rc = c.Update("DELETE FROM VideoPlaylist WHERE FileID IN (SELECT FileID FROM VNIFiles WHERE %s %s)", type, match.c_str());
+      rc = c.Update("DELETE FROM VideoPlaylist WHERE FileID IN (SELECT FileID FROM VNIFiles WHERE %s %s)", type,
+                    match.c_str());
     }
     if (rc == 0 && categories) {
-      rc = c.Update("DELETE FROM AlbumCategory WHERE FileID IN (SELECT FileID FROM VNIFiles WHERE %s %s)", type, match.c_str());
+      rc = c.Update("DELETE FROM AlbumCategory WHERE FileID IN (SELECT FileID FROM VNIFiles WHERE %s %s)", type,
+                    match.c_str());
     }
     if (rc == 0) rc = c.Update("DELETE FROM VNIFiles WHERE %s %s", type, match.c_str());
     rc = c.End(rc);

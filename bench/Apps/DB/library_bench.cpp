@@ -7,6 +7,7 @@
 // Counters: music_rows_per_s, pictures_rows_per_s, and per list "<code>_ms" (phone) with
 // "host_<code>_ms".
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -18,22 +19,13 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDB.h"
 #include "Apps/DB/MusicDBMgr.h"
 #include "FSDB/core/fsdb_core.h"
 #include "FSDB/port/fsdb.h"
-#include "FSDB/port/fsdb_task.h"
-#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
-#include "base/base/platform.h"
-#include "base/base/task_entries.h"
-#include "image_device.h"
-#include "memory_drive.h"
-#include "platform/nucleus/machine.h"
-#include "platform/nucleus/nucleus.h"
+#include "db_task_run.h"
 
 namespace {
 
@@ -92,8 +84,9 @@ struct List {
 
 std::vector<List> Lists() {
   std::vector<List> lists;
-  const std::string songs = "SELECT FileID, FileName, Location, BTVisible, Locked, Title, PlayCount, DoNotPlay, Album "
-                            "FROM MusicFiles WHERE Format IN ('MP3', 'AAC', 'M4A', 'WMA', 'OGG') ";
+  const std::string songs =
+      "SELECT FileID, FileName, Location, BTVisible, Locked, Title, PlayCount, DoNotPlay, Album "
+      "FROM MusicFiles WHERE Format IN ('MP3', 'AAC', 'M4A', 'WMA', 'OGG') ";
   for (UINT8 code : {157, 158, 159, 160, 161, 162, 163, 165}) {
     const std::string column = MusicListColumn(code == 165 ? 162 : code);
     const std::string filter = code == 162 ? "AND PlayCount > 0 " : code == 163 ? "AND LastPlayedDate > 0 " : "";
@@ -104,13 +97,13 @@ std::vector<List> Lists() {
   }
   for (UINT8 code : {157, 158, 159}) {
     const std::string column = MusicListColumn(code);
-    lists.push_back({"groups_" + std::to_string(code),
-                     [code](FSDB_ResultSet** rs) { return MusicDB().GetFileList(rs, code, 0); },
-                     "SELECT " + column + " FROM MusicFiles GROUP BY " + column + " ORDER BY " + column +
-                         " COLLATE fsdb_cmp"});
+    lists.push_back(
+        {"groups_" + std::to_string(code), [code](FSDB_ResultSet** rs) { return MusicDB().GetFileList(rs, code, 0); },
+         "SELECT " + column + " FROM MusicFiles GROUP BY " + column + " ORDER BY " + column + " COLLATE fsdb_cmp"});
   }
-  const std::string pictures = "SELECT FileID, FileName, Location, Title, BTVisible&1, Locked, PlayCount, DoNotPlay, "
-                               "Type FROM VNIFiles WHERE APPID=4 ORDER BY ";
+  const std::string pictures =
+      "SELECT FileID, FileName, Location, Title, BTVisible&1, Locked, PlayCount, DoNotPlay, "
+      "Type FROM VNIFiles WHERE APPID=4 ORDER BY ";
   const char* const kAlbumOrders[] = {"CreatedDate DESC, Filename COLLATE fsdb_cmp DESC",
                                       "Type ASC, Format ASC, Filename COLLATE fsdb_cmp ASC",
                                       "FileName COLLATE fsdb_cmp ASC", "Location COLLATE fsdb_cmp ASC, FileName ASC"};
@@ -132,19 +125,12 @@ struct Figures {
   std::string note;
 };
 
-fsdbtest::MemoryDrive* g_drive = nullptr;
-qnv5test::ImageDevice* g_flash = nullptr;
 Figures g_phone;
-NU_TASK g_bench, g_fsdb;
-std::vector<uint8_t> g_bench_stack(262144), g_fsdb_stack(65536);
-std::vector<UNSIGNED> g_query_words, g_result_words;
 
 void Bench(UNSIGNED, VOID*) {
   Figures& f = g_phone;
   FSDB_Fsdb db = nullptr;
-  if (qnv5_init() != 0 || qnv5_pdev_reg(&g_flash->op(), QNV5_TRUE, QNV5_TRUE) < 0 ||
-      qnv5_unicode_init_code_page(u"/dev/mmc") != 0 || qnv5_pdev_reg(&g_drive->op(), QNV5_TRUE, QNV5_TRUE) < 0 ||
-      qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr) != 0) {
+  if (!dbbench::Mount()) {
     f.note = "the /c/ drive could not be mounted";
   } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0) {
     f.note = "the database could not be started";
@@ -183,26 +169,6 @@ void Bench(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
-void PhoneRun() {
-  machine::start({}, [] {
-    for (auto [id, words] : {std::pair{Q_FSDB_QUERY, &g_query_words}, {Q_FSDB_RESULT, &g_result_words}}) {
-      QUEINFO* q = GetQueueInfoPtr(id);
-      words->assign(q->queue_size, 0);
-      q->queue = NU_QUEUE{};
-      NU_Create_Queue(&q->queue, q->qname, words->data(), q->queue_size, q->message_type, q->message_size,
-                      q->suspend_type);
-    }
-    g_fsdb = NU_TASK{};
-    NU_Create_Task(&g_fsdb, const_cast<CHAR*>("T_FSDB"), FSDBMain, 0, nullptr, g_fsdb_stack.data(),
-                   static_cast<UNSIGNED>(g_fsdb_stack.size()), 120, 10, NU_PREEMPT, NU_START);
-    g_bench = NU_TASK{};
-    NU_Create_Task(&g_bench, const_cast<CHAR*>("BENCH"), Bench, 0, nullptr, g_bench_stack.data(),
-                   static_cast<UNSIGNED>(g_bench_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-  });
-  machine::run_until(3600 * sim::kSecond);
-  machine::shutdown();
-}
-
 // The host's SQLite reading the same lists.
 std::vector<double> HostLists(const std::string& path) {
   std::vector<double> ms;
@@ -233,22 +199,12 @@ void BM_LibraryFillAndLists(benchmark::State& state) {
   std::vector<double> host;
   for (auto _ : state) {
     const std::string flash = folder + "/flash.img";
-    const std::string images = "truncate -s 64M " + image + " && mkfs.fat -F 16 -s 16 " + image +
-                               " >/dev/null && truncate -s " +
-                               std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " +
-                               flash + " && dd status=none conv=notrunc bs=512 seek=" +
-                               std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA " of=" + flash;
-    if (std::system(images.c_str()) != 0) {
+    if (!dbbench::MakeImages(image, flash)) {
       state.SkipWithError("the /c/ image could not be made");
       break;
     }
-    std::ifstream in(image, std::ios::binary);
-    fsdbtest::MemoryDrive drive(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    g_drive = &drive;
-    qnv5test::ImageDevice flash_device(flash, u"/dev/mmc", 0x19A00000 / 512, 1);
-    g_flash = &flash_device;
     g_phone = Figures{};
-    PhoneRun();
+    dbbench::Run(image, flash, Bench, 262144);
     // The same rows on the host, through the host's library on a host file.
     const std::string hostDb = folder + "/host.db";
     sqlite3* db = nullptr;

@@ -29,8 +29,9 @@ void Fill(const std::vector<std::string>& folders) {
 
 // The folders left in each table, sorted, as "table:folder" lines.
 std::string Folders() {
-  return Q("SELECT 'M:' || Location FROM MusicFiles UNION ALL SELECT 'V' || APPID || ':' || Location FROM VNIFiles "
-           "UNION ALL SELECT 'D:' || Location FROM FileViewerFiles ORDER BY 1");
+  return Q(
+      "SELECT 'M:' || Location FROM MusicFiles UNION ALL SELECT 'V' || APPID || ':' || Location FROM VNIFiles "
+      "UNION ALL SELECT 'D:' || Location FROM FileViewerFiles ORDER BY 1");
 }
 
 std::string Lines(const std::vector<std::string>& folders, bool camera = true) {
@@ -45,8 +46,8 @@ std::string Lines(const std::vector<std::string>& folders, bool camera = true) {
   return out;
 }
 
-const std::vector<std::string> kNeighbours = {"/a/Music2/", "/a/Mus_c/", "/a/Mus%c/", "/a/Musi/", "/b/Music/",
-                                              "/a/Other/Music/"};
+const std::vector<std::string> kNeighbours = {"/a/Music2/", "/a/Mus_c/", "/a/Mus%c/",
+                                              "/a/Musi/",   "/b/Music/", "/a/Other/Music/"};
 
 TEST_F(TablesTest, DeletingAFolderTakesItAndItsSubfoldersOnlyFromEveryTable) {
   RunTables([] {
@@ -99,8 +100,11 @@ TEST_F(TablesTest, AFailureInAnyTableLeavesTheWholeLibraryAsItWas) {
     const char* table;
     const char* event;
   };
-  const Case kCases[] = {{"FileViewerFiles", "DELETE"}, {"VNIFiles", "DELETE"}, {"MusicPlaylist", "UPDATE"},
-                         {"FileViewerFiles", "UPDATE"}, {"VNIFiles", "UPDATE"}};
+  const Case kCases[] = {{"FileViewerFiles", "DELETE"},
+                         {"VNIFiles", "DELETE"},
+                         {"MusicPlaylist", "UPDATE"},
+                         {"FileViewerFiles", "UPDATE"},
+                         {"VNIFiles", "UPDATE"}};
   for (const Case& k : kCases) {
     SCOPED_TRACE(std::string(k.table) + " " + k.event);
     card_.reset();

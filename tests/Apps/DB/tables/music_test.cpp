@@ -10,15 +10,9 @@ namespace {
 
 using namespace tablestest;
 
-template <size_t N>
-void Put(UNICHAR (&field)[N], const std::u16string& text) {
-  size_t i = 0;
-  for (; i < text.size() && i + 1 < N; ++i) field[i] = text[i];
-  field[i] = 0;
-}
-
-Music_t Song(const std::u16string& name, const std::u16string& folder = u"/a/Music/", const std::u16string& title = u"T",
-             const std::u16string& artist = u"A", const std::u16string& album = u"L", const std::u16string& format = u"MP3") {
+Music_t Song(const std::u16string& name, const std::u16string& folder = u"/a/Music/",
+             const std::u16string& title = u"T", const std::u16string& artist = u"A",
+             const std::u16string& album = u"L", const std::u16string& format = u"MP3") {
   Music_t m{};
   Put(m.FileName, name);
   Put(m.Location, folder);
@@ -51,8 +45,10 @@ std::vector<std::string> Members(const std::u16string& list) {
 }
 
 std::string Places(const std::string& list) {
-  return Q("SELECT f.FileName, p.PLorder FROM MusicPlaylist p, MusicFiles f, MusicPlaylistName n WHERE p.FileID=f.FileID "
-           "AND p.PLID=n.PLID AND n.ListName='" + list + "' ORDER BY p.PLorder");
+  return Q(
+      "SELECT f.FileName, p.PLorder FROM MusicPlaylist p, MusicFiles f, MusicPlaylistName n WHERE p.FileID=f.FileID "
+      "AND p.PLID=n.PLID AND n.ListName='" +
+      list + "' ORDER BY p.PLorder");
 }
 
 TEST_F(TablesTest, PlaylistAppendMoveAndRemoveKeepPlacesWithoutGaps) {
@@ -136,7 +132,8 @@ TEST_F(TablesTest, RemovingASongClosesItsGapInEveryPlaylistOrChangesNothing) {
     EXPECT_EQ(Q("SELECT count(*) FROM MusicFiles"), "4\n");
 
     // The memberships' DELETE fails: the song's row and every place stay as they were.
-    const std::string before = Q("SELECT * FROM MusicPlaylist ORDER BY PLID, PLorder") + Q("SELECT count(*) FROM MusicFiles");
+    const std::string before =
+        Q("SELECT * FROM MusicPlaylist ORDER BY PLID, PLorder") + Q("SELECT count(*) FROM MusicFiles");
     Break("MusicPlaylist", "DELETE");
     EXPECT_NE(db.RemoveFile(ids[1]), 0);
     EXPECT_EQ(Q("SELECT * FROM MusicPlaylist ORDER BY PLID, PLorder") + Q("SELECT count(*) FROM MusicFiles"), before);
@@ -247,7 +244,8 @@ TEST_F(TablesTest, EveryListOrderHoldsItsRowsAndAnUnknownCodeGivesTheFileNameOrd
         {255, 0, 0, {"A.mp3", "b.mp3", "c.ogg", "e.aac"}},
     };
     for (const Case& c : kCases) {
-      SCOPED_TRACE(std::to_string(c.code) + " limit " + std::to_string(c.limit) + " tflash " + std::to_string(c.tflash));
+      SCOPED_TRACE(std::to_string(c.code) + " limit " + std::to_string(c.limit) + " tflash " +
+                   std::to_string(c.tflash));
       FSDB_ResultSet* rs = nullptr;
       EXPECT_EQ(db.GetFileListAll(&rs, c.code, c.limit, c.tflash), 0);
       EXPECT_EQ(Walk(rs, {1}), c.names);

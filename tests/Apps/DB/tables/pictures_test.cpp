@@ -11,20 +11,14 @@ namespace {
 
 using namespace tablestest;
 
-template <size_t N>
-void Put(UNICHAR (&field)[N], const std::u16string& text) {
-  size_t i = 0;
-  for (; i < text.size() && i + 1 < N; ++i) field[i] = text[i];
-  field[i] = 0;
-}
-
 // A FAT date and time: years since 1980 in bits 25-31, month in 21-24, day in 16-20.
 UINT32 FatDate(int year, int month, int day, int minute = 0) {
   return (static_cast<UINT32>(year - 1980) << 25) | (static_cast<UINT32>(month) << 21) |
          (static_cast<UINT32>(day) << 16) | static_cast<UINT32>(minute << 5);
 }
 
-Video_t Clip(const std::u16string& name, const std::u16string& folder = u"/a/Video/", const std::u16string& format = u"MP4") {
+Video_t Clip(const std::u16string& name, const std::u16string& folder = u"/a/Video/",
+             const std::u16string& format = u"MP4") {
   Video_t v{};
   Put(v.FileName, name);
   Put(v.Location, folder);
@@ -93,8 +87,10 @@ TEST_F(TablesTest, CreatedMonthIsTheFatDatesYearAndMonth) {
     UINT32 created;
     UINT32 yyyymm;
   };
-  const Case kCases[] = {{FatDate(1980, 1, 1), 198001u},  {FatDate(2007, 3, 15, 59), 200703u},
-                         {FatDate(2107, 12, 31), 210712u}, {0u, 198000u},
+  const Case kCases[] = {{FatDate(1980, 1, 1), 198001u},
+                         {FatDate(2007, 3, 15, 59), 200703u},
+                         {FatDate(2107, 12, 31), 210712u},
+                         {0u, 198000u},
                          {0xFFFFFFFFu, 210715u}};
   for (const Case& c : kCases) EXPECT_EQ(CreatedYYYYMM(c.created), c.yyyymm) << c.created;
   RunTables([] {
@@ -201,10 +197,10 @@ TEST_F(TablesTest, AFailedInsertKeepsTheLibraryItsPlaylistsAndCategories) {
 TEST_F(TablesTest, CategoriesHoldFilesOnceAndListThemInTheChosenOrder) {
   RunTables([] {
     AlbumDB album;
-    for (const auto& [name, date, folder] : std::vector<std::tuple<std::u16string, UINT32, std::u16string>>{
-             {u"b.jpg", FatDate(2007, 5, 2), u"/a/P/"},
-             {u"a.jpg", FatDate(2007, 5, 2), u"/a/P/"},
-             {u"c.jpg", FatDate(2007, 3, 1), u"/b/P/"}}) {
+    for (const auto& [name, date, folder] :
+         std::vector<std::tuple<std::u16string, UINT32, std::u16string>>{{u"b.jpg", FatDate(2007, 5, 2), u"/a/P/"},
+                                                                         {u"a.jpg", FatDate(2007, 5, 2), u"/a/P/"},
+                                                                         {u"c.jpg", FatDate(2007, 3, 1), u"/b/P/"}}) {
       _Image_t p = Picture(name, date, folder);
       album.AddImageFile(&p, 0);
     }

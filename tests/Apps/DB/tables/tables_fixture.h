@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base/types.h"
-
 #include "Apps/DB/MetaDB.h"
+#include "base/base/types.h"
 #include "fsdb_fixture.h"
 
 namespace tablestest {
@@ -39,7 +38,14 @@ inline std::string Text(const Rows& rows) {
 
 inline std::string Q(const std::string& sql) { return Text(Sql(sql)); }
 
-// A wide name into a fixed field of 30 characters.
+// A wide text into a fixed field, cut to it with its terminator.
+template <size_t N>
+void Put(UNICHAR (&field)[N], const std::u16string& text) {
+  size_t i = 0;
+  for (; i < text.size() && i + 1 < N; ++i) field[i] = text[i];
+  field[i] = 0;
+}
+
 inline void CopyName(UNICHAR* field, const std::u16string& name) {
   size_t i = 0;
   for (; i < name.size() && i < 29; ++i) field[i] = name[i];
