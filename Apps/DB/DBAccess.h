@@ -17,8 +17,8 @@ enum : UINT32 {
   KDB_FOLDER = 0x1,
   KDB_LISTBY = 0x20,
   KDB_CAMERA = 0x8,
-  KDB_VIDEO = 0x40,
-  KDB_ALBUM = 0x80,
+  KDB_VIDEO = 0x20,  // the video player's and the album's tables share one bit
+  KDB_ALBUM = 0x20,
   KDB_MUSIC = 0x1000,
   KDB_SETTING = 0x200000,
 };

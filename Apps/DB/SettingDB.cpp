@@ -47,10 +47,10 @@ UINT16 MusicSettingDB::GetAlbumart(UINT8* v) {
   return GetByte(KDB_MUSIC, "GetAlbumart", "SELECT AlbumArt FROM MusicSetting", v);
 }
 UINT16 MusicSettingDB::SetListBy(UINT8 v) {
-  return SetByte(KDB_MUSIC, "SetListBy", "UPDATE MusicSetting SET ListBy=%d", v);
+  return SetByte(KDB_LISTBY, "SetListBy", "UPDATE MusicSetting SET ListBy=%d", v);
 }
 UINT16 MusicSettingDB::GetListBy(UINT8* v) {
-  return GetByte(KDB_MUSIC, "GetListBy", "SELECT ListBy FROM MusicSetting", v);
+  return GetByte(KDB_LISTBY, "GetListBy", "SELECT ListBy FROM MusicSetting", v);
 }
 UINT16 VideoSettingDB::SetRepeatMode(UINT8 v) {
   return SetByte(KDB_LISTBY, "SetRepeatMode", "UPDATE VideoSetting SET RepeatMode=%d", v);
