@@ -1,12 +1,6 @@
-// STAND-IN, replaced by the application tables and the data manager. Delete fsdb.h and
-// fsdb.cpp when they merge.
+// STAND-IN, replaced by the data manager. Delete fsdb.h and fsdb.cpp when it merges.
 
 #pragma once
-
-class MetaDB {
- public:
-  static void Prepare();  // creates missing tables with their default rows
-};
 
 // Starts the data manager task "DB Insert".
 void Application_Initialize_DBInsert();

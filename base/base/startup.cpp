@@ -37,6 +37,7 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "FSDB/port/fsdb.h"
+#include "Apps/DB/MetaDB.h"
 #include "pending/fsdb.h"
 #include "pending/grafix.h"
 #include "pending/music.h"

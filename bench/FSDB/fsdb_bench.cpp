@@ -19,14 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FSDB/port/fsdb.h"
-#include "FSDB/port/fsdb_task.h"
-#include "base/base/platform.h"
-#include "base/base/task_entries.h"
-#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
-#include "image_device.h"
-#include "memory_drive.h"
-#include "platform/nucleus/machine.h"
-#include "platform/nucleus/nucleus.h"
+#include "db_task_run.h"
 
 namespace {
 
@@ -88,12 +81,7 @@ Rates HostRun(const std::string& path) {
 
 // ---- The phone's database task on a /c/ drive ----
 
-fsdbtest::MemoryDrive* g_drive = nullptr;
-qnv5test::ImageDevice* g_flash = nullptr;  // only its code-page area, for the names
 Rates g_phone;
-NU_TASK g_bench, g_fsdb;
-std::vector<uint8_t> g_bench_stack(65536), g_fsdb_stack(65536);
-std::vector<UNSIGNED> g_query_words, g_result_words;
 
 FSDB_UINT16 Update(FSDB_Fsdb db, const std::string& sql) {
   FSDB_Statement* stmt = nullptr;
@@ -108,9 +96,7 @@ FSDB_UINT16 Update(FSDB_Fsdb db, const std::string& sql) {
 void Bench(UNSIGNED, VOID*) {
   Rates& r = g_phone;
   FSDB_Fsdb db = nullptr;
-  if (qnv5_init() != 0 || qnv5_pdev_reg(&g_flash->op(), QNV5_TRUE, QNV5_TRUE) < 0 ||
-      qnv5_unicode_init_code_page(u"/dev/mmc") != 0 || qnv5_pdev_reg(&g_drive->op(), QNV5_TRUE, QNV5_TRUE) < 0 ||
-      qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr) != 0) {
+  if (!dbbench::Mount()) {
     r.note = "the /c/ drive could not be mounted";
   } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0 || Update(db, kCreate) != 0 ||
              Update(db, std::string(kCreate).replace(13, 10, "MusicRows")) != 0) {
@@ -133,26 +119,6 @@ void Bench(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
-void PhoneRun() {
-  machine::start({}, [] {
-    for (auto [id, words] : {std::pair{Q_FSDB_QUERY, &g_query_words}, {Q_FSDB_RESULT, &g_result_words}}) {
-      QUEINFO* q = GetQueueInfoPtr(id);
-      words->assign(q->queue_size, 0);
-      q->queue = NU_QUEUE{};
-      NU_Create_Queue(&q->queue, q->qname, words->data(), q->queue_size, q->message_type, q->message_size,
-                      q->suspend_type);
-    }
-    g_fsdb = NU_TASK{};
-    NU_Create_Task(&g_fsdb, const_cast<CHAR*>("T_FSDB"), FSDBMain, 0, nullptr, g_fsdb_stack.data(),
-                   static_cast<UNSIGNED>(g_fsdb_stack.size()), 120, 10, NU_PREEMPT, NU_START);
-    g_bench = NU_TASK{};
-    NU_Create_Task(&g_bench, const_cast<CHAR*>("BENCH"), Bench, 0, nullptr, g_bench_stack.data(),
-                   static_cast<UNSIGNED>(g_bench_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-  });
-  machine::run_until(3600 * sim::kSecond);
-  machine::shutdown();
-}
-
 void BM_MusicRowsPhoneVsHost(benchmark::State& state) {
   char dir[] = "/tmp/fsdb-bench-XXXXXX";
   if (!mkdtemp(dir)) {
@@ -165,22 +131,12 @@ void BM_MusicRowsPhoneVsHost(benchmark::State& state) {
   for (auto _ : state) {
     host = HostRun(folder + "/host.db");
     const std::string flash = folder + "/flash.img";
-    const std::string images = "truncate -s 64M " + image + " && mkfs.fat -F 16 -s 16 " + image +
-                               " >/dev/null && truncate -s " +
-                               std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) + " " +
-                               flash + " && dd status=none conv=notrunc bs=512 seek=" +
-                               std::to_string(QNV5_CP_AREA_START) + " if=" QNV5_CODEPAGE_AREA " of=" + flash;
-    if (std::system(images.c_str()) != 0) {
+    if (!dbbench::MakeImages(image, flash)) {
       state.SkipWithError("the /c/ image could not be made");
       break;
     }
-    std::ifstream in(image, std::ios::binary);
-    fsdbtest::MemoryDrive drive(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    g_drive = &drive;
-    qnv5test::ImageDevice flash_device(flash, u"/dev/mmc", 0x19A00000 / 512, 1);
-    g_flash = &flash_device;
     g_phone = Rates{};
-    PhoneRun();
+    dbbench::Run(image, flash, Bench);
   }
   std::filesystem::remove_all(folder);
   if (!host.note.empty() || !g_phone.note.empty()) {

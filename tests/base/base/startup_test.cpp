@@ -164,7 +164,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       Created("T_LCDC"),
       Created("T_WATCH_C"),
       Created("T_FSDB"),
-      "[PENDING] MetaDB::Prepare",
       Created("T_MPEBUFF"),
       Created("T_MUSICEN"),
       "[PENDING] InitMusicEngine",
