@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -26,6 +29,13 @@ class CDirectory {
 
   std::u16string m_CurDir;
 };
+
+// Copies a file in 1 MiB steps onto the target, opened for writing (an existing target is
+// written over from its start, not truncated). `size` hears the source's size once both are
+// open or not, `step` each step's bytes. False when either could not be opened.
+bool CopyFileInSteps(const std::u16string& from, const std::u16string& to,
+                     const std::function<void(off_t)>& size,
+                     const std::function<void(INT32)>& step);
 
 class CPNQnv5 : public CParserNode {
  public:

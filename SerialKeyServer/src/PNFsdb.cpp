@@ -8,10 +8,10 @@
 
 #include "FSDB/port/fsdb_at.h"
 #include "QNV5/API/qnv5.h"
+#include "SerialKeyServer/inc/PNQnv5.h"
 
 namespace {
 
-constexpr UINT32 kCopyChunk = 1u << 20;
 constexpr size_t kPathLimit = 256;
 constexpr size_t kBackupPath = 128;
 
@@ -124,26 +124,14 @@ void BackUp(const std::string& from, const std::string& to) {
 }  // namespace
 
 void FSDB_FileCopy(const char* from, const char* to) {
-  std::unique_ptr<UINT8[]> buffer(new UINT8[kCopyChunk]);
-  const t_int32 in = qnv5_open(Widen(from).c_str(), 0);
-  const t_int32 out = qnv5_open(Widen(to).c_str(), O_CREAT | O_RDWR);
-  off_t size = in >= 0 ? qnv5_lseek(in, 0, SEEK_END) : 0;
-  if (in >= 0) qnv5_lseek(in, 0, SEEK_SET);
-  uprint("[FSDB]FSDB_FileCopy : FromFileSize: %d\r\n", static_cast<int>(size));
-  if (in < 0 || out < 0) {
+  const bool copied = CopyFileInSteps(
+      Widen(from), Widen(to),
+      [](off_t size) { uprint("[FSDB]FSDB_FileCopy : FromFileSize: %d\r\n", static_cast<int>(size)); },
+      [](t_int32) {});
+  if (!copied) {
     uprint("[FSDB]FSDB_FileCopy : File Open Error\r\n");
-    if (in >= 0) qnv5_close(in);
-    if (out >= 0) qnv5_close(out);
     return;
   }
-  while (size > 0) {
-    const t_int32 got = qnv5_read(in, buffer.get(), kCopyChunk);
-    if (got < 1) break;
-    qnv5_write(out, buffer.get(), static_cast<t_uint32>(got));
-    size -= got;
-  }
-  qnv5_close(in);
-  qnv5_close(out);
   uprint("[FSDB]FSDB_FileCopy From:%s ---> To: %s\r\n", from, to);
 }
 

@@ -488,29 +488,41 @@ void CPNQnv5::OnCopy(const std::u16string& source, const std::u16string& target)
   for (const std::u16string& from : files) {
     CDirectory::PrintFileName(from);
     const std::u16string dest = into_folder ? to + CDirectory::GetFName(from) : to;
-    const t_int32 out = qnv5_open(dest.c_str(), kOpenWrite);
-    const t_int32 in = qnv5_open(from.c_str(), kOpenRead);
-    std::unique_ptr<UINT8[]> buffer(new UINT8[kCopyChunk]);
-    off_t size = in >= 0 ? qnv5_lseek(in, 0, SEEK_END) : 0;
-    if (in >= 0) qnv5_lseek(in, 0, SEEK_SET);
-    SHELL_PRINT("[qnv5] size=%d\r\n", static_cast<int>(size));
-    if (in < 0 || out < 0) {
+    const bool copied = CopyFileInSteps(
+        from, dest, [](off_t size) { SHELL_PRINT("[qnv5] size=%d\r\n", static_cast<int>(size)); },
+        [](t_int32 got) { SHELL_PRINT("[qnv5] copy %dbyte\r\n", static_cast<int>(got)); });
+    if (!copied) {
       SHELL_PRINT("[qnv5] File open error!\r\n");
-      if (in >= 0) qnv5_close(in);
-      if (out >= 0) qnv5_close(out);
       break;
     }
-    while (size > 0) {
-      const t_int32 got = qnv5_read(in, buffer.get(), kCopyChunk);
-      if (got <= 0) break;
-      qnv5_write(out, buffer.get(), static_cast<t_uint32>(got));
-      SHELL_PRINT("[qnv5] copy %dbyte\r\n", static_cast<int>(got));
-      size -= got;
-    }
-    qnv5_close(in);
-    qnv5_close(out);
   }
   SHELL_PRINT("[qnv5] OnCopy--\r\n");
+}
+
+bool CopyFileInSteps(const std::u16string& from, const std::u16string& to,
+                     const std::function<void(off_t)>& size_heard,
+                     const std::function<void(INT32)>& step) {
+  const t_int32 out = qnv5_open(to.c_str(), kOpenWrite);
+  const t_int32 in = qnv5_open(from.c_str(), kOpenRead);
+  std::unique_ptr<UINT8[]> buffer(new UINT8[kCopyChunk]);
+  off_t size = in >= 0 ? qnv5_lseek(in, 0, SEEK_END) : 0;
+  if (in >= 0) qnv5_lseek(in, 0, SEEK_SET);
+  size_heard(size);
+  if (in < 0 || out < 0) {
+    if (in >= 0) qnv5_close(in);
+    if (out >= 0) qnv5_close(out);
+    return false;
+  }
+  while (size > 0) {
+    const t_int32 got = qnv5_read(in, buffer.get(), kCopyChunk);
+    if (got <= 0) break;
+    qnv5_write(out, buffer.get(), static_cast<t_uint32>(got));
+    step(got);
+    size -= got;
+  }
+  qnv5_close(in);
+  qnv5_close(out);
+  return true;
 }
 
 void CPNQnv5::OnDelete(const std::u16string& path) {
