@@ -16,10 +16,8 @@
 
 namespace {
 
-constexpr UINT32 OSD_BMPWINADH = OSD_REG_BASE + 13 * 2;
-constexpr UINT32 OSD_BMPWIN0ADL = OSD_REG_BASE + 14 * 2;
 constexpr UINT32 kWhiteScreenBytes = 320 * 240 * 2;
-constexpr UINT32 kSdramEnd = 0x04900000;  // the 64 MB of SDRAM from 0x00900000
+constexpr UINT32 kSdramEnd = DM320_SDRAM_BASE + 0x04000000;  // 64 MB of SDRAM
 
 void Send(UINT32 main, UINT8 sub, const void* data, UINT32 size, int line) {
   PublishMessage message;
@@ -68,8 +66,8 @@ void CPNLCD::Parser(wstrvector w) {
 
 void CPNLCD::OnBrightness(int level, int mA) {
   CBacklightManager::getInstance()->setExceptionState("SERIAL", true);
-  const UINT32 high = REG16(OSD_BMPWINADH) & 0x7F;  // window 0's high bits: the low byte
-  const UINT32 frame = ((high << 16) | REG16(OSD_BMPWIN0ADL)) * 32 + 0x900000;
+  const UINT32 high = g_osd_regs->bmpwinadh & 0x7F;  // window 0's high bits: the low byte
+  const UINT32 frame = ((high << 16) | g_osd_regs->bmpwin0adl) * 32 + DM320_SDRAM_BASE;
   if (frame + kWhiteScreenBytes <= kSdramEnd) {
     std::memset(U32_TO_PTR(void*, frame), 0xFF, kWhiteScreenBytes);
   }

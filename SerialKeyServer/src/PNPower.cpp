@@ -7,7 +7,9 @@
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "base/key.h"
 #include "base/platform.h"
+#include "drivers/GIO/gio.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/power/sleep_task.h"
@@ -15,12 +17,7 @@
 
 namespace {
 
-constexpr UINT32 CLKC_DIV0 = 0x3088A;
-constexpr UINT32 CLKC_DIV1 = 0x3088C;
-constexpr UINT32 CLKC_DIV2 = 0x3088E;
-constexpr UINT32 CLKC_DIV3 = 0x30890;
-constexpr UINT32 CLKC_MOD[3] = {0x30898, 0x3089A, 0x3089C};
-constexpr UINT32 GIO_BITSET1 = 0x3058E;
+constexpr UINT32 CLKC_MOD[3] = {CLKC_MOD0, CLKC_MOD1, CLKC_MOD2};
 
 void Common(const char* format, UINT32 value) {
   if (DBG_ON(KCOMMON)) sprintln(format, value);
@@ -66,7 +63,7 @@ void CPNPower::MENU_run(const std::u16string& sel) {
     Common("DATA_AP_ACTIVE ===> %d", active);
     ShowClockHz();
   } else if (sel == u"2") {
-    REG16(GIO_BITSET1) = static_cast<UINT16>(REG16(GIO_BITSET1) | 0x100);
+    REG16(DM320_GIO_BITSET1) = static_cast<UINT16>(REG16(DM320_GIO_BITSET1) | 0x100);
     ShowClockHz();
   } else if (sel == u"3" || sel == u"4") {
     CPowerManager::getInstance()->setPowerModeState(POWER_FULL, sel == u"3");
