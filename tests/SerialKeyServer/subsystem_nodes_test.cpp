@@ -268,6 +268,27 @@ TEST_F(SubsystemNodeTest, CardProtectionTvAndIpcCommandsAnswerOnThePort) {
   EXPECT_EQ(tv, 0);
 }
 
+TEST_F(SubsystemNodeTest, TheIpcNodesSocketConnectsOverTheWindowAndSendsTheSample) {
+  std::vector<modem::Message> sent;
+  const std::string out = Answer("ipct1", [&] {
+    // The system's link stays down: the node's own socket takes the window.
+    testsupport::TheModemLink().Start(false);
+    testsupport::ModemLink::Listen();
+    CSerialParser parser;
+    CPNIPC ipc;
+    parser.Bind(&ipc);
+    parser.Parser("ipct1");
+    parser.Parser("ipct2");
+    sent = testsupport::TheModemLink().Sent();
+  });
+  EXPECT_NE(out.find("[IPCT1] Connect OK!\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[IPCT2] Send OK!\r\n"), std::string::npos) << out;
+  // The modem side reads the 37 bytes as a record: the first five as its header.
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string sample = "0123456789abcdefghijklmnopqrstuvwxyz";
+  EXPECT_EQ(sent[0].payload, std::vector<uint8_t>(sample.begin() + 5, sample.end() + 1));
+}
+
 TEST_F(SubsystemNodeTest, KeyCommandsStoreOneToolkitEventEach) {
   struct Case {
     std::string line;
