@@ -152,7 +152,14 @@ TEST_F(CaptureNames, CountersAdvanceWrapAndStepBack) {
     ASSERT_EQ(Generate_File_Name(name, CAPTURE_MP4, base, kCard), 1);
     ASSERT_EQ(Generate_File_Name(name, CAPTURE_3GP, base, kCard), 1);
     EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(name)), u"V_0008.3gp");
+    // The JPEG writer puts the picture in the card's photo folder under the name given.
+    unsigned short photo[] = {u'P', u'.', u'j', u'p', u'g', 0};
+    UCHAR jpeg[] = {0xFF, 0xD8, 0xFF, 0xD9};
+    EXPECT_EQ(CI_WriteJPEG(photo, jpeg, sizeof jpeg, TRUE), 0);
+    unsigned short nowhere[] = {u'N', u'o', u'/', u'P', u'.', u'j', u'p', u'g', 0};
+    EXPECT_EQ(CI_WriteJPEG(nowhere, jpeg, sizeof jpeg, TRUE), 1);
   });
+  EXPECT_EQ(OnB("mtype ::/My\\ photos/P.jpg"), std::string("\xFF\xD8\xFF\xD9"));
   EXPECT_NE(OnC("mtype ::/videofile_count").find("0008"), std::string::npos);
   EXPECT_NE(OnB("mdir -b ::").find("My photos"), std::string::npos) << "the card's photo folder";
 }
