@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DBGUTL/debug.h"
 #include "base/types.h"
 
 // One command line as words of 16-bit characters, in line order.
@@ -46,3 +47,12 @@ UINT32 ReadNumber(const std::u16string& word, int base);
 UINT32 ReadNumber0x(const std::u16string& word);
 // An 8-bit copy; characters without an 8-bit form become '^'.
 std::string NarrowWord(const std::u16string& word);
+
+// The shell's own output: printed only while the debug mask has the serial bit.
+#define SHELL_PRINT(...)                       \
+  do {                                         \
+    if (DBG_ON(KSERIAL)) uprint(__VA_ARGS__);  \
+  } while (0)
+
+// The words from `first` on, each in 8-bit characters, joined by single blanks.
+std::string JoinWords(const wstrvector& words, size_t first);

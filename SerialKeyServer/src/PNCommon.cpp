@@ -23,11 +23,6 @@ UINT32 OldMask = DEFAULT_DEBUG_MASK;
 
 namespace {
 
-#define SHELL_PRINT(...)                       \
-  do {                                         \
-    if (DBG_ON(KSERIAL)) uprint(__VA_ARGS__);  \
-  } while (0)
-
 struct Flag {
   const char16_t* name;
   UINT32 bit;

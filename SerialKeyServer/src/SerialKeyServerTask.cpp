@@ -12,7 +12,17 @@
 #include "DBGUTL/dbg_port.h"
 #include "DBGUTL/debug.h"
 #include "SerialKeyServer/inc/PNCommon.h"
+#include "SerialKeyServer/inc/PNEventDispatcher.h"
+#include "SerialKeyServer/inc/PNFsdb.h"
+#include "SerialKeyServer/inc/PNIPC.h"
+#include "SerialKeyServer/inc/PNKey.h"
+#include "SerialKeyServer/inc/PNLcd.h"
+#include "SerialKeyServer/inc/PNMMC.h"
+#include "SerialKeyServer/inc/PNMMU.h"
 #include "SerialKeyServer/inc/PNMiniDebugger.h"
+#include "SerialKeyServer/inc/PNPower.h"
+#include "SerialKeyServer/inc/PNQnv5.h"
+#include "SerialKeyServer/inc/PNTVout.h"
 #include "SerialKeyServer/inc/SerialParser.h"
 #include "base/panic.h"
 #include "base/smart_ptr.h"
@@ -160,9 +170,21 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   // The task never returns: what lives on its stack lives as long as the system.
   SmartPtr<CSerialParser> parser(new CSerialParser);
   gParser = &parser;
-  // Bind order is the order of the help blocks and of the dispatch. The nodes of the other
-  // areas take their places around these two as they are built.
+  // Bind order is the order of the help blocks and of the dispatch. The audio, test, music
+  // player and video nodes take their places as their subsystems are built.
+  parser->Bind(new CPNPower);
+  parser->Bind(new CPNQnv5);
   parser->Bind(new CPNCommon);
+  parser->Bind(new CPNIPC);
+  parser->Bind(new CPNMMU);
+  parser->Bind(new CPNEventDispatcher);
+  parser->Bind(new CPNTVout);
+  parser->Bind(new CPNMMC);
+  parser->Bind(new CPNLCD);
+#ifdef PHONE_FACTORY_COMMANDS
+  parser->Bind(new CPNFsdb);
+#endif
+  parser->Bind(new CPNKey);
   parser->Bind(new CPNMiniDebugger);
   InitSerialUart();
 

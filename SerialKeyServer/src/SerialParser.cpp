@@ -108,3 +108,12 @@ std::string NarrowWord(const std::u16string& word) {
   for (char16_t c : word) out.push_back(c < 0x100 ? static_cast<char>(c) : '^');
   return out;
 }
+
+std::string JoinWords(const wstrvector& words, size_t first) {
+  std::string out;
+  for (size_t i = first; i < words.size(); ++i) {
+    if (i > first) out.push_back(' ');
+    out += NarrowWord(words[i]);
+  }
+  return out;
+}

@@ -111,6 +111,8 @@ void ModemLink::Clear() {
   sent_.clear();
 }
 
+void ModemLink::Listen() { Peer().listen(); }
+
 void ModemLink::SetLinkDown(bool down) { Socket.m_bConnect = !down; }
 
 void ModemLink::Publish(uint32_t main, uint8_t sub, const std::vector<uint8_t>& payload) {

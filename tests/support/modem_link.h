@@ -30,6 +30,9 @@ class ModemLink {
   // Every message the firmware sent the modem side since Start or Clear, oldest first.
   const std::vector<modem::Message>& Sent();
   void Clear();
+  // The modem side opens the window again, for another socket of the firmware to connect
+  // (the link left down by Start(false)).
+  static void Listen();
   // The firmware's socket as if the link dropped (sends fail) or came back.
   void SetLinkDown(bool down);
 
