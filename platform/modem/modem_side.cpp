@@ -139,6 +139,7 @@ void ModemSide::doorbell() {
       continue;
     }
     if (log_) say("<- " + describe(m));
+    files_.on_message(m);
     received_.push_back(std::move(m));
   }
 }
@@ -212,6 +213,8 @@ void ModemSide::console_line(const std::string& line) {
     say("send MAIN SUB [HEX...]   send the application processor a message");
     say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
     say("log on|off               show every message both ways");
+    FileClient::help([this](const std::string& l) { say(l); });
+  } else if (files_.command(command, words)) {
   } else {
     say("error: unknown command " + command + " (help lists them)");
   }
