@@ -1,5 +1,6 @@
 #include "platform/modem/file_client.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,7 @@ void FileClient::help(const SayFn& say) {
   say("df a|b                   memory status of the internal drive or the card");
   say("format card              format the memory card");
   say("serve DIR                keep the modem side's own files in the host folder DIR");
+  say("window ADDRESS LENGTH    show bytes of the file-transfer window in hexadecimal");
 }
 
 uint8_t* FileClient::at(uint32_t address, uint32_t size) const {
@@ -98,11 +100,28 @@ void FileClient::finish(const std::string& line) {
 bool FileClient::command(const std::string& command, const std::vector<std::string>& args) {
   static const std::map<std::string, size_t> kArgs = {
       {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"mkdir", 1},
-      {"rmdir", 1}, {"stat", 1}, {"df", 1}, {"format", 1}, {"serve", 1}};
+      {"rmdir", 1}, {"stat", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
   const auto known = kArgs.find(command);
   if (known == kArgs.end()) return false;
   if (args.size() != known->second) {
     say_("error: " + command + " takes " + std::to_string(known->second) + " argument(s) (help lists them)");
+    return true;
+  }
+  if (command == "window") {
+    const unsigned long address = std::strtoul(args[0].c_str(), nullptr, 0);
+    const unsigned long length = std::strtoul(args[1].c_str(), nullptr, 0);
+    const uint8_t* p = at(static_cast<uint32_t>(address), static_cast<uint32_t>(length));
+    if (p == nullptr || length > 4096) {
+      say_("error: window ADDRESS LENGTH: at most 4096 bytes inside 0x1180000..0x137FFFF");
+      return true;
+    }
+    std::string hex;
+    for (unsigned long i = 0; i < length; ++i) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", p[i]);
+      hex += pair;
+    }
+    say_("window " + args[0] + ": " + hex);
     return true;
   }
   if (command == "serve") {

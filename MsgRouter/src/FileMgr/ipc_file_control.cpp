@@ -151,14 +151,13 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       }
       break;
     case IPC_SUB_CMD_READ_FILE:
-      if (IPCFilePass::fileSync) break;
+      if (IPCFilePass::isRepeatedCommand()) break;
       if (!has_path) {
         IPCFilePass::sendExceptionMsg(kRefused);
         break;
       }
       {
         WindowUse window;
-        IPCFilePass::fileStartSync = 0;
         IPCFilePass::sendFile(path.c_str());
       }
       break;
@@ -254,13 +253,12 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       }
       break;
     case IPC_SUB_CMD_MOVE_FILE:
-      if (IPCFilePass::fileSync) break;
+      if (IPCFilePass::isRepeatedCommand()) break;
       if (!has_path || after + 4 > size) {
         IPCFilePass::sendConfirmMsg(kRefused);
       } else if (CDataManager::IsOpenedFile(path.c_str())) {
         IPCFilePass::sendConfirmMsg(kInUse);
       } else {
-        IPCFilePass::fileStartSync = 0;
         receiveFileControl(path, Le32(payload + after));
       }
       break;
@@ -366,14 +364,15 @@ void IPCFileControl::receiveFileControl(const std::u16string& path, UINT32 size)
     const t_int32 c = qnv5_close(fd);
     if (result == 0 && c < 0) result = Errno(c);
   }
+  // The closing record goes before the last reply (see IPCFilePass::sendFile).
   if (result < 0) {
     if (fd >= 0) qnv5_unlink(path.c_str());
-    IPCFilePass::sendConfirmMsg(result);
     PostSync(IPC_FILE_SYNC, {});
+    IPCFilePass::sendConfirmMsg(result);
     return;
   }
-  IPCFilePass::sendConfirmMsg();
   PostSync(IPC_FILE_TRANS_DONE, PathBytes(path));
+  IPCFilePass::sendConfirmMsg();
 }
 
 void IPCFileControl::remoteFileAccessControl(UINT8 sub, const UINT8* payload, UINT32 size) {
@@ -474,12 +473,13 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
   } else if (main == IPC_CMD_FILE && sub == IPC_SUB_CMD_CONFIRM) {
     if (DBG_ON(KCOMMON)) sprintln("----IPC_SUB_CMD_CONFIRM  message received");
     IPCFilePass::unLock();
-  } else if (main == IPC_CMD_FILE && (sub == IPC_SUB_CMD_READ_FILE || sub == IPC_SUB_CMD_MOVE_FILE) &&
-             IPCFilePass::fileSync) {
-    // The command that started the transfer reaches this queue too, possibly after the first
-    // wait began: only a repeated one says the modem side is ready for the next piece.
-    IPCFilePass::fileStartSync = static_cast<UINT8>(IPCFilePass::fileStartSync + 1);
-    if (IPCFilePass::fileStartSync > 1) {
+  } else if (main == IPC_CMD_FILE && (sub == IPC_SUB_CMD_READ_FILE || sub == IPC_SUB_CMD_MOVE_FILE)) {
+    // The command that started a transfer was judged before the transfer began (the file
+    // server waits for the verdict), so one seen while a transfer runs is a repeat: the modem
+    // side is ready for the next piece.
+    const bool repeat = IPCFilePass::fileSync != 0;
+    IPCFilePass::noteCommandCopy();
+    if (repeat) {
       if (DBG_ON(KCOMMON)) sprintln("----IPC_CMD_FILE sync message received");
       IPCFilePass::unLock();
     }

@@ -8,7 +8,6 @@
 #include "base/panic.h"
 
 volatile UINT8 IPCFilePass::fileSync = 0;
-volatile UINT8 IPCFilePass::fileStartSync = 0;
 volatile UINT8 IPCFilePass::syncControl = 0;
 NU_SEMAPHORE* IPCFilePass::IPCFileCtrl = nullptr;
 volatile INT32 IPCFilePass::IPCFileHandle = -1;
@@ -17,6 +16,10 @@ volatile UINT32 IPCFileWindow::serverUses = 0;
 
 namespace {
 constexpr UNSIGNED kPollTicks = 10;
+constexpr UINT32 kVerdicts = 64;
+volatile UINT32 gCopiesSeen = 0;  // by the transfer task
+UINT32 gCommandsSeen = 0;         // by the file server
+volatile UINT8 gRepeat[kVerdicts];
 NU_SEMAPHORE gWindowLock;
 bool gWindowLockMade = false;
 
@@ -89,6 +92,20 @@ UINT32 WriteList(UINT32 base, const std::vector<IPCListEntry>& entries, bool vis
 
 NU_EVENT_GROUP* AnswerGroup() { return &GetSysInfoPtr(T_IPCSYNC)->evGrp; }
 }  // namespace
+
+void IPCFilePass::noteCommandCopy() {
+  gRepeat[(gCopiesSeen + 1) % kVerdicts] = fileSync;
+  gCopiesSeen = gCopiesSeen + 1;
+}
+
+// Both tasks get a copy of each command in the same order, so the file server's n-th copy is the
+// transfer task's n-th. The file server is the busier of the two at the higher priority: it
+// waits for the transfer task to have judged the copy.
+bool IPCFilePass::isRepeatedCommand() {
+  const UINT32 n = ++gCommandsSeen;
+  while (gCopiesSeen < n) NU_Sleep(1);
+  return gRepeat[n % kVerdicts] != 0;
+}
 
 bool IPCFileWindowHolds(UINT32 address, UINT32 size) {
   return address >= IPC_FILE_BASE && size <= IPC_FILE_SIZE &&
@@ -223,12 +240,12 @@ INT32 IPCFilePass::sendFile(const t_char* path) {
   t_stat st{};
   INT32 result = qnv5_stat(path, &st);
   const t_int32 fd = result == 0 ? qnv5_open(path, O_RDONLY) : -1;
+  UINT32 left = st.st_size;
   if (fd < 0) {
     result = qnv5_get_errno() < 0 ? qnv5_get_errno() : -1;
     sendExceptionMsg(result);
   } else {
     UINT8* window = U32_TO_PTR(UINT8*, IPC_SEND_AREA);
-    UINT32 left = st.st_size;
     result = 0;
     const bool pieces = left > IPC_FILE_PIECE;
     if (pieces) fileSync = 1;
@@ -254,14 +271,16 @@ INT32 IPCFilePass::sendFile(const t_char* path) {
       }
     }
     qnv5_close(fd);
-    if (result == 0) {
-      sendReadReply(left);
-    } else {
-      sendExceptionMsg(result);
-    }
   }
+  // The closing record goes before the last reply, so that whatever the modem side sends after
+  // that reply comes after it in the transfer task's queue.
   PublishMessage done(IPC_CMD_SYNC_CONTROL, IPC_FILE_SYNC, 0, nullptr);
   NU_Send_To_Queue(&GetQueueInfoPtr(Q_SYNCQUEUE)->queue, &done, 5, NU_SUSPEND);
+  if (fd >= 0 && result == 0) {
+    sendReadReply(left);
+  } else if (fd >= 0) {
+    sendExceptionMsg(result);
+  }
   return result;
 }
 

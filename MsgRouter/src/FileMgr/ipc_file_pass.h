@@ -100,8 +100,13 @@ class IPCFilePass {
   // The answer, from whichever task receives it.
   static void fileAnswer(INT32 handle, INT32 result);
 
+  // Whether the n-th read or move command the transfer task saw came while a transfer ran (a
+  // repeat that releases the next piece) rather than as a new command; the file server waits
+  // for that verdict on each of its own copies.
+  static bool isRepeatedCommand();
+  static void noteCommandCopy();
+
   static volatile UINT8 fileSync;
-  static volatile UINT8 fileStartSync;
   static volatile UINT8 syncControl;
   static NU_SEMAPHORE* IPCFileCtrl;  // "IPCTran"
   static volatile INT32 IPCFileHandle;
