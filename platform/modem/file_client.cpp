@@ -85,7 +85,15 @@ uint8_t* FileClient::at(uint32_t address, uint32_t size) const {
   return window_ + (address - kWindowBase);
 }
 
+std::string FileClient::took() const {
+  if (!clock_) return "";
+  char text[48];
+  std::snprintf(text, sizeof text, " in %.3f s", static_cast<double>(clock_() - started_) / 1e9);
+  return text;
+}
+
 void FileClient::start(Kind kind, uint8_t sub, std::vector<uint8_t> payload) {
+  if (kind_ == Kind::kIdle && clock_) started_ = clock_();
   kind_ = kind;
   send_({kFileCommand, sub, std::move(payload)});
 }
@@ -276,7 +284,7 @@ bool FileClient::reply(const Message& m) {
       std::ofstream out(host_file_, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
       const size_t got = data_.size();
-      finish(out ? "ok " + std::to_string(got) + " bytes" : "fail cannot write " + host_file_);
+      finish(out ? "ok " + std::to_string(got) + " bytes" + took() : "fail cannot write " + host_file_);
       return true;
     }
     case Kind::kPut:
@@ -288,7 +296,7 @@ bool FileClient::reply(const Message& m) {
         place_next_piece();
         send_({kFileCommand, kConfirm, {}});
       } else {
-        finish("ok " + std::to_string(size_) + " bytes");
+        finish("ok " + std::to_string(size_) + " bytes" + took());
       }
       return true;
     case Kind::kConfirm:

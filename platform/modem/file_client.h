@@ -34,7 +34,11 @@ class FileClient {
   using SendFn = std::function<void(const Message&)>;
   using SayFn = std::function<void(const std::string&)>;
 
+  using ClockFn = std::function<uint64_t()>;  // simulated nanoseconds
+
   FileClient(SendFn send, SayFn say) : send_(std::move(send)), say_(std::move(say)) {}
+  // Transfers say how long they took on this clock.
+  void set_clock(ClockFn clock) { clock_ = std::move(clock); }
   ~FileClient();
   void set_window(uint8_t* window) { window_ = window; }
 
@@ -64,8 +68,12 @@ class FileClient {
   void place_next_piece();
   std::string list_text(uint32_t base, uint32_t length) const;
 
+  std::string took() const;
+
   SendFn send_;
   SayFn say_;
+  ClockFn clock_;
+  uint64_t started_ = 0;
   uint8_t* window_ = nullptr;
   Kind kind_ = Kind::kIdle;
   std::string what_;                 // the command, for its result line

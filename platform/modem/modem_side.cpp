@@ -69,6 +69,7 @@ ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& in
       options_(options),
       link_(link_window),
       screen_(screen_window, kFrameBursts * kFrames + 2) {
+  files_.set_clock([this] { return static_cast<uint64_t>(events_.now()); });
   gpio.on_change(kDoorbellLine, [this](bool level) {
     if (!level || !started_ || doorbell_event_ != 0) return;
     doorbell_event_ = events_.schedule_in(kLatency, [this] {
