@@ -2,7 +2,10 @@
 // blocks, against the modem side's own file service (platform/modem) serving a host folder
 // through the real link: what the cache delivers must be the file, however it is read.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -180,6 +183,70 @@ TEST_F(RemoteFileTest, AFileTheModemSideDoesNotHaveIsRefusedAndAWriteIsNotSent) 
     const size_t before = TheModemLink().Sent().size();
     EXPECT_EQ(IPCFilePass::fileWrite(1, "x", 1), -1);
     EXPECT_EQ(TheModemLink().Sent().size(), before);
+    stop_ = true;
+  });
+}
+
+// An MP4 clip made by ffmpeg, kept on the modem side: its movie box through the header path,
+// then the sound and the picture read as the engine reads them (a seek of the track to each
+// sample, then the read), interleaved, each track in caches of its own.
+TEST_F(RemoteFileTest, TheTracksOfAnMp4ClipReadTheirOwnPartsOfTheFile) {
+  const std::string clip = (dir_ / "clip.mp4").string();
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
+                         "sine=frequency=440:sample_rate=44100 -t 4 -c:v mpeg4 -q:v 1 -c:a aac -b:a 128k " +
+                         clip).c_str()),
+            0);
+  std::ifstream in(clip, std::ios::binary);
+  const std::vector<uint8_t> mp4((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(mp4.size(), 3 * IPCFileManager::kBlock);
+  // Where the movie box is: the engine's part, done here from the top-level boxes.
+  UINT32 moov_at = 0, moov_size = 0;
+  for (UINT32 at = 0; at + 8 <= mp4.size();) {
+    const UINT32 size = static_cast<UINT32>(mp4[at]) << 24 | mp4[at + 1] << 16 | mp4[at + 2] << 8 | mp4[at + 3];
+    if (std::memcmp(&mp4[at + 4], "moov", 4) == 0) moov_at = at, moov_size = size;
+    if (size < 8) break;
+    at += size;
+  }
+  ASSERT_GT(moov_size, 0u);
+  Run([&] {
+    IPCFileManager* cache = IPCFileManager::Instance();
+    const UINT32 size = static_cast<UINT32>(mp4.size());
+    const INT32 h = OpenFile(u"clip.mp4", size, RANDOM_READ);
+    ASSERT_GE(h, 0);
+    std::vector<uint8_t> header(moov_size);
+    cache->readMP4Header(h, header.data(), moov_at, moov_size);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), mp4.begin() + moov_at));
+    std::vector<uint8_t> odd(10);
+    cache->readRamfileHeader(h, odd.data(), 7, 10);
+    EXPECT_TRUE(std::equal(odd.begin(), odd.end(), mp4.begin() + 7));
+    EXPECT_EQ(cache->readDoneMP4Header(h, header.data(), moov_size), 1);
+    ASSERT_EQ(cache->trackInfo.getTrackCount(), 2u);
+    const UINT32 kinds = cache->trackInfo.getMediaType(0) ^ cache->trackInfo.getMediaType(1);
+    EXPECT_EQ(kinds, 0x76696465u ^ 0x736F756Eu);  // the picture and the sound
+    auto track = [&](UINT32 at, UINT32 n, UINT8 type) {
+      std::vector<uint8_t> got(n);
+      cache->seekFile(h, at, 0, type);
+      got.resize(static_cast<size_t>(std::max(0, cache->readFile(h, got.data(), n, type))));
+      const UINT32 end = std::min<UINT32>(size, at + n);
+      return got.size() == end - at && std::equal(got.begin(), got.end(), mp4.begin() + at);
+    };
+    std::mt19937 random(127);
+    UINT32 sound = 0, picture = 0;
+    while (picture < size) {
+      const UINT32 frame = 2000 + random() % 30000;
+      EXPECT_TRUE(track(picture, frame, IPCFileManager::kVideo)) << "picture at " << picture;
+      picture += frame;
+      for (int i = 0; i < 3 && sound < size; ++i) {
+        const UINT32 sample = 300 + random() % 700;
+        EXPECT_TRUE(track(sound, sample, IPCFileManager::kAudio)) << "sound at " << sound;
+        sound += sample + random() % 3000;
+      }
+    }
+    // A jump back and a jump ahead of the picture, the sound where it was.
+    EXPECT_TRUE(track(100000, 5000, IPCFileManager::kVideo));
+    EXPECT_TRUE(track(size - 3000, 3000, IPCFileManager::kVideo));
+    EXPECT_TRUE(track(sound % size, 500, IPCFileManager::kAudio));
+    EXPECT_EQ(CloseFile(h), 0);
     stop_ = true;
   });
 }

@@ -81,10 +81,21 @@ void IPCFileManager::syncOperation() {
   if (held) takeWindow();
 }
 
-// The block at `from` into the cache that is not current, by the transfer task.
-void IPCFileManager::fill(UINT32 from) {
-  fillFrom = from;
-  raise(IPC_FILE_TRAN);
+// The block at `from` into the track's cache that is not current, by the transfer task. One
+// fill at a time: a second would find the flag already down when the first ends.
+void IPCFileManager::fill(Track& t, UINT32 from) {
+  settle();
+  t.fillFrom = from;
+  raise(t.bit);
+}
+
+int IPCFileManager::TrackOf(UINT8 type) {
+  switch (type) {
+    case kAudio: return kAudioTrack;
+    case kSecondText: return kSecondTextTrack;
+    case kText: return kTextTrack;
+    default: return kVideoTrack;
+  }
 }
 
 void IPCFileManager::IPCFileTransfer() {
@@ -93,17 +104,20 @@ void IPCFileManager::IPCFileTransfer() {
     UNSIGNED got = 0;
     if (NU_Retrieve_Events(TransferEvents(), kAllBits, NU_OR_CONSUME, &got, NU_SUSPEND) != NU_SUCCESS) return;
     isSyncNeed = 1;
-    if (got & IPC_FILE_TRAN) {
+    for (Track& t : tracks) {
+      if (!(got & t.bit)) continue;
       if (DBG_ON(KCOMMON)) {
-        sprintln("====IPC_FILE_TRAN  START");
-        sprintln(whichReadBuffer ? "====192K First Read Buffer cacheTransfer " : "====192K Second Read Buffer cacheTransfer ");
+        sprintln(t.bit == IPC_FILE_TRAN ? "====IPC_FILE_TRAN  START"
+                 : t.bit == IPC_A_MODE_TRAN ? "====IPC_A_MODE_TRAN  START"
+                 : t.bit == IPC_TXT_MODE_TRAN ? "====IPC_TXT_MODE_TRAN  START"
+                                              : "====IPC_ENV_MODE_TRAN  START");
       }
       IPCFileWindow::Take();
-      IPCFilePass::fileSeek(readFileHandle, static_cast<INT32>(fillFrom), 0);
-      IPCFilePass::fileRead(readFileHandle, other(), kBlock);
+      IPCFilePass::fileSeek(readFileHandle, static_cast<INT32>(t.fillFrom), 0);
+      IPCFilePass::fileRead(readFileHandle, t.other(), kBlock);
       IPCFileWindow::Give();
-      SyncRelease();
     }
+    SyncRelease();
     if (got & IPC_FILE_FLUSH) {
       if (DBG_ON(KCOMMON)) sprintln("====IPC_FILE_FLUSH  START");
       SyncRelease();
@@ -119,12 +133,12 @@ INT32 IPCFileManager::reprime(INT32 handle, UINT32 position) {
   MapData& e = cacheMap[handle];
   const UINT32 from = BlockStart(position);
   const INT32 r = IPCFilePass::fileSeek(handle, static_cast<INT32>(from), 0);
-  whichReadBuffer = false;
+  tracks[kVideoTrack].which = false;
   readFileHandle = handle;
   seenServerUses = IPCFileWindow::serverUses;
   if (DBG_ON(KCOMMON)) sprintln("IPCFileManager::cacheInit");
   IPCFilePass::fileRead(handle, firstReadCache, kBlock);
-  if (from + kBlock < e.fileSize) fill(from + kBlock);
+  if (from + kBlock < e.fileSize) fill(tracks[kVideoTrack], from + kBlock);
   e.cacheAddr = position % kBlock;
   e.fileAddr = from + kTwoBlocks;
   e.position = position;
@@ -134,9 +148,10 @@ INT32 IPCFileManager::reprime(INT32 handle, UINT32 position) {
 // The second cache becomes current and the one just left takes the block after it.
 void IPCFileManager::switchForward(MapData& e) {
   settle();
-  whichReadBuffer = !whichReadBuffer;
-  if (DBG_ON(KCOMMON)) sprintln("==== switchReadBuffer::%d ", whichReadBuffer ? 1 : 0);
-  if (e.fileAddr < e.fileSize) fill(e.fileAddr);
+  Track& t = tracks[kVideoTrack];
+  t.which = !t.which;
+  if (DBG_ON(KCOMMON)) sprintln("==== switchReadBuffer::%d ", t.which ? 1 : 0);
+  if (e.fileAddr < e.fileSize) fill(t, e.fileAddr);
   e.fileAddr += kBlock;
 }
 
@@ -167,6 +182,7 @@ INT32 IPCFileManager::openFile(const t_char* path, UINT32 size, IPC_OPERATION_OP
     if (size > kBlock) syncOperation();
   }
   cacheMap[handle].fileAddr = kTwoBlocks;
+  for (Track& t : tracks) t.fileAddr = kTwoBlocks;
   giveWindow();
   return handle;
 }
@@ -268,6 +284,128 @@ INT32 IPCFileManager::closeFile(INT32 handle) {
   if (readFileHandle == handle) readFileHandle = -1;
   giveWindow();
   return r;
+}
+
+// ---- Track mode ----
+
+INT32 IPCFileManager::readMP4Header(INT32 handle, void* buffer, UINT32 offset, UINT32 size) {
+  if (DBG_ON(KCOMMON)) sprintln("====MPEG4 Header Parsing");
+  takeWindow();
+  settle();
+  IPCFilePass::fileSeek(handle, static_cast<INT32>(offset), 0);
+  UINT8* out = static_cast<UINT8*>(buffer);
+  for (UINT32 done = 0; done < size;) {
+    const UINT32 n = std::min(kBlock, size - done);
+    IPCFilePass::fileRead(handle, headerBuffer, n);
+    std::memcpy(out + done, U32_TO_PTR(const UINT8*, headerBuffer), n);
+    done += n;
+  }
+  giveWindow();
+  return static_cast<INT32>(size);
+}
+
+// An odd offset is read from the byte before it.
+INT32 IPCFileManager::readRamfileHeader(INT32 handle, void* buffer, UINT32 offset, UINT32 size) {
+  takeWindow();
+  settle();
+  const UINT32 skip = offset & 1;
+  const INT32 r = IPCFilePass::fileSeek(handle, static_cast<INT32>(offset - skip), 0);
+  const UINT32 n = std::min(size + skip, kBlock);
+  IPCFilePass::fileRead(handle, headerBuffer, n);
+  std::memcpy(buffer, U32_TO_PTR(const UINT8*, headerBuffer + skip), n - skip);
+  giveWindow();
+  return r;
+}
+
+INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT8* moov, UINT32 size) {
+  if (cacheMap.findKeyIndex(handle) < 0) return -1;
+  takeWindow();
+  settle();
+  trackInfo.init(moov, size);
+  const MapData& e = cacheMap[handle];
+  if (DBG_ON(KCOMMON)) sprintln("====readDoneMP4Header:: %d", static_cast<int>(trackInfo.getTrackCount()));
+  // The read caches hold the file's first two blocks since the open; the reads of the header
+  // went through the header buffer.
+  if (readFileHandle != handle || IPCFileWindow::serverUses != seenServerUses) reprime(handle, 0);
+  settle();
+  for (UINT32 i = 0; i < trackInfo.getTrackCount(); ++i) {
+    const UINT32 type = trackInfo.getMediaType(i);
+    int index = -1;
+    if (type == 0x736F756E) index = kAudioTrack;        // 'soun'
+    if (type == 0x74657875) index = kSecondTextTrack;   // 'texu'
+    if (type == 0x74657874) index = kTextTrack;         // 'text'
+    if (index < 0) continue;                            // 'vide' keeps the read caches
+    Track& t = tracks[index];
+    t.which = false;
+    std::memcpy(U32_TO_PTR(void*, t.first), U32_TO_PTR(const void*, firstReadCache), kBlock);
+    if (e.fileSize >= kBlock) std::memcpy(U32_TO_PTR(void*, t.second), U32_TO_PTR(const void*, secondReadCache), kBlock);
+  }
+  for (Track& t : tracks) {
+    t.fileAddr = kTwoBlocks;
+    t.cacheAddr = 0;
+    t.seen = IPCFileWindow::serverUses;
+  }
+  IPCFilePass::fileSeek(handle, e.fileSize < kBlock ? kBlock : kTwoBlocks, 0);
+  giveWindow();
+  return 1;
+}
+
+// The track's first cache from `from`, and the block after it into its second by the
+// transfer task.
+void IPCFileManager::trackCacheInit(INT32 handle, Track& t, UINT32 from) {
+  IPCFilePass::fileSeek(handle, static_cast<INT32>(from), 0);
+  IPCFilePass::fileRead(handle, t.first, kBlock);
+  t.fileAddr = from + kBlock;
+  if (t.fileAddr <= cacheMap[handle].fileSize) fill(t, t.fileAddr);
+}
+
+INT32 IPCFileManager::seekFile(INT32 handle, UINT32 p, INT32, UINT8 type) {
+  if (cacheMap.findKeyIndex(handle) < 0) return -1;
+  takeWindow();
+  Track& t = tracks[TrackOf(type)];
+  const MapData& e = cacheMap[handle];
+  const UINT32 a = t.fileAddr;
+  // Blocks the file server overwrote are read again.
+  const bool stale = t.seen != IPCFileWindow::serverUses;
+  t.seen = IPCFileWindow::serverUses;
+  if (stale || p < a - kTwoBlocks || p >= a) {
+    if (DBG_ON(KCOMMON)) sprintln("====A_MODE Offset is exceed current File Address!::%d", static_cast<int>(p));
+    settle();
+    const UINT32 from = BlockStart(p);
+    t.which = false;
+    trackCacheInit(handle, t, from);
+    if (p < BlockStart(e.fileSize)) syncOperation();
+    t.fileAddr += kBlock;
+  } else if (p >= a - kBlock) {
+    settle();
+    t.which = !t.which;
+    fill(t, a);
+    t.fileAddr = a + kBlock;
+    // The sound and the picture wait for their next block; the text streams read on.
+    if (type == kAudio || type == kVideo) syncOperation();
+  }
+  t.cacheAddr = p % kBlock;
+  giveWindow();
+  return 1;
+}
+
+INT32 IPCFileManager::readFile(INT32 handle, void* buffer, UINT32 size, UINT8 type) {
+  if (cacheMap.findKeyIndex(handle) < 0) return -1;
+  takeWindow();
+  Track& t = tracks[TrackOf(type)];
+  const UINT32 position = t.fileAddr - kTwoBlocks + t.cacheAddr;
+  const UINT32 fileSize = cacheMap[handle].fileSize;
+  const UINT32 wanted = std::min(position < fileSize ? fileSize - position : 0, std::min(size, kTwoBlocks - t.cacheAddr));
+  UINT8* out = static_cast<UINT8*>(buffer);
+  const UINT32 first = std::min(wanted, kBlock - t.cacheAddr);
+  std::memcpy(out, U32_TO_PTR(const UINT8*, t.current() + t.cacheAddr), first);
+  if (first < wanted) {
+    settle();
+    std::memcpy(out + first, U32_TO_PTR(const UINT8*, t.other()), wanted - first);
+    if (type == kVideo) t.cacheAddr = 0;
+  }
+  giveWindow();
+  return static_cast<INT32>(wanted);
 }
 
 INT32 OpenFile(const t_char* path, UINT32 size, IPC_OPERATION_OPTION option) {

@@ -14,6 +14,7 @@
 
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
+#include "pending/mp4trackinfo.h"
 #include "platform/nucleus/nucleus.h"
 
 enum IPC_OPERATION_OPTION : UINT8 {
@@ -57,9 +58,19 @@ class IPCFileManager {
   static constexpr UINT32 kBlock = 0x30000;
   static constexpr UINT32 firstReadCache = 0x1180000;
   static constexpr UINT32 secondReadCache = 0x11C0000;
+  static constexpr UINT32 firstWriteCache = 0x1200000;
+  static constexpr UINT32 secondWriteCache = 0x1240000;
+  static constexpr UINT32 firstTxtCache = 0x1280000;
+  static constexpr UINT32 secondTxtCache = 0x12C0000;
+  static constexpr UINT32 headerBuffer = 0x1280000;
   // Bits of T_IPCTRAN's event group.
   static constexpr UNSIGNED IPC_FILE_TRAN = 0x01;
   static constexpr UNSIGNED IPC_FILE_FLUSH = 0x02;
+  static constexpr UNSIGNED IPC_A_MODE_TRAN = 0x10;
+  static constexpr UNSIGNED IPC_TXT_MODE_TRAN = 0x20;
+  static constexpr UNSIGNED IPC_ENV_MODE_TRAN = 0x40;
+  // Stream types of an MP4 file's tracks.
+  static constexpr UINT8 kAudio = 1, kVideo = 2, kSecondText = 4, kText = 8;
 
   static IPCFileManager* Instance();
 
@@ -71,21 +82,50 @@ class IPCFileManager {
   INT32 closeFile(INT32 handle);
   void changeFileOPerOption(INT32 handle, IPC_OPERATION_OPTION option);
 
+  // The track mode of an MP4 file: the header is read through the header buffer; once the
+  // engine has parsed it (the movie box handed over here), the blocks read so far go to the
+  // tracks, and each track then reads and seeks in caches of its own. The video track uses the
+  // read caches, the audio track the write caches, the text streams the text caches. Each
+  // track read follows a seek of that track to the read's position (as the engine does it).
+  INT32 readMP4Header(INT32 handle, void* buffer, UINT32 offset, UINT32 size);
+  INT32 readRamfileHeader(INT32 handle, void* buffer, UINT32 offset, UINT32 size);
+  INT32 readDoneMP4Header(INT32 handle, const UINT8* moov, UINT32 size);
+  INT32 readFile(INT32 handle, void* buffer, UINT32 size, UINT8 type);
+  INT32 seekFile(INT32 handle, UINT32 position, INT32 origin, UINT8 type);
+
   void IPCFileTransfer();  // the transfer task's loop
   void syncOperation();
   void SyncRelease() { isSyncNeed = 0; }
 
   PointerMap cacheMap;
+  MP4TrackInfo trackInfo;
 
  private:
+  // A pair of caches, which of them is current, the file offset up to which blocks were asked
+  // for, where the next fill reads from, and the track's read position inside its cache.
+  struct Track {
+    UINT32 first, second;
+    UNSIGNED bit;
+    bool which = false;
+    UINT32 fileAddr = 0;
+    UINT32 fillFrom = 0;
+    UINT32 cacheAddr = 0;
+    UINT32 seen = 0;  // the file server's uses of the window when the track's blocks were read
+    UINT32 current() const { return which ? second : first; }
+    UINT32 other() const { return which ? first : second; }
+  };
+  enum : int { kAudioTrack = 0, kVideoTrack = 1, kSecondTextTrack = 2, kTextTrack = 3 };
+
   IPCFileManager() { cacheMap.initMap(); }
-  UINT32 current() const { return whichReadBuffer ? secondReadCache : firstReadCache; }
-  UINT32 other() const { return whichReadBuffer ? firstReadCache : secondReadCache; }
+  UINT32 current() const { return tracks[kVideoTrack].current(); }
+  UINT32 other() const { return tracks[kVideoTrack].other(); }
+  static int TrackOf(UINT8 type);
   void raise(UNSIGNED bits);
   INT32 reprime(INT32 handle, UINT32 position);
   INT32 seekFrom(INT32 handle, UINT32 position);
   void switchForward(MapData& e);
-  void fill(UINT32 from);
+  void fill(Track& t, UINT32 from);
+  void trackCacheInit(INT32 handle, Track& t, UINT32 from);
   void settle() {
     if (isSyncNeed) syncOperation();
   }
@@ -94,8 +134,10 @@ class IPCFileManager {
   void giveWindow();
 
   INT32 readFileHandle = -1;
-  UINT32 fillFrom = 0;  // the file offset the transfer task reads the next block from
-  bool whichReadBuffer = false;
+  Track tracks[4] = {{firstWriteCache, secondWriteCache, IPC_A_MODE_TRAN},
+                     {firstReadCache, secondReadCache, IPC_FILE_TRAN},
+                     {firstTxtCache, secondTxtCache, IPC_ENV_MODE_TRAN},
+                     {firstTxtCache, secondTxtCache, IPC_TXT_MODE_TRAN}};
   volatile UINT8 isSyncNeed = 0;
   UINT32 seenServerUses = 0;
   bool holding = false;
