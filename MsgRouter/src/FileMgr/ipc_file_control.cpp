@@ -84,6 +84,26 @@ void ListFolder(const std::u16string& path, bool bt) {
   }
 }
 
+// A path the modem side may not name (-1) or one the running application has open (-2) is
+// answered here, and nothing else happens.
+bool Refused(bool named, const std::u16string& path) {
+  if (!named) {
+    IPCFilePass::sendConfirmMsg(kRefused);
+  } else if (CDataManager::IsOpenedFile(path.c_str())) {
+    IPCFilePass::sendConfirmMsg(kInUse);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The library is told that the drive is changing under it for the time of one command.
+class LibraryUpdate {
+ public:
+  LibraryUpdate() { CDataManager::SetUpdateFlag(1); }
+  ~LibraryUpdate() { CDataManager::SetUpdateFlag(0); }
+};
+
 void SendListOfNothing(bool bt) {
   const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
                       bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
@@ -162,17 +182,11 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       }
       break;
     case IPC_SUB_CMD_DELETE_FILE: {
-      if (!has_path) {
-        IPCFilePass::sendConfirmMsg(kRefused);
-      } else if (CDataManager::IsOpenedFile(path.c_str())) {
-        IPCFilePass::sendConfirmMsg(kInUse);
-      } else {
-        CDataManager::SetUpdateFlag(1);
-        const INT32 r = Errno(qnv5_unlink(path.c_str()));
-        IPCFilePass::sendConfirmMsg(r);
-        if (r >= 0) library.DeleteFile(path.c_str());
-        CDataManager::SetUpdateFlag(0);
-      }
+      if (Refused(has_path, path)) break;
+      LibraryUpdate update;
+      const INT32 r = Errno(qnv5_unlink(path.c_str()));
+      IPCFilePass::sendConfirmMsg(r);
+      if (r >= 0) library.DeleteFile(path.c_str());
       break;
     }
     case IPC_SUB_CMD_RENAME_FILE: {
@@ -182,14 +196,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       const bool ok = size >= 2 && takePath(payload, size, 2, &from, &end) &&
                       from.size() == static_cast<size_t>(payload[0] | payload[1] << 8) &&
                       takePath(payload, size, end, &to, &end);
-      if (!ok) {
-        IPCFilePass::sendConfirmMsg(kRefused);
-        break;
-      }
-      if (CDataManager::IsOpenedFile(from.c_str())) {
-        IPCFilePass::sendConfirmMsg(kInUse);
-        break;
-      }
+      if (Refused(ok, from)) break;
       t_DIR* dir = qnv5_opendir(from.c_str());
       const INT32 r = Errno(qnv5_rename(from.c_str(), to.c_str()));
       if (dir != nullptr) {
@@ -206,18 +213,14 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       IPCFilePass::sendConfirmMsg(has_path ? Errno(qnv5_mkdir(path.c_str(), 0)) : kRefused);
       break;
     case IPC_SUB_CMD_DELETE_FOLDER: {
-      if (!has_path) {
-        IPCFilePass::sendConfirmMsg(kRefused);
-      } else if (CDataManager::IsOpenedFile(path.c_str())) {
-        IPCFilePass::sendConfirmMsg(kInUse);
-      } else {
-        CDataManager::SetUpdateFlag(1);
-        const std::u16string folder = path.back() == u'/' ? path : path + u'/';
-        const INT32 r = deleteFolderAll(folder);
+      if (Refused(has_path, path)) break;
+      INT32 r = 0;
+      {
+        LibraryUpdate update;
+        r = deleteFolderAll(path.back() == u'/' ? path : path + u'/');
         if (r >= 0) library.removeFolder(path.c_str());
-        CDataManager::SetUpdateFlag(0);
-        IPCFilePass::sendConfirmMsg(r);
       }
+      IPCFilePass::sendConfirmMsg(r);
       break;
     }
     case IPC_SUB_CMD_SHOW_DETAIL: {
@@ -253,14 +256,8 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       }
       break;
     case IPC_SUB_CMD_MOVE_FILE:
-      if (IPCFilePass::isRepeatedCommand()) break;
-      if (!has_path || after + 4 > size) {
-        IPCFilePass::sendConfirmMsg(kRefused);
-      } else if (CDataManager::IsOpenedFile(path.c_str())) {
-        IPCFilePass::sendConfirmMsg(kInUse);
-      } else {
-        receiveFileControl(path, Le32(payload + after));
-      }
+      if (IPCFilePass::isRepeatedCommand() || Refused(has_path && after + 4 <= size, path)) break;
+      receiveFileControl(path, Le32(payload + after));
       break;
     case IPC_SUB_CMD_FILE_SIZE: {
       t_stat st{};
