@@ -93,13 +93,14 @@ class ModemFilesTest : public ::testing::Test {
     }
     script << "modem console \"row" << rows.size() << "\"\nrun 10\n";
     std::ofstream(Host("rows.script")) << script.str();
-    const std::string data = Host("data" + std::to_string(runs_++));
+    const std::string data = Host("data" + std::to_string(runs_));
+    const std::string uart0 = Host("uart0-" + std::to_string(runs_++) + ".txt");
     const ProgramRun r = run_phonesim(tmp_, {"--data", data, "--uart1", "none", "--uart0",
-                                             "file:" + Host("uart0.txt"), "--modem", "stdio",
+                                             "file:" + uart0, "--modem", "stdio",
                                              "--new-card", "16M", "--script", Host("rows.script")});
     Outcome out;
     out.exit_code = r.exit_code;
-    out.log = slurp(Host("uart0.txt"));
+    out.log = slurp(uart0);
     EXPECT_EQ(r.exit_code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     std::istringstream lines(r.out);
     int row = -1;
@@ -192,7 +193,17 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
        {"4 21 <H>ffffffff"}},
       {"send 32 28 " + Hex32(0x55) + Hex32(0x1180000) + Hex32(4), R"(^\[modem\] <- 4 21 .*)",
        {"4 21 55000000ffffffff"}},
+      {"send 32 30 <H>" + Hex32(4) + Hex32(0), R"(^\[modem\] <- 4 21 .*)", {"4 21 <H>04000000"}},
+      {"send 32 32 <H>", R"(^\[modem\] <- 4 21 .*)", {"4 21 <H>04000000"}},
+      {"send 32 30 <H>" + Hex32(0) + Hex32(0), R"(^\[modem\] <- 4 21 .*)", {"4 21 <H>00000000"}},
+      // The file's own first bytes, still in the window from the read, written back over them.
+      {"send 32 29 <H>" + Hex32(0x1180000) + Hex32(4), R"(^\[modem\] <- 4 21 .*)", {"4 21 <H>04000000"}},
       {"send 32 31 <H>", R"(^\[modem\] <- 4 21 .*)", {"4 21 <H>00000000"}},
+      // Folder details: size, date, one file and no folder; the Bluetooth list of a folder whose
+      // file is not visible: the separator only; a finished move enters the file in the library.
+      {"send 32 10 0000" + Wide("/a/T"), R"(^\[modem\] <- 4 5 .*)", {"4 5 " + Hex32(17) + "..."}},
+      {"send 32 25 " + Wide("/a/T"), R"(^\[modem\] <- 4 20 .*)", {"4 20 02000000"}, "0x1280000 2", "1c1c"},
+      {"send 32 26 " + Wide(kFile) + "0000", R"(^\[modem\] -> 32 26 .*)", {}},
       {"ls /a/T", R"(^\[modem\] ls /a/T: .*)", {"4 1 " + Hex32(2 + 11 + 22)}, "0x1200000 35",
        "1c1c" + FileRecord(kFile, 17)},
       {"send 32 15 " + Wide(kFile), R"(^\[modem\] <- 4 12 .*)", {"4 12 11000000"}},
@@ -231,6 +242,10 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
     EXPECT_TRUE(LogHas(o, line)) << line;
   }
   EXPECT_FALSE(LogHas(o, "[PENDING] DB delete /c/fsdb.db"));
+  // Once for the put, once for the finished move.
+  size_t inserts = 0;
+  for (size_t at = 0; (at = o.log.find("[PENDING] DB insert /a/T/f.txt", at)) != std::string::npos; ++at) ++inserts;
+  EXPECT_EQ(inserts, 2u);
 }
 
 // Every size class of the hand-over, both ways: nothing, below one piece, exactly one piece,
@@ -264,8 +279,17 @@ TEST_F(ModemFilesTest, WholeFilesTravelBothWaysInEverySizeClass) {
     rows.push_back({"put HOST/" + name + " " + drive + name, R"(^\[modem\] put .*)", sizes[i].put});
     rows.push_back({"get " + drive + name + " HOST/" + name + ".back", R"(^\[modem\] get .*)", sizes[i].get});
   }
+  // A smaller file over a larger one leaves only the smaller one; a file that cannot be stored
+  // takes all its pieces and then fails with the file system's result; a file that is not
+  // there fails its send.
+  rows.push_back({"put HOST/f5 /a/X/over", R"(^\[modem\] put .*)", sizes[5].put});
+  rows.push_back({"put HOST/f1 /a/X/over", R"(^\[modem\] put .*)", sizes[1].put});
+  rows.push_back({"get /a/X/over HOST/over.back", R"(^\[modem\] get .*)", sizes[1].get});
+  rows.push_back({"put HOST/f5 /a/none/f5", R"(^\[modem\] put .*: fail -.*)", {"4 4", "4 4", "4 4 ..."}});
+  rows.push_back({"get /a/none/f5 HOST/none.back", R"(^\[modem\] get .*: fail .*)", {"4 12 00000000", "4 11 ..."}});
   Substitute(&rows, "HOST", tmp_.path().string());
   RunRows(rows);
+  EXPECT_TRUE(slurp(Host("over.back")) == slurp(Host("f1")));
   for (size_t i = 0; i < sizes.size(); ++i) {
     const std::string name = "f" + std::to_string(i);
     EXPECT_TRUE(slurp(Host(name + ".back")) == slurp(Host(name))) << sizes[i].bytes << " bytes";
