@@ -38,6 +38,9 @@ INT32 CDataManager::renameFolder(const t_char* o, const t_char* n) {
   return Note("rename folder " + Utf8(o) + " -> " + Utf8(n));
 }
 INT32 CDataManager::removeFolder(const t_char* path) { return Note("remove folder " + Utf8(path)); }
+INT32 CDataManager::SetProtection(const t_char* path, UINT8 protect) {
+  return Note("protect " + Utf8(path) + " " + std::to_string(protect));
+}
 INT32 CDataManager::ExternalDBFormat() { return Note("card formatted"); }
 
 bool CDataManager::IsOpenedFile(const t_char* path) {

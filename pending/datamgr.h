@@ -21,6 +21,7 @@ class CDataManager {
   INT32 RenameFile(const t_char* old_path, const t_char* new_path);
   INT32 renameFolder(const t_char* old_path, const t_char* new_path);
   INT32 removeFolder(const t_char* path);
+  INT32 SetProtection(const t_char* path, UINT8 protect);
   // Whether the running application has the path, or a file below it, open.
   static bool IsOpenedFile(const t_char* path);
   INT32 ExternalDBFormat();

@@ -210,6 +210,10 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
       {"send 32 16 " + Wide(kFile), R"(^\[modem\] <- 4 13 .*)", {"4 13 00"}},
       {"send 32 16 " + Wide("/a/T/none"), R"(^\[modem\] <- 4 13 .*)", {"4 13 ff"}},
       {"send 32 17 " + Wide(kFile), R"(^\[modem\] <- 4 15 .*)", {"4 15 ff00..."}},
+      {"send 32 9 " + Wide(kFile) + "01", R"(^\[modem\] <- 4 4.*)", {"4 4"}},
+      {"send 32 17 " + Wide(kFile), R"(^\[modem\] <- 4 15 .*)", {"4 15 bf00..."}},
+      {"send 32 9 " + Wide(kFile) + "00", R"(^\[modem\] <- 4 4.*)", {"4 4"}},
+      {"send 32 17 " + Wide(kFile), R"(^\[modem\] <- 4 15 .*)", {"4 15 ff00..."}},
       {"stat " + kFile, R"(^\[modem\] stat .*)", {"4 32 11000000..."}},
       {"mv " + kFile + " /a/T/g.txt", R"(^\[modem\] mv .*)", {"4 4 00000000"}},
       {"get /a/T/g.txt HOST/back.txt", R"(^\[modem\] get .*)", {"4 12 11000000", "4 3 11000000"},
@@ -238,7 +242,8 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
   // The library followed each change (the data manager's stand-in records it).
   for (const char* line : {"[PENDING] DB insert /a/T/f.txt", "[PENDING] DB rename /a/T/f.txt -> /a/T/g.txt",
                            "[PENDING] DB delete /a/T/g.txt", "[PENDING] DB remove folder /a/T",
-                           "[PENDING] DB card formatted"}) {
+                           "[PENDING] DB card formatted", "[PENDING] DB protect /a/T/f.txt 1",
+                           "[PENDING] DB protect /a/T/f.txt 0"}) {
     EXPECT_TRUE(LogHas(o, line)) << line;
   }
   EXPECT_FALSE(LogHas(o, "[PENDING] DB delete /c/fsdb.db"));

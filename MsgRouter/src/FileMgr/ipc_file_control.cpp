@@ -18,6 +18,7 @@ NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
+constexpr t_uint32 kReadOnlyBit = 0x01;
 constexpr INT32 kInUse = -2;
 constexpr INT32 kRefused = -1;
 constexpr UINT8 kCardDrive = 1;
@@ -221,6 +222,19 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
         if (r >= 0) library.removeFolder(path.c_str());
       }
       IPCFilePass::sendConfirmMsg(r);
+      break;
+    }
+    case IPC_SUB_CMD_CHANGE_PROTECTION: {
+      // The byte after the path: 1 read-only, 0 writable again.
+      t_stat st{};
+      if (!has_path || after >= size || qnv5_stat(path.c_str(), &st) != 0) {
+        IPCFilePass::sendConfirmMsg(has_path && after < size ? Errno(-1) : kRefused);
+        break;
+      }
+      st.st_mode = payload[after] == 1 ? (st.st_mode | kReadOnlyBit) : (st.st_mode & ~kReadOnlyBit);
+      const INT32 r = Errno(qnv5_stat_set(path.c_str(), &st));
+      if (r >= 0) library.SetProtection(path.c_str(), payload[after]);
+      IPCFilePass::sendConfirmMsg();
       break;
     }
     case IPC_SUB_CMD_SHOW_DETAIL: {
