@@ -208,6 +208,8 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
        "1c1c" + FileRecord(kFile, 17)},
       {"send 32 15 " + Wide(kFile), R"(^\[modem\] <- 4 12 .*)", {"4 12 11000000"}},
       {"send 32 16 " + Wide(kFile), R"(^\[modem\] <- 4 13 .*)", {"4 13 00"}},
+      // An open makes no file.
+      {"send 32 27 " + Wide("/a/T/none"), R"(^\[modem\] <- 4 21 .*)", {"4 21 ..."}},
       {"send 32 16 " + Wide("/a/T/none"), R"(^\[modem\] <- 4 13 .*)", {"4 13 ff"}},
       {"send 32 17 " + Wide(kFile), R"(^\[modem\] <- 4 15 .*)", {"4 15 ff00..."}},
       {"send 32 9 " + Wide(kFile) + "01", R"(^\[modem\] <- 4 4.*)", {"4 4"}},
