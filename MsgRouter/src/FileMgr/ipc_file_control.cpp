@@ -105,6 +105,15 @@ class LibraryUpdate {
   ~LibraryUpdate() { CDataManager::SetUpdateFlag(0); }
 };
 
+// One routed-message record, waiting for it; false (said on the console) when the queue fails.
+bool ReceiveRecord(NU_QUEUE* queue, PublishMessage* m) {
+  UNSIGNED got = 0;
+  const STATUS status = NU_Receive_From_Queue(queue, m, 5, &got, NU_SUSPEND);
+  if (status == NU_SUCCESS) return true;
+  sprintln("Queue receive was error!!\n\r Error number::%d", static_cast<int>(status));
+  return false;
+}
+
 void SendListOfNothing(bool bt) {
   const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
                       bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
@@ -143,12 +152,7 @@ void IPCFileControl::commandControl() {
   agent.subscribe(IPC_CMD_FILE, 0);
   for (;;) {
     PublishMessage m;
-    UNSIGNED got = 0;
-    const STATUS status = NU_Receive_From_Queue(queue, &m, 5, &got, NU_SUSPEND);
-    if (status != NU_SUCCESS) {
-      sprintln("Queue receive was error!!\n\r Error number::%d", static_cast<int>(status));
-      return;
-    }
+    if (!ReceiveRecord(queue, &m)) return;
     NU_Obtain_Semaphore(fileControl, NU_SUSPEND);
     command(m.getSubEvent(), m.getData(), m.getSize());
     m.deleteData();
@@ -530,12 +534,7 @@ VOID IPCFileTransferSync(UNSIGNED, VOID*) {
   if (DBG_ON(KCOMMON)) sprintln("----IPCFileTransfer SYNC TASK START");
   for (;;) {
     PublishMessage m;
-    UNSIGNED got = 0;
-    const STATUS status = NU_Receive_From_Queue(queue, &m, 5, &got, NU_SUSPEND);
-    if (status != NU_SUCCESS) {
-      sprintln("Queue receive was error!!\n\r Error number::%d", static_cast<int>(status));
-      return;
-    }
+    if (!ReceiveRecord(queue, &m)) return;
     IPCFileTransferSync_Handle(m);
   }
 }
