@@ -131,11 +131,15 @@ class SimBoard : public Machine {
         sim::events(), chip_.gpio, chip_.intc,
         dm340::sdram_ptr(modem::ModemSide::kLinkWindow, kLinkWindowSize),
         dm340::sdram_ptr(modem::ModemSide::kScreenWindow, kScreenWindowSize));
+    modem_->set_file_window(dm340::sdram_ptr(modem::FileClient::kWindowBase, modem::FileClient::kWindowSize));
+    // The modem side's console lines also join the run's log, where scripts wait for them.
+    modem_->set_output([this](const std::string& line) {
+      log_line({sim::events().now(), line}, false);
+      if (!modem_console_) return;
+      const std::string text = line + "\n";
+      modem_console_->write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    });
     if (modem_console_) {
-      modem_->set_output([this](const std::string& line) {
-        const std::string text = line + "\n";
-        modem_console_->write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-      });
       modem_console_->start_input([this](std::vector<uint8_t> bytes) {
         for (uint8_t c : bytes) {
           if (c == '\r') continue;
@@ -381,9 +385,14 @@ class SimBoard : public Machine {
     }
     LogLine line{sim::events().now(), std::move(line_)};
     line_.clear();
+    log_line(line, true);
+  }
+
+  // One whole line into the run's log; a script's `until` may be waiting for it.
+  void log_line(const LogLine& line, bool firmware) {
     log_.append(line.time, line.text);
     std::lock_guard<std::mutex> lock(mu_);
-    if (panic_line_.empty() && is_panic_line(line.text)) {
+    if (firmware && panic_line_.empty() && is_panic_line(line.text)) {
       // The panic still has its record to store and its last lines to print: the run ends
       // when the firmware halts, or a while later if it never does.
       panic_line_ = line.text;

@@ -7,6 +7,8 @@
 
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
+#include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "MsgRouter/src/aim.h"
 #include "base/key.h"
 #include "base/panic.h"
@@ -107,6 +109,9 @@ void MsgRouter_CreateServices() {
   SEAgent::agentSema = &gSEALock;
   EventHandler::eventHandlerSema = &gEHLock;
   SEAgent::queueSema = &gQueLock;
+  IPCFileControl::fileControl = &gFileLoc;
+  IPCFilePass::IPCFileCtrl = &gIPCTran;
+  IPCFileWindow::Create();
   for (Tasks t : {T_SEAGENT, T_HANDLER, T_FILEMGR, T_IPCSYNC, T_IPCTRAN}) CreateTask(t, 1);
 }
 

@@ -15,7 +15,7 @@
 #include "drivers/NAND/nand.h"
 #include "drivers/NAND/watch_card.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
-#include "pending/filemgr.h"
+#include "MsgRouter/src/FileMgr/drive_managers.h"
 
 namespace {
 

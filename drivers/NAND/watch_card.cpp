@@ -19,7 +19,7 @@
 #include "drivers/NAND/nand.h"
 #include "pending/appmgr.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "pending/filemgr.h"
+#include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "pending/usb.h"
 
 namespace {

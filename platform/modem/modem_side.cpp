@@ -69,6 +69,7 @@ ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& in
       options_(options),
       link_(link_window),
       screen_(screen_window, kFrameBursts * kFrames + 2) {
+  files_.set_clock([this] { return static_cast<uint64_t>(events_.now()); });
   gpio.on_change(kDoorbellLine, [this](bool level) {
     if (!level || !started_ || doorbell_event_ != 0) return;
     doorbell_event_ = events_.schedule_in(kLatency, [this] {
@@ -139,6 +140,7 @@ void ModemSide::doorbell() {
       continue;
     }
     if (log_) say("<- " + describe(m));
+    files_.on_message(m);
     received_.push_back(std::move(m));
   }
 }
@@ -212,6 +214,8 @@ void ModemSide::console_line(const std::string& line) {
     say("send MAIN SUB [HEX...]   send the application processor a message");
     say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
     say("log on|off               show every message both ways");
+    FileClient::help([this](const std::string& l) { say(l); });
+  } else if (files_.command(command, words)) {
   } else {
     say("error: unknown command " + command + " (help lists them)");
   }

@@ -12,7 +12,7 @@
 // It also listens on the self-portrait screen socket's pipe and keeps the last whole frame.
 //
 // Its console speaks one line at a time: "send MAIN SUB [HEX...]", "expect MAIN SUB [HEX...]",
-// "log on|off", "help". Everything here runs inside the machine (events); a console line from
+// "log on|off", "help", and the file service's commands (file_client.h). Everything here runs inside the machine (events); a console line from
 // outside is posted there.
 
 #pragma once
@@ -24,6 +24,7 @@
 
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
+#include "platform/modem/file_client.h"
 #include "platform/modem/link_peer.h"
 #include "platform/port/simtime.h"
 
@@ -77,6 +78,9 @@ class ModemSide {
   void set_log(bool on) { log_ = on; }
 
   LinkPeer& link() { return link_; }
+  // The file-transfer window (host memory of the 2 MB from 0x1180000) for the file commands.
+  void set_file_window(uint8_t* window) { files_.set_window(window); }
+  FileClient& files() { return files_; }
 
  private:
   void poll();
@@ -102,6 +106,7 @@ class ModemSide {
   uint64_t frames_ = 0;
   bool log_ = true;
   std::function<void(const std::string&)> output_;
+  FileClient files_{[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); }};
 };
 
 // "send 8 6 01" and the like: false with the reason for a line that is not one.

@@ -88,7 +88,7 @@ class StartupTest : public BoardTest {
     for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
       if (line == Created(slot)) return true;
     }
-    return line.rfind("----", 0) == 0 || line == "[PENDING] FileMgr_Task" ||
+    return line.rfind("----", 0) == 0 || line.rfind("====", 0) == 0 || line == "[PENDING] FileMgr_Task" ||
            line == "[PENDING] IPCFileTransferSync" || line == "[PENDING] IPCFileTransfer";
   }
 

@@ -1,0 +1,41 @@
+// The file server for the modem side: its task T_FILEMGR carries out the modem side's file
+// commands (main category IPC_CMD_FILE) on the user's drives /a/ and /b/, one at a time under
+// "FileLoc", answers through IPCFilePass and keeps the media library in step through the data
+// manager. The transfer task T_IPCSYNC releases the file server between the pieces of a
+// whole-file transfer, enters received files in the library and hands remote-file answers to
+// the request that waits for them.
+//
+// What the modem side sends is checked before it is used: a path must end inside the payload
+// and lie on /a/ or /b/ (no ".." step), a window address must lie inside the file-transfer
+// window, and a descriptor must be one the modem side opened.
+
+#pragma once
+
+#include <string>
+
+#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/types.h"
+#include "platform/nucleus/nucleus.h"
+
+class IPCFileControl {
+ public:
+  IPCFileControl();
+  void commandControl();
+  // One command, as the loop carries it out (FileLoc held by the caller).
+  void command(UINT8 sub, const UINT8* payload, UINT32 size);
+
+  static NU_SEMAPHORE* fileControl;  // "FileLoc"
+
+  // The path at `offset` of a payload: false unless its terminator lies inside the payload and
+  // it names something on /a/ or /b/. *after is the offset right after the terminator.
+  static bool takePath(const UINT8* payload, UINT32 size, UINT32 offset, std::u16string* path,
+                       UINT32* after);
+
+ private:
+  void receiveFileControl(const std::u16string& path, UINT32 size);
+  void remoteFileAccessControl(UINT8 sub, const UINT8* payload, UINT32 size);
+  static INT32 deleteFolderAll(const std::u16string& folder);
+};
+
+// The transfer task's handling of one record from Q_SYNCQUEUE.
+void IPCFileTransferSync_Handle(PublishMessage& message);

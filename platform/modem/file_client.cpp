@@ -1,0 +1,422 @@
+#include "platform/modem/file_client.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace modem {
+namespace {
+constexpr uint32_t kFileCommand = 32;
+constexpr uint32_t kFileReply = 4;
+constexpr uint32_t kSysControl = 1;
+constexpr uint8_t kFormatComplete = 3;
+
+constexpr uint8_t kList = 1, kReadFile = 4, kDelete = 5, kRename = 6, kMkdir = 7, kRmdir = 8,
+                  kMemoryStatus = 11, kMoveFile = 12, kConfirm = 13, kFileSize = 15,
+                  kDirectReturn = 20, kFileStat = 42, kFormat = 48;
+constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyMemory = 6,
+                  kReplyException = 11, kReplySize = 12, kReplyStat = 32;
+constexpr uint8_t kFopen = 16, kFread = 17, kFseek = 18, kFclose = 19;
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  if (at + 4 > b.size()) return 0;
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::string date_text(const std::vector<uint8_t>& b, size_t at) {
+  char text[64];
+  auto f = [&](int i) { return at + 2 * i + 1 < b.size() ? b[at + 2 * i] | b[at + 2 * i + 1] << 8 : 0; };
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f(0), f(1), f(2), f(3), f(4), f(5));
+  return text;
+}
+}  // namespace
+
+FileClient::~FileClient() {
+  for (auto& [h, f] : open_) std::fclose(f);
+}
+
+std::vector<uint8_t> FileClient::wide(const std::string& path) {
+  std::vector<uint8_t> out;
+  for (unsigned char c : path) {  // the console's paths are plain ASCII
+    out.push_back(c);
+    out.push_back(0);
+  }
+  out.push_back(0);
+  out.push_back(0);
+  return out;
+}
+
+std::string FileClient::narrow(const std::vector<uint8_t>& b, size_t at, size_t* after) {
+  std::string out;
+  for (; at + 1 < b.size(); at += 2) {
+    const uint16_t c = le16(&b[at]);
+    if (c == 0) {
+      *after = at + 2;
+      return out;
+    }
+    out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  *after = b.size();
+  return out;
+}
+
+void FileClient::help(const SayFn& say) {
+  say("ls PATH                  list a folder of the phone (/a/, /b/ ...)");
+  say("get PATH HOSTFILE        copy a file of the phone to the host");
+  say("put HOSTFILE PATH        copy a host file onto the phone");
+  say("rm PATH | rmdir PATH | mkdir PATH | mv OLD NEW | stat PATH");
+  say("df a|b                   memory status of the internal drive or the card");
+  say("format card              format the memory card");
+  say("serve DIR                keep the modem side's own files in the host folder DIR");
+  say("window ADDRESS LENGTH    show bytes of the file-transfer window in hexadecimal");
+}
+
+uint8_t* FileClient::at(uint32_t address, uint32_t size) const {
+  if (window_ == nullptr || address < kWindowBase || size > kWindowSize ||
+      address - kWindowBase > kWindowSize - size) {
+    return nullptr;
+  }
+  return window_ + (address - kWindowBase);
+}
+
+std::string FileClient::took() const {
+  if (!clock_) return "";
+  char text[48];
+  std::snprintf(text, sizeof text, " in %.3f s", static_cast<double>(clock_() - started_) / 1e9);
+  return text;
+}
+
+void FileClient::start(Kind kind, uint8_t sub, std::vector<uint8_t> payload) {
+  if (kind_ == Kind::kIdle && clock_) started_ = clock_();
+  kind_ = kind;
+  send_({kFileCommand, sub, std::move(payload)});
+}
+
+void FileClient::finish(const std::string& line) {
+  kind_ = Kind::kIdle;
+  data_.clear();
+  data_.shrink_to_fit();
+  say_(what_ + ": " + line);
+}
+
+bool FileClient::command(const std::string& command, const std::vector<std::string>& args) {
+  static const std::map<std::string, size_t> kArgs = {
+      {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"mkdir", 1},
+      {"rmdir", 1}, {"stat", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
+  const auto known = kArgs.find(command);
+  if (known == kArgs.end()) return false;
+  if (args.size() != known->second) {
+    say_("error: " + command + " takes " + std::to_string(known->second) + " argument(s) (help lists them)");
+    return true;
+  }
+  if (command == "window") {
+    const unsigned long address = std::strtoul(args[0].c_str(), nullptr, 0);
+    const unsigned long length = std::strtoul(args[1].c_str(), nullptr, 0);
+    const uint8_t* p = at(static_cast<uint32_t>(address), static_cast<uint32_t>(length));
+    if (p == nullptr || length > 4096) {
+      say_("error: window ADDRESS LENGTH: at most 4096 bytes inside 0x1180000..0x137FFFF");
+      return true;
+    }
+    std::string hex;
+    for (unsigned long i = 0; i < length; ++i) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", p[i]);
+      hex += pair;
+    }
+    say_("window " + args[0] + ": " + hex);
+    return true;
+  }
+  if (command == "serve") {
+    served_ = args[0];
+    say_("serve: files of the modem side are in " + served_);
+    return true;
+  }
+  if (busy()) {
+    say_("error: " + what_ + " is still running");
+    return true;
+  }
+  if (window_ == nullptr && (command == "ls" || command == "get" || command == "put" || command == "df")) {
+    say_("error: this modem side has no file-transfer window");
+    return true;
+  }
+  what_ = command;
+  for (const std::string& a : args) what_ += " " + a;
+  if (command == "ls") {
+    start(Kind::kList, kList, wide(args[0]));
+  } else if (command == "get") {
+    host_file_ = args[1];
+    get_path_ = wide(args[0]);
+    data_.clear();
+    start(Kind::kSize, kFileSize, get_path_);
+  } else if (command == "put") {
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in) {
+      say_("error: cannot read " + args[0]);
+      return true;
+    }
+    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    size_ = static_cast<uint32_t>(data_.size());
+    placed_ = 0;
+    waits_ = size_ > kPiece ? size_ / kPiece : 0;
+    place_next_piece();
+    std::vector<uint8_t> payload = wide(args[1]);
+    put32(payload, size_);
+    start(Kind::kPut, kMoveFile, payload);
+  } else if (command == "rm" || command == "mkdir" || command == "rmdir") {
+    start(Kind::kConfirm, command == "rm" ? kDelete : command == "mkdir" ? kMkdir : kRmdir, wide(args[0]));
+  } else if (command == "mv") {
+    std::vector<uint8_t> payload{static_cast<uint8_t>(args[0].size() & 0xFF), static_cast<uint8_t>(args[0].size() >> 8)};
+    for (const std::string& p : args) {
+      const std::vector<uint8_t> w = wide(p);
+      payload.insert(payload.end(), w.begin(), w.end());
+    }
+    start(Kind::kConfirm, kRename, payload);
+  } else if (command == "stat") {
+    start(Kind::kStat, kFileStat, wide(args[0]));
+  } else if (command == "df") {
+    if (args[0] != "a" && args[0] != "b") {
+      say_("error: df a (internal drive) or df b (card)");
+      return true;
+    }
+    card_df_ = args[0] == "b";
+    start(Kind::kDf, kMemoryStatus, {static_cast<uint8_t>(card_df_ ? 1 : 0)});
+  } else if (command == "format") {
+    if (args[0] != "card") {
+      say_("error: only the card is formatted from here: format card");
+      return true;
+    }
+    start(Kind::kFormat, kFormat, {1});
+  }
+  return true;
+}
+
+// The next piece of a put goes to the receive area; the application processor writes it before
+// it confirms, so the area is free again when the confirmation arrives.
+void FileClient::place_next_piece() {
+  const uint32_t n = std::min<uint32_t>(kPiece, size_ - placed_);
+  if (n > 0) std::memcpy(at(kReceiveArea, n), data_.data() + placed_, n);
+  placed_ += n;
+}
+
+// Each entry is said on a line of its own; the summary comes back for the result line.
+std::string FileClient::list_text(uint32_t base, uint32_t length) const {
+  const uint8_t* p = at(base, length);
+  if (p == nullptr) return "outside the window";
+  const std::vector<uint8_t> b(p, p + length);
+  size_t i = 0;
+  bool files = false;
+  int count = 0;
+  while (i < b.size()) {
+    if (!files && i + 1 < b.size() && b[i] == 0x1C && b[i + 1] == 0x1C) {
+      files = true;
+      i += 2;
+      continue;
+    }
+    if (i + 2 > b.size()) break;
+    const uint16_t chars = le16(&b[i]);
+    size_t after = 0;
+    const std::string name = narrow(b, i + 2, &after);
+    if (after != i + 2 + 2 * size_t{chars}) return "bad name length";
+    i = after;
+    ++count;
+    if (!files) {
+      say_("  dir  " + name);
+      continue;
+    }
+    if (i + 9 > b.size()) return "cut record";
+    say_("  file " + name + " " + std::to_string(le32(b, i + 2)) + " bytes attr " +
+         std::to_string(le16(&b[i])) + " bt " + std::to_string(b[i + 8]));
+    i += 9;
+  }
+  if (!files && length > 0) return "no separator";
+  return std::to_string(count) + " entries, " + std::to_string(length) + " bytes";
+}
+
+bool FileClient::on_message(const Message& m) {
+  if (m.main == kFileReply && m.sub >= kFopen && m.sub <= kFclose) return serve(m);
+  if (m.main == kSysControl && m.sub == kFormatComplete && kind_ == Kind::kFormat) {
+    say_("format complete " + std::to_string(m.payload.empty() ? -1 : static_cast<int8_t>(m.payload[0])));
+    return true;
+  }
+  if (m.main != kFileReply || kind_ == Kind::kIdle) return false;
+  return reply(m);
+}
+
+bool FileClient::reply(const Message& m) {
+  const int32_t value = static_cast<int32_t>(le32(m.payload, 0));
+  const bool has_value = m.payload.size() >= 4;
+  if (m.sub == kReplyException) {
+    finish("fail exception " + std::to_string(value));
+    return true;
+  }
+  switch (kind_) {
+    case Kind::kList:
+      if (m.sub != kReplyList) return false;
+      finish("ok " + list_text(kSendArea, static_cast<uint32_t>(value)));
+      return true;
+    case Kind::kSize:
+      if (m.sub != kReplySize) return false;
+      size_ = static_cast<uint32_t>(value);
+      waits_ = size_ > kPiece ? size_ / kPiece : 0;
+      kind_ = Kind::kGet;
+      send_({kFileCommand, kReadFile, get_path_});
+      return true;
+    case Kind::kGet: {
+      if (m.sub != kReplyRead) return false;
+      const uint32_t n = static_cast<uint32_t>(value);
+      const uint8_t* p = at(kSendArea, n);
+      if (p == nullptr) {
+        finish("fail piece of " + std::to_string(n) + " bytes does not fit the window");
+        return true;
+      }
+      data_.insert(data_.end(), p, p + n);
+      if (waits_ > 0) {
+        --waits_;
+        send_({kFileCommand, kConfirm, {}});
+        return true;
+      }
+      std::ofstream out(host_file_, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
+      const size_t got = data_.size();
+      finish(out ? "ok " + std::to_string(got) + " bytes" + took() : "fail cannot write " + host_file_);
+      return true;
+    }
+    case Kind::kPut:
+      if (m.sub != kReplyConfirm) return false;
+      if (has_value) {
+        finish("fail " + std::to_string(value));
+      } else if (waits_ > 0) {
+        --waits_;
+        place_next_piece();
+        send_({kFileCommand, kConfirm, {}});
+      } else {
+        finish("ok " + std::to_string(size_) + " bytes" + took());
+      }
+      return true;
+    case Kind::kConfirm:
+    case Kind::kFormat:
+      if (m.sub != kReplyConfirm) return false;
+      finish(!has_value ? "ok" : value >= 0 ? "ok " + std::to_string(value) : "fail " + std::to_string(value));
+      return true;
+    case Kind::kStat:
+      if (m.sub == kReplyConfirm) {
+        finish("fail " + std::to_string(value));
+      } else if (m.sub == kReplyStat) {
+        finish("ok " + std::to_string(static_cast<uint32_t>(value)) + " bytes " + date_text(m.payload, 4));
+      } else {
+        return false;
+      }
+      return true;
+    case Kind::kDf: {
+      if (m.sub != kReplyMemory) return false;
+      std::ostringstream out;
+      if (!card_df_) {
+        static const char* const kNames[] = {"total", "free", "images", "videos", "sounds", "other"};
+        for (size_t i = 0; i < 6 && 4 * i + 4 <= m.payload.size(); ++i) {
+          out << (i ? " " : "") << kNames[i] << " " << le32(m.payload, 4 * i);
+        }
+      } else {
+        const uint32_t length = static_cast<uint32_t>(value);
+        const uint8_t* p = at(kSendArea, length);
+        if (p == nullptr) {
+          finish("fail list outside the window");
+          return true;
+        }
+        const std::vector<uint8_t> b(p, p + length);
+        for (size_t i = 0; i + 2 <= b.size();) {
+          size_t after = 0;
+          const std::string name = narrow(b, i + 2, &after);
+          out << (i ? ", " : "") << name << " " << le32(b, after);
+          i = after + 4;
+        }
+      }
+      finish("ok " + out.str());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The application processor's requests on the served files: open (path), read (handle,
+// address, count), seek (handle, offset, origin), close (handle); each answered with
+// (32, 20, handle, result).
+bool FileClient::serve(const Message& m) {
+  const int32_t handle = static_cast<int32_t>(le32(m.payload, 0));
+  std::FILE* f = open_.count(handle) ? open_[handle] : nullptr;
+  switch (m.sub) {
+    case kFopen: {
+      size_t after = 0;
+      const std::string path = narrow(m.payload, 0, &after);
+      const bool ok = !served_.empty() && !path.empty() && path.find("..") == std::string::npos;
+      std::FILE* opened = ok ? std::fopen((served_ + "/" + path.substr(path[0] == '/' ? 1 : 0)).c_str(), "rb") : nullptr;
+      if (opened == nullptr) {
+        answer(-1, -1);
+        return true;
+      }
+      const int32_t h = next_handle_++;
+      open_[h] = opened;
+      answer(h, h);
+      return true;
+    }
+    case kFread: {
+      const uint32_t address = le32(m.payload, 4), count = le32(m.payload, 8);
+      uint8_t* p = at(address, count);
+      if (f == nullptr || p == nullptr || m.payload.size() < 12) {
+        answer(handle, -1);
+        return true;
+      }
+      answer(handle, static_cast<int32_t>(std::fread(p, 1, count, f)));
+      return true;
+    }
+    case kFseek: {
+      const int32_t offset = static_cast<int32_t>(le32(m.payload, 4));
+      const int32_t origin = static_cast<int32_t>(le32(m.payload, 8));
+      const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+      if (f == nullptr || m.payload.size() < 12 || std::fseek(f, offset, whence) != 0) {
+        answer(handle, -1);
+        return true;
+      }
+      answer(handle, static_cast<int32_t>(std::ftell(f)));
+      return true;
+    }
+    case kFclose:
+      if (f == nullptr) {
+        answer(handle, -1);
+        return true;
+      }
+      std::fclose(f);
+      open_.erase(handle);
+      answer(handle, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FileClient::answer(int32_t handle, int32_t result) {
+  std::vector<uint8_t> payload;
+  put32(payload, static_cast<uint32_t>(handle));
+  put32(payload, static_cast<uint32_t>(result));
+  Message m{kFileCommand, kDirectReturn, payload};
+  if (hold_) {
+    held_.push_back(m);
+  } else {
+    send_(m);
+  }
+}
+
+void FileClient::hold_answers(bool hold) {
+  hold_ = hold;
+  if (hold) return;
+  for (const Message& m : held_) send_(m);
+  held_.clear();
+}
+
+}  // namespace modem

@@ -1,0 +1,104 @@
+// The file server's refusals that come before any file is touched: a path the running
+// application has open (-2, and FILE_OPENED's -1), and a path the modem side may not name
+// (not ended inside the payload, outside /a/ and /b/, climbing out with ".."): -1. Neither
+// reaches the drive nor the library.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
+#include "MsgRouter/src/FileMgr/ipc_file_pass.h"
+#include "pending/datamgr.h"
+#include "support/firmware_fixture.h"
+#include "support/modem_link.h"
+
+namespace {
+
+using testsupport::TheModemLink;
+
+std::vector<UINT8> Wide(const std::u16string& path, bool terminated = true) {
+  std::vector<UINT8> out;
+  for (char16_t c : path) {
+    out.push_back(static_cast<UINT8>(c & 0xFF));
+    out.push_back(static_cast<UINT8>(c >> 8));
+  }
+  if (terminated) out.insert(out.end(), {0, 0});
+  return out;
+}
+
+std::vector<UINT8> TwoPaths(const std::u16string& a, const std::u16string& b) {
+  std::vector<UINT8> out = {static_cast<UINT8>(a.size()), 0};
+  for (const auto& p : {a, b}) {
+    const std::vector<UINT8> w = Wide(p);
+    out.insert(out.end(), w.begin(), w.end());
+  }
+  return out;
+}
+
+class FileServerTest : public testsupport::FirmwareTest {
+ protected:
+  void StartInTask() override { TheModemLink().Start(); }
+};
+
+TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingChanges) {
+  Run([] {
+    pending::SetOpenedFile(u"/a/Music/song.mp3");
+    const std::vector<UINT8> move = [] {
+      std::vector<UINT8> p = Wide(u"/a/Music/song.mp3");
+      p.insert(p.end(), {0x10, 0, 0, 0});
+      return p;
+    }();
+    struct Case {
+      UINT8 sub;
+      std::vector<UINT8> payload;
+      std::vector<UINT8> reply;  // the confirm's value
+    };
+    const std::vector<UINT8> in_use = {0xFE, 0xFF, 0xFF, 0xFF}, refused = {0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<Case> cases = {
+        {IPC_SUB_CMD_DELETE_FILE, Wide(u"/a/Music/song.mp3"), in_use},
+        {IPC_SUB_CMD_RENAME_FILE, TwoPaths(u"/a/Music/song.mp3", u"/a/Music/x.mp3"), in_use},
+        {IPC_SUB_CMD_DELETE_FOLDER, Wide(u"/a/Music"), in_use},
+        {IPC_SUB_CMD_MOVE_FILE, move, in_use},
+        {IPC_SUB_CMD_FILE_OPENED, Wide(u"/a/Music/song.mp3"), refused},
+        {IPC_SUB_CMD_FILE_OPENED, Wide(u"/a/Music/other.mp3"), {0, 0, 0, 0}},
+        {IPC_SUB_CMD_DELETE_FILE, Wide(u"/c/fsdb.db"), refused},
+        {IPC_SUB_CMD_DELETE_FILE, Wide(u"/d/x"), refused},
+        {IPC_SUB_CMD_DELETE_FILE, Wide(u"/a/../c/fsdb.db"), refused},
+        {IPC_SUB_CMD_DELETE_FILE, Wide(u"/a/Music/x.mp3", false), refused},
+        {IPC_SUB_CMD_DELETE_FILE, {0x2F}, refused},
+        {IPC_SUB_CMD_RENAME_FILE, TwoPaths(u"/a/x", u"/c/x"), refused},
+        {IPC_SUB_CMD_CREATE_NEW_FOLDER, Wide(u"/c/new"), refused},
+    };
+    IPCFileControl server;
+    const size_t record = pending::DataManagerRecord().size();
+    for (const Case& c : cases) {
+      TheModemLink().Clear();
+      if (c.sub == IPC_SUB_CMD_MOVE_FILE) IPCFilePass::noteCommandCopy();  // the transfer task's part
+      server.command(c.sub, c.payload.data(), static_cast<UINT32>(c.payload.size()));
+      const auto& sent = TheModemLink().Sent();
+      ASSERT_EQ(sent.size(), 1u) << static_cast<int>(c.sub);
+      EXPECT_EQ(sent[0].main, IPC_SEND_CMD_FILE);
+      EXPECT_EQ(sent[0].sub, IPC_SEND_SUB_CMD_CONFIRM);
+      EXPECT_EQ(sent[0].payload, c.reply) << static_cast<int>(c.sub);
+    }
+    EXPECT_EQ(pending::DataManagerRecord().size(), record);
+    pending::SetOpenedFile(u"");
+  });
+}
+
+TEST_F(FileServerTest, ThePackedDateConvertsToTheModemSidesTwelveBytesAndBack) {
+  Run([] {
+    // 31 December 2107 23:59:58, the largest packed date.
+    const UINT32 packed = (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+    UINT8 date[12];
+    IPCFilePass::convertTime(packed, date);
+    const std::vector<UINT8> want = {0x3B, 0x08, 12, 0, 31, 0, 23, 0, 59, 0, 58, 0};
+    EXPECT_EQ(std::vector<UINT8>(date, date + 12), want);
+    EXPECT_EQ(IPCFilePass::convertTime(date), packed);
+  });
+}
+
+}  // namespace
