@@ -48,6 +48,7 @@ enum : UINT8 {
   tkeySweepNPress = 0x84,
   tkeyDoubleSweep = 0x88,
   tkeySweepRelease = 0x90,
+  tkeyActiveLock = 0x91,  // the modem side's lock key; the button holds its value
   avrcKeyPressed = 0xC0,  // the Bluetooth headset's remote-control key
 };
 
@@ -67,6 +68,9 @@ enum : INT16 {
   EKEYCPRelease = 39,
   EKEYCPHALLSENSINGOFF = 40,
   EKEYCPHALLSENSINGON = 41,
+  EKEYEAROK = 50,  // the ear-jack remote's keys
+  EKEYEARLEFT = 51,
+  EKEYEARRIGHT = 52,
 };
 
 // ---- Windows ----
