@@ -70,6 +70,21 @@ void pending::AppManagerExternalEvent(UINT8 event) {
   }
 }
 
+int& pending::applications_ended() {
+  static int ended = 0;
+  return ended;
+}
+
+void pending::EndAllApplications() {
+  PendingLog("EndAllApplications");
+  ++applications_ended();
+}
+
+bool& pending::music_playing() {
+  static bool playing = false;
+  return playing;
+}
+
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
 
 PENDING_TASK_ENTRY(Tat_Task)

@@ -65,4 +65,9 @@ void SetAppMessageTaskReady(bool ready);
 // no camera and no album running: the TV cable in (17) starts TV output while this processor
 // has the display, the cable out (16) stops it. Runs in the calling task.
 void AppManagerExternalEvent(UINT8 event);
+// Ends every application (the manager's end-all): the stand-in counts and logs.
+void EndAllApplications();
+int& applications_ended();
+// Whether the music player is playing (EV_MUSIC_PLAYING).
+bool& music_playing();
 }  // namespace pending
