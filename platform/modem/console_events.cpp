@@ -189,7 +189,7 @@ const std::vector<ConsoleEvent> kEvents = {
     {"password-valid", "", "16 10", FIXED(kSetting, 10)},
     {"wake", "", "16 12 (light the panel)", FIXED(kSetting, 12)},
     {"debug", "LEVEL", "16 13 LEVEL (0..3)", BYTE(kSetting, 13, 0, 255)},
-    {"tv", "on|off [pal|ntsc]", "8 3 01|00 (with a standard), then 8 2 11|10",
+    {"tv", "on|off [pal|ntsc]", "8 3 01|00 (the standard, PAL|NTSC; nothing acts on it yet), then 8 2 11|10",
      [](const Args& a, std::vector<Message>* out, std::string* why) {
        if (a.empty() || a.size() > 2 || (a[0] != "on" && a[0] != "off") ||
            (a.size() == 2 && a[1] != "pal" && a[1] != "ntsc")) {

@@ -111,6 +111,13 @@ void LowBatteryIfNoPower() {
   NU_Sleep(kSettleTicks);
   LowBatteryStep();
 }
+// A charger or external battery plugged (1) or pulled (0): pulled, the phone may have no power
+// left but the battery's.
+void Connection(const char* what, UINT8 value, INT32* status) {
+  if (value > 1) return OutOfRange(what, value);
+  *status = value;
+  if (value == 0) LowBatteryIfNoPower();
+}
 }  // namespace
 
 void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
@@ -162,15 +169,7 @@ void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
 void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_TA:
-      if (Short("charger", size, 1)) return;
-      if (data[0] == 1) {
-        gTAConnStatus = 1;
-      } else if (data[0] == 0) {
-        gTAConnStatus = 0;
-        LowBatteryIfNoPower();
-      } else {
-        OutOfRange("charger", data[0]);
-      }
+      if (!Short("charger", size, 1)) Connection("charger", data[0], &gTAConnStatus);
       break;
     case IPC_SUB_CMD_BATT_LEVEL: {
       if (Short("battery", size, 1)) return;
@@ -194,14 +193,8 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
       gBTStsInfo = data[0];
       break;
     case IPC_SUB_CMD_EXT_BATT:
-      if (Short("external battery", size, 1)) return;
-      if (data[0] == 1) {
-        gExtBattConnStatus = 1;
-      } else if (data[0] == 0) {
-        gExtBattConnStatus = 0;
-        LowBatteryIfNoPower();
-      } else {
-        OutOfRange("external battery", data[0]);
+      if (!Short("external battery", size, 1)) {
+        Connection("external battery", data[0], &gExtBattConnStatus);
       }
       break;
     case IPC_SUB_CMD_EXT_BATT_LEVEL: {
