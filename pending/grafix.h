@@ -23,6 +23,7 @@ class CGrafixInitT {
 extern NU_EVENT_GROUP evGrafixDefaultEvent;
 inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;  // the toolkit is up; never cleared
 inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored
+inline constexpr UNSIGNED EV_LAUNCH_COMPLETE = 0x2;  // an application's window is up
 
 // ---- The UI lock ----
 

@@ -30,7 +30,8 @@ class AppModemEventsTest : public SystemBoard {
     SEAgent* agent = new SEAgent;  // lives as long as the machine
     agent->registerApp(&inbox_);
     for (UINT32 main : {IPC_CMD_UI_EVENT, IPC_CMD_INFO, IPC_CMD_SETTING, IPC_CMD_MP3,
-                        IPC_CMD_CP_STREAM, IPC_CMD_SYS_CONTROL, APP_DEFINED_EVENT}) {
+                        IPC_CMD_CP_STREAM, IPC_CMD_SYS_CONTROL, APP_DEFINED_EVENT,
+                        IPC_CMD_FILE}) {
       agent->subscribe(main, 0);
     }
     ResetManager();
@@ -250,6 +251,42 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
 
     HandlePrivacy();
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));
+  });
+}
+
+std::vector<uint8_t> PlayRequest(uint8_t type, const std::string& path) {
+  std::vector<uint8_t> p = {0, type, 0};
+  for (char c : path) p.insert(p.end(), {uint8_t(c), 0});
+  p.insert(p.end(), {0, 0, 0, 0});
+  return p;
+}
+
+// A play request starts the type's application and hands it the request once its window is
+// up; an application that never comes up ends the wait at the bound, and nothing is forwarded.
+TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
+  Run([&] {
+    pending::started_applications().clear();
+    pending::forwarded_to().clear();
+    pending::launches_complete() = true;
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/b/Music/a.mp3"));
+    EXPECT_EQ(pending::started_applications(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_EQ(gTargetToFile, MMCFile);
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(EImage, "/a/email_temp/x.jpg"));
+    EXPECT_EQ(gTargetToFile, EmailTempFile);
+    EXPECT_EQ(pending::forwarded_to().back(), EAppAlbum);
+
+    pending::launches_complete() = false;
+    pending::forwarded_to().clear();
+    const UNSIGNED before = NU_Retrieve_Clock();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_DIRECT_FILE_PLAY, {0, EVideo});
+    EXPECT_GE(NU_Retrieve_Clock() - before, kLaunchWaitTicks);
+    EXPECT_TRUE(pending::forwarded_to().empty());
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - application 0 did not come up"));
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(77, "/a/x"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown"));
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, {0, 2});
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] play request: payload of 2 bytes, 4 needed; dropped"));
   });
 }
 

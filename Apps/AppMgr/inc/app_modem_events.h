@@ -49,6 +49,27 @@ void HandleCPStream(UINT8 sub);
 void HandleCPFileNanmeReset(UINT8 sub);
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size);
+void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
+
+// The file types of the modem side's file requests.
+enum IPC_FILE_TYPE : UINT8 {
+  EImage = 0,
+  EVideo = 1,
+  ESound = 2,
+  EDocument = 3,
+  EDefaultImage = 4,
+  EWallpaperImage = 101,
+  EUnknownFile = 255,
+};
+// Where a played file lives, from its path.
+enum TargetToFile : UINT8 { APFile = 0, EmailTempFile = 1, MMSTempFile = 2, MMCFile = 3 };
+extern TargetToFile gTargetToFile;
+
+// Starts the application for the file type and hands it the request once its window is up;
+// false when the type has no application or the launch did not complete within
+// kLaunchWaitTicks (reported, nothing forwarded).
+inline constexpr UNSIGNED kLaunchWaitTicks = 10000;
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type);
 
 // The camera's file-name counters, removed by the modem side's counter reset.
 inline constexpr const char16_t* kCameraCounterFile = u"/c/CAMERA_Image_FileName";

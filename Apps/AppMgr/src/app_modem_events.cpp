@@ -19,6 +19,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
 #include "pending/dialog.h"
+#include "pending/grafix.h"
 
 INT32 gCallStatus = 0;
 INT32 gCallStatus_VT = 0;
@@ -38,6 +39,7 @@ char* gPhonePassword = nullptr;
 UINT8 gBTStsInfo = 0;
 bool gMsgReadSts[7] = {};
 INT32 mBatteryDlgState = 0;
+TargetToFile gTargetToFile = APFile;
 
 namespace {
 constexpr UINT32 kCallVideoByte = 86;
@@ -376,6 +378,72 @@ void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size) {
   if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] copy notice: destination of %u units", b);
 }
 
+namespace {
+bool AppOfType(UINT8 type, AppId* app) {
+  switch (type) {
+    case EImage: case EDefaultImage: case EWallpaperImage: *app = EAppAlbum; return true;
+    case EVideo: *app = EAppVideoPlayer; return true;
+    case ESound: *app = EAppMusicPlayer; return true;
+    case EDocument: *app = EAppEbookViewer; return true;
+    default: return false;
+  }
+}
+
+bool StartsWith(const UINT8* units, UINT32 count, const char* prefix) {
+  for (UINT32 i = 0; prefix[i] != 0; ++i) {
+    if (i >= count || units[2 * i] != static_cast<UINT8>(prefix[i]) || units[2 * i + 1] != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
+TargetToFile TargetOf(const UINT8* path, UINT32 units) {
+  if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
+  if (StartsWith(path, units, "/a/mms_temp/")) return MMSTempFile;
+  if (StartsWith(path, units, "/b")) return MMCFile;
+  return APFile;
+}
+}  // namespace
+
+// The manager's wait for the launch had no limit: an application that never came up held the
+// manager, and every later request, for good. It is bounded now and the failure is reported.
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
+  AppId app = EAppNone;
+  if (!AppOfType(type, &app)) {
+    if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
+    return false;
+  }
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
+  pending::StartApplication(app);
+  UNSIGNED events = 0;
+  const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
+                                           &events, kLaunchWaitTicks);
+  if (status != NU_SUCCESS) {
+    if (DBG_ON(KERROR)) {
+      sprintln("[AppMsgTask] RemoteFilePlayRequest - application %d did not come up (%d)", app,
+               static_cast<int>(status));
+    }
+    return false;
+  }
+  pending::SetCurrentApp(app);
+  pending::ForwardToApplication(app, main, sub);
+  return true;
+}
+
+void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
+  if (sub == IPC_SUB_CMD_PLAY_FILE) {
+    if (Short("play request", size, 4)) return;
+    const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
+    gTargetToFile = TargetOf(data + 3, units);
+    RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
+    if (Short("direct play request", size, 2)) return;
+    if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  }
+}
+
 void AppMgr_HandleModemMessage(const PublishMessage& m) {
   const UINT8* data = m.getData();
   const UINT32 size = data != nullptr ? m.getSize() : 0;
@@ -388,6 +456,7 @@ void AppMgr_HandleModemMessage(const PublishMessage& m) {
     case IPC_CMD_AP_CONTROL: HandleCPFileNanmeReset(m.getSubEvent()); break;
     case IPC_CMD_SYS_CONTROL: HandleCPCmdSysControl(m.getSubEvent(), data, size); break;
     case APP_DEFINED_EVENT: HandleAPPDefinedEvent(m.getSubEvent(), data, size); break;
+    case IPC_CMD_FILE: HandleCPCmdFile(m.getSubEvent(), data, size); break;
     default: break;
   }
 }
