@@ -70,6 +70,40 @@ void pending::AppManagerExternalEvent(UINT8 event) {
   }
 }
 
+int& pending::applications_ended() {
+  static int ended = 0;
+  return ended;
+}
+
+void pending::EndAllApplications() {
+  PendingLog("EndAllApplications");
+  ++applications_ended();
+}
+
+bool& pending::music_playing() {
+  static bool playing = false;
+  return playing;
+}
+
+std::vector<AppId>& pending::started_applications() {
+  static std::vector<AppId> started;
+  return started;
+}
+bool& pending::launches_complete() {
+  static bool complete = false;
+  return complete;
+}
+void pending::StartApplication(AppId app) {
+  PendingLog("StartApplication");
+  started_applications().push_back(app);
+  if (launches_complete()) NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+}
+std::vector<AppId>& pending::forwarded_to() {
+  static std::vector<AppId> apps;
+  return apps;
+}
+void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
+
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
 
 PENDING_TASK_ENTRY(Tat_Task)

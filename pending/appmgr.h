@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <vector>
+
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -65,4 +67,17 @@ void SetAppMessageTaskReady(bool ready);
 // no camera and no album running: the TV cable in (17) starts TV output while this processor
 // has the display, the cable out (16) stops it. Runs in the calling task.
 void AppManagerExternalEvent(UINT8 event);
+// Ends every application (the manager's end-all): the stand-in counts and logs.
+void EndAllApplications();
+int& applications_ended();
+// Whether the music player is playing (EV_MUSIC_PLAYING).
+bool& music_playing();
+// Starts an application; the stand-in records it and, when launches_complete() is set, reports
+// its window up at once (EV_LAUNCH_COMPLETE), as a started application does.
+void StartApplication(AppId app);
+std::vector<AppId>& started_applications();
+bool& launches_complete();
+// Hands an application the message the manager is handling; the stand-in records it.
+void ForwardToApplication(AppId app, UINT32 main, UINT8 sub);
+std::vector<AppId>& forwarded_to();
 }  // namespace pending

@@ -12,6 +12,7 @@ CameraStandIn& camera() {
 }
 }  // namespace pending
 
+CameraStatusRecord g_status = {};
 INT32 BrightZoomvalue = 0;
 UINT8 gLongZoomON = 0;
 UINT8 gShotkeyPressed = 0;

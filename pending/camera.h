@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
 
 // Non-zero while the camera sensor is powered.
 int GetUIPowerStatus();
@@ -17,6 +18,15 @@ void CI_PowerOff();
 extern INT32 BrightZoomvalue;
 extern UINT8 gLongZoomON;
 extern UINT8 gShotkeyPressed;
+
+// The camera driver's status record, as far as the TV cable's handling advances it.
+struct CameraStatusRecord {
+  UINT8 tvout_state;          // 1 while the TV cable is in
+  UINT8 tvout_state_counter;  // advanced at each cable change, 1 to 255
+};
+extern CameraStatusRecord g_status;
+// Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
+inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 
 namespace pending {
 struct CameraStandIn {

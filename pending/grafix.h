@@ -23,6 +23,7 @@ class CGrafixInitT {
 extern NU_EVENT_GROUP evGrafixDefaultEvent;
 inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;  // the toolkit is up; never cleared
 inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored
+inline constexpr UNSIGNED EV_LAUNCH_COMPLETE = 0x2;  // an application's window is up
 
 // ---- The UI lock ----
 
@@ -48,6 +49,7 @@ enum : UINT8 {
   tkeySweepNPress = 0x84,
   tkeyDoubleSweep = 0x88,
   tkeySweepRelease = 0x90,
+  tkeyActiveLock = 0x91,  // the modem side's lock key; the button holds its value
   avrcKeyPressed = 0xC0,  // the Bluetooth headset's remote-control key
 };
 
@@ -67,6 +69,9 @@ enum : INT16 {
   EKEYCPRelease = 39,
   EKEYCPHALLSENSINGOFF = 40,
   EKEYCPHALLSENSINGON = 41,
+  EKEYEAROK = 50,  // the ear-jack remote's keys
+  EKEYEARLEFT = 51,
+  EKEYEARRIGHT = 52,
 };
 
 // ---- Windows ----

@@ -103,6 +103,14 @@ void install_boot_vectors() {
   std::memcpy(IRAM_PTR(0), table, sizeof table);
 }
 
+// The modem side as on the phone: it sends its time and language at the start and consents to
+// sleep.
+modem::ModemSide::Options ModemOptions() {
+  modem::ModemSide::Options options;
+  options.behave = true;
+  return options;
+}
+
 class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
@@ -130,7 +138,7 @@ class SimBoard : public Machine {
     modem_ = std::make_unique<modem::ModemSide>(
         sim::events(), chip_.gpio, chip_.intc,
         dm340::sdram_ptr(modem::ModemSide::kLinkWindow, kLinkWindowSize),
-        dm340::sdram_ptr(modem::ModemSide::kScreenWindow, kScreenWindowSize));
+        dm340::sdram_ptr(modem::ModemSide::kScreenWindow, kScreenWindowSize), ModemOptions());
     modem_->set_file_window(dm340::sdram_ptr(modem::FileClient::kWindowBase, modem::FileClient::kWindowSize));
     // The modem side's console lines also join the run's log, where scripts wait for them.
     modem_->set_output([this](const std::string& line) {

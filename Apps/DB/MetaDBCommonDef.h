@@ -7,13 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "base/base/types.h"
-
-// The modem side's kinds of file (its file service's enumeration); the library only tells its
-// default pictures apart.
-enum IPC_FILE_TYPE : int {
-  EDefaultImage = 4,
-};
 
 // A music file to add or refresh, as the data manager fills it from the file's tag and entry.
 typedef struct _Music_t {

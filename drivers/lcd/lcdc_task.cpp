@@ -365,6 +365,9 @@ void setBacklightTime(UINT32 normal, UINT32 dimmed) {
            static_cast<long>(dimmed));
 }
 
+UINT32 getBacklightNormalTime() { return backlight_normal_time; }
+UINT32 getBacklightDimmedTime() { return backlight_dimmed_time; }
+
 void reset_normal_backlight_ctl_timer() { reset_backlight_ctl_timer(dim_backlight, backlight_normal_time); }
 void disable_backlight_ctl_timer() { NU_Control_Timer(&LcdTimer, NU_DISABLE_TIMER); }
 void sendLcdEvent(UINT32 code) { post(code); }

@@ -35,6 +35,8 @@ extern UINT16 LcdStatus;
 bool Is_lcd_off();
 UINT16 Is_lcd_stats();
 void setBacklightTime(UINT32 normal, UINT32 dimmed);
+UINT32 getBacklightNormalTime();  // ms
+UINT32 getBacklightDimmedTime();  // ms
 void reset_normal_backlight_ctl_timer();
 void disable_backlight_ctl_timer();
 

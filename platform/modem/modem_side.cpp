@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/modem/console_events.h"
+
 namespace modem {
 namespace {
 constexpr uint32_t kSetting = 16;
@@ -65,6 +67,7 @@ ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& in
 ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& intc,
                      uint8_t* link_window, uint8_t* screen_window, Options options)
     : events_(events),
+      gpio_(gpio),
       intc_(intc),
       options_(options),
       link_(link_window),
@@ -80,7 +83,7 @@ ModemSide::ModemSide(sim::EventQueue& events, dm340::Gpio& gpio, dm340::Intc& in
 }
 
 ModemSide::~ModemSide() {
-  for (sim::EventId id : {poll_event_, flush_event_, doorbell_event_}) {
+  for (sim::EventId id : {poll_event_, flush_event_, doorbell_event_, wake_event_}) {
     if (id) events_.cancel(id);
   }
 }
@@ -104,11 +107,32 @@ void ModemSide::poll() {
         send({kSetting, kLockKey,
               std::vector<uint8_t>(std::begin(kUnlockedWithDisplay), std::end(kUnlockedWithDisplay))});
       }
+      if (options_.behave) {
+        std::vector<uint8_t> when;
+        const size_t gap = options_.time.find(' ');
+        if (gap != std::string::npos &&
+            time_payload(options_.time.substr(0, gap), options_.time.substr(gap + 1), &when)) {
+          send({1, 4, when});
+        }
+        send({16, 1, {options_.language}});
+        send({8, 5, {}});     // which version runs there
+        send({2048, 4, {}});  // the database is ready
+      }
       flush();
       doorbell();  // whatever the application processor sent before it was seen
     } else if (!link_.listening()) {
       link_.listen();
     }
+  }
+  if (connected_) {
+    // What was written and rung for is still unread a whole poll later: ring again.
+    Pipe& out = link_.write_pipe();
+    const bool unread = out.in() != out.out();
+    if (unread && unread_seen_ && unread_in_ == out.in() && wake_event_ == 0) {
+      intc_.pulse(kHostInterrupt);
+    }
+    unread_seen_ = unread;
+    unread_in_ = out.in();
   }
   if (options_.screen) {
     Pipe& pipe = screen_;
@@ -141,14 +165,46 @@ void ModemSide::doorbell() {
     }
     if (log_) say("<- " + describe(m));
     files_.on_message(m);
-    received_.push_back(std::move(m));
+    asleep_ = false;
+    received_.push_back(m);
+    if (options_.behave) answer(m);
+  }
+}
+
+// What the modem side does by itself with what it receives.
+void ModemSide::answer(const Message& m) {
+  if (m.main == 2 && m.sub == 1) {  // a sleep request: consent
+    send({4, 1, {}});
+    asleep_ = true;
+    say("the application processor may sleep");
+  } else if (m.main == 1 && m.sub == 1 && m.payload.size() >= 2) {  // the version reply
+    std::string text;
+    for (size_t i = 2; i + 1 < m.payload.size(); i += 2) {
+      if (m.payload[i] == 0 && m.payload[i + 1] == 0) break;
+      text += m.payload[i + 1] == 0 && m.payload[i] < 0x80 ? char(m.payload[i]) : '?';
+    }
+    say("application processor version " + text);
   }
 }
 
 void ModemSide::send(const Message& m) {
   if (log_) say("-> " + describe(m));
   outbox_.push_back(cells_of(record_of(m)));
-  flush();
+  if (asleep_) return wake();
+  if (wake_event_ == 0) flush();
+}
+
+// The wake-up line is pulled low for a moment; the messages go once the processor is back.
+void ModemSide::wake() {
+  asleep_ = false;
+  if (wake_event_ != 0) return;
+  say("wake-up line");
+  gpio_.drive_input(kWakeLine, false, kWakeLine);
+  events_.schedule_in(kWakePulse, [this] { gpio_.drive_input(kWakeLine, true, kWakeLine); });
+  wake_event_ = events_.schedule_in(kWakeDelay, [this] {
+    wake_event_ = 0;
+    flush();
+  });
 }
 
 void ModemSide::send_raw_cells(const std::vector<uint8_t>& cells) {
@@ -215,9 +271,19 @@ void ModemSide::console_line(const std::string& line) {
     say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
     say("log on|off               show every message both ways");
     FileClient::help([this](const std::string& l) { say(l); });
+    say("events (each sends MAIN SUB payload):");
+    for (const ConsoleEvent& e : console_events()) {
+      say(std::string(e.name) + (*e.args ? " " : "") + e.args + "   " + e.bytes);
+    }
   } else if (files_.command(command, words)) {
   } else {
-    say("error: unknown command " + command + " (help lists them)");
+    words.insert(words.begin(), command);
+    std::vector<Message> messages;
+    bool found = false;
+    if (!build_console_event(words, &messages, &why, &found)) {
+      return say(found ? "error: " + why : "error: unknown command " + command + " (help lists them)");
+    }
+    for (const Message& each : messages) send(each);
   }
 }
 

@@ -12,7 +12,10 @@
 // It also listens on the self-portrait screen socket's pipe and keeps the last whole frame.
 //
 // Its console speaks one line at a time: "send MAIN SUB [HEX...]", "expect MAIN SUB [HEX...]",
-// "log on|off", "help", and the file service's commands (file_client.h). Everything here runs inside the machine (events); a console line from
+// "log on|off", "help", the file service's commands (file_client.h) and the named events of
+// console_events.h ("call NAME", "battery 0"). A doorbell the application processor missed (it
+// slept through it) is rung again at the next poll while what it was rung for stays unread.
+// Everything here runs inside the machine (events); a console line from
 // outside is posted there.
 
 #pragma once
@@ -44,9 +47,21 @@ class ModemSide {
   static constexpr sim::Nanos kRetry = 1 * sim::kMilli;
   static constexpr sim::Nanos kLatency = 2 * sim::kMicro;
 
+  // The wake-up line (GIO 0 of the application processor) is held low this long.
+  static constexpr unsigned kWakeLine = 0;
+  static constexpr sim::Nanos kWakePulse = 1 * sim::kMilli;
+  // After the wake-up line, the messages wait this long for the processor to come back.
+  static constexpr sim::Nanos kWakeDelay = 20 * sim::kMilli;
+
   struct Options {
     bool hand_over_display = true;  // the lock-key report after connecting
     bool screen = true;             // listen on the screen socket too
+    // The modem side's own part, as on the phone: after connecting it asks for the version and
+    // sends its time, its language and the database-ready report; it consents to every sleep
+    // request and raises the wake-up line before it sends to a sleeping processor.
+    bool behave = false;
+    std::string time = "2008-01-01 09:00:00";  // YYYY-MM-DD HH:MM:SS
+    uint8_t language = 1;                      // the modem side's code (1: English)
   };
 
   // The windows are host memory of the shared SDRAM; start() begins listening.
@@ -87,8 +102,11 @@ class ModemSide {
   void doorbell();
   void flush();
   void say(const std::string& line);
+  void answer(const Message& m);
+  void wake();
 
   sim::EventQueue& events_;
+  dm340::Gpio& gpio_;
   dm340::Intc& intc_;
   Options options_;
   LinkPeer link_;
@@ -105,6 +123,10 @@ class ModemSide {
   std::vector<uint8_t> frame_;
   uint64_t frames_ = 0;
   bool log_ = true;
+  bool asleep_ = false;  // it consented to a sleep request and nothing came from it since
+  sim::EventId wake_event_ = 0;
+  uint16_t unread_in_ = 0;  // the write pipe's In when the last poll found it unread
+  bool unread_seen_ = false;
   std::function<void(const std::string&)> output_;
   FileClient files_{[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); }};
 };

@@ -95,7 +95,7 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
   EXPECT_TRUE(rec.file_terminated);
   EXPECT_EQ(rec.line, 138u);
   EXPECT_TRUE(rec.ap_version_terminated);
-  EXPECT_EQ(rec.time[5], 70) << "the clock's year since 1900: nobody set the time";
+  EXPECT_EQ(rec.time[5], 108) << "the clock's year since 1900: the modem side's time at start";
   EXPECT_EQ(rec.state_marker, 0x2400);
   EXPECT_LE(rec.state_count, 290);
   EXPECT_EQ(rec.history_out, 0) << "the ring has not wrapped in so short a run";
@@ -133,7 +133,7 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> lines = lines_of(r.out);
   EXPECT_TRUE(has_line(lines, "==[Panic List]===================================="));
-  EXPECT_TRUE(has_line(lines, "3761\t 1 \t1970/1/1 0:0:0")) << r.out;
+  EXPECT_TRUE(has_line(lines, "3761\t 1 \t2008/1/1 9:0:0")) << r.out;
   for (unsigned block = 3762; block <= 3770; ++block) {
     EXPECT_TRUE(has_line(lines, std::to_string(block) + "\tEMPTY")) << block;
   }
@@ -144,8 +144,8 @@ TEST_F(PanicRoundTrip, RecordStoredByOneRunIsListedByTheNext) {
   EXPECT_EQ(decode_panic_record(slot_bytes(flash, 3762)).rev, 2u);
   r = phonesim("list.txt");
   lines = lines_of(r.out);
-  EXPECT_TRUE(has_line(lines, "3761\t 1 \t1970/1/1 0:0:0"));
-  EXPECT_TRUE(has_line(lines, "3762\t 2 \t1970/1/1 0:0:0")) << r.out;
+  EXPECT_TRUE(has_line(lines, "3761\t 1 \t2008/1/1 9:0:0"));
+  EXPECT_TRUE(has_line(lines, "3762\t 2 \t2008/1/1 9:0:0")) << r.out;
   EXPECT_TRUE(has_line(lines, "3763\tEMPTY"));
 }
 

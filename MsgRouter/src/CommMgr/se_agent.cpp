@@ -4,7 +4,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "base/task_entries.h"
-#include "pending/msgprocessor.h"
+#include "MsgRouter/src/CommMgr/msg_processor.h"
 
 #include "MsgRouter/inc/ipc_categories.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/modem/modem_side.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dm340/chip.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/chip_fixture.h"
+#include "platform/modem/console_events.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ constexpr uint32_t kGpioClr0 = dm340::Gpio::kBase + 0x12;
 
 class ModemSideTest : public dm340_test::ChipTest {
  protected:
+  ModemSideTest() : ModemSideTest(ModemSide::Options{}) {}
+  explicit ModemSideTest(ModemSide::Options options)
+      : modem{events, chip.gpio, chip.intc, link.data(), screen.data(), options} {}
   void SetUp() override {
     ChipTest::SetUp();
     chip.gpio.write16(kGpioDir0, 0xFFFD);  // the doorbell line is an output
@@ -66,7 +71,7 @@ class ModemSideTest : public dm340_test::ChipTest {
 
   std::vector<uint8_t> link = std::vector<uint8_t>(0x100000);
   std::vector<uint8_t> screen = std::vector<uint8_t>(0x64000);
-  ModemSide modem{events, chip.gpio, chip.intc, link.data(), screen.data()};
+  ModemSide modem;
   std::vector<std::string> said;
 };
 
@@ -156,6 +161,127 @@ TEST_F(ModemSideTest, TheScreenSocketsLastFrameIsKept) {
   ASSERT_TRUE(modem.last_frame(&frame));
   EXPECT_EQ(frame, picture);
   EXPECT_EQ(modem.frames(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each named console event sends the bytes of its message; bad arguments send nothing.
+TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
+  ApConnect();
+  ApReceive();
+  const struct {
+    const char* line;
+    std::vector<Message> sent;
+  } kCases[] = {
+      {"battery 16", {{1, 3, {16}}}},
+      {"battery 255", {{1, 3, {255}}}},
+      {"charger off", {{1, 2, {0}}}},
+      {"language 5", {{16, 1, {5}}}},
+      {"time 2008-02-29 12:00:00", {{1, 4, {0xD8, 0x07, 2, 0, 29, 0, 12, 0, 0, 0, 0, 0}}}},
+      {"lock on", {{16, 4, {0x01, 0x10}}}},
+      {"lock off", {{16, 4, {0x00, 0x11}}}},
+      {"tv on pal", {{8, 3, {1}}, {8, 2, {17}}}},
+      {"tv off", {{8, 2, {16}}}},
+      {"alarm \"Wake up\" snooze", {{2, 5, {1, 'W', 'a', 'k', 'e', ' ', 'u', 'p', 0}}}},
+      {"alarm Tea", {{2, 5, {0, 'T', 'e', 'a', 0}}}},
+      {"hangup", {{2, 3, {}}}},
+      {"sms", {{2, 7, {}}}},
+      {"bt status 0x1234", {{256, 1, {0x34, 0x12}}}},
+      {"bt av on", {{256, 6, {1, 2}}}},
+      {"bt hf off", {{256, 6, {2, 3}}}},
+      {"touch sweep 7 3 -1", {{0x10000000, 2, {0, 0, 0, 0, 3, 0xFF, 7, 0, 0, 0}}}},
+      {"debug 1", {{16, 13, {1}}}},
+      {"audio-path 7", {{128, 3, {7}}}},
+  };
+  for (const auto& c : kCases) {
+    modem.console_line(c.line);
+    EXPECT_EQ(ApReceive(), c.sent) << c.line;
+  }
+  std::vector<uint8_t> call(87, 0);
+  call[0] = 'A';
+  call[1] = 'n';
+  call[86] = 1;
+  modem.console_line("call An video");
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{2, 1, call}}));
+
+  for (const char* bad : {"battery 256", "charger maybe", "time 2008-13-01 00:00:00",
+                          "tv on secam", "lock", "call", "bt status"}) {
+    said.clear();
+    modem.console_line(bad);
+    ASSERT_EQ(said.size(), 1u) << bad;
+    EXPECT_EQ(said[0].rfind("[modem] error: ", 0), 0u) << said[0];
+    EXPECT_TRUE(ApReceive().empty()) << bad;
+  }
+  said.clear();
+  modem.console_line("help");
+  for (const modem::ConsoleEvent& e : modem::console_events()) {
+    const std::string start = std::string("[modem] ") + e.name + " ";
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [&](const std::string& l) { return l.rfind(start, 0) == 0 && l.find(e.bytes) != std::string::npos; }))
+        << e.name;
+  }
+}
+
+class BehavingModemTest : public ModemSideTest {
+ protected:
+  static ModemSide::Options Behaving() {
+    ModemSide::Options o;
+    o.behave = true;
+    o.time = "2009-06-15 10:20:30";
+    o.language = 4;
+    return o;
+  }
+  BehavingModemTest() : ModemSideTest(Behaving()) {}
+};
+
+// On connecting it hands over the display, sends its time and language, asks for the version
+// and reports its database; it consents to sleep, and before it sends to a sleeping processor
+// it pulls the wake-up line and waits for it to come back.
+TEST_F(BehavingModemTest, StartsTheLinkAnswersSleepAndWakesTheProcessor) {
+  ApConnect();
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{16, 4, {0x00, 0x11}},
+                                                {1, 4, {0xD9, 0x07, 6, 0, 15, 0, 10, 0, 20, 0, 30, 0}},
+                                                {16, 1, {4}},
+                                                {8, 5, {}},
+                                                {2048, 4, {}}}));
+  ApSend({1, 1, {8, 0, 'V', 0, '1', 0, '.', 0, 0, 0}});
+  EXPECT_TRUE(Said("application processor version V1."));
+
+  std::vector<bool> wake_line;
+  chip.gpio.on_change(ModemSide::kWakeLine, [&](bool level) { wake_line.push_back(level); });
+  ApSend({2, 1, {}});
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{4, 1, {}}}));
+  modem.console_line("battery 0");
+  EXPECT_EQ(wake_line, (std::vector<bool>{false}));
+  EXPECT_TRUE(ApReceive().empty()) << "held until the processor is back";
+  events.advance(ModemSide::kWakeDelay);
+  EXPECT_EQ(wake_line, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{1, 3, {0}}}));
+  modem.console_line("battery 1");
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{1, 3, {1}}})) << "awake: at once";
+  EXPECT_EQ(wake_line.size(), 2u);
+}
+
+// A doorbell the processor did not answer (it slept through it) is rung again a poll later.
+TEST_F(ModemSideTest, AnUnreadMessageIsRungForAgain) {
+  ApConnect();
+  ApReceive();
+  // The source stays pending until written clear, as the firmware's interrupt layer does.
+  auto rung = [&] {
+    const bool was = chip.intc.pending(ModemSide::kHostInterrupt);
+    chip.intc.write16(dm340::Intc::kBase + 0x08, 1u << ModemSide::kHostInterrupt);
+    return was;
+  };
+  rung();
+  modem.console_line("sms");
+  EXPECT_TRUE(rung());
+  events.advance(2 * ModemSide::kPoll);
+  EXPECT_TRUE(rung()) << "unread: rung again";
+  ApReceive();
+  events.advance(3 * ModemSide::kPoll);
+  EXPECT_FALSE(rung()) << "read: quiet";
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// The application manager's part of the modem side's reports and requests: status words the
+// rest of the system reads (call, alarm, battery, charger, profile, locks), the system dialogs
+// they raise, the end of every application where the phone needs the screen back, and the
+// requests answered here (music play state, the screen for the modem side, the end of every
+// application, the camera's file counters, the file service's change notices).
+//
+// Every handler checks the payload against what it reads: a short or out-of-range report is
+// logged and dropped. The manager's task calls AppMgr_HandleModemMessage for each record its
+// subscriptions bring (until that task exists, whoever stands in for it).
+
+#pragma once
+
+#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "base/types.h"
+
+extern INT32 gCallStatus;
+extern INT32 gCallStatus_VT;
+extern INT32 gBatteryLevel;     // 0, 1, 2, 3, 10 or -1
+extern INT32 gExtBatteryLevel;  // as gBatteryLevel
+extern INT32 gTAConnStatus;
+extern INT32 gExtBattConnStatus;
+extern INT32 gProfileSet;  // 0 to 5
+extern UINT8 gSilentPlayUserConfirm;
+extern INT32 gLockStatus;
+extern INT32 gPrivacyLock;
+extern INT32 gTimeFormat;  // 0, 1
+extern INT32 gDateFormat;  // 0 to 3
+extern UINT8 AlarmDialogAckState;
+extern INT32 gCameraWaitingDlg;
+// The phone password as the modem side sends it: 15 characters and the terminator at most.
+inline constexpr UINT32 kPhonePasswordBytes = 16;
+extern char* gPhonePassword;
+extern UINT8 gBTStsInfo;     // 0 to 4
+extern bool gMsgReadSts[7];  // per message indicator type
+// 1 while the low-battery dialog is up.
+extern INT32 mBatteryDlgState;
+
+// The record's main category picks the handler.
+void AppMgr_HandleModemMessage(const PublishMessage& message);
+
+void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size);
+void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size);
+void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size);
+// The dialog manager's report that a system dialog was answered (data byte 0: the soft key).
+void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size);
+void HandlePrivacy();
+void HandleMP3Status(UINT8 sub);
+void HandleCPStream(UINT8 sub);
+void HandleCPFileNanmeReset(UINT8 sub);
+void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size);
+void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size);
+void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
+
+// Where a played file lives, from its path.
+enum TargetToFile : UINT8 { APFile = 0, EmailTempFile = 1, MMSTempFile = 2, MMCFile = 3 };
+extern TargetToFile gTargetToFile;
+
+// Starts the application for the file type and hands it the request once its window is up;
+// false when the type has no application or the launch did not complete within
+// kLaunchWaitTicks (reported, nothing forwarded).
+inline constexpr UNSIGNED kLaunchWaitTicks = 10000;
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type);
+
+// The camera's file-name counters, removed by the modem side's counter reset.
+inline constexpr const char16_t* kCameraCounterFile = u"/c/CAMERA_Image_FileName";
+inline constexpr const char16_t* kCamcorderCounterFile = u"/c/videofile_count";

@@ -1,0 +1,462 @@
+#include "Apps/AppMgr/inc/app_modem_events.h"
+
+#include <cstring>
+#include <string>
+
+#include "DBGUTL/debug.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "QNV5/API/qnv5.h"
+#include "base/key.h"
+#include "base/panic.h"
+#include "base/platform.h"
+#include "base/state.h"
+#include "base/superpage.h"
+#include "base/Settings/sys_time.h"
+#include "drivers/TouchKey/touchkey_task.h"
+#include "drivers/audio/audio_manager.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcd.h"
+#include "drivers/lcd/lcdc_task.h"
+#include "pending/appmgr.h"
+#include "pending/dialog.h"
+#include "pending/grafix.h"
+
+INT32 gCallStatus = 0;
+INT32 gCallStatus_VT = 0;
+INT32 gBatteryLevel = 3;
+INT32 gExtBatteryLevel = 0;
+INT32 gTAConnStatus = 0;
+INT32 gExtBattConnStatus = 0;
+INT32 gProfileSet = 0;
+UINT8 gSilentPlayUserConfirm = 0;
+INT32 gLockStatus = 0;
+INT32 gPrivacyLock = 0;
+INT32 gTimeFormat = 0;
+INT32 gDateFormat = 0;
+UINT8 AlarmDialogAckState = 0;
+INT32 gCameraWaitingDlg = -1;
+char* gPhonePassword = nullptr;
+UINT8 gBTStsInfo = 0;
+bool gMsgReadSts[7] = {};
+INT32 mBatteryDlgState = 0;
+TargetToFile gTargetToFile = APFile;
+
+namespace {
+constexpr UINT32 kCallVideoByte = 86;
+constexpr UINT8 kMaxMessageType = 6;
+constexpr UINT8 kMaxBtInfo = 4;
+constexpr UNSIGNED kSettleTicks = 100;
+constexpr UINT8 kInactive = 16, kActive = 17;
+struct tm gCurTime = {};
+
+bool Short(const char* what, UINT32 size, UINT32 need) {
+  if (size >= need) return false;
+  if (DBG_ON(KERROR)) {
+    sprintln("[AppMsgTask] %s: payload of %u bytes, %u needed; dropped", what, size, need);
+  }
+  return true;
+}
+
+// A value out of its range is the modem side's mistake: logged and dropped, the stored value
+// kept, rather than the fault stop the phone would make of it.
+void OutOfRange(const char* what, UINT8 value) {
+  if (DBG_ON(KERROR)) sprintln("[AppMsgTask] %s %d out of range; dropped", what, value);
+}
+
+bool ApActive() {
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  return active == 1;
+}
+
+void Send(UINT32 main, UINT8 sub, std::initializer_list<UINT8> payload) {
+  UINT8 record[5 + 16] = {static_cast<UINT8>(main), static_cast<UINT8>(main >> 8),
+                          static_cast<UINT8>(main >> 16), static_cast<UINT8>(main >> 24), sub};
+  UINT32 n = 5;
+  for (UINT8 b : payload) record[n++] = b;
+  SendMessage(record, n);
+}
+
+void SetTouchKeyEvents(UNSIGNED bits) {
+  NU_Set_Events(&GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
+}
+
+// Low battery: one dialog at a time.
+void LowBatteryStep() {
+  if (mBatteryDlgState == 1) return;
+  mBatteryDlgState = 1;
+  RequestSysDlg(SUB_CMD_BATT_LOW, nullptr, 0);
+}
+
+void AlarmEnd() {
+  gAlarmstatus = 0;
+  CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+  DeleteSysDlg(SUB_CMD_ALARM);
+}
+
+// 1, 2, 3 stored; 10 and 16 stored as 10; 255 as -1; 0 stored. False for other values.
+bool BatteryLevel(UINT8 value, INT32* level) {
+  switch (value) {
+    case 0: case 1: case 2: case 3: *level = value; return true;
+    case 10: case 16: *level = 10; return true;
+    case 255: *level = -1; return true;
+    default: return false;
+  }
+}
+
+bool NoPower() {
+  return gTAConnStatus == 0 && gBatteryLevel <= 0 && !(gExtBattConnStatus && gExtBatteryLevel > 0);
+}
+
+void LowBatteryIfNoPower() {
+  if (!NoPower()) return;
+  NU_Sleep(kSettleTicks);
+  LowBatteryStep();
+}
+// A charger or external battery plugged (1) or pulled (0): pulled, the phone may have no power
+// left but the battery's.
+void Connection(const char* what, UINT8 value, INT32* status) {
+  if (value > 1) return OutOfRange(what, value);
+  *status = value;
+  if (value == 0) LowBatteryIfNoPower();
+}
+}  // namespace
+
+void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
+  switch (sub) {
+    case IPC_SUB_CMD_CALL_OFFERING:
+      gCallStatus = 1;
+      if (gAlarmstatus) AlarmEnd();
+      // Byte 86 tells a video call; a shorter report is a voice call.
+      if (size > kCallVideoByte && data[kCallVideoByte] == 1) {
+        gCallStatus_VT = 1;
+        SetTouchKeyEvents(EV_TOUCHKEY_DISABLE);
+        pending::EndAllApplications();
+        NU_Sleep(kSettleTicks);
+      }
+      break;
+    case IPC_SUB_CMD_CALL_DISCONNECTED:
+      gCallStatus = 0;
+      if (gCallStatus_VT == 1 && ApActive()) SetTouchKeyEvents(EV_TOUCHKEY_ENABLE);
+      gCallStatus_VT = 0;
+      break;
+    case IPC_SUB_CMD_MESSAGE:
+      if (Short("message", size, 2)) return;
+      if (data[0] > kMaxMessageType) {
+        OutOfRange("message type", data[0]);
+      } else {
+        gMsgReadSts[data[0]] = data[1] == 1;
+      }
+      CAppInterface::RequestSetLCDStatus(LCD_ON);
+      break;
+    case IPC_SUB_CMD_ALARM:
+      gAlarmstatus = 1;
+      CBacklightManager::getInstance()->setExceptionState("UI_Camera!", true);
+      if (ApActive()) {
+        DeleteSysDlg(SUB_CMD_ALARM);
+        RequestSysDlg(SUB_CMD_ALARM, data, size);
+      }
+      break;
+    case IPC_SUB_CMD_ALARM_END:
+      AlarmEnd();
+      break;
+    case IPC_SUB_CMD_NEW_MESSAGE_NOTIFY:
+      CAppInterface::RequestSetLCDStatus(LCD_ON);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
+  switch (sub) {
+    case IPC_SUB_CMD_TA:
+      if (!Short("charger", size, 1)) Connection("charger", data[0], &gTAConnStatus);
+      break;
+    case IPC_SUB_CMD_BATT_LEVEL: {
+      if (Short("battery", size, 1)) return;
+      INT32 level = 0;
+      if (!BatteryLevel(data[0], &level)) return OutOfRange("battery level", data[0]);
+      gBatteryLevel = level;
+      if (level == -1) pending::EndAllApplications();
+      if (level == 0) {
+        TheSuperPage.Camera.bCamStopOpp = true;
+        LowBatteryIfNoPower();
+      }
+      break;
+    }
+    case IPC_SUB_CMD_TIME:
+      gCurTime = *TheSystemTime.getCurrentTM();
+      break;
+    case IPC_SUB_CMD_BT_INFO:
+      if (Short("Bluetooth info", size, 1)) return;
+      // Out of range: the modem side's mistake, not a reason to stop the phone.
+      if (data[0] > kMaxBtInfo) return OutOfRange("Bluetooth info", data[0]);
+      gBTStsInfo = data[0];
+      break;
+    case IPC_SUB_CMD_EXT_BATT:
+      if (!Short("external battery", size, 1)) {
+        Connection("external battery", data[0], &gExtBattConnStatus);
+      }
+      break;
+    case IPC_SUB_CMD_EXT_BATT_LEVEL: {
+      if (Short("external battery level", size, 1)) return;
+      INT32 level = 0;
+      if (!BatteryLevel(data[0], &level)) return OutOfRange("external battery level", data[0]);
+      gExtBatteryLevel = level;
+      if (level == -1 && gBatteryLevel == -1) pending::EndAllApplications();
+      if (level == 0) LowBatteryIfNoPower();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
+  switch (sub) {
+    case IPC_SUB_CMD_PROFILE:
+      if (Short("profile", size, 1)) return;
+      if (data[0] <= 5) gProfileSet = data[0];
+      if (data[0] == 1) {
+        TheAudioManager.SetSilentModeMute(true);
+        TheAudioManager.SetPlayInSilent(false);
+        gSilentPlayUserConfirm = TheSuperPage.EarJack || TheSuperPage.BtAVAudioPath ? 1 : 0;
+      } else if (data[0] <= 5) {
+        TheAudioManager.SetSilentModeMute(false);
+      }
+      break;
+    case IPC_SUB_CMD_LOCK_KEY:
+      if (Short("lock", size, 2)) return;
+      gKeyLockStatus = data[0] == 1 ? 1 : 0;
+      if (data[1] == kInactive) {
+        gLockStatus = 0;
+        DeleteSysDlg(SUB_CMD_ALARM);
+        DeleteSysDlg(SUB_CMD_CALL_OFFERING);
+      } else if (data[1] == kActive) {
+        gLockStatus = 1;
+      }
+      break;
+    case IPC_SUB_CMD_SIM:
+      pending::EndAllApplications();
+      break;
+    case IPC_SUB_CMD_PASSWORD: {
+      // The buffer holds 15 characters and the terminator; a longer password is cut there
+      // rather than written past it.
+      if (gPhonePassword == nullptr) gPhonePassword = new char[kPhonePasswordBytes];
+      UINT32 n = 0;
+      while (n < size && n + 1 < kPhonePasswordBytes && data[n] != 0) {
+        gPhonePassword[n] = static_cast<char>(data[n]);
+        ++n;
+      }
+      gPhonePassword[n] = 0;
+      if (n < size && data[n] != 0 && DBG_ON(KERROR)) {
+        sprintln("[AppMsgTask] phone password longer than %u characters; cut",
+                 kPhonePasswordBytes - 1);
+      }
+      break;
+    }
+    case IPC_SUB_CMD_DATE_FORMAT:
+      if (Short("date format", size, 2)) return;
+      if (data[0] <= 1) gTimeFormat = data[0];
+      if (data[1] <= 3) gDateFormat = data[1];
+      break;
+    case IPC_SUB_CMD_PRIVACY_LOCK:
+      if (Short("privacy lock", size, 1)) return;
+      if (data[0] <= 1) {
+        gPrivacyLock = data[0];
+      } else {
+        OutOfRange("privacy lock", data[0]);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
+  switch (sub) {
+    case SUB_CMD_ALARM: {
+      const UINT8 answer = size >= 1 && data[0] == EIDSNOOZE ? 1 : 0;
+      CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+      Send(IPC_SEND_CMD_UI_EVENT, IPC_SEND_SUB_CMD_ALARM_RETURN, {answer});
+      AlarmDialogAckState = 0;
+      gAlarmstatus = 0;
+      gCameraWaitingDlg = -1;
+      DeleteSysDlg(SUB_CMD_ALARM);
+      break;
+    }
+    case SUB_CMD_BATT_LOW:
+      if (CAppInterface::GetCurrentApp() != EAppSetting) pending::EndAllApplications();
+      DeleteSysDlg(SUB_CMD_BATT_LOW);
+      mBatteryDlgState = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void HandlePrivacy() { Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {}); }
+
+void HandleMP3Status(UINT8 sub) {
+  if (sub == IPC_SUB_CMD_MP3_STATUS) {
+    Send(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, {UINT8(pending::music_playing() ? 1 : 0)});
+  }
+}
+
+namespace {
+UINT8 NormalCode(UINT32 ms) {
+  switch (ms) {
+    case 30000: return 1;
+    case 60000: return 2;
+    case 180000: return 3;
+    case 600000: return 4;
+    default: return 0;
+  }
+}
+UINT8 DimmedCode(UINT32 ms) {
+  switch (ms) {
+    case 0: return 0;
+    case 5000: return 1;
+    case 15000: return 2;
+    case 60000: return 3;
+    case 180000: return 4;
+    default: return 2;
+  }
+}
+}  // namespace
+
+void HandleCPStream(UINT8 sub) {
+  if (sub != IPC_SUB_CMD_PRE_START_CP_LCD) {
+    if (DBG_ON(KERROR)) sprintln("[AppMsgTask] stream request %d unknown; dropped", sub);
+    return;
+  }
+  pending::EndAllApplications();
+  NU_Sleep(kSettleTicks);
+  TheState = SYSTEM_CP_SCREEN_PRE_ON;
+  const UINT32 bri = CLCD::bri;
+  Send(IPC_SEND_CMD_CP_STREAM, IPC_SEND_SUB_CMD_ACK_PRE_START_CP_LCD,
+       {UINT8(bri), UINT8(bri >> 8), UINT8(bri >> 16), UINT8(bri >> 24),
+        NormalCode(getBacklightNormalTime()), DimmedCode(getBacklightDimmedTime())});
+}
+
+void HandleCPFileNanmeReset(UINT8 sub) {
+  if (sub != IPC_SUB_CMD_COUNT_INIT) return;
+  for (const char16_t* path : {kCameraCounterFile, kCamcorderCounterFile}) {
+    const t_int32 fd = qnv5_open(reinterpret_cast<const t_char*>(path), O_RDONLY);
+    if (fd >= 0) {
+      qnv5_close(fd);
+      qnv5_unlink(reinterpret_cast<const t_char*>(path));
+    } else if (DBG_ON(KERROR)) {
+      sprintln(path == kCameraCounterFile ? "Remove camera file error: %d \r\n"
+                                          : "Remove camcorder file error: %d \r\n",
+               static_cast<int>(qnv5_get_errno()));
+    }
+  }
+}
+
+void HandleCPCmdSysControl(UINT8 sub, const UINT8*, UINT32) {
+  if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
+    pending::EndAllApplications();
+    NU_Sleep(kSettleTicks);
+    Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_AP_EXIT_ACK, {});
+  } else if (sub == IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE) {
+    pending::EndAllApplications();
+  }
+}
+
+// The file service's notices: the path a notice is about, checked against the payload.
+void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size) {
+  if (sub != APP_FILE_COPY_INFO) return;
+  // {u16 A, A units of the source, u16 B, B units of the destination}.
+  if (Short("copy notice", size, 2)) return;
+  const UINT32 a = static_cast<UINT32>(data[0] | data[1] << 8);
+  const UINT32 b_at = 2 + 2 * a;
+  if (Short("copy notice's source", size, b_at + 2)) return;
+  const UINT32 b = static_cast<UINT32>(data[b_at] | data[b_at + 1] << 8);
+  if (Short("copy notice's destination", size, b_at + 2 + 2 * b)) return;
+  if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] copy notice: destination of %u units", b);
+}
+
+namespace {
+bool AppOfType(UINT8 type, AppId* app) {
+  switch (type) {
+    case EImage: case EDefaultImage: case EWallpaperImage: *app = EAppAlbum; return true;
+    case EVideo: *app = EAppVideoPlayer; return true;
+    case ESound: *app = EAppMusicPlayer; return true;
+    case EDocument: *app = EAppEbookViewer; return true;
+    default: return false;
+  }
+}
+
+bool StartsWith(const UINT8* units, UINT32 count, const char* prefix) {
+  for (UINT32 i = 0; prefix[i] != 0; ++i) {
+    if (i >= count || units[2 * i] != static_cast<UINT8>(prefix[i]) || units[2 * i + 1] != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
+TargetToFile TargetOf(const UINT8* path, UINT32 units) {
+  if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
+  if (StartsWith(path, units, "/a/mms_temp/")) return MMSTempFile;
+  if (StartsWith(path, units, "/b")) return MMCFile;
+  return APFile;
+}
+}  // namespace
+
+// The manager's wait for the launch had no limit: an application that never came up held the
+// manager, and every later request, for good. It is bounded now and the failure is reported.
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
+  AppId app = EAppNone;
+  if (!AppOfType(type, &app)) {
+    if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
+    return false;
+  }
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
+  pending::StartApplication(app);
+  UNSIGNED events = 0;
+  const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
+                                           &events, kLaunchWaitTicks);
+  if (status != NU_SUCCESS) {
+    if (DBG_ON(KERROR)) {
+      sprintln("[AppMsgTask] RemoteFilePlayRequest - application %d did not come up (%d)", app,
+               static_cast<int>(status));
+    }
+    return false;
+  }
+  pending::SetCurrentApp(app);
+  pending::ForwardToApplication(app, main, sub);
+  return true;
+}
+
+void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
+  if (sub == IPC_SUB_CMD_PLAY_FILE) {
+    if (Short("play request", size, 4)) return;
+    const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
+    gTargetToFile = TargetOf(data + 3, units);
+    RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
+    if (Short("direct play request", size, 2)) return;
+    if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  }
+}
+
+void AppMgr_HandleModemMessage(const PublishMessage& m) {
+  const UINT8* data = m.getData();
+  const UINT32 size = data != nullptr ? m.getSize() : 0;
+  switch (m.getMainEvent()) {
+    case IPC_CMD_UI_EVENT: HandleCPCmdUIEvent(m.getSubEvent(), data, size); break;
+    case IPC_CMD_INFO: HandleCPCmdInfo(m.getSubEvent(), data, size); break;
+    case IPC_CMD_SETTING: HandleCPCmdSetting(m.getSubEvent(), data, size); break;
+    case IPC_CMD_MP3: HandleMP3Status(m.getSubEvent()); break;
+    case IPC_CMD_CP_STREAM: HandleCPStream(m.getSubEvent()); break;
+    case IPC_CMD_AP_CONTROL: HandleCPFileNanmeReset(m.getSubEvent()); break;
+    case IPC_CMD_SYS_CONTROL: HandleCPCmdSysControl(m.getSubEvent(), data, size); break;
+    case APP_DEFINED_EVENT: HandleAPPDefinedEvent(m.getSubEvent(), data, size); break;
+    case IPC_CMD_FILE: HandleCPCmdFile(m.getSubEvent(), data, size); break;
+    default: break;
+  }
+}

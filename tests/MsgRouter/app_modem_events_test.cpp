@@ -1,0 +1,312 @@
+// The application manager's handling of the modem side's status reports and requests, driven by
+// the independent modem side: its records reach a subscriber queue through the link, and each
+// is handed to the manager's handler as the manager's task does. System dialogs are the dialog
+// manager's stand-in's records of what would be shown.
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "MsgRouter/system_board.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcd.h"
+#include "pending/dialog.h"
+
+namespace {
+
+using system_test::SystemBoard;
+using testsupport::ModemLink;
+
+class AppModemEventsTest : public SystemBoard {
+ protected:
+  void StartInTask() override {
+    SystemBoard::StartInTask();
+    std::memset(&inbox_, 0, sizeof inbox_);
+    NU_Create_Queue(&inbox_, const_cast<CHAR*>("APPQ"), words_, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
+    SEAgent* agent = new SEAgent;  // lives as long as the machine
+    agent->registerApp(&inbox_);
+    for (UINT32 main : {IPC_CMD_UI_EVENT, IPC_CMD_INFO, IPC_CMD_SETTING, IPC_CMD_MP3,
+                        IPC_CMD_CP_STREAM, IPC_CMD_SYS_CONTROL, APP_DEFINED_EVENT,
+                        IPC_CMD_FILE}) {
+      agent->subscribe(main, 0);
+    }
+    ResetManager();
+  }
+  void ResetManager() {
+    Reset();
+    // As the LCD control task registers it at its start.
+    CBacklightManager::getInstance()->backlightException["UI_Camera!"] = false;
+    pending::system_dialogs().clear();
+    pending::applications_ended() = 0;
+    pending::music_playing() = false;
+    gAlarmstatus = 0;
+    gCallStatus = gCallStatus_VT = 0;
+    gBatteryLevel = 3;
+    gTAConnStatus = gExtBattConnStatus = gExtBatteryLevel = 0;
+    gBTStsInfo = 0;
+    mBatteryDlgState = 0;
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    testsupport::TheModemLink().Clear();
+  }
+  // One message from the modem side, carried out by the manager as its task would.
+  void Deliver(uint32_t main, uint8_t sub, const std::vector<uint8_t>& payload = {}) {
+    ModemLink::Publish(main, sub, payload);
+    PublishMessage m;
+    UNSIGNED size = 0;
+    while (NU_Receive_From_Queue(&inbox_, &m, 5, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      AppMgr_HandleModemMessage(m);
+      m.deleteData();
+    }
+  }
+  static std::vector<uint8_t> Dialogs() {
+    std::vector<uint8_t> events;
+    for (const auto& d : pending::system_dialogs()) events.push_back(d.event);
+    return events;
+  }
+  static std::vector<modem::Message> Sent() {
+    std::vector<modem::Message> sent = testsupport::TheModemLink().Sent();
+    testsupport::TheModemLink().Clear();
+    return sent;
+  }
+
+  NU_QUEUE inbox_;
+  UNSIGNED words_[200];
+};
+
+TEST_F(AppModemEventsTest, AlarmDialogAndItsAnswer) {
+  Run([&] {
+    const struct {
+      UINT8 key;
+      uint8_t answer;
+    } kAnswers[] = {{EIDSNOOZE, 1}, {EIDOK, 0}, {77, 0}};
+    for (const auto& a : kAnswers) {
+      ResetManager();
+      Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, {1, 'W', 'a', 'k', 'e', 0});
+      EXPECT_EQ(gAlarmstatus, 1);
+      ASSERT_EQ(Dialogs(), (std::vector<uint8_t>{SUB_CMD_ALARM}));
+      EXPECT_EQ(pending::system_dialogs()[0].data, (std::vector<uint8_t>{1, 'W', 'a', 'k', 'e', 0}));
+      HandleDialogResponse(SUB_CMD_ALARM, &a.key, 1);
+      EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_UI_EVENT, 1, {a.answer}}}));
+      EXPECT_EQ(gAlarmstatus, 0);
+      EXPECT_TRUE(Dialogs().empty());
+    }
+    // While the modem side has the display: the status without a dialog.
+    ResetManager();
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
+    Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, {0});
+    EXPECT_EQ(gAlarmstatus, 1);
+    EXPECT_TRUE(Dialogs().empty());
+    // A call ends the alarm.
+    ResetManager();
+    Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, {0});
+    Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_CALL_OFFERING, std::vector<uint8_t>(87, 0));
+    EXPECT_EQ(gAlarmstatus, 0);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(gCallStatus, 1);
+  });
+}
+
+TEST_F(AppModemEventsTest, StatusReports) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    uint32_t main;
+    uint8_t sub;
+    std::vector<uint8_t> payload;
+    std::function<void(AppModemEventsTest&)> check;
+  };
+  std::vector<uint8_t> video_call(87, 0);
+  video_call[86] = 1;
+  const std::vector<Case> cases = {
+      {"battery 16 is stored as 10", [] {}, IPC_CMD_INFO, IPC_SUB_CMD_BATT_LEVEL, {16},
+       [](auto&) { EXPECT_EQ(gBatteryLevel, 10); }},
+      {"battery 255: -1 and every application ended", [] {}, IPC_CMD_INFO,
+       IPC_SUB_CMD_BATT_LEVEL, {255},
+       [](auto&) {
+         EXPECT_EQ(gBatteryLevel, -1);
+         EXPECT_EQ(pending::applications_ended(), 1);
+       }},
+      {"battery 7 is logged and dropped", [] {}, IPC_CMD_INFO, IPC_SUB_CMD_BATT_LEVEL, {7},
+       [](auto& t) {
+         EXPECT_EQ(gBatteryLevel, 3);
+         EXPECT_TRUE(t.Logged("[AppMsgTask] battery level 7 out of range; dropped"));
+       }},
+      {"battery 0 without a charger: the low-battery dialog", [] {}, IPC_CMD_INFO,
+       IPC_SUB_CMD_BATT_LEVEL, {0},
+       [](auto&) { EXPECT_EQ(Dialogs(), (std::vector<uint8_t>{SUB_CMD_BATT_LOW})); }},
+      {"a second low battery while the dialog is up shows no second one",
+       [] { mBatteryDlgState = 1; }, IPC_CMD_INFO, IPC_SUB_CMD_BATT_LEVEL, {0},
+       [](auto&) { EXPECT_TRUE(Dialogs().empty()); }},
+      {"battery 0 with the charger in: nothing shown", [] { gTAConnStatus = 1; }, IPC_CMD_INFO,
+       IPC_SUB_CMD_BATT_LEVEL, {0}, [](auto&) { EXPECT_TRUE(Dialogs().empty()); }},
+      {"losing the charger at level 1 shows nothing", [] { gTAConnStatus = 1; gBatteryLevel = 1; },
+       IPC_CMD_INFO, IPC_SUB_CMD_TA, {0},
+       [](auto&) {
+         EXPECT_EQ(gTAConnStatus, 0);
+         EXPECT_TRUE(Dialogs().empty());
+       }},
+      {"Bluetooth info 9 is logged and dropped", [] { gBTStsInfo = 2; }, IPC_CMD_INFO,
+       IPC_SUB_CMD_BT_INFO, {9},
+       [](auto& t) {
+         EXPECT_EQ(gBTStsInfo, 2);
+         EXPECT_TRUE(t.Logged("[AppMsgTask] Bluetooth info 9 out of range; dropped"));
+       }},
+      {"Bluetooth info 4", [] {}, IPC_CMD_INFO, IPC_SUB_CMD_BT_INFO, {4},
+       [](auto&) { EXPECT_EQ(gBTStsInfo, 4); }},
+      {"a voice call: only the call status", [] {}, IPC_CMD_UI_EVENT, IPC_SUB_CMD_CALL_OFFERING,
+       {1, 2, 3},
+       [](auto&) {
+         EXPECT_EQ(gCallStatus, 1);
+         EXPECT_EQ(gCallStatus_VT, 0);
+         EXPECT_EQ(pending::applications_ended(), 0);
+       }},
+      {"a video call: touch keys off, every application ended", [] {}, IPC_CMD_UI_EVENT,
+       IPC_SUB_CMD_CALL_OFFERING, video_call,
+       [](auto&) {
+         EXPECT_EQ(gCallStatus_VT, 1);
+         EXPECT_EQ(SystemBoard::Group(T_TOUCHKEY), EV_TOUCHKEY_DISABLE);
+         EXPECT_EQ(pending::applications_ended(), 1);
+       }},
+      {"a video call's end without the display: no touch keys", [] {
+         gCallStatus = gCallStatus_VT = 1;
+         TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
+       },
+       IPC_CMD_UI_EVENT, IPC_SUB_CMD_CALL_DISCONNECTED, {},
+       [](auto&) {
+         EXPECT_EQ(gCallStatus_VT, 0);
+         EXPECT_EQ(SystemBoard::Group(T_TOUCHKEY), 0u);
+       }},
+      {"message kind 3 read", [] {}, IPC_CMD_UI_EVENT, IPC_SUB_CMD_MESSAGE, {3, 1},
+       [](auto&) { EXPECT_TRUE(gMsgReadSts[3]); }},
+      {"message kind 9 is logged and dropped", [] {}, IPC_CMD_UI_EVENT, IPC_SUB_CMD_MESSAGE,
+       {9, 1},
+       [](auto& t) { EXPECT_TRUE(t.Logged("[AppMsgTask] message type 9 out of range; dropped")); }},
+      {"a message report without its bytes is dropped", [] {}, IPC_CMD_UI_EVENT,
+       IPC_SUB_CMD_MESSAGE, {3},
+       [](auto& t) {
+         EXPECT_TRUE(t.Logged("[AppMsgTask] message: payload of 1 bytes, 2 needed; dropped"));
+       }},
+      {"a 15-character password fills the buffer with its terminator", [] {}, IPC_CMD_SETTING,
+       IPC_SUB_CMD_PASSWORD, std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
+                                                  'a', 'b', 'c', 'd', 'e', 0},
+       [](auto&) { EXPECT_STREQ(gPhonePassword, "1234567890abcde"); }},
+      {"a 20-character password is cut to 15", [] {}, IPC_CMD_SETTING, IPC_SUB_CMD_PASSWORD,
+       std::vector<uint8_t>(20, 'x'),
+       [](auto&) { EXPECT_STREQ(gPhonePassword, "xxxxxxxxxxxxxxx"); }},
+      {"lock report: inactive", [] { gLockStatus = 1; }, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY,
+       {1, 16},
+       [](auto&) {
+         EXPECT_EQ(gLockStatus, 0);
+         EXPECT_EQ(gKeyLockStatus, 1);
+       }},
+      {"date format", [] {}, IPC_CMD_SETTING, IPC_SUB_CMD_DATE_FORMAT, {1, 3},
+       [](auto&) {
+         EXPECT_EQ(gTimeFormat, 1);
+         EXPECT_EQ(gDateFormat, 3);
+       }},
+      {"privacy lock 2 is logged and dropped", [] { gPrivacyLock = 0; }, IPC_CMD_SETTING,
+       IPC_SUB_CMD_PRIVACY_LOCK, {2},
+       [](auto& t) {
+         EXPECT_EQ(gPrivacyLock, 0);
+         EXPECT_TRUE(t.Logged("[AppMsgTask] privacy lock 2 out of range; dropped"));
+       }},
+  };
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ResetManager();
+      c.before();
+      Deliver(c.main, c.sub, c.payload);
+      c.check(*this);
+    }
+  });
+}
+
+TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
+  Run([&] {
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_STATUS);
+    EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_MP3, 1, {0}}}));
+    pending::music_playing() = true;
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_STATUS);
+    EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_MP3, 1, {1}}}));
+
+    // Brightness 4, normal time 60000 ms, dimmed 15000 ms.
+    CLCD::bri = 4;
+    setBacklightTime(60000, 15000);
+    Deliver(IPC_CMD_CP_STREAM, IPC_SUB_CMD_PRE_START_CP_LCD);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(modem::record_of(sent[0]),
+              (std::vector<uint8_t>{0x00, 0x04, 0x00, 0x00, 0x04, 0x04, 0x00, 0x00, 0x00, 0x02, 0x02}));
+    EXPECT_EQ(TheState.GetCurrent(), SYSTEM_CP_SCREEN_PRE_ON);
+    EXPECT_EQ(pending::applications_ended(), 1);
+
+    Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT);
+    EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 16, {}}}));
+    EXPECT_EQ(pending::applications_ended(), 2);
+
+    HandlePrivacy();
+    EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));
+  });
+}
+
+std::vector<uint8_t> PlayRequest(uint8_t type, const std::string& path) {
+  std::vector<uint8_t> p = {0, type, 0};
+  for (char c : path) p.insert(p.end(), {uint8_t(c), 0});
+  p.insert(p.end(), {0, 0, 0, 0});
+  return p;
+}
+
+// A play request starts the type's application and hands it the request once its window is
+// up; an application that never comes up ends the wait at the bound, and nothing is forwarded.
+TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
+  Run([&] {
+    pending::started_applications().clear();
+    pending::forwarded_to().clear();
+    pending::launches_complete() = true;
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/b/Music/a.mp3"));
+    EXPECT_EQ(pending::started_applications(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_EQ(gTargetToFile, MMCFile);
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(EImage, "/a/email_temp/x.jpg"));
+    EXPECT_EQ(gTargetToFile, EmailTempFile);
+    EXPECT_EQ(pending::forwarded_to().back(), EAppAlbum);
+
+    pending::launches_complete() = false;
+    pending::forwarded_to().clear();
+    const UNSIGNED before = NU_Retrieve_Clock();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_DIRECT_FILE_PLAY, {0, EVideo});
+    EXPECT_GE(NU_Retrieve_Clock() - before, kLaunchWaitTicks);
+    EXPECT_TRUE(pending::forwarded_to().empty());
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - application 0 did not come up"));
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(77, "/a/x"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown"));
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, {0, 2});
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] play request: payload of 2 bytes, 4 needed; dropped"));
+  });
+}
+
+// A copy notice whose counts run past its payload is dropped with a line, never read past.
+TEST_F(AppModemEventsTest, FileNoticeCountsAreCheckedAgainstThePayload) {
+  Run([&] {
+    const struct {
+      std::vector<uint8_t> payload;
+      const char* line;
+    } kCases[] = {
+        {{5}, "[AppMsgTask] copy notice: payload of 1 bytes, 2 needed; dropped"},
+        {{200, 0, 'a', 0}, "[AppMsgTask] copy notice's source: payload of 4 bytes, 404 needed; dropped"},
+        {{1, 0, 'a', 0, 9, 0, 'b', 0}, "[AppMsgTask] copy notice's destination: payload of 8 bytes, 24 needed; dropped"},
+        {{1, 0, 'a', 0, 1, 0, 'b', 0}, "[AppMsgTask] copy notice: destination of 1 units"},
+    };
+    for (const auto& c : kCases) {
+      Deliver(APP_DEFINED_EVENT, APP_FILE_COPY_INFO, c.payload);
+      EXPECT_TRUE(HistoryHas(c.line)) << c.line;
+    }
+  });
+}
+
+}  // namespace
