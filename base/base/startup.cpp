@@ -37,7 +37,7 @@
 #include "pending/drivers.h"
 #include "FSDB/port/fsdb.h"
 #include "pending/fsdb.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_wnd.h"
 #include "pending/music.h"
 #include "platform/dm340/bus.h"
 
