@@ -49,6 +49,12 @@ class CNodeManager {
   bool mNodeInitialised = false;
 };
 
+class CRegistryGuard;
+
+// The instance registered under aKey, looked up under the guard below; null when none.
+template <typename T>
+T* GuardedInstance(const CNodeManager& aManager, INT32 aKey);
+
 // Holds off interrupts, and with them the kernel's timer routines and every task switch, while
 // a registry that they also read changes or is searched. Nothing inside may wait.
 class CRegistryGuard {
@@ -61,3 +67,10 @@ class CRegistryGuard {
  private:
   INT mLevel;
 };
+
+template <typename T>
+T* GuardedInstance(const CNodeManager& aManager, INT32 aKey) {
+  CRegistryGuard guard;
+  CNode* node = aManager.SearchNode(aKey);
+  return node != nullptr ? static_cast<T*>(node->mInstance) : nullptr;
+}

@@ -36,6 +36,12 @@ class CTask {
 
   NU_TASK* GetTask() const { return mpTask; }
 
+ protected:
+  // Ends a task whose loop never returns, then deletes it.
+  STATUS EndLoopTask();
+
+ public:
+
   TaskEntryFunc mTaskEntry = nullptr;
   NU_TASK* mpTask = nullptr;
   INT32 mSuspended = 0;

@@ -23,11 +23,7 @@ constexpr OPTION kContainerPriority = 150;
 constexpr UNSIGNED kContainerTimeSlice = 10;
 constexpr UNSIGNED kAfterSlotTicks = 5;
 
-CTimer* RegisteredTimer(INT32 id) {
-  CRegistryGuard guard;
-  CNode* node = gTimerManager.SearchNode(id);
-  return node != nullptr ? static_cast<CTimer*>(node->mInstance) : nullptr;
-}
+CTimer* RegisteredTimer(INT32 id) { return GuardedInstance<CTimer>(gTimerManager, id); }
 
 // Deleting a container timer waits for an expiry of it that the container is running.
 class UILockIfUp {
@@ -267,13 +263,8 @@ void CAsyncTimerContainer::CreateContainer2nd(const char* aApp) {
   ASSERT(status == NU_SUCCESS);
 }
 
-// The container's loop never ends by itself: its task is ended here before it is deleted.
 void CAsyncTimerContainer::DeleteContainer() {
-  if (mpTask != nullptr && mpTask != NU_Current_Task_Pointer() && mpTask->tc_id == TC_TASK_ID) {
-    const STATUS status = NU_Terminate_Task(mpTask);
-    ASSERT(status == NU_SUCCESS);
-  }
-  CTask::DeleteTask();
+  EndLoopTask();
   if (mTEvent.ev_id != 0) {
     const STATUS status = NU_Delete_Event_Group(&mTEvent);
     ASSERT(status == NU_SUCCESS);
@@ -311,9 +302,7 @@ void CAsyncTimerContainer::DeleteTimer(INT32 aSlot) {
 }
 
 CAsyncTimer* CAsyncTimerContainer::GetTimerInstance(INT32 aSlot) {
-  CRegistryGuard guard;
-  CNode* node = mTManager.SearchNode(aSlot);
-  return node != nullptr ? static_cast<CAsyncTimer*>(node->mInstance) : nullptr;
+  return GuardedInstance<CAsyncTimer>(mTManager, aSlot);
 }
 
 void CAsyncTimerContainer::TaskEntry(UNSIGNED, VOID*) {

@@ -109,6 +109,16 @@ STATUS CTask::DeleteTask() {
   return status;
 }
 
+// The loops of the factory and the timer containers never end by themselves: the task is
+// ended here, so that the deletion does not wait for it.
+STATUS CTask::EndLoopTask() {
+  if (mpTask != nullptr && mpTask != NU_Current_Task_Pointer() && mpTask->tc_id == TC_TASK_ID) {
+    const STATUS status = NU_Terminate_Task(mpTask);
+    ASSERT(status == NU_SUCCESS);
+  }
+  return DeleteTask();
+}
+
 STATUS CTask::SuspendTask() {
   ++mSuspended;
   return NU_Suspend_Task(mpTask);
@@ -185,11 +195,7 @@ void CTaskFactory::DeleteTask(INT32 tID) {
   NU_Set_Events(&mTEvent, 1u << tID, NU_OR);
 }
 
-CTask* CTaskFactory::GetTaskInstance(INT32 tID) {
-  CRegistryGuard guard;
-  CNode* node = mTManager.SearchNode(tID);
-  return node != nullptr ? static_cast<CTask*>(node->mInstance) : nullptr;
-}
+CTask* CTaskFactory::GetTaskInstance(INT32 tID) { return GuardedInstance<CTask>(mTManager, tID); }
 
 void CTaskFactory::TaskEntry(UNSIGNED, VOID*) {
   for (;;) {
@@ -222,12 +228,8 @@ void CTaskFactory::DeleteFinished(UNSIGNED bits) {
   }
 }
 
-// The factory's loop never ends by itself: its task is ended here before it is deleted.
 void CTaskFactory::DeleteFactory() {
-  if (mpTask != nullptr && mpTask != NU_Current_Task_Pointer() && mpTask->tc_id == TC_TASK_ID) {
-    NU_Terminate_Task(mpTask);
-  }
-  CTask::DeleteTask();
+  EndLoopTask();
   if (mTEvent.ev_id != 0) NU_Delete_Event_Group(&mTEvent);
   std::memset(&mTEvent, 0, sizeof mTEvent);
 }
