@@ -273,15 +273,11 @@ void CAsyncTimerContainer::DeleteContainer() {
 }
 
 INT32 CAsyncTimerContainer::AddTimer(CAsyncTimer* aTimer) {
-  CRegistryGuard guard;
   INT32 slot = mTIndex++;
   if (slot >= kTimerContainerSlots) {
     slot = -1;
-    for (INT32 i = 0; i < kTimerContainerSlots; ++i) {
-      if (mTManager.SearchNode(i) == nullptr) {
-        slot = i;
-        break;
-      }
+    for (INT32 i = 0; i < kTimerContainerSlots && slot < 0; ++i) {
+      if (GetTimerInstance(i) == nullptr) slot = i;
     }
   }
   if (slot < 0) {
@@ -292,6 +288,7 @@ INT32 CAsyncTimerContainer::AddTimer(CAsyncTimer* aTimer) {
     ASSERT(FALSE);
     return -1;
   }
+  CRegistryGuard guard;
   mTManager.AddNode(new CNode(slot, aTimer));
   return slot;
 }

@@ -178,9 +178,8 @@ INT32 CTaskFactory::GetTaskID(BOOL bNew) {
   if (!bNew) return mTIndex;
   ++mTIndex;
   if (mTIndex < kTaskFactoryIds) return mTIndex;
-  CRegistryGuard guard;
   for (INT32 id = 0; id < kTaskFactoryIds; ++id) {
-    if (mTManager.SearchNode(id) == nullptr) return id;
+    if (GetTaskInstance(id) == nullptr) return id;
   }
   if (DBG_ON(KERROR)) {
     sprintln("TASK ID was overflowed by MAX(%d) Index. Garbage collection might be needed.",

@@ -3,7 +3,9 @@
 
 #include "Apps/Common/inc/task.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/memory_pool.h"
@@ -13,15 +15,14 @@ namespace {
 
 using window_test::WindowBoard;
 
-// Task i waits for bit i of "Go", asks for its own deletion and ends.
+// Task i waits for bit i of "Go", asks for its own deletion when told to, and ends.
 NU_EVENT_GROUP go;
-std::vector<UNSIGNED> ended;
+bool selfDelete = true;
 
 VOID Waiter(UNSIGNED argc, VOID*) {
   UNSIGNED bits = 0;
   NU_Retrieve_Events(&go, 1u << argc, NU_AND_CONSUME, &bits, NU_SUSPEND);
-  ended.push_back(argc);
-  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
+  if (selfDelete) theTaskFactory->DeleteTask(static_cast<INT32>(argc));
 }
 
 UINT32 UsedPages() {
@@ -36,7 +37,7 @@ class TaskFactoryTest : public WindowBoard {
     WindowBoard::StartInTask();
     std::memset(&go, 0, sizeof go);
     NU_Create_Event_Group(&go, const_cast<CHAR*>("Go"));
-    ended.clear();
+    selfDelete = true;
     theTaskFactory = new CTaskFactory();
   }
   static INT32 Create() {
@@ -49,17 +50,31 @@ TEST_F(TaskFactoryTest, IdsRunFromZeroTo31ThenTheLowestFreeIsTaken) {
     for (INT32 expected = 0; expected < kTaskFactoryIds; ++expected) {
       EXPECT_EQ(Create(), expected);
     }
-    // Tasks 7 and 3 end; the factory deletes them, lower id first.
+    // Tasks 3 and 7 end. The factory is kept busy deleting task 5, which has not ended yet,
+    // while deletion is asked for 7 and then 3: both bits come in one wake-up.
+    selfDelete = false;
     NU_Set_Events(&go, (1u << 7) | (1u << 3), NU_OR);
+    NU_Sleep(5);
+    theTaskFactory->DeleteTask(5);
+    NU_Sleep(5);
+    theTaskFactory->DeleteTask(7);
+    theTaskFactory->DeleteTask(3);
+    NU_Set_Events(&go, 1u << 5, NU_OR);
     NU_Sleep(50);
-    EXPECT_EQ(ended, (std::vector<UNSIGNED>{3, 7}));
-    EXPECT_EQ(theTaskFactory->GetTaskInstance(3), nullptr);
-    EXPECT_EQ(theTaskFactory->GetTaskInstance(7), nullptr);
+    const std::vector<std::string> lines = HistoryLines();
+    const auto at = [&](int id) {
+      const std::string line = "[Task Factory] Task object deleted with ID(" + std::to_string(id) + ")";
+      return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at(5), at(3));
+    EXPECT_LT(at(3), at(7)) << "two bits of one wake-up: the lower id first";
+    EXPECT_LT(at(7), static_cast<long>(lines.size()));
+    for (INT32 id : {3, 5, 7}) EXPECT_EQ(theTaskFactory->GetTaskInstance(id), nullptr);
     EXPECT_NE(theTaskFactory->GetTaskInstance(4), nullptr);
-    EXPECT_TRUE(HistoryHas("[Task Factory] Task object deleted with ID(3)"));
 
     EXPECT_EQ(Create(), 3);
-    EXPECT_EQ(Create(), 7);
+    EXPECT_EQ(Create(), 5);
+    selfDelete = true;
     NU_Set_Events(&go, 0xFFFFFFFF, NU_OR);
     NU_Sleep(100);
     for (INT32 id = 0; id < kTaskFactoryIds; ++id) {
