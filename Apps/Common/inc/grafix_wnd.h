@@ -60,7 +60,9 @@ class CRect {
   CRect() = default;
   CRect(INT32 x, INT32 y, UINT32 w, UINT32 h) : mXPos(x), mYPos(y), mWidth(w), mHeight(h) {}
   explicit CRect(const rect& r)
-      : mXPos(r.Xmin), mYPos(r.Ymin), mWidth(static_cast<UINT32>(r.Xmax - r.Xmin)),
+      : mXPos(r.Xmin),
+        mYPos(r.Ymin),
+        mWidth(static_cast<UINT32>(r.Xmax - r.Xmin)),
         mHeight(static_cast<UINT32>(r.Ymax - r.Ymin)) {}
   rect GetRect() const {
     return rect{mXPos, mYPos, mXPos + static_cast<INT32>(mWidth),

@@ -41,7 +41,6 @@ class CTask {
   STATUS EndLoopTask();
 
  public:
-
   TaskEntryFunc mTaskEntry = nullptr;
   NU_TASK* mpTask = nullptr;
   INT32 mSuspended = 0;
@@ -65,8 +64,8 @@ class CTaskFactory : public CTask {
   void TaskEntry(UNSIGNED argc, VOID* argv) override;
 
   // The new task's id (its argc), or the kernel's refusal (negative) with nothing kept.
-  INT32 CreateTask(const char* aName, TaskEntryFunc aEntry, UNSIGNED aStackSize,
-                   OPTION aPriority, UNSIGNED aTimeSlice, OPTION aPreempt, OPTION aAutoStart);
+  INT32 CreateTask(const char* aName, TaskEntryFunc aEntry, UNSIGNED aStackSize, OPTION aPriority,
+                   UNSIGNED aTimeSlice, OPTION aPreempt, OPTION aAutoStart);
   INT32 GetTaskID(BOOL bNew);
   // Marks the task for deletion and returns at once; the factory's task deletes it once it
   // has finished. A task may ask for its own deletion and then return.

@@ -83,8 +83,8 @@ STATUS CTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime, UNSIGNED aR
 
 STATUS CTimer::ResetTimer(UNSIGNED aInitialTime, UNSIGNED aRescheduleTime, OPTION aEnable) {
   StopTimer();
-  const STATUS status = NU_Reset_Timer(&mTimer, MTimerProc::TimerExpirationRoutine,
-                                       aInitialTime, aRescheduleTime, aEnable);
+  const STATUS status = NU_Reset_Timer(&mTimer, MTimerProc::TimerExpirationRoutine, aInitialTime,
+                                       aRescheduleTime, aEnable);
   if (status != NU_SUCCESS && DBG_ON(KGRAFIX)) {
     sprintln("[TIMER] Timer object reset failed(%d, %d).", status, mTID);
   }
@@ -158,8 +158,8 @@ INT32 CAsyncTimer::GetTimerID(BOOL bNew) {
   return mTID;
 }
 
-STATUS CAsyncTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime,
-                                UNSIGNED aRescheduleTime, OPTION aEnable) {
+STATUS CAsyncTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime, UNSIGNED aRescheduleTime,
+                                OPTION aEnable) {
   if (mTID > 0) return CTimer::CreateTimer(aName, aInitialTime, aRescheduleTime, aEnable);
   mActive = aEnable == NU_ENABLE_TIMER;
   const STATUS status = CTimer::CreateTimer(aName, aInitialTime, aRescheduleTime, aEnable);
@@ -192,8 +192,7 @@ STATUS CAsyncTimer::StopTimer() {
   return status;
 }
 
-STATUS CAsyncTimer::ResetTimer(UNSIGNED aInitialTime, UNSIGNED aRescheduleTime,
-                               OPTION aEnable) {
+STATUS CAsyncTimer::ResetTimer(UNSIGNED aInitialTime, UNSIGNED aRescheduleTime, OPTION aEnable) {
   const STATUS status = CTimer::ResetTimer(aInitialTime, aRescheduleTime, aEnable);
   mActive = aEnable == NU_ENABLE_TIMER;
   return status;
@@ -305,8 +304,7 @@ CAsyncTimer* CAsyncTimerContainer::GetTimerInstance(INT32 aSlot) {
 void CAsyncTimerContainer::TaskEntry(UNSIGNED, VOID*) {
   for (;;) {
     UNSIGNED bits = 0;
-    if (NU_Retrieve_Events(&mTEvent, 0xFFFFFFFF, NU_OR_CONSUME, &bits, NU_SUSPEND) !=
-        NU_SUCCESS) {
+    if (NU_Retrieve_Events(&mTEvent, 0xFFFFFFFF, NU_OR_CONSUME, &bits, NU_SUSPEND) != NU_SUCCESS) {
       continue;
     }
     if (!mEnableTimerEvent) {
@@ -326,8 +324,7 @@ void CAsyncTimerContainer::Deliver(UNSIGNED bits) {
       CAsyncTimer* timer = GetTimerInstance(slot);
       if (timer == nullptr || !timer->IsActive()) {
         if (DBG_ON(KGRAFIX)) {
-          sprintln("[TIMER] Async Timer Expiration, Timer Instance was not found with ID(%d)",
-                   bit);
+          sprintln("[TIMER] Async Timer Expiration, Timer Instance was not found with ID(%d)", bit);
         }
         MGrafixProc::ReleaseUILock();
         NU_Sleep(kAfterSlotTicks);

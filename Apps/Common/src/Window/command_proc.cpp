@@ -38,15 +38,15 @@ STATUS CQueue::Create(NU_QUEUE* aQueue, const char* aName, UNSIGNED aQSize, OPTI
                       UNSIGNED aMSize, OPTION aSuspendType) {
   if (aQueue->qu_id == QU_QUEUE_ID) return NU_INVALID_QUEUE;
   VOID* storage = nullptr;
-  const STATUS allocated = NU_Allocate_Memory(&gSYS_MemoryPool, &storage,
-                                              aQSize * sizeof(UNSIGNED), NU_NO_SUSPEND);
+  const STATUS allocated =
+      NU_Allocate_Memory(&gSYS_MemoryPool, &storage, aQSize * sizeof(UNSIGNED), NU_NO_SUSPEND);
   if (allocated != NU_SUCCESS) {
     ERC_System_Error(allocated);
     mAttachMode = EQNONE;
     return allocated;
   }
-  const STATUS status = NU_Create_Queue(aQueue, const_cast<CHAR*>(aName), storage, aQSize,
-                                        aType, aMSize, aSuspendType);
+  const STATUS status = NU_Create_Queue(aQueue, const_cast<CHAR*>(aName), storage, aQSize, aType,
+                                        aMSize, aSuspendType);
   if (status != NU_SUCCESS) {
     NU_Deallocate_Memory(storage);
     mAttachMode = EQNONE;
@@ -91,13 +91,10 @@ STATUS CQueue::Receive(VOID* aMsg, UNSIGNED aSize, UNSIGNED* aActualSize, UNSIGN
 }
 
 STATUS CQueue::Broadcast(VOID* aMsg, UNSIGNED aSize, UNSIGNED aSuspend) {
-  return mQueue != nullptr ? NU_Broadcast_To_Queue(mQueue, aMsg, aSize, aSuspend)
-                           : NU_UNAVAILABLE;
+  return mQueue != nullptr ? NU_Broadcast_To_Queue(mQueue, aMsg, aSize, aSuspend) : NU_UNAVAILABLE;
 }
 
-STATUS CQueue::ResetQueue() {
-  return mQueue != nullptr ? NU_Reset_Queue(mQueue) : NU_UNAVAILABLE;
-}
+STATUS CQueue::ResetQueue() { return mQueue != nullptr ? NU_Reset_Queue(mQueue) : NU_UNAVAILABLE; }
 
 UNSIGNED CQueue::EstablishedQueues() { return mQueue != nullptr ? NU_Established_Queues() : 0; }
 
@@ -278,8 +275,7 @@ BOOL MCommandProcA::ReceiveCommandProc() {
         // queue) carries no payload to free.
         CommandProc(message[0], words > 1 ? message[1] : 0, nullptr, 0);
       } else if (IsCommand(message[0])) {
-        CommandProc(message[0], message[1], words > 2 ? &message[2] : nullptr,
-                    (words - 2) * 4);
+        CommandProc(message[0], message[1], words > 2 ? &message[2] : nullptr, (words - 2) * 4);
       } else {
         PublishMessage routed;
         std::memcpy(&routed, message, sizeof routed);
@@ -296,8 +292,8 @@ BOOL MCommandProcA::ReceiveCommandProc() {
     NU_Sleep(kAfterMessageTicks);
   }
   if (DBG_ON(KGRAFIX)) {
-    sprintln("[Command Procedure] ReceiveCommandProc stops command listening[S:%d, Q:%#x].",
-             status, PTR_TO_U32(mQueue));
+    sprintln("[Command Procedure] ReceiveCommandProc stops command listening[S:%d, Q:%#x].", status,
+             PTR_TO_U32(mQueue));
   }
   return FALSE;
 }

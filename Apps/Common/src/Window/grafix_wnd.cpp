@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "base/init_order.h"
 #include "base/panic.h"
-#include "base/SysCtrl/screen_manager.h"
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
 
@@ -84,8 +84,7 @@ TK_WINDOW CGrafixWnd::CreateWindow(CGrafixWnd* aParent, INT32 aWClass, const UNI
                                      MGrafixProc::GrafixWndProc, aAttrib, aCbflag);
     mWindow->wPort = aParent->mWindow->wPort;
   } else {
-    mWindow = TK_Create_Window(aWClass, pTtl, aX, aY, aW, aH, MGrafixProc::GrafixWndProc,
-                               aAttrib);
+    mWindow = TK_Create_Window(aWClass, pTtl, aX, aY, aW, aH, MGrafixProc::GrafixWndProc, aAttrib);
   }
   WIND_Order_Windows(mWindow);
   TK_Set_Focus(mWindow);
@@ -103,8 +102,9 @@ void CGrafixWnd::CloseWindow(BOOL bUpdateBg) {
   TK_WINDOW parent = mWindow->wParent;
   if (parent == nullptr && mWindow->cwStart != nullptr) {
     if (DBG_ON(KGRAFIX)) {
-      sprintln("[GrafixWnd] The window has client windows, these must be closed first using "
-               "CGrafixWnd");
+      sprintln(
+          "[GrafixWnd] The window has client windows, these must be closed first using "
+          "CGrafixWnd");
     }
     ASSERT(FALSE);
   }
@@ -239,7 +239,8 @@ void CGrafixWnd::UnHideWindow(bool aUpdateFlag) {
   WIND_Order_Windows(mWindow);
   TK_WINDOW parent = mWindow->wParent;
   if (parent != nullptr) {
-    for (WIND_LIST* i = parent->cwStart; i != nullptr; i = i->next) TK_Update_Window_Region(i->data);
+    for (WIND_LIST* i = parent->cwStart; i != nullptr; i = i->next)
+      TK_Update_Window_Region(i->data);
     TK_Set_Focus(LastChild(parent));
     parent->cwCurr = parent->cwLast;
     if (!aUpdateFlag) return;

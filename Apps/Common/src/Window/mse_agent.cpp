@@ -61,8 +61,7 @@ void MSEAgent::Subscribe(UNSIGNED aMain, unsigned char aSub) {
 
 void MSEAgent::UnSubscribe(UNSIGNED aMain, unsigned char aSub) {
   if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain,
-             aSub);
+    sprintln("[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
   }
   if (mSea != nullptr) mSea->unSubscribe(aMain, aSub);
 }
@@ -80,8 +79,8 @@ INT32 MSEAgent::SendMessage(UNSIGNED aMain, unsigned char aSub, const void* aDat
   buffer[4] = aSub;
   if (aData != nullptr) std::memcpy(buffer + kSendHeader, aData, aSize);
   if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] Send IPC command to CP, mainCategory: %#x, subCategory:%#x, D: %#x",
-             aMain, aSub, aData != nullptr ? buffer[kSendHeader] : 0);
+    sprintln("[MSEAgent] Send IPC command to CP, mainCategory: %#x, subCategory:%#x, D: %#x", aMain,
+             aSub, aData != nullptr ? buffer[kSendHeader] : 0);
   }
   return ::SendMessage(buffer, aSize + kSendHeader);
 }

@@ -28,8 +28,8 @@ DATA_ELEMENT StatusOf(NU_TASK* task) {
   UNSIGNED scheduled = 0, timeSlice = 0, stackSize = 0, minimumStack = 0;
   OPTION priority = 0, preempt = 0;
   VOID* stackBase = nullptr;
-  NU_Task_Information(task, name, &status, &scheduled, &priority, &preempt, &timeSlice,
-                      &stackBase, &stackSize, &minimumStack);
+  NU_Task_Information(task, name, &status, &scheduled, &priority, &preempt, &timeSlice, &stackBase,
+                      &stackSize, &minimumStack);
   return status;
 }
 
@@ -63,9 +63,9 @@ STATUS CTask::CreateTask(const char* aName, UNSIGNED argc, VOID* argv, UNSIGNED 
     argc = 0;
     argv = this;
   }
-  const STATUS status = NU_Create_Task(mpTask, const_cast<CHAR*>(aName), entry, argc, argv,
-                                       mStackAddress, aStackSize, aPriority, aTimeSlice,
-                                       aPreempt, aAutoStart);
+  const STATUS status =
+      NU_Create_Task(mpTask, const_cast<CHAR*>(aName), entry, argc, argv, mStackAddress, aStackSize,
+                     aPriority, aTimeSlice, aPreempt, aAutoStart);
   if (status != NU_SUCCESS) {
     if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation fail[%d]", status);
     // Nothing of a task the kernel refused stays behind.
@@ -199,8 +199,7 @@ CTask* CTaskFactory::GetTaskInstance(INT32 tID) { return GuardedInstance<CTask>(
 void CTaskFactory::TaskEntry(UNSIGNED, VOID*) {
   for (;;) {
     UNSIGNED bits = 0;
-    if (NU_Retrieve_Events(&mTEvent, 0xFFFFFFFF, NU_OR_CONSUME, &bits, NU_SUSPEND) !=
-        NU_SUCCESS) {
+    if (NU_Retrieve_Events(&mTEvent, 0xFFFFFFFF, NU_OR_CONSUME, &bits, NU_SUSPEND) != NU_SUCCESS) {
       continue;
     }
     DeleteFinished(bits);

@@ -23,8 +23,8 @@ class Timer : public CAsyncTimer {
  public:
   explicit Timer(CAsyncTimerContainer* c) : CAsyncTimer(c) {}
   void TimerExpirationRoutineA(UNSIGNED bit) override {
-    deliveries.push_back({bit, NU_Retrieve_Clock(),
-                          TheUILock->m_pCurTask == NU_Current_Task_Pointer()});
+    deliveries.push_back(
+        {bit, NU_Retrieve_Clock(), TheUILock->m_pCurTask == NU_Current_Task_Pointer()});
   }
 };
 
@@ -110,7 +110,8 @@ TEST_F(TimerTest, AStopWithdrawsAnExpiryNotYetDelivered) {
     a.StopTimer();
     NU_Sleep(30);
     EXPECT_TRUE(deliveries.empty());
-    EXPECT_TRUE(HistoryHas("[TIMER] Async Timer Expiration, Timer Instance was not found with ID(1)"));
+    EXPECT_TRUE(
+        HistoryHas("[TIMER] Async Timer Expiration, Timer Instance was not found with ID(1)"));
 
     // While the container waits for the UI lock.
     a.ResetTimer(10, 0, NU_ENABLE_TIMER);

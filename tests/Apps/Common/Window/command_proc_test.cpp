@@ -122,7 +122,8 @@ TEST_F(CommandQueueTest, DeletingTheQueueEndsTheReceiveLoop) {
     r.SetCommand(ECMD_MAIN_TIMER_EVENT, 0, &id, sizeof id, CMODE_NO_SUSPEND);
     EXPECT_FALSE(HistoryHas("Queue object was deleted already"));
     r.SetCommand(0x1001F001, 1, nullptr, 0, CMODE_PRIORITY_BASE);
-    EXPECT_TRUE(HistoryHas("[ComandProcA] Queue object was deleted already: MCmd(0x1001f001), SCmd(1)"));
+    EXPECT_TRUE(
+        HistoryHas("[ComandProcA] Queue object was deleted already: MCmd(0x1001f001), SCmd(1)"));
   });
 }
 

@@ -14,8 +14,8 @@ namespace {
 using window_test::WindowBoard;
 
 class Wnd : public CGrafixWnd {
-public:
-  INT32 GrafixWndProc(TK_WINDOW, rsEvent *pEvent, INT32) override {
+ public:
+  INT32 GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) override {
     ++events;
     return pEvent->eventButtons;
   }
@@ -23,7 +23,7 @@ public:
 };
 
 class WindowTest : public WindowBoard {
-protected:
+ protected:
   void StartInTask() override {
     WindowBoard::StartInTask();
     TheScreenManager_SetOwnerTat();
@@ -32,36 +32,32 @@ protected:
   }
   static void TheScreenManager_SetOwnerTat();
 
-  static TK_WINDOW Top(Wnd &w, INT32 x = 0) {
+  static TK_WINDOW Top(Wnd& w, INT32 x = 0) {
     return w.CreateWindow(nullptr, APPLICATION, nullptr, x, 0, 100, 80, 0, 0);
   }
-  static TK_WINDOW Child(Wnd &w, Wnd &parent) {
+  static TK_WINDOW Child(Wnd& w, Wnd& parent) {
     return w.CreateWindow(&parent, APPLICATION, nullptr, 10, 10, 40, 30, 0, 0);
   }
   static UINT16 ScreenPixel(INT32 x, INT32 y) {
-    const grafMap *map = screenPort.portMap;
-    return reinterpret_cast<const UINT16 *>(map->pixBase +
-                                            y * map->pixBytes)[x];
+    const grafMap* map = screenPort.portMap;
+    return reinterpret_cast<const UINT16*>(map->pixBase + y * map->pixBytes)[x];
   }
   static void Fill(TK_WINDOW w, UINT16 colour) {
-    grafMap *map = w->wPort->portMap;
-    auto *p = reinterpret_cast<UINT16 *>(map->pixBase);
+    grafMap* map = w->wPort->portMap;
+    auto* p = reinterpret_cast<UINT16*>(map->pixBase);
     std::fill_n(p, map->pixBytes / 2 * map->pixHeight, colour);
   }
 };
 
-} // namespace
+}  // namespace
 
 #include "base/SysCtrl/screen_manager.h"
 
-void WindowTest::TheScreenManager_SetOwnerTat() {
-  TheScreenManager.SetOwner(SCREEN_TAT);
-}
+void WindowTest::TheScreenManager_SetOwnerTat() { TheScreenManager.SetOwner(SCREEN_TAT); }
 
 namespace {
 
-TEST_F(WindowTest,
-       AnEventReachesTheObjectUntilItsWindowIsClosedThenIsDroppedWithItsLine) {
+TEST_F(WindowTest, AnEventReachesTheObjectUntilItsWindowIsClosedThenIsDroppedWithItsLine) {
   Run([&] {
     Wnd w;
     TK_WINDOW handle = Top(w);
@@ -69,16 +65,14 @@ TEST_F(WindowTest,
     event.eventButtons = 7;
     EXPECT_EQ(TK_Send_Message(handle, &event, 0), 7);
     EXPECT_EQ(w.events, 1);
-    EXPECT_FALSE(
-        HistoryHas("[MGrafixProc] Grafix window object already destroyed."));
+    EXPECT_FALSE(HistoryHas("[MGrafixProc] Grafix window object already destroyed."));
 
     // A toolkit window whose object has let it go, as CloseWindow leaves it
     // before deletion.
-    TK_WINDOW orphan = TK_Create_Window(APPLICATION, nullptr, 0, 0, 10, 10,
-                                        MGrafixProc::GrafixWndProc, 0);
+    TK_WINDOW orphan =
+        TK_Create_Window(APPLICATION, nullptr, 0, 0, 10, 10, MGrafixProc::GrafixWndProc, 0);
     EXPECT_EQ(TK_Send_Message(orphan, &event, 0), 0);
-    EXPECT_TRUE(
-        HistoryHas("[MGrafixProc] Grafix window object already destroyed."));
+    EXPECT_TRUE(HistoryHas("[MGrafixProc] Grafix window object already destroyed."));
     EXPECT_EQ(w.events, 1);
     TK_Delete_Window(orphan);
 
@@ -89,8 +83,8 @@ TEST_F(WindowTest,
 
 TEST_F(WindowTest, OnlyTheWindowInFrontReachesTheScreen) {
   struct Case {
-    const char *name;
-    bool showBack; // the window behind shows itself, else the one in front
+    const char* name;
+    bool showBack;  // the window behind shows itself, else the one in front
     UINT16 seen;
   };
   const Case kCases[] = {
@@ -98,7 +92,7 @@ TEST_F(WindowTest, OnlyTheWindowInFrontReachesTheScreen) {
       {"the front window is copied", false, 0x07E0},
   };
   Run([&] {
-    for (const Case &c : kCases) {
+    for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       [&] {
         Wnd back, front;
@@ -119,7 +113,7 @@ TEST_F(WindowTest, OnlyTheWindowInFrontReachesTheScreen) {
 TEST_F(WindowTest, ClosingAWindowHandsTheFocusOn) {
   enum Closed { kChild, kFront, kOnly };
   struct Case {
-    const char *name;
+    const char* name;
     Closed closed;
   };
   const Case kCases[] = {
@@ -128,7 +122,7 @@ TEST_F(WindowTest, ClosingAWindowHandsTheFocusOn) {
       {"the only window keeps it until it is gone", kOnly},
   };
   Run([&] {
-    for (const Case &c : kCases) {
+    for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       [&] {
         Wnd first, second, child;
@@ -160,12 +154,12 @@ TEST_F(WindowTest, ClosingAWindowHandsTheFocusOn) {
 
 TEST_F(WindowTest, ASecondHideChangesNothing) {
   struct Case {
-    const char *name;
+    const char* name;
     bool child;
   };
   const Case kCases[] = {{"a top window", false}, {"a child window", true}};
   Run([&] {
-    for (const Case &c : kCases) {
+    for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       [&] {
         Wnd parent, sibling, hidden;
@@ -180,21 +174,16 @@ TEST_F(WindowTest, ASecondHideChangesNothing) {
         hidden.HideWindow();
         EXPECT_FALSE(hidden.IsNowShowing());
         const TK_WINDOW focus = TK_Current_Window();
-        const WIND_LIST *list =
-            c.child ? parent.GetWindowHandle()->cwStart : DeskTop.wStart;
+        const WIND_LIST* list = c.child ? parent.GetWindowHandle()->cwStart : DeskTop.wStart;
         std::vector<TK_WINDOW> order;
-        for (const WIND_LIST *i = list; i != nullptr; i = i->next)
-          order.push_back(i->data);
+        for (const WIND_LIST* i = list; i != nullptr; i = i->next) order.push_back(i->data);
 
         hidden.HideWindow();
         EXPECT_EQ(TK_Current_Window(), focus);
         std::vector<TK_WINDOW> again;
-        for (const WIND_LIST *i = list; i != nullptr; i = i->next)
-          again.push_back(i->data);
+        for (const WIND_LIST* i = list; i != nullptr; i = i->next) again.push_back(i->data);
         EXPECT_EQ(again, order);
-        if (c.child)
-          EXPECT_EQ(focus, sibling.GetWindowHandle())
-              << "the visible child is in front";
+        if (c.child) EXPECT_EQ(focus, sibling.GetWindowHandle()) << "the visible child is in front";
         hidden.CloseWindow(FALSE);
         sibling.CloseWindow(FALSE);
         parent.CloseWindow(FALSE);
@@ -219,4 +208,4 @@ TEST_F(WindowTest, AWindowWithAVisibleChildIsNotActive) {
   });
 }
 
-} // namespace
+}  // namespace

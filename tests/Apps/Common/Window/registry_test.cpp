@@ -1,8 +1,8 @@
 // The node registry and the application table.
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_proc.h"

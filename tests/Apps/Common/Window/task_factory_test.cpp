@@ -1,13 +1,12 @@
 // Tasks and the task factory: ids 0 to 31 once, then the lowest free; a task the kernel
 // refuses leaves nothing behind; finished tasks are deleted by the factory, lower ids first.
 
-#include "Apps/Common/inc/task.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Apps/Common/inc/task.h"
 #include "base/memory_pool.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
@@ -63,7 +62,8 @@ TEST_F(TaskFactoryTest, IdsRunFromZeroTo31ThenTheLowestFreeIsTaken) {
     NU_Sleep(50);
     const std::vector<std::string> lines = HistoryLines();
     const auto at = [&](int id) {
-      const std::string line = "[Task Factory] Task object deleted with ID(" + std::to_string(id) + ")";
+      const std::string line =
+          "[Task Factory] Task object deleted with ID(" + std::to_string(id) + ")";
       return std::find(lines.begin(), lines.end(), line) - lines.begin();
     };
     EXPECT_LT(at(5), at(3));
@@ -88,8 +88,7 @@ TEST_F(TaskFactoryTest, ATaskTheKernelRefusesReturnsTheRefusalAndKeepsNothing) {
     EXPECT_EQ(Create(), 0);
     const UINT32 pages = UsedPages();
     // A preemption option the kernel does not know.
-    const INT32 refused =
-        theTaskFactory->CreateTask("Bad", Waiter, 0x2000, 100, 10, 77, NU_START);
+    const INT32 refused = theTaskFactory->CreateTask("Bad", Waiter, 0x2000, 100, 10, 77, NU_START);
     EXPECT_LT(refused, 0);
     EXPECT_EQ(UsedPages(), pages) << "stack and control block given back";
     EXPECT_EQ(theTaskFactory->GetTaskInstance(1), nullptr);
