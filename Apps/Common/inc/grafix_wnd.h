@@ -1,6 +1,6 @@
 // The lowest layer of the window system: one toolkit window as an object with virtual
 // procedures, drawn into its top window's off-screen port and copied to the screen port, and
-// the first pieces of the window system's start: the event group "EV_GRAFIX", the UI lock
+// the first steps of the window system's start: the event group "EV_GRAFIX", the UI lock
 // "UILOCK" and the toolkit's start.
 //
 // Every window operation runs under the UI lock; the operations here take no lock themselves

@@ -208,4 +208,33 @@ TEST_F(WindowTest, AWindowWithAVisibleChildIsNotActive) {
   });
 }
 
+// What a repaint copies to the screen: only an active window's, never a hidden one's.
+TEST_F(WindowTest, ARepaintReachesTheScreenOnlyFromAVisibleWindowWithNothingOverIt) {
+  Run([&] {
+    struct Case {
+      const char* name;
+      bool hidden;
+      bool child;
+      bool copied;
+    };
+    const Case kCases[] = {
+        {"an active window", false, false, true},
+        {"a hidden window", true, false, false},
+        {"a window with a visible child", false, true, false},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      Wnd w, child;
+      Top(w);
+      if (c.child) Child(child, w);
+      if (c.hidden) w.HideWindow();
+      SCREENT_ClearScreen();
+      w.PaintWindow();
+      EXPECT_EQ(ScreenPixel(90, 70) != 0, c.copied);  // outside the child
+      child.CloseWindow(FALSE);
+      w.CloseWindow(FALSE);
+    }
+  });
+}
+
 }  // namespace
