@@ -3,6 +3,8 @@
 
 #include "pending/appmgr.h"
 
+#include <cstdio>
+
 #include "MsgRouter/inc/msgrouter.h"
 
 #include "base/DBGUTL/debug.h"
@@ -11,19 +13,27 @@
 #include "base/task_entries.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/tvout.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/async_timer.h"
 #include "pending/pending.h"
 
 INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
 
 namespace {
-pending::StandInWindow main_menu_window{"MainMenu", {}};
+pending::StandInWindow main_menu_window{"MainMenu"};
+bool app_message_task_ready = false;
+
+bool OnDesk(TK_WINDOW window) {
+  for (WIND_LIST* i = DeskTop.wStart; i != nullptr; i = i->next) {
+    if (i->data == window) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void Application_Initialize_MainMenu(void*) {
   PendingLog("Application_Initialize_MainMenu");
-  pending::CreateMainTimerContainer();
+  mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
   main_menu_window.received.clear();
   pending::SetCurrentWindow(&main_menu_window);
   // The main menu's own subscriptions come with it; once they would be in, the router may
@@ -31,13 +41,35 @@ void Application_Initialize_MainMenu(void*) {
   NU_Set_Events(&evGrafixDefaultEvent, EV_APP_IPC_INIT_END, NU_OR);
 }
 
-namespace {
-AppId gCurrentApp = EAppNone;
-bool app_message_task_ready = false;
-}  // namespace
+// A board that was thrown away took the window with it.
+pending::StandInWindow::~StandInWindow() {
+  if (!OnDesk(mWindow)) mWindow = nullptr;
+}
 
-AppId CAppInterface::GetCurrentApp() { return gCurrentApp; }
-BGMMode CAppInterface::mBGMMode = EBgmOff;
+INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+  NU_TASK* self = NU_Current_Task_Pointer();
+  const CCriticalSectionEx* ui = TheUILock.GetPtr();
+  const bool locked = ui != nullptr && self != nullptr && ui->m_pCurTask == self;
+  received.push_back({*pEvent, aCommand, NU_Retrieve_Clock(), locked});
+  char line[96];
+  std::snprintf(line, sizeof line, "TK_Send_Message %s: type 0x%02X buttons %d", name_,
+                pEvent->eventType, pEvent->eventButtons);
+  PendingLog(line);
+  return 0;
+}
+
+void pending::SetCurrentWindow(StandInWindow* window) {
+  if (window == nullptr) {
+    TK_Set_Focus(nullptr);
+    return;
+  }
+  if (window->mWindow == nullptr || !OnDesk(window->mWindow)) {
+    window->mWindow = nullptr;
+    window->CreateWindow(nullptr, APPLICATION, nullptr, 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  }
+  WIND_Order_Windows(window->mWindow);
+  TK_Set_Focus(window->mWindow);
+}
 
 void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   DBG_LINE(KGRAFIX, "[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
@@ -46,8 +78,6 @@ void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
   ASSERT(sent == NU_SUCCESS);
 }
-
-void pending::SetCurrentApp(AppId app) { gCurrentApp = app; }
 
 void pending::SetAppMessageTaskReady(bool ready) { app_message_task_ready = ready; }
 
@@ -105,5 +135,11 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
+
+void pending::StartAppMsgTask() {
+  PendingLog("CAppMsgTask::Initialize");
+  CreateAppComQueue();
+  SetAppMessageTaskReady(true);
+}
 
 PENDING_TASK_ENTRY(Tat_Task)

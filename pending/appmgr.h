@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/grafix_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -17,34 +19,6 @@ extern UINT8 gKeyLockStatus;
 // container "MainTContainer" and puts a window "MainMenu" on the desk, focused; that window
 // keeps the events it is sent and logs each one.
 void Application_Initialize_MainMenu(void* unused);
-
-enum AppId : int {
-  EAppNone = -1,
-  EAppVideoPlayer = 0,
-  EAppMusicPlayer = 1,
-  EAppAlbum = 2,
-  EAppEbookViewer = 3,
-  EAppCamera = 4,
-  EAppSetting = 5,
-  EAppTutorial = 6,
-  EAppCamcorder = 7,
-  ECPKeyAgent = 8,
-  EMainMenu = 9,
-};
-
-enum BGMMode : int { EBgmOff = 0, EBgmEnabled = 1, EBgmActive = 2 };
-
-// The application interface, as far as the platform base and the drivers ask it which
-// application is in front, whether music plays in the background, or to switch the panel. The
-// stand-in answers what the last SetCurrentApp said (EAppNone at start).
-class CAppInterface {
- public:
-  static AppId GetCurrentApp();
-  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application message task
-  // runs; other values do nothing.
-  static void RequestSetLCDStatus(UINT32 status);
-  static BGMMode mBGMMode;
-};
 
 // The application manager's command queue: two-word commands {command, sub}. The stand-in
 // makes it with the window system's start (the application manager's task is one of its
@@ -59,10 +33,33 @@ inline constexpr UINT32 SUB_CMD_TFLASH_UNRECOGNIZED = 8;
 inline constexpr UINT32 SUB_CMD_TFLASH_NEED_FORMAT = 9;
 
 namespace pending {
-void SetCurrentApp(AppId app);
+// The application manager's start at the window system's start: its command queue, and from
+// then on the panel requests go through.
+void StartAppMsgTask();
 void CreateAppComQueue();
-// The application message task runs from the window system's start on.
 void SetAppMessageTaskReady(bool ready);
+
+// A stand-in application window: a window object that keeps what it is sent and says so on
+// the debug port.
+class StandInWindow : public CGrafixWnd {
+ public:
+  struct Received {
+    rsEvent event;
+    INT command;
+    UNSIGNED tick;
+    bool underUILock;  // the sending task held the UI lock
+  };
+  explicit StandInWindow(const char* name) : name_(name) {}
+  ~StandInWindow() override;
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+
+  const char* name_;
+  std::vector<Received> received;
+};
+
+// Makes a stand-in window the focused one, creating its window when it has none on the desk
+// (null: no focus).
+void SetCurrentWindow(StandInWindow* window);
 // The application manager's handling of the modem side's external event (main 8, sub 2) with
 // no camera and no album running: the TV cable in (17) starts TV output while this processor
 // has the display, the cable out (16) stops it. Runs in the calling task.

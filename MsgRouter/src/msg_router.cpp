@@ -15,7 +15,7 @@
 #include "base/platform.h"
 #include "base/task_entries.h"
 #include "drivers/power/power_manager.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_wnd.h"
 
 EventHolder<CIPCSocket> Socket;
 SmartPtr<CCriticalSection> flowControl;

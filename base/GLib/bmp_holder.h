@@ -12,7 +12,7 @@
 #include "base/smart_ptr.h"
 #include "base/types.h"
 #include "image_index.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_system.h"
 
 class CBmpHolder {
  public:

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "base/types.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/task.h"
 #include "platform/nucleus/nucleus.h"
 
 class CGUIEventDispatcherMain : public CTask {

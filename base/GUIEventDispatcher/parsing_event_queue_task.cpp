@@ -1,9 +1,9 @@
 // The modem-side key parser.
 //
-// The parser's task handles the messages; the long press runs on the main timer container's
-// task. Both change the key state without a lock of their own: the container runs above this
-// task's priority, so an expiry is never cut in two by a message, and an expiry that has not
-// run when a release re-arms the timer is dropped by the container.
+// The parser's task handles the messages under the UI lock; the long press runs on the main
+// timer container's task, which holds the UI lock around every expiry. So a message and an
+// expiry never change the key state at once, and an expiry that has not run when a release
+// re-arms the timer is dropped by the container.
 
 #include "base/GUIEventDispatcher/parsing_event_queue_task.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -62,7 +62,7 @@ void CParsingEventQueueTask::TaskCreate() {
   parser->Initialize2nd();
 }
 
-CParsingEventQueueTask::CParsingEventQueueTask() : CControlGrafixWnd(FALSE), CAsyncTimer(nullptr) {
+CParsingEventQueueTask::CParsingEventQueueTask() : CControlGrafixWnd(FALSE), CAsyncTimer(static_cast<CAsyncTimerContainer*>(nullptr)) {
   CreateTimer("CPKeyTimer", kLongPressTicks, 0, NU_DISABLE_TIMER);
 }
 
@@ -90,13 +90,18 @@ void CParsingEventQueueTask::TaskEntry(UNSIGNED, VOID*) {
   mSEAgent.Subscribe(IPC_CMD_INFO, IPC_SUB_CMD_SIDE_UP);
   mSEAgent.Subscribe(IPC_CMD_INFO, IPC_SUB_CMD_SIDE_DOWN);
   mSEAgent.Subscribe(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_KEY);
-  while (ReceiveCommandProc()) {
-  }
+  ReceiveCommandProc();
   PopLabel();
 }
 
-void CParsingEventQueueTask::CommandProc(UINT32 main, UINT32 sub, VOID* data, UINT32 size) {
+void CParsingEventQueueTask::CommandProc(UNSIGNED main, UNSIGNED sub, void* data, UINT size) {
   DBG_LINE(KGRAFIX, "[CP-ParsingAgent] Command Procedure was call(%d)", sub);
+  MGrafixProc::ObtainUILock();
+  HandleMessage(main, sub, data, size);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CParsingEventQueueTask::HandleMessage(UINT32 main, UINT32 sub, VOID* data, UINT32 size) {
   // While the modem side has the keys, only the headset's remote keys are ours.
   if (TheKey.GetDWORD("DATA_LOCK_KEY") == 0 && main != IPC_CMD_BLUETOOTH) return;
   const UINT8* payload = static_cast<const UINT8*>(data);
@@ -178,7 +183,7 @@ void CParsingEventQueueTask::StopRepeat() {
 
 void CParsingEventQueueTask::CPKeyPressed(const UINT8* payload) {
   const UINT16 button = static_cast<UINT16>(payload[0] | payload[1] << 8);
-  const AppId app = CAppInterface::GetCurrentApp();
+  const AppId app = CurrentAppId();
   // The album and the documents use keys 3 and 4 themselves.
   const bool viewer = app == EAppAlbum || app == EAppEbookViewer;
   DBG_LINE(KCOMMON,
@@ -262,7 +267,7 @@ void CParsingEventQueueTask::CPKeyPressed(const UINT8* payload) {
   TheSuperPage.CurrentPressKey = button >= 1 && button <= 9 ? button : 0;
 }
 
-void CParsingEventQueueTask::TimerExpirationRoutineA(UINT32) {
+void CParsingEventQueueTask::TimerExpirationRoutineA(UNSIGNED) {
   Log("[CPKeyAgent]:[----- Long Pressed~~~~~~+]");
   ResetTimer(kLongPressTicks, 0, NU_DISABLE_TIMER);
   ResetTimer(kRepeatTicks, 0, NU_DISABLE_TIMER);

@@ -11,7 +11,11 @@
 #pragma once
 
 #include "base/types.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/task.h"
+#include "pending/appwnd.h"
 #include "platform/nucleus/nucleus.h"
 
 // The parser's command queue, "QCamera".
@@ -27,9 +31,9 @@ class CParsingEventQueueTask : public CTask, public CControlGrafixWnd, public CA
   void Initialize2nd();
 
   void TaskEntry(UNSIGNED argc, VOID* argv) override;
-  void CommandProc(UINT32 main, UINT32 sub, VOID* data, UINT32 size) override;
+  void CommandProc(UNSIGNED main, UNSIGNED sub, void* data, UINT size) override;
   // The long-press and repeat step, on the timer container's task under the UI lock.
-  void TimerExpirationRoutineA(UINT32 timerBit) override;
+  void TimerExpirationRoutineA(UNSIGNED timerBit) override;
 
   void KeyProcessing(UINT16 code);
   // payload: the key message's 16-bit little-endian button number.
@@ -44,6 +48,7 @@ class CParsingEventQueueTask : public CTask, public CControlGrafixWnd, public CA
   BOOL mBlocking = TRUE;      // the long press's repeat must stop
 
  private:
+  void HandleMessage(UINT32 main, UINT32 sub, VOID* data, UINT32 size);
   void StartHold(UINT16 shortKey);
   void StartZoomHold(UINT16 shortKey);
   bool EndHold(UINT16 code);

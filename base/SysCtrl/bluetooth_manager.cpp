@@ -72,7 +72,7 @@ void CBluetoothManager::NotifyAGDisconnect() {
 void CBluetoothManager::NotifyAVConnect() {
   DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::NotifyAVConnect()");
   m_nApStatus |= kAV;
-  const AppId app = CAppInterface::GetCurrentApp();
+  const AppId app = CurrentAppId();
   if (app != EAppVideoPlayer && app != EAppMusicPlayer && app != EAppAlbum) return;
   if (!TheSuperPage.BtAVAudioPath) {
     TheAudioManager.SetBluetooth(true);

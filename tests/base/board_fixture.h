@@ -34,7 +34,7 @@
 #include "base/system_label.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
-#include "pending/grafix.h"
+#include "tests/support/window_system.h"
 #include "pending/pending.h"
 #include "tests/support/file_system_stop.h"
 #include "tests/support/history.h"
@@ -120,7 +120,7 @@ inline void ResetFirmwareState() {
   gDebugMask = DEFAULT_DEBUG_MASK;
   INT_Spurious_Count = 0;
   PendingLog_Reset();
-  pending::ForgetGrafix();  // the toolkit's event ring, desk and timer container
+  testsupport::ForgetWindowSystem();  // the toolkit's event ring, desk and timer container
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
   dm340::sdram_clear();

@@ -19,7 +19,8 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
 #include "pending/dialog.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/key_events.h"
 
 INT32 gCallStatus = 0;
 INT32 gCallStatus_VT = 0;
@@ -287,7 +288,7 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
       break;
     }
     case SUB_CMD_BATT_LOW:
-      if (CAppInterface::GetCurrentApp() != EAppSetting) pending::EndAllApplications();
+      if (CurrentAppId() != EAppSetting) pending::EndAllApplications();
       DeleteSysDlg(SUB_CMD_BATT_LOW);
       mBatteryDlgState = 0;
       break;
@@ -427,7 +428,7 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
     }
     return false;
   }
-  pending::SetCurrentApp(app);
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
   pending::ForwardToApplication(app, main, sub);
   return true;
 }

@@ -23,7 +23,8 @@
 #include "drivers/power/sleep_task.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
-#include "pending/grafix.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/key_events.h"
 #include "pending/usb.h"
 #include "pending/version.h"
 

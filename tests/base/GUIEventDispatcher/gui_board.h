@@ -32,7 +32,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
-#include "pending/grafix.h"
+#include "tests/support/window_system.h"
 #include "pending/movie.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
@@ -57,9 +57,9 @@ class GuiBoard : public testsupport::FirmwareTest {
     MakeLcdQueue();
     LcdStatus = LCD_ON;
     PendingLog_Reset();
-    pending::ForgetGrafix();
+    testsupport::ForgetWindowSystem();
     testsupport::TheModemLink().Start();
-    pending::SetCurrentApp(EAppNone);
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
     pending::SetAppMessageTaskReady(false);
     pending::pcm_player_stops() = 0;
     gKeyLockStatus = 0;
@@ -89,7 +89,7 @@ class GuiBoard : public testsupport::FirmwareTest {
 
   // As start-up has it: the main menu's timer container, then the parser.
   static void StartParser() {
-    pending::CreateMainTimerContainer();
+    mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
     CParsingEventQueueTask::TaskCreate();
     NU_Sleep(1);
   }
@@ -130,7 +130,7 @@ class GuiBoard : public testsupport::FirmwareTest {
     return codes;
   }
 
-  pending::StandInWindow window_{"Focused", {}};
+  pending::StandInWindow window_{"Focused"};
 
  private:
   static void MakeLcdQueue() {

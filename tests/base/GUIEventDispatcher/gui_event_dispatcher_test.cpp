@@ -173,7 +173,7 @@ TEST_F(DispatcherTest, ClicksArePacedTwoHundredTicksApartOtherEventsFive) {
 TEST_F(DispatcherTest, AnEventWaitsForTheUiLockAndReachesTheWindowThatHasTheFocusThen) {
   Run([&] {
     StartDispatcher();
-    pending::StandInWindow other{"Other", {}};
+    pending::StandInWindow other{"Other"};
     MGrafixProc::ObtainUILock();
     Store(tkeySweep, 6);
     NU_Sleep(100);

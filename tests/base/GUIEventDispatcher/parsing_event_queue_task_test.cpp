@@ -40,7 +40,7 @@ class ParserTest : public GuiBoard {
   void StartParserUp() {
     StartToolkit();
     StartParser();
-    pending::stored_events().clear();
+    testsupport::StoredEvents().clear();
     DrainLcd();
   }
 
@@ -54,10 +54,10 @@ class ParserTest : public GuiBoard {
   std::vector<Click> Watch(UNSIGNED ticks) {
     std::vector<Click> clicks;
     const UNSIGNED start = Ticks();
-    size_t seen = pending::stored_events().size();
+    size_t seen = testsupport::StoredEvents().size();
     while (Ticks() - start < ticks) {
       NU_Sleep(1);
-      auto& stored = pending::stored_events();
+      auto& stored = testsupport::StoredEvents();
       for (; seen < stored.size(); ++seen) {
         EXPECT_EQ(stored[seen].eventType, tkeyClick);
         clicks.push_back({stored[seen].eventButtons, Ticks() - start});
@@ -222,7 +222,7 @@ TEST_F(ParserTest, TheAlbumAndTheDocumentsKeepKeysThreeAndFourToThemselves) {
     StartParserUp();
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << "app " << c.app << ", button " << c.press);
-      pending::SetCurrentApp(c.app);
+      CAppInterface::SetCurrentApp(static_cast<UINT8>(c.app));
       Button(c.press);
       Watch(300);
       EXPECT_EQ(gShotkeyPressed, c.codes.empty() ? 0 : 1);
@@ -279,7 +279,7 @@ TEST_F(ParserTest, WhileTheModemSideHasTheKeysOnlyTheRemoteKeysPass) {
     testsupport::ModemLink::Publish(kBluetooth, kRemoteKey, {0x05});
     testsupport::ModemLink::Publish(kBluetooth, kRemoteKey, {0xFF});  // the id is a signed byte
     NU_Sleep(50);
-    const auto& stored = pending::stored_events();
+    const auto& stored = testsupport::StoredEvents();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(Text(stored[0]), "C0:5");
     EXPECT_EQ(Text(stored[1]), "C0:-1");

@@ -33,7 +33,7 @@ class BluetoothTest : public audio_test::AudioBoardTest {
     InitAudio();
     bt.~CBluetoothManager();
     new (&bt) CBluetoothManager();
-    pending::SetCurrentApp(EAppNone);
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
     testsupport::TheModemLink().SetLinkDown(false);
   }
 
@@ -141,13 +141,13 @@ TEST_F(BluetoothTest, AConnectedHeadsetTakesThePlayersSoundOnly) {
     ASSERT_EQ(TheAudioManager.Play(AUDIO_CONTENT_MUSIC), AUDIO_ERR_None);
     TheAudioManager.AmpPowerOn();
 
-    pending::SetCurrentApp(EAppCamera);
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppCamera));
     bt.NotifyAVConnect();
     EXPECT_TRUE(bt.m_nApStatus & BT::BT_STATUS_AV_CONNECT);
     EXPECT_FALSE(TheSuperPage.BtAVAudioPath) << "the camera keeps the sound on the phone";
     EXPECT_TRUE(Line(18));
 
-    pending::SetCurrentApp(EAppMusicPlayer);
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppMusicPlayer));
     bt.NotifyAVConnect();
     EXPECT_TRUE(TheSuperPage.BtAVAudioPath);
     EXPECT_FALSE(Line(18));

@@ -146,9 +146,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "FileSystem_Init()_Start",
       "FileSystem_Init() End",
       "",  // the end line brings a line end of its own
-      "[PENDING] InitUILock",
       "[INIT] StartGrafixWnd",
-      "[PENDING] CGrafixInitT::InitializeEventGrp",
       "[INIT] StartEngine",
       Created("T_TAT"),
       Created("T_SRL_KEY"),
@@ -172,7 +170,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Sleep 200",
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
-      "[PENDING] CGrafixInitT::Initialize",
+      "[PENDING] CAppMsgTask::Initialize",
       "[PENDING] Application_Initialize_MainMenu",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",

@@ -34,7 +34,7 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/UTIL/semaphore.h"
 #include "pending/appmgr.h"
-#include "pending/grafix.h"
+#include "tests/support/window_system.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
@@ -76,7 +76,7 @@ inline void ResetTouchKeyFirmware() {
   tkey_OneKeyLimit = 4;
   gAlarmstatus = 0;
   bSemaInited = FALSE;
-  pending::stored_events().clear();
+  testsupport::StoredEvents().clear();
   testsupport::TheModemLink().Start();
   LcdStatus = LCD_ON;  // the panel lit, as the LCD control task leaves it after a wake
 }
@@ -173,13 +173,13 @@ class TouchKeyBoard : public boot_test::BoardTest {
     ASSERT_TRUE(isResetDone);
     ASSERT_FALSE(isUnknownState) << "the pad did not calibrate";
     Scans(25);
-    pending::stored_events().clear();
+    testsupport::StoredEvents().clear();
     DrainLcd();
   }
 
   // ---- What came out ----
 
-  static std::vector<rsEvent>& Events() { return pending::stored_events(); }
+  static std::vector<rsEvent>& Events() { return testsupport::StoredEvents(); }
 
   static std::vector<UNSIGNED> DrainLcd() {
     std::vector<UNSIGNED> codes;

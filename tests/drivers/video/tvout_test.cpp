@@ -202,7 +202,7 @@ class TvOutTest : public display_test::PanelTest {
             CSleepManager::getInstance()->registerException(name, false);
           }
           testsupport::TheModemLink().Start();
-          pending::SetCurrentApp(EAppNone);
+          CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
           MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
           Mov.par_info = {};
           is_TV_In = false;

@@ -1,0 +1,70 @@
+// The application interface's table of running applications: each application's command
+// queue, main window and status, the current application and the background-music mode. It is
+// kept in static members, one copy for every instance of the interface. Each entry is one word
+// or one byte written by one owner and read by the others, so the table has no lock.
+//
+// Accessors check nothing beyond the table sizes: callers pass ids within the table.
+
+#pragma once
+
+#include "base/types.h"
+#include "platform/grafix/grafix.h"
+
+enum AppId : int {
+  EAppNone = -1,
+  EAppVideoPlayer = 0,
+  EAppMusicPlayer = 1,
+  EAppAlbum = 2,
+  EAppEbookViewer = 3,
+  EAppCamera = 4,
+  EAppSetting = 5,
+  EAppTutorial = 6,
+  EAppCamcorder = 7,
+  ECPKeyAgent = 8,
+  EMainMenu = 9,
+  EAppMax = 10,
+};
+
+enum AppStatus : UINT8 {
+  EAppNoInit = 0,
+  EAppPlaying = 1,
+  EAppPasued = 2,
+  EAppStopped = 3,
+  EAppClosing = 4,
+};
+
+enum BGMMode : int { EBgmOff = 0, EBgmEnabled = 1, EBgmActive = 2 };
+
+class CQueue;
+
+// Applications 0 to 5 have a window and a status of their own.
+inline constexpr int kAppWindowEntries = 6;
+
+class CAppInterface {
+ public:
+  static void SetCurrentApp(UINT8 aAppId) { mCAppId = aAppId; }
+  static UINT8 GetCurrentApp() { return mCAppId; }
+  static void SetAppStatus(UINT8 aAppId, UINT8 aStatus) { mAppStatus[aAppId] = aStatus; }
+  static UINT8 GetAppStatus(UINT8 aAppId) { return mAppStatus[aAppId]; }
+  static void SetAppWindow(UINT8 aAppId, TK_WINDOW aWnd) { mAppWnd[aAppId] = aWnd; }
+  static TK_WINDOW GetAppWindow(UINT8 aAppId) { return mAppWnd[aAppId]; }
+  static void SetAppMsgQueue(UINT8 aAppId, CQueue* aQueue) { mAppQueue[aAppId] = aQueue; }
+  static CQueue* GetAppMsgQueue(UINT8 aAppId) { return mAppQueue[aAppId]; }
+  static BGMMode GetBGMMode() { return mBGMMode; }
+  static void SetBGMMode(BGMMode aMode) { mBGMMode = aMode; }
+
+  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application manager runs;
+  // other values do nothing.
+  static void RequestSetLCDStatus(UINT32 status);
+
+  static CQueue* mAppQueue[EAppMax];
+  static TK_WINDOW mAppWnd[kAppWindowEntries];
+  static UINT8 mAppStatus[kAppWindowEntries];
+  static UINT8 mCAppId;
+  static BGMMode mBGMMode;
+};
+
+// The current application as an AppId: the table keeps it in a byte, where EAppNone is 0xFF.
+inline AppId CurrentAppId() {
+  return static_cast<AppId>(static_cast<INT8>(CAppInterface::GetCurrentApp()));
+}

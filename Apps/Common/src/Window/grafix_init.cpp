@@ -1,0 +1,55 @@
+// The start of the window system: the event group and the toolkit first, then the shared
+// services in their fixed order. The start runs in the platform's initial task, which nothing
+// preempts: the tasks made here first run when that task gives up the processor.
+
+#include <cstring>
+
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/task.h"
+#include "base/DBGUTL/debug.h"
+#include "pending/appmgr.h"
+
+namespace {
+constexpr INT32 kDelayTimer = 15;
+constexpr INT32 kClickTimer = 10;
+constexpr INT32 kScreenMode = 260;
+constexpr INT32 kEveryEventType = 255;
+}  // namespace
+
+void CGrafixInitT::InitializeEventGrp() {
+  std::memset(&evGrafixDefaultEvent, 0, sizeof evGrafixDefaultEvent);
+  const STATUS status =
+      NU_Create_Event_Group(&evGrafixDefaultEvent, const_cast<CHAR*>("EV_GRAFIX"));
+  if (status != NU_SUCCESS) {
+    if (DBG_ON(KGRAFIX)) sprintln("[GrafixInit] Fail for Grafix Initialization: %d", status);
+    ERC_System_Error(status);
+  }
+}
+
+void CGrafixInitT::InitializeGrafix() {
+  if (DBG_ON(KGRAFIX)) sprintln("[GrafixInit] Grafix Task Entry");
+  TK_Config();
+  TK_Set_Delay_Timer(kDelayTimer);
+  TK_Set_Click_Timer(kClickTimer);
+  const INT32 screen = SCREENI_InitGraphics(kScreenMode);
+  EVENTH_EventMask = kEveryEventType;
+  TK_NonNMI_Desktop_App_Defaults();
+  TK_Desktop_App_Defaults();
+  if (screen != 0) ERC_System_Error(screen);
+  // The GUI event dispatcher and the key parser wait for this bit.
+  NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR);
+}
+
+void CGrafixInitT::Initialize() {
+  CGrafixInitT init;
+  init.Initialize2nd();
+}
+
+void CGrafixInitT::Initialize2nd() {
+  InitializeGrafix();
+  theTaskFactory = new CTaskFactory();
+  theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
+  theTContSub = CAsyncTimerContainer::CreateContainer("AppTConSub");
+  pending::StartAppMsgTask();
+}

@@ -1,0 +1,86 @@
+// The window side of the modem-link router.
+
+#include "Apps/Common/inc/mse_agent.h"
+
+#include <cstring>
+
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/command_proc.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "base/DBGUTL/debug.h"
+
+namespace {
+constexpr UINT32 kSendBuffer = 1024;
+constexpr UINT32 kSendHeader = 5;
+}  // namespace
+
+MSEAgent::~MSEAgent() { DeActivateSea(); }
+
+void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
+  if (mSea == nullptr) mSea = new SEAgent();
+  CQueue* queue = aCPA != nullptr ? aCPA->GetAppQueue() : nullptr;
+  if (queue == nullptr) {
+    if (DBG_ON(KGRAFIX)) sprintln("[Grafix Mainframe] CommandProcA object was not activated yet.");
+    return;
+  }
+  mSea->registerApp(queue->GetHandle());
+  mSea->subscribe(APP_DEFINED_EVENT, 0);
+  mSea->subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+  if ((aAppID >= 0 && aAppID <= 5) || aAppID == EMainMenu) {
+    aCPA->SetCurrentAppID(aAppID);
+    CAppInterface::SetAppMsgQueue(static_cast<UINT8>(aAppID), queue);
+  }
+  mAppQ = queue;
+  if (DBG_ON(KGRAFIX)) {
+    sprintln("[MSEAgent] Registration App Queue for command receive through IPC: %#x",
+             PTR_TO_U32(queue));
+  }
+}
+
+void MSEAgent::DeActivateSea() {
+  if (mSea == nullptr) return;
+  if (mAppQ != nullptr) {
+    mSea->unSubscribe(APP_DEFINED_EVENT, 0);
+    mSea->unSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    mSea->unRegisterApp(mAppQ->GetHandle());
+    if (DBG_ON(KGRAFIX)) {
+      sprintln("[MSEAgent] Unregistration App Queue for IPC: %#x", PTR_TO_U32(mAppQ));
+    }
+  }
+  delete mSea;
+  mSea = nullptr;
+  mAppQ = nullptr;
+}
+
+void MSEAgent::Subscribe(UNSIGNED aMain, unsigned char aSub) {
+  if (DBG_ON(KGRAFIX)) {
+    sprintln("[MSEAgent] IPC Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
+  }
+  if (mSea != nullptr) mSea->subscribe(aMain, aSub);
+}
+
+void MSEAgent::UnSubscribe(UNSIGNED aMain, unsigned char aSub) {
+  if (DBG_ON(KGRAFIX)) {
+    sprintln("[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
+  }
+  if (mSea != nullptr) mSea->unSubscribe(aMain, aSub);
+}
+
+void MSEAgent::Publish(UNSIGNED aMain, unsigned char aSub, const void* aData, UINT aSize) {
+  if (mSea == nullptr) return;
+  PublishMessage message(aMain, aSub, aSize, static_cast<const UINT8*>(aData));
+  mSea->publish(message);
+}
+
+INT32 MSEAgent::SendMessage(UNSIGNED aMain, unsigned char aSub, const void* aData, UINT aSize) {
+  if (aSize > kSendBuffer - kSendHeader) return -1;
+  UINT8 buffer[kSendBuffer] = {};
+  for (int i = 0; i < 4; ++i) buffer[i] = static_cast<UINT8>(aMain >> (8 * i));
+  buffer[4] = aSub;
+  if (aData != nullptr) std::memcpy(buffer + kSendHeader, aData, aSize);
+  if (DBG_ON(KGRAFIX)) {
+    sprintln("[MSEAgent] Send IPC command to CP, mainCategory: %#x, subCategory:%#x, D: %#x", aMain,
+             aSub, aData != nullptr ? buffer[kSendHeader] : 0);
+  }
+  return ::SendMessage(buffer, aSize + kSendHeader);
+}

@@ -1,0 +1,42 @@
+// The window system as a new board finds it: the toolkit forgotten, an event ring of 64 slots
+// that stores every event type (so producers can be tested without the toolkit's start), and
+// no task factory, timer, container or registered application left from an earlier board.
+// Every event the ring takes is also kept in a history, oldest first, which the ring itself
+// cannot show once the GUI task has read it.
+
+#pragma once
+
+#include <vector>
+
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/grafix_system.h"
+#include "Apps/Common/inc/task.h"
+
+namespace testsupport {
+
+inline std::vector<rsEvent>& StoredEvents() {
+  static std::vector<rsEvent> history;
+  return history;
+}
+
+inline void ForgetWindowSystem() {
+  GRAFIX_Reset();
+  EVENTH_EventQueue(64);
+  EVENTH_EventMask = -1;
+  EVENTH_Queue.evStored = [](const rsEvent* event) { StoredEvents().push_back(*event); };
+  StoredEvents().clear();
+  // Their kernel objects went with the old board; the objects themselves are let go.
+  gTimerManager.mRootNode = gTimerManager.mCurNode = gTimerManager.mNodeIterator = nullptr;
+  gTimerManager.mNodeInitialised = false;
+  CTimer::TIMER_ID_SEED = 32;
+  CAsyncTimerContainer::mEnableTimerEvent = TRUE;
+  theTaskFactory = nullptr;
+  theTContainer = theTContSub = mMainTContainer = nullptr;
+  for (auto& q : CAppInterface::mAppQueue) q = nullptr;
+  for (auto& w : CAppInterface::mAppWnd) w = nullptr;
+  for (auto& s : CAppInterface::mAppStatus) s = EAppNoInit;
+  CAppInterface::mCAppId = static_cast<UINT8>(EAppNone);
+}
+
+}  // namespace testsupport
