@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "run_phonesim.h"
+#include "tests/support/panic_record_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -380,6 +381,27 @@ TEST_F(ModemFilesTest, CopiesBluetoothFlagsAndTheInternalFormatChangeWhatTheList
                            "[PENDING] DB bt /c/fsdb.db 1"}) {
     EXPECT_FALSE(LogHas(o, line)) << line;
   }
+}
+
+// The internal drive's format erases the panic records stored in the flash (a record made by a
+// first run, through the serial shell's "reset", is gone after the modem side's format).
+TEST_F(ModemFilesTest, FormattingTheInternalDriveErasesTheStoredPanicRecords) {
+  constexpr uint64_t kSlotBytes = 131072;
+  const std::string flash = Host("data0") + "/flash.img";
+  auto first_slot_magic = [&] {
+    std::vector<uint8_t> b(kSlotBytes);
+    std::ifstream in(flash, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(3761 * kSlotBytes));
+    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return testsupport::decode_panic_record(b).magic;
+  };
+  std::ofstream(Host("panic.script")) << "until \"DBG Level 1\" 2000\nconsole \"reset\"\nrun 2000\n";
+  const ProgramRun panic = run_phonesim(tmp_, {"--data", Host("data0"), "--uart1", "none", "--shell", "--script",
+                                               Host("panic.script")});
+  ASSERT_EQ(panic.exit_code, 2) << panic.err;
+  ASSERT_EQ(first_slot_magic(), 0x9216u);
+  RunRows({{"send 32 48 00", R"(^\[modem\] <- 4 4.*)", {"1 3 00", "4 4"}}});
+  EXPECT_NE(first_slot_magic(), 0x9216u);
 }
 
 }  // namespace
