@@ -80,6 +80,12 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
         {IPC_SUB_CMD_DELETE_FILE, {0x2F}, refused},
         {IPC_SUB_CMD_RENAME_FILE, TwoPaths(u"/a/x", u"/c/x"), refused},
         {IPC_SUB_CMD_CREATE_NEW_FOLDER, Wide(u"/c/new"), refused},
+        // A copy replaces its destination: refused while that is open, or outside the drives.
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/a/Music/x.mp3", u"/a/Music/song.mp3"), in_use},
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/c/fsdb.db", u"/a/x"), refused},
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/a/x", u"/d/x"), refused},
+        {IPC_SUB_CMD_CHANGE_BT, Wide(u"/a/Music/song.mp3"), refused},  // no value byte
+        {IPC_SUB_CMD_CHANGE_BT_ALL, Wide(u"/d/"), refused},
     };
     IPCFileControl server;
     const size_t record = pending::DataManagerRecord().size();
