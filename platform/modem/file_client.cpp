@@ -14,7 +14,7 @@ constexpr uint32_t kSysControl = 1;
 constexpr uint8_t kFormatComplete = 3;
 
 constexpr uint8_t kList = 1, kReadFile = 4, kDelete = 5, kRename = 6, kMkdir = 7, kRmdir = 8,
-                  kMemoryStatus = 11, kMoveFile = 12, kConfirm = 13, kFileSize = 15,
+                  kMemoryStatus = 11, kMoveFile = 12, kConfirm = 13, kFileSize = 15, kCopy = 23,
                   kDirectReturn = 20, kFileStat = 42, kFormat = 48;
 constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyMemory = 6,
                   kReplyException = 11, kReplySize = 12, kReplyStat = 32;
@@ -71,6 +71,7 @@ void FileClient::help(const SayFn& say) {
   say("get PATH HOSTFILE        copy a file of the phone to the host");
   say("put HOSTFILE PATH        copy a host file onto the phone");
   say("rm PATH | rmdir PATH | mkdir PATH | mv OLD NEW | stat PATH");
+  say("cp FROM TO               copy a file of the phone on the phone");
   say("df a|b                   memory status of the internal drive or the card");
   say("format card              format the memory card");
   say("serve DIR                keep the modem side's own files in the host folder DIR");
@@ -107,7 +108,7 @@ void FileClient::finish(const std::string& line) {
 
 bool FileClient::command(const std::string& command, const std::vector<std::string>& args) {
   static const std::map<std::string, size_t> kArgs = {
-      {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"mkdir", 1},
+      {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"cp", 2}, {"mkdir", 1},
       {"rmdir", 1}, {"stat", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
   const auto known = kArgs.find(command);
   if (known == kArgs.end()) return false;
@@ -170,13 +171,21 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
     start(Kind::kPut, kMoveFile, payload);
   } else if (command == "rm" || command == "mkdir" || command == "rmdir") {
     start(Kind::kConfirm, command == "rm" ? kDelete : command == "mkdir" ? kMkdir : kRmdir, wide(args[0]));
-  } else if (command == "mv") {
+  } else if (command == "mv" || command == "cp") {
+    // u16 length of the first path, then both paths.
     std::vector<uint8_t> payload{static_cast<uint8_t>(args[0].size() & 0xFF), static_cast<uint8_t>(args[0].size() >> 8)};
     for (const std::string& p : args) {
       const std::vector<uint8_t> w = wide(p);
       payload.insert(payload.end(), w.begin(), w.end());
     }
-    start(Kind::kConfirm, kRename, payload);
+    if (command == "mv") {
+      start(Kind::kConfirm, kRename, payload);
+    } else {
+      // The phone confirms each 512 KB piece it copied and sends nothing after the last, so
+      // the size says how many confirmations end the copy.
+      copy_ = payload;
+      start(Kind::kCopySize, kFileSize, wide(args[0]));
+    }
   } else if (command == "stat") {
     start(Kind::kStat, kFileStat, wide(args[0]));
   } else if (command == "df") {
@@ -266,6 +275,21 @@ bool FileClient::reply(const Message& m) {
       waits_ = size_ > kPiece ? size_ / kPiece : 0;
       kind_ = Kind::kGet;
       send_({kFileCommand, kReadFile, get_path_});
+      return true;
+    case Kind::kCopySize:
+      if (m.sub != kReplySize) return false;
+      size_ = static_cast<uint32_t>(value);
+      waits_ = size_ > kPiece ? (size_ + kPiece - 1) / kPiece : 1;
+      kind_ = Kind::kCopy;
+      send_({kFileCommand, kCopy, copy_});
+      return true;
+    case Kind::kCopy:
+      if (m.sub != kReplyConfirm) return false;
+      if (has_value) {
+        finish("fail " + std::to_string(value));
+      } else if (--waits_ == 0) {
+        finish("ok " + std::to_string(size_) + " bytes");
+      }
       return true;
     case Kind::kGet: {
       if (m.sub != kReplyRead) return false;

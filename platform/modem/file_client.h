@@ -1,6 +1,6 @@
 // The modem side's file service: as a client it runs the console's file commands against the
 // application processor's file server (lists, whole-file transfers in 512 KB pieces through the
-// file-transfer window, delete, rename, folders, status, memory status, format) and prints each
+// file-transfer window, delete, rename, copy, folders, status, memory status, format) and prints each
 // reply decoded; as a server it keeps files in a host folder ("serve DIR") that the
 // application processor opens, seeks, reads and closes with its remote-file requests, the data
 // going into the window at the address each request names.
@@ -57,7 +57,7 @@ class FileClient {
   static void help(const SayFn& say);
 
  private:
-  enum class Kind { kIdle, kList, kSize, kGet, kPut, kConfirm, kStat, kDf, kFormat };
+  enum class Kind { kIdle, kList, kSize, kGet, kPut, kConfirm, kStat, kDf, kFormat, kCopySize, kCopy };
 
   void start(Kind kind, uint8_t sub, std::vector<uint8_t> payload);
   void finish(const std::string& line);
@@ -80,6 +80,7 @@ class FileClient {
   std::string host_file_;            // get's target, put's source
   std::vector<uint8_t> data_;        // put's bytes, get's bytes so far
   std::vector<uint8_t> get_path_;    // the wide path of a get, once its size is known
+  std::vector<uint8_t> copy_;        // the two-path payload of a copy, once its size is known
   uint32_t size_ = 0;
   uint32_t placed_ = 0;              // put: bytes placed so far
   uint32_t waits_ = 0;               // pieces still to be confirmed in the middle

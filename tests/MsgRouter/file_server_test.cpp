@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "QNV5/API/qnv5.h"
+#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
+#include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "QNV5/image_device.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "pending/datamgr.h"
+#include "support/file_system_stop.h"
 #include "support/firmware_fixture.h"
 #include "support/modem_link.h"
 
@@ -41,6 +46,10 @@ std::vector<UINT8> TwoPaths(const std::u16string& a, const std::u16string& b) {
 class FileServerTest : public testsupport::FirmwareTest {
  protected:
   void StartInTask() override { TheModemLink().Start(); }
+  void TearDown() override {
+    testsupport::StopFileSystem();
+    FirmwareTest::TearDown();
+  }
 };
 
 TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingChanges) {
@@ -71,6 +80,12 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
         {IPC_SUB_CMD_DELETE_FILE, {0x2F}, refused},
         {IPC_SUB_CMD_RENAME_FILE, TwoPaths(u"/a/x", u"/c/x"), refused},
         {IPC_SUB_CMD_CREATE_NEW_FOLDER, Wide(u"/c/new"), refused},
+        // A copy replaces its destination: refused while that is open, or outside the drives.
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/a/Music/x.mp3", u"/a/Music/song.mp3"), in_use},
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/c/fsdb.db", u"/a/x"), refused},
+        {IPC_SUB_CMD_COPY_AP_FILE, TwoPaths(u"/a/x", u"/d/x"), refused},
+        {IPC_SUB_CMD_CHANGE_BT, Wide(u"/a/Music/song.mp3"), refused},  // no value byte
+        {IPC_SUB_CMD_CHANGE_BT_ALL, Wide(u"/d/"), refused},
     };
     IPCFileControl server;
     const size_t record = pending::DataManagerRecord().size();
@@ -86,6 +101,53 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
     }
     EXPECT_EQ(pending::DataManagerRecord().size(), record);
     pending::SetOpenedFile(u"");
+  });
+}
+
+// The modem side's open of a file the running application has open still opens it, and says
+// so with -2 in place of the descriptor; its other handle is the descriptor, which works.
+TEST_F(FileServerTest, AnOpenOfAFileInUseGivesTheDescriptorWithMinusTwo) {
+  qnv5test::TempDir tmp;
+  const std::string image = tmp / "card.img";
+  qnv5test::make_image(image, 4096 * 512);
+  qnv5test::run("mkfs.fat -F 12 '" + image + "' >/dev/null && echo -n song > '" + (tmp / "song") +
+                "' && MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::song.mp3");
+  qnv5test::ImageDevice card(image, u"/dev/sd", 4096);
+  const std::string flash_image = tmp / "flash.img";
+  qnv5test::make_image(flash_image, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
+  qnv5test::run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
+                " if=" QNV5_CODEPAGE_AREA " of=" + flash_image);
+  qnv5test::ImageDevice flash(flash_image, u"/dev/mmc", 0x19A00000 / 512, 1);
+  Run([&] {
+    ASSERT_EQ(qnv5_init(), 0);
+    ASSERT_GE(qnv5_pdev_reg(&flash.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+    ASSERT_GE(qnv5_pdev_reg(&card.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+    IPCFileControl server;
+    auto le32 = [](const std::vector<UINT8>& b, size_t at) {
+      return static_cast<INT32>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<UINT32>(b[at + 3]) << 24);
+    };
+    // Opened by the application, then not: the second handle is -2, then the descriptor.
+    for (const char16_t* opened : {u"/b/song.mp3", u""}) {
+      pending::SetOpenedFile(opened);
+      TheModemLink().Clear();
+      const std::vector<UINT8> path = Wide(u"/b/song.mp3");
+      server.command(IPC_SUB_CMD_FOPEN, path.data(), static_cast<UINT32>(path.size()));
+      ASSERT_EQ(TheModemLink().Sent().size(), 1u);
+      const std::vector<UINT8> reply = TheModemLink().Sent()[0].payload;
+      ASSERT_EQ(reply.size(), 8u);
+      const INT32 fd = le32(reply, 0);
+      EXPECT_GE(fd, 0);
+      EXPECT_EQ(le32(reply, 4), opened[0] ? -2 : fd);
+      const std::vector<UINT8> tell = {reply[0], reply[1], reply[2], reply[3], 4, 0, 0, 0, 0, 0, 0, 0};
+      TheModemLink().Clear();
+      server.command(IPC_SUB_CMD_FSEEK, tell.data(), static_cast<UINT32>(tell.size()));
+      ASSERT_EQ(TheModemLink().Sent().size(), 1u);
+      EXPECT_EQ(le32(TheModemLink().Sent()[0].payload, 4), 4) << "the descriptor is open";
+      server.command(IPC_SUB_CMD_FCLOSE, reply.data(), 4);
+    }
+    ASSERT_EQ(qnv5_umount(u"/b/"), 0);
   });
 }
 

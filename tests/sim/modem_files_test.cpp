@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "run_phonesim.h"
+#include "tests/support/panic_record_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,8 +54,8 @@ std::string Wide(const std::string& path, bool terminated = true) {
 std::string FolderRecord(const std::string& path) {
   return Hex16(static_cast<uint16_t>(path.size() + 1)) + Wide(path);
 }
-std::string FileRecord(const std::string& path, uint32_t size) {
-  return FolderRecord(path) + "ff00" + Hex32(size) + "000000";
+std::string FileRecord(const std::string& path, uint32_t size, int bt = 0) {
+  return FolderRecord(path) + "ff00" + Hex32(size) + "0000" + (bt ? "01" : "00");
 }
 
 struct Row {
@@ -302,6 +303,105 @@ TEST_F(ModemFilesTest, WholeFilesTravelBothWaysInEverySizeClass) {
     EXPECT_TRUE(slurp(Host(name + ".back")) == slurp(Host(name))) << sizes[i].bytes << " bytes";
     EXPECT_EQ(slurp(Host(name)).size(), sizes[i].bytes);
   }
+}
+
+// Copies on the phone (a confirmation per 512 KB piece, the copy made anew, failures with the
+// file system's result and no library row), the Bluetooth flags of single files, of a folder,
+// of a finished move and of the whole card as the listings and folder queries show them, and a
+// format of the internal drive.
+TEST_F(ModemFilesTest, CopiesBluetoothFlagsAndTheInternalFormatChangeWhatTheListsShow) {
+  WriteHost("small.txt", kSmall);
+  std::string big(1258291, '\0');
+  std::mt19937 random(23);
+  for (char& c : big) c = static_cast<char>(random());
+  WriteHost("big", big);
+  const uint32_t k = 0x80000;
+  const std::string f = "/a/C/f.txt", g = "/a/C/g.txt";
+  const std::string any = R"(^\[modem\] <- 4 4.*)", bt_info = R"(^\[modem\] <- 4 29 .*)",
+                    bt_list = R"(^\[modem\] <- 4 20 .*)";
+  std::vector<Row> rows = {
+      {"format card", R"(^\[modem\] format card: .*)", {"1 3 00", "4 4"}},
+      {"mkdir /a/C", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
+      {"mkdir /a/E", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
+      {"put HOST/small.txt " + f, R"(^\[modem\] put .*)", {"4 4"}},
+      // The copy passes through the copy buffer of the window.
+      {"cp " + f + " " + g, R"(^\[modem\] cp .*: ok.*)", {"4 12 11000000", "4 4"}, "0x1280000 17", HexBytes(kSmall)},
+      {"send 32 24 " + Wide(f) + "01", any, {"4 4"}},
+      {"send 32 25 " + Wide("/a/C"), bt_list, {"4 20 " + Hex32(2 + 11 + 22)}, "0x1280000 35",
+       "1c1c" + FileRecord(f, 17, 1)},
+      {"ls /a/C", R"(^\[modem\] ls .*)", {"4 1 " + Hex32(2 + 2 * (11 + 22))}, "0x1200000 68",
+       "1c1c" + FileRecord(f, 17, 1) + FileRecord(g, 17)},
+      {"send 32 37 " + Wide("/a/C"), bt_info, {"4 29 00"}},
+      // A finished move with the Bluetooth byte 1 makes the file visible and confirms it.
+      {"send 32 26 " + Wide(g) + "0100", any, {"4 4"}},
+      {"send 32 37 " + Wide("/a/C"), bt_info, {"4 29 01"}},
+      {"send 32 36 " + Wide("/a/C") + "00", any, {"4 4"}},
+      {"send 32 37 " + Wide("/a/C"), bt_info, {"4 29 00"}},
+      {"send 32 25 " + Wide("/a/C"), bt_list, {"4 20 02000000"}, "0x1280000 2", "1c1c"},
+      {"send 32 37 " + Wide("/a/E"), bt_info, {"4 29 00"}},
+      {"send 32 37 " + Wide("/c/"), bt_info, {"4 29 00"}},
+      {"send 32 24 " + Wide("/c/fsdb.db") + "01", any, {"4 4 ffffffff"}},
+      // The card's files are visible all together, whatever folder the command names.
+      {"mkdir /b/K", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
+      {"put HOST/small.txt /b/K/x.txt", R"(^\[modem\] put .*)", {"4 4"}},
+      {"send 32 25 " + Wide("/b/K"), bt_list, {"4 20 02000000"}},
+      {"send 32 36 " + Wide("/b/My photos") + "01", any, {"4 4"}},
+      {"send 32 25 " + Wide("/b/K"), bt_list, {"4 20 " + Hex32(2 + 11 + 22)}, "0x1280000 35",
+       "1c1c" + FileRecord("/b/K/x.txt", 17, 1)},
+      {"send 32 36 " + Wide("/b/") + "00", any, {"4 4"}},
+      // Three pieces, then a shorter file over the copy leaves only the shorter one.
+      {"put HOST/big /a/C/big", R"(^\[modem\] put .*)", {"4 4", "4 4", "4 4"}},
+      {"cp /a/C/big /b/big", R"(^\[modem\] cp .*: ok.*)", {"4 12 " + Hex32(1258291), "4 4", "4 4", "4 4"}},
+      {"get /b/big HOST/big.back", R"(^\[modem\] get .*)",
+       {"4 12 " + Hex32(1258291), "4 3 " + Hex32(k), "4 3 " + Hex32(k), "4 3 " + Hex32(1258291 - 2 * k)}},
+      {"cp " + f + " /b/big", R"(^\[modem\] cp .*: ok.*)", {"4 12 11000000", "4 4"}},
+      {"get /b/big HOST/over.back", R"(^\[modem\] get .*)", {"4 12 11000000", "4 3 11000000"}},
+      // No source, the file onto itself, a destination outside the user's drives.
+      {"cp /a/C/none /a/C/h", R"(^\[modem\] cp .*: fail.*)", {"4 12 00000000", "4 4 ..."}},
+      {"send 32 16 " + Wide("/a/C/h"), R"(^\[modem\] <- 4 13 .*)", {"4 13 ff"}},
+      {"cp " + f + " /a/C/F.TXT", R"(^\[modem\] cp .*: fail.*)", {"4 12 11000000", "4 4 ffffffff"}},
+      {"cp " + f + " /c/f.txt", R"(^\[modem\] cp .*: fail.*)", {"4 12 11000000", "4 4 ffffffff"}},
+      {"send 32 15 " + Wide(f), R"(^\[modem\] <- 4 12 .*)", {"4 12 11000000"}},
+      // The internal drive made anew: its default folders only.
+      {"send 32 48 00", any, {"1 3 00", "4 4"}},
+      {"send 32 16 " + Wide(f), R"(^\[modem\] <- 4 13 .*)", {"4 13 ff"}},
+      {"ls /a/Sounds", R"(^\[modem\] ls .*)", {"4 1 " + Hex32(2 + 2 + 32)}, "0x1200000 36",
+       FolderRecord("/a/Sounds/Music") + "1c1c"},
+  };
+  Substitute(&rows, "HOST", tmp_.path().string());
+  const Outcome o = RunRows(rows);
+  EXPECT_TRUE(slurp(Host("big.back")) == big);
+  EXPECT_EQ(slurp(Host("over.back")), kSmall);
+  for (const char* line : {"[PENDING] DB insert /a/C/g.txt", "[PENDING] DB insert /b/big",
+                           "[PENDING] DB bt /a/C/f.txt 1", "[PENDING] DB bt /a/C/g.txt 1",
+                           "[PENDING] DB bt folder /a/C 0"}) {
+    EXPECT_TRUE(LogHas(o, line)) << line;
+  }
+  for (const char* line : {"[PENDING] DB insert /a/C/h", "[PENDING] DB insert /a/C/F.TXT",
+                           "[PENDING] DB bt /c/fsdb.db 1"}) {
+    EXPECT_FALSE(LogHas(o, line)) << line;
+  }
+}
+
+// The internal drive's format erases the panic records stored in the flash (a record made by a
+// first run, through the serial shell's "reset", is gone after the modem side's format).
+TEST_F(ModemFilesTest, FormattingTheInternalDriveErasesTheStoredPanicRecords) {
+  constexpr uint64_t kSlotBytes = 131072;
+  const std::string flash = Host("data0") + "/flash.img";
+  auto first_slot_magic = [&] {
+    std::vector<uint8_t> b(kSlotBytes);
+    std::ifstream in(flash, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(3761 * kSlotBytes));
+    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return testsupport::decode_panic_record(b).magic;
+  };
+  std::ofstream(Host("panic.script")) << "until \"DBG Level 1\" 2000\nconsole \"reset\"\nrun 2000\n";
+  const ProgramRun panic = run_phonesim(tmp_, {"--data", Host("data0"), "--uart1", "none", "--shell", "--script",
+                                               Host("panic.script")});
+  ASSERT_EQ(panic.exit_code, 2) << panic.err;
+  ASSERT_EQ(first_slot_magic(), 0x9216u);
+  RunRows({{"send 32 48 00", R"(^\[modem\] <- 4 4.*)", {"1 3 00", "4 4"}}});
+  EXPECT_NE(first_slot_magic(), 0x9216u);
 }
 
 }  // namespace

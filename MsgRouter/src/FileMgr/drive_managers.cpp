@@ -1,8 +1,10 @@
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 
+#include "Apps/DB/GSettingDB.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
+#include "pending/datamgr.h"
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
@@ -86,9 +88,29 @@ bool NandFileMgr::initFolderInfo(const std::u16string& folder, std::vector<IPCLi
     (entry.folder ? *out : files).push_back(entry);
   }
   qnv5_closedir(dir);
+  markVisible(folder, &files);
   out->insert(out->end(), files.begin(), files.end());
   if (DBG_ON(KCOMMON)) sprintln("====Nand initFolderInfo Done");
   return true;
+}
+
+void NandFileMgr::markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) {
+  CDataManager library;
+  std::vector<std::u16string> visible;
+  library.SetBTVisibleFileList(folder.c_str(), visible);
+  for (IPCListEntry& e : *entries) e.bt = library.GetVisibleBluetoothtype(e.path.c_str(), visible) ? 1 : 0;
+}
+
+void NandFileMgr::setBTInfo(const std::u16string& path, UINT8 value) {
+  CDataManager().SetBT(path.c_str(), static_cast<INT8>(value));
+}
+
+void NandFileMgr::setBTInfoAll(const std::u16string& folder, UINT8 value) {
+  CDataManager().SetBTVisible(folder.c_str(), static_cast<char>(value));
+}
+
+void NandFileMgr::getBTInfoAll(const std::u16string& folder, INT8* status) {
+  CDataManager().GetBTVisibleAll(folder.c_str(), status);
 }
 
 // The internal drive keeps its partition; only its volume is made anew, with the variant and
@@ -136,6 +158,14 @@ std::vector<IPCFolderSize> ExternalFileMgr::memoryStatus() {
   }
   qnv5_closedir(dir);
   return out;
+}
+
+void ExternalFileMgr::setBTInfoAll(UINT8 value) { GSettingDB().SetBTVisibleForMMC(value); }
+
+void ExternalFileMgr::markVisible(const std::u16string&, std::vector<IPCListEntry>* entries) {
+  UINT8 visible = 0;
+  GSettingDB().GetBTVisibleForMMC(&visible);
+  for (IPCListEntry& e : *entries) e.bt = visible;
 }
 
 // The card is let go, formatted whole and mounted again (the card-watch task's own way).

@@ -14,17 +14,33 @@ UINT32 FolderTreeSize(const std::u16string& folder);
 
 class NandFileMgr {
  public:
+  virtual ~NandFileMgr() = default;
   void createDefaultFolder();
   // Total, free, and the pictures', videos', sounds' and other files' sizes.
   void memoryStatus(UINT32 values[6]);
-  // Folders first, then files, as the folder lists them; false when it cannot be opened.
-  bool initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out);
-  INT32 format();
+  // Folders first, then files, as the folder lists them, each file with its Bluetooth
+  // visibility; false when it cannot be opened.
+  virtual bool initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out);
+  virtual INT32 format();
+  // The library's Bluetooth flag of one file, of every file of a folder, and whether every file
+  // of a folder has it (status 1 when the folder has none, or one without it).
+  void setBTInfo(const std::u16string& path, UINT8 value);
+  void setBTInfoAll(const std::u16string& folder, UINT8 value);
+  void getBTInfoAll(const std::u16string& folder, INT8* status);
+
+ protected:
+  // The Bluetooth type of each file of a listing of `folder`.
+  virtual void markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries);
 };
 
+// The card's files are all visible to Bluetooth or none is: one flag in the settings.
 class ExternalFileMgr : public NandFileMgr {
  public:
   void createDefaultFolder();
   std::vector<IPCFolderSize> memoryStatus();
-  INT32 format();
+  INT32 format() override;
+  void setBTInfoAll(UINT8 value);
+
+ protected:
+  void markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) override;
 };

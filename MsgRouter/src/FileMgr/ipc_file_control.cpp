@@ -114,6 +114,75 @@ bool ReceiveRecord(NU_QUEUE* queue, PublishMessage* m) {
   return false;
 }
 
+// The rename and copy payload: u16 length of the first path, the first path, the second path.
+bool TakeTwoPaths(const UINT8* payload, UINT32 size, std::u16string* from, std::u16string* to) {
+  UINT32 end = 0;
+  return size >= 2 && IPCFileControl::takePath(payload, size, 2, from, &end) &&
+         from->size() == static_cast<size_t>(payload[0] | payload[1] << 8) &&
+         IPCFileControl::takePath(payload, size, end, to, &end);
+}
+
+bool SameFile(const std::u16string& a, const std::u16string& b) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// A copy goes through the window's copy buffer in pieces of 512 KB (at least one, also for an
+// empty file), each confirmed once it is written; the last is confirmed after both files are
+// closed. The copy is made anew, so a shorter source leaves no tail of the file it replaces.
+// A read, write or close that fails ends the copy: its partial file is removed and the last
+// confirmation carries the file system's result. True when the copy is complete.
+bool CopyFile(const std::u16string& from, const std::u16string& to) {
+  t_stat st{};
+  const t_int32 in = qnv5_stat(from.c_str(), &st) == 0 ? qnv5_open(from.c_str(), O_RDONLY) : -1;
+  if (in < 0) {
+    IPCFilePass::sendConfirmMsg(Errno(-1));
+    return false;
+  }
+  const t_int32 out = qnv5_open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  if (out < 0) {
+    const INT32 result = Errno(out);
+    qnv5_close(in);
+    IPCFilePass::sendConfirmMsg(result);
+    return false;
+  }
+  WindowUse window;
+  UINT8* buffer = U32_TO_PTR(UINT8*, IPC_BT_LIST_AREA);
+  INT32 result = 0;
+  UINT32 left = st.st_size;
+  UINT32 n = 0;
+  for (;;) {
+    n = left < IPC_FILE_PIECE ? left : IPC_FILE_PIECE;
+    const t_int32 r = n > 0 ? qnv5_read(in, buffer, n) : 0;
+    const t_int32 w = r == static_cast<t_int32>(n) && n > 0 ? qnv5_write(out, buffer, n) : r;
+    if (r != static_cast<t_int32>(n)) {
+      result = r < 0 ? Errno(r) : -1;
+    } else if (w != static_cast<t_int32>(n)) {
+      result = w < 0 ? Errno(w) : QNV5_ENOSPC;
+    }
+    left -= n;
+    if (result < 0 || left == 0) break;
+    if (DBG_ON(KCOMMON)) sprintln("++++ Read  and Write 512Kbyes ");
+    IPCFilePass::sendConfirmMsg();
+  }
+  if (result == 0 && DBG_ON(KCOMMON)) sprintln("++++ Read and Write  %dKbyes ", static_cast<int>(n / 1024));
+  qnv5_close(in);
+  const t_int32 c = qnv5_close(out);
+  if (result == 0 && c < 0) result = Errno(c);
+  if (result < 0) {
+    sprintln("copy file AP-AP error-final: %d \r\n", static_cast<int>(result));
+    qnv5_unlink(to.c_str());
+    IPCFilePass::sendConfirmMsg(result);
+    return false;
+  }
+  IPCFilePass::sendConfirmMsg();
+  return true;
+}
+
 void SendListOfNothing(bool bt) {
   const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
                       bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
@@ -195,13 +264,8 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       break;
     }
     case IPC_SUB_CMD_RENAME_FILE: {
-      // u16 length of the first path, the first path, the second path.
       std::u16string from, to;
-      UINT32 end = 0;
-      const bool ok = size >= 2 && takePath(payload, size, 2, &from, &end) &&
-                      from.size() == static_cast<size_t>(payload[0] | payload[1] << 8) &&
-                      takePath(payload, size, end, &to, &end);
-      if (Refused(ok, from)) break;
+      if (Refused(TakeTwoPaths(payload, size, &from, &to), from)) break;
       t_DIR* dir = qnv5_opendir(from.c_str());
       const INT32 r = Errno(qnv5_rename(from.c_str(), to.c_str()));
       if (dir != nullptr) {
@@ -291,6 +355,48 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       t_stat st{};
       const bool ok = has_path && qnv5_stat(path.c_str(), &st) == 0;
       IPCFilePass::sendfileAttribute(ok && (st.st_mode & 1) ? 191 : 255, ok ? st.st_mtime : 0);
+      break;
+    }
+    case IPC_SUB_CMD_COPY_AP_FILE: {
+      // The copy replaces the destination, so it is refused while that is open, and a file is
+      // never copied onto itself (the copy would empty it before reading it).
+      std::u16string from, to;
+      const bool ok = TakeTwoPaths(payload, size, &from, &to) && !SameFile(from, to);
+      if (Refused(ok, to)) break;
+      if (CopyFile(from, to)) library.InsertFile(to.c_str());
+      break;
+    }
+    case IPC_SUB_CMD_CHANGE_BT:
+      // The byte after the path: 1 visible to Bluetooth, 0 not.
+      if (!has_path || after >= size) {
+        IPCFilePass::sendConfirmMsg(kRefused);
+        break;
+      }
+      gNand.setBTInfo(path, payload[after]);
+      IPCFilePass::sendConfirmMsg();
+      break;
+    case IPC_SUB_CMD_CHANGE_BT_ALL:
+      if (!has_path || after >= size) {
+        IPCFilePass::sendConfirmMsg(kRefused);
+        break;
+      }
+      if (OnCard(path)) {
+        gCard.setBTInfoAll(payload[after]);
+      } else {
+        gNand.setBTInfoAll(path, payload[after]);
+      }
+      IPCFilePass::sendConfirmMsg();
+      break;
+    case IPC_SUB_CMD_FOLDER_BT_INFO: {
+      // Every status but "all visible" is answered "not all", so the modem side never waits
+      // for an answer that does not come.
+      INT8 status = 0;
+      if (has_path) {
+        gNand.getBTInfoAll(path, &status);
+      } else {
+        status = 1;
+      }
+      IPCFilePass::sendFolderBtInfo(status == 0 ? 1 : 0);
       break;
     }
     case IPC_SUB_CMD_FILE_MOVE_DONE:
@@ -510,7 +616,11 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
       if (after < m.getSize()) {
         const UINT8 bt = m.getData()[after];
         if (DBG_ON(KCOMMON)) sprintln("++File info is stored in DB, btValue::%x", bt);
-        if (bt == 1) IPCFilePass::sendConfirmMsg();
+        if (bt == 1) {
+          gNand.setBTInfo(path, 1);
+          IPCFilePass::sendConfirmMsg();
+          if (DBG_ON(KCOMMON)) sprintln("++BT info stroed");
+        }
       }
     }
   }

@@ -139,6 +139,10 @@ UINT32 IPCFilePass::sendFolderBtList(const std::vector<IPCListEntry>& entries) {
   return length;
 }
 
+int IPCFilePass::sendFolderBtInfo(UINT8 all_visible) {
+  return Reply(IPC_SEND_SUB_CMD_FOLDER_BT_INFO).U8(all_visible).Send();
+}
+
 int IPCFilePass::sendConfirmMsg() { return Reply(IPC_SEND_SUB_CMD_CONFIRM).Send(); }
 int IPCFilePass::sendConfirmMsg(INT32 value) {
   return Reply(IPC_SEND_SUB_CMD_CONFIRM).U32(static_cast<UINT32>(value)).Send();

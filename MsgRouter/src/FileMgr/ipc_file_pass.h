@@ -74,6 +74,7 @@ class IPCFilePass {
   static int sendfileSize(UINT32 size);
   static int sendfileExist(UINT8 exists);
   static int sendfileAttribute(UINT16 attribute, UINT32 packed_time);
+  static int sendFolderBtInfo(UINT8 all_visible);
   static int sendReadReply(UINT32 length);
   static int sendDirectFileReturn(INT32 handle, INT32 result);
 
