@@ -712,13 +712,15 @@ void CPNQnv5::OnRawSpeedTest() {
     SHELL_PRINT("Error");
     return;
   }
-  SHELL_PRINT("Memory writing speed check  : %ld ms", static_cast<long>(NU_Retrieve_Clock() - start));
+  SHELL_PRINT("Memory writing speed check  : %ld ms",
+              static_cast<long>(NU_Retrieve_Clock() - start));
   start = NU_Retrieve_Clock();
   if (Flash_Read_Data(area, kSpeedTestArea, kWorkArea) < 0) {
     SHELL_PRINT("Error");
     return;
   }
-  SHELL_PRINT("Memory Reading speed check  : %ld ms", static_cast<long>(NU_Retrieve_Clock() - start));
+  SHELL_PRINT("Memory Reading speed check  : %ld ms",
+              static_cast<long>(NU_Retrieve_Clock() - start));
 }
 
 void CPNQnv5::OnLowSpeedTest(UINT32 bytes) {
