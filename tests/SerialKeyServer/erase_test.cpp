@@ -35,7 +35,9 @@ TEST_F(EraseTest, TheCardEraseWritesThePatternAndLeavesTheSlotsStateAsItWas) {
       after = SD_Inserted;
     });
     EXPECT_EQ(after, 0u);
-    if (c.card) EXPECT_EQ(FileBytes("card.img", 0, pattern.size()), pattern);
+    if (c.card) {
+      EXPECT_EQ(FileBytes("card.img", 0, pattern.size()), pattern);
+    }
   }
 }
 
