@@ -64,6 +64,10 @@ class CPNQnv5 : public CParserNode {
   void OnDump(UINT32 start, UINT32 size, const std::u16string& file);
   void OnFsDump(UINT32 bytes, UINT32 offset);
   void OnFsTest(UINT32 passes);
+  // Raw flash and card writes under the drives' partitions: built into factory builds only.
+  void OnRawSpeedTest();
+  void OnLowSpeedTest(UINT32 bytes);
+  void OnErase(const std::u16string& device, const std::u16string& part);
   // Cuts the current path back to its drive root; answers that root.
   std::u16string DriveRoot();
 };

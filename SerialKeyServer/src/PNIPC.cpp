@@ -49,7 +49,10 @@ void CPNIPC::Parser(wstrvector words) {
       &CPNIPC::OnIPCT9, &CPNIPC::OnIPCT10, &CPNIPC::OnIPCT11};
   for (size_t i = 0; i < sizeof kTests / sizeof kTests[0]; ++i) {
     const std::string name = "ipct" + std::to_string(i + 1);
-    if (NarrowWord(words[0]) == name) return (this->*kTests[i])();
+    if (NarrowWord(words[0]) != name) continue;
+    // Through a local: GCC's bounds check of `(this->*kTests[i])()` takes `this` for the index.
+    void (CPNIPC::*const test)() = kTests[i];
+    return (this->*test)();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "QNV5/OAL/qnv5_oal.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "base/panic.h"
+#include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
 #include "drivers/NAND/watch_card.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
@@ -26,6 +27,15 @@ constexpr UINT32 kReadLimit = 1u << 20;       // "fread" shows at most its buffe
 constexpr UINT32 kWorkArea = 16u << 20;       // the storage tests' data area
 constexpr UINT32 kBootRecord = 0x3C00000;     // the file system's boot record on the flash
 constexpr UINT32 kFsTestBytes = 0x50009;
+#ifdef PHONE_FACTORY_COMMANDS
+// The raw flash tests' areas, on this board's layout: "rwt" writes 16 MiB of the paged
+// window's backing store behind the resource image, "lowst" the last MiB of the file system's
+// area (the /d/ drive's end) and what follows it.
+constexpr UINT32 kSpeedTestArea = 0x2200000;
+constexpr UINT32 kLowSpeedTestArea = 0x1D500000;
+constexpr UINT32 kCardEraseBytes = 5120;
+constexpr UINT32 kFlashEraseBytes = 2048;
+#endif
 constexpr t_uint32 kDirectoryBit = 0x10;
 
 struct Drive {
@@ -265,6 +275,14 @@ void CPNQnv5::Parser(wstrvector w) {
       return;
     }
     OnFsTest(passes);
+#ifdef PHONE_FACTORY_COMMANDS
+  } else if (c == u"rwt") {
+    OnRawSpeedTest();
+  } else if (c == u"lowst") {
+    if (n >= 2) OnLowSpeedTest(ReadNumber(w[1], 10));
+  } else if (c == u"erase") {
+    if (n >= 3) OnErase(w[1], w[2]);
+#endif
   } else if (c == u"rename") {
     if (n < 3) return;
     const t_int32 r = qnv5_rename(w[1].c_str(), w[2].c_str());
@@ -285,8 +303,7 @@ void CPNQnv5::Parser(wstrvector w) {
       AssertCStub("SerialKeyServer\\src\\PNQnv5", __LINE__);
     }
   }
-  // "rwt", "lowst" and "erase" write raw flash at fixed offsets that lie inside this board's
-  // /a/ partition and boot record; the video hooks wait for the video engine.
+  // The video hooks wait for the video engine.
 }
 
 void CPNQnv5::OnQNV5ReadCd(const std::u16string& w) {
@@ -381,8 +398,8 @@ void CPNQnv5::OnMount() {
   }
   SHELL_PRINT(" %s drive", Narrow(root).c_str());
   SHELL_PRINT("qnv5_Mount OK  ()\n");
+  if (root == u"/a/") NandFileMgr().createDefaultFolder();
   if (root == u"/b/") ExternalFileMgr().createDefaultFolder();
-  // The internal drive's default folders belong to the file service, which is not built yet.
 }
 
 void CPNQnv5::OnUnmount() {
@@ -677,6 +694,85 @@ void CPNQnv5::OnFsTest(UINT32 passes) {
   }
   sprintln("Test is ended count : %d, buffer size : 0x%x", static_cast<int>(pass == passes ? pass : pass + 1), kFsTestBytes);
 }
+
+#ifdef PHONE_FACTORY_COMMANDS
+void CPNQnv5::OnRawSpeedTest() {
+  UINT8* area = WorkArea();
+  const std::u16string source = CurrentPath() + u"a.bin";
+  const t_int32 fd = qnv5_open(source.c_str(), kOpenRead);
+  if (fd < 0) {
+    // The timing does not depend on what is written: the area goes out as it is.
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+  } else {
+    qnv5_read(fd, area, kWorkArea);
+    qnv5_close(fd);
+  }
+  UNSIGNED start = NU_Retrieve_Clock();
+  if (Flash_Write_Data(area, kSpeedTestArea, kWorkArea) < 0) {
+    SHELL_PRINT("Error");
+    return;
+  }
+  SHELL_PRINT("Memory writing speed check  : %ld ms",
+              static_cast<long>(NU_Retrieve_Clock() - start));
+  start = NU_Retrieve_Clock();
+  if (Flash_Read_Data(area, kSpeedTestArea, kWorkArea) < 0) {
+    SHELL_PRINT("Error");
+    return;
+  }
+  SHELL_PRINT("Memory Reading speed check  : %ld ms",
+              static_cast<long>(NU_Retrieve_Clock() - start));
+}
+
+void CPNQnv5::OnLowSpeedTest(UINT32 bytes) {
+  if (bytes > kWorkArea) bytes = kWorkArea;
+  SHELL_PRINT("size  : %ld bytes", static_cast<long>(bytes));
+  UINT8* area = WorkArea();
+  UNSIGNED start = NU_Retrieve_Clock();
+  if (Flash_Write_Data(area, kLowSpeedTestArea, bytes) < 0) {  // whole sectors only
+    SHELL_PRINT("Error");
+    return;
+  }
+  UNSIGNED ticks = NU_Retrieve_Clock() - start;
+  SHELL_PRINT("[Low memory] writing speed check  : %ld, ms : %.3f MB/s", static_cast<long>(ticks),
+              Speed(bytes, ticks));
+  start = NU_Retrieve_Clock();
+  if (Flash_Read_Data(area, kLowSpeedTestArea, bytes) < 0) {
+    SHELL_PRINT("Error");
+    return;
+  }
+  ticks = NU_Retrieve_Clock() - start;
+  SHELL_PRINT("[Low memory] Reading speed check  : %ld, ms : %.3f MB/s", static_cast<long>(ticks),
+              Speed(bytes, ticks));
+}
+
+// The boot record is overwritten with 0xAA55 words, never with what the last test left in the
+// work area (that could be the boot record itself, read there by "fsdump").
+void CPNQnv5::OnErase(const std::u16string& device, const std::u16string& part) {
+  const bool card = device == u"sd";
+  if (!card && device != u"quor") {
+    if (DBG_ON(KSERIAL)) sprintln("check parameter.");
+    return;
+  }
+  if (part != u"br") return;
+  std::unique_ptr<UINT8[]> pattern(new UINT8[kCardEraseBytes]);
+  for (UINT32 i = 0; i < kCardEraseBytes; i += 2) {
+    pattern[i] = 0x55;
+    pattern[i + 1] = 0xAA;
+  }
+  if (card) {
+    // The card driver writes only to a card it knows of; the card-watch task's own view is put
+    // back afterwards, so a missing card is not taken for present.
+    const UINT32 inserted = SD_Inserted;
+    SD_Inserted = 1;
+    const INT32 r = MicroSD_Write_Data(pattern.get(), 0, kCardEraseBytes);
+    SD_Inserted = inserted;
+    if (DBG_ON(KSERIAL)) sprintln(r < 0 ? "Error" : "ok : boot record in SD card is erased");
+  } else {
+    const INT32 r = Flash_Write_Data(pattern.get(), kBootRecord, kFlashEraseBytes);
+    if (DBG_ON(KSERIAL)) sprintln(r < 0 ? "Error" : "ok : boot record in QuorNAND is erased");
+  }
+}
+#endif
 
 void CPNQnv5::PrintCmd() {
   static const char* const kHelp[] = {
