@@ -1,0 +1,140 @@
+// The data manager: the access object through which the players, the album, the documents
+// application, the file server and the USB side read and change the media library. It keeps
+// no library state of its own; every operation goes to the database through the table
+// objects, and the object holds only scratch state.
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Apps/Common/inc/CommonFileManager.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "QNV5/API/qnv5.h"
+#include "base/types.h"
+
+inline constexpr UINT32 MAX_NAME_SIZE = 256;
+
+enum ExtType : UINT8 {
+  EXT_UNKNOWN = 0,
+  EXT_IMAGE = 1,
+  EXT_VIDEO = 2,
+  EXT_SOUND = 3,
+  EXT_FILEVIEWER = 4,
+  EXT_VIDEOSOUND = 5,
+};
+
+enum OptionType : UINT8 {
+  TAB_NONE = 0,
+  NOALLTAB_FROM_ALL = 1,
+  NOALLTAB_DEFAULT_LIST_RECENT = 2,
+  NOALLTAB_DEFAULT_LIST_MOST = 3,
+  NOALLTAB_OTHER = 4,
+  ALLTAB_LIST = 5,
+  ALLTAB_OTHER = 6,
+};
+
+enum ExistType : UINT8 { DB_NONE = 0, DB_EXIST = 1, DB_OVERFILENAME = 2, DB_SAVED = 3 };
+
+struct tagListInfo {
+  UNICHAR list[MAX_NAME_SIZE];
+};
+using ListInfo = tagListInfo;
+using CPlayList = std::vector<tagListInfo>;
+
+struct TableFileVector {
+  UNICHAR FileName[MAX_NAME_SIZE];
+  UNICHAR Location[MAX_NAME_SIZE];
+  UINT32 ModifiedDate;
+  UINT16 Update;
+};
+using CTableFileVector = TableFileVector;
+using CUpdateFileVector = std::vector<TableFileVector>;
+using CFilePath = std::vector<t_char*>;
+
+struct TablefileName {
+  UNICHAR FileName[MAX_NAME_SIZE];
+};
+using CTablefileName = TablefileName;
+using CBTVisibleFileName = std::vector<TablefileName>;
+
+struct image;
+
+class CDataManager {
+ public:
+  CDataManager();
+  virtual ~CDataManager();
+
+  void ClearList() { pList.clear(); }
+  void TflashDBUpdate() {}
+  void CleanDB();
+
+  // Classification by the text after the last "." (an extension over 10 characters is none).
+  UINT32 GetFormatByExtension(const std::u16string& s);
+  // The word of a row's Format column.
+  const char16_t* GetFormatByFileName(UINT16 AppID, const std::u16string& s);
+  const char16_t* GetDetailFormatByFileName(UINT16 AppID, const std::u16string& s);
+  // Document type code 0..9.
+  UINT8 GetFileType(const std::u16string& aFileName);
+
+  // New heap blocks, released by the caller with free().
+  t_char* GetFilepath(const std::u16string& fullpath);
+  t_char* GetFilename(const std::u16string& s);
+
+  // Single-file operations the file server calls after each change of the modem side.
+  static void SetUpdateFlag(UINT8 flag);
+  INT32 InsertFile(const t_char* path);
+  INT32 DeleteFile(const t_char* path);
+  INT32 RenameFile(const t_char* old_path, const t_char* new_path);
+  INT32 renameFolder(const t_char* old_path, const t_char* new_path);
+  INT32 removeFolder(const t_char* path);
+  INT32 SetProtection(const t_char* path, UINT8 protect);
+  // Whether the running application has the path, or a file below it, open.
+  static bool IsOpenedFile(const t_char* path);
+  INT32 ExternalDBFormat();
+
+  t_char* aFileName = nullptr;
+  std::u16string mszLastPlayedMusic, mszLastPlayedMovie;
+  CPlayList pList;
+  CUpdateFileVector MusicVector;
+  UINT16 MusicCountor = 0;
+  CUpdateFileVector VideoAlbumVector1, VideoAlbumVector2, VideoAlbumVector3, VideoAlbumVector4;
+  UINT16 VideoCountor = 0, AlbumCountor = 0;
+  CUpdateFileVector FileviewerVector;
+  UINT16 FileviewerCountor = 0;
+  CFilePath mpath;
+  FileManager mFileManager;
+  UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
+  image* mAlbumArtImage = nullptr;
+  void* mFileInfo = nullptr;
+  UINT32 mImageSize = 0;
+};
+
+// The memory card's drive prefix.
+extern const t_char* const tflashpath;
+// Free bytes of the system drive /c/, saturated at 0xFFFFFFFF; 0 with `error` set to the
+// file system's error when its status cannot be read.
+UINT32 GetRootFreeMemSize(INT32* error = nullptr);
+
+class MusicDB;
+class VideoDB;
+class AlbumDB;
+class AlbumSettingDB;
+class FileViewerDB;
+class FileViewerSettingDB;
+class GSettingDB;
+class FMDB;
+class MusicSettingDB;
+class VideoSettingDB;
+// The table objects every data manager instance works through (they hold no data).
+extern MusicDB mMusicDBManager;
+extern VideoDB mVideoDBManager;
+extern AlbumDB mAlbumDBManager;
+extern AlbumSettingDB mAlbumSettingDBManager;
+extern FileViewerDB mFileViewerDBManager;
+extern FileViewerSettingDB mFileViewerSettingDBManager;
+extern GSettingDB gSetting;
+extern FMDB mFMDBManager;
+extern MusicSettingDB gDBMusicSetting;
+extern VideoSettingDB gDBVideoSetting;
+extern CFileManager fileManager;
