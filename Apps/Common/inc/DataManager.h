@@ -11,9 +11,20 @@
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
+#include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
+#include "pending/movie.h"
+#include "pending/music.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
+
+struct _tagGenre {
+  int id;
+  const char* pString;
+};
+using Genre = _tagGenre;
+// The ID3 genre names by id 0..147, then the end entry {255, null}; the rest zero.
+extern const Genre GenreMap[256];
 
 enum ExtType : UINT8 {
   EXT_UNKNOWN = 0,
@@ -80,6 +91,22 @@ class CDataManager {
   // New heap blocks, released by the caller with free().
   t_char* GetFilepath(const std::u16string& fullpath);
   t_char* GetFilename(const std::u16string& s);
+
+  // A media file's row from its information (the texts with their fallbacks, the format
+  // word, the genre, sizes and times), stored in its table; with `updateFlag` an existing row
+  // is refreshed.
+  void AddFileInfoToDB(const MHINFO* pFileInfo, const t_stat& aState, const std::u16string& aFileName,
+                       const std::u16string& aPath, bool updateFlag);
+  void SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aState, const std::u16string& aFileName,
+                    const std::u16string& aPath, bool updateFlag);
+  // The rows alone, as the two above store them; FillVideoRow answers whether the clip belongs
+  // to the album's rows (a camcorder clip) rather than the video rows.
+  void FillMusicRow(const MHINFO& info, const t_stat& st, const std::u16string& name,
+                    const std::u16string& path, Music_t* row);
+  bool FillVideoRow(const VEI_File_INFO& info, const t_stat& st, const std::u16string& name,
+                    const std::u16string& path, Video_t* row);
+  // The genre text of a music header (the ID3v1 byte, a numeric reference or plain text).
+  static void GenreOf(const MHINFO& info, UNICHAR out[30]);
 
   // Single-file operations the file server calls after each change of the modem side.
   static void SetUpdateFlag(UINT8 flag);

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
+
+#include "Apps/Common/inc/text_table.h"
+#include "Settings/setting_manager.h"
+#include "SysUtil/textconv.h"
 
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/FMDB.h"
@@ -174,4 +180,200 @@ UINT32 GetRootFreeMemSize(INT32* error) {
                                                                   : static_cast<UINT32>(bytes);
   DBG_LINE(0x200000, "[GetRootFreeMemSize] (Size:%d MB)", static_cast<int>(size >> 20));
   return size;
+}
+
+// ---- Rows from file information ----
+
+const Genre GenreMap[256] = {
+    {0, "Blues"}, {1, "Classic Rock"}, {2, "Country"}, {3, "Dance"}, {4, "Disco"}, {5, "Funk"},
+    {6, "Grunge"}, {7, "Hip-Hop"}, {8, "Jazz"}, {9, "Metal"}, {10, "New Age"}, {11, "Oldies"},
+    {12, "Other"}, {13, "Pop"}, {14, "R&B"}, {15, "Rap"}, {16, "Reggae"}, {17, "Rock"},
+    {18, "Techno"}, {19, "Industrial"}, {20, "Alternative"}, {21, "Ska"}, {22, "Death Metal"},
+    {23, "Pranks"}, {24, "Soundtrack"}, {25, "Euro-Techno"}, {26, "Ambient"}, {27, "Trip-Hop"},
+    {28, "Vocal"}, {29, "Jazz+Funk"}, {30, "Fusion"}, {31, "Trance"}, {32, "Classical"},
+    {33, "Instrumental"}, {34, "Acid"}, {35, "House"}, {36, "Game"}, {37, "Sound Clip"},
+    {38, "Gospel"}, {39, "Noise"}, {40, "AlternRock"}, {41, "Bass"}, {42, "Soul"}, {43, "Punk"},
+    {44, "Space"}, {45, "Meditative"}, {46, "Instrumental Pop"}, {47, "Instrumental Rock"},
+    {48, "Ethnic"}, {49, "Gothic"}, {50, "Darkwave"}, {51, "Techno-Industrial"},
+    {52, "Electronic"}, {53, "Pop-Folk"}, {54, "Eurodance"}, {55, "Dream"},
+    {56, "Southern Rock"}, {57, "Comedy"}, {58, "Cult"}, {59, "Gangsta"}, {60, "Top 40"},
+    {61, "Christian Rap"}, {62, "Pop/Funk"}, {63, "Jungle"}, {64, "Native American"},
+    {65, "Cabaret"}, {66, "New Wave"}, {67, "Psychadelic"}, {68, "Rave"}, {69, "Showtunes"},
+    {70, "Trailer"}, {71, "Lo-Fi"}, {72, "Tribal"}, {73, "Acid Punk"}, {74, "Acid Jazz"},
+    {75, "Polka"}, {76, "Retro"}, {77, "Musical"}, {78, "Rock & Roll"}, {79, "Hard Rock"},
+    {80, "Folk"}, {81, "Folk/Rock"}, {82, "National Folk"}, {83, "Swing"}, {84, "Fast-Fusion"},
+    {85, "Bebob"}, {86, "Latin"}, {87, "Revival"}, {88, "Celtic"}, {89, "Bluegrass"},
+    {90, "Avantgarde"}, {91, "Gothic Rock"}, {92, "Progressive Rock"}, {93, "Psychedelic Rock"},
+    {94, "Symphonic Rock"}, {95, "Slow Rock"}, {96, "Big Band"}, {97, "Chorus"},
+    {98, "Easy Listening"}, {99, "Acoustic"}, {100, "Humour"}, {101, "Speech"}, {102, "Chanson"},
+    {103, "Opera"}, {104, "Chamber Music"}, {105, "Sonata"}, {106, "Symphony"},
+    {107, "Booty Bass"}, {108, "Primus"}, {109, "Porn Groove"}, {110, "Satire"},
+    {111, "Slow Jam"}, {112, "Club"}, {113, "Tango"}, {114, "Samba"}, {115, "Folklore"},
+    {116, "Ballad"}, {117, "Power Ballad"}, {118, "Rhythmic Soul"}, {119, "Freestyle"},
+    {120, "Duet"}, {121, "Punk Rock"}, {122, "Drum Solo"}, {123, "A capella"},
+    {124, "Euro-House"}, {125, "Dance Hal"}, {126, "Goa"}, {127, "Drum & Bass"},
+    {128, "Club House"}, {129, "Hardcore"}, {130, "Terror"}, {131, "Indie"}, {132, "BritPop"},
+    {133, "NegerPunk"}, {134, "Polsk Punk"}, {135, "Beat"}, {136, "Christian Gangsta"},
+    {137, "Heavy Metal"}, {138, "Black Metal"}, {139, "Crossover"}, {140, "Contemporary C"},
+    {141, "Christian Rock"}, {142, "Merengue"}, {143, "Salsa"}, {144, "Thrash Metal"},
+    {145, "Anime"}, {146, "JPop"}, {147, "SynthPop"}, {255, nullptr},
+};
+
+namespace {
+
+// Row texts are 30-unit fields: at most 29 characters and the terminator, so a full-length
+// title cannot run on into the next field.
+constexpr UINT32 kRowText = 29;
+
+void Put(UNICHAR* field, UINT32 room, const std::u16string& text) {
+  const size_t n = std::min<size_t>(text.size(), room - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
+  field[n] = 0;
+}
+
+void PutNarrow(UNICHAR* field, const char* text) {
+  UINT32 n = 0;
+  for (; text != nullptr && text[n] != 0 && n < kRowText; ++n) field[n] = static_cast<unsigned char>(text[n]);
+  field[n] = 0;
+}
+
+void Unknown(UNICHAR* field) {
+  UTF8toUCS2(field, kRowText + 1, get_text(LPMP_UNKNOWN, TheSetting.GetData(DATA_LANGUAGE)));
+}
+
+bool Usable(const TAG_ELEMENT& e) { return e.Size != 0 && e.Info != nullptr && e.Info[0] != 0; }
+
+void ByteRule(const TAG_ELEMENT& g, UNICHAR out[30]) {
+  const UINT8 b = (g.Info != nullptr && g.Size != 0) ? g.Info[0] : 0xFF;
+  PutNarrow(out, b <= 54 ? GenreMap[b].pString : "");
+}
+
+}  // namespace
+
+void CDataManager::GenreOf(const MHINFO& info, UNICHAR out[30]) {
+  const TAG_ELEMENT& g = info.ID3Info.Genre;
+  const TAG_ELEMENT& id = info.ID3Info.TAGID;
+  out[0] = 0;
+  if (id.Info != nullptr && id.Size >= 5 && std::memcmp(id.Info, "ID3V1", 5) == 0) {
+    ByteRule(g, out);
+    return;
+  }
+  // The work copy is bounded: a genre text longer than it is judged by its first 31 characters.
+  UNICHAR work[32] = {};
+  MEI_GetTextFromID3Tag(g, work, 31);
+  const UNICHAR* p = work;
+  while (*p == u'(' || *p == u')') ++p;
+  if (*p == 0) {
+    MEI_GetTextFromID3Tag(g, out, kRowText);
+    return;
+  }
+  UINT32 n = 0;
+  for (int digits = 0; *p >= u'0' && *p <= u'9' && digits < 6; ++p, ++digits) n = n * 10 + (*p - u'0');
+  if (n >= 1 && n <= 147) {
+    PutNarrow(out, GenreMap[n].pString);
+  } else if (n == 255) {
+    out[0] = 0;
+  } else if (n == 0 && g.Size == 0) {
+    PutNarrow(out, GenreMap[0].pString);
+  } else if (g.Size == 1) {
+    ByteRule(g, out);
+  } else {
+    MEI_GetTextFromID3Tag(g, out, kRowText);
+  }
+}
+
+void CDataManager::FillMusicRow(const MHINFO& info, const t_stat& st, const std::u16string& name,
+                                const std::u16string& path, Music_t* row) {
+  std::memset(row, 0, sizeof *row);
+  const ID3_TAG& tag = info.ID3Info;
+  for (auto [element, field] : {std::pair{&tag.Title, row->Title}, std::pair{&tag.Artist, row->Artist}}) {
+    if (Usable(*element)) {
+      MEI_GetTextFromID3Tag(*element, field, kRowText);
+    } else {
+      Unknown(field);
+    }
+  }
+  if (tag.Album.Size != 0) {
+    MEI_GetTextFromID3Tag(tag.Album, row->Album, kRowText);
+  } else {
+    Unknown(row->Album);
+  }
+  GenreOf(info, row->Genre);
+  Put(row->FileName, MAX_NAME_SIZE, name);
+  Put(row->Location, MAX_NAME_SIZE, path);
+  row->AlbumImageSize = tag.Apic.Size;
+  const char16_t* format = nullptr;
+  switch (info.FileFormat) {
+    case MF_MPEG1_LAYER3: case MF_MPEG2_LAYER3: case MF_MPEG25_LAYER3: format = u"MP3"; break;
+    case MF_AAC_ADTS: case MF_AAC_ADIF: format = u"AAC"; break;
+    case MF_M4A: format = u"M4A"; break;
+    case MF_WMA: format = u"WMA"; break;
+    case MF_OGG: format = u"OGG"; break;
+    default: format = GetFormatByFileName(1, name); break;
+  }
+  Put(row->Format, 10, format);
+  row->FileSize = st.st_size;
+  row->Duration = info.TotalPlayTime;
+  row->CreatedDate = st.st_ctime;
+  row->ModifiedDate = st.st_mtime;
+  row->ProtectionStatus = static_cast<UINT16>(st.st_mode & 1);
+  row->Consumable = 1;
+}
+
+void CDataManager::AddFileInfoToDB(const MHINFO* pFileInfo, const t_stat& aState, const std::u16string& aFileName,
+                                   const std::u16string& aPath, bool updateFlag) {
+  auto row = std::make_unique<Music_t>();
+  FillMusicRow(*pFileInfo, aState, aFileName, aPath, row.get());
+  if (updateFlag) {
+    mMusicDBManager.UpdateOrAddFile(row.get());
+  } else {
+    mMusicDBManager.AddFile(row.get(), 0);
+  }
+}
+
+bool CDataManager::FillVideoRow(const VEI_File_INFO& info, const t_stat& st, const std::u16string& name,
+                                const std::u16string& path, Video_t* row) {
+  std::memset(row, 0, sizeof *row);
+  DBG_LINE(0x1000, "CDataManager::SetVideoData() aFileInfo.FileFormat = %d", static_cast<int>(info.FileFormat));
+  if (info.MovTitle != nullptr) {
+    Put(row->Title, kRowText + 1, info.MovTitle);
+  } else {
+    UTF8toUCS2(row->Title, kRowText + 1, get_text(LNONE, TheSetting.GetData(DATA_LANGUAGE)));
+  }
+  Put(row->FileName, MAX_NAME_SIZE, name);
+  Put(row->Location, MAX_NAME_SIZE, path);
+  std::u16string format;
+  const std::u16string own = GetDetailFormatByFileName(2, name);
+  switch (info.FileFormat) {
+    case VEI_MP4_FILE: format = own == u"Unknown" ? u"MP4" : own; break;
+    case VEI_ASF_FILE: format = own == u"Unknown" ? u"ASF" : own; break;
+    case VEI_AVI_FILE: format = u"AVI"; break;
+    default: format = GetFormatByFileName(2, name); break;
+  }
+  Put(row->Format, 10, format);
+  row->FileSize = st.st_size;
+  row->Duration = info.TimeDuration;
+  row->CreatedDate = st.st_ctime;
+  row->ModifiedDate = st.st_mtime;
+  row->ProtectionStatus = static_cast<UINT16>(st.st_mode & 1);
+  row->Consumable = 1;
+  // The camcorder's clip folders belong to the album.
+  const bool clip_folder = path.rfind(u"/a/Videos/My video clips/", 0) == 0 || path.rfind(u"/b/My video clips/", 0) == 0;
+  return info.FileFormat == VEI_MP4_FILE && clip_folder;
+}
+
+void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aState, const std::u16string& aFileName,
+                                const std::u16string& aPath, bool updateFlag) {
+  auto row = std::make_unique<Video_t>();
+  if (FillVideoRow(aFileInfo, aState, aFileName, aPath, row.get())) {
+    if (updateFlag) {
+      mAlbumDBManager.UpdateOrAddVideoFile(row.get());
+    } else {
+      mAlbumDBManager.AddVideoFile(row.get(), 0);
+    }
+  } else if (updateFlag) {
+    mVideoDBManager.UpdateOrAddFile(row.get());
+  } else {
+    mVideoDBManager.AddFile(row.get(), 0);
+  }
 }
