@@ -241,6 +241,17 @@ void Unknown(UNICHAR* field) {
   UTF8toUCS2(field, kRowText + 1, get_text(LPMP_UNKNOWN, TheSetting.GetData(DATA_LANGUAGE)));
 }
 
+// The fields every media row takes from the directory entry.
+template <class Row>
+void FillFileFields(Row* row, const t_stat& st, UINT32 duration) {
+  row->FileSize = st.st_size;
+  row->Duration = duration;
+  row->CreatedDate = st.st_ctime;
+  row->ModifiedDate = st.st_mtime;
+  row->ProtectionStatus = static_cast<UINT16>(st.st_mode & 1);
+  row->Consumable = 1;
+}
+
 bool Usable(const TAG_ELEMENT& e) { return e.Size != 0 && e.Info != nullptr && e.Info[0] != 0; }
 
 void ByteRule(const TAG_ELEMENT& g, UNICHAR out[30]) {
@@ -312,12 +323,7 @@ void CDataManager::FillMusicRow(const MHINFO& info, const t_stat& st, const std:
     default: format = GetFormatByFileName(1, name); break;
   }
   Put(row->Format, 10, format);
-  row->FileSize = st.st_size;
-  row->Duration = info.TotalPlayTime;
-  row->CreatedDate = st.st_ctime;
-  row->ModifiedDate = st.st_mtime;
-  row->ProtectionStatus = static_cast<UINT16>(st.st_mode & 1);
-  row->Consumable = 1;
+  FillFileFields(row, st, info.TotalPlayTime);
 }
 
 void CDataManager::AddFileInfoToDB(const MHINFO* pFileInfo, const t_stat& aState, const std::u16string& aFileName,
@@ -351,12 +357,7 @@ bool CDataManager::FillVideoRow(const VEI_File_INFO& info, const t_stat& st, con
     default: format = GetFormatByFileName(2, name); break;
   }
   Put(row->Format, 10, format);
-  row->FileSize = st.st_size;
-  row->Duration = info.TimeDuration;
-  row->CreatedDate = st.st_ctime;
-  row->ModifiedDate = st.st_mtime;
-  row->ProtectionStatus = static_cast<UINT16>(st.st_mode & 1);
-  row->Consumable = 1;
+  FillFileFields(row, st, info.TimeDuration);
   // The camcorder's clip folders belong to the album.
   const bool clip_folder = path.rfind(u"/a/Videos/My video clips/", 0) == 0 || path.rfind(u"/b/My video clips/", 0) == 0;
   return info.FileFormat == VEI_MP4_FILE && clip_folder;
