@@ -46,3 +46,4 @@ UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& e, UNICHAR* out, UINT32 max_char
   out[n] = 0;
   return n;
 }
+UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];

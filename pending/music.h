@@ -60,3 +60,8 @@ typedef struct _MusicHeaderInfo {
 // Decodes a tag element's text into `out`, at most `max_chars` characters and a terminator
 // (`out` holds max_chars + 1). Returns the characters written.
 UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& element, UNICHAR* out, UINT32 max_chars);
+
+// The engine's attached-picture buffer: the caller reads a tag's picture here before it asks
+// for the album art (at most 2 MB).
+inline constexpr UINT32 MPE_ATTACHED_PICTURE_MAX = 0x200000;
+extern UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];

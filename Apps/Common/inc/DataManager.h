@@ -108,6 +108,16 @@ class CDataManager {
   // The genre text of a music header (the ID3v1 byte, a numeric reference or plain text).
   static void GenreOf(const MHINFO& info, UNICHAR out[30]);
 
+  // Album art: one ready-to-draw picture file per album name, at most 88 x 88 in RGB565.
+  // The picture is in MPEAttachedPictureBuffer (aImageSize bytes); nothing is written when
+  // the header has no picture, the picture is over 2 MB or it cannot be decoded.
+  void SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum);
+  // Deletes the album's file unless a song of that album remains.
+  void DeleteAlbumArt(const std::u16string& aAlbumName);
+  // The album's file: named by a hash of the album text inside the album-art folder, so no
+  // tag text can name or climb to another file of the system drive.
+  static std::u16string AlbumArtPath(const std::u16string& album);
+
   // Single-file operations the file server calls after each change of the modem side.
   static void SetUpdateFlag(UINT8 flag);
   INT32 InsertFile(const t_char* path);
@@ -132,13 +142,17 @@ class CDataManager {
   CFilePath mpath;
   FileManager mFileManager;
   UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
-  image* mAlbumArtImage = nullptr;
+  image* mAlbumArtImage = nullptr;  // ALBUM_ART_SIZE bytes, owned
   void* mFileInfo = nullptr;
   UINT32 mImageSize = 0;
 };
 
 // The memory card's drive prefix.
 extern const t_char* const tflashpath;
+// The album-art folder and the size of every album-art file (image header and 88 x 88 x 2).
+inline constexpr const char16_t* DB_ALBUMART_ROOT = u"/c/AlbumArt/";
+inline constexpr UINT32 ALBUM_ART_SIZE = 15508;
+inline constexpr UINT16 ALBUM_ART_SIDE = 88;
 // Free bytes of the system drive /c/, saturated at 0xFFFFFFFF; 0 with `error` set to the
 // file system's error when its status cannot be read.
 UINT32 GetRootFreeMemSize(INT32* error = nullptr);

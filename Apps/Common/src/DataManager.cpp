@@ -19,6 +19,8 @@
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
+#include "pending/imageservice.h"
+#include "platform/grafix/grafix.h"
 
 MusicDB mMusicDBManager;
 VideoDB mVideoDBManager;
@@ -97,6 +99,7 @@ CDataManager::CDataManager() = default;
 CDataManager::~CDataManager() {
   ClearList();
   mpath.clear();
+  std::free(mAlbumArtImage);
   for (CUpdateFileVector* v : {&MusicVector, &VideoAlbumVector1, &VideoAlbumVector2,
                                &VideoAlbumVector3, &VideoAlbumVector4, &FileviewerVector}) {
     v->clear();
@@ -377,4 +380,59 @@ void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aS
   } else {
     mVideoDBManager.AddFile(row.get(), 0);
   }
+}
+
+// ---- Album art ----
+
+std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
+  UINT64 hash = 0xcbf29ce484222325ull;  // FNV-1a over the UTF-16 units
+  for (char16_t c : album) {
+    hash = (hash ^ (c & 0xFF)) * 0x100000001b3ull;
+    hash = (hash ^ (c >> 8)) * 0x100000001b3ull;
+  }
+  std::u16string name = DB_ALBUMART_ROOT;
+  for (int shift = 60; shift >= 0; shift -= 4) name += u"0123456789abcdef"[(hash >> shift) & 0xF];
+  return name;
+}
+
+void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum) {
+  mFileInfo = const_cast<MHINFO*>(aFileInfo);
+  mImageSize = aImageSize;
+  if (aFileInfo->ID3Info.Apic.Size == 0) {
+    DBG_LINE(0x1, "[Music] Don't have ID3 Info!!! ");
+    return;
+  }
+  if (mImageSize > MPE_ATTACHED_PICTURE_MAX) {
+    DBG_LINE(0x1, "[Music] Decode fail : Album PIC File Size is big! [filesize:%d]", static_cast<int>(mImageSize));
+    return;
+  }
+  std::vector<UINT16> pixels(size_t{ALBUM_ART_SIDE} * ALBUM_ART_SIDE);
+  const INT32 rc = CI_DecodeJPEG(MPEAttachedPictureBuffer, mImageSize, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels.data(),
+                                 &mResizedWidth, &mResizedHeight, &mDecodedYUVWidth, &mDecodedYUVHeight);
+  if (rc != 0) {
+    DBG_LINE(0x1000, "[Album art] Album art image decode failure(%d)", static_cast<int>(rc));
+    return;
+  }
+  std::free(mAlbumArtImage);
+  mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
+  if (mAlbumArtImage == nullptr) return;
+  mAlbumArtImage->imWidth = mResizedWidth;
+  mAlbumArtImage->imHeight = mResizedHeight;
+  mAlbumArtImage->imAlign = 1;
+  mAlbumArtImage->imBytes = mResizedWidth * 2;
+  mAlbumArtImage->imBits = 16;
+  mAlbumArtImage->imPlanes = 1;
+  std::memcpy(reinterpret_cast<UINT8*>(mAlbumArtImage) + sizeof(image), pixels.data(),
+              size_t{mResizedWidth} * mResizedHeight * 2);
+  FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
+  fileManager.WriteFile(AlbumArtPath(wAlbum), mAlbumArtImage, ALBUM_ART_SIZE);
+}
+
+void CDataManager::DeleteAlbumArt(const std::u16string& aAlbumName) {
+  if (mMusicDBManager.ExistFileIDByAlbum(reinterpret_cast<const UNICHAR*>(aAlbumName.c_str()))) {
+    DBG_LINE(0x1, "[AlbumArt] CDataManager::DeleteAlbumArt  Exist File in DB");
+    return;
+  }
+  DBG_LINE(0x1, "[AlbumArt] CDataManager::DeleteAlbumArt >> Deleted ");
+  fileManager.DeleteFile(AlbumArtPath(aAlbumName));
 }
