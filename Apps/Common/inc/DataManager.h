@@ -118,6 +118,11 @@ class CDataManager {
   // tag text can name or climb to another file of the system drive.
   static std::u16string AlbumArtPath(const std::u16string& album);
 
+  // Empties a media folder (given without a closing "/"), keeping only a "WMPInfo.xml" file
+  // directly in it. 0, or -1 when the folder cannot be opened. Trees deeper than
+  // FileManager::kMaxDepth and paths over 255 characters are skipped with a log line.
+  INT32 MtpFunDirAllFormat(const std::u16string& fullPath);
+
   // Single-file operations the file server calls after each change of the modem side.
   static void SetUpdateFlag(UINT8 flag);
   INT32 InsertFile(const t_char* path);

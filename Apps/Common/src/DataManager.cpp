@@ -436,3 +436,58 @@ void CDataManager::DeleteAlbumArt(const std::u16string& aAlbumName) {
   DBG_LINE(0x1, "[AlbumArt] CDataManager::DeleteAlbumArt >> Deleted ");
   fileManager.DeleteFile(AlbumArtPath(aAlbumName));
 }
+
+// ---- Emptying a media folder ----
+
+namespace {
+
+void EmptyFolder(t_DIR* dir, const std::u16string& fullPath, UINT32 depth) {
+  t_stat st{};
+  for (t_dirent* e; (e = qnv5_readdir_stat(dir, &st)) != nullptr;) {
+    const std::u16string name = e->d_name;
+    if (name == u"." || name == u"..") continue;
+    const std::u16string path = fullPath + u"/" + name;
+    if (path.size() > FileManager::kMaxPath) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat: path too long, skipped");
+      continue;
+    }
+    if (!(st.st_mode & 0x10)) {
+      if (path.find(u"WMPInfo.xml") == std::u16string::npos && qnv5_unlink(path.c_str()) != 0) {
+        DBG_LINE(0x4000000, "unlink Err errno = %d,  %s(%d)", qnv5_get_errno(), __FILE__, __LINE__);
+      }
+      continue;
+    }
+    if (depth + 1 >= FileManager::kMaxDepth) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat: folder too deep, skipped");
+      continue;
+    }
+    t_DIR* sub = qnv5_opendir(path.c_str());
+    if (sub == nullptr) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat() : Opendir Err errno = %d,  %s(%d)", qnv5_get_errno(), __FILE__, __LINE__);
+      continue;
+    }
+    EmptyFolder(sub, path, depth + 1);
+    if (qnv5_cleandir(sub) != 0) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat cleandir Err errno = %d,  %s(%d)", qnv5_get_errno(), __FILE__, __LINE__);
+    }
+    if (qnv5_closedir(sub) != 0) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat closedir Err errno = %d,  %s(%d)", qnv5_get_errno(), __FILE__, __LINE__);
+    }
+    if (qnv5_rmdir(path.c_str()) != 0) {
+      DBG_LINE(0x4000000, "MtpFunDirAllFormat rmdir Err errno = %d,  %s(%d)", qnv5_get_errno(), __FILE__, __LINE__);
+    }
+  }
+}
+
+}  // namespace
+
+INT32 CDataManager::MtpFunDirAllFormat(const std::u16string& fullPath) {
+  t_DIR* dir = qnv5_opendir(fullPath.c_str());
+  if (dir == nullptr) {
+    DBG_LINE(0x4000000, "[CDataManager] MtpFunDirAllFormat: opendir Err : %d", qnv5_get_errno());
+    return -1;
+  }
+  EmptyFolder(dir, fullPath, 0);
+  qnv5_closedir(dir);
+  return 0;
+}
