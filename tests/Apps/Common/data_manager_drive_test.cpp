@@ -1,6 +1,6 @@
-// Album art from a song's attached picture on a /c/ drive made by mkfs.fat: the ready-to-draw
-// file's size and header, its place inside the album-art folder whatever the album text says,
-// and the pictures that give no file.
+// The data manager on a /c/ drive made by mkfs.fat: album art from a song's attached picture
+// (the file's size and header, its place inside the album-art folder whatever the album text
+// says, the pictures that give no file) and the emptying of a media folder.
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 
 using qnv5test::run;
 
-class AlbumArtTest : public qnv5test::ApiTest {
+class DataManagerDriveTest : public qnv5test::ApiTest {
  protected:
   std::string Picture(const std::string& name, const std::string& geometry) {
     const std::string p = tmp_ / name;
@@ -34,7 +34,7 @@ INT32 Le32(const std::string& s, size_t at) {
   return v;
 }
 
-TEST_F(AlbumArtTest, APictureBecomesOneFileInsideTheAlbumArtFolder) {
+TEST_F(DataManagerDriveTest, APictureBecomesOneFileInsideTheAlbumArtFolder) {
   const std::string square = Picture("square.jpg", "300x300"), wide = Picture("wide.jpg", "400x100");
   MakeCard(16384, "-F 16 -s 2", {"mmd ::M_FSDB"});
   Run([&] {
@@ -96,7 +96,7 @@ namespace {
 
 // The settings page empties the media player's folder: every file and sub-folder goes except
 // the WMPInfo.xml directly in it; a folder that cannot be opened is reported, not asserted.
-TEST_F(AlbumArtTest, EmptyingAMediaFolderKeepsOnlyTheTopWmpInfo) {
+TEST_F(DataManagerDriveTest, EmptyingAMediaFolderKeepsOnlyTheTopWmpInfo) {
   MakeCard(16384, "-F 16 -s 2", {"mmd ::Media", "mmd ::Media/Sub", "mmd ::Media/Sub/Deeper"});
   for (const char* f : {"Media/WMPInfo.xml", "Media/a.mp3", "Media/Sub/WMPInfo.xml", "Media/Sub/b.mp3",
                         "Media/Sub/Deeper/c.mp3"}) {
