@@ -71,6 +71,21 @@ using CBTVisibleFileName = std::vector<TablefileName>;
 
 struct image;
 
+// One play-queue entry; the owner releases the three texts with delete[] before clearing.
+struct CPlayFileInfo {
+  UINT32 mFileId = 0;
+  UNICHAR* mFilePath = nullptr;      // [512]
+  UNICHAR* mPlaylistName = nullptr;  // [256]
+  bool mBTVisibility = false;
+  bool mLocked = false;
+  bool mDoNotPlay = false;
+  UNICHAR* mAlbumName = nullptr;  // [256]
+};
+using CPlaylistVector = std::vector<CPlayFileInfo>;
+
+// Nonzero while a memory card is present (kept by the application manager).
+extern INT gTflashStatus;
+
 class CDataManager {
  public:
   CDataManager();
@@ -122,6 +137,15 @@ class CDataManager {
   // directly in it. 0, or -1 when the folder cannot be opened. Trees deeper than
   // FileManager::kMaxDepth and paths over 255 characters are skipped with a log line.
   INT32 MtpFunDirAllFormat(const std::u16string& fullPath);
+
+  // Play queue: appends the files of the named list (all files, the two history lists or a
+  // playlist), or with callbyMain of the last-played list, whose last file goes to *aFileID.
+  void GetInitialPlaylist(bool aMusicFlag, const UNICHAR* aPlaylist, UINT32* aFileID, CPlaylistVector& aVector,
+                          bool callbyMain);
+  UINT32 GetLastPlayedMusic(UNICHAR* pCategory);
+  UINT32 GetLastPlayedMovie(UNICHAR* pCategory);
+  // The order of the all-files queue for the library's list-by code.
+  static UINT8 QueueOrder(bool music, UINT8 listBy);
 
   // Single-file operations the file server calls after each change of the modem side.
   static void SetUpdateFlag(UINT8 flag);

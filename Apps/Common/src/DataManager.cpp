@@ -35,6 +35,7 @@ VideoSettingDB gDBVideoSetting;
 CFileManager fileManager;
 
 const t_char* const tflashpath = u"/b/";
+INT gTflashStatus = 0;
 
 namespace {
 
@@ -490,4 +491,110 @@ INT32 CDataManager::MtpFunDirAllFormat(const std::u16string& fullPath) {
   EmptyFolder(dir, fullPath, 0);
   qnv5_closedir(dir);
   return 0;
+}
+
+// ---- Play queue ----
+
+namespace {
+
+std::u16string ListText(ENUM_LPMP id) {
+  UNICHAR text[256];
+  UTF8toUCS2(text, 256, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
+  return reinterpret_cast<const char16_t*>(text);
+}
+
+UNICHAR* NewText(size_t room, const std::u16string& text) {
+  auto* out = new UNICHAR[room]();
+  Put(out, static_cast<UINT32>(room), text);
+  return out;
+}
+
+std::u16string Cell(FSDB_ResultSet* rs, FSDB_UINT16 i) {
+  FSDB_CHAR* text = nullptr;
+  FSDB_GetStr(rs, i, &text);
+  UNICHAR wide[512] = {};
+  if (text != nullptr) UTF8toUCS2(wide, 512, reinterpret_cast<const char*>(text));
+  return reinterpret_cast<const char16_t*>(wide);
+}
+
+template <class Table>
+UINT32 LastPlayed(Table& table, UNICHAR* pCategory) {
+  UINT32 file = 0;
+  INT32 code = 0;
+  UNICHAR name[256] = {}, folder[256] = {}, list[256] = {};
+  if (table.GetLastPlayInfo(&file, name, folder, &code, list) != 0) return file;
+  const std::u16string text = code == -2 ? ListText(LPMP_MOST_PLAYED)
+                              : code == -1 ? ListText(LPMP_RECENTLY_PLAYED)
+                              : code == 0  ? ListText(LPMP_ALL)
+                                           : std::u16string(reinterpret_cast<const char16_t*>(list));
+  Put(pCategory, 256, text);
+  return file;
+}
+
+}  // namespace
+
+UINT8 CDataManager::QueueOrder(bool music, UINT8 listBy) {
+  if (listBy == ECMD_PMP_LIST_BY_PLAY_COUNT) return ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB;
+  if (listBy == ECMD_PMP_LIST_BY_FILENAME || listBy == ECMD_PMP_LIST_BY_TITLE) return listBy;
+  if (music && listBy >= ECMD_PMP_LIST_BY_ARTIST && listBy <= ECMD_PMP_LIST_BY_TITLE) return listBy;
+  return ECMD_PMP_LIST_BY_FILENAME;
+}
+
+UINT32 CDataManager::GetLastPlayedMusic(UNICHAR* pCategory) { return LastPlayed(mMusicDBManager, pCategory); }
+UINT32 CDataManager::GetLastPlayedMovie(UNICHAR* pCategory) { return LastPlayed(mVideoDBManager, pCategory); }
+
+void CDataManager::GetInitialPlaylist(bool aMusicFlag, const UNICHAR* aPlaylist, UINT32* aFileID,
+                                      CPlaylistVector& aVector, bool callbyMain) {
+  UNICHAR name[256] = {};
+  if (callbyMain) {
+    *aFileID = aMusicFlag ? GetLastPlayedMusic(name) : GetLastPlayedMovie(name);
+  } else {
+    Put(name, 256, reinterpret_cast<const char16_t*>(aPlaylist));
+  }
+  const std::u16string list = reinterpret_cast<const char16_t*>(name);
+  FSDB_ResultSet* rs = nullptr;
+  UINT16 rc = 0;
+  bool history = true;  // the all-files and history queries carry the full column set
+  const UINT8 noCard = gTflashStatus == 0 ? 1 : 0;
+  auto all = [&](UINT8 code, UINT32 limit, UINT8 tflash) {
+    return aMusicFlag ? mMusicDBManager.GetFileListAll(&rs, code, limit, tflash)
+                      : mVideoDBManager.GetFileListAll(&rs, code, limit, tflash);
+  };
+  if (list == ListText(LPMP_ALL)) {
+    UINT8 listBy = 0;
+    if (aMusicFlag) {
+      gDBMusicSetting.GetListBy(&listBy);
+    } else {
+      gDBVideoSetting.GetListBy(&listBy);
+    }
+    rc = all(QueueOrder(aMusicFlag, listBy), 1000, noCard);
+  } else if (list == ListText(LPMP_RECENTLY_PLAYED)) {
+    rc = all(ECMD_PMP_LAST_PLAYED_DATE, 0, 0);
+  } else if (list == ListText(LPMP_MOST_PLAYED)) {
+    rc = all(ECMD_PMP_LIST_BY_PLAY_COUNT, 0, 0);
+  } else {
+    history = false;
+    rc = aMusicFlag ? mMusicDBManager.GetFileListByPlaylist(&rs, name) : mVideoDBManager.GetFileListByPlaylist(&rs, name);
+  }
+  if (rc != 0) return;
+  // Columns: FileID, FileName, Location, BTVisible, Locked, then Title, PlayCount, DoNotPlay
+  // (and Album for music) for the library lists, or DoNotPlay for a playlist.
+  const FSDB_UINT16 doNotPlay = history ? 7 : 5;
+  while (FSDB_Next(rs) == FSDB_ROW) {
+    CPlayFileInfo e;
+    FSDB_INT32 id = 0, bt = 0, locked = 0, skip = 0;
+    FSDB_GetInt32(rs, 0, &id);
+    FSDB_GetInt32(rs, 3, &bt);
+    FSDB_GetInt32(rs, 4, &locked);
+    FSDB_GetInt32(rs, doNotPlay, &skip);
+    e.mFileId = static_cast<UINT32>(id);
+    e.mFilePath = NewText(512, Cell(rs, 2) + Cell(rs, 1));
+    e.mPlaylistName = NewText(256, list);
+    e.mAlbumName = NewText(256, aMusicFlag && history ? Cell(rs, 8) : u"");
+    e.mBTVisibility = bt != 0;
+    e.mLocked = locked != 0;
+    e.mDoNotPlay = skip != 0;
+    aVector.push_back(e);
+  }
+  FSDB_CloseResultSet(&rs);
 }
