@@ -88,7 +88,7 @@ TEST_F(FileManagerTest, ACopySendsOneConfirmPerPieceAndGivesIdenticalBytes) {
           const std::string* bytes;
           size_t confirms;
         } const kCases[] = {{u"/a/big.bin", u"/a/big2.bin", &big, 3},
-                            {u"/a/small.bin", u"/a/small2.bin", &small, 1}};
+                            {u"/a/small.bin", u"/a/old.bin", &small, 1}};  // over a longer file
         for (const Case& c : kCases) {
           TheModemLink().Clear();
           FileManager fm;
@@ -97,7 +97,8 @@ TEST_F(FileManagerTest, ACopySendsOneConfirmPerPieceAndGivesIdenticalBytes) {
           EXPECT_TRUE(ReadAll(c.to) == *c.bytes);
         }
       },
-      {"mcopy " + HostFile("big.bin", big) + " ::big.bin", "mcopy " + HostFile("small.bin", small) + " ::small.bin"});
+      {"mcopy " + HostFile("big.bin", big) + " ::big.bin", "mcopy " + HostFile("small.bin", small) + " ::small.bin",
+       "mcopy " + HostFile("old.bin", old) + " ::old.bin"});
 }
 
 TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {

@@ -124,12 +124,13 @@ INT32 FileManager::renameFile(const t_char* from, const t_char* to) {
 }
 
 // Pieces of 512 KB through the window's copy buffer, one confirm to the modem side per piece,
-// so that it sees the copy progress and does not time out.
+// so that it sees the copy progress and does not time out. The destination is made anew: a
+// shorter source must not leave the tail of the file it replaces.
 INT32 FileManager::copyFile(const t_char* from, const t_char* to) {
   t_stat st{};
   qnv5_stat(from, &st);
   const t_int32 in = qnv5_open(from, O_RDONLY);
-  const t_int32 out = qnv5_open(to, O_WRONLY | O_CREAT);
+  const t_int32 out = qnv5_open(to, O_WRONLY | O_CREAT | O_TRUNC);
   UINT8* buffer = U32_TO_PTR(UINT8*, FILE_COPY_BUFFER);
   const UINT32 total = st.st_size;
   auto piece = [&](UINT32 count) {
