@@ -128,3 +128,12 @@ enum e_MOVStatusFlag : UINT8 {
 // With MOV_STATUS_NULL writes the current status to `out`; with another flag stores it. The
 // stand-in keeps the status a test or a later engine sets (MOV_STATUS_IDLE at start).
 void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out);
+
+// The movie engine's information of a file, as far as the library reads it.
+typedef enum { VEI_UNKNOWN_FILE = 0, VEI_MP4_FILE = 2, VEI_ASF_FILE = 3, VEI_AVI_FILE = 5 } VEI_FILE_FORMAT;
+typedef struct {
+  VEI_FILE_FORMAT FileFormat;
+  const UNICHAR* MovTitle;  // null: none
+  UINT32 TimeDuration;      // ms
+} MOV_File_INFO_t;
+typedef MOV_File_INFO_t VEI_File_INFO;

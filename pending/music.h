@@ -23,3 +23,45 @@ class CMusicPlayerEngine {
   // may change it.
   static BasicFileDes* GetFileDes();
 };
+
+// The music engine's header of a file, as far as the library reads it: format, playing time
+// and the tag elements. `Info` points at the raw tag text (or the picture's MIME type for
+// `Apic`, whose `Size` is the picture's byte count).
+typedef enum {
+  UNKOWN_FORMAT = 0,
+  MF_MPEG1_LAYER3 = 16,
+  MF_MPEG2_LAYER3 = 17,
+  MF_MPEG25_LAYER3 = 18,
+  MF_AAC_ADTS = 32,
+  MF_AAC_ADIF = 33,
+  MF_M4A = 48,
+  MF_WMA = 64,
+  MF_OGG = 80,
+} MFFORMAT;
+
+// Text encodings of a tag element: ID3v2's 0 Latin-1, 1 UTF-16 with BOM, 2 UTF-16BE, 3 UTF-8.
+typedef struct {
+  UINT32 Size;
+  UINT8 TextEnc;
+  UINT8 Bom;
+  const UINT8* Info;
+} TAG_ELEMENT;
+
+typedef struct {
+  TAG_ELEMENT TAGID, Genre, Title, Artist, Album, Apic;
+} ID3_TAG;
+
+typedef struct _MusicHeaderInfo {
+  MFFORMAT FileFormat;
+  UINT32 TotalPlayTime;  // ms
+  ID3_TAG ID3Info;
+} MHINFO;
+
+// Decodes a tag element's text into `out`, at most `max_chars` characters and a terminator
+// (`out` holds max_chars + 1). Returns the characters written.
+UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& element, UNICHAR* out, UINT32 max_chars);
+
+// The engine's attached-picture buffer: the caller reads a tag's picture here before it asks
+// for the album art (at most 2 MB).
+inline constexpr UINT32 MPE_ATTACHED_PICTURE_MAX = 0x200000;
+extern UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];

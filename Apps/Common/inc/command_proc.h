@@ -10,6 +10,7 @@
 
 #pragma once
 
+#include "Apps/Common/inc/file_type.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -81,7 +82,6 @@ inline constexpr UNSIGNED kCommandQueueWords = 1024;
 inline constexpr UNSIGNED kCommandMessageWords = 75;
 inline constexpr UNSIGNED kCommandPayloadBytes = (kCommandMessageWords - 2) * 4;
 
-enum FILE_TYPE : UINT8 { GENERAL = 0 };
 enum FilePlayMode : UINT8 {
   AP_FILE_DEFAULT_AP_PLAY = 0,
   CP_FILE_IPC_TO_AP_PLAY = 1,
