@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "DBGUTL/debug.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "pending/imageservice.h"
@@ -123,37 +124,11 @@ INT32 FileManager::renameFile(const t_char* from, const t_char* to) {
   return r;
 }
 
-// Pieces of 512 KB through the window's copy buffer, one confirm to the modem side per piece,
-// so that it sees the copy progress and does not time out. The destination is made anew: a
-// shorter source must not leave the tail of the file it replaces.
+// One copy for the file server and the applications: the file server's, which confirms each
+// piece to the modem side and removes a partial copy.
 INT32 FileManager::copyFile(const t_char* from, const t_char* to) {
-  t_stat st{};
-  qnv5_stat(from, &st);
-  const t_int32 in = qnv5_open(from, O_RDONLY);
-  const t_int32 out = qnv5_open(to, O_WRONLY | O_CREAT | O_TRUNC);
-  UINT8* buffer = U32_TO_PTR(UINT8*, FILE_COPY_BUFFER);
-  const UINT32 total = st.st_size;
-  auto piece = [&](UINT32 count) {
-    qnv5_read(in, buffer, count);
-    qnv5_write(out, buffer, count);
-    IPCFilePass::sendConfirmMsg();
-  };
-  if (total > FILE_COPY_PIECE) {
-    for (UINT32 i = 0; i < total / FILE_COPY_PIECE; ++i) {
-      piece(FILE_COPY_PIECE);
-      DBG_LINE(0x1, "++++ Read  and Write 512Kbyes ");
-    }
-    if (const UINT32 rest = total % FILE_COPY_PIECE) {
-      piece(rest);
-      DBG_LINE(0x1, "++++ Read and Write  %dKbyes ", static_cast<int>(rest / 1024));
-    }
-  } else {
-    piece(total);
-    DBG_LINE(0x1, "++++ Read  and Write %dKbyes ", static_cast<int>(total / 1024));
-  }
-  qnv5_close(in);
-  const INT32 r = qnv5_close(out);
-  if (r < 0) DBG_LINE(kErrorBit, "copy file AP-AP error-final: %d \r\n", qnv5_get_errno());
+  const INT32 r = IPCFileControl::copyFile(from, to);
+  if (r < 0) DBG_LINE(kErrorBit, "copy file AP-AP error-final: %d \r\n", static_cast<int>(r));
   return r;
 }
 

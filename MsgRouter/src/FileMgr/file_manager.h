@@ -12,8 +12,6 @@
 #include "base/types.h"
 
 // The copy buffer in the file-transfer window: 512 KB.
-inline constexpr UINT32 FILE_COPY_BUFFER = 0x1280000;
-inline constexpr UINT32 FILE_COPY_PIECE = 0x80000;
 
 // Kinds of fileDetails.
 enum FileDetailKind : UINT8 { DETAIL_IMAGE = 0, DETAIL_VIDEO = 1, DETAIL_MUSIC = 2 };

@@ -136,19 +136,27 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
 // closed. The copy is made anew, so a shorter source leaves no tail of the file it replaces.
 // A read, write or close that fails ends the copy: its partial file is removed and the last
 // confirmation carries the file system's result. True when the copy is complete.
-bool CopyFile(const std::u16string& from, const std::u16string& to) {
+void SendListOfNothing(bool bt) {
+  const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
+                      bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
+  SendMessage(m, sizeof m);
+}
+}  // namespace
+
+INT32 IPCFileControl::copyFile(const std::u16string& from, const std::u16string& to) {
   t_stat st{};
   const t_int32 in = qnv5_stat(from.c_str(), &st) == 0 ? qnv5_open(from.c_str(), O_RDONLY) : -1;
   if (in < 0) {
-    IPCFilePass::sendConfirmMsg(Errno(-1));
-    return false;
+    const INT32 result = Errno(-1);
+    IPCFilePass::sendConfirmMsg(result);
+    return result;
   }
   const t_int32 out = qnv5_open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
   if (out < 0) {
     const INT32 result = Errno(out);
     qnv5_close(in);
     IPCFilePass::sendConfirmMsg(result);
-    return false;
+    return result;
   }
   WindowUse window;
   UINT8* buffer = U32_TO_PTR(UINT8*, IPC_BT_LIST_AREA);
@@ -177,18 +185,11 @@ bool CopyFile(const std::u16string& from, const std::u16string& to) {
     sprintln("copy file AP-AP error-final: %d \r\n", static_cast<int>(result));
     qnv5_unlink(to.c_str());
     IPCFilePass::sendConfirmMsg(result);
-    return false;
+    return result;
   }
   IPCFilePass::sendConfirmMsg();
-  return true;
+  return 0;
 }
-
-void SendListOfNothing(bool bt) {
-  const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
-                      bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
-  SendMessage(m, sizeof m);
-}
-}  // namespace
 
 bool IPCFileControl::takePath(const UINT8* payload, UINT32 size, UINT32 offset, std::u16string* path,
                               UINT32* after) {
@@ -363,7 +364,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       std::u16string from, to;
       const bool ok = TakeTwoPaths(payload, size, &from, &to) && !SameFile(from, to);
       if (Refused(ok, to)) break;
-      if (CopyFile(from, to)) library.InsertFile(to.c_str());
+      if (IPCFileControl::copyFile(from, to) == 0) library.InsertFile(to.c_str());
       break;
     }
     case IPC_SUB_CMD_CHANGE_BT:

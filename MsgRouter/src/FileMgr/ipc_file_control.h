@@ -26,6 +26,10 @@ class IPCFileControl {
 
   static NU_SEMAPHORE* fileControl;  // "FileLoc"
 
+  // A copy on the phone through the window's copy buffer, confirmed to the modem side piece by
+  // piece: 0, or the file system's error (the partial copy removed).
+  static INT32 copyFile(const std::u16string& from, const std::u16string& to);
+
   // The path at `offset` of a payload: false unless its terminator lies inside the payload and
   // it names something on /a/ or /b/. *after is the offset right after the terminator.
   static bool takePath(const UINT8* payload, UINT32 size, UINT32 offset, std::u16string* path,
