@@ -136,10 +136,5 @@ void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().pu
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
 
-void pending::StartAppMsgTask() {
-  PendingLog("CAppMsgTask::Initialize");
-  CreateAppComQueue();
-  SetAppMessageTaskReady(true);
-}
 
 PENDING_TASK_ENTRY(Tat_Task)

@@ -33,10 +33,9 @@ inline constexpr UINT32 SUB_CMD_TFLASH_UNRECOGNIZED = 8;
 inline constexpr UINT32 SUB_CMD_TFLASH_NEED_FORMAT = 9;
 
 namespace pending {
-// The application manager's start at the window system's start: its command queue, and from
-// then on the panel requests go through.
-void StartAppMsgTask();
+// The manager's queue for tests that read what is sent to it without the manager's task.
 void CreateAppComQueue();
+// From the manager's queue on, the panel requests go through.
 void SetAppMessageTaskReady(bool ready);
 
 // A stand-in application window: a window object that keeps what it is sent and says so on

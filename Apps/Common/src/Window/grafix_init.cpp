@@ -8,6 +8,7 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/task.h"
 #include "base/DBGUTL/debug.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
 
 namespace {
@@ -51,5 +52,5 @@ void CGrafixInitT::Initialize2nd() {
   theTaskFactory = new CTaskFactory();
   theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
   theTContSub = CAsyncTimerContainer::CreateContainer("AppTConSub");
-  pending::StartAppMsgTask();
+  CAppMsgTask::Initialize();
 }
