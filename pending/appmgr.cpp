@@ -3,6 +3,8 @@
 
 #include "pending/appmgr.h"
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
+
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
@@ -108,6 +110,7 @@ int& pending::applications_ended() {
 void pending::EndAllApplications() {
   PendingLog("EndAllApplications");
   ++applications_ended();
+  if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
 bool& pending::music_playing() {

@@ -9,6 +9,8 @@
 #include "pending/standin_apps.h"
 #include "pending/usb.h"
 #include "tests/Apps/Common/Window/window_board.h"
+#include "tests/support/modem_link.h"
+#include "pending/appmgr.h"
 
 namespace {
 
@@ -132,6 +134,38 @@ TEST_F(AppMsgTaskTest, SwitchFromTheAlbumElsewhereEndsTheCameraBehindIt) {
     EXPECT_FALSE(AppRunning(EAppCamera));
     EXPECT_TRUE(AppRunning(EAppMusicPlayer));
     EXPECT_EQ(CurrentAppId(), EAppMusicPlayer);
+  });
+}
+
+// One alarm return for an end of every application, however many closed.
+TEST_F(AppMsgTaskTest, WithAnAlarmPendingEndAllSendsTheAlarmReturnOnce) {
+  Run([&] {
+    testsupport::TheModemLink().Start();
+    gAlarmstatus = 1;
+    for (AppId app : {EAppMusicPlayer, EAppCamera, EAppSetting}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
+    int returns = 0;
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
+      if (m.main == IPC_SEND_CMD_UI_EVENT && m.sub == IPC_SEND_SUB_CMD_ALARM_RETURN) ++returns;
+    }
+    EXPECT_EQ(returns, 1);
+    // Nothing ended, nothing sent.
+    testsupport::TheModemLink().Clear();
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
+    EXPECT_TRUE(testsupport::TheModemLink().Sent().empty());
+    gAlarmstatus = 0;
+  });
+}
+
+// A launch that never comes up is reported after the bound, with the UI lock held again.
+TEST_F(AppMsgTaskTest, ALaunchThatNeverComesUpEndsTheWaitAfterItsBound) {
+  Run([&] {
+    const UNSIGNED before = NU_Retrieve_Clock();
+    EXPECT_FALSE(WaitAppLaunch(EAppAlbum));
+    EXPECT_GE(NU_Retrieve_Clock() - before, kAppLaunchWaitTicks);
+    EXPECT_EQ(UILockHolder(), NU_Current_Task_Pointer());
+    Start(EAppAlbum);
+    EXPECT_TRUE(WaitAppLaunch(EAppAlbum));
   });
 }
 
