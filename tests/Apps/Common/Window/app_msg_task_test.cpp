@@ -1,6 +1,7 @@
 // The application manager: its dispatch, and the start, end, switch and end of every
 // application on the stand-in applications, seen through their running bits.
 
+#include <string>
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -166,6 +167,40 @@ TEST_F(AppMsgTaskTest, ALaunchThatNeverComesUpEndsTheWaitAfterItsBound) {
     EXPECT_EQ(UILockHolder(), NU_Current_Task_Pointer());
     Start(EAppAlbum);
     EXPECT_TRUE(WaitAppLaunch(EAppAlbum));
+  });
+}
+
+// The window system's start: the toolkit first, then its services in their fixed order.
+TEST_F(AppMsgTaskTest, TheWindowSystemStartsItsServicesInOrder) {
+  Run([&] {
+    const UNSIGNED before = NU_Established_Tasks();
+    CGrafixInitT::Initialize();
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &bits,
+                                 NU_NO_SUSPEND),
+              NU_SUCCESS);
+    NU_TASK* tasks[64];
+    const UNSIGNED n = NU_Task_Pointers(tasks, 64);
+    std::vector<std::string> made;
+    for (UNSIGNED i = 0; i < n; ++i) {
+      CHAR name[9] = {};
+      DATA_ELEMENT status;
+      UNSIGNED count, slice, stack_size, minimum;
+      OPTION priority, preempt;
+      VOID* stack;
+      NU_Task_Information(tasks[i], name, &status, &count, &priority, &preempt, &slice, &stack,
+                          &stack_size, &minimum);
+      made.emplace_back(name);
+    }
+    ASSERT_EQ(NU_Established_Tasks(), before + 4);
+    // The kernel lists the oldest first; names are cut to eight characters.
+    std::vector<std::string> created(made.end() - 4, made.end());
+    EXPECT_EQ(created, (std::vector<std::string>{"TaskFact", "AppTCont", "AppTConS", "AppMsgTa"}));
+    NU_SEMAPHORE* semaphores[64];
+    const UNSIGNED s = NU_Semaphore_Pointers(semaphores, 64);
+    bool grafix = false;
+    for (UNSIGNED i = 0; i < s; ++i) grafix = grafix || semaphores[i] == &theGrafixSemaphore;
+    EXPECT_TRUE(grafix);
   });
 }
 
