@@ -20,9 +20,7 @@ extern UINT8 gKeyLockStatus;
 // keeps the events it is sent and logs each one.
 void Application_Initialize_MainMenu(void* unused);
 
-// The application manager's command queue: two-word commands {command, sub}. The stand-in
-// makes it with the window system's start (the application manager's task is one of its
-// services) and nothing reads it.
+// The application manager's command queue "AppQueue": the manager's task makes and reads it.
 extern NU_QUEUE AppComQueue;
 
 // The memory card's state, from the card-watch task.
