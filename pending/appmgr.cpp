@@ -3,6 +3,8 @@
 
 #include "pending/appmgr.h"
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
+
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
@@ -108,6 +110,7 @@ int& pending::applications_ended() {
 void pending::EndAllApplications() {
   PendingLog("EndAllApplications");
   ++applications_ended();
+  if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
 bool& pending::music_playing() {
@@ -136,10 +139,5 @@ void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().pu
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
 
-void pending::StartAppMsgTask() {
-  PendingLog("CAppMsgTask::Initialize");
-  CreateAppComQueue();
-  SetAppMessageTaskReady(true);
-}
 
 PENDING_TASK_ENTRY(Tat_Task)

@@ -20,9 +20,7 @@ extern UINT8 gKeyLockStatus;
 // keeps the events it is sent and logs each one.
 void Application_Initialize_MainMenu(void* unused);
 
-// The application manager's command queue: two-word commands {command, sub}. The stand-in
-// makes it with the window system's start (the application manager's task is one of its
-// services) and nothing reads it.
+// The application manager's command queue "AppQueue": the manager's task makes and reads it.
 extern NU_QUEUE AppComQueue;
 
 // The memory card's state, from the card-watch task.
@@ -33,10 +31,9 @@ inline constexpr UINT32 SUB_CMD_TFLASH_UNRECOGNIZED = 8;
 inline constexpr UINT32 SUB_CMD_TFLASH_NEED_FORMAT = 9;
 
 namespace pending {
-// The application manager's start at the window system's start: its command queue, and from
-// then on the panel requests go through.
-void StartAppMsgTask();
+// The manager's queue for tests that read what is sent to it without the manager's task.
 void CreateAppComQueue();
+// From the manager's queue on, the panel requests go through.
 void SetAppMessageTaskReady(bool ready);
 
 // A stand-in application window: a window object that keeps what it is sent and says so on

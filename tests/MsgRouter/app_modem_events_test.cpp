@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/system_board.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
@@ -248,6 +249,22 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
     Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT);
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 16, {}}}));
     EXPECT_EQ(pending::applications_ended(), 2);
+
+    // A request from this processor: every application ends, then the requester's bit is set
+    // and the forced-exit bit cleared.
+    NU_EVENT_GROUP& camera = GetSysInfoPtr(T_CAMERA)->evGrp;
+    std::memset(&camera, 0, sizeof camera);
+    ASSERT_EQ(NU_Create_Event_Group(&camera, const_cast<CHAR*>("T_CAMERA")), NU_SUCCESS);
+    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+    Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
+    EXPECT_EQ(pending::applications_ended(), 3);
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_AND_CONSUME, &bits,
+                                 NU_NO_SUSPEND),
+              NU_SUCCESS);
+    EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
+                                 NU_NO_SUSPEND),
+              NU_SUCCESS);
 
     HandlePrivacy();
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));

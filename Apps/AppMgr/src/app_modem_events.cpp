@@ -17,6 +17,7 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
 #include "pending/dialog.h"
 #include "Apps/Common/inc/grafix_wnd.h"
@@ -77,6 +78,8 @@ void Send(UINT32 main, UINT8 sub, std::initializer_list<UINT8> payload) {
   for (UINT8 b : payload) record[n++] = b;
   SendMessage(record, n);
 }
+
+constexpr UNSIGNED kAppsEndedBit = 0x4;
 
 void SetTouchKeyEvents(UNSIGNED bits) {
   NU_Set_Events(&GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
@@ -362,7 +365,11 @@ void HandleCPCmdSysControl(UINT8 sub, const UINT8*, UINT32) {
     NU_Sleep(kSettleTicks);
     Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_AP_EXIT_ACK, {});
   } else if (sub == IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE) {
+    // The requester (file service, thumbnails, data manager) waits for bit 0x4 of the camera
+    // task's group once every application is closed.
     pending::EndAllApplications();
+    NU_Set_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR);
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
   }
 }
 

@@ -22,6 +22,8 @@
 // 1 << ((AppId + 1) * 4). Bits are set and cleared with OR and AND and tested without
 // consuming, except the input bit, which the GUI event dispatcher consumes.
 extern NU_EVENT_GROUP evGrafixDefaultEvent;
+// "GrafixSemaphore", made by the window system's start.
+extern NU_SEMAPHORE theGrafixSemaphore;
 inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;    // the toolkit is up; never cleared
 inline constexpr UNSIGNED EV_LAUNCH_COMPLETE = 0x2;   // an application's window is up
 inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored

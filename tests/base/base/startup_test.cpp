@@ -170,7 +170,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Sleep 200",
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
-      "[PENDING] CAppMsgTask::Initialize",
+      "[AppMsgTask] Initialize",
       "[PENDING] Application_Initialize_MainMenu",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",

@@ -8,6 +8,8 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/task.h"
 #include "base/DBGUTL/debug.h"
+#include "base/panic.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
 
 namespace {
@@ -41,6 +43,18 @@ void CGrafixInitT::InitializeGrafix() {
   NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR);
 }
 
+NU_SEMAPHORE theGrafixSemaphore;
+
+namespace {
+// Made at start for completeness; nothing obtains it.
+void CreateGrafixSemaphore() {
+  std::memset(&theGrafixSemaphore, 0, sizeof theGrafixSemaphore);
+  const STATUS status =
+      NU_Create_Semaphore(&theGrafixSemaphore, const_cast<CHAR*>("GrafixSemaphore"), 1, NU_FIFO);
+  ASSERT(status == NU_SUCCESS);
+}
+}  // namespace
+
 void CGrafixInitT::Initialize() {
   CGrafixInitT init;
   init.Initialize2nd();
@@ -49,7 +63,9 @@ void CGrafixInitT::Initialize() {
 void CGrafixInitT::Initialize2nd() {
   InitializeGrafix();
   theTaskFactory = new CTaskFactory();
+  CreateGrafixSemaphore();
+  // The application interface keeps its tables in static members: nothing to create.
   theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
   theTContSub = CAsyncTimerContainer::CreateContainer("AppTConSub");
-  pending::StartAppMsgTask();
+  CAppMsgTask::Initialize();
 }

@@ -1,0 +1,96 @@
+// The application manager: one task reading "AppQueue" that turns the modem side's reports and
+// the applications' commands into application starts, ends and switches. Every message is
+// handled under the UI lock; the waits for an application release it.
+
+#pragma once
+
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/command_proc.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/task.h"
+#include "base/types.h"
+#include "platform/nucleus/nucleus.h"
+
+// Commands addressed to the manager (two words {main, sub}, then the payload); the USB and
+// card notices are with their senders.
+inline constexpr UNSIGNED CMD_APP_EVENT = 0x1001F001;
+inline constexpr UNSIGNED CMD_DIALOG_EVENT = 0x1001F002;
+inline constexpr UNSIGNED CMD_DIALOG_RESPONSE_EVENT = 0x1001F003;
+inline constexpr UINT8 SUB_CMD_APP_START = 1;
+inline constexpr UINT8 SUB_CMD_APP_END = 2;
+inline constexpr UINT8 SUB_CMD_APP_JUMP = 5;
+inline constexpr UINT8 SUB_CMD_POPUP_CLOSE = 7;
+
+// What the manager sends the applications.
+inline constexpr UNSIGNED ECMD_MAIN_SYS_CMD = 0x0220F011;
+inline constexpr UNSIGNED ECMD_SYS_BACK = 155;
+inline constexpr UNSIGNED ECMD_SYS_JUMP = 157;
+inline constexpr UNSIGNED ECMD_MAIN_CAMERA_OPTION = 0x0108F004;
+inline constexpr UNSIGNED ECMD_CAMERA_VIEWFINDER_MODE = 56;
+
+enum AppCmd : int {
+  EAppNoCmd = 0,
+  EAppStart = 1,
+  EAppEnd = 2,
+  EAppStartWithDefault = 3,
+  EAppEmbeded = 4,
+  EAppBGM = 5,
+};
+
+// "EV_GRAFIX" bits of the application lifecycle.
+inline constexpr UNSIGNED EV_EMERGENCY_AP_EXIT = 0x2000;
+inline constexpr UNSIGNED EV_ALBUM_IMGDECODING_LAUNCH = 0x8000;
+inline constexpr UNSIGNED EV_APPLICATION_EXIT = 0x20000;
+// Applications 0 to 6 each have one running bit.
+inline constexpr UNSIGNED AppRunningBit(int app) { return 1u << ((app + 1) * 4); }
+bool AppRunning(int app);
+
+// How long the manager waits for a started application to come up before it reports the
+// launch as failed.
+inline constexpr UNSIGNED kAppLaunchWaitTicks = 10000;
+
+// End-reason bytes the applications read when they close.
+extern UINT8 gEbookEndStatus;
+extern UINT8 gSettingEndStatus;
+extern UINT8 gEndStatus;
+extern UINT8 gAlbumEmergencyExit;
+
+class CAppMsgTask;
+
+// One row of the dispatch: the main command and its handler.
+struct AppMsgRoute {
+  UNSIGNED main;
+  void (*handler)(CAppMsgTask& task, UNSIGNED sub, const UINT8* data, UINT size);
+};
+// The route for a main command, null for a command the manager drops.
+const AppMsgRoute* FindAppMsgRoute(UNSIGNED main);
+
+class CAppMsgTask : public MCommandProcA, public CTask {
+ public:
+  // Builds the manager and starts its task (once, at the window system's start).
+  static CAppMsgTask* Initialize();
+  STATUS Initialize2nd();
+
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void TaskEntry(UNSIGNED argc, VOID* argv) override;
+
+  void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
+  // Ends every running application in the fixed order; the last one ended, EAppNone if none.
+  AppId HandleCPCmdAppEnd();
+
+  MSEAgent mSEAgent;
+  // A copy of the message being handled.
+  UNSIGNED mMCmd = 0;
+  UNSIGNED mSCmd = 0;
+  const void* mData = nullptr;
+  UINT mSize = 0;
+};
+
+extern CAppMsgTask* theAppMsgTask;
+
+// Waits, with the UI lock released, until the application's running bit clears.
+void WaitAppExit(AppId app);
+// Waits, with the UI lock released, at most kAppLaunchWaitTicks for the running bit; false
+// (reported) when the application never came up.
+bool WaitAppLaunch(AppId app);

@@ -1,0 +1,307 @@
+// The application manager's task, its dispatch, and the start, end, switch and end of every
+// application.
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/DBGUTL/debug.h"
+#include "base/panic.h"
+#include "pending/appmgr.h"
+#include "pending/standin_apps.h"
+
+CAppMsgTask* theAppMsgTask = nullptr;
+UINT8 gEbookEndStatus = 0;
+UINT8 gSettingEndStatus = 0;
+UINT8 gEndStatus = 0;
+UINT8 gAlbumEmergencyExit = 0;
+
+namespace {
+constexpr UNSIGNED kExitPollTicks = 10;
+constexpr UNSIGNED kSwitchSettleTicks = 100;
+
+bool EventSet(UNSIGNED bits) {
+  UNSIGNED got = 0;
+  return NU_Retrieve_Events(&evGrafixDefaultEvent, bits, NU_OR, &got, NU_NO_SUSPEND) ==
+         NU_SUCCESS;
+}
+
+// The modem-side categories go to their handlers with the record rebuilt as the router made it.
+void ToModemHandlers(CAppMsgTask&, UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
+  PublishMessage m(main, static_cast<UINT8>(sub), size, data);
+  AppMgr_HandleModemMessage(m);
+  m.deleteData();
+}
+
+template <UNSIGNED Main>
+void Modem(CAppMsgTask& t, UNSIGNED sub, const UINT8* data, UINT size) {
+  ToModemHandlers(t, Main, sub, data, size);
+}
+
+void AppEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8* data, UINT) {
+  t.HandleAppMsg(sub, data, EAppStartWithDefault);
+}
+
+void DialogEvent(CAppMsgTask&, UNSIGNED sub, const UINT8*, UINT) {
+  // The manager's popup is not built yet: the removal it asks for has nothing to remove.
+  if (sub != SUB_CMD_POPUP_CLOSE) return;
+  DBG_LINE(KGRAFIX, "[AppMsgTask] popup close");
+}
+
+void DialogResponse(CAppMsgTask&, UNSIGNED sub, const UINT8* data, UINT size) {
+  HandleDialogResponse(static_cast<UINT8>(sub), data, size);
+}
+
+void TimerEvent(CAppMsgTask&, UNSIGNED sub, const UINT8* data, UINT size) {
+  if (data == nullptr || size < 4) return;
+  UINT32 id = 0;
+  for (int i = 3; i >= 0; --i) id = (id << 8) | data[i];
+  CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(static_cast<INT32>(id));
+  if (timer != nullptr) timer->TimerEventHandler(sub);
+}
+
+const AppMsgRoute kRoutes[] = {
+    {IPC_CMD_INFO, Modem<IPC_CMD_INFO>},
+    {IPC_CMD_UI_EVENT, Modem<IPC_CMD_UI_EVENT>},
+    {IPC_CMD_SYS_CONTROL, Modem<IPC_CMD_SYS_CONTROL>},
+    {IPC_CMD_SETTING, Modem<IPC_CMD_SETTING>},
+    {IPC_CMD_FILE, Modem<IPC_CMD_FILE>},
+    {IPC_CMD_MP3, Modem<IPC_CMD_MP3>},
+    {IPC_CMD_CP_STREAM, Modem<IPC_CMD_CP_STREAM>},
+    {IPC_CMD_AP_CONTROL, Modem<IPC_CMD_AP_CONTROL>},
+    {APP_DEFINED_EVENT, Modem<APP_DEFINED_EVENT>},
+    {CMD_APP_EVENT, AppEvent},
+    {CMD_DIALOG_EVENT, DialogEvent},
+    {CMD_DIALOG_RESPONSE_EVENT, DialogResponse},
+    {ECMD_MAIN_TIMER_EVENT, TimerEvent},
+};
+
+// What the manager hears of the modem side beyond what every agent gets.
+const struct {
+  UNSIGNED main;
+  UINT8 sub;
+} kSubscriptions[] = {
+    {IPC_CMD_INFO | IPC_CMD_UI_EVENT | IPC_CMD_SYS_CONTROL | IPC_CMD_SETTING | IPC_CMD_MP3, 0},
+    {IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE},
+    {IPC_CMD_FILE, IPC_SUB_CMD_DIRECT_FILE_PLAY},
+    {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE},
+    {2048, 4},
+    {IPC_CMD_CAMERA, IPC_SUB_CMD_CAMERA_UI_START},
+    {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY},
+    {IPC_CMD_CP_STREAM, IPC_SUB_CMD_PRE_START_CP_LCD},
+    {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_COUNT_INIT},
+};
+
+// The start entry of each application, called with a start command or with 0 to close it.
+void StartEntry(AppId app, int cmd) { pending::StandInAppEntry(app, cmd); }
+
+// Players and the album close on a command to their queue; without a queue (the stand-ins)
+// their entry closes them.
+void CloseThroughQueue(AppId app, UNSIGNED sub, const void* data, UINT size) {
+  CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
+  if (queue != nullptr && theAppMsgTask != nullptr) {
+    theAppMsgTask->SetCommand(queue, ECMD_MAIN_SYS_CMD, sub, data, size, CMODE_SUSPEND);
+  } else {
+    StartEntry(app, 0);
+  }
+}
+
+void StartApp(AppId app, AppCmd cmd) {
+  switch (app) {
+    case EAppVideoPlayer:
+    case EAppMusicPlayer:
+    case EAppAlbum: StartEntry(app, cmd); break;
+    case EAppEbookViewer:
+    case EAppCamera:
+    case EAppSetting:
+    case EAppTutorial: StartEntry(app, 1); break;
+    default: ASSERT(false); break;
+  }
+}
+
+void EndApp(AppId app, AppCmd cmd) {
+  switch (app) {
+    case EAppVideoPlayer:
+    case EAppAlbum: CloseThroughQueue(app, ECMD_SYS_JUMP, nullptr, 0); break;
+    case EAppMusicPlayer: {
+      const INT32 word = cmd;
+      CloseThroughQueue(app, ECMD_SYS_JUMP, &word, sizeof word);
+      break;
+    }
+    case EAppEbookViewer: gEbookEndStatus = 2; StartEntry(app, 0); break;
+    case EAppCamera: StartEntry(app, 0); break;
+    case EAppSetting: gSettingEndStatus = 2; StartEntry(app, 0); break;
+    case EAppTutorial: StartEntry(app, 0); break;
+    default: ASSERT(false); break;
+  }
+}
+}  // namespace
+
+bool AppRunning(int app) { return app >= 0 && app <= EAppTutorial && EventSet(AppRunningBit(app)); }
+
+const AppMsgRoute* FindAppMsgRoute(UNSIGNED main) {
+  for (const AppMsgRoute& r : kRoutes) {
+    if (r.main == main) return &r;
+  }
+  return nullptr;
+}
+
+void WaitAppExit(AppId app) {
+  if (!AppRunning(app)) return;
+  MGrafixProc::ReleaseUILock();
+  while (AppRunning(app)) NU_Sleep(kExitPollTicks);
+  MGrafixProc::ObtainUILock();
+}
+
+// The launch waits with the lock released and a bound: an application whose task could not be
+// made never sets its bit, and waiting for it with the lock held would freeze every window.
+bool WaitAppLaunch(AppId app) {
+  if (AppRunning(app)) return true;
+  MGrafixProc::ReleaseUILock();
+  UNSIGNED waited = 0;
+  while (!AppRunning(app) && waited < kAppLaunchWaitTicks) {
+    NU_Sleep(kExitPollTicks);
+    waited += kExitPollTicks;
+  }
+  MGrafixProc::ObtainUILock();
+  const bool up = AppRunning(app);
+  if (!up && DBG_ON(KERROR)) sprintln("[AppMsgTask] application %d did not start", app);
+  return up;
+}
+
+CAppMsgTask* CAppMsgTask::Initialize() {
+  sprintln("[AppMsgTask] Initialize");
+  theAppMsgTask = new CAppMsgTask();
+  theAppMsgTask->Initialize2nd();
+  return theAppMsgTask;
+}
+
+STATUS CAppMsgTask::Initialize2nd() {
+  return CreateTask("AppMsgTaskQueue Start", 0, nullptr, 16384, 100, 10, NU_PREEMPT, NU_START);
+}
+
+void CAppMsgTask::TaskEntry(UNSIGNED, VOID*) {
+  UNSIGNED got = 0;
+  const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &got,
+                                           NU_SUSPEND);
+  if (status != NU_SUCCESS) ERC_System_Error(status);
+  CreateCommandProc(&AppComQueue, "AppQueue");
+  // Id -1: the manager's queue is no application's.
+  mSEAgent.ActivateSea(-1, this);
+  for (const auto& s : kSubscriptions) mSEAgent.Subscribe(s.main, s.sub);
+  pending::SetAppMessageTaskReady(true);
+  while (ReceiveCommandProc()) {
+  }
+}
+
+void CAppMsgTask::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  MGrafixProc::ObtainUILock();
+  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CAppMsgTask::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  mMCmd = aMainCmd;
+  mSCmd = aSubCmd;
+  mData = aData;
+  mSize = aSize;
+  const AppMsgRoute* route = FindAppMsgRoute(aMainCmd);
+  if (route == nullptr) return;
+  route->handler(*this, aSubCmd, static_cast<const UINT8*>(aData), aData != nullptr ? aSize : 0);
+}
+
+void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {
+  if (aData == nullptr) return;
+  const AppId a = static_cast<AppId>(static_cast<INT8>(aData[0]));
+  switch (aSub) {
+    case SUB_CMD_APP_START: StartApp(a, aCmd); break;
+    case SUB_CMD_APP_END: EndApp(a, aCmd); break;
+    case SUB_CMD_APP_JUMP: {
+      const AppId b = static_cast<AppId>(static_cast<INT8>(aData[1]));
+      EndApp(a, EAppNoCmd);
+      WaitAppExit(a);
+      NU_Sleep(kSwitchSettleTicks);
+      if (a == EAppAlbum && b != EAppCamera && AppRunning(EAppCamera)) {
+        StartEntry(EAppCamera, 0);
+        WaitAppExit(EAppCamera);
+      }
+      if (a == EAppAlbum && b == EAppCamera && AppRunning(EAppCamera)) {
+        // The album was opened from the camera: the camera goes back to its viewfinder.
+        CQueue* camera = CAppInterface::GetAppMsgQueue(EAppCamera);
+        if (camera != nullptr) {
+          SetCommand(camera, ECMD_MAIN_CAMERA_OPTION, ECMD_CAMERA_VIEWFINDER_MODE, nullptr, 0,
+                     CMODE_SUSPEND);
+        }
+        CAppInterface::SetCurrentApp(EAppCamera);
+        break;
+      }
+      StartApp(b, EAppStartWithDefault);
+      if (WaitAppLaunch(b)) CAppInterface::SetCurrentApp(static_cast<UINT8>(b));
+      break;
+    }
+    default: ASSERT(false); break;
+  }
+}
+
+AppId CAppMsgTask::HandleCPCmdAppEnd() {
+  AppId last = EAppNone;
+  auto finish = [&](AppId app) { last = app; };
+  if (AppRunning(EAppAlbum)) {
+    gAlbumEmergencyExit = 1;
+    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+    while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
+    CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
+    WaitAppExit(EAppAlbum);
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    finish(EAppAlbum);
+    gAlbumEmergencyExit = 0;
+  }
+  for (AppId player : {EAppMusicPlayer, EAppVideoPlayer}) {
+    if (AppRunning(player) &&
+        CAppInterface::GetAppStatus(static_cast<UINT8>(player)) != EAppClosing) {
+      CloseThroughQueue(player, ECMD_SYS_BACK, nullptr, 0);
+      WaitAppExit(player);
+      finish(player);
+    }
+  }
+  if (AppRunning(EAppCamera)) {
+    gEndStatus = 1;
+    StartEntry(EAppCamera, 0);
+    WaitAppExit(EAppCamera);
+    finish(EAppCamera);
+  }
+  if (AppRunning(EAppEbookViewer)) {
+    gEbookEndStatus = 1;
+    // With the exit bit set the documents application is already closing.
+    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    WaitAppExit(EAppEbookViewer);
+    finish(EAppEbookViewer);
+  }
+  if (AppRunning(EAppSetting)) {
+    gSettingEndStatus = 1;
+    StartEntry(EAppSetting, 0);
+    WaitAppExit(EAppSetting);
+    finish(EAppSetting);
+  }
+  if (AppRunning(EAppTutorial)) {
+    StartEntry(EAppTutorial, 0);
+    WaitAppExit(EAppTutorial);
+    finish(EAppTutorial);
+  }
+  // One alarm return for the whole end, however many applications closed.
+  if (last != EAppNone && gAlarmstatus != 0) {
+    if (theAppMsgTask != nullptr) {
+      theAppMsgTask->SetCommand(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM_END, nullptr, 0,
+                                CMODE_SUSPEND);
+    }
+    const UINT8 record[6] = {static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT),
+                             static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT >> 8), 0, 0,
+                             IPC_SEND_SUB_CMD_ALARM_RETURN, 0};
+    SendMessage(record, sizeof record);
+  }
+  return last;
+}

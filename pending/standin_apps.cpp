@@ -1,0 +1,59 @@
+// STAND-IN applications; see standin_apps.h.
+
+#include "pending/standin_apps.h"
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "base/DBGUTL/debug.h"
+#include "pending/appmgr.h"
+
+namespace {
+const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings",
+                              "Tutorial"};
+constexpr int kApps = 7;
+
+pending::StandInWindow* windows[kApps] = {};
+int starts[kApps] = {};
+int ends[kApps] = {};
+
+bool ToolkitUp() {
+  UNSIGNED got = 0;
+  return NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &got,
+                            NU_NO_SUSPEND) == NU_SUCCESS;
+}
+}  // namespace
+
+const char* pending::StandInAppName(AppId app) {
+  return app >= 0 && app < kApps ? kNames[app] : "?";
+}
+int& pending::standin_starts(AppId app) { return starts[app]; }
+int& pending::standin_ends(AppId app) { return ends[app]; }
+
+void pending::StandInAppEntry(AppId app, int cmd) {
+  if (app < 0 || app >= kApps) return;
+  if (cmd != 0) {
+    if (AppRunning(app)) {
+      DBG_LINE(KGRAFIX, "[%s] Previous instance was not deleted yet", kNames[app]);
+      return;
+    }
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
+    NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
+    ++starts[app];
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
+    if (ToolkitUp()) {
+      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app]);
+      SetCurrentWindow(windows[app]);
+    }
+    NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+    return;
+  }
+  if (!AppRunning(app)) return;
+  NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
+  if (windows[app] != nullptr && windows[app]->mWindow != nullptr) {
+    windows[app]->CloseWindow(FALSE);
+    windows[app]->mWindow = nullptr;
+  }
+  ++ends[app];
+  if (CurrentAppId() == app) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
+}

@@ -1,0 +1,19 @@
+// STAND-IN applications, one start entry for every application of the table until each
+// application's own work replaces it (delete its entry then; the file with the last one).
+//
+// A start entry called with a start command sets the application's running bit and, once the
+// toolkit is up, puts a window with the application's name on the desk; called with 0 it
+// closes: the exit bit, the window gone, the running bit cleared, the main menu back in front.
+
+#pragma once
+
+#include "Apps/Common/inc/app_interface.h"
+
+namespace pending {
+void StandInAppEntry(AppId app, int cmd);
+// The application's name as its window shows it.
+const char* StandInAppName(AppId app);
+// How many times each application was started and closed since the last reset.
+int& standin_starts(AppId app);
+int& standin_ends(AppId app);
+}  // namespace pending

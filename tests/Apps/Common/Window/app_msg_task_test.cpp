@@ -1,0 +1,207 @@
+// The application manager: its dispatch, and the start, end, switch and end of every
+// application on the stand-in applications, seen through their running bits.
+
+#include <string>
+#include <vector>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "pending/standin_apps.h"
+#include "pending/usb.h"
+#include "tests/Apps/Common/Window/window_board.h"
+#include "tests/support/modem_link.h"
+#include "pending/appmgr.h"
+
+namespace {
+
+using window_test::WindowBoard;
+
+class AppMsgTaskTest : public WindowBoard {
+ protected:
+  void StartInTask() override {
+    WindowBoard::StartInTask();
+    for (int app = 0; app <= EAppTutorial; ++app) {
+      pending::standin_starts(static_cast<AppId>(app)) = 0;
+      pending::standin_ends(static_cast<AppId>(app)) = 0;
+      CAppInterface::SetAppMsgQueue(static_cast<UINT8>(app), nullptr);
+      if (app < kAppWindowEntries) CAppInterface::SetAppStatus(static_cast<UINT8>(app), EAppNoInit);
+    }
+    CAppInterface::SetCurrentApp(EMainMenu);
+    MGrafixProc::ObtainUILock();
+  }
+  void Start(AppId app) {
+    const UINT8 data[1] = {static_cast<UINT8>(app)};
+    task.HandleAppMsg(SUB_CMD_APP_START, data, EAppStartWithDefault);
+  }
+  void End(AppId app) {
+    const UINT8 data[1] = {static_cast<UINT8>(app)};
+    task.HandleAppMsg(SUB_CMD_APP_END, data, EAppStartWithDefault);
+  }
+  void Jump(AppId from, AppId to) {
+    const UINT8 data[2] = {static_cast<UINT8>(from), static_cast<UINT8>(to)};
+    task.HandleAppMsg(SUB_CMD_APP_JUMP, data, EAppStartWithDefault);
+  }
+  static UNSIGNED Bits() {
+    UNSIGNED got = 0;
+    NU_Retrieve_Events(&evGrafixDefaultEvent, ~0u, NU_OR, &got, NU_NO_SUSPEND);
+    return got;
+  }
+  CAppMsgTask task;
+};
+
+TEST(AppMsgDispatch, EachMainCommandHasItsRouteAndTheRestAreDropped) {
+  const struct {
+    UNSIGNED main;
+    bool routed;
+  } cases[] = {
+      {IPC_CMD_INFO, true},           {IPC_CMD_UI_EVENT, true},
+      {IPC_CMD_SYS_CONTROL, true},    {IPC_CMD_SETTING, true},
+      {IPC_CMD_FILE, true},           {IPC_CMD_MP3, true},
+      {IPC_CMD_CP_STREAM, true},      {IPC_CMD_AP_CONTROL, true},
+      {APP_DEFINED_EVENT, true},      {CMD_APP_EVENT, true},
+      {CMD_DIALOG_EVENT, true},       {CMD_DIALOG_RESPONSE_EVENT, true},
+      {ECMD_MAIN_TIMER_EVENT, true},  {CMD_CP_EVENT, false},
+      {ECMD_MAIN_SYS_CMD, false},     {0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindAppMsgRoute(c.main) != nullptr, c.routed) << std::hex << c.main;
+  }
+}
+
+TEST(AppMsgDispatch, RunningBitsFollowTheTable) {
+  const UNSIGNED bits[] = {0x10, 0x100, 0x1000, 0x10000, 0x100000, 0x1000000, 0x10000000};
+  for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunningBit(app), bits[app]);
+}
+
+TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
+  Run([&] {
+    for (int i = 0; i <= EAppTutorial; ++i) {
+      const AppId app = static_cast<AppId>(i);
+      Start(app);
+      EXPECT_TRUE(AppRunning(app)) << i;
+      EXPECT_EQ(Bits() & 0x11111110u, AppRunningBit(app)) << i;
+      EXPECT_EQ(CurrentAppId(), app);
+      Start(app);  // a second start while it runs starts nothing
+      EXPECT_EQ(pending::standin_starts(app), 1) << i;
+      End(app);
+      EXPECT_FALSE(AppRunning(app)) << i;
+      EXPECT_EQ(pending::standin_ends(app), 1) << i;
+      EXPECT_EQ(Bits() & 0x11111110u, 0u) << i;
+    }
+  });
+}
+
+TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
+  Run([&] {
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
+    EXPECT_EQ(Bits() & 0x11111110u, 0u);
+
+    for (AppId app : {EAppTutorial, EAppMusicPlayer, EAppCamera, EAppAlbum}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
+    EXPECT_EQ(Bits() & 0x11111110u, 0u);
+    EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
+    EXPECT_EQ(gAlbumEmergencyExit, 0);
+    EXPECT_EQ(gEndStatus, 1);
+
+    // A player already closing is left to finish on its own.
+    Start(EAppMusicPlayer);
+    Start(EAppSetting);
+    CAppInterface::SetAppStatus(EAppMusicPlayer, EAppClosing);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
+    EXPECT_TRUE(AppRunning(EAppMusicPlayer));
+    EXPECT_EQ(gSettingEndStatus, 1);
+  });
+}
+
+TEST_F(AppMsgTaskTest, SwitchFromTheAlbumBackToTheCameraStartsNothing) {
+  Run([&] {
+    Start(EAppCamera);
+    Start(EAppAlbum);
+    Jump(EAppAlbum, EAppCamera);
+    EXPECT_FALSE(AppRunning(EAppAlbum));
+    EXPECT_TRUE(AppRunning(EAppCamera));
+    EXPECT_EQ(pending::standin_starts(EAppCamera), 1);
+    EXPECT_EQ(CurrentAppId(), EAppCamera);
+  });
+}
+
+TEST_F(AppMsgTaskTest, SwitchFromTheAlbumElsewhereEndsTheCameraBehindIt) {
+  Run([&] {
+    Start(EAppCamera);
+    Start(EAppAlbum);
+    Jump(EAppAlbum, EAppMusicPlayer);
+    EXPECT_FALSE(AppRunning(EAppAlbum));
+    EXPECT_FALSE(AppRunning(EAppCamera));
+    EXPECT_TRUE(AppRunning(EAppMusicPlayer));
+    EXPECT_EQ(CurrentAppId(), EAppMusicPlayer);
+  });
+}
+
+// One alarm return for an end of every application, however many closed.
+TEST_F(AppMsgTaskTest, WithAnAlarmPendingEndAllSendsTheAlarmReturnOnce) {
+  Run([&] {
+    testsupport::TheModemLink().Start();
+    gAlarmstatus = 1;
+    for (AppId app : {EAppMusicPlayer, EAppCamera, EAppSetting}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
+    int returns = 0;
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
+      if (m.main == IPC_SEND_CMD_UI_EVENT && m.sub == IPC_SEND_SUB_CMD_ALARM_RETURN) ++returns;
+    }
+    EXPECT_EQ(returns, 1);
+    // Nothing ended, nothing sent.
+    testsupport::TheModemLink().Clear();
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
+    EXPECT_TRUE(testsupport::TheModemLink().Sent().empty());
+    gAlarmstatus = 0;
+  });
+}
+
+// A launch that never comes up is reported after the bound, with the UI lock held again.
+TEST_F(AppMsgTaskTest, ALaunchThatNeverComesUpEndsTheWaitAfterItsBound) {
+  Run([&] {
+    const UNSIGNED before = NU_Retrieve_Clock();
+    EXPECT_FALSE(WaitAppLaunch(EAppAlbum));
+    EXPECT_GE(NU_Retrieve_Clock() - before, kAppLaunchWaitTicks);
+    EXPECT_EQ(UILockHolder(), NU_Current_Task_Pointer());
+    Start(EAppAlbum);
+    EXPECT_TRUE(WaitAppLaunch(EAppAlbum));
+  });
+}
+
+// The window system's start: the toolkit first, then its services in their fixed order.
+TEST_F(AppMsgTaskTest, TheWindowSystemStartsItsServicesInOrder) {
+  Run([&] {
+    const UNSIGNED before = NU_Established_Tasks();
+    CGrafixInitT::Initialize();
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &bits,
+                                 NU_NO_SUSPEND),
+              NU_SUCCESS);
+    NU_TASK* tasks[64];
+    const UNSIGNED n = NU_Task_Pointers(tasks, 64);
+    std::vector<std::string> made;
+    for (UNSIGNED i = 0; i < n; ++i) {
+      CHAR name[9] = {};
+      DATA_ELEMENT status;
+      UNSIGNED count, slice, stack_size, minimum;
+      OPTION priority, preempt;
+      VOID* stack;
+      NU_Task_Information(tasks[i], name, &status, &count, &priority, &preempt, &slice, &stack,
+                          &stack_size, &minimum);
+      made.emplace_back(name);
+    }
+    ASSERT_EQ(NU_Established_Tasks(), before + 4);
+    // The kernel lists the oldest first; names are cut to eight characters.
+    std::vector<std::string> created(made.end() - 4, made.end());
+    EXPECT_EQ(created, (std::vector<std::string>{"TaskFact", "AppTCont", "AppTConS", "AppMsgTa"}));
+    NU_SEMAPHORE* semaphores[64];
+    const UNSIGNED s = NU_Semaphore_Pointers(semaphores, 64);
+    bool grafix = false;
+    for (UNSIGNED i = 0; i < s; ++i) grafix = grafix || semaphores[i] == &theGrafixSemaphore;
+    EXPECT_TRUE(grafix);
+  });
+}
+
+}  // namespace
