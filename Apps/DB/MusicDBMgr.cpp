@@ -13,7 +13,8 @@ const PlaylistKind kMusicPlaylists = {"MusicPlaylist",
                                       "MusicFiles",
                                       kMusicFormats,
                                       "FileName, Location, BTVisible, Locked, DoNotPlay",
-                                      KDB_MUSIC};
+                                      KDB_MUSIC,
+                                      "MusicSetting"};
 
 PlaylistDB Playlists() { return PlaylistDB(kMusicPlaylists); }
 
@@ -61,6 +62,8 @@ UINT16 RemoveTree(const UNICHAR* folder) {
 
 }  // namespace
 
+MusicDB::MusicDB() : PlaylistDB(kMusicPlaylists) {}
+
 const char* MusicListColumn(UINT8 searchMode) {
   static const char* const kColumns[] = {"Artist", "Album",     "Genre",         "Filename",
                                          "Title",  "PlayCount", "LastPlayedDate"};
@@ -105,10 +108,6 @@ UINT16 MusicDB::RemoveFile(UINT32 fileID) {
   rc = c.Update("DELETE FROM MusicFiles WHERE FileID=%d", fileID);
   if (rc == 0) rc = Playlists().LeaveAll(c.db(), fileID);
   return c.End(rc);
-}
-
-UINT16 MusicDB::removeFileFromPlaylistByID(UINT32 fileID, UINT16 playlistID) {
-  return Playlists().CloseGap(nullptr, fileID, playlistID);
 }
 
 UINT16 MusicDB::DeleteMusicDBByLocation(FSDB_Fsdb* db, UINT32 fileID) {
@@ -240,27 +239,6 @@ UINT16 MusicDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
   return rc;
 }
 
-UINT16 MusicDB::AddPlaylist(const UNICHAR* n) { return Playlists().AddPlaylist(n); }
-UINT16 MusicDB::RenamePlaylist(const UNICHAR* o, const UNICHAR* n) { return Playlists().RenamePlaylist(o, n); }
-UINT16 MusicDB::RemovePlaylist(const UNICHAR* n) { return Playlists().RemovePlaylist(n); }
-UINT16 MusicDB::AddFileToPlaylist(UINT32 id, const UNICHAR* n) { return Playlists().AddFileToPlaylist(id, n); }
-UINT16 MusicDB::RemoveFileFromPlaylist(UINT32 id, const UNICHAR* n) {
-  return Playlists().RemoveFileFromPlaylist(id, n);
-}
-UINT16 MusicDB::SetPlaylistOrder(const UNICHAR* n, UINT32 id, UINT16 cur, UINT16 next) {
-  return Playlists().SetPlaylistOrder(n, id, cur, next);
-}
-UINT16 MusicDB::GetPlaylist(FSDB_ResultSet** r) { return Playlists().GetPlaylist(r); }
-UINT16 MusicDB::GetPlaylistNameExceptThisFile(FSDB_ResultSet** r, UINT32 id) {
-  return Playlists().GetPlaylistNameExceptThisFile(r, id);
-}
-UINT16 MusicDB::GetFileListAllExceptThisPlaylist(FSDB_ResultSet** r, const UNICHAR* n, UINT8 tflash) {
-  return Playlists().GetFileListAllExceptThisPlaylist(r, n, tflash);
-}
-UINT16 MusicDB::GetFileListByPlaylist(FSDB_ResultSet** r, const UNICHAR* n) {
-  return Playlists().GetFileListByPlaylist(r, n);
-}
-
 UINT16 MusicDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
   const UINT8 code = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB ? UINT8{ECMD_PMP_LIST_BY_PLAY_COUNT} : searchMode;
   const char* column = MusicListColumn(code);
@@ -325,20 +303,4 @@ UINT16 MusicDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
       c.Query("SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
   *pResult = c.Take();
   return rc;
-}
-
-UINT16 MusicDB::UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* name) {
-  return Playlists().UpdatePlayInfo("MusicSetting", fileID, playlistID, name);
-}
-
-UINT16 MusicDB::GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
-                                UNICHAR* playlistName) {
-  return Playlists().GetLastPlayInfo("MusicSetting", fileID, fileName, location, playlistID, playlistName);
-}
-
-UINT16 MusicDB::ResetPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetPlayCountORLastPlayTime(id, mode);
-}
-UINT16 MusicDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetAllPlayCountORLastPlayTime(id, mode);
 }

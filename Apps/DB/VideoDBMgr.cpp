@@ -13,7 +13,8 @@ const PlaylistKind kVideoPlaylists = {"VideoPlaylist",
                                       "VNIFiles",
                                       "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0",
                                       "FileName, Location, BTVisible&1, Locked, DoNotPlay",
-                                      KDB_VIDEO};
+                                      KDB_VIDEO,
+                                      "VideoSetting"};
 
 const char kVideos[] = "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0";
 const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
@@ -35,6 +36,8 @@ UINT16 DeleteClip(FSDB_Fsdb db, UINT32 fileID) {
 }
 
 }  // namespace
+
+VideoDB::VideoDB() : PlaylistDB(kVideoPlaylists) {}
 
 UINT32 CreatedYYYYMM(UINT32 createdDate) {
   return (((createdDate >> 25) & 0x7F) + 1980) * 100 + ((createdDate >> 21) & 0x0F);
@@ -77,40 +80,6 @@ UINT16 VideoDB::RenameFile(const UNICHAR* oldName, const UNICHAR* oldLocation, c
 
 UINT16 VideoDB::RenameVideoDBByLocation(FSDB_Fsdb* db, const FSDB_CHAR* newLocation, const FSDB_CHAR* location) {
   return vni::RenameFolder(*db, newLocation, location);
-}
-
-UINT16 VideoDB::AddPlaylist(const UNICHAR* n) { return Playlists().AddPlaylist(n); }
-UINT16 VideoDB::RenamePlaylist(const UNICHAR* o, const UNICHAR* n) { return Playlists().RenamePlaylist(o, n); }
-UINT16 VideoDB::RemovePlaylist(const UNICHAR* n) { return Playlists().RemovePlaylist(n); }
-UINT16 VideoDB::AddFileToPlaylist(UINT32 id, const UNICHAR* n) { return Playlists().AddFileToPlaylist(id, n); }
-UINT16 VideoDB::RemoveFileFromPlaylist(UINT32 id, const UNICHAR* n) {
-  return Playlists().RemoveFileFromPlaylist(id, n);
-}
-UINT16 VideoDB::removeFileFromPlaylistByID(UINT32 id, UINT16 plid) { return Playlists().CloseGap(nullptr, id, plid); }
-UINT16 VideoDB::SetPlaylistOrder(const UNICHAR* n, UINT32 id, UINT16 cur, UINT16 next) {
-  return Playlists().SetPlaylistOrder(n, id, cur, next);
-}
-UINT16 VideoDB::GetPlaylist(FSDB_ResultSet** r) { return Playlists().GetPlaylist(r); }
-UINT16 VideoDB::GetPlaylistNameExceptThisFile(FSDB_ResultSet** r, UINT32 id) {
-  return Playlists().GetPlaylistNameExceptThisFile(r, id);
-}
-UINT16 VideoDB::GetFileListAllExceptThisPlaylist(FSDB_ResultSet** r, const UNICHAR* n, UINT8 tflash) {
-  return Playlists().GetFileListAllExceptThisPlaylist(r, n, tflash);
-}
-UINT16 VideoDB::GetFileListByPlaylist(FSDB_ResultSet** r, const UNICHAR* n) {
-  return Playlists().GetFileListByPlaylist(r, n);
-}
-UINT16 VideoDB::UpdatePlayInfo(UINT32 id, INT32 plid, const UNICHAR* n) {
-  return Playlists().UpdatePlayInfo("VideoSetting", id, plid, n);
-}
-UINT16 VideoDB::GetLastPlayInfo(UINT32* id, UNICHAR* name, UNICHAR* folder, INT32* plid, UNICHAR* list) {
-  return Playlists().GetLastPlayInfo("VideoSetting", id, name, folder, plid, list);
-}
-UINT16 VideoDB::ResetPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetPlayCountORLastPlayTime(id, mode);
-}
-UINT16 VideoDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetAllPlayCountORLastPlayTime(id, mode);
 }
 
 UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
