@@ -59,19 +59,9 @@ UINT16 AlbumDB::AddImageFile(_Image_t* d, UINT8 updated) { return vni::InsertIma
 
 UINT16 AlbumDB::AddVideoFile(Video_t* d, UINT8 updated) { return vni::InsertVideo(APPID_ALBUM, d, updated); }
 
-UINT16 AlbumDB::UpdateOrAddImageFile(_Image_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshImage(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddImageFile(d, 1) : 0;
-}
+UINT16 AlbumDB::UpdateOrAddImageFile(_Image_t* d) { return vni::RefreshOrInsert(APPID_ALBUM, d); }
 
-UINT16 AlbumDB::UpdateOrAddVideoFile(Video_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshVideo(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddVideoFile(d, 1) : 0;
-}
+UINT16 AlbumDB::UpdateOrAddVideoFile(Video_t* d) { return vni::RefreshOrInsert(APPID_ALBUM, d); }
 
 UINT16 AlbumDB::Clean() {
   DbCall c(KDB_ALBUM, "Clean");
@@ -85,13 +75,7 @@ UINT16 AlbumDB::Clean() {
   return c.End(rc);
 }
 
-UINT16 AlbumDB::RemoveFile(UINT32 fileID) {
-  DbCall c(KDB_ALBUM, "RemoveFile");
-  UINT16 rc = c.Begin();
-  if (rc != 0) return rc;
-  rc = DeletePicture(c.db(), fileID);
-  return c.End(rc);
-}
+UINT16 AlbumDB::RemoveFile(UINT32 fileID) { return InTransaction(KDB_ALBUM, "RemoveFile", DeletePicture, fileID); }
 
 UINT16 AlbumDB::DeleteAlbumDBByLocation(FSDB_Fsdb* db, UINT32 fileID) { return DeletePicture(*db, fileID); }
 

@@ -226,6 +226,30 @@ UINT16 GetByte(UINT32 mask, const char* name, const char* sql, UINT8* value) {
   return rc;
 }
 
+UINT16 InTransaction(UINT32 mask, const char* name, UINT16 (*work)(FSDB_Fsdb db, UINT32 fileID), UINT32 fileID) {
+  DbCall c(mask, name);
+  const UINT16 rc = c.Begin();
+  if (rc != 0) return rc;
+  return c.End(work(c.db(), fileID));
+}
+
+UINT16 SetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, int value) {
+  DbCall c(mask, name);
+  return c.Update("UPDATE %s SET %s=%d WHERE FileID=%d", table, column, value, fileID);
+}
+
+UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID,
+                     char* value) {
+  DbCall c(mask, name);
+  const UINT16 rc = c.Query("SELECT %s FROM %s WHERE FileID=%d", column, table, fileID);
+  if (rc == 0 && c.Next()) {
+    INT8 v = 0;
+    c.I8(0, &v);
+    *value = static_cast<char>(v);
+  }
+  return rc;
+}
+
 UINT16 GetWord(UINT32 mask, const char* name, const char* sql, UINT16* value) {
   DbCall c(mask, name);
   const UINT16 rc = c.Query("%s", sql);

@@ -103,3 +103,13 @@ UINT16 GetByte(UINT32 mask, const char* name, const char* sql, UINT8* value);
 UINT16 GetWord(UINT32 mask, const char* name, const char* sql, UINT16* value);
 UINT16 SetText(UINT32 mask, const char* name, const char* fmt, const UNICHAR* text);
 UINT16 GetText(UINT32 mask, const char* name, const char* sql, UNICHAR* out, size_t cap);
+
+// `work` on the row `fileID`, on a connection of this call's own inside one transaction:
+// committed when it answers 0, else rolled back.
+UINT16 InTransaction(UINT32 mask, const char* name, UINT16 (*work)(FSDB_Fsdb db, UINT32 fileID), UINT32 fileID);
+
+// A number column of one row of a table of files, by FileID; the read writes only when the row
+// exists.
+UINT16 SetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, int value);
+UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID,
+                     char* value);

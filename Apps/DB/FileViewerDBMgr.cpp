@@ -3,19 +3,11 @@
 namespace {
 
 UINT16 SetFlag(const char* name, const char* column, UINT32 fileID, int value) {
-  DbCall c(KDB_SETTING, name);
-  return c.Update("UPDATE FileViewerFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+  return SetFileColumn(KDB_SETTING, name, "FileViewerFiles", column, fileID, value);
 }
 
 UINT16 GetFlag(const char* name, const char* column, UINT32 fileID, char* value) {
-  DbCall c(KDB_SETTING, name);
-  const UINT16 rc = c.Query("SELECT %s FROM FileViewerFiles WHERE FileID=%d", column, fileID);
-  if (rc == 0 && c.Next()) {
-    INT8 v = 0;
-    c.I8(0, &v);
-    *value = static_cast<char>(v);
-  }
-  return rc;
+  return GetFileColumn(KDB_SETTING, name, "FileViewerFiles", column, fileID, value);
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ const char* DriveWord(UINT8 isInternalMemory) { return isInternalMemory == 1 ? "
 const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
 
 UINT16 SetFlag(const char* name, const char* column, UINT32 fileID, int value) {
-  DbCall c(KDB_MUSIC, name);
-  return c.Update("UPDATE MusicFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+  return SetFileColumn(KDB_MUSIC, name, "MusicFiles", column, fileID, value);
 }
 
 UINT16 SetTag(const char* name, const char* column, UINT32 fileID, const UNICHAR* text) {
@@ -33,14 +32,7 @@ UINT16 SetTag(const char* name, const char* column, UINT32 fileID, const UNICHAR
 }
 
 UINT16 GetFlag(const char* name, const char* column, UINT32 fileID, char* value) {
-  DbCall c(KDB_MUSIC, name);
-  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE FileID=%d", column, fileID);
-  if (rc == 0 && c.Next()) {
-    INT8 v = 0;
-    c.I8(0, &v);
-    *value = static_cast<char>(v);
-  }
-  return rc;
+  return GetFileColumn(KDB_MUSIC, name, "MusicFiles", column, fileID, value);
 }
 
 // Every row of a folder tree and their memberships, in one transaction; the other members keep

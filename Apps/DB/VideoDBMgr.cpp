@@ -45,20 +45,9 @@ UINT32 CreatedYYYYMM(UINT32 createdDate) {
 
 UINT16 VideoDB::AddFile(Video_t* d, UINT8 updated) { return vni::InsertVideo(APPID_VIDEO, d, updated); }
 
-UINT16 VideoDB::UpdateOrAddFile(Video_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshVideo(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddFile(d, 1) : 0;
-}
+UINT16 VideoDB::UpdateOrAddFile(Video_t* d) { return vni::RefreshOrInsert(APPID_VIDEO, d); }
 
-UINT16 VideoDB::RemoveFile(UINT32 fileID) {
-  DbCall c(KDB_VIDEO, "RemoveFile(1)");
-  UINT16 rc = c.Begin();
-  if (rc != 0) return rc;
-  rc = DeleteClip(c.db(), fileID);
-  return c.End(rc);
-}
+UINT16 VideoDB::RemoveFile(UINT32 fileID) { return InTransaction(KDB_VIDEO, "RemoveFile(1)", DeleteClip, fileID); }
 
 UINT16 VideoDB::DeleteVideoDBByLocation(FSDB_Fsdb* db, UINT32 fileID) { return DeleteClip(*db, fileID); }
 
