@@ -55,6 +55,16 @@ UINT16 DbCall::Query(const char* fmt, ...) {
   return rc;
 }
 
+UINT16 DbCall::List(UINT32 mask, const char* name, FSDB_ResultSet** result, const char* fmt, ...) {
+  DbCall c(mask, name);
+  va_list ap;
+  va_start(ap, fmt);
+  const UINT16 rc = c.Run(true, fmt, ap);
+  va_end(ap);
+  *result = c.Take();
+  return rc;
+}
+
 bool DbCall::Next() { return rs_ != nullptr && FSDB_Next(rs_) == FSDB_ROW; }
 
 FSDB_ResultSet* DbCall::Take() {
@@ -238,8 +248,7 @@ UINT16 SetFileColumn(UINT32 mask, const char* name, const char* table, const cha
   return c.Update("UPDATE %s SET %s=%d WHERE FileID=%d", table, column, value, fileID);
 }
 
-UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID,
-                     char* value) {
+UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, char* value) {
   DbCall c(mask, name);
   const UINT16 rc = c.Query("SELECT %s FROM %s WHERE FileID=%d", column, table, fileID);
   if (rc == 0 && c.Next()) {

@@ -142,11 +142,9 @@ UINT16 MusicDB::RemovedToMusicDB(const UNICHAR* name, const UNICHAR* location) {
 UINT16 MusicDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
-  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc = c.Query(
-      "SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match.c_str());
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListAllForDBUpdate", pResult,
+                      "SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename",
+                      match.c_str());
 }
 
 UINT16 MusicDB::RenameFile(const UNICHAR* oldName, const UNICHAR* oldLocation, const UNICHAR* newName,
@@ -241,58 +239,44 @@ UINT16 MusicDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT3
   const bool descending = code == ECMD_PMP_LIST_BY_PLAY_COUNT || code == ECMD_PMP_LAST_PLAYED_DATE;
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
-  DbCall c(KDB_MUSIC, "GetFileListAll");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_MUSIC, "GetFileListAll", pResult,
       "SELECT FileID, FileName, Location, BTVisible, Locked, Title, PlayCount, DoNotPlay, Album FROM MusicFiles WHERE "
       "%s %s %s ORDER BY %s COLLATE fsdb_cmp %s, Filename COLLATE fsdb_cmp ASC %s",
       kMusicFormats, tflash != 0 ? kNoCardAnd : "", history, column, descending ? "DESC" : "ASC", limitText);
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 MusicDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash) {
   const char* column = MusicListColumn(searchMode);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
-  DbCall c(KDB_MUSIC, "GetFileList");
-  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
-                            kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileList", pResult,
+                      "SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
+                      kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
 }
 
 UINT16 MusicDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash) {
   const char* column = MusicListColumn(searchMode);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
-  DbCall c(KDB_MUSIC, "GetFileListBy");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_MUSIC, "GetFileListBy", pResult,
       "SELECT FileID, FileName, Location, BTVisible, Locked, DoNotPlay FROM MusicFiles WHERE %s AND %s='%W' %s ORDER "
       "BY "
       "Filename COLLATE fsdb_cmp",
       kMusicFormats, column, value, tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 MusicDB::GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetFileListByFormat");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM MusicFiles WHERE Format='%W' %s", format,
-                            tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListByFormat", pResult,
+                      "SELECT FileID, FileName, Location FROM MusicFiles WHERE Format='%W' %s", format,
+                      tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 MusicDB::GetMTPFileListAll(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetMTPFileListAll");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM MusicFiles %s",
-                            tflash != 0 ? "WHERE Location NOT LIKE '/b/%'" : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetMTPFileListAll", pResult, "SELECT FileID, FileName, Location FROM MusicFiles %s",
+                      tflash != 0 ? "WHERE Location NOT LIKE '/b/%'" : "");
 }
 
 UINT16 MusicDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetFileListBTVisibleOn");
-  const UINT16 rc =
-      c.Query("SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListBTVisibleOn", pResult,
+                      "SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
 }

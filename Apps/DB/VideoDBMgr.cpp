@@ -80,56 +80,43 @@ UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT3
                           searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB;
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
-  DbCall c(KDB_VIDEO, "GetFileListAll");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_VIDEO, "GetFileListAll", pResult,
       "SELECT FileID, FileName, Location, BTVisible&%d, Locked, Title, PlayCount, DoNotPlay FROM VNIFiles WHERE %s %s "
       "%s ORDER BY %s COLLATE fsdb_cmp %s, Filename COLLATE fsdb_cmp ASC %s",
       EBTVisible, kVideos, history, tflash != 0 ? kNoCardAnd : "", column, descending ? "DESC" : "ASC", limitText);
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 VideoDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash) {
   const char* column = VideoColumn(searchMode);
-  DbCall c(KDB_VIDEO, "GetFileList");
-  const UINT16 rc = c.Query("SELECT %s FROM VNIFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
-                            kVideos, tflash != 0 ? kNoCardAnd : "", column, column);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetFileList", pResult,
+                      "SELECT %s FROM VNIFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column, kVideos,
+                      tflash != 0 ? kNoCardAnd : "", column, column);
 }
 
 UINT16 VideoDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash) {
-  DbCall c(KDB_VIDEO, "GetFileListBy");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_VIDEO, "GetFileListBy", pResult,
       "SELECT FileID, FileName, Location, BTVisible&%d, Locked, DoNotPlay FROM VNIFiles WHERE %s AND %s='%W' %s ORDER "
       "BY Filename COLLATE fsdb_cmp",
       EBTVisible, kVideos, VideoColumn(searchMode), value, tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 VideoDB::GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format) {
-  DbCall c(KDB_VIDEO, "GetFileListByFormat");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles WHERE Format='%W'", format);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetFileListByFormat", pResult,
+                      "SELECT FileID, FileName, Location FROM VNIFiles WHERE Format='%W'", format);
 }
 
 UINT16 VideoDB::GetMTPFileListAll(FSDB_ResultSet** pResult) {
-  DbCall c(KDB_VIDEO, "GetMTPFileListAll");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetMTPFileListAll", pResult, "SELECT FileID, FileName, Location FROM VNIFiles");
 }
 
 UINT16 VideoDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
-  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM VNIFiles WHERE %s ORDER BY Filename",
-                            match.c_str());
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListAllForDBUpdate", pResult,
+                      "SELECT FileID, FileName, Location, ModifiedDate FROM VNIFiles WHERE %s ORDER BY Filename",
+                      match.c_str());
 }
 
 UINT16 VideoDB::SetFileBTVisible(UINT32 id, char v) {
