@@ -1,6 +1,5 @@
 #include "Apps/DB/AlbumDBMgr.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "Apps/DB/VniRows.h"
@@ -39,39 +38,15 @@ AlbumOrder OrderOf(UINT8 code, bool categoryList) {
   }
 }
 
-UINT16 AlbumList(const char* op, FSDB_ResultSet** pResult, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  char* sql = nullptr;
-  FSDB_vvmprintf(&sql, fmt, ap);
-  va_end(ap);
-  DbCall c(KDB_ALBUM, op);
-  const UINT16 rc = c.Query("%s", sql == nullptr ? "" : sql);
-  FSDB_MemoryPtr p = sql;
-  FSDB_FreeMemoryPtr(&p);
-  *pResult = c.Take();
-  return rc;
-}
-
 }  // namespace
 
 UINT16 AlbumDB::AddImageFile(_Image_t* d, UINT8 updated) { return vni::InsertImage(APPID_ALBUM, d, updated); }
 
 UINT16 AlbumDB::AddVideoFile(Video_t* d, UINT8 updated) { return vni::InsertVideo(APPID_ALBUM, d, updated); }
 
-UINT16 AlbumDB::UpdateOrAddImageFile(_Image_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshImage(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddImageFile(d, 1) : 0;
-}
+UINT16 AlbumDB::UpdateOrAddImageFile(_Image_t* d) { return vni::RefreshOrInsert(APPID_ALBUM, d); }
 
-UINT16 AlbumDB::UpdateOrAddVideoFile(Video_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshVideo(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddVideoFile(d, 1) : 0;
-}
+UINT16 AlbumDB::UpdateOrAddVideoFile(Video_t* d) { return vni::RefreshOrInsert(APPID_ALBUM, d); }
 
 UINT16 AlbumDB::Clean() {
   DbCall c(KDB_ALBUM, "Clean");
@@ -85,13 +60,7 @@ UINT16 AlbumDB::Clean() {
   return c.End(rc);
 }
 
-UINT16 AlbumDB::RemoveFile(UINT32 fileID) {
-  DbCall c(KDB_ALBUM, "RemoveFile");
-  UINT16 rc = c.Begin();
-  if (rc != 0) return rc;
-  rc = DeletePicture(c.db(), fileID);
-  return c.End(rc);
-}
+UINT16 AlbumDB::RemoveFile(UINT32 fileID) { return InTransaction(KDB_ALBUM, "RemoveFile", DeletePicture, fileID); }
 
 UINT16 AlbumDB::DeleteAlbumDBByLocation(FSDB_Fsdb* db, UINT32 fileID) { return DeletePicture(*db, fileID); }
 
@@ -169,74 +138,78 @@ UINT16 AlbumDB::RemoveFileFromCategory(UINT32 fileID, const UNICHAR* name) {
 }
 
 UINT16 AlbumDB::GetCategory(FSDB_ResultSet** pResult) {
-  return AlbumList("GetCategory", pResult, "SELECT CategoryName FROM AlbumCategoryName ORDER BY CategoryID");
+  return DbCall::List(KDB_ALBUM, "GetCategory", pResult,
+                      "SELECT CategoryName FROM AlbumCategoryName ORDER BY CategoryID");
 }
 
 UINT16 AlbumDB::GetFileListByCategory(FSDB_ResultSet** pResult, const UNICHAR* name, UINT8 searchMode, UINT8 tflash) {
   const AlbumOrder o = OrderOf(searchMode, true);
-  return AlbumList("GetFileListByCategory", pResult,
-                   "SELECT VNIFiles.FileID, FileName, Location, BTVisible&%d, Locked, DoNotPlay, Type FROM "
-                   "AlbumCategory, VNIFiles WHERE AlbumCategory.CategoryID=(SELECT CategoryID FROM AlbumCategoryName "
-                   "WHERE CategoryName='%W') AND AlbumCategory.FileID = VNIFiles.FileID %s ORDER BY %s %s %s",
-                   EBTVisible, name, tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties);
+  return DbCall::List(
+      KDB_ALBUM, "GetFileListByCategory", pResult,
+      "SELECT VNIFiles.FileID, FileName, Location, BTVisible&%d, Locked, DoNotPlay, Type FROM "
+      "AlbumCategory, VNIFiles WHERE AlbumCategory.CategoryID=(SELECT CategoryID FROM AlbumCategoryName "
+      "WHERE CategoryName='%W') AND AlbumCategory.FileID = VNIFiles.FileID %s ORDER BY %s %s %s",
+      EBTVisible, name, tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties);
 }
 
 UINT16 AlbumDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
   const AlbumOrder o = OrderOf(searchMode, false);
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
-  return AlbumList("GetFileListAll", pResult, "SELECT %s FROM VNIFiles WHERE APPID=%d %s ORDER BY %s %s %s %s",
-                   kAlbumColumns, APPID_ALBUM, tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties, limitText);
+  return DbCall::List(KDB_ALBUM, "GetFileListAll", pResult,
+                      "SELECT %s FROM VNIFiles WHERE APPID=%d %s ORDER BY %s %s %s %s", kAlbumColumns, APPID_ALBUM,
+                      tflash != 0 ? kNoCardAnd : "", o.column, o.direction, o.ties, limitText);
 }
 
 UINT16 AlbumDB::GetFileListNameByDate(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListNameByDate", pResult,
-                   "SELECT CreatedYYYYMM FROM VNIFiles WHERE APPID=%d %s GROUP BY CreatedYYYYMM ORDER BY "
-                   "CreatedYYYYMM DESC",
-                   APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListNameByDate", pResult,
+                      "SELECT CreatedYYYYMM FROM VNIFiles WHERE APPID=%d %s GROUP BY CreatedYYYYMM ORDER BY "
+                      "CreatedYYYYMM DESC",
+                      APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListNameByLocation(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListNameByLocation", pResult,
-                   "SELECT Location FROM VNIFiles WHERE APPID=%d %s GROUP BY Location ORDER BY Location COLLATE "
-                   "fsdb_cmp",
-                   APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListNameByLocation", pResult,
+                      "SELECT Location FROM VNIFiles WHERE APPID=%d %s GROUP BY Location ORDER BY Location COLLATE "
+                      "fsdb_cmp",
+                      APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListByDate(FSDB_ResultSet** pResult, UINT32 date, UINT8 tflash) {
-  return AlbumList("GetFileListByDate", pResult,
-                   "SELECT %s FROM VNIFiles WHERE APPID=%d AND CreatedYYYYMM=%d %s ORDER BY CreatedDate DESC",
-                   kAlbumColumns, APPID_ALBUM, date, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListByDate", pResult,
+                      "SELECT %s FROM VNIFiles WHERE APPID=%d AND CreatedYYYYMM=%d %s ORDER BY CreatedDate DESC",
+                      kAlbumColumns, APPID_ALBUM, date, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListByLocation(FSDB_ResultSet** pResult, const UNICHAR* location) {
-  return AlbumList("GetFileListByLocation", pResult,
-                   "SELECT %s FROM VNIFiles WHERE APPID=%d AND Location='%W' ORDER BY FileName COLLATE fsdb_cmp",
-                   kAlbumColumns, APPID_ALBUM, location);
+  return DbCall::List(KDB_ALBUM, "GetFileListByLocation", pResult,
+                      "SELECT %s FROM VNIFiles WHERE APPID=%d AND Location='%W' ORDER BY FileName COLLATE fsdb_cmp",
+                      kAlbumColumns, APPID_ALBUM, location);
 }
 
 UINT16 AlbumDB::GetFileListByName(FSDB_ResultSet** pResult, const UNICHAR* fileName, UINT8 tflash) {
-  return AlbumList("GetFileListByName", pResult, "SELECT %s FROM VNIFiles WHERE APPID=%d AND FileName='%W' %s",
-                   kAlbumColumns, APPID_ALBUM, fileName, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListByName", pResult,
+                      "SELECT %s FROM VNIFiles WHERE APPID=%d AND FileName='%W' %s", kAlbumColumns, APPID_ALBUM,
+                      fileName, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListImage(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListImage", pResult,
-                   "SELECT %s FROM VNIFiles WHERE Type=1 %s ORDER BY Format ASC, Filename COLLATE fsdb_cmp ASC",
-                   kAlbumColumns, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListImage", pResult,
+                      "SELECT %s FROM VNIFiles WHERE Type=1 %s ORDER BY Format ASC, Filename COLLATE fsdb_cmp ASC",
+                      kAlbumColumns, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListVideo(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListVideo", pResult,
-                   "SELECT %s FROM VNIFiles WHERE APPID=%d AND Type=0 %s ORDER BY Format ASC, Filename COLLATE "
-                   "fsdb_cmp ASC",
-                   kAlbumColumns, APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListVideo", pResult,
+                      "SELECT %s FROM VNIFiles WHERE APPID=%d AND Type=0 %s ORDER BY Format ASC, Filename COLLATE "
+                      "fsdb_cmp ASC",
+                      kAlbumColumns, APPID_ALBUM, tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
-  return AlbumList("GetFileListBTVisibleOn", pResult,
-                   "SELECT FileName, Location FROM VNIFiles WHERE (BTVisible&%d)=%d %s", EBTVisible, EBTVisible,
-                   tflash != 0 ? kNoCardAnd : "");
+  return DbCall::List(KDB_ALBUM, "GetFileListBTVisibleOn", pResult,
+                      "SELECT FileName, Location FROM VNIFiles WHERE (BTVisible&%d)=%d %s", EBTVisible, EBTVisible,
+                      tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 AlbumDB::SetFileBTVisibleToMultiField(UINT32 id, char v) {

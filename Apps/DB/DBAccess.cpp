@@ -55,6 +55,16 @@ UINT16 DbCall::Query(const char* fmt, ...) {
   return rc;
 }
 
+UINT16 DbCall::List(UINT32 mask, const char* name, FSDB_ResultSet** result, const char* fmt, ...) {
+  DbCall c(mask, name);
+  va_list ap;
+  va_start(ap, fmt);
+  const UINT16 rc = c.Run(true, fmt, ap);
+  va_end(ap);
+  *result = c.Take();
+  return rc;
+}
+
 bool DbCall::Next() { return rs_ != nullptr && FSDB_Next(rs_) == FSDB_ROW; }
 
 FSDB_ResultSet* DbCall::Take() {
@@ -223,6 +233,29 @@ UINT16 GetByte(UINT32 mask, const char* name, const char* sql, UINT8* value) {
   DbCall c(mask, name);
   const UINT16 rc = c.Query("%s", sql);
   if (rc == 0 && c.Next()) c.U8(0, value);
+  return rc;
+}
+
+UINT16 InTransaction(UINT32 mask, const char* name, UINT16 (*work)(FSDB_Fsdb db, UINT32 fileID), UINT32 fileID) {
+  DbCall c(mask, name);
+  const UINT16 rc = c.Begin();
+  if (rc != 0) return rc;
+  return c.End(work(c.db(), fileID));
+}
+
+UINT16 SetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, int value) {
+  DbCall c(mask, name);
+  return c.Update("UPDATE %s SET %s=%d WHERE FileID=%d", table, column, value, fileID);
+}
+
+UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, char* value) {
+  DbCall c(mask, name);
+  const UINT16 rc = c.Query("SELECT %s FROM %s WHERE FileID=%d", column, table, fileID);
+  if (rc == 0 && c.Next()) {
+    INT8 v = 0;
+    c.I8(0, &v);
+    *value = static_cast<char>(v);
+  }
   return rc;
 }
 

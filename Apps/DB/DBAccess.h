@@ -40,6 +40,8 @@ class DbCall {
   FSDB_ResultSet* rs() const { return rs_; }
   // The last query's result set for the caller, who walks and closes it.
   FSDB_ResultSet* Take();
+  // One query on a connection of its own, every row handed to the caller in *result.
+  static UINT16 List(UINT32 mask, const char* name, FSDB_ResultSet** result, const char* fmt, ...);
   // The name on the failure lines of the next statements.
   void Name(const char* name) { name_ = name; }
 
@@ -103,3 +105,12 @@ UINT16 GetByte(UINT32 mask, const char* name, const char* sql, UINT8* value);
 UINT16 GetWord(UINT32 mask, const char* name, const char* sql, UINT16* value);
 UINT16 SetText(UINT32 mask, const char* name, const char* fmt, const UNICHAR* text);
 UINT16 GetText(UINT32 mask, const char* name, const char* sql, UNICHAR* out, size_t cap);
+
+// `work` on the row `fileID`, on a connection of this call's own inside one transaction:
+// committed when it answers 0, else rolled back.
+UINT16 InTransaction(UINT32 mask, const char* name, UINT16 (*work)(FSDB_Fsdb db, UINT32 fileID), UINT32 fileID);
+
+// A number column of one row of a table of files, by FileID; the read writes only when the row
+// exists.
+UINT16 SetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, int value);
+UINT16 GetFileColumn(UINT32 mask, const char* name, const char* table, const char* column, UINT32 fileID, char* value);

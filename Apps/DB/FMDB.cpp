@@ -40,14 +40,12 @@ UINT16 FMDB::SetFileBTVisibleByLocation(const UNICHAR* folder, UINT8 visible) {
 }
 
 UINT16 FMDB::GetFileListBTVisibleOnByLocation(const UNICHAR* folder, FSDB_ResultSet** result) {
-  DbCall c(KDB_FOLDER, "GetFileListBTVisibleOnByLocation");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_FOLDER, "GetFileListBTVisibleOnByLocation", result,
       "SELECT FileName FROM MusicFiles WHERE BTVisible=1 AND Location='%W' UNION SELECT FileName FROM VNIFiles WHERE "
       "BTVisible&%d=%d AND Location='%W' UNION SELECT FileName FROM FileViewerFiles WHERE BTVisible=1 AND "
       "Location='%W'",
       folder, 1, 1, folder, folder);
-  *result = c.Take();
-  return rc;
 }
 
 UINT16 FMDB::GetBTVisibleStatusByLocation(const UNICHAR* folder, UINT8 check, UINT8* status) {

@@ -3,19 +3,11 @@
 namespace {
 
 UINT16 SetFlag(const char* name, const char* column, UINT32 fileID, int value) {
-  DbCall c(KDB_SETTING, name);
-  return c.Update("UPDATE FileViewerFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+  return SetFileColumn(KDB_SETTING, name, "FileViewerFiles", column, fileID, value);
 }
 
 UINT16 GetFlag(const char* name, const char* column, UINT32 fileID, char* value) {
-  DbCall c(KDB_SETTING, name);
-  const UINT16 rc = c.Query("SELECT %s FROM FileViewerFiles WHERE FileID=%d", column, fileID);
-  if (rc == 0 && c.Next()) {
-    INT8 v = 0;
-    c.I8(0, &v);
-    *value = static_cast<char>(v);
-  }
-  return rc;
+  return GetFileColumn(KDB_SETTING, name, "FileViewerFiles", column, fileID, value);
 }
 
 }  // namespace
@@ -100,29 +92,23 @@ UINT16 FileViewerDB::GetFileDetail(UINT32 fileID, FileViewer_t* d) {
 }
 
 UINT16 FileViewerDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_SETTING, "GetFileListAll");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_SETTING, "GetFileListAll", pResult,
       "SELECT FileID, FileName, Location, FileType, BTVisible, Locked, CreatedDate, FileSize FROM FileViewerFiles %s "
       "ORDER BY FileName COLLATE fsdb_cmp",
       tflash != 0 ? "WHERE Location NOT LIKE '/b/%'" : "");
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 FileViewerDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_SETTING, "GetFileListBTVisibleOn");
-  const UINT16 rc = c.Query("SELECT FileName, Location FROM FileViewerFiles WHERE BTVisible=1 %s",
-                            tflash != 0 ? "AND Location NOT LIKE '/b/%'" : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_SETTING, "GetFileListBTVisibleOn", pResult,
+                      "SELECT FileName, Location FROM FileViewerFiles WHERE BTVisible=1 %s",
+                      tflash != 0 ? "AND Location NOT LIKE '/b/%'" : "");
 }
 
 UINT16 FileViewerDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
-  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc =
-      c.Query("SELECT FileID, FileName, Location FROM FileViewerFiles WHERE %s ORDER BY Filename", match.c_str());
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListAllForDBUpdate", pResult,
+                      "SELECT FileID, FileName, Location FROM FileViewerFiles WHERE %s ORDER BY Filename",
+                      match.c_str());
 }

@@ -13,7 +13,8 @@ const PlaylistKind kMusicPlaylists = {"MusicPlaylist",
                                       "MusicFiles",
                                       kMusicFormats,
                                       "FileName, Location, BTVisible, Locked, DoNotPlay",
-                                      KDB_MUSIC};
+                                      KDB_MUSIC,
+                                      "MusicSetting"};
 
 PlaylistDB Playlists() { return PlaylistDB(kMusicPlaylists); }
 
@@ -22,8 +23,7 @@ const char* DriveWord(UINT8 isInternalMemory) { return isInternalMemory == 1 ? "
 const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
 
 UINT16 SetFlag(const char* name, const char* column, UINT32 fileID, int value) {
-  DbCall c(KDB_MUSIC, name);
-  return c.Update("UPDATE MusicFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+  return SetFileColumn(KDB_MUSIC, name, "MusicFiles", column, fileID, value);
 }
 
 UINT16 SetTag(const char* name, const char* column, UINT32 fileID, const UNICHAR* text) {
@@ -32,14 +32,7 @@ UINT16 SetTag(const char* name, const char* column, UINT32 fileID, const UNICHAR
 }
 
 UINT16 GetFlag(const char* name, const char* column, UINT32 fileID, char* value) {
-  DbCall c(KDB_MUSIC, name);
-  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE FileID=%d", column, fileID);
-  if (rc == 0 && c.Next()) {
-    INT8 v = 0;
-    c.I8(0, &v);
-    *value = static_cast<char>(v);
-  }
-  return rc;
+  return GetFileColumn(KDB_MUSIC, name, "MusicFiles", column, fileID, value);
 }
 
 // Every row of a folder tree and their memberships, in one transaction; the other members keep
@@ -60,6 +53,8 @@ UINT16 RemoveTree(const UNICHAR* folder) {
 }
 
 }  // namespace
+
+MusicDB::MusicDB() : PlaylistDB(kMusicPlaylists) {}
 
 const char* MusicListColumn(UINT8 searchMode) {
   static const char* const kColumns[] = {"Artist", "Album",     "Genre",         "Filename",
@@ -107,10 +102,6 @@ UINT16 MusicDB::RemoveFile(UINT32 fileID) {
   return c.End(rc);
 }
 
-UINT16 MusicDB::removeFileFromPlaylistByID(UINT32 fileID, UINT16 playlistID) {
-  return Playlists().CloseGap(nullptr, fileID, playlistID);
-}
-
 UINT16 MusicDB::DeleteMusicDBByLocation(FSDB_Fsdb* db, UINT32 fileID) {
   DbCall c(KDB_MUSIC, "DeleteMusicDBByLocation(1-1)", *db);
   const UINT16 rc = c.Update("DELETE FROM MusicFiles WHERE FileID=%d", fileID);
@@ -151,11 +142,9 @@ UINT16 MusicDB::RemovedToMusicDB(const UNICHAR* name, const UNICHAR* location) {
 UINT16 MusicDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
-  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc = c.Query(
-      "SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename", match.c_str());
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListAllForDBUpdate", pResult,
+                      "SELECT FileID, FileName, Location, ModifiedDate FROM MusicFiles WHERE %s ORDER BY Filename",
+                      match.c_str());
 }
 
 UINT16 MusicDB::RenameFile(const UNICHAR* oldName, const UNICHAR* oldLocation, const UNICHAR* newName,
@@ -240,27 +229,6 @@ UINT16 MusicDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
   return rc;
 }
 
-UINT16 MusicDB::AddPlaylist(const UNICHAR* n) { return Playlists().AddPlaylist(n); }
-UINT16 MusicDB::RenamePlaylist(const UNICHAR* o, const UNICHAR* n) { return Playlists().RenamePlaylist(o, n); }
-UINT16 MusicDB::RemovePlaylist(const UNICHAR* n) { return Playlists().RemovePlaylist(n); }
-UINT16 MusicDB::AddFileToPlaylist(UINT32 id, const UNICHAR* n) { return Playlists().AddFileToPlaylist(id, n); }
-UINT16 MusicDB::RemoveFileFromPlaylist(UINT32 id, const UNICHAR* n) {
-  return Playlists().RemoveFileFromPlaylist(id, n);
-}
-UINT16 MusicDB::SetPlaylistOrder(const UNICHAR* n, UINT32 id, UINT16 cur, UINT16 next) {
-  return Playlists().SetPlaylistOrder(n, id, cur, next);
-}
-UINT16 MusicDB::GetPlaylist(FSDB_ResultSet** r) { return Playlists().GetPlaylist(r); }
-UINT16 MusicDB::GetPlaylistNameExceptThisFile(FSDB_ResultSet** r, UINT32 id) {
-  return Playlists().GetPlaylistNameExceptThisFile(r, id);
-}
-UINT16 MusicDB::GetFileListAllExceptThisPlaylist(FSDB_ResultSet** r, const UNICHAR* n, UINT8 tflash) {
-  return Playlists().GetFileListAllExceptThisPlaylist(r, n, tflash);
-}
-UINT16 MusicDB::GetFileListByPlaylist(FSDB_ResultSet** r, const UNICHAR* n) {
-  return Playlists().GetFileListByPlaylist(r, n);
-}
-
 UINT16 MusicDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
   const UINT8 code = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB ? UINT8{ECMD_PMP_LIST_BY_PLAY_COUNT} : searchMode;
   const char* column = MusicListColumn(code);
@@ -271,74 +239,44 @@ UINT16 MusicDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT3
   const bool descending = code == ECMD_PMP_LIST_BY_PLAY_COUNT || code == ECMD_PMP_LAST_PLAYED_DATE;
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
-  DbCall c(KDB_MUSIC, "GetFileListAll");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_MUSIC, "GetFileListAll", pResult,
       "SELECT FileID, FileName, Location, BTVisible, Locked, Title, PlayCount, DoNotPlay, Album FROM MusicFiles WHERE "
       "%s %s %s ORDER BY %s COLLATE fsdb_cmp %s, Filename COLLATE fsdb_cmp ASC %s",
       kMusicFormats, tflash != 0 ? kNoCardAnd : "", history, column, descending ? "DESC" : "ASC", limitText);
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 MusicDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash) {
   const char* column = MusicListColumn(searchMode);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
-  DbCall c(KDB_MUSIC, "GetFileList");
-  const UINT16 rc = c.Query("SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
-                            kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileList", pResult,
+                      "SELECT %s FROM MusicFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
+                      kMusicFormats, tflash != 0 ? kNoCardAnd : "", column, column);
 }
 
 UINT16 MusicDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash) {
   const char* column = MusicListColumn(searchMode);
   if (column == nullptr) column = MusicListColumn(ECMD_PMP_LIST_BY_FILENAME);
-  DbCall c(KDB_MUSIC, "GetFileListBy");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_MUSIC, "GetFileListBy", pResult,
       "SELECT FileID, FileName, Location, BTVisible, Locked, DoNotPlay FROM MusicFiles WHERE %s AND %s='%W' %s ORDER "
       "BY "
       "Filename COLLATE fsdb_cmp",
       kMusicFormats, column, value, tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 MusicDB::GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetFileListByFormat");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM MusicFiles WHERE Format='%W' %s", format,
-                            tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListByFormat", pResult,
+                      "SELECT FileID, FileName, Location FROM MusicFiles WHERE Format='%W' %s", format,
+                      tflash != 0 ? kNoCardAnd : "");
 }
 
 UINT16 MusicDB::GetMTPFileListAll(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetMTPFileListAll");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM MusicFiles %s",
-                            tflash != 0 ? "WHERE Location NOT LIKE '/b/%'" : "");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetMTPFileListAll", pResult, "SELECT FileID, FileName, Location FROM MusicFiles %s",
+                      tflash != 0 ? "WHERE Location NOT LIKE '/b/%'" : "");
 }
 
 UINT16 MusicDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
-  DbCall c(KDB_MUSIC, "GetFileListBTVisibleOn");
-  const UINT16 rc =
-      c.Query("SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
-}
-
-UINT16 MusicDB::UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* name) {
-  return Playlists().UpdatePlayInfo("MusicSetting", fileID, playlistID, name);
-}
-
-UINT16 MusicDB::GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
-                                UNICHAR* playlistName) {
-  return Playlists().GetLastPlayInfo("MusicSetting", fileID, fileName, location, playlistID, playlistName);
-}
-
-UINT16 MusicDB::ResetPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetPlayCountORLastPlayTime(id, mode);
-}
-UINT16 MusicDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetAllPlayCountORLastPlayTime(id, mode);
+  return DbCall::List(KDB_MUSIC, "GetFileListBTVisibleOn", pResult,
+                      "SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
 }

@@ -8,9 +8,12 @@
 
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDBCommonDef.h"
+#include "Apps/DB/PlaylistDB.h"
 
-class MusicDB {
+// The playlist calls and the play record come from PlaylistDB, on this library's tables.
+class MusicDB : public PlaylistDB {
  public:
+  MusicDB();
   UINT16 AddFile(Music_t* pData, UINT8 updated);
   // Refreshes the row of the same folder and name (FileID, flags and play history kept) or
   // adds one; either way the row is marked seen by this rebuild.
@@ -18,7 +21,6 @@ class MusicDB {
   UINT16 UpdateAlbumImageSize(UINT32 imageSize, const UNICHAR* location, const UNICHAR* fileName);
   // The row and its memberships, every playlist closed up; all or nothing.
   UINT16 RemoveFile(UINT32 fileID);
-  UINT16 removeFileFromPlaylistByID(UINT32 fileID, UINT16 playlistID);
   UINT16 DeleteMusicDBByLocation(FSDB_Fsdb* db, UINT32 fileID);
   // isInternalMemory 1 the internal memory, 0 the card; anything else answers 1.
   UINT16 RemoveAllFiles(UINT8 isInternalMemory);
@@ -52,18 +54,6 @@ class MusicDB {
   BOOLEAN ExistFileIDByAlbum(const UNICHAR* album);
   UINT16 GetFileDetail(UINT32 fileID, TagDetail* pData);
 
-  // Playlists.
-  UINT16 AddPlaylist(const UNICHAR* name);
-  UINT16 RenamePlaylist(const UNICHAR* oldName, const UNICHAR* newName);
-  UINT16 RemovePlaylist(const UNICHAR* name);
-  UINT16 AddFileToPlaylist(UINT32 fileID, const UNICHAR* name);
-  UINT16 RemoveFileFromPlaylist(UINT32 fileID, const UNICHAR* name);
-  UINT16 SetPlaylistOrder(const UNICHAR* name, UINT32 fileID, UINT16 currentOrd, UINT16 newOrd);
-  UINT16 GetPlaylist(FSDB_ResultSet** pResult);
-  UINT16 GetPlaylistNameExceptThisFile(FSDB_ResultSet** pResult, UINT32 fileID);
-  UINT16 GetFileListAllExceptThisPlaylist(FSDB_ResultSet** pResult, const UNICHAR* name, UINT8 tflash);
-  UINT16 GetFileListByPlaylist(FSDB_ResultSet** pResult, const UNICHAR* name);
-
   // Lists; an unknown list-by code gives the list by file name. tflash leaves out the card.
   UINT16 GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash);
   UINT16 GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash);
@@ -71,11 +61,6 @@ class MusicDB {
   UINT16 GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format, UINT8 tflash);
   UINT16 GetMTPFileListAll(FSDB_ResultSet** pResult, UINT8 tflash);
   UINT16 GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash);
-  UINT16 UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* playlistName);
-  UINT16 GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
-                         UNICHAR* playlistName);
-  UINT16 ResetPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
-  UINT16 ResetAllPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
 };
 
 // The column of a list-by code, nullptr for a code that has none.

@@ -156,7 +156,8 @@ UINT16 PlaylistDB::LeaveAll(FSDB_Fsdb db, UINT32 fileID) {
   return c.Update("DELETE FROM %s WHERE FileID=%d", k_.members, fileID);
 }
 
-UINT16 PlaylistDB::UpdatePlayInfo(const char* setting, UINT32 fileID, INT32 playlistID, const UNICHAR* name) {
+UINT16 PlaylistDB::UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* name) {
+  const char* setting = k_.setting;
   DbCall c(k_.mask, "UpdatePlayInfo(1)");
   UINT16 rc = c.Begin();
   if (rc != 0) return rc;
@@ -174,8 +175,9 @@ UINT16 PlaylistDB::UpdatePlayInfo(const char* setting, UINT32 fileID, INT32 play
   return c.End(rc);
 }
 
-UINT16 PlaylistDB::GetLastPlayInfo(const char* setting, UINT32* fileID, UNICHAR* fileName, UNICHAR* location,
-                                   INT32* playlistID, UNICHAR* playlistName) {
+UINT16 PlaylistDB::GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
+                                   UNICHAR* playlistName) {
+  const char* setting = k_.setting;
   DbCall c(k_.mask, "GetLastPlayInfo(1)");
   UINT16 rc = c.Query("SELECT %s.FileID, %s.FileName, %s.Location, %s.PLID FROM %s, %s WHERE %s.FileID = %s.FileID",
                       setting, k_.files, k_.files, setting, setting, k_.files, setting, k_.files);

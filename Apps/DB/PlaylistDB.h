@@ -14,8 +14,10 @@ struct PlaylistKind {
   const char* filter;   // which rows of `files` the lists show
   const char* columns;  // the list columns after FileID
   UINT32 mask;
+  const char* setting;  // the last-played record: "MusicSetting"
 };
 
+// A player's library (music, video) is a PlaylistDB over its own tables and answers these calls.
 class PlaylistDB {
  public:
   explicit PlaylistDB(const PlaylistKind& kind) : k_(kind) {}
@@ -32,6 +34,8 @@ class PlaylistDB {
   UINT16 GetPlaylistNameExceptThisFile(FSDB_ResultSet** result, UINT32 fileID);
   UINT16 GetFileListAllExceptThisPlaylist(FSDB_ResultSet** result, const UNICHAR* name, UINT8 tflash);
   UINT16 GetFileListByPlaylist(FSDB_ResultSet** result, const UNICHAR* name);
+  // Closes the gap the file leaves in one playlist (its own membership stays).
+  UINT16 removeFileFromPlaylistByID(UINT32 fileID, UINT16 playlistID) { return CloseGap(nullptr, fileID, playlistID); }
   // Closes the gap the file leaves in one playlist (its own membership stays), on `db`.
   UINT16 CloseGap(FSDB_Fsdb db, UINT32 fileID, UINT32 plid);
   // Closes the file's gap in every playlist and removes its memberships, on the caller's
@@ -39,8 +43,8 @@ class PlaylistDB {
   UINT16 LeaveAll(FSDB_Fsdb db, UINT32 fileID);
   // The last-played record: play counted, the record's FileID and PLID stored (a playlist of 1
   // or more by its name), in one transaction.
-  UINT16 UpdatePlayInfo(const char* setting, UINT32 fileID, INT32 playlistID, const UNICHAR* name);
-  UINT16 GetLastPlayInfo(const char* setting, UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
+  UINT16 UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* name);
+  UINT16 GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
                          UNICHAR* playlistName);
   // 162 empties the play count, 163 the last-played time, of one file / of every file but one.
   UINT16 ResetPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);

@@ -13,7 +13,8 @@ const PlaylistKind kVideoPlaylists = {"VideoPlaylist",
                                       "VNIFiles",
                                       "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0",
                                       "FileName, Location, BTVisible&1, Locked, DoNotPlay",
-                                      KDB_VIDEO};
+                                      KDB_VIDEO,
+                                      "VideoSetting"};
 
 const char kVideos[] = "Format IN ('MP4','3GP','AVI', 'WMV', 'ASF', '3GPP', '3G2', 'K3G') AND Type=0";
 const char kNoCardAnd[] = "AND Location NOT LIKE '/b/%'";
@@ -36,26 +37,17 @@ UINT16 DeleteClip(FSDB_Fsdb db, UINT32 fileID) {
 
 }  // namespace
 
+VideoDB::VideoDB() : PlaylistDB(kVideoPlaylists) {}
+
 UINT32 CreatedYYYYMM(UINT32 createdDate) {
   return (((createdDate >> 25) & 0x7F) + 1980) * 100 + ((createdDate >> 21) & 0x0F);
 }
 
 UINT16 VideoDB::AddFile(Video_t* d, UINT8 updated) { return vni::InsertVideo(APPID_VIDEO, d, updated); }
 
-UINT16 VideoDB::UpdateOrAddFile(Video_t* d) {
-  INT32 changed = 0;
-  const UINT16 rc = vni::RefreshVideo(d, &changed);
-  if (rc != 0) return rc;
-  return changed == 0 ? AddFile(d, 1) : 0;
-}
+UINT16 VideoDB::UpdateOrAddFile(Video_t* d) { return vni::RefreshOrInsert(APPID_VIDEO, d); }
 
-UINT16 VideoDB::RemoveFile(UINT32 fileID) {
-  DbCall c(KDB_VIDEO, "RemoveFile(1)");
-  UINT16 rc = c.Begin();
-  if (rc != 0) return rc;
-  rc = DeleteClip(c.db(), fileID);
-  return c.End(rc);
-}
+UINT16 VideoDB::RemoveFile(UINT32 fileID) { return InTransaction(KDB_VIDEO, "RemoveFile(1)", DeleteClip, fileID); }
 
 UINT16 VideoDB::DeleteVideoDBByLocation(FSDB_Fsdb* db, UINT32 fileID) { return DeleteClip(*db, fileID); }
 
@@ -79,40 +71,6 @@ UINT16 VideoDB::RenameVideoDBByLocation(FSDB_Fsdb* db, const FSDB_CHAR* newLocat
   return vni::RenameFolder(*db, newLocation, location);
 }
 
-UINT16 VideoDB::AddPlaylist(const UNICHAR* n) { return Playlists().AddPlaylist(n); }
-UINT16 VideoDB::RenamePlaylist(const UNICHAR* o, const UNICHAR* n) { return Playlists().RenamePlaylist(o, n); }
-UINT16 VideoDB::RemovePlaylist(const UNICHAR* n) { return Playlists().RemovePlaylist(n); }
-UINT16 VideoDB::AddFileToPlaylist(UINT32 id, const UNICHAR* n) { return Playlists().AddFileToPlaylist(id, n); }
-UINT16 VideoDB::RemoveFileFromPlaylist(UINT32 id, const UNICHAR* n) {
-  return Playlists().RemoveFileFromPlaylist(id, n);
-}
-UINT16 VideoDB::removeFileFromPlaylistByID(UINT32 id, UINT16 plid) { return Playlists().CloseGap(nullptr, id, plid); }
-UINT16 VideoDB::SetPlaylistOrder(const UNICHAR* n, UINT32 id, UINT16 cur, UINT16 next) {
-  return Playlists().SetPlaylistOrder(n, id, cur, next);
-}
-UINT16 VideoDB::GetPlaylist(FSDB_ResultSet** r) { return Playlists().GetPlaylist(r); }
-UINT16 VideoDB::GetPlaylistNameExceptThisFile(FSDB_ResultSet** r, UINT32 id) {
-  return Playlists().GetPlaylistNameExceptThisFile(r, id);
-}
-UINT16 VideoDB::GetFileListAllExceptThisPlaylist(FSDB_ResultSet** r, const UNICHAR* n, UINT8 tflash) {
-  return Playlists().GetFileListAllExceptThisPlaylist(r, n, tflash);
-}
-UINT16 VideoDB::GetFileListByPlaylist(FSDB_ResultSet** r, const UNICHAR* n) {
-  return Playlists().GetFileListByPlaylist(r, n);
-}
-UINT16 VideoDB::UpdatePlayInfo(UINT32 id, INT32 plid, const UNICHAR* n) {
-  return Playlists().UpdatePlayInfo("VideoSetting", id, plid, n);
-}
-UINT16 VideoDB::GetLastPlayInfo(UINT32* id, UNICHAR* name, UNICHAR* folder, INT32* plid, UNICHAR* list) {
-  return Playlists().GetLastPlayInfo("VideoSetting", id, name, folder, plid, list);
-}
-UINT16 VideoDB::ResetPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetPlayCountORLastPlayTime(id, mode);
-}
-UINT16 VideoDB::ResetAllPlayCountORLastPlayTime(UINT32 id, UINT8 mode) {
-  return Playlists().ResetAllPlayCountORLastPlayTime(id, mode);
-}
-
 UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash) {
   const char* column = VideoColumn(searchMode);
   const char* history = searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT ? "AND PlayCount > 0"
@@ -122,56 +80,43 @@ UINT16 VideoDB::GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT3
                           searchMode == ECMD_PMP_LIST_BY_PLAY_COUNT_AllTAB;
   char limitText[32] = {};
   if (limit != 0) std::snprintf(limitText, sizeof limitText, "LIMIT %u", static_cast<unsigned>(limit));
-  DbCall c(KDB_VIDEO, "GetFileListAll");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_VIDEO, "GetFileListAll", pResult,
       "SELECT FileID, FileName, Location, BTVisible&%d, Locked, Title, PlayCount, DoNotPlay FROM VNIFiles WHERE %s %s "
       "%s ORDER BY %s COLLATE fsdb_cmp %s, Filename COLLATE fsdb_cmp ASC %s",
       EBTVisible, kVideos, history, tflash != 0 ? kNoCardAnd : "", column, descending ? "DESC" : "ASC", limitText);
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 VideoDB::GetFileList(FSDB_ResultSet** pResult, UINT8 searchMode, UINT8 tflash) {
   const char* column = VideoColumn(searchMode);
-  DbCall c(KDB_VIDEO, "GetFileList");
-  const UINT16 rc = c.Query("SELECT %s FROM VNIFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column,
-                            kVideos, tflash != 0 ? kNoCardAnd : "", column, column);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetFileList", pResult,
+                      "SELECT %s FROM VNIFiles WHERE %s %s GROUP BY %s ORDER BY %s COLLATE fsdb_cmp", column, kVideos,
+                      tflash != 0 ? kNoCardAnd : "", column, column);
 }
 
 UINT16 VideoDB::GetFileListBy(FSDB_ResultSet** pResult, UINT8 searchMode, const UNICHAR* value, UINT8 tflash) {
-  DbCall c(KDB_VIDEO, "GetFileListBy");
-  const UINT16 rc = c.Query(
+  return DbCall::List(
+      KDB_VIDEO, "GetFileListBy", pResult,
       "SELECT FileID, FileName, Location, BTVisible&%d, Locked, DoNotPlay FROM VNIFiles WHERE %s AND %s='%W' %s ORDER "
       "BY Filename COLLATE fsdb_cmp",
       EBTVisible, kVideos, VideoColumn(searchMode), value, tflash != 0 ? kNoCardAnd : "");
-  *pResult = c.Take();
-  return rc;
 }
 
 UINT16 VideoDB::GetFileListByFormat(FSDB_ResultSet** pResult, const UNICHAR* format) {
-  DbCall c(KDB_VIDEO, "GetFileListByFormat");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles WHERE Format='%W'", format);
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetFileListByFormat", pResult,
+                      "SELECT FileID, FileName, Location FROM VNIFiles WHERE Format='%W'", format);
 }
 
 UINT16 VideoDB::GetMTPFileListAll(FSDB_ResultSet** pResult) {
-  DbCall c(KDB_VIDEO, "GetMTPFileListAll");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location FROM VNIFiles");
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_VIDEO, "GetMTPFileListAll", pResult, "SELECT FileID, FileName, Location FROM VNIFiles");
 }
 
 UINT16 VideoDB::GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath) {
   const std::u16string folder = u"/" + Utf8ToWide(rootpath);
   const std::string match = FolderMatch("Location", folder.c_str());
-  DbCall c(KDB_MUSIC, "GetFileListAllForDBUpdate");
-  const UINT16 rc = c.Query("SELECT FileID, FileName, Location, ModifiedDate FROM VNIFiles WHERE %s ORDER BY Filename",
-                            match.c_str());
-  *pResult = c.Take();
-  return rc;
+  return DbCall::List(KDB_MUSIC, "GetFileListAllForDBUpdate", pResult,
+                      "SELECT FileID, FileName, Location, ModifiedDate FROM VNIFiles WHERE %s ORDER BY Filename",
+                      match.c_str());
 }
 
 UINT16 VideoDB::SetFileBTVisible(UINT32 id, char v) {

@@ -7,9 +7,12 @@
 
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDBCommonDef.h"
+#include "Apps/DB/PlaylistDB.h"
 
-class VideoDB {
+// The playlist calls and the play record come from PlaylistDB, on this library's tables.
+class VideoDB : public PlaylistDB {
  public:
+  VideoDB();
   UINT16 AddFile(Video_t* pData, UINT8 updated);
   UINT16 UpdateOrAddFile(Video_t* pData);
   // The row, its playlist places closed up and its memberships; all or nothing.
@@ -22,22 +25,6 @@ class VideoDB {
                     const UNICHAR* newLocation);
   UINT16 RenameVideoDBByLocation(FSDB_Fsdb* db, const FSDB_CHAR* newLocation, const FSDB_CHAR* location);
 
-  UINT16 AddPlaylist(const UNICHAR* name);
-  UINT16 RenamePlaylist(const UNICHAR* oldName, const UNICHAR* newName);
-  UINT16 RemovePlaylist(const UNICHAR* name);
-  UINT16 AddFileToPlaylist(UINT32 fileID, const UNICHAR* name);
-  UINT16 RemoveFileFromPlaylist(UINT32 fileID, const UNICHAR* name);
-  UINT16 removeFileFromPlaylistByID(UINT32 fileID, UINT16 playlistID);
-  UINT16 SetPlaylistOrder(const UNICHAR* name, UINT32 fileID, UINT16 currentOrd, UINT16 newOrd);
-  UINT16 GetPlaylist(FSDB_ResultSet** pResult);
-  UINT16 GetPlaylistNameExceptThisFile(FSDB_ResultSet** pResult, UINT32 fileID);
-  UINT16 GetFileListAllExceptThisPlaylist(FSDB_ResultSet** pResult, const UNICHAR* name, UINT8 tflash);
-  UINT16 GetFileListByPlaylist(FSDB_ResultSet** pResult, const UNICHAR* name);
-  UINT16 UpdatePlayInfo(UINT32 fileID, INT32 playlistID, const UNICHAR* playlistName);
-  UINT16 GetLastPlayInfo(UINT32* fileID, UNICHAR* fileName, UNICHAR* location, INT32* playlistID,
-                         UNICHAR* playlistName);
-  UINT16 ResetPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
-  UINT16 ResetAllPlayCountORLastPlayTime(UINT32 fileID, UINT8 searchMode);
 
   // Lists of clips of the video formats; an unknown list-by code gives the file-name order.
   UINT16 GetFileListAll(FSDB_ResultSet** pResult, UINT8 searchMode, UINT32 limit, UINT8 tflash);

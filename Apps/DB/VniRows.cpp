@@ -46,6 +46,21 @@ UINT16 RefreshImage(_Image_t* d, INT32* changed) {
   return rc;
 }
 
+namespace {
+
+template <class Row>
+UINT16 Upsert(APPID_TYPE owner, Row* d, UINT16 (*refresh)(Row*, INT32*), UINT16 (*insert)(APPID_TYPE, Row*, UINT8)) {
+  INT32 changed = 0;
+  const UINT16 rc = refresh(d, &changed);
+  if (rc != 0) return rc;
+  return changed == 0 ? insert(owner, d, 1) : 0;
+}
+
+}  // namespace
+
+UINT16 RefreshOrInsert(APPID_TYPE owner, Video_t* d) { return Upsert(owner, d, RefreshVideo, InsertVideo); }
+UINT16 RefreshOrInsert(APPID_TYPE owner, _Image_t* d) { return Upsert(owner, d, RefreshImage, InsertImage); }
+
 UINT16 RemoveByName(const char* op, const UNICHAR* name, const UNICHAR* location) {
   DbCall c(KDB_VIDEO, op);
   return c.Update("DELETE FROM VNIFiles WHERE Filename='%W' AND Location='%W'", name, location);
@@ -113,19 +128,11 @@ UINT16 GetBit(UINT32 mask, const char* op, UINT32 fileID, UINT8 bit, char* value
 }
 
 UINT16 SetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, int value) {
-  DbCall c(mask, op);
-  return c.Update("UPDATE VNIFiles SET %s=%d WHERE FileID=%d", column, value, fileID);
+  return SetFileColumn(mask, op, "VNIFiles", column, fileID, value);
 }
 
 UINT16 GetColumn(UINT32 mask, const char* op, const char* column, UINT32 fileID, char* value) {
-  DbCall c(mask, op);
-  const UINT16 rc = c.Query("SELECT %s FROM VNIFiles WHERE FileID=%d", column, fileID);
-  if (rc == 0 && c.Next()) {
-    INT8 v = 0;
-    c.I8(0, &v);
-    *value = static_cast<char>(v);
-  }
-  return rc;
+  return GetFileColumn(mask, op, "VNIFiles", column, fileID, value);
 }
 
 UINT16 Detail(UINT32 mask, const std::string& where, AlbumDetail* d) {

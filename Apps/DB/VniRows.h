@@ -14,6 +14,9 @@ UINT16 InsertImage(APPID_TYPE owner, _Image_t* d, UINT8 updated);
 // Refresh the row of the same folder and name, whoever owns it; *changed rows.
 UINT16 RefreshVideo(Video_t* d, INT32* changed);
 UINT16 RefreshImage(_Image_t* d, INT32* changed);
+// The refreshed row, or when there is none a new one of `owner`, marked seen by this rebuild.
+UINT16 RefreshOrInsert(APPID_TYPE owner, Video_t* d);
+UINT16 RefreshOrInsert(APPID_TYPE owner, _Image_t* d);
 UINT16 RemoveByName(const char* op, const UNICHAR* name, const UNICHAR* location);
 // Every row in and below the folder (of `type`: "Type=1 AND", or "" for any), with their
 // playlist places and category entries when asked; one transaction.

@@ -185,6 +185,24 @@ uint16_t RunSetting(FSDB_Fsdb db, const char* sql, int* value) {
   return static_cast<uint16_t>(rc & 0xFF);
 }
 
+// The numbered settings the interface counts from 1 where the engine counts from 0 (`shift` 1)
+// or takes the engine's number as it is (`shift` 0).
+FSDB_UINT16 SetPragma(FSDB_Fsdb db, const char* name, FSDB_INT32 value, int shift) {
+  char sql[48];
+  sqlite3_snprintf(sizeof sql, sql, "PRAGMA %s=%d;", name, static_cast<int>(value - shift));
+  return RunSetting(db, sql, nullptr);
+}
+
+FSDB_UINT16 GetPragma(FSDB_Fsdb db, const char* name, FSDB_INT32* value, int shift) {
+  if (value == nullptr) return FSDB_INVALID_VALUE;
+  char sql[48];
+  sqlite3_snprintf(sizeof sql, sql, "PRAGMA %s;", name);
+  int v = 0;
+  const uint16_t rc = RunSetting(db, sql, &v);
+  *value = v + shift;
+  return rc;
+}
+
 }  // namespace
 
 FSDB_UINT16 FSDB_Startup(const FSDB_CHAR* dbName) {
@@ -557,48 +575,24 @@ FSDB_INT32 FSDB_GetNbUpdateRows(FSDB_Fsdb db, FSDB_UINT16* rc) {
 
 FSDB_UINT16 FSDB_SetCacheSize(FSDB_Fsdb db, FSDB_INT32 size) {
   if (size == 0) return FSDB_INVALID_VALUE;
-  char sql[48];
-  sqlite3_snprintf(sizeof sql, sql, "PRAGMA cache_size=%d;", static_cast<int>(size));
-  return RunSetting(db, sql, nullptr);
+  return SetPragma(db, "cache_size", size, 0);
 }
-FSDB_UINT16 FSDB_GetCacheSize(FSDB_Fsdb db, FSDB_INT32* size) {
-  if (size == nullptr) return FSDB_INVALID_VALUE;
-  int v = 0;
-  const uint16_t rc = RunSetting(db, "PRAGMA cache_size;", &v);
-  *size = v;
-  return rc;
-}
+FSDB_UINT16 FSDB_GetCacheSize(FSDB_Fsdb db, FSDB_INT32* size) { return GetPragma(db, "cache_size", size, 0); }
 
 FSDB_UINT16 FSDB_SetSyncLevel(FSDB_Fsdb db, FSDB_INT32 level) {
   if (level < 1 || level > 3) return FSDB_INVALID_VALUE;
-  char sql[48];
-  sqlite3_snprintf(sizeof sql, sql, "PRAGMA synchronous=%d;", static_cast<int>(level - 1));
-  const uint16_t rc = RunSetting(db, sql, nullptr);
+  const uint16_t rc = SetPragma(db, "synchronous", level, 1);
   if (rc == 0) fsdbSyncLevel = level;
   return rc;
 }
-FSDB_UINT16 FSDB_GetSyncLevel(FSDB_Fsdb db, FSDB_INT32* level) {
-  if (level == nullptr) return FSDB_INVALID_VALUE;
-  int v = 0;
-  const uint16_t rc = RunSetting(db, "PRAGMA synchronous;", &v);
-  *level = v + 1;
-  return rc;
-}
+FSDB_UINT16 FSDB_GetSyncLevel(FSDB_Fsdb db, FSDB_INT32* level) { return GetPragma(db, "synchronous", level, 1); }
 
 // 1 default (memory here), 2 file, 3 memory, as the engine numbers them plus one.
 FSDB_UINT16 FSDB_SetTempStore(FSDB_Fsdb db, FSDB_INT32 mode) {
   if (mode < 1 || mode > 3) return FSDB_INVALID_VALUE;
-  char sql[48];
-  sqlite3_snprintf(sizeof sql, sql, "PRAGMA temp_store=%d;", static_cast<int>(mode - 1));
-  return RunSetting(db, sql, nullptr);
+  return SetPragma(db, "temp_store", mode, 1);
 }
-FSDB_UINT16 FSDB_GetTempStore(FSDB_Fsdb db, FSDB_INT32* mode) {
-  if (mode == nullptr) return FSDB_INVALID_VALUE;
-  int v = 0;
-  const uint16_t rc = RunSetting(db, "PRAGMA temp_store;", &v);
-  *mode = v + 1;
-  return rc;
-}
+FSDB_UINT16 FSDB_GetTempStore(FSDB_Fsdb db, FSDB_INT32* mode) { return GetPragma(db, "temp_store", mode, 1); }
 
 FSDB_UINT16 FSDB_Vacuum(FSDB_Fsdb db) { return RunSetting(db, "VACUUM;", nullptr); }
 

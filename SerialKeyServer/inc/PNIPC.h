@@ -29,6 +29,9 @@ class CPNIPC : public CParserNode {
  private:
   // The pattern test of ipct7, ipct8 and ipct9: `passes` of 512 bytes of the pass number.
   void Pattern(const char* name, UINT32 passes, UNSIGNED pause, int line);
+  // Timed transfers of whole areas for ever: each sent and received in turn, or 50 sent then 50
+  // received, each half timed.
+  void Throughput(const char* name, bool interleaved);
   // One receive, waiting until a message comes. False when the socket failed.
   bool RecvWait(UINT8* buffer, UINT32* size);
 };

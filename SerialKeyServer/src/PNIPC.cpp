@@ -216,50 +216,41 @@ void CPNIPC::OnIPCT8() {
 
 void CPNIPC::OnIPCT9() { Pattern("IPCT9", 5000, 100, __LINE__); }
 
-void CPNIPC::OnIPCT10() {
-  OnIPCT1();
-  UINT8 send[kArea];
-  UINT8 area[kArea];
-  Fill(send);
-  for (;;) {
-    socket.StartTime();
-    for (int i = 0; i < 100; ++i) {
-      UINT32 size = 0;
-      if (!socket.Send(send, kArea) || !socket.Recv(area, kArea, &size)) {
-        SHELL_PRINT("[IPCT10] Send Error!\r\n");
-        return;
-      }
-      Expect(size == kArea, __LINE__);
-    }
-    SHELL_PRINT("[IPCT10] Send:2048*100 byte, Recv:2048*100 byte ==> %d KB/S\r\n ",
-                static_cast<int>(400000u / Ticks(socket.EndTime())));
-  }
-}
+void CPNIPC::OnIPCT10() { Throughput("IPCT10", true); }
 
-void CPNIPC::OnIPCT11() {
+void CPNIPC::OnIPCT11() { Throughput("IPCT11", false); }
+
+void CPNIPC::Throughput(const char* name, bool interleaved) {
   OnIPCT1();
   UINT8 send[kArea];
   UINT8 area[kArea];
   Fill(send);
+  // `count` whole areas sent and/or received in turn; false, the failure printed, when the link
+  // fails (the interleaved test names every failure a send error).
+  auto rounds = [&](int count, bool sending, bool receiving) {
+    for (int i = 0; i < count; ++i) {
+      UINT32 size = 0;
+      if ((sending && !socket.Send(send, kArea)) || (receiving && !socket.Recv(area, kArea, &size))) {
+        SHELL_PRINT("[%s] %s Error!\r\n", name, sending ? "Send" : "Recv");
+        return false;
+      }
+      if (receiving) Expect(size == kArea, __LINE__);
+    }
+    return true;
+  };
   for (;;) {
     socket.StartTime();
-    for (int i = 0; i < 50; ++i) {
-      if (!socket.Send(send, kArea)) {
-        SHELL_PRINT("[IPCT11] Send Error!\r\n");
-        return;
-      }
+    if (interleaved) {
+      if (!rounds(100, true, true)) return;
+      SHELL_PRINT("[%s] Send:2048*100 byte, Recv:2048*100 byte ==> %d KB/S\r\n ", name,
+                  static_cast<int>(400000u / Ticks(socket.EndTime())));
+      continue;
     }
-    SHELL_PRINT("[IPCT11] Send:2048*50 byte ==> %d KB/S\r\n ",
+    if (!rounds(50, true, false)) return;
+    SHELL_PRINT("[%s] Send:2048*50 byte ==> %d KB/S\r\n ", name,
                 static_cast<int>((102400000u / Ticks(socket.EndTime())) >> 10));
-    for (int i = 0; i < 50; ++i) {
-      UINT32 size = 0;
-      if (!socket.Recv(area, kArea, &size)) {
-        SHELL_PRINT("[IPCT11] Recv Error!\r\n");
-        return;
-      }
-      Expect(size == kArea, __LINE__);
-    }
-    SHELL_PRINT("[IPCT11] Recv:2048*50 byte ==> %d KB/S\r\n ",
+    if (!rounds(50, false, true)) return;
+    SHELL_PRINT("[%s] Recv:2048*50 byte ==> %d KB/S\r\n ", name,
                 static_cast<int>((102400000u / Ticks(socket.EndTime())) >> 10));
   }
 }

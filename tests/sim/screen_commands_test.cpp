@@ -112,40 +112,37 @@ TEST(ScreenCommands, ExpectScreenComparesWithAGoldenBesideTheScript) {
   EXPECT_NE(r.report.find("cannot read"), std::string::npos) << r.report;
 }
 
-// The TV's picture is its own file, and only while the phone sends the TV one.
-TEST(ScreenCommands, SnapshotTvWritesTheTvPictureWhileThereIsOne) {
-  testsupport::TempDir dir;
-  ScreenMachine m;
-  const std::string file = dir / "tv.png";
-  ScriptResult r = run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt");
-  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
-  EXPECT_NE(r.report.find("the TV gets no picture"), std::string::npos) << r.report;
+// The TV's picture and the modem side's last frame from the screen socket are each their own
+// file, written only while there is one.
+TEST(ScreenCommands, SnapshotTvAndModemScreenWriteTheirPictureOnlyWhileThereIsOne) {
+  struct Case {
+    const char* command;
+    dm340::Picture ScreenMachine::*source;
+    dm340::Picture picture;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"snapshot tv", &ScreenMachine::tv, dm340::Picture(720, 480, rgb(0, 0, 90)), "the TV gets no picture"},
+      {"modem-screen", &ScreenMachine::modem_frame, dm340::Picture(220, 176, rgb(8, 252, 0)),
+       "no frame from the screen socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    testsupport::TempDir dir;
+    ScreenMachine m;
+    const std::string file = dir / "picture.png";
+    const std::string line = std::string(c.command) + " \"" + file + "\"\n";
+    ScriptResult r = run_script(m, line, "t.txt");
+    EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
+    EXPECT_NE(r.report.find(c.missing), std::string::npos) << r.report;
 
-  m.tv = dm340::Picture(720, 480, rgb(0, 0, 90));
-  EXPECT_EQ(run_script(m, "snapshot tv \"" + file + "\"\n", "t.txt").status,
-            ScriptResult::Status::kPassed);
-  dm340::Picture written;
-  std::string error;
-  ASSERT_TRUE(read_png(file, &written, &error)) << error;
-  EXPECT_EQ(written, m.tv);
-}
-
-// The modem side's last frame from the screen socket, once it has one.
-TEST(ScreenCommands, ModemScreenWritesTheModemSidesLastFrame) {
-  testsupport::TempDir dir;
-  ScreenMachine m;
-  const std::string file = dir / "self.png";
-  ScriptResult r = run_script(m, "modem-screen \"" + file + "\"\n", "t.txt");
-  EXPECT_EQ(r.status, ScriptResult::Status::kFailed);
-  EXPECT_NE(r.report.find("no frame from the screen socket"), std::string::npos) << r.report;
-
-  m.modem_frame = dm340::Picture(220, 176, rgb(8, 252, 0));
-  EXPECT_EQ(run_script(m, "modem-screen \"" + file + "\"\n", "t.txt").status,
-            ScriptResult::Status::kPassed);
-  dm340::Picture written;
-  std::string error;
-  ASSERT_TRUE(read_png(file, &written, &error)) << error;
-  EXPECT_EQ(written, m.modem_frame);
+    m.*c.source = c.picture;
+    EXPECT_EQ(run_script(m, line, "t.txt").status, ScriptResult::Status::kPassed);
+    dm340::Picture written;
+    std::string error;
+    ASSERT_TRUE(read_png(file, &written, &error)) << error;
+    EXPECT_EQ(written, c.picture);
+  }
 }
 
 TEST(ScreenCommands, BoardWithoutAScreenCannotRunThem) {

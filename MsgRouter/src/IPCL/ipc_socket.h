@@ -11,7 +11,7 @@ inline constexpr UINT8 IPC_CELL_MORE = 127;
 inline constexpr UINT8 IPC_CELL_LAST = 126;
 inline constexpr UINT32 IPC_CELL_PAYLOAD = 30;
 
-class CIPCSocket : public AL {
+class CIPCSocket : public CSocketBase {
  public:
   CIPCSocket() = default;
 
@@ -23,15 +23,9 @@ class CIPCSocket : public AL {
   INT32 Send(const void* buffer, UINT32 size);
   INT32 Recv(void* buffer, UINT32 capacity, UINT32* size);
   void SetSleepTime(INT32 ticks);
-  void Lock() { ObtainSema(m_Sema); }
-  void Unlock() { ReleaseSema(m_Sema); }
-  void StartTime() { m_StartTickTime = GetTickCount(); }
-  UINT32 EndTime() { return GetTickCount() - m_StartTickTime; }
 
   CPacketPipe m_ReadPipe;
   CPacketPipe m_WritePipe;
-  UINT32 m_Sema = 0;
-  UINT32 m_StartTickTime = 0;
   UINT32 m_SizeRead = 0;
   UINT32 m_SizeWrite = 0;
   bool m_bConnect = false;

@@ -56,6 +56,18 @@ class AL {
   static void Init() {}
 };
 
+// What both sockets keep besides their pipes: their lock and a stopwatch for transfer rates.
+class CSocketBase : public AL {
+ public:
+  void Lock() { ObtainSema(m_Sema); }
+  void Unlock() { ReleaseSema(m_Sema); }
+  void StartTime() { m_StartTickTime = GetTickCount(); }
+  UINT32 EndTime() { return GetTickCount() - m_StartTickTime; }
+
+  UINT32 m_Sema = 0;
+  UINT32 m_StartTickTime = 0;
+};
+
 class CPacketPipe : public AL {
  public:
   CPacketPipe() = default;

@@ -12,7 +12,7 @@ inline constexpr UINT32 IPC_SELF_CAM_SIZE = 400 * 1024;
 inline constexpr UINT32 IPC_SELF_CAM_FRAME_BURSTS = 2420;
 inline constexpr UINT32 IPC_SELF_CAM_FRAMES = 3;
 
-class CScreenSocket : public AL {
+class CScreenSocket : public CSocketBase {
  public:
   CScreenSocket() = default;
 
@@ -24,14 +24,8 @@ class CScreenSocket : public AL {
   bool Send(const void* frame);
   bool Recv(void* frame);
   void SetSleepTime(INT32 ticks) { m_Pipe.SetSleepTime(ticks); }
-  void Lock() { ObtainSema(m_Sema); }
-  void Unlock() { ReleaseSema(m_Sema); }
-  void StartTime() { m_StartTickTime = GetTickCount(); }
-  UINT32 EndTime() { return GetTickCount() - m_StartTickTime; }
 
   CPacketPipe m_Pipe;
-  UINT32 m_Sema = 0;
-  UINT32 m_StartTickTime = 0;
   Attribute m_Attr = A_READ;
   UINT32 m_Size = 0;
   bool m_bConnected = false;
