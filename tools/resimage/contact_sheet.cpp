@@ -1,6 +1,6 @@
-// The sheet is packed in shelves: pictures left to right, a new shelf when the width is used.
-// The PNG is written with stored (uncompressed) deflate blocks, so no compression library is
-// needed; the file is only ever looked at.
+// The sheet is packed in shelves: pictures left to right, a new shelf when the
+// width is used. The PNG is written with stored (uncompressed) deflate blocks,
+// so no compression library is needed; the file is only ever looked at.
 
 #include "tools/resimage/contact_sheet.h"
 
@@ -27,14 +27,14 @@ Rgb from565(uint16_t c) {
 }
 
 // The name cut into lines that fit the cell.
-std::vector<std::string> label_lines(const std::string& name, int width) {
+std::vector<std::string> label_lines(const std::string &name, int width) {
   const size_t per_line = std::max(1, (width + 1) / kGlyphAdvance);
   std::vector<std::string> lines;
   for (size_t at = 0; at < name.size(); at += per_line) lines.push_back(name.substr(at, per_line));
   return lines;
 }
 
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -49,11 +49,11 @@ uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
   return ~crc;
 }
 
-void put_be32(std::vector<uint8_t>& out, uint32_t v) {
+void put_be32(std::vector<uint8_t> &out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-void chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+void chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_t> &data) {
   put_be32(png, static_cast<uint32_t>(data.size()));
   const size_t start = png.size();
   png.insert(png.end(), type, type + 4);
@@ -61,13 +61,13 @@ void chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_
   put_be32(png, crc32(png.data() + start, png.size() - start));
 }
 
-std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb>& px) {
+std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb> &px) {
   std::vector<uint8_t> raw;  // filter byte 0, then RGB, per row
   raw.reserve(size_t(h) * (w * 3 + 1));
   for (int y = 0; y < h; ++y) {
     raw.push_back(0);
     for (int x = 0; x < w; ++x) {
-      const Rgb& c = px[size_t(y) * w + x];
+      const Rgb &c = px[size_t(y) * w + x];
       raw.insert(raw.end(), {c.r, c.g, c.b});
     }
   }
@@ -99,14 +99,14 @@ std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb>& px) {
 
 }  // namespace
 
-bool write_contact_sheet(const Manifest& manifest, const std::string& path, std::string* error) {
+bool write_contact_sheet(const Manifest &manifest, const std::string &path, std::string *error) {
   struct Cell {
-    const Item* item;
+    const Item *item;
     int x, y, w;
   };
   std::vector<Cell> cells;
   int x = kGap, y = kGap, shelf = 0;
-  for (const Item& item : manifest.items) {
+  for (const Item &item : manifest.items) {
     if (item.kind != ItemKind::kPicture) continue;
     const int w = std::min(std::max(item.width, kMinCell), kSheetWidth - 2 * kGap);
     const int h = item.height + 2 + kLineHeight * int(label_lines(item.name, w).size());
@@ -122,28 +122,31 @@ bool write_contact_sheet(const Manifest& manifest, const std::string& path, std:
   const int width = kSheetWidth, height = y + shelf + kGap;
   std::vector<Rgb> px(size_t(width) * height, Rgb{0x30, 0x30, 0x30});
   auto plot = [&](int px_x, int px_y, Rgb c) {
-    if (px_x >= 0 && px_y >= 0 && px_x < width && px_y < height) px[size_t(px_y) * width + px_x] = c;
+    if (px_x >= 0 && px_y >= 0 && px_x < width && px_y < height)
+      px[size_t(px_y) * width + px_x] = c;
   };
-  for (const Cell& cell : cells) {
-    const Item& p = *cell.item;
+  for (const Cell &cell : cells) {
+    const Item &p = *cell.item;
     const std::vector<uint16_t> pixels = paint_picture(p);
     for (int j = 0; j < p.height; ++j)
       for (int i = 0; i < p.width; ++i) {
         const uint16_t c = pixels[size_t(j) * p.width + i];
         const bool light = ((i / 4 + j / 4) & 1) != 0;
-        plot(cell.x + i, cell.y + j,
-             c == kColourKey ? (light ? Rgb{0x9A, 0x9A, 0x9A} : Rgb{0x6A, 0x6A, 0x6A}) : from565(c));
+        plot(
+            cell.x + i, cell.y + j,
+            c == kColourKey ? (light ? Rgb{0x9A, 0x9A, 0x9A} : Rgb{0x6A, 0x6A, 0x6A}) : from565(c));
       }
     int line_y = cell.y + p.height + 2;
-    for (const std::string& line : label_lines(p.name, cell.w)) {
-      draw_text(line.c_str(), cell.x, line_y, 1,
-                [&](int tx, int ty) { plot(tx, ty, Rgb{0xE8, 0xE8, 0xE8}); });
+    for (const std::string &line : label_lines(p.name, cell.w)) {
+      draw_text(line.c_str(), cell.x, line_y, 1, [&](int tx, int ty) {
+        plot(tx, ty, Rgb{0xE8, 0xE8, 0xE8});
+      });
       line_y += kLineHeight;
     }
   }
   const std::vector<uint8_t> png = encode_png(width, height, px);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out) {
     *error = "cannot write " + path;
     return false;

@@ -1,5 +1,5 @@
-// A 5x7 pixel font for the words and digits drawn into pictures and onto the contact sheet.
-// Each glyph is five columns, bit 0 the top row.
+// A 5x7 pixel font for the words and digits drawn into pictures and onto the
+// contact sheet. Each glyph is five columns, bit 0 the top row.
 
 #pragma once
 
@@ -9,8 +9,9 @@ namespace resimage {
 
 inline constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kGlyphAdvance = 6;
 
-// Columns of the glyph for c (lower case is drawn as upper case; unknown characters as a box).
-inline const uint8_t* glyph_columns(char c) {
+// Columns of the glyph for c (lower case is drawn as upper case; unknown
+// characters as a box).
+inline const uint8_t *glyph_columns(char c) {
   static constexpr uint8_t kPunct[][5] = {
       {0x00, 0x00, 0x00, 0x00, 0x00},  // ' '
       {0x00, 0x00, 0x5F, 0x00, 0x00},  // '!'
@@ -54,12 +55,12 @@ inline const uint8_t* glyph_columns(char c) {
   return kPunct[sizeof kPunctChars - 1];
 }
 
-// Calls plot(x, y) for every set pixel of `text` drawn at (x, y), each font pixel a
-// scale x scale square.
+// Calls plot(x, y) for every set pixel of `text` drawn at (x, y), each font
+// pixel a scale x scale square.
 template <typename Plot>
-void draw_text(const char* text, int x, int y, int scale, Plot plot) {
+void draw_text(const char *text, int x, int y, int scale, Plot plot) {
   for (; *text; ++text, x += kGlyphAdvance * scale) {
-    const uint8_t* cols = glyph_columns(*text);
+    const uint8_t *cols = glyph_columns(*text);
     for (int cx = 0; cx < kGlyphWidth; ++cx)
       for (int cy = 0; cy < kGlyphHeight; ++cy)
         if (cols[cx] >> cy & 1)

@@ -84,7 +84,8 @@ std::vector<uint8_t> synthesise_sound(const Item& s) {
         break;
       }
     }
-    const int sample = static_cast<int>(std::lround(std::clamp(v * envelope, -1.0, 1.0) * kPeak * 32767));
+    const double level = std::clamp(v * envelope, -1.0, 1.0) * kPeak;
+    const int sample = static_cast<int>(std::lround(level * 32767));
     put16(out, kWaveHeaderBytes + 2 * n, static_cast<uint16_t>(static_cast<int16_t>(sample)));
   }
   return out;

@@ -162,7 +162,8 @@ TEST(ResourceImage, TextIsDrawnInTheBuiltInFontAndScaled) {
   EXPECT_EQ(one[6 * 5 + 1], 0xFFFF);
   EXPECT_EQ(one[0], kColourKey) << "outside the glyph stays see-through";
   for (int y = 0; y < 14; ++y)
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(big[y * 10 + x], one[(y / 2) * 5 + x / 2]) << x << "," << y;
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(big[y * 10 + x], one[(y / 2) * 5 + x / 2]) << x << "," << y;
 }
 
 TEST(ResourceImage, BlobsComeFromFilesBesideTheManifest) {
@@ -261,7 +262,8 @@ TEST(BuiltResourceImage, DigitSetsLieAtAFixedStride) {
       {BMP_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_00, BMP_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_09, 116, 6, 8},
       {BMP_IMG_MUSICPLAYER_CATEGORY_NUM_00, BMP_IMG_MUSICPLAYER_CATEGORY_NUM_09, 116, 6, 8},
   };
-  static_assert(CX_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 6 && CY_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 15);
+  static_assert(CX_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 6 &&
+                CY_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 15);
   static_assert(CX_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_DOT == 4 &&
                 CY_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_DOT == 8);
   std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
@@ -277,6 +279,26 @@ TEST(BuiltResourceImage, DigitSetsLieAtAFixedStride) {
       EXPECT_EQ(le32(b, at + 4), uint32_t(set.cy)) << d;
     }
   }
+}
+
+// The main menu's overlay takes 0x0000 for "no pixel", so whatever a popup, dialog or widget
+// draws over it must never be pure black; and every picture is whole: none is left to the
+// placeholder that only says "missing".
+TEST(ShippedManifest, PicturesAreDrawnAndOverlayPicturesCarryNoPureBlack) {
+  Manifest m;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(load_manifest(RESOURCE_MANIFEST_PATH, &m, &errors)) << errors[0];
+  int checked = 0;
+  for (const Item& item : m.items) {
+    if (item.kind != ItemKind::kPicture) continue;
+    EXPECT_FALSE(item.ops.empty()) << item.name << " has no drawing";
+    auto names = [&](const char* word) { return item.name.find(word) != std::string::npos; };
+    if (!names("POPUP") && !names("DIALOG") && !names("WIDGET")) continue;
+    ++checked;
+    const std::vector<uint16_t> px = paint_picture(item);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), 0) << item.name;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace
