@@ -1,11 +1,10 @@
-// The sheet is packed in shelves: pictures left to right, a new shelf when the
-// width is used. The PNG is written with stored (uncompressed) deflate blocks,
-// so no compression library is needed; the file is only ever looked at.
+// The sheet is packed in shelves: pictures left to right, a new shelf when the width is used.
 
 #include "tools/resimage/contact_sheet.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <fstream>
 
@@ -34,21 +33,6 @@ std::vector<std::string> label_lines(const std::string &name, int width) {
   return lines;
 }
 
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
 void put_be32(std::vector<uint8_t> &out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
 }
@@ -58,7 +42,8 @@ void chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_
   const size_t start = png.size();
   png.insert(png.end(), type, type + 4);
   png.insert(png.end(), data.begin(), data.end());
-  put_be32(png, crc32(png.data() + start, png.size() - start));
+  put_be32(png, static_cast<uint32_t>(
+                    ::crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
 }
 
 std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb> &px) {
@@ -71,20 +56,11 @@ std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb> &px) {
       raw.insert(raw.end(), {c.r, c.g, c.b});
     }
   }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    if (raw.empty()) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  put_be32(z, b << 16 | a);
+  uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> z(packed);
+  if (compress2(z.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    return {};
+  z.resize(packed);
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
@@ -145,6 +121,10 @@ bool write_contact_sheet(const Manifest &manifest, const std::string &path, std:
     }
   }
   const std::vector<uint8_t> png = encode_png(width, height, px);
+  if (png.empty()) {
+    *error = "cannot compress the sheet";
+    return false;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out) {
