@@ -1,6 +1,7 @@
 // resimage: builds the firmware's resource image and its index header from the manifest.
 //
 //   resimage [-I DIR]... MANIFEST IMAGE HEADER [DEPFILE]
+//   resimage --sheet MANIFEST PNG      every picture with its name in one PNG, to look at
 //
 // A file an item names is looked for next to the manifest, then in each DIR in turn.
 // Outputs are replaced only when their content changes, so an unchanged manifest does not
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/resimage/contact_sheet.h"
 #include "tools/resimage/image_builder.h"
 #include "tools/resimage/manifest.h"
 
@@ -50,6 +52,20 @@ bool write_if_changed(const std::string& path, const std::string& content) {
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
+  if (argc == 4 && std::string(argv[1]) == "--sheet") {
+    std::vector<std::string> errors;
+    resimage::Manifest manifest;
+    std::string error;
+    if (!resimage::load_manifest(argv[2], &manifest, &errors)) {
+      for (const std::string& e : errors) std::fprintf(stderr, "resimage: %s\n", e.c_str());
+      return 1;
+    }
+    if (!resimage::write_contact_sheet(manifest, argv[3], &error)) {
+      std::fprintf(stderr, "resimage: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   std::vector<std::string> search_dirs;
   while (argc >= 3 && std::string(argv[1]) == "-I") {
     search_dirs.push_back(argv[2]);
@@ -57,7 +73,8 @@ int main(int argc, char** argv) {
     argc -= 2;
   }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: resimage [-I DIR]... MANIFEST IMAGE HEADER [DEPFILE]\n");
+    std::fprintf(stderr, "usage: resimage [-I DIR]... MANIFEST IMAGE HEADER [DEPFILE]\n"
+                         "       resimage --sheet MANIFEST PNG\n");
     return 2;
   }
   const std::string manifest_path = argv[1], image_path = argv[2], header_path = argv[3];

@@ -124,7 +124,7 @@ class Parser {
   }
 
   bool parse_sound(const std::vector<std::string>& w, Item* item) {
-    const char* forms = "sound NAME BYTES tone HZ | noise | chirp HZ HZ";
+    const char* forms = "sound NAME BYTES tone HZ | noise | chirp HZ HZ | twotone HZ HZ | shutter";
     if (w.size() < 4) return usage(forms);
     long bytes = 0;
     // The smallest wave is its 44-byte header and one sample.
@@ -140,8 +140,10 @@ class Parser {
       if (!number(w[4], 1, kMaxHz, "frequency", &hz0)) return false;
     } else if (w[3] == "noise" && w.size() == 4) {
       item->wave = Wave::kNoise;
-    } else if (w[3] == "chirp" && w.size() == 6) {
-      item->wave = Wave::kChirp;
+    } else if (w[3] == "shutter" && w.size() == 4) {
+      item->wave = Wave::kShutter;
+    } else if ((w[3] == "chirp" || w[3] == "twotone") && w.size() == 6) {
+      item->wave = w[3] == "chirp" ? Wave::kChirp : Wave::kTwoTone;
       if (!number(w[4], 1, kMaxHz, "frequency", &hz0) ||
           !number(w[5], 1, kMaxHz, "frequency", &hz1))
         return false;
@@ -193,6 +195,16 @@ class Parser {
       if (!number(w[1], 1, kMaxPictureSide, "square size", &size)) return false;
       op->a = static_cast<int>(size);
       return colour(w[2], &op->colour0) && colour(w[3], &op->colour1);
+    }
+    if (k == "text") {
+      op->kind = DrawOp::Kind::kText;
+      if (w.size() < 6) return usage("text X Y SCALE COLOUR WORDS");
+      for (size_t i = 5; i < w.size(); ++i) op->text += (i > 5 ? " " : "") + w[i];
+      if (!coords(1, 2) || !colour(w[4], &op->colour0)) return false;
+      long scale = 0;
+      if (!number(w[3], 1, 16, "scale", &scale)) return false;
+      op->c = static_cast<int>(scale);
+      return true;
     }
     error("unknown drawing instruction '" + k + "'");
     return false;

@@ -11,9 +11,13 @@
 //       ellipse X Y W H COLOUR       filled, inside the box
 //       gradient COLOUR COLOUR vertical|horizontal
 //       checker SIZE COLOUR COLOUR
+//       text X Y SCALE COLOUR WORDS  the words in the built-in 5x7 font, each font pixel
+//                                    SCALE x SCALE (upper case, digits, " !+-./:<>?_")
 //   sound NAME BYTES tone HZ         a 16-bit mono RIFF WAVE of exactly BYTES bytes
 //   sound NAME BYTES noise
 //   sound NAME BYTES chirp HZ HZ
+//   sound NAME BYTES twotone HZ HZ   the first tone, then the second (a warning falls)
+//   sound NAME BYTES shutter         a click, then a short noise burst
 //   font NAME BYTES | font NAME file PATH
 //   blob NAME BYTES | blob NAME file PATH     BYTES alone reserves zeroes; PATH is relative to
 //                                             the manifest
@@ -35,14 +39,15 @@ namespace resimage {
 enum class ItemKind { kPicture, kFont, kSound, kBlob };
 
 struct DrawOp {
-  enum class Kind { kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker } kind;
+  enum class Kind { kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText } kind;
   int a = 0, b = 0, c = 0, d = 0;  // box or end points; checker: a is the square's size
   uint16_t colour0 = 0;
   uint16_t colour1 = 0;            // gradient end, second checker colour
   bool vertical = true;            // gradient direction
+  std::string text;                // text: the words (c is the scale)
 };
 
-enum class Wave { kTone, kNoise, kChirp };
+enum class Wave { kTone, kNoise, kChirp, kTwoTone, kShutter };
 
 struct Item {
   ItemKind kind = ItemKind::kBlob;

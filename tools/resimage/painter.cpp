@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/resimage/glyphs.h"
+
 namespace resimage {
 namespace {
 
@@ -74,6 +76,10 @@ class Canvas {
       for (int i = 0; i < w_; ++i) px_[size_t(j) * w_ + i] = ((i / size + j / size) & 1) ? c1 : c0;
   }
 
+  void text(const std::string& words, int x, int y, int scale, uint16_t c) {
+    draw_text(words.c_str(), x, y, scale, [&](int px, int py) { plot(px, py, c); });
+  }
+
   std::vector<uint16_t> take() { return std::move(px_); }
 
  private:
@@ -119,6 +125,7 @@ std::vector<uint16_t> paint_picture(const Item& p) {
       case DrawOp::Kind::kEllipse: canvas.ellipse(op.a, op.b, op.c, op.d, op.colour0); break;
       case DrawOp::Kind::kGradient: canvas.gradient(op.colour0, op.colour1, op.vertical); break;
       case DrawOp::Kind::kChecker: canvas.checker(op.a, op.colour0, op.colour1); break;
+      case DrawOp::Kind::kText: canvas.text(op.text, op.a, op.b, op.c, op.colour0); break;
     }
   }
   return canvas.take();

@@ -23,6 +23,11 @@ void put_tag(std::vector<uint8_t>& out, size_t at, const char (&tag)[5]) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(tag[i]);
 }
 
+// Half of full scale: -6 dBFS of headroom.
+constexpr double kPeak = 0.5;
+
+double envelope_at(double t) { return std::exp(-5.0 * t); }
+
 }  // namespace
 
 std::vector<uint8_t> synthesise_sound(const Item& s) {
@@ -49,7 +54,7 @@ std::vector<uint8_t> synthesise_sound(const Item& s) {
   for (uint32_t n = 0; n < samples; ++n) {
     const double t = double(n) / samples;                         // 0..1 over the sound
     const double attack = std::min(1.0, n / (0.002 * kSampleRate));  // no click at the start
-    const double envelope = attack * std::exp(-5.0 * t);
+    const double envelope = attack * envelope_at(t);
     double v = 0;
     switch (s.wave) {
       case Wave::kTone:
@@ -63,8 +68,24 @@ std::vector<uint8_t> synthesise_sound(const Item& s) {
         noise = noise * 1664525u + 1013904223u;
         v = int32_t(noise) / 2147483648.0;
         break;
+      case Wave::kTwoTone: {
+        // Two notes with a short gap, each with its own decay, so they read as two.
+        const bool second = t >= 0.5;
+        const double local = second ? (t - 0.5) * 2 : t * 2;
+        v = local > 0.85 ? 0 : std::sin(2 * pi * (second ? s.hz1 : s.hz0) * n / kSampleRate) *
+                                   std::exp(-2.0 * local) / envelope_at(t);
+        break;
+      }
+      case Wave::kShutter: {
+        // A sharp click (the first 3 ms at full level), then the noise of the blind.
+        noise = noise * 1664525u + 1013904223u;
+        const double white = int32_t(noise) / 2147483648.0;
+        v = n < 0.003 * kSampleRate ? (n % 24 < 12 ? 1.0 : -1.0) / envelope_at(t) : white;
+        break;
+      }
     }
-    const int sample = static_cast<int>(std::lround(v * envelope * 0.6 * 32767));
+    const double level = std::clamp(v * envelope, -1.0, 1.0) * kPeak;
+    const int sample = static_cast<int>(std::lround(level * 32767));
     put16(out, kWaveHeaderBytes + 2 * n, static_cast<uint16_t>(static_cast<int16_t>(sample)));
   }
   return out;

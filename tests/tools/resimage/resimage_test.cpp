@@ -2,6 +2,8 @@
 // picture as the toolkit's 20-byte record plus RGB565 rows, each sound as a wave the short-sound
 // player can read, and every manifest mistake is reported with its line.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +127,7 @@ TEST(ResourceImage, PicturesWithoutInstructionsGetDistinctPlaceholders) {
 // The short-sound player copies the RIFF size at offset 4 and finds the data chunk by looking
 // for "da" at the even offsets 32 to 158; a sound must satisfy exactly that reader.
 TEST(ResourceImage, SoundsAreWavesTheShortSoundPlayerCanRead) {
-  for (const char* wave : {"tone 1000", "noise", "chirp 2000 500"}) {
+  for (const char* wave : {"tone 1000", "noise", "chirp 2000 500", "twotone 880 660", "shutter"}) {
     SCOPED_TRACE(wave);
     const Manifest m = parse_ok(std::string("sound SOUND_X 7860 ") + wave + "\n");
     const std::vector<uint8_t> s = synthesise_sound(m.items[0]);
@@ -140,11 +142,28 @@ TEST(ResourceImage, SoundsAreWavesTheShortSoundPlayerCanRead) {
       if (s[at] == 'd' && s[at + 1] == 'a') data = at;
     ASSERT_NE(data, 0u);
     EXPECT_EQ(le32(s, data + 4), 7860u - (data + 8));
-    bool audible = false;
-    for (size_t at = data + 8; at < s.size(); at += 2) audible |= le16(s, at) != 0;
-    EXPECT_TRUE(audible);
+    int peak = 0;
+    for (size_t at = data + 8; at < s.size(); at += 2)
+      peak = std::max(peak, std::abs(int(int16_t(le16(s, at)))));
+    EXPECT_GT(peak, 8000) << "audible";
+    EXPECT_LE(peak, 16384) << "peaks stay at -6 dBFS";
     EXPECT_EQ(synthesise_sound(m.items[0]), s) << "the same build gives the same bytes";
   }
+}
+
+TEST(ResourceImage, TextIsDrawnInTheBuiltInFontAndScaled) {
+  const Manifest m = parse_ok(
+      "picture ONE 5 7\n    fill key\n    text 0 0 1 #FFFFFF 1\n"
+      "picture BIG 10 14\n    fill key\n    text 0 0 2 #FFFFFF 1\n");
+  const std::vector<uint16_t> one = paint_picture(m.items[0]);
+  const std::vector<uint16_t> big = paint_picture(m.items[1]);
+  // The "1" has its stem in the middle column, its foot across the bottom row.
+  for (int y = 0; y < 7; ++y) EXPECT_EQ(one[y * 5 + 2], 0xFFFF) << y;
+  EXPECT_EQ(one[6 * 5 + 1], 0xFFFF);
+  EXPECT_EQ(one[0], kColourKey) << "outside the glyph stays see-through";
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(big[y * 10 + x], one[(y / 2) * 5 + x / 2]) << x << "," << y;
 }
 
 TEST(ResourceImage, BlobsComeFromFilesBesideTheManifest) {
@@ -231,6 +250,55 @@ TEST(BuiltResourceImage, AgreesWithTheIndexTheFirmwareIsBuiltWith) {
                         b.begin() + BIN_SOUND_CAMERA_SHUTTER_01 + 4),
             "RIFF");
   EXPECT_EQ(BIN_TAT_KAVELMENU + SZ_TAT_KAVELMENU, TOTAL_IMAGE_SIZE) << "the last item ends the image";
+}
+
+// The time labels reach digit d at the picture of 0 plus d record sizes, so each set must be
+// one unbroken run of equal pictures.
+TEST(BuiltResourceImage, DigitSetsLieAtAFixedStride) {
+  struct Set {
+    int zero, nine, stride, cx, cy;
+  } const sets[] = {
+      {BMP_IMG_CAMERA_VIDEOPLAYER_TIME_00, BMP_IMG_CAMERA_VIDEOPLAYER_TIME_09, 320, 10, 15},
+      {BMP_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_00, BMP_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_09, 116, 6, 8},
+      {BMP_IMG_MUSICPLAYER_CATEGORY_NUM_00, BMP_IMG_MUSICPLAYER_CATEGORY_NUM_09, 116, 6, 8},
+  };
+  static_assert(CX_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 6 &&
+                CY_IMG_CAMERA_VIDEOPLAYER_TIME_DOT == 15);
+  static_assert(CX_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_DOT == 4 &&
+                CY_IMG_VIDEOPLAYER_VIDEOPLAYER_TIME_DOT == 8);
+  std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+  ASSERT_EQ(b.size(), size_t(TOTAL_IMAGE_SIZE));
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.zero);
+    EXPECT_EQ(set.nine - set.zero, 9 * set.stride);
+    for (int d = 0; d < 10; ++d) {
+      const size_t at = size_t(set.zero) + size_t(d) * set.stride;
+      EXPECT_EQ(le32(b, at), uint32_t(set.cx)) << d;
+      EXPECT_EQ(le32(b, at + 4), uint32_t(set.cy)) << d;
+    }
+  }
+}
+
+// The main menu's overlay takes 0x0000 for "no pixel", so whatever a popup, dialog or widget
+// draws over it must never be pure black; and every picture is whole: none is left to the
+// placeholder that only says "missing".
+TEST(ShippedManifest, PicturesAreDrawnAndOverlayPicturesCarryNoPureBlack) {
+  Manifest m;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(load_manifest(RESOURCE_MANIFEST_PATH, &m, &errors)) << errors[0];
+  int checked = 0;
+  for (const Item& item : m.items) {
+    if (item.kind != ItemKind::kPicture) continue;
+    EXPECT_FALSE(item.ops.empty()) << item.name << " has no drawing";
+    auto names = [&](const char* word) { return item.name.find(word) != std::string::npos; };
+    if (!names("POPUP") && !names("DIALOG") && !names("WIDGET")) continue;
+    ++checked;
+    const std::vector<uint16_t> px = paint_picture(item);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), 0) << item.name;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace
