@@ -82,6 +82,8 @@ TEST_F(CommandQueueTest, TheReceiverSeesMessagesInTheSharedFormat) {
       EXPECT_TRUE(std::equal(payload.begin(), payload.end(), r.got[0].bytes.begin()));
     }
     r.DeleteCommandProc();
+    NU_Sleep(5);  // the receiver leaves its loop before it goes out of scope
+    EXPECT_TRUE(r.ended);
   });
 }
 
@@ -99,6 +101,8 @@ TEST_F(CommandQueueTest, UrgentCommandsOvertakeAndArriveInReverse) {
     for (const auto& g : r.got) subs.push_back(g.sub);
     EXPECT_EQ(subs, (std::vector<UNSIGNED>{4, 3, 1, 2}));
     r.DeleteCommandProc();
+    NU_Sleep(5);  // the receiver leaves its loop before it goes out of scope
+    EXPECT_TRUE(r.ended);
   });
 }
 
