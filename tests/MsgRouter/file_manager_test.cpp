@@ -45,11 +45,7 @@ class FileManagerTest : public testsupport::FirmwareTest {
   }
 
   std::string HostFile(const std::string& name, const std::string& bytes) {
-    const std::string p = tmp_ / name;
-    FILE* f = std::fopen(p.c_str(), "wbe");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return p;
+    return tmp_.WriteFile(name, bytes);
   }
 
   static constexpr uint32_t kSectors = 16384;  // 8 MB

@@ -123,11 +123,7 @@ class ApiTest : public nucleus::testing::KernelTest {
   }
   // A host file with these bytes, for mcopy.
   std::string HostFile(const std::string& name, const std::string& bytes) {
-    const std::string p = tmp_ / name;
-    FILE* f = std::fopen(p.c_str(), "wbe");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return p;
+    return tmp_.WriteFile(name, bytes);
   }
 
   // Registers the card and mounts it on /b/.

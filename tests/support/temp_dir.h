@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,18 @@ class TempDir {
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+
+  // A file of these bytes in the folder (for mcopy and the like); its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) const {
+    const std::string p = (path_ / name).string();
+    FILE* f = std::fopen(p.c_str(), "wbe");
+    EXPECT_NE(f, nullptr) << "cannot write " << p;
+    if (f != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return p;
+  }
 
  private:
   std::filesystem::path path_;

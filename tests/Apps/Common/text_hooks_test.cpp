@@ -14,6 +14,7 @@
 #include "base/SysCtrl/screen_manager.h"
 #include "image_index.h"
 #include "platform/grafix/grafix.h"
+#include "tests/Apps/Common/Grafix/toolkit_start.h"
 
 namespace {
 
@@ -24,18 +25,9 @@ class ToolkitText : public ::testing::Test {
     std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_GT(image_.size(), static_cast<size_t>(BIN_FNT_SS_C20_15));
-    GRAFIX_Reset();
-    TheScreenManager.SetOwner(SCREEN_TAT);
-    TK_Config();
-    ASSERT_EQ(SCREENI_InitGraphics(260), 0);
-    TK_NonNMI_Desktop_App_Defaults();
-    TK_Desktop_App_Defaults();
-    SCREENT_ClearScreen();
+    grafix_test::StartToolkit();
   }
-  void TearDown() override {
-    GRAFIX_Reset();
-    TheScreenManager.SetOwner(SCREEN_GRAFIX);
-  }
+  void TearDown() override { grafix_test::StopToolkit(); }
   fontRcd* FontAt(UINT32 offset) { return reinterpret_cast<fontRcd*>(image_.data() + offset); }
   void Use(fontRcd* font, int32_t align) {
     SetFont(font);

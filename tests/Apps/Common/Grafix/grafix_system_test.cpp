@@ -10,6 +10,7 @@
 
 #include "Apps/Common/inc/grafix_system.h"
 #include "base/SysCtrl/screen_manager.h"
+#include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/platform/grafix/grafix_test_support.h"
 
 namespace {
@@ -21,20 +22,8 @@ constexpr uint16_t kKey = 0xF81F;
 
 class GrafixSystem : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GRAFIX_Reset();
-    TheScreenManager.SetOwner(SCREEN_TAT);  // the frames stay in memory for the tests to read
-    TK_Config();
-    grafixConfig.systemFont = grafixConfig.windowFont = Font();
-    ASSERT_EQ(SCREENI_InitGraphics(260), 0);
-    TK_NonNMI_Desktop_App_Defaults();
-    TK_Desktop_App_Defaults();
-    SCREENT_ClearScreen();
-  }
-  void TearDown() override {
-    GRAFIX_Reset();
-    TheScreenManager.SetOwner(SCREEN_GRAFIX);
-  }
+  void SetUp() override { grafix_test::StartToolkit(Font()); }
+  void TearDown() override { grafix_test::StopToolkit(); }
 
   static void Fill(grafPort* port, uint16_t color) {
     uint16_t* p = reinterpret_cast<uint16_t*>(port->portMap->pixBase);
