@@ -28,6 +28,9 @@ const char* pending::StandInAppName(AppId app) {
 }
 int& pending::standin_starts(AppId app) { return starts[app]; }
 int& pending::standin_ends(AppId app) { return ends[app]; }
+pending::StandInWindow* pending::StandInAppWindow(AppId app) {
+  return app >= 0 && app < kApps ? windows[app] : nullptr;
+}
 
 void pending::StandInAppEntry(AppId app, int cmd) {
   if (app < 0 || app >= kApps) return;
@@ -41,7 +44,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     ++starts[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
-      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app]);
+      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
     }
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -54,6 +57,9 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
-  if (CurrentAppId() == app) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  if (CurrentAppId() == app) {
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+    ShowMainMenu();
+  }
   NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
 }
