@@ -18,6 +18,7 @@
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/key_events.h"
 #include "pending/pending.h"
+#include "pending/standin_apps.h"
 
 INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
@@ -147,13 +148,19 @@ std::vector<AppId>& pending::started_applications() {
   return started;
 }
 bool& pending::launches_complete() {
-  static bool complete = false;
+  static bool complete = true;
   return complete;
 }
 void pending::StartApplication(AppId app) {
   PendingLog("StartApplication");
   started_applications().push_back(app);
-  if (launches_complete()) NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  if (!launches_complete()) return;
+  // One already running is up: its window takes the request.
+  if (AppRunning(app)) {
+    NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  } else {
+    StandInAppEntry(app, EAppStartWithDefault);
+  }
 }
 std::vector<AppId>& pending::forwarded_to() {
   static std::vector<AppId> apps;

@@ -74,8 +74,9 @@ void EndAllApplications();
 int& applications_ended();
 // Whether the music player is playing (EV_MUSIC_PLAYING).
 bool& music_playing();
-// Starts an application; the stand-in records it and, when launches_complete() is set, reports
-// its window up at once (EV_LAUNCH_COMPLETE), as a started application does.
+// Starts an application; the stand-in records it and, when launches_complete() is set (the
+// default), starts its stand-in, whose window is up at once (EV_LAUNCH_COMPLETE); cleared, the
+// application never comes up.
 void StartApplication(AppId app);
 std::vector<AppId>& started_applications();
 bool& launches_complete();
