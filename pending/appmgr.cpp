@@ -16,7 +16,9 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/tvout.h"
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/key_events.h"
 #include "pending/pending.h"
+#include "pending/standin_apps.h"
 
 INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
@@ -57,7 +59,25 @@ INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aC
   std::snprintf(line, sizeof line, "TK_Send_Message %s: type 0x%02X buttons %d", name_,
                 pEvent->eventType, pEvent->eventButtons);
   PendingLog(line);
+  // The application asks the manager to end it, as a closing application does: the manager
+  // runs the exit and the main menu comes back.
+  if (app_ != EAppNone && IsBackKey(*pEvent) && theAppMsgTask != nullptr &&
+      theAppMsgTask->GetAppQueue() != nullptr) {
+    const UINT8 app = static_cast<UINT8>(app_);
+    theAppMsgTask->SetCommand(CMD_APP_EVENT, SUB_CMD_APP_END, &app, 1, CMODE_NO_SUSPEND);
+  }
   return 0;
+}
+
+bool pending::IsBackKey(const rsEvent& event) {
+  return event.eventType == tkeyClick &&
+         (event.eventButtons == EKEYRIGHT || event.eventButtons == EKEYCPSTAR);
+}
+
+void pending::ShowMainMenu() {
+  if (main_menu_window.mWindow != nullptr && OnDesk(main_menu_window.mWindow)) {
+    SetCurrentWindow(&main_menu_window);
+  }
 }
 
 void pending::SetCurrentWindow(StandInWindow* window) {
@@ -75,7 +95,12 @@ void pending::SetCurrentWindow(StandInWindow* window) {
 
 void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   DBG_LINE(KGRAFIX, "[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
-  if (!app_message_task_ready || status < LCD_ON || status > LCD_OFF) return;
+  // While the modem side has the display it drives the panel: requests from here wait for
+  // its report that this processor is active again.
+  if (!app_message_task_ready || theAppMsgTask == nullptr || theAppMsgTask->mLockStatus != 1 ||
+      status < LCD_ON || status > LCD_OFF) {
+    return;
+  }
   UNSIGNED code = status;
   const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
   ASSERT(sent == NU_SUCCESS);
@@ -123,13 +148,19 @@ std::vector<AppId>& pending::started_applications() {
   return started;
 }
 bool& pending::launches_complete() {
-  static bool complete = false;
+  static bool complete = true;
   return complete;
 }
 void pending::StartApplication(AppId app) {
   PendingLog("StartApplication");
   started_applications().push_back(app);
-  if (launches_complete()) NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  if (!launches_complete()) return;
+  // One already running is up: its window takes the request.
+  if (AppRunning(app)) {
+    NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  } else {
+    StandInAppEntry(app, EAppStartWithDefault);
+  }
 }
 std::vector<AppId>& pending::forwarded_to() {
   static std::vector<AppId> apps;

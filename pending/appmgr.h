@@ -46,13 +46,21 @@ class StandInWindow : public CGrafixWnd {
     UNSIGNED tick;
     bool underUILock;  // the sending task held the UI lock
   };
-  explicit StandInWindow(const char* name) : name_(name) {}
+  explicit StandInWindow(const char* name, AppId app = EAppNone) : name_(name), app_(app) {}
   ~StandInWindow() override;
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
 
   const char* name_;
+  // The application the window belongs to; the main menu's is EAppNone.
+  AppId app_;
   std::vector<Received> received;
 };
+
+// An application's window closes its application on the back key: the right touch point or
+// the modem side's star key, the keys of the soft key "Back".
+bool IsBackKey(const rsEvent& event);
+// Puts the main menu's window in front again once an application closed (when it is on the desk).
+void ShowMainMenu();
 
 // Makes a stand-in window the focused one, creating its window when it has none on the desk
 // (null: no focus).
@@ -66,8 +74,9 @@ void EndAllApplications();
 int& applications_ended();
 // Whether the music player is playing (EV_MUSIC_PLAYING).
 bool& music_playing();
-// Starts an application; the stand-in records it and, when launches_complete() is set, reports
-// its window up at once (EV_LAUNCH_COMPLETE), as a started application does.
+// Starts an application; the stand-in records it and, when launches_complete() is set (the
+// default), starts its stand-in, whose window is up at once (EV_LAUNCH_COMPLETE); cleared, the
+// application never comes up.
 void StartApplication(AppId app);
 std::vector<AppId>& started_applications();
 bool& launches_complete();

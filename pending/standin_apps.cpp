@@ -3,6 +3,7 @@
 #include "pending/standin_apps.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "base/DBGUTL/debug.h"
 #include "pending/appmgr.h"
@@ -11,6 +12,10 @@ namespace {
 const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings",
                               "Tutorial"};
 constexpr int kApps = 7;
+// What each application reports to the modem side while it is in front (its UI status);
+// the settings and the tutorial count as the idle screen.
+constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
+constexpr UINT8 kIdle = 0;
 
 pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
@@ -28,6 +33,9 @@ const char* pending::StandInAppName(AppId app) {
 }
 int& pending::standin_starts(AppId app) { return starts[app]; }
 int& pending::standin_ends(AppId app) { return ends[app]; }
+pending::StandInWindow* pending::StandInAppWindow(AppId app) {
+  return app >= 0 && app < kApps ? windows[app] : nullptr;
+}
 
 void pending::StandInAppEntry(AppId app, int cmd) {
   if (app < 0 || app >= kApps) return;
@@ -41,9 +49,10 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     ++starts[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
-      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app]);
+      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
     }
+    RequestAppStatus(kStatus[app]);
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
     return;
   }
@@ -54,6 +63,10 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
-  if (CurrentAppId() == app) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  RequestAppStatus(kIdle);
+  if (CurrentAppId() == app) {
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+    ShowMainMenu();
+  }
   NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
 }

@@ -16,4 +16,7 @@ const char* StandInAppName(AppId app);
 // How many times each application was started and closed since the last reset.
 int& standin_starts(AppId app);
 int& standin_ends(AppId app);
+class StandInWindow;
+// The application's window object, null before its first start.
+StandInWindow* StandInAppWindow(AppId app);
 }  // namespace pending

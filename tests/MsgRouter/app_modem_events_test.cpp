@@ -15,6 +15,9 @@
 #include "MsgRouter/system_board.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
+#include "drivers/lcd/lcdc_task.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "pending/appmgr.h"
 #include "pending/dialog.h"
 
 namespace {
@@ -268,6 +271,36 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
 
     HandlePrivacy();
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));
+  });
+}
+
+// The LCD requests pass only while the modem side last reported this processor active, and
+// only for the three panel states.
+TEST_F(AppModemEventsTest, LcdRequestsFollowTheActiveReports) {
+  Run([&] {
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    pending::SetAppMessageTaskReady(true);
+    const struct {
+      int report;  // 16 inactive, 17 active, 0 none (unchanged)
+      UINT32 status;
+      bool sent;
+    } cases[] = {
+        {0, LCD_ON, false},   {17, LCD_ON, true},   {0, LCD_DIM, true},  {0, LCD_OFF, true},
+        {0, LCD_OFF + 1, false}, {0, LCD_ON - 1, false}, {16, LCD_ON, false}, {0, LCD_OFF, false},
+        {17, LCD_OFF, true},  {99, LCD_ON, true},
+    };
+    for (const auto& c : cases) {
+      if (c.report != 0) {
+        Deliver(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, static_cast<uint8_t>(c.report)});
+      }
+      DrainLcd();
+      CAppInterface::RequestSetLCDStatus(c.status);
+      EXPECT_EQ(DrainLcd(), c.sent ? std::vector<UNSIGNED>{c.status} : std::vector<UNSIGNED>{})
+          << c.report << " " << c.status;
+    }
+    pending::SetAppMessageTaskReady(false);
+    theAppMsgTask = nullptr;
   });
 }
 

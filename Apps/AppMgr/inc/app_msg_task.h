@@ -85,6 +85,9 @@ class CAppMsgTask : public MCommandProcA, public CTask {
   UNSIGNED mSCmd = 0;
   const void* mData = nullptr;
   UINT mSize = 0;
+  // 1 once the modem side reported this processor active (it has the display), 0 after it
+  // reported it inactive; the LCD requests pass only while it is 1.
+  INT8 mLockStatus = 0;
 };
 
 extern CAppMsgTask* theAppMsgTask;

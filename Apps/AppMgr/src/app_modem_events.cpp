@@ -235,10 +235,12 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
       gKeyLockStatus = data[0] == 1 ? 1 : 0;
       if (data[1] == kInactive) {
         gLockStatus = 0;
+        if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 0;
         DeleteSysDlg(SUB_CMD_ALARM);
         DeleteSysDlg(SUB_CMD_CALL_OFFERING);
       } else if (data[1] == kActive) {
         gLockStatus = 1;
+        if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 1;
       }
       break;
     case IPC_SUB_CMD_SIM:

@@ -19,8 +19,9 @@ enum : UINT8 {
   avrcKeyPressed = 0xC0,  // the Bluetooth headset's remote-control key
 };
 
-// The modem side's keys, as eventButtons of a click.
+// The touch pad's keys and the modem side's, as eventButtons of a click.
 enum : INT16 {
+  EKEYRIGHT = 7,
   EKEYCP1 = 21,
   EKEYCP2 = 22,
   EKEYCP3 = 23,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/base/GUIEventDispatcher/gui_board.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ class ParserTest : public GuiBoard {
   void StartParserUp() {
     StartToolkit();
     StartParser();
+    // The modem side hands this processor the display at connect (its "active" report).
+    if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 1;
     testsupport::StoredEvents().clear();
     DrainLcd();
   }

@@ -1,11 +1,13 @@
 // The application manager: its dispatch, and the start, end, switch and end of every
 // application on the stand-in applications, seen through their running bits.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "pending/standin_apps.h"
 #include "pending/usb.h"
@@ -111,6 +113,61 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
     EXPECT_TRUE(AppRunning(EAppMusicPlayer));
     EXPECT_EQ(gSettingEndStatus, 1);
+  });
+}
+
+// The back key on an application's window asks the manager, through its queue, to end the
+// application; other keys, and any key on the main menu's window, end nothing.
+TEST_F(AppMsgTaskTest, TheBackKeyEndsTheApplicationThroughTheManager) {
+  Run([&] {
+    Start(EAppSetting);
+    Start(EAppCamera);
+    std::memset(&AppComQueue, 0, sizeof AppComQueue);
+    task.CreateCommandProc(&AppComQueue, "AppQueue");
+    theAppMsgTask = &task;
+    // What the manager's task does with each message on its queue.
+    auto pump = [&] {
+      UNSIGNED m[kCommandMessageWords];
+      UNSIGNED words = 0;
+      while (task.GetAppQueue()->Receive(m, kCommandMessageWords, &words, NU_NO_SUSPEND) ==
+             NU_SUCCESS) {
+        task._CommandProc(m[0], m[1], words > 2 ? &m[2] : nullptr, (words - 2) * 4);
+      }
+    };
+
+    pending::StandInWindow camera("Camera", EAppCamera);
+    pending::StandInWindow menu("MainMenu");
+    const struct {
+      pending::StandInWindow* window;
+      UINT8 type;
+      INT16 button;
+      bool ends;
+    } cases[] = {
+        {&camera, tkeyClick, EKEYCP1, false},     {&camera, keyDown, EKEYRIGHT, false},
+        {&menu, tkeyClick, EKEYRIGHT, false},     {&camera, tkeyClick, EKEYRIGHT, true},
+    };
+    for (const auto& c : cases) {
+      rsEvent event{};
+      event.eventType = c.type;
+      event.eventButtons = c.button;
+      c.window->GrafixWndProc(nullptr, &event, 0);
+      pump();
+      EXPECT_EQ(AppRunning(EAppCamera), !c.ends) << int(c.type) << " " << c.button;
+    }
+    EXPECT_EQ(pending::standin_ends(EAppCamera), 1);
+    EXPECT_EQ(CurrentAppId(), EMainMenu);
+    EXPECT_TRUE(AppRunning(EAppSetting));
+    // The star key of the modem side is the other back key.
+    Start(EAppCamera);
+    rsEvent star{};
+    star.eventType = tkeyClick;
+    star.eventButtons = EKEYCPSTAR;
+    camera.GrafixWndProc(nullptr, &star, 0);
+    pump();
+    EXPECT_FALSE(AppRunning(EAppCamera));
+    EXPECT_EQ(pending::standin_ends(EAppCamera), 2);
+    theAppMsgTask = nullptr;
+    task.DeleteCommandProc();
   });
 }
 
