@@ -52,6 +52,7 @@ typedef struct {
 } ID3_TAG;
 
 typedef struct _MusicHeaderInfo {
+  UINT32 PRes;  // nonzero when the header was read
   MFFORMAT FileFormat;
   UINT32 TotalPlayTime;  // ms
   ID3_TAG ID3Info;

@@ -102,7 +102,8 @@ class StartupTest : public BoardTest {
 };
 
 TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
-  PowerOn(400 * sim::kMilli);
+  // The data manager task's stack (160 KB) comes in from the flash before the last step.
+  PowerOn(800 * sim::kMilli);
 
   // "T_INIT" cannot be preempted: the tasks it starts run only while it waits, for the pages
   // of their stacks and control blocks to come in from the flash and during its sleep.
@@ -172,10 +173,11 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] StartUI",
       "[AppMsgTask] Initialize",
       "[PENDING] Application_Initialize_MainMenu",
-      "[PENDING] Application_Initialize_DBInsert",
-      "[INIT] T_INIT done",
-      // The key parser's task, which the initial task started last, once that has ended.
+      "[DB Insert] Application_Initialize_DBInsert",
+      // The key parser's task, started just before, runs while the initial task waits for the
+      // data manager task's stack to come in from the flash.
       "[CParsingEventQueueTask]:[INIT]",
+      "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
