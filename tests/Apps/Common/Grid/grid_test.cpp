@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/superpage.h"
 #include "image_index.h"
 #include "tests/Apps/Common/Grid/grid_board.h"
 
@@ -536,6 +537,90 @@ TEST_F(Grid, KeysAreRefusedWhileAThumbnailDecodesAndTakenOtherwise) {
       EXPECT_EQ(synch.ControlProc(&e, c.command, nullptr), c.taken ? EKeyConsumed : EKeyNotConsumed);
       EXPECT_EQ(synch.GetCurrentItemIndex(), c.focus_after);
     }
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, TheRotatedEmbeddedAlbumScrollsWithHashAndZeroAndSelectsWithTheCameraKey) {
+  struct Case {
+    const char* name;
+    rsEvent event;
+    KeyEventConsumed result;
+    int focus_after;  // from focus 1
+  };
+  const Case cases[] = {
+      {"#: up", Event(tkeyClick, EKEYCPPOUND), EKeyConsumed, 0},
+      {"0: down", Event(tkeyClick, EKEYCP0), EKeyConsumed, 2},
+      {"camera key: select", Event(tkeyClick, EKEYCAMERA), EKeyConsumed, 1},
+      {"centre: not in this mode", Event(tkeyClick, EKEYCENTER), EKeyNotConsumed, 1},
+  };
+  Run([&] {
+    Wnd w;
+    Open(w);
+    gAppCommand = EAppEmbeded;
+    TheSuperPage.HallSensing = 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SynchGrid grid(&w, nullptr);
+      grid.InitGrid(Info(EEmbeddedAlbum4X3), 0);
+      for (int i = 0; i < 5; ++i) grid.AddItem(Record(i, EThumbnail | ECheckBox, true));
+      grid.DrawGrid();
+      grid.SetFocus(1);
+      rsEvent e = c.event;
+      EXPECT_EQ(grid.ControlProc(&e, 0, nullptr), c.result);
+      EXPECT_EQ(grid.GetCurrentItemIndex(), c.focus_after);
+      EXPECT_EQ(grid.GetModel()->GetGridItem(1)->mFrontChecked, e.eventButtons == EKEYCAMERA);
+    }
+    // The hint icons say so: the arrows and the # and 0 keys, right of the grid.
+    SynchGrid grid(&w, nullptr);
+    grid.InitGrid(Info(EEmbeddedAlbum4X3), 0);
+    grid.AddItem(Record(0, EThumbnail, true));
+    grid.DrawGrid();
+    std::vector<Box> icons;
+    for (const CTRL* c = w.mWindow->ctrlStart; c != nullptr; c = c->next) {
+      const Box b = Rect(w, static_cast<UINT32>(c->id));
+      if (b[0] >= 284) icons.push_back(b);
+    }
+    EXPECT_EQ(icons, (std::vector<Box>{{301, 134, 9, 5}, {301, 140, 9, 5}, {284, 121, 16, 18},
+                                       {284, 140, 16, 18}}));
+    grid.HideIcon();
+    for (const CTRL* c = w.mWindow->ctrlStart; c != nullptr; c = c->next) {
+      if (Rect(w, static_cast<UINT32>(c->id))[0] >= 284) {
+        EXPECT_NE(c->cAttrib & HIDEATTR, 0u);
+      }
+    }
+    TheSuperPage.HallSensing = 0;
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, ThePageReachesTheScreenUnlessTheCameraCoversIt) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    auto screen = [] {
+      const grafMap* map = screenPort.portMap;
+      return reinterpret_cast<const UINT16*>(map->pixBase + 100 * map->pixBytes)[100];
+    };
+    for (bool covered : {true, false}) {
+      SCOPED_TRACE(covered);
+      gCheckDrawGrid = covered;
+      SynchGrid grid(&w, nullptr);
+      grid.InitGrid(Info(EAlbum4X3), 0);
+      for (int i = 0; i < 12; ++i) {
+        CGridItem r = Record(i);
+        r.mThumbnail = grid_test::Picture(70, 50, 0xF800);
+        r.mIsHeapImage = true;
+        grid.AddItem(r);
+      }
+      const UINT16 before = screen();
+      grid.DrawGrid();  // (100, 100) lies in cell 1
+      EXPECT_EQ(screen() == 0xF800, !covered);
+      if (covered) {
+        EXPECT_EQ(screen(), before);
+      }
+    }
+    gCheckDrawGrid = false;
     w.CloseWindow(FALSE);
   });
 }
