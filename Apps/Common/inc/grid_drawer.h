@@ -176,6 +176,8 @@ class CGridDrawer : public MSoundProc {
   void DrawStripItems();
   void ScrollDownInCenterFocus();
   void ScrollUpInCenterFocus();
+  void ScrollInCenterFocus(bool aDown);
+  void AskOwner(INT32 aIndex, bool aChecked);
   void FinishScroll();
   void TellItemChanged();
   void Select();

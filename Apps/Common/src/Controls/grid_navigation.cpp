@@ -120,48 +120,32 @@ void CGridDrawer::ScrollUp() {
 
 // ---- Strip layouts ----
 
-void CGridDrawer::ScrollDownInCenterFocus() {
+void CGridDrawer::ScrollDownInCenterFocus() { ScrollInCenterFocus(true); }
+void CGridDrawer::ScrollUpInCenterFocus() { ScrollInCenterFocus(false); }
+
+// One item round the strip. The item that leaves is the former top going down and the one
+// below the focus going up; the one that enters is below the new focus or the new top.
+void CGridDrawer::ScrollInCenterFocus(bool aDown) {
   const INT32 n = Count();
   if (n < 2) return;
+  auto next = [n](INT32 i) { return i + 1 == n ? 0 : i + 1; };
   mParentWnd->SaveScrPort();
   DrawFocus(mFocusedIndex, false);
-  const INT32 left = mTopIndex;
-  if (n >= 3) {
-    mTopIndex = mTopIndex + 1 == n ? 0 : mTopIndex + 1;
-    mFocusedIndex = mTopIndex + 1 == n ? 0 : mTopIndex + 1;
-  } else {
+  const INT32 left = aDown ? mTopIndex : next(mFocusedIndex);
+  if (n == 2) {
     mTopIndex = 1 - mTopIndex;
-    mFocusedIndex = 1 - mTopIndex;
+  } else if (aDown) {
+    mTopIndex = next(mTopIndex);
+  } else {
+    mTopIndex = mTopIndex == 0 ? n - 1 : mTopIndex - 1;
   }
+  mFocusedIndex = n == 2 ? 1 - mTopIndex : next(mTopIndex);
   mGridModel->SetCurrentItemIndex(mFocusedIndex);
   DrawGrid();
   if (Asynch() && n > 3) {
-    const INT32 entered = mFocusedIndex + 1 == n ? 0 : mFocusedIndex + 1;
+    const INT32 entered = aDown ? next(mFocusedIndex) : mTopIndex;
     DeleteThumbnails(static_cast<UINT32>(left), static_cast<UINT32>(left));
     AskFor(static_cast<UINT32>(entered), static_cast<UINT32>(entered), 0);
-  }
-  TellItemChanged();
-  mParentWnd->RestoreScrPort();
-}
-
-void CGridDrawer::ScrollUpInCenterFocus() {
-  const INT32 n = Count();
-  if (n < 2) return;
-  mParentWnd->SaveScrPort();
-  DrawFocus(mFocusedIndex, false);
-  const INT32 left = mFocusedIndex + 1 == n ? 0 : mFocusedIndex + 1;
-  if (n >= 3) {
-    mTopIndex = mTopIndex == 0 ? n - 1 : mTopIndex - 1;
-    mFocusedIndex = mTopIndex + 1 == n ? 0 : mTopIndex + 1;
-  } else {
-    mTopIndex = 1 - mTopIndex;
-    mFocusedIndex = 1 - mTopIndex;
-  }
-  mGridModel->SetCurrentItemIndex(mFocusedIndex);
-  DrawGrid();
-  if (Asynch() && n > 3) {
-    DeleteThumbnails(static_cast<UINT32>(left), static_cast<UINT32>(left));
-    AskFor(static_cast<UINT32>(mTopIndex), static_cast<UINT32>(mTopIndex), 0);
   }
   TellItemChanged();
   mParentWnd->RestoreScrPort();
@@ -302,26 +286,28 @@ void CGridDrawer::SelectCurrentItemFront(bool aSelect) {
   SelectItemFront(static_cast<UINT32>(mFocusedIndex), aSelect);
 }
 
+// A memory-card file of a visibility selection changes only after the owner has asked the user;
+// the owner then calls ToggleMMCFileBTSelectionFront.
+void CGridDrawer::AskOwner(INT32 aIndex, bool aChecked) {
+  if (mGridItemChaneObserver == nullptr) return;
+  if (Type() == EDeleteAdd1X3) {
+    mGridItemChaneObserver->SelectCheckBoxForViewByList(aIndex, aChecked, this);
+  } else {
+    mGridItemChaneObserver->SelectCheckBoxForViewByDefault(aIndex, aChecked);
+  }
+}
+
 bool CGridDrawer::ToggleCurrentItemSelectionFront() {
   CGridItem* item = mGridModel->GetGridItem(mFocusedIndex);
   if (item == nullptr || (item->mGridItemType & ECheckBox) == 0) return false;
   DBG_LINE(KGRAFIX, "[CGridDrawer] ToggleCurrentItemSelectionFront  >> mFocusedIndex = %d",
            mFocusedIndex);
-  // A memory-card file of a visibility selection changes only after the owner has asked.
   if (IsMMCPath(item->mImagePath) && (item->mGridItemType & EMultipleBTVisibility) != 0) {
     DBG_LINE(KGRAFIX,
              "[CGridDrawer] ToggleCurrentItemSelectionFront >> EMultipleBTVisibility  >> "
              "mFocusedIndex = %d",
              mFocusedIndex);
-    if (mGridItemChaneObserver != nullptr) {
-      if (Type() == EDeleteAdd1X3) {
-        mGridItemChaneObserver->SelectCheckBoxForViewByList(mFocusedIndex, item->mFrontChecked,
-                                                            this);
-      } else {
-        mGridItemChaneObserver->SelectCheckBoxForViewByDefault(mFocusedIndex,
-                                                               item->mFrontChecked);
-      }
-    }
+    AskOwner(mFocusedIndex, item->mFrontChecked);
     return false;
   }
   const bool check = !item->mFrontChecked;
@@ -345,13 +331,7 @@ bool CGridDrawer::ToggleAllItemSelectionFront(BOOL aSkip) {
   DBG_LINE(KGRAFIX, "[CGridDrawer] ToggleAllItemSelectionFront ");
   if (!aSkip && (first->mGridItemType & EMultipleBTVisibility) != 0 &&
       mGridModel->SearchMMCFileFromGridItemVector()) {
-    if (mGridItemChaneObserver != nullptr) {
-      if (Type() == EDeleteAdd1X3) {
-        mGridItemChaneObserver->SelectCheckBoxForViewByList(0, first->mFrontChecked, this);
-      } else {
-        mGridItemChaneObserver->SelectCheckBoxForViewByDefault(0, first->mFrontChecked);
-      }
-    }
+    AskOwner(0, first->mFrontChecked);
     return false;
   }
   const bool check = !first->mFrontChecked;

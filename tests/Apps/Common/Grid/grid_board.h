@@ -72,6 +72,15 @@ inline CGridItem Record(int i, UINT32 type = EThumbnail, bool pictures = false) 
   return copy;
 }
 
+// A grid of `count` items of the layout, drawn: its first page shown, the focus on item 0.
+template <class G>
+void Fill(G& grid, GridDrawingType type, int count, UINT32 bits = EThumbnail,
+          bool pictures = false) {
+  grid.InitGrid(Info(type), 0);
+  for (int i = 0; i < count; ++i) grid.AddItem(Record(i, bits, pictures));
+  grid.DrawGrid();
+}
+
 // A control's rectangle on its window: x, y, width, height; all -1 when there is none.
 inline std::array<INT32, 4> Rect(const Wnd& w, UINT32 id) {
   const CTRL* c = TK_Find_Control(w.mWindow, static_cast<int32_t>(id));

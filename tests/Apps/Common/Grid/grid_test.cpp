@@ -14,6 +14,7 @@
 namespace {
 
 using grid_test::Ask;
+using grid_test::Fill;
 using grid_test::AsynchGrid;
 using grid_test::Info;
 using grid_test::Owner;
@@ -274,9 +275,7 @@ TEST_F(Grid, StripsTurnRoundTheirMiddleFocusAndWrap) {
       SCOPED_TRACE(c.name);
       Owner owner;
       AsynchGrid grid(&w, &owner);
-      grid.InitGrid(Info(EAlbumFilmStrip1X3), 0);
-      for (int i = 0; i < c.count; ++i) grid.AddItem(Record(i));
-      grid.DrawGrid();
+      Fill(grid, EAlbumFilmStrip1X3, c.count);
       CGridDrawer* d = grid.GetDrawer();
       EXPECT_EQ(d->TopIndex(), c.top);
       EXPECT_EQ(d->FocusedIndex(), c.focus);
@@ -304,9 +303,7 @@ TEST_F(Grid, JumpsMakeTheFocusedRowThePagesLastAndIgnoreBadIndexes) {
     Open(w);
     Owner owner;
     AsynchGrid grid(&w, &owner);
-    grid.InitGrid(Info(EAlbum4X3), 0);
-    for (int i = 0; i < 30; ++i) grid.AddItem(Record(i));
-    grid.DrawGrid();
+    Fill(grid, EAlbum4X3, 30);
     CGridDrawer* d = grid.GetDrawer();
     grid.SetFocus(21);
     EXPECT_EQ(d->TopIndex(), 12);
@@ -322,9 +319,7 @@ TEST_F(Grid, JumpsMakeTheFocusedRowThePagesLastAndIgnoreBadIndexes) {
 
     // A strip puts the item before the jump target above it, wrapping at item 0.
     AsynchGrid strip(&w, &owner);
-    strip.InitGrid(Info(EAlbumFilmStrip1X3), 0);
-    for (int i = 0; i < 6; ++i) strip.AddItem(Record(i));
-    strip.DrawGrid();
+    Fill(strip, EAlbumFilmStrip1X3, 6);
     strip.SetFocus(3);
     EXPECT_EQ(strip.GetDrawer()->TopIndex(), 2);
     EXPECT_EQ(strip.asks, (std::vector<Ask>{{2, 0, 3}}));
@@ -343,9 +338,7 @@ TEST_F(Grid, ScreenUpdateAsksForCountItemsOrTheRangeAndTheFirstPageByLayout) {
     AsynchGrid grid(&w, nullptr);
     grid.ScreenUpdate(0, 3, 0);  // no generator yet: nothing
     EXPECT_TRUE(HistoryHas("[GRID] Screen updating is failed!"));
-    grid.InitGrid(Info(EAlbum4X3), 0);
-    for (int i = 0; i < 20; ++i) grid.AddItem(Record(i));
-    grid.DrawGrid();
+    Fill(grid, EAlbum4X3, 20);
     CThumbnailGenerator* tg = grid.mThumbnailGenerator;
     ASSERT_NE(tg, nullptr);
     struct Case {
@@ -365,9 +358,7 @@ TEST_F(Grid, ScreenUpdateAsksForCountItemsOrTheRangeAndTheFirstPageByLayout) {
     EXPECT_EQ(tg->mCount, 12u);
 
     AsynchGrid strip(&w, nullptr);
-    strip.InitGrid(Info(EAlbumFilmStrip1X3), 0);
-    for (int i = 0; i < 5; ++i) strip.AddItem(Record(i));
-    strip.DrawGrid();  // from the last item, shown above the focused item 0
+    Fill(strip, EAlbumFilmStrip1X3, 5);  // from the last item, shown above the focused item 0
     EXPECT_EQ(strip.mThumbnailGenerator->mStart, 4u);
     EXPECT_EQ(strip.mThumbnailGenerator->mCount, 3u);
     w.CloseWindow(FALSE);
@@ -379,9 +370,7 @@ TEST_F(Grid, AThumbnailIsDrawnWhenItArrivesUnlessTheGridIsHiddenOrStopped) {
     Wnd w;
     Open(w);
     AsynchGrid grid(&w, nullptr);
-    grid.InitGrid(Info(EAlbum4X3), 0);
-    for (int i = 0; i < 3; ++i) grid.AddItem(Record(i));
-    grid.DrawGrid();
+    Fill(grid, EAlbum4X3, 3);
     CGridDrawer* d = grid.GetDrawer();
     const UINT32 cell2 = d->ItemDrawer(2)->ThumbnailControlID();
     auto arrive = [&](int i) {
@@ -436,9 +425,7 @@ TEST_F(Grid, RemovalKeepsThePageFilledAndTheStripTurning) {
     {
       SCOPED_TRACE("item 4 of 20 on the first page: item 11 moves into the last cell");
       AsynchGrid grid(&w, nullptr);
-      grid.InitGrid(Info(EAlbum4X3), 0);
-      for (int i = 0; i < 20; ++i) grid.AddItem(Record(i));
-      grid.DrawGrid();
+      Fill(grid, EAlbum4X3, 20);
       grid.RemoveItem(4, true, false);
       EXPECT_EQ(grid.asks, (std::vector<Ask>{{11, 11, 0}}));
       EXPECT_EQ(grid.GetNumberOfItems(), 19u);
@@ -446,9 +433,7 @@ TEST_F(Grid, RemovalKeepsThePageFilledAndTheStripTurning) {
     {
       SCOPED_TRACE("the last item with keep-focus: the focus steps back");
       SynchGrid grid(&w, nullptr);
-      grid.InitGrid(Info(EAlbum4X3), 0);
-      for (int i = 0; i < 13; ++i) grid.AddItem(Record(i, EThumbnail, true));
-      grid.DrawGrid();
+      Fill(grid, EAlbum4X3, 13, EThumbnail, true);
       grid.SetFocus(12);
       grid.RemoveItem(12, true, true);
       EXPECT_EQ(grid.GetCurrentItemIndex(), 11);
@@ -457,9 +442,7 @@ TEST_F(Grid, RemovalKeepsThePageFilledAndTheStripTurning) {
     {
       SCOPED_TRACE("item 2 of a strip of 5");
       AsynchGrid grid(&w, nullptr);
-      grid.InitGrid(Info(EAlbumFilmStrip1X3), 0);
-      for (int i = 0; i < 5; ++i) grid.AddItem(Record(i));
-      grid.DrawGrid();
+      Fill(grid, EAlbumFilmStrip1X3, 5);
       grid.RemoveItem(2, true, false);
       EXPECT_EQ(grid.GetDrawer()->TopIndex(), 1);
       EXPECT_EQ(grid.GetDrawer()->FocusedIndex(), 2);
@@ -516,9 +499,7 @@ TEST_F(Grid, KeysAreRefusedWhileAThumbnailDecodesAndTakenOtherwise) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       AsynchGrid grid(&w, nullptr);
-      grid.InitGrid(Info(EAlbum4X3), 0);
-      for (int i = 0; i < 13; ++i) grid.AddItem(Record(i));
-      grid.DrawGrid();
+      Fill(grid, EAlbum4X3, 13);
       grid.SetFocus(1);
       rsEvent e = c.event;
       grid.mThumbnailGenerator->mState = ETGDecoding;
@@ -530,9 +511,7 @@ TEST_F(Grid, KeysAreRefusedWhileAThumbnailDecodesAndTakenOtherwise) {
 
       // A synchronous grid has nothing to wait for.
       SynchGrid synch(&w, nullptr);
-      synch.InitGrid(Info(EAlbum4X3), 0);
-      for (int i = 0; i < 13; ++i) synch.AddItem(Record(i));
-      synch.DrawGrid();
+      Fill(synch, EAlbum4X3, 13);
       synch.SetFocus(1);
       EXPECT_EQ(synch.ControlProc(&e, c.command, nullptr), c.taken ? EKeyConsumed : EKeyNotConsumed);
       EXPECT_EQ(synch.GetCurrentItemIndex(), c.focus_after);
@@ -562,9 +541,7 @@ TEST_F(Grid, TheRotatedEmbeddedAlbumScrollsWithHashAndZeroAndSelectsWithTheCamer
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       SynchGrid grid(&w, nullptr);
-      grid.InitGrid(Info(EEmbeddedAlbum4X3), 0);
-      for (int i = 0; i < 5; ++i) grid.AddItem(Record(i, EThumbnail | ECheckBox, true));
-      grid.DrawGrid();
+      Fill(grid, EEmbeddedAlbum4X3, 5, EThumbnail | ECheckBox, true);
       grid.SetFocus(1);
       rsEvent e = c.event;
       EXPECT_EQ(grid.ControlProc(&e, 0, nullptr), c.result);
@@ -631,9 +608,7 @@ TEST_F(Grid, SelectOnItemZeroChecksAllAndUncheckingOneClearsIt) {
     Open(w);
     Owner owner;
     SynchGrid grid(&w, &owner);
-    grid.InitGrid(Info(EDeleteAdd), 0);
-    for (int i = 0; i < 5; ++i) grid.AddItem(Record(i, EThumbnail | ECheckBox, true));
-    grid.DrawGrid();
+    Fill(grid, EDeleteAdd, 5, EThumbnail | ECheckBox, true);
     rsEvent select = Event(tkeyClick, EKEYCENTER);
     auto checked = [&] {
       std::string s;
