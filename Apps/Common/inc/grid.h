@@ -10,7 +10,6 @@
 
 #include "Apps/Common/inc/grid_drawer.h"
 #include "Apps/Common/inc/grid_model.h"
-#include "pending/issue34_standin.h"
 #include "pending/thumbnail_source.h"
 
 class CGrid : public MControlProc, public MGridDrawerObserver {
@@ -22,7 +21,7 @@ class CGrid : public MControlProc, public MGridDrawerObserver {
 
   // While the asynchronous grid's generator decodes, every event is refused, so that nothing
   // moves between the start and the end of one item's decode.
-  KeyEventConsumed ControlProc(rsEvent* aEvent, INT32 aCommand, INT32* aResult) override;
+  KeyEventConsumed ControlProc(rsEvent* aEvent, INT32 aCommand, INT32 aResult) override;
 
   // Copies the record, forces its layout, and makes an empty model and a new drawing (an
   // existing model is deleted with its items).

@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "Apps/Common/inc/grid_model.h"
-#include "pending/issue34_standin.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/picture_box.h"
+#include "Apps/Common/inc/row_widgets.h"
+#include "Apps/Common/inc/scroll_bar.h"
+#include "Apps/Common/inc/sound_proc.h"
 
 struct _CGridItemDrawerInfo {
   INT32 mItemWidth, mItemHeight;  // the cell size in force

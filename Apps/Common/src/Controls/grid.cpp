@@ -19,7 +19,7 @@ CGrid::~CGrid() {
   DBG_LINE(KGRAFIX, "[GRID] Grid Exit!!!");
 }
 
-KeyEventConsumed CGrid::ControlProc(rsEvent* aEvent, INT32 aCommand, INT32*) {
+KeyEventConsumed CGrid::ControlProc(rsEvent* aEvent, INT32 aCommand, INT32) {
   if (mGridDrawer == nullptr) return EKeyNotConsumed;
   if (IsAsynch() && GetTGState() == ETGDecoding) return EKeyNotConsumed;
   return mGridDrawer->HandleKeyEvent(aEvent, aCommand);

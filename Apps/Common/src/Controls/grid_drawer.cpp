@@ -158,7 +158,7 @@ image* GridBmpImage(UINT32 aIndex) {
 
 CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch)
     : mParentWnd(aParentWnd),
-      mThumbnailControlID(StandInGetCTLID(aParentWnd)),
+      mThumbnailControlID(aParentWnd->GetCTLID(TRUE)),
       mAsynch(aAsynch) {}
 
 CGridItemDrawer::~CGridItemDrawer() { DeleteThumbnailControl(); }
@@ -237,12 +237,12 @@ CGridDrawer::CGridDrawer(CControlGrafixWnd* aParentWnd, CGrid* aGrid,
                          MGridItemChangeObserver* aObserver)
     : mParentWnd(aParentWnd), mGrid(aGrid), mGridItemChaneObserver(aObserver) {
   // Ids are taken once and kept, so a control drawn again is made again under the same id.
-  mFocusImageControlID = StandInGetCTLID(aParentWnd);
-  for (UINT32& id : mFocusBarID) id = StandInGetCTLID(aParentWnd);
-  mBTImageID = StandInGetCTLID(aParentWnd);
-  mLockImageID = StandInGetCTLID(aParentWnd);
-  mNonExpandedBGID = StandInGetCTLID(aParentWnd);
-  mExpandedBGID = StandInGetCTLID(aParentWnd);
+  mFocusImageControlID = aParentWnd->GetCTLID(TRUE);
+  for (UINT32& id : mFocusBarID) id = aParentWnd->GetCTLID(TRUE);
+  mBTImageID = aParentWnd->GetCTLID(TRUE);
+  mLockImageID = aParentWnd->GetCTLID(TRUE);
+  mNonExpandedBGID = aParentWnd->GetCTLID(TRUE);
+  mExpandedBGID = aParentWnd->GetCTLID(TRUE);
 }
 
 CGridDrawer::~CGridDrawer() {
@@ -597,7 +597,7 @@ void CGridDrawer::DrawIcon() {
   };
   for (int i = 0; i < 4; ++i) {
     if (mHintIconID[i] != 0) DeleteControl(mHintIconID[i]);
-    mHintIconID[i] = StandInGetCTLID(mParentWnd);
+    mHintIconID[i] = mParentWnd->GetCTLID(TRUE);
     MakePicture(mHintIconID[i], GridBmpImage(icons[i].picture), icons[i].x, icons[i].y, icons[i].w,
                 icons[i].h);
   }

@@ -503,17 +503,17 @@ TEST_F(Grid, KeysAreRefusedWhileAThumbnailDecodesAndTakenOtherwise) {
       grid.SetFocus(1);
       rsEvent e = c.event;
       grid.mThumbnailGenerator->mState = ETGDecoding;
-      EXPECT_EQ(grid.ControlProc(&e, c.command, nullptr), EKeyNotConsumed);
+      EXPECT_EQ(grid.ControlProc(&e, c.command, 0), EKeyNotConsumed);
       EXPECT_EQ(grid.GetCurrentItemIndex(), 1);
       grid.mThumbnailGenerator->mState = ETGActive;
-      EXPECT_EQ(grid.ControlProc(&e, c.command, nullptr), c.taken ? EKeyConsumed : EKeyNotConsumed);
+      EXPECT_EQ(grid.ControlProc(&e, c.command, 0), c.taken ? EKeyConsumed : EKeyNotConsumed);
       EXPECT_EQ(grid.GetCurrentItemIndex(), c.focus_after);
 
       // A synchronous grid has nothing to wait for.
       SynchGrid synch(&w, nullptr);
       Fill(synch, EAlbum4X3, 13);
       synch.SetFocus(1);
-      EXPECT_EQ(synch.ControlProc(&e, c.command, nullptr), c.taken ? EKeyConsumed : EKeyNotConsumed);
+      EXPECT_EQ(synch.ControlProc(&e, c.command, 0), c.taken ? EKeyConsumed : EKeyNotConsumed);
       EXPECT_EQ(synch.GetCurrentItemIndex(), c.focus_after);
     }
     w.CloseWindow(FALSE);
@@ -544,7 +544,7 @@ TEST_F(Grid, TheRotatedEmbeddedAlbumScrollsWithHashAndZeroAndSelectsWithTheCamer
       Fill(grid, EEmbeddedAlbum4X3, 5, EThumbnail | ECheckBox, true);
       grid.SetFocus(1);
       rsEvent e = c.event;
-      EXPECT_EQ(grid.ControlProc(&e, 0, nullptr), c.result);
+      EXPECT_EQ(grid.ControlProc(&e, 0, 0), c.result);
       EXPECT_EQ(grid.GetCurrentItemIndex(), c.focus_after);
       EXPECT_EQ(grid.GetModel()->GetGridItem(1)->mFrontChecked, e.eventButtons == EKEYCAMERA);
     }
@@ -615,13 +615,13 @@ TEST_F(Grid, SelectOnItemZeroChecksAllAndUncheckingOneClearsIt) {
       for (int i = 0; i < 5; ++i) s += grid.GetModel()->GetGridItem(i)->mFrontChecked ? 'x' : '.';
       return s;
     };
-    EXPECT_EQ(grid.ControlProc(&select, 0, nullptr), EKeyConsumed);
+    EXPECT_EQ(grid.ControlProc(&select, 0, 0), EKeyConsumed);
     EXPECT_EQ(checked(), "xxxxx");
     EXPECT_EQ(grid.GetFrontSelectedItemCount(), 4u) << "the select-all item is not counted";
     grid.SetFocus(3);
-    grid.ControlProc(&select, 0, nullptr);
+    grid.ControlProc(&select, 0, 0);
     EXPECT_EQ(checked(), ".xx.x");
-    grid.ControlProc(&select, 0, nullptr);
+    grid.ControlProc(&select, 0, 0);
     EXPECT_EQ(checked(), "xxxxx");
     EXPECT_EQ(grid.clicks, (std::vector<INT32>{0, 3, 3}));
     EXPECT_EQ(grid.GetFrontSelectedItemVector().size(), 4u);
@@ -646,10 +646,10 @@ TEST_F(Grid, AMemoryCardItemOfAVisibilitySelectionIsLeftToTheOwner) {
     grid.DrawGrid();
     rsEvent select = Event(tkeyClick, EKEYCENTER);
     grid.SetFocus(1);
-    grid.ControlProc(&select, 0, nullptr);
+    grid.ControlProc(&select, 0, 0);
     EXPECT_FALSE(grid.GetModel()->GetGridItem(1)->mFrontChecked);
     grid.SetFocus(0);
-    grid.ControlProc(&select, 0, nullptr);  // select all: the card is among them
+    grid.ControlProc(&select, 0, 0);  // select all: the card is among them
     EXPECT_FALSE(grid.GetModel()->GetGridItem(0)->mFrontChecked);
     EXPECT_EQ(owner.asked, (std::vector<std::array<INT32, 3>>{{1, 0, 0}, {0, 0, 0}}));
     // The owner confirmed: the card's files are checked, and item 0 once all are.
@@ -657,7 +657,7 @@ TEST_F(Grid, AMemoryCardItemOfAVisibilitySelectionIsLeftToTheOwner) {
     EXPECT_TRUE(grid.GetModel()->GetGridItem(1)->mFrontChecked);
     EXPECT_FALSE(grid.GetModel()->GetGridItem(0)->mFrontChecked);
     grid.SetFocus(2);
-    grid.ControlProc(&select, 0, nullptr);
+    grid.ControlProc(&select, 0, 0);
     EXPECT_TRUE(grid.GetModel()->GetGridItem(0)->mFrontChecked);
     w.CloseWindow(FALSE);
   });
@@ -671,7 +671,7 @@ TEST_F(Grid, AnEmptyGridTogglesNothingButStillReportsTheSelectKey) {
     grid.InitGrid(Info(EAlbum4X3), 0);
     grid.DrawGrid();
     rsEvent select = Event(tkeyClick, EKEYCENTER);
-    EXPECT_EQ(grid.ControlProc(&select, 0, nullptr), EKeyConsumed);
+    EXPECT_EQ(grid.ControlProc(&select, 0, 0), EKeyConsumed);
     EXPECT_EQ(grid.clicks, (std::vector<INT32>{0}));
     EXPECT_FALSE(grid.ToggleBT(true, 0));
     EXPECT_FALSE(grid.ToggleLock(true, -1));
