@@ -1,11 +1,7 @@
-// STAND-IN, replaced by the media-information readers. Delete this file when they land.
+// STAND-IN: dialogs, the USB mode popup, document rows and album-art renewal. Delete this
+// file when their own work has landed.
 
 #include "pending/issue37_standin.h"
-
-MHINFO MEI_GetFileInfo(const t_char*, UINT32, UINT8, FILE_TYPE) { return MHINFO{}; }
-UINT32 MEI_ReadAPICData(const t_char*, UINT32, UINT8, FILE_TYPE, UINT32) { return 0; }
-void MEI_ReleaseID3Buffer(ID3_TAG*) {}
-INT32 VEI_GetFileInfo(const t_char*, UINT32, BOOL, FILE_TYPE, VEI_File_INFO*) { return -1; }
 
 // ---- Application dialogs ----
 

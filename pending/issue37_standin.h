@@ -1,9 +1,6 @@
-// STAND-IN, replaced by the media-information readers (the "Media info" work over TagLib and
-// libavformat). Delete issue37_standin.h and issue37_standin.cpp when they land.
-//
-// The library's readers of a file's header, tags and stream information. The stand-in reads
-// nothing: a music header comes back unparsed (PRes 0) and a clip's information is refused,
-// so the library enters such files with empty details, as it does for a file it cannot read.
+// STAND-IN, replaced by the dialog box and dialog manager, the popup window and the
+// data manager's document rows and album-art renewal, as each lands (each part below names
+// what replaces it). Delete issue37_standin.h and issue37_standin.cpp when all have landed.
 
 #pragma once
 
@@ -15,15 +12,6 @@
 #include "base/types.h"
 #include "pending/movie.h"
 #include "pending/music.h"
-
-// The header and tags of a music file (size 0 and IsAPStorage 1: a file of this processor).
-MHINFO MEI_GetFileInfo(const t_char* filename, UINT32 filesize, UINT8 IsAPStorage, FILE_TYPE filetype);
-// The attached picture into MPEAttachedPictureBuffer; its byte count (0: none read).
-UINT32 MEI_ReadAPICData(const t_char* filename, UINT32 filesize, UINT8 IsAPStorage, FILE_TYPE filetype,
-                        UINT32 ApicOffset);
-void MEI_ReleaseID3Buffer(ID3_TAG* tag);
-// 0 when `info` was filled.
-INT32 VEI_GetFileInfo(const t_char* filename, UINT32 filesize, BOOL local, FILE_TYPE filetype, VEI_File_INFO* info);
 
 // STAND-IN, replaced by the dialog box and dialog manager (the "Dialogs" work) and the
 // application interface's dialog calls. The stand-in draws nothing: it keeps each
