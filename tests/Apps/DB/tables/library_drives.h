@@ -46,15 +46,16 @@ class LibraryDrivesTest : public TablesTest {
   }
 
   // The body with /a/ and /b/ mounted beside the database's /c/.
-  void RunLibrary(std::function<void()> body) {
+  void RunLibrary(std::function<void()> body, sim::Nanos limit = 60 * sim::kSecond) {
     if (card_ == nullptr) MakeDrives();
-    RunTables([&] {
+    RunDb([&] {
+      MetaDB::Prepare();
       ASSERT_EQ(qnv5_mount(u"/dev/sd1", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
       ASSERT_EQ(qnv5_mount(u"/dev/sd2", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
       body();
       EXPECT_EQ(qnv5_umount(u"/b/"), 0);
       EXPECT_EQ(qnv5_umount(u"/a/"), 0);
-    });
+    }, true, limit);
   }
 
   // The first sector of a folder's directory cluster on drive b, from mtools' account of it.

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/grafix_wnd.h"
+#include "base/base/platform.h"
 #include "library_drives.h"
+#include "pending/appmgr.h"
 #include "pending/datamgr.h"
 
 namespace {
@@ -71,6 +77,61 @@ TEST_F(SingleFileTest, OpenFilesAndPlaylistsAreMatchedByWholeNames) {
     EXPECT_TRUE(dm.IsExistPlaylist(true, reinterpret_cast<const UNICHAR*>(u"Rock 2")));
     EXPECT_FALSE(dm.IsExistPlaylist(false, reinterpret_cast<const UNICHAR*>(u"Rock 2")));
   });
+}
+
+// A new file ends the running application only when it reads the file's table (or has the
+// file open); one that does not confirm within 60000 ticks leaves the file to the next
+// rebuild (the update flag set) and the phone running.
+TEST_F(SingleFileTest, OnlyAnApplicationHoldingTheTableIsEndedAndARefusalIsReported) {
+  MakeDrives();
+  run(": > '" + std::string(tmp_ / "s.mp3") + "' && : > '" + std::string(tmp_ / "d.pdf") + "'");
+  On('a', "mmd ::/M");
+  for (const char* f : {"s.mp3", "d.pdf"}) On('a', "mcopy '" + std::string(tmp_ / f) + "' ::/M/" + f);
+  static UNSIGNED words[16];
+  RunLibrary(
+      [] {
+        std::memset(&evGrafixDefaultEvent, 0, sizeof evGrafixDefaultEvent);
+        ASSERT_EQ(NU_Create_Event_Group(&evGrafixDefaultEvent, const_cast<CHAR*>("EV_GRAFIX")), NU_SUCCESS);
+        NU_EVENT_GROUP* camera = &GetSysInfoPtr(T_CAMERA)->evGrp;
+        std::memset(camera, 0, sizeof *camera);
+        ASSERT_EQ(NU_Create_Event_Group(camera, const_cast<CHAR*>("T_CAMERA")), NU_SUCCESS);
+        std::memset(&AppComQueue, 0, sizeof AppComQueue);
+        ASSERT_EQ(NU_Create_Queue(&AppComQueue, const_cast<CHAR*>("AppQueue"), words, 16, NU_VARIABLE_SIZE, 8,
+                                  NU_FIFO),
+                  NU_SUCCESS);
+        auto requests = [] {
+          int n = 0;
+          UNSIGNED r[8], size = 0;
+          while (NU_Receive_From_Queue(&AppComQueue, r, 8, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+            EXPECT_EQ(r[0], 8u);
+            EXPECT_EQ(r[1], 16u);
+            ++n;
+          }
+          return n;
+        };
+        CDataManager dm;
+        CDataManager::SetUpdateFlag(0);
+        // The music player plays: a document is no business of its.
+        NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(EAppMusicPlayer), NU_OR);
+        EXPECT_EQ(dm.InsertFile(T(u"/a/M/d.pdf")), 1);
+        EXPECT_EQ(requests(), 0);
+        // A song is: the player is asked to end, does not, and the song is left to a rebuild.
+        const UNSIGNED t0 = NU_Retrieve_Clock();
+        EXPECT_EQ(dm.InsertFile(T(u"/a/M/s.mp3")), 0);
+        EXPECT_GE(NU_Retrieve_Clock() - t0, 60000u);
+        EXPECT_EQ(requests(), 1);
+        UINT8 flag = 0;
+        CDataManager::GetUpdateFlag(&flag);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(Rows(), "d /a/M/d.pdf\n");
+        // Confirmed, the song goes in.
+        NU_Set_Events(camera, 0x4, NU_OR);
+        EXPECT_EQ(dm.InsertFile(T(u"/a/M/s.mp3")), 1);
+        EXPECT_EQ(requests(), 1);
+        EXPECT_EQ(Rows(), "d /a/M/d.pdf\nm /a/M/s.mp3\n");
+        NU_Set_Events(&evGrafixDefaultEvent, 0, NU_AND);
+      },
+      180 * sim::kSecond);
 }
 
 }  // namespace
