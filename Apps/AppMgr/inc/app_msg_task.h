@@ -137,6 +137,8 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   void StartLangDBUpdate(int target);
   void UsbDbDone(bool mtp, bool ok);
   void CardDbDone(bool ok);
+  void StopLangDBUpdate();
+  void UsbSessionOpens();
 };
 
 extern CAppMsgTask* theAppMsgTask;

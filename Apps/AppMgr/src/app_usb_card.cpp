@@ -336,10 +336,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       if (data[0] == 1) {
         gTflashIStatus = 1;
         // A card coming in stops a running language update; it runs again afterwards.
-        if (mLangDBUpdate == 1 && gLangDBUpdateStop == 0) {
-          gLangDBUpdateStop = 1;
-          gNeedDBUpdate = 1;
-        }
+        StopLangDBUpdate();
       } else if (data[0] == 0) {
         gTflashIStatus = 0;
       }
@@ -351,16 +348,26 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
 
 // ---- Answers of the USB mode manager and the data manager ----
 
+// A running language update is stopped and owed: it runs again when the storage is free.
+void CAppMsgTask::StopLangDBUpdate() {
+  if (mLangDBUpdate == 1 && gLangDBUpdateStop == 0) {
+    gLangDBUpdateStop = 1;
+    gNeedDBUpdate = 1;
+  }
+}
+
+// A mass-storage or media-player connection opens: the storage is the PC's.
+void CAppMsgTask::UsbSessionOpens() {
+  USBUPdateStatus = USB_CONNECTED;
+  StopLangDBUpdate();
+  EndEveryApplication();
+  _DeletePopupWidow();
+}
+
 void CAppMsgTask::HandleUMSEventHandle(UNSIGNED sub) {
   switch (sub) {
     case SUB_CMD_UMS_CONNECT:
-      USBUPdateStatus = USB_CONNECTED;
-      if (mLangDBUpdate == 1 && gLangDBUpdateStop == 0) {
-        gLangDBUpdateStop = 1;
-        gNeedDBUpdate = 1;
-      }
-      EndEveryApplication();
-      _DeletePopupWidow();
+      UsbSessionOpens();
       ShowDlg(EDlgConfirmation, LDLG_UMS_CONNECTED, kNoticeMs, kPlain);
       mAppDlgCmd = EMassStorageEnable;
       SndUmsConnectMsgToDataManagerTask();
@@ -457,13 +464,7 @@ void CAppMsgTask::HandleUMSEventHandle(UNSIGNED sub) {
 void CAppMsgTask::HandleMTPEventHandle(UNSIGNED sub) {
   switch (sub) {
     case SUB_CMD_MTP_CONNECT:
-      USBUPdateStatus = USB_CONNECTED;
-      if (mLangDBUpdate == 1 && gLangDBUpdateStop == 0) {
-        gLangDBUpdateStop = 1;
-        gNeedDBUpdate = 1;
-      }
-      EndEveryApplication();
-      _DeletePopupWidow();
+      UsbSessionOpens();
       SndMTPConnectMsgToDataManagerTask();
       if (mMTPInitDlg == 0 || !GetisOpendAppDlg(mMTPInitDlg)) {
         mMTPInitDlg = ShowDlg(EDlgWaiting, LDLG_INITIALIZING, kNoticeMs, kConnect);

@@ -240,12 +240,19 @@ class CDataManager {
   // confirm in time (logged with `who`).
   bool RequestApplicationExit(const char* who);
   void SaveFile(UINT16 app, const std::u16string& folder, const std::u16string& name, const t_stat& st,
-                CFileManager& files, CIPTCParser& iptc);
+                CIPTCParser& iptc);
   void EnterFile(UINT16 kind, const std::u16string& folder, const std::u16string& name, const t_stat& st,
-                 CFileManager& files, CIPTCParser& iptc, bool refresh);
+                 CIPTCParser& iptc, bool refresh);
   UINT16 Search(std::initializer_list<CUpdateFileVector*> sets, const UNICHAR* name, UINT32 modifiedTime,
                 const UNICHAR* folder, bool timed);
   bool WalkedOver(const std::u16string& location) const;
+  // A listing that ended or would not open: true when the drive went away (the walk stops).
+  bool DriveGone(const char* line);
+  // A picture's row from its header analysis; false when the picture cannot be analysed.
+  bool FillPictureRow(const t_char* path, const std::u16string& name, const std::u16string& folder,
+                      const t_stat& st, const std::u16string& title, _Image_t* row);
+  // The album art of a song's tag picture, read from the file and saved under its album.
+  void SaveTagAlbumArt(const t_char* path, MHINFO* header);
 
  public:
 

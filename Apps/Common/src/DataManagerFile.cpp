@@ -126,6 +126,32 @@ bool CDataManager::RequestApplicationExit(const char* who) {
   return ended;
 }
 
+// ---- Rows from files ----
+
+bool CDataManager::FillPictureRow(const t_char* path, const std::u16string& name, const std::u16string& folder,
+                                  const t_stat& st, const std::u16string& title, _Image_t* row) {
+  ImageInfo_t image{};
+  if (!fileManager.GetImageInfo(path, image)) return false;
+  row->FileName = name;
+  row->Location = folder;
+  Put(row->Title, title);
+  row->FileSize = static_cast<int>(st.st_size);
+  Put(row->Format, U16(image.mType));
+  row->Xres = image.mWidth;
+  row->Yres = image.mHeight;
+  row->CreatedDate = st.st_ctime;
+  row->ModifiedDate = st.st_mtime;
+  return true;
+}
+
+void CDataManager::SaveTagAlbumArt(const t_char* path, MHINFO* header) {
+  UNICHAR album[31] = {};
+  MEI_GetTextFromID3Tag(header->ID3Info.Album, album, 30);
+  const UINT32 bytes = MEI_ReadAPICData(path, 0, 1, GENERAL, header->ID3Info.Apic.Size);
+  DBG_LINE(KMUSIC, "[Album art] Album art image is READY!!!");
+  SaveAlbumArt(header, bytes, reinterpret_cast<const char16_t*>(album));
+}
+
 // ---- Single-file events ----
 
 INT32 CDataManager::InsertFile(const t_char* fullpath) {
@@ -144,19 +170,8 @@ INT32 CDataManager::InsertFile(const t_char* fullpath) {
   UINT32 id = 0;
   switch (ext) {
     case EXT_IMAGE: {
-      CFileManager files;
-      ImageInfo_t image{};
-      if (!files.GetImageInfo(fullpath, image)) break;
       _Image_t row;
-      row.FileName = s.name;
-      row.Location = s.folder;
-      Put(row.Title, Text(LNONE));
-      row.FileSize = static_cast<int>(st.st_size);
-      Put(row.Format, U16(image.mType));
-      row.Xres = image.mWidth;
-      row.Yres = image.mHeight;
-      row.CreatedDate = st.st_ctime;
-      row.ModifiedDate = st.st_mtime;
+      if (!FillPictureRow(fullpath, s.name, s.folder, st, Text(LNONE), &row)) break;
       mAlbumDBManager.AddImageFile(&row, 0);
       break;
     }
@@ -177,11 +192,7 @@ INT32 CDataManager::InsertFile(const t_char* fullpath) {
         if (GetRootFreeMemSize() <= kMinFreeForArt) {
           header.ID3Info.Apic.Size = 0;
         } else {
-          UNICHAR album[31] = {};
-          MEI_GetTextFromID3Tag(header.ID3Info.Album, album, 30);
-          const UINT32 bytes = MEI_ReadAPICData(fullpath, 0, 1, GENERAL, header.ID3Info.Apic.Size);
-          DBG_LINE(KMUSIC, "[Album art] Album art image is READY!!!");
-          SaveAlbumArt(&header, bytes, reinterpret_cast<const char16_t*>(album));
+          SaveTagAlbumArt(fullpath, &header);
         }
       }
       if (header.PRes != 0) {

@@ -60,7 +60,7 @@ CDataManagerTask::~CDataManagerTask() { std::free(mQueueBuffer); }
 int CDataManagerTask::Init() {
   mQueueBuffer = std::malloc(kQueueWords * sizeof(UNSIGNED));
   STATUS status = mQueueBuffer == nullptr ? NU_NO_MEMORY
-                                          : NU_Create_Queue(&QDataManager, "DataManagerQueue", mQueueBuffer, kQueueWords,
+                                          : NU_Create_Queue(&QDataManager, const_cast<CHAR*>("DataManagerQueue"), mQueueBuffer, kQueueWords,
                                                             NU_VARIABLE_SIZE, kMaxMessageWords, NU_FIFO);
   if (status != NU_SUCCESS) ERC_System_Error(status);
   status = CreateTask("DB Insert", 0, nullptr, kStackBytes, kPriority, kTimeSlice, NU_PREEMPT, NU_START);

@@ -253,25 +253,14 @@ UINT16 CDataManager::UpdateDirectory(UINT16 app, const t_char* root) {
 
 UINT16 CDataManager::SetDirectory(const t_char* folder) {
   t_DIR* dir = qnv5_opendir(folder);
-  if (dir == nullptr) {
-    const t_int32 error = qnv5_get_errno();
-    if (Gone(error)) {
-      mEjected = true;
-      return DB_NO_ACCESS;
-    }
-    return DB_NO_DIR;
-  }
+  if (dir == nullptr) return DriveGone("Err [DB] Drive ejected >> NU_NO_START.") ? DB_NO_ACCESS : DB_NO_DIR;
   const U16 base = reinterpret_cast<const char16_t*>(folder);
   t_stat st{};
   UINT16 result = DB_SUCCESS;
   for (;;) {
     const t_dirent* e = qnv5_readdir_stat(dir, &st);
     if (e == nullptr) {
-      if (Gone(qnv5_get_errno())) {
-        DBG_LINE(KMUSIC, "Err [DB] Drive ejected >> NU_NO_START.");
-        mEjected = true;
-        result = DB_NO_ACCESS;
-      }
+      if (DriveGone("Err [DB] Drive ejected >> NU_NO_START.")) result = DB_NO_ACCESS;
       break;
     }
     if (!(st.st_mode & kFolderBit) || Dotted(e->d_name)) continue;
@@ -315,16 +304,13 @@ UINT16 CDataManager::SaveToDB(UINT16 app, const t_char* folder) {
     }
     return DB_NO_DIR;
   }
-  CFileManager files;
   CIPTCParser iptc;
   t_stat st{};
   UINT16 result = DB_SUCCESS;
   for (;;) {
     const t_dirent* e = qnv5_readdir_stat(dir, &st);
     if (e == nullptr) {
-      if (Gone(qnv5_get_errno())) {
-        DBG_LINE(KMUSIC, "Err [DB] Drive ejected.");
-        mEjected = true;
+      if (DriveGone("Err [DB] Drive ejected.")) {
         result = DB_NO_ACCESS;
       } else {
         mWalked.push_back(path);
@@ -335,7 +321,7 @@ UINT16 CDataManager::SaveToDB(UINT16 app, const t_char* folder) {
       DBG_LINE(KMUSIC, " [DB] SaveToDB >> folder ");
       continue;
     }
-    SaveFile(app, path, reinterpret_cast<const char16_t*>(e->d_name), st, files, iptc);
+    SaveFile(app, path, reinterpret_cast<const char16_t*>(e->d_name), st, iptc);
   }
   qnv5_closedir(dir);
   return result;
@@ -349,7 +335,7 @@ struct Kind {
 }  // namespace
 
 void CDataManager::SaveFile(UINT16 app, const std::u16string& folder, const std::u16string& name, const t_stat& st,
-                            CFileManager& files, CIPTCParser& iptc) {
+                            CIPTCParser& iptc) {
   const U16 full = folder + name;
   const ExtType ext = static_cast<ExtType>(GetFormatByExtension(full));
   UINT16 kind = app;
@@ -396,11 +382,11 @@ void CDataManager::SaveFile(UINT16 app, const std::u16string& folder, const std:
   if (found == DB_EXIST) ++*k.counter;
   if (found != DB_SAVED || ext != k.ext || GetRootFreeMemSize() <= kMinFreeForRows) return;
   ++*k.counter;
-  EnterFile(kind, folder, name, st, files, iptc, mRowChanged);
+  EnterFile(kind, folder, name, st, iptc, mRowChanged);
 }
 
 void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const std::u16string& name, const t_stat& st,
-                             CFileManager& files, CIPTCParser& iptc, bool refresh) {
+                             CIPTCParser& iptc, bool refresh) {
   const U16 full = folder + name;
   const t_char* path = reinterpret_cast<const t_char*>(full.c_str());
   switch (kind) {
@@ -412,13 +398,7 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
       const bool read = IsAPMusicFormat(path);
       if (read) {
         header = MEI_GetFileInfo(path, 0, 1, GENERAL);
-        if (header.ID3Info.Apic.Size != 0) {
-          UNICHAR album[31] = {};
-          MEI_GetTextFromID3Tag(header.ID3Info.Album, album, 30);
-          const UINT32 bytes = MEI_ReadAPICData(path, 0, 1, GENERAL, header.ID3Info.Apic.Size);
-          DBG_LINE(KMUSIC, "[Album art] Album art image is READY!!!");
-          SaveAlbumArt(&header, bytes, Str(album));
-        }
+        if (header.ID3Info.Apic.Size != 0) SaveTagAlbumArt(path, &header);
       }
       MHINFO entered = header;
       if (entered.PRes == 0) entered = MHINFO{};
@@ -440,19 +420,9 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
       break;
     }
     case APP_ID_ALBUM: {
-      ImageInfo_t image{};
-      if (!files.GetImageInfo(path, image)) return;
-      _Image_t row;
-      row.FileName = name;
-      row.Location = folder;
       const U16 title = iptc.Parse(path) == 0 ? Str(iptc.mObjectName) : Text(LNONE);
-      Put(row.Title, title);
-      row.FileSize = static_cast<int>(st.st_size);
-      Put(row.Format, U16(image.mType));
-      row.Xres = image.mWidth;
-      row.Yres = image.mHeight;
-      row.CreatedDate = st.st_ctime;
-      row.ModifiedDate = st.st_mtime;
+      _Image_t row;
+      if (!FillPictureRow(path, name, folder, st, title, &row)) return;
       if (refresh) {
         mAlbumDBManager.UpdateOrAddImageFile(&row);
         mVideoDBManager.SetModifiedDate(W(name), W(folder), st.st_mtime);
@@ -463,6 +433,13 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
     }
     default: AddFileInfoToDBFV(name, folder, full, false); break;
   }
+}
+
+bool CDataManager::DriveGone(const char* line) {
+  if (!Gone(qnv5_get_errno())) return false;
+  DBG_LINE(KMUSIC, "%s", line);
+  mEjected = true;
+  return true;
 }
 
 // ---- Look-ups ----
