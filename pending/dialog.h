@@ -19,8 +19,7 @@ inline constexpr UINT8 SUB_CMD_CALL_DISCONNECTED = 6;
 inline constexpr UINT8 SUB_CMD_FORMAT = 8;
 
 // The soft-key answers a dialog reports (CmdBarOpCode).
-inline constexpr UINT8 EIDOK = 1;
-inline constexpr UINT8 EIDSNOOZE = 2;
+#include "Apps/Common/inc/command_bar.h"
 
 void RequestSysDlg(UINT8 event, const UINT8* data, UINT32 size);
 // Removes the system dialog of the event if one is up; true when one was.
