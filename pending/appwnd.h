@@ -15,7 +15,7 @@ enum KeyEventConsumed : INT32 { EKeyConsumed = 0, EKeyNotConsumed = 1 };
 // A control that takes keys.
 class MControlProc {
  public:
-  virtual KeyEventConsumed ControlProc(rsEvent* pEvent, INT32 aCommand, INT32* aResult) = 0;
+  virtual KeyEventConsumed ControlProc(rsEvent* pEvent, INT32 aCommand, INT32 aResult) = 0;
   virtual ~MControlProc() = default;
 };
 
@@ -32,12 +32,12 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA {
       : mSysIndicatorAutoAttach(aSysIndicatorAutoAttach) {}
   ~CControlGrafixWnd() override { mControlManager.DeleteAllNode(); }
 
-  INT32 GetCTLID(BOOL bNew) {
-    if (!bNew) return static_cast<INT32>(mUserControlID);
+  UINT32 GetCTLID(BOOL bNew) {
+    if (!bNew) return mUserControlID;
     ++mUserControlID;
     while (mWindow != nullptr && TK_Find_Control(mWindow, static_cast<INT32>(mUserControlID)))
       ++mUserControlID;
-    return static_cast<INT32>(mUserControlID);
+    return mUserControlID;
   }
   void RegisterControl(INT32 aId, MControlProc* aProc) {
     mControlManager.AddNode(new CNode(aId, aProc));
@@ -50,7 +50,7 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA {
   virtual KeyEventConsumed CallControlProc(rsEvent* pEvent, INT32 aCommand) {
     KeyEventConsumed r = EKeyNotConsumed;
     for (CNode* n = mControlManager.mRootNode; n != nullptr; n = n->nextNode) {
-      r = static_cast<MControlProc*>(n->mInstance)->ControlProc(pEvent, aCommand, nullptr);
+      r = static_cast<MControlProc*>(n->mInstance)->ControlProc(pEvent, aCommand, 0);
       if (r == EKeyConsumed) break;
     }
     return r;
@@ -69,8 +69,8 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA {
   virtual void SoundOnKeyCenter();
   virtual void SoundOnKey1() {}
   virtual void SoundOnKeyStar() {}
-  void PlayWindowSound(IMAGE_INDEX aSound);
-  void PlaySystemSound(IMAGE_INDEX aSound, bool, bool, bool);
+  static void PlayWindowSound(IMAGE_INDEX aSound);
+  static void PlaySystemSound(IMAGE_INDEX aSound, bool, bool, bool);
 
   CNodeManager mControlManager;
   UINT32 mUserControlID = 280;

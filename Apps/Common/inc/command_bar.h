@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "platform/port/addr.h"
 #include "image_index.h"
 #include "pending/issue30_standin.h"
 #include "platform/grafix/grafix.h"
@@ -93,7 +94,8 @@ class CCommandBar : public CControlBase, public MControlProc {
   CCommandBar(const CCommandBar&) = delete;
   CCommandBar& operator=(const CCommandBar&) = delete;
 
-  KeyEventConsumed ControlProc(rsEvent* pEvent, INT32 aCommand, INT32* aResponse) override;
+  // aResponse: the address of the window's INT32 response word (PTR_TO_U32), or 0.
+  KeyEventConsumed ControlProc(rsEvent* pEvent, INT32 aCommand, INT32 aResponse) override;
 
   void SetData(CmdBarType aType, CRect aRect, UINT aTextColor, bool aDrawBG);
   void SetCmdBarData(CmdBarType aType);

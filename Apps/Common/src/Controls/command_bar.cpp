@@ -308,7 +308,7 @@ void CCommandBar::UnHideControl() {
   }
 }
 
-KeyEventConsumed CCommandBar::ControlProc(rsEvent* pEvent, INT32, INT32* aResponse) {
+KeyEventConsumed CCommandBar::ControlProc(rsEvent* pEvent, INT32, INT32 aResponse) {
   DBG_LINE(KGRAFIX, "[CommandBar] CCommandBar::ControlProc >>> eventButtons=[%d]",
            pEvent->eventButtons);
   CmdBarOpCode byAlign[3] = {EIDNONE, EIDNONE, EIDNONE};
@@ -341,6 +341,6 @@ KeyEventConsumed CCommandBar::ControlProc(rsEvent* pEvent, INT32, INT32* aRespon
       return EKeyNotConsumed;
   }
   // The window's control loop asks without a response word; only the answer is then lost.
-  if (aResponse != nullptr) *aResponse = answer;
+  if (aResponse != 0) *U32_TO_PTR(INT32*, aResponse) = answer;
   return EKeyConsumed;
 }

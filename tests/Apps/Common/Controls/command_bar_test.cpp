@@ -23,6 +23,9 @@ rsEvent Click(INT16 button, UINT8 type = tkeyClick) {
 
 constexpr INT16 kLeft = 1, kCenter = 4;
 
+// The response word's address as the bar takes it.
+INT32 Address(INT32* response) { return static_cast<INT32>(PTR_TO_U32(response)); }
+
 TEST_F(CommandBarTest, EveryLayoutAnswersItsKeysWithItsOpCodes) {
   struct Case {
     CmdBarType type;
@@ -81,13 +84,13 @@ TEST_F(CommandBarTest, EveryLayoutAnswersItsKeysWithItsOpCodes) {
         SCOPED_TRACE(k.button);
         rsEvent e = Click(k.button);
         INT32 response = -1;
-        EXPECT_EQ(bar.ControlProc(&e, 0, &response), EKeyConsumed);
+        EXPECT_EQ(bar.ControlProc(&e, 0, Address(&response)), EKeyConsumed);
         EXPECT_EQ(response, k.answer);
       }
       // Other keys and other events pass, the response untouched.
       for (rsEvent e : {Click(EKEYCP2), Click(kLeft, tkeySweep), Click(kLeft, 0x94)}) {
         INT32 response = -1;
-        EXPECT_EQ(bar.ControlProc(&e, 0, &response), EKeyNotConsumed);
+        EXPECT_EQ(bar.ControlProc(&e, 0, Address(&response)), EKeyNotConsumed);
         EXPECT_EQ(response, -1);
       }
     }
