@@ -169,3 +169,12 @@ void CPictureBoxAnimation::TimerExpirationRoutineA(UNSIGNED) {
   }
   mAniInProgress = FALSE;
 }
+
+int& pending::waiting_dialog_shows() {
+  static int shows = 0;
+  return shows;
+}
+
+void DisplayWattingDlg() { ++pending::waiting_dialog_shows(); }
+
+__attribute__((weak)) AppCmd gAppCommand = EAppNoCmd;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appwnd.h"
 
 struct CPictureStruct {
@@ -97,3 +98,15 @@ class CPictureBoxAnimation : public CPictureBoxBase, public CAsyncTimer {
   MAniObserver* mAniObserver;
   BOOL mIsTimerCreaed = FALSE;
 };
+
+// STAND-IN for CAppMsgTask::DisplayWattingDlg of the database update coordination work: the
+// manager's memory-card update dialog shown again when it was recorded but is no longer open.
+// The stand-in only counts the calls (pending::waiting_dialog_shows).
+void DisplayWattingDlg();
+namespace pending {
+int& waiting_dialog_shows();
+}  // namespace pending
+
+// STAND-IN for the album's start command (the thumbnail source's stand-in or the album define
+// it; this weak definition gives way to theirs).
+extern AppCmd gAppCommand;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Apps/Common/inc/font_scope.h"
 #include "base/DBGUTL/debug.h"
 
 BOOL gTATUpdateForShiftText = FALSE;
@@ -37,25 +38,6 @@ INT32 Length(const UNICHAR* text) {
   return n;
 }
 
-// The measurements are taken in the label's font on the current port, proportional as the
-// control draws it; the port gets its own font and face back afterwards.
-class FontScope {
- public:
-  explicit FontScope(fontRcd* font) : mSaved(thePort()->txFont), mFace(thePort()->txFace) {
-    if (font != nullptr) SetFont(font);
-    thePort()->txFace = cProportional;
-  }
-  ~FontScope() {
-    SetFont(mSaved);
-    thePort()->txFace = mFace;
-  }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
- private:
-  fontRcd* mSaved;
-  INT32 mFace;
-};
 
 }  // namespace
 
@@ -188,7 +170,7 @@ void CLabel::SetContext(const UNICHAR* pText) {
 // Cuts the shown text to the label's width with "..." and arms the marquee's start, or shows
 // the whole text in the label's own alignment when it fits.
 void CLabel::ModifyContext() {
-  FontScope font(mTextLabel->font);
+  CFontScope font(mTextLabel->font);
   const INT32 dotsWidth = StringWidth16(kDots);
   mStrWidth = StringWidth16(mOriginalText);
   const INT32 left = mTextLabel->textXOffset, right = mTextLabel->textRXOffset;
@@ -391,7 +373,7 @@ void CLabel::Step() {
   INT32 gap = 0;
   {
     mParentWnd->SaveScrPort();
-    FontScope font(mTextLabel->font);
+    CFontScope font(mTextLabel->font);
     gap = StringWidth16(u"        ") + mOriginalTextOffset - kLabelStepPixels;
     mParentWnd->RestoreScrPort();
   }

@@ -5,37 +5,48 @@
 
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Apps/Common/inc/label.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "support/paged_memory.h"
+#include "drivers/UTIL/semaphore.h"
+#include "drivers/lcd/lcdc_task.h"
+#include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/platform/grafix/grafix_test_support.h"
 
 namespace controls_test {
 
-inline constexpr UINT32 kResourceFlash = 0x00F00000;
-
 class ControlBoard : public window_test::WindowBoard {
  protected:
   void StartInTask() override {
     WindowBoard::StartInTask();
-    static const std::vector<uint8_t> image = [] {
-      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
-    testsupport::TestPageStore().Put(kResourceFlash, image.data(), image.size());
-    LoadVirtualImage();
+    testsupport::LoadBuiltResourceImage();
+    // The board semaphores the screen manager takes.
+    bSemaInited = FALSE;
+    Semaphore_Init();
+    // The LCD task's queue, with nobody reading it.
+    static UNSIGNED lcdStorage[100];
+    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
+    NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdStorage, 100, NU_VARIABLE_SIZE,
+                    6, NU_FIFO);
     grafix_test::StartToolkit(SS_16d);
     // A label timer of an earlier board went with its kernel.
     gLabelTimer = nullptr;
     mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+  }
+
+  // The requests the LCD task's queue holds, oldest first; the queue is emptied.
+  static std::vector<UNSIGNED> LcdRequests() {
+    std::vector<UNSIGNED> codes;
+    UNSIGNED words[6], size = 0;
+    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      codes.push_back(words[0]);
+    }
+    return codes;
   }
 
   // The screen's pixel.
