@@ -348,7 +348,7 @@ TEST_F(DialogTest, AnAlarmWithSnoozeOffersOkAndSnoozeAndAnswersTheKey) {
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(Text(d), kText.substr(0, 16)) << "the text stops at 16 characters";
       EXPECT_EQ(d->mDlgStruct.mCmdType, c.bar);
-      Press(d, Key(c.snooze ? EKEYRIGHT : kLeft));
+      Press(d, Key(c.snooze ? static_cast<INT16>(EKEYRIGHT) : kLeft));
       EXPECT_EQ(
           Posted(),
           (std::vector<std::vector<UNSIGNED>>{{CMD_DIALOG_RESPONSE_EVENT, SUB_CMD_ALARM,
