@@ -8,7 +8,7 @@
 #include "base/types.h"
 #include "platform/port/addr.h"
 #include "image_index.h"
-#include "pending/issue30_standin.h"
+#include "Apps/Common/inc/picture_box.h"
 #include "platform/grafix/grafix.h"
 
 enum CmdBarType : UINT8 {

@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "base/types.h"
-#include "pending/issue30_standin.h"
+#include "Apps/Common/inc/picture_box.h"
 
 enum DialogType : INT32 {
   EDlgWarning = 1,

@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/node_manager.h"
 #include "base/types.h"
@@ -65,9 +66,9 @@ struct CDlgNode {
   UINT8 AppID;
 };
 
-extern INT32 gAppDlgID;       // the last application dialog id handed out
-extern INT32 gAppDlgOpencnt;  // application dialogs registered
-extern BOOL gSysDlgOpened;    // a system dialog is up
+// The last application dialog id handed out. The manager also keeps the overlay's counts
+// gAppDlgOpencnt (application dialogs registered) and gSysDlgOpened (a system dialog is up).
+extern INT32 gAppDlgID;
 
 class CDialogManager : public MSysDialogWndObserver, public MDialogWndObserver {
  public:

@@ -9,7 +9,7 @@
 
 #include "Apps/Common/inc/async_timer.h"
 #include "base/types.h"
-#include "pending/appwnd.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "platform/grafix/grafix.h"
 
 // Buffers of a label, in UTF-16 units. A text is kept to kLabelTextUnits - 1 units, so the

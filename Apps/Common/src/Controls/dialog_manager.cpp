@@ -12,10 +12,10 @@
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
 #include "base/superpage.h"
+#include "pending/issue30_standin.h"
+#include "pending/thumbnail_source.h"
 
 INT32 gAppDlgID = 0;
-INT32 gAppDlgOpencnt = 0;
-BOOL gSysDlgOpened = FALSE;
 CDialogManager* gDialogManager = nullptr;
 
 // Every system dialog: its event, priority (higher lies above lower), soft keys, kind and text.

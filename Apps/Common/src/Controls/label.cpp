@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/font_scope.h"
 #include "base/DBGUTL/debug.h"
 
@@ -339,9 +340,13 @@ INT32 CLabel::HandleLTEXTDrawEvent(void* aLabel) {
 
 void CLabel::TimerEventHandler(UNSIGNED) {}
 
+// Over the animated main menu, each step is merged into the menu engine's frame.
 void CLabel::TimerExpirationRoutineA(UNSIGNED) {
   mIsTimerRoutineExc = true;
+  const bool overlay = gTATUpdateForShiftText != FALSE;
+  if (overlay) _TatMenuOverayStart();
   Step();
+  if (overlay) _TatMenuOverayRefresh();
   mIsTimerRoutineExc = false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/font_scope.h"
@@ -13,6 +14,8 @@
 #include "base/key.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
+#include "pending/issue30_standin.h"
+#include "pending/movie.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 
 namespace {
@@ -53,7 +56,12 @@ class DialogTest : public ControlBoard {
  protected:
   void StartInTask() override {
     ControlBoard::StartInTask();
-    pending::played_sounds().clear();
+    pending::pcm_player_requests().clear();
+    // Window sounds play: the phone is active, not silent, in no call and no alarm.
+    gLockStatus = 1;
+    gProfileSet = 0;
+    gCallStatus = 0;
+    gAlarmstatus = 0;
     pending::waiting_dialog_shows() = 0;
     TheKey.Create();
     TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
@@ -299,7 +307,7 @@ TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
     EXPECT_EQ(Text(d), u"Low battery");
     EXPECT_EQ(d->mTextLineCnt, 0u);
     EXPECT_EQ(gSysDlgOpened, TRUE);
-    EXPECT_EQ(pending::played_sounds(), std::vector<IMAGE_INDEX>{BIN_SOUND_CP_LOW_BATTERY});
+    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_CP_LOW_BATTERY});
     EXPECT_EQ(DeskTop.wLast->data, d->GetWindowHandle()) << "on top";
     EXPECT_EQ(LcdRequests(), std::vector<UNSIGNED>{LCD_ON}) << "the panel wakes for it";
 
@@ -366,7 +374,7 @@ TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMean
     CDialogBox* d = gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_FLIP_IT);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Text(d), u"Switch screens");
-    EXPECT_EQ(pending::played_sounds(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
+    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
     Press(d, Key(4));
     NU_Sleep(5000);
     EXPECT_TRUE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT))
@@ -430,7 +438,7 @@ TEST_F(DialogTest, ApplicationDialogIdsWrapModulo128AndReachOnlyTheirOwnApplicat
     CAppInterface::SetCurrentApp(EAppAlbum);
     EXPECT_EQ(reg(), 1) << "the first id after start-up";
     EXPECT_EQ(gAppDlgOpencnt, 1);
-    EXPECT_EQ(pending::played_sounds(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
+    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
     gAppDlgID = 127;
     EXPECT_EQ(reg(), 0) << "after 127 comes 0";
     EXPECT_EQ(reg(), 2) << "1 is still registered";
