@@ -15,8 +15,6 @@ constexpr UINT32 kKeyWidth = 55, kKeyHeight = 21;
 // A text key's box.
 constexpr UINT32 kTextWidth = 100, kTextHeight = 24;
 constexpr INT32 kEdge = 8, kTextEdge = 25, kCentreGap = 4;
-// Touch-pad and modem-side keys the bar answers to (beyond those of key_events.h).
-constexpr INT16 kKeyLeft = 1, kKeyCenter = 4;
 
 struct Key {
   IMAGE_INDEX picture;  // 0: no key
@@ -320,11 +318,11 @@ KeyEventConsumed CCommandBar::ControlProc(rsEvent* pEvent, INT32, INT32 aRespons
   if (pEvent->eventType != tkeyClick) return EKeyNotConsumed;
   CmdBarOpCode answer = EIDNONE;
   switch (pEvent->eventButtons) {
-    case kKeyLeft:
+    case EKEYLEFT:
     case EKEYCP1:
       answer = byAlign[ECmdBarAlignLeft];
       break;
-    case kKeyCenter:
+    case EKEYCENTER:
       answer = byAlign[ECmdBarAlignMiddle];
       break;
     case EKEYRIGHT:

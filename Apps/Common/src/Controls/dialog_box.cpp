@@ -38,9 +38,6 @@ constexpr CPictureStruct kUsbIcon{static_cast<IMAGE_INDEX>(0), 28, 72, 80, 80};
 constexpr UINT32 kMaxLineIndex = 3;
 constexpr INT32 kSimpleLineChars = 30;
 constexpr UINT16 kTextColour = 0xFFFF;
-// The phone's key press event and the touch pad's long press.
-constexpr UINT8 kLongPressNHold = 0x94;
-constexpr INT16 kSweepIgnore = 3;
 
 IMAGE_INDEX FramePicture(UINT32 lineIndex) {
   switch (lineIndex) {
@@ -329,8 +326,8 @@ INT32 CDialogBox::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand)
     return EKeyConsumed;
   }
   if (mDlgStruct.DialogType == EDlgWaiting) {
-    const bool key = pEvent->eventType == tkeyClick || pEvent->eventType == kLongPressNHold ||
-                     (pEvent->eventType == tkeySweep && pEvent->eventUser[0] != kSweepIgnore);
+    const bool key = pEvent->eventType == tkeyClick || pEvent->eventType == tkeyLongPressNHold ||
+                     (pEvent->eventType == tkeySweep && pEvent->eventUser[0] != ESWEEPIGNORE);
     if (key) PlayWindowSound(BIN_SOUND_COMMON_INACTIVE);
     Report(EDlgWndReceivedKeyEvent, 0);
     return EKeyConsumed;

@@ -21,7 +21,6 @@ rsEvent Click(INT16 button, UINT8 type = tkeyClick) {
   return e;
 }
 
-constexpr INT16 kLeft = 1, kCenter = 4;
 
 // The response word's address as the bar takes it.
 INT32 Address(INT32* response) { return static_cast<INT32>(PTR_TO_U32(response)); }
@@ -73,9 +72,9 @@ TEST_F(CommandBarTest, EveryLayoutAnswersItsKeysWithItsOpCodes) {
       const struct {
         INT16 button;
         INT32 answer;
-      } kKeys[] = {{kLeft, c.left},
+      } kKeys[] = {{EKEYLEFT, c.left},
                    {EKEYCP1, c.left},
-                   {kCenter, c.middle},
+                   {EKEYCENTER, c.middle},
                    {EKEYRIGHT, c.right},
                    {EKEYCPSTAR, c.right},
                    {EKEYCPHALLSENSINGON, EIDHALLSEINGON},
@@ -88,7 +87,7 @@ TEST_F(CommandBarTest, EveryLayoutAnswersItsKeysWithItsOpCodes) {
         EXPECT_EQ(response, k.answer);
       }
       // Other keys and other events pass, the response untouched.
-      for (rsEvent e : {Click(EKEYCP2), Click(kLeft, tkeySweep), Click(kLeft, 0x94)}) {
+      for (rsEvent e : {Click(EKEYCP2), Click(EKEYLEFT, tkeySweep), Click(EKEYLEFT, tkeyLongPressNHold)}) {
         INT32 response = -1;
         EXPECT_EQ(bar.ControlProc(&e, 0, Address(&response)), EKeyNotConsumed);
         EXPECT_EQ(response, -1);

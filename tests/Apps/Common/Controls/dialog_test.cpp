@@ -50,7 +50,6 @@ rsEvent Key(INT16 button, UINT8 type = tkeyClick) {
   return e;
 }
 
-constexpr INT16 kLeft = 1;
 
 class DialogTest : public ControlBoard {
  protected:
@@ -244,13 +243,13 @@ TEST_F(DialogTest, EachKindOfDialogReportsKeysAndTimeOutsAsItsKindSays) {
         case kWait:
           break;
         case kClickCentre:
-          Press(box, Key(4));
+          Press(box, Key(EKEYCENTER));
           break;
         case kPressYes:
-          Press(box, Key(kLeft));
+          Press(box, Key(EKEYLEFT));
           break;
         case kPressLeftOnWaiting:
-          Press(box, Key(kLeft));
+          Press(box, Key(EKEYLEFT));
           Press(box, Key(EKEYRIGHT, tkeySweep));
           break;
       }
@@ -356,7 +355,7 @@ TEST_F(DialogTest, AnAlarmWithSnoozeOffersOkAndSnoozeAndAnswersTheKey) {
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(Text(d), kText.substr(0, 16)) << "the text stops at 16 characters";
       EXPECT_EQ(d->mDlgStruct.mCmdType, c.bar);
-      Press(d, Key(c.snooze ? static_cast<INT16>(EKEYRIGHT) : kLeft));
+      Press(d, Key(c.snooze ? EKEYRIGHT : EKEYLEFT));
       EXPECT_EQ(
           Posted(),
           (std::vector<std::vector<UNSIGNED>>{{CMD_DIALOG_RESPONSE_EVENT, SUB_CMD_ALARM,
@@ -375,7 +374,7 @@ TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMean
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Text(d), u"Switch screens");
     EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
-    Press(d, Key(4));
+    Press(d, Key(EKEYCENTER));
     NU_Sleep(5000);
     EXPECT_TRUE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT))
         << "neither keys nor time close it";
@@ -448,7 +447,7 @@ TEST_F(DialogTest, ApplicationDialogIdsWrapModulo128AndReachOnlyTheirOwnApplicat
     CAppInterface::SetCurrentApp(EAppMusicPlayer);
     CDialogBox* d =
         static_cast<CDlgNode*>(gDialogManager->mAppDlgNodeMgr.SearchNode(2)->mInstance)->AppDlg;
-    Press(d, Key(kLeft));
+    Press(d, Key(EKEYLEFT));
     EXPECT_FALSE(gDialogManager->isOpendAPPDialog(2));
     EXPECT_TRUE(observer.told.empty());
     // Back in the album, its dialog answers it.
