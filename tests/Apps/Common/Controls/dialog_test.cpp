@@ -475,3 +475,26 @@ TEST_F(DialogTest, ApplicationDialogIdsWrapModulo128AndReachOnlyTheirOwnApplicat
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, TextsLongerThanTheBufferAreKeptToIt) {
+  Run([&] {
+    std::u16string kLong;
+    while (kLong.size() < 400) kLong += u"ab ";
+    MGrafixProc::ObtainUILock();
+    gDialogManager->RequestSysDlg(SUB_CMD_CALL_CONNECTED, const_cast<char16_t*>(kLong.c_str()));
+    Observer observer;
+    CDialogBox box(nullptr, &observer, nullptr);
+    box.SetData(EDlgQuestion, ECmdYesNo, kLong.c_str(), 5, 0, EUMS_notconnect);
+    MGrafixProc::ReleaseUILock();
+    const CDialogBox* sys = gDialogManager->SysDialog(16);
+    ASSERT_NE(sys, nullptr);
+    EXPECT_EQ(Text(sys), kLong.substr(0, 255));
+    EXPECT_EQ(sys->mTextLineCnt, 3u) << "the four-line layout";
+    EXPECT_EQ(Text(&box), kLong.substr(0, 255));
+    EXPECT_EQ(box.mTextLineCnt, 3u);
+  });
+}
+
+}  // namespace
