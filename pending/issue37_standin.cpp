@@ -1,94 +1,10 @@
-// STAND-IN: dialogs, the USB mode popup, document rows and album-art renewal. Delete this
-// file when their own work has landed.
+// STAND-IN: the USB mode popup, document rows and album-art renewal. Delete this file when
+// their own work has landed.
 
 #include "pending/issue37_standin.h"
 
-// ---- Application dialogs ----
-
-#include <map>
-#include <memory>
-
-#include "Apps/Common/inc/async_timer.h"
 #include "DBGUTL/debug.h"
 #include "SysUtil/textconv.h"
-
-namespace {
-
-class StandInDialog : public CAsyncTimer {
- public:
-  StandInDialog(INT32 id, MDialogWndObserver* observer) : CAsyncTimer(theTContainer), id_(id), observer_(observer) {}
-  ~StandInDialog() override { DeleteTimer(); }
-  void TimerExpirationRoutineA(UNSIGNED) override;
-  INT32 id_;
-  MDialogWndObserver* observer_;
-  std::u16string text_;
-  DialogType type_ = EDlgConfirmation;
-};
-
-std::map<INT32, std::unique_ptr<StandInDialog>>& Dialogs() {
-  static std::map<INT32, std::unique_ptr<StandInDialog>> dialogs;
-  return dialogs;
-}
-INT32 gNextDialogId = 0;
-// Dialogs that closed themselves: their timer may still be on its way out of its expiry.
-std::vector<std::unique_ptr<StandInDialog>> gClosed;
-
-void StandInDialog::TimerExpirationRoutineA(UNSIGNED) {
-  ResetTimer(1, 0, NU_DISABLE_TIMER);
-  const INT32 id = id_;
-  MDialogWndObserver* observer = observer_;
-  auto it = Dialogs().find(id);
-  if (it != Dialogs().end() && it->second.get() == this) {
-    gClosed.push_back(std::move(it->second));
-    Dialogs().erase(it);
-    DBG_LINE(KGRAFIX, "[DIALOG] close %d", static_cast<int>(id));
-  }
-  if (observer != nullptr) observer->HandleDialogWndEvent(EDlgWndAutoClose, 0, id);
-}
-
-}  // namespace
-
-INT32 RegisterAppDlg(MDialogWndObserver* aObserver, DialogType aDlgType, CmdBarType aCmdType, const UNICHAR* pDlgText,
-                     INT32 aDisplayTime, INT32) {
-  if (gClosed.size() > 8) gClosed.erase(gClosed.begin(), gClosed.end() - 4);
-  do {
-    gNextDialogId = gNextDialogId % 127 + 1;
-  } while (Dialogs().count(gNextDialogId) != 0);
-  const INT32 id = gNextDialogId;
-  auto dialog = std::make_unique<StandInDialog>(id, aObserver);
-  dialog->text_ = reinterpret_cast<const char16_t*>(pDlgText);
-  dialog->type_ = aDlgType;
-  char line[512];
-  UCS2toUTF8(line, sizeof line, pDlgText);
-  for (char* c = line; *c != 0; ++c) {
-    if (*c == '\n') *c = ' ';
-  }
-  DBG_LINE(KGRAFIX, "[DIALOG] open %d: %s", static_cast<int>(id), line);
-  if (aCmdType == ECmdNone && aDlgType != EDlgWaiting && theTContainer != nullptr) {
-    const UNSIGNED ticks = aDisplayTime > 0 ? static_cast<UNSIGNED>(aDisplayTime) : 1;
-    dialog->CreateTimer("StandInDlg", ticks, 0, NU_ENABLE_TIMER);
-  }
-  Dialogs()[id] = std::move(dialog);
-  return id;
-}
-
-void RequestWaitingDlgDelete(INT32 aAppDlgId) {
-  if (Dialogs().erase(aAppDlgId) != 0) DBG_LINE(KGRAFIX, "[DIALOG] close %d", static_cast<int>(aAppDlgId));
-}
-
-bool GetisOpendAppDlg(INT32 aAppDlgId) { return Dialogs().count(aAppDlgId) != 0; }
-
-std::vector<pending::AppDialog> pending::OpenAppDialogs() {
-  std::vector<AppDialog> out;
-  for (const auto& [id, d] : Dialogs()) out.push_back({id, d->text_, d->type_});
-  return out;
-}
-
-void pending::ForgetAppDialogs() {
-  Dialogs().clear();
-  gClosed.clear();
-  gNextDialogId = 0;
-}
 
 // ---- Document rows (STAND-IN, replaced by the document rows of the data manager work) ----
 

@@ -79,13 +79,13 @@ TEST_F(LibraryScenario, TheFilesOfTheInternalDriveReachTheLibraryAfterAMassStora
       "expect-modem 512 9\n"
       "run 3000\n"
       "modem console \"usb plug\"\n"
-      "until \"^\\\\[DIALOG\\\\] open [0-9]+: USB cable connected$\" 3000\n"
+      "until \"^\\\\[AppMsgTask\\\\] dialog: USB cable connected$\" 3000\n"
       "modem console \"usb mode ums\"\n"
-      "until \"^\\\\[DIALOG\\\\] open [0-9]+: Mass storage mode enabled$\" 5000\n"
-      "until \"^\\\\[DIALOG\\\\] open [0-9]+: Connected to PC\\\\.$\" 3000\n"
+      "until \"^\\\\[AppMsgTask\\\\] dialog: Mass storage mode enabled$\" 5000\n"
+      "until \"^\\\\[AppMsgTask\\\\] dialog: Connected to PC\\\\.$\" 3000\n"
       "modem console \"usb unplug\"\n"
-      "until \"^\\\\[DIALOG\\\\] open [0-9]+: Cable disconnected\\\\. DB updating\\\\.\\\\.\\\\.$\" 3000\n"
-      "until \"^\\\\[DIALOG\\\\] open [0-9]+: DB update completed$\" 30000\n"
+      "until \"^\\\\[AppMsgTask\\\\] dialog: Cable disconnected\\\\. DB updating\\\\.\\\\.\\\\.$\" 3000\n"
+      "until \"^\\\\[AppMsgTask\\\\] dialog: DB update completed$\" 30000\n"
       "run 3000\n");
   ASSERT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
 

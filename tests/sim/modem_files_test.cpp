@@ -88,6 +88,9 @@ class ModemFilesTest : public ::testing::Test {
     script << "until \"^\\[modem\\] connected$\" 4000\n";
     // The blank card is reported (it needs a format) before the first command touches it.
     script << "until \"^\\[modem\\] <- 1 2 02$\" 4000\n";
+    // The library's start-up has read the update flag (a transfer under way would make it
+    // rebuild the drives meanwhile).
+    script << "until \"^\\[DefaultFile\\] /a/Sample video\\.mp4: \" 10000\nrun 100\n";
     for (size_t i = 0; i < rows.size(); ++i) {
       script << "modem console \"row" << i << "\"\n";
       script << "modem console \"" << rows[i].command << "\"\n";

@@ -8,6 +8,8 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
+#include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/dialog_box.h"
 #include "pending/issue37_standin.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
@@ -131,8 +133,9 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   INT32 mLangDBUpdate = 0;
 
  private:
-  INT32 ShowDlg(DialogType type, int text, INT32 ms, INT32 state);
+  INT32 ShowDlg(DialogType type, int text, INT32 ms, INT32 state, CmdBarType keys = ECmdNone);
   void DeleteDlg(INT32* id);
+  static bool DlgOpen(INT32 id);
   bool ToDataManager(UINT32 main, UINT32 sub);
   void StartLangDBUpdate(int target);
   void UsbDbDone(bool mtp, bool ok);

@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/DataManagerTask.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/SettingDB.h"
 #include "DBGUTL/debug.h"
@@ -20,7 +21,6 @@
 #include "SysUtil/textconv.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
-#include "pending/dialog.h"
 #include "pending/usb.h"
 
 UINT8 USBUPdateStatus = USB_NONE;
@@ -59,15 +59,31 @@ void EndEveryApplication() { pending::EndAllApplications(); }
 
 // ---- Dialogs ----
 
-INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state) {
+// Each dialog the manager shows is also a line of its own, for whoever reads the debug port.
+INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, CmdBarType keys) {
   const std::u16string t = Text(text);
-  return RegisterAppDlg(this, type, ECmdNone, reinterpret_cast<const UNICHAR*>(t.c_str()), ms, state);
+  if (DBG_ON(KCOMMON)) {
+    char line[256];
+    UCS2toUTF8(line, sizeof line, reinterpret_cast<const UNICHAR*>(t.c_str()));
+    for (char* c = line; *c != 0; ++c) {
+      if (*c == '\n') *c = ' ';
+    }
+    sprintln("[AppMsgTask] dialog: %s", line);
+  }
+  if (gDialogManager == nullptr) return 0;
+  const INT32 id = gDialogManager->RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms,
+                                                  state);
+  return id > 0 ? id : 0;
 }
 
 void CAppMsgTask::DeleteDlg(INT32* id) {
   if (*id == 0) return;
-  RequestWaitingDlgDelete(*id);
+  if (gDialogManager != nullptr) gDialogManager->WaitingDlgDelete(*id);
   *id = 0;
+}
+
+bool CAppMsgTask::DlgOpen(INT32 id) {
+  return id > 0 && gDialogManager != nullptr && gDialogManager->isOpendAPPDialog(static_cast<UINT16>(id));
 }
 
 // ---- The four events ----
@@ -241,7 +257,7 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
     mAppDlgCmd = EAppMsgNone;
     switch (cmd) {
       case EUsbConnect:
-        if (USB_Inserted != 0 && !CardUpdating() && (mTflashConDlg == 0 || !GetisOpendAppDlg(mTflashConDlg)) &&
+        if (USB_Inserted != 0 && !CardUpdating() && !DlgOpen(mTflashConDlg) &&
             gUsbMode != CANCEL_ASK) {
           HandleUSBConnectePopup();
         }
@@ -253,7 +269,7 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
         break;
       case EMediaPlayerEnable:
       case EMassStorageEnable:
-        if ((mUmsConDlg == 0 || !GetisOpendAppDlg(mUmsConDlg)) && USB_Inserted != 0 && USBUPdateStatus == USB_CONNECTED) {
+        if (!DlgOpen(mUmsConDlg) && USB_Inserted != 0 && USBUPdateStatus == USB_CONNECTED) {
           mUmsConDlg = ShowDlg(EDlgWaiting, LDLG_CONNECTED_PC, kNoticeMs, kConnect);
         }
         break;
@@ -301,9 +317,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       gAccess_Tutorial = 1;
       if (gIsBtSppConnected != 0) {
         USB_Inserted = 1;
-        AppDlg = RegisterAppDlg(this, EDlgConfirmation, ECmdYesNo,
-                                reinterpret_cast<const UNICHAR*>(Text(LDLG_MSG_USB_CONNECTED).c_str()), kSppQuestionMs,
-                                kPlain);
+        AppDlg = ShowDlg(EDlgConfirmation, LDLG_MSG_USB_CONNECTED, kSppQuestionMs, kPlain, ECmdYesNo);
       } else {
         HandleEvent(1);
       }
@@ -466,7 +480,7 @@ void CAppMsgTask::HandleMTPEventHandle(UNSIGNED sub) {
     case SUB_CMD_MTP_CONNECT:
       UsbSessionOpens();
       SndMTPConnectMsgToDataManagerTask();
-      if (mMTPInitDlg == 0 || !GetisOpendAppDlg(mMTPInitDlg)) {
+      if (!DlgOpen(mMTPInitDlg)) {
         mMTPInitDlg = ShowDlg(EDlgWaiting, LDLG_INITIALIZING, kNoticeMs, kConnect);
         sendInitPopupSuccessMsgToMtp();
       }
@@ -507,7 +521,7 @@ void CAppMsgTask::HandleTflashEventHandle(UNSIGNED sub) {
     case SUB_CMD_TFLASH_CONNECT: HandleEvent(2); break;
     case SUB_CMD_TFLASH_DISCONNECT: HandleEvent(4); break;
     case SUB_CMD_TFLASH_DB_UPDATE_READY:
-      if (mTflashConDlg == 0 || !GetisOpendAppDlg(mTflashConDlg)) {
+      if (!DlgOpen(mTflashConDlg)) {
         mTflashConDlg = ShowDlg(EDlgWaiting, LDLG_DB_MEMORY_INSERT, kNoticeMs, kUpdate);
       }
       if (!ToDataManager(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DB_UPDATE_READY)) CardDbDone(false);
@@ -529,9 +543,9 @@ void CAppMsgTask::HandleTflashEventHandle(UNSIGNED sub) {
       EndEveryApplication();
       if (sub == SUB_CMD_TFLASH_UNRECOGNIZED) {
         ShowDlg(EDlgConfirmation, LDLG_MMC_FAIL_REINSERT_CARD, kReinsertMs, kPlain);
-      } else if (mDialogID == 0) {
-        RequestSysDlg(SUB_CMD_FORMAT, nullptr, 0);
-        mDialogID = 1;
+      } else if (mDialogID == 0 && gDialogManager != nullptr) {
+        const INT32 id = gDialogManager->RequestSysDlg(SUB_CMD_FORMAT, nullptr);
+        if (id > 0) mDialogID = id;
       }
       break;
     default: break;
@@ -599,7 +613,7 @@ void CAppMsgTask::StartLangDBUpdate(int target) {
 bool CAppMsgTask::IsMMCUpdated() { return CardUpdating(); }
 
 void CAppMsgTask::DisplayWattingDlg() {
-  if (mTflashConDlg != 0 && !GetisOpendAppDlg(mTflashConDlg)) {
+  if (mTflashConDlg != 0 && !DlgOpen(mTflashConDlg)) {
     mTflashConDlg = ShowDlg(EDlgWaiting, LDLG_DB_MEMORY_INSERT, kNoticeMs, kUpdate);
   }
 }
@@ -629,7 +643,7 @@ void CAppMsgTask::SndUmsConnectMsgToDataManagerTask() { ToDataManager(CMD_UMS_EV
 
 void CAppMsgTask::SndUmsDisconnectMsgToDataManagerTask() {
   DeleteDlg(&mUmsConDlg);
-  if (mUmsDisconnectDlg == 0 || !GetisOpendAppDlg(mUmsDisconnectDlg)) {
+  if (!DlgOpen(mUmsDisconnectDlg)) {
     mUmsDisconnectDlg = ShowDlg(EDlgWaiting, LDLG_DB_CABLE_DISCONNECTED, kNoticeMs, kUpdate);
   }
   if (!ToDataManager(CMD_UMS_EVENT, SUB_CMD_UMS_DISCONNECT)) UsbDbDone(false, false);
@@ -639,7 +653,7 @@ void CAppMsgTask::SndMTPConnectMsgToDataManagerTask() { ToDataManager(CMD_MTP_EV
 
 void CAppMsgTask::SndMTPDisconnectMsgToDataManagerTask() {
   DeleteDlg(&mUmsConDlg);
-  if (mUmsDisconnectDlg == 0 || !GetisOpendAppDlg(mUmsDisconnectDlg)) {
+  if (!DlgOpen(mUmsDisconnectDlg)) {
     mUmsDisconnectDlg = ShowDlg(EDlgWaiting, LDLG_DB_CABLE_DISCONNECTED, kNoticeMs, kUpdate);
   }
   if (!ToDataManager(CMD_MTP_EVENT, SUB_CMD_MTP_DISCONNECT)) UsbDbDone(true, false);
@@ -673,10 +687,8 @@ void CAppMsgTask::SndTflashInsertMsgToDataManagerTask() {
 
 void CAppMsgTask::SndTflashRemoveMsgToDataManagerTask() {
   DeleteDlg(&mTflashConDlg);
-  if (mDialogID != 0) {
-    DeleteSysDlg(SUB_CMD_FORMAT);
-    mDialogID = 0;
-  }
+  if (mDialogID != 0 && gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(mDialogID);
+  mDialogID = 0;
   ToDataManager(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DISCONNECT);
 }
 

@@ -16,6 +16,8 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/IPTCParser.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
@@ -626,11 +628,20 @@ INT32 CDataManager::ExternalDBFormat() {
   }
   NU_Sleep(100);
   const U16 text = Text(LDLG_DB_UPDATING);
-  const INT32 dialog = RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, 0);
+  INT32 dialog = -1;
+  if (gDialogManager != nullptr) {
+    MGrafixProc::ObtainUILock();
+    dialog = gDialogManager->RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, EUMS_notconnect);
+    MGrafixProc::ReleaseUILock();
+  }
   SetFileVector(APP_ID_NONE, "b");
   mWalked.assign(1, U16(u"/b/"));
   mKept.clear();
   RemoveToDB(APP_ID_NONE);
-  RequestWaitingDlgDelete(dialog);
+  if (dialog > 0) {
+    MGrafixProc::ObtainUILock();
+    gDialogManager->WaitingDlgDelete(dialog);
+    MGrafixProc::ReleaseUILock();
+  }
   return 0;
 }

@@ -15,16 +15,23 @@
 #include "pending/appmgr.h"
 #include "pending/issue37_standin.h"
 #include "pending/usb.h"
-#include "tests/Apps/Common/Window/window_board.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "base/key.h"
+#include "base/superpage.h"
+#include "control_board.h"
 
 namespace {
 
-class UsbCardTest : public window_test::WindowBoard {
+class UsbCardTest : public controls_test::ControlBoard {
  protected:
   // The manager's state as at power-on, the data manager's queue (read by the test) and the
   // manager's own queue (where the USB side's notices land).
   void StartInTask() override {
-    WindowBoard::StartInTask();
+    ControlBoard::StartInTask();
+    TheKey.Create();
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    TheSuperPage.HallSensing = 0;
+    gDialogManager = new CDialogManager();
     USBUPdateStatus = USB_NONE;
     T_FLASHUPdateStatus = FLASH_NONE;
     USB_Inserted = USBUPdateFlage = T_FLASHUPdateFlage = 0;
@@ -33,7 +40,6 @@ class UsbCardTest : public window_test::WindowBoard {
     gUsbSettingsMode = LINKDESK_ASK;
     gUsbMode = NOSEL_ASK;
     pending::usb() = {};
-    pending::ForgetAppDialogs();
     std::memset(&QDataManager, 0, sizeof QDataManager);
     ASSERT_EQ(NU_Create_Queue(&QDataManager, const_cast<CHAR*>("DataManagerQueue"), dm_queue_, 64, NU_VARIABLE_SIZE,
                               8, NU_FIFO),
@@ -53,12 +59,17 @@ class UsbCardTest : public window_test::WindowBoard {
     }
     return got;
   }
-  // The dialogs open now, their texts in one line each.
+  // The application dialogs registered now, their texts, oldest first.
   static std::vector<std::string> Dialogs() {
     std::vector<std::string> out;
-    for (const auto& d : pending::OpenAppDialogs()) out.emplace_back(d.text.begin(), d.text.end());
+    CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+    for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+      const std::u16string t = static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct.mDlgText;
+      out.emplace_back(t.begin(), t.end());
+    }
     return out;
   }
+  static void CloseDialogs() { gDialogManager->DeleteAllAppDialog(); }
 
   UNSIGNED dm_queue_[64] = {};
   UNSIGNED app_queue_[64] = {};
@@ -68,6 +79,7 @@ using V = std::vector<std::string>;
 
 TEST_F(UsbCardTest, TheCardAndUsbWaitForEachOther) {
   Run([&] {
+    MGrafixProc::ObtainUILock();
     CAppMsgTask m;
     // A card's update runs: the cable in waits for it, nothing is shown.
     gTflashStatus = 1;
@@ -79,7 +91,7 @@ TEST_F(UsbCardTest, TheCardAndUsbWaitForEachOther) {
     m.HandleTflashEventHandle(SUB_CMD_TFLASH_DB_INIT_COMPLETE);
     EXPECT_EQ(T_FLASHUPdateStatus, FLASH_FINISH);
     EXPECT_EQ(Dialogs(), V{"DB update completed"});
-    pending::ForgetAppDialogs();
+    CloseDialogs();
     m.USBRemoved();
 
     // A mass-storage connection runs: a card put in waits, and its update starts when the
@@ -100,17 +112,19 @@ TEST_F(UsbCardTest, TheCardAndUsbWaitForEachOther) {
     m.HandleTflashEventHandle(SUB_CMD_TFLASH_DB_UPDATE_READY_COMPLETE);
     EXPECT_EQ(Taken(&QDataManager), V{"7/1"});
     EXPECT_EQ(T_FLASHUPdateStatus, FLASH_UPDATE);
+    MGrafixProc::ReleaseUILock();
   });
 }
 
 TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
   Run([&] {
+    MGrafixProc::ObtainUILock();
     CAppMsgTask m;
     m.HandleUsbSysControl(IPC_SUB_CMD_USB_CONNECTED, nullptr, 0);
     EXPECT_EQ(Dialogs(), V{"USB cable connected"});
     EXPECT_EQ(m.mAppDlgCmd, EUsbConnect);
     // The notice's time is up: the mode popup.
-    m.HandleDialogWndEvent(EDlgWndAutoClose, 0, pending::OpenAppDialogs()[0].id);
+    m.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
     ASSERT_NE(m.mPopupWnd, nullptr);
     m.HandlePopupWndEvent(EPopupSavedAndClosed, 2, 0);
     EXPECT_EQ(gUsbMode, UMS_ASK);
@@ -128,6 +142,7 @@ TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
     m.HandlePopupWndEvent(EPopupCancelAndClosed, 0, 0);
     EXPECT_EQ(gUsbMode, CANCEL_ASK);
     EXPECT_EQ(USBUPdateStatus, USB_NONE);
+    MGrafixProc::ReleaseUILock();
   });
 }
 
@@ -135,6 +150,7 @@ TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
 // update ends; one more change while it runs makes it run once more under the same dialog.
 TEST_F(UsbCardTest, ALanguageUpdateOwedRunsAgain) {
   Run([&] {
+    MGrafixProc::ObtainUILock();
     CAppMsgTask m;
     USB_Inserted = 1;
     USBUPdateStatus = USB_CONNECTED;
@@ -154,9 +170,9 @@ TEST_F(UsbCardTest, ALanguageUpdateOwedRunsAgain) {
     // The cable is out; another change while the update runs.
     m.USBRemoved();
     USBUPdateStatus = USB_NONE;
-    pending::ForgetAppDialogs();
-    m.mDBUpdateDlg = RegisterAppDlg(&m, EDlgWaiting, ECmdNone, reinterpret_cast<const UNICHAR*>(u"DB updating..."),
-                                    1000, 2);
+    CloseDialogs();
+    m.mDBUpdateDlg = gDialogManager->RegisterAppDlg(&m, EDlgWaiting, ECmdNone,
+                                                    reinterpret_cast<const UNICHAR*>(u"DB updating..."), 1000, 2);
     m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_START);
     EXPECT_EQ(gNeedDBUpdate, 1);
     m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_END);
@@ -166,6 +182,7 @@ TEST_F(UsbCardTest, ALanguageUpdateOwedRunsAgain) {
     EXPECT_EQ(Taken(&QDataManager), V{});
     EXPECT_EQ(Dialogs(), V{"DB update completed"});
     EXPECT_EQ(m.mLangDBUpdate, 0);
+    MGrafixProc::ReleaseUILock();
   });
 }
 
@@ -174,6 +191,7 @@ TEST_F(UsbCardTest, ALanguageUpdateOwedRunsAgain) {
 TEST_F(UsbCardTest, AnUpdateTheDataManagerCannotBeToldEndsAsFailed) {
   Run([&] {
     ASSERT_EQ(NU_Delete_Queue(&QDataManager), NU_SUCCESS);
+    MGrafixProc::ObtainUILock();
     CAppMsgTask m;
     USB_Inserted = 1;
     USBUPdateStatus = USB_CONNECTED;
@@ -183,6 +201,7 @@ TEST_F(UsbCardTest, AnUpdateTheDataManagerCannotBeToldEndsAsFailed) {
     EXPECT_EQ(USBUPdateStatus, USB_FINISH);
     m.HandleUMSEventHandle(SUB_CMD_ERRDB_UPDATE_START);
     EXPECT_EQ(m.mERRDBUpdateDlg, 0);
+    MGrafixProc::ReleaseUILock();
   });
 }
 
