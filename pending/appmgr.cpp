@@ -40,6 +40,9 @@ void Application_Initialize_MainMenu(void*) {
   mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
   main_menu_window.received.clear();
   pending::SetCurrentWindow(&main_menu_window);
+  // The menu engine's picture lies behind the window: where a dialog went, the window shows
+  // black again, as that picture does while the engine is a stand-in.
+  if (main_menu_window.mWindow != nullptr) main_menu_window.mWindow->cBack = 0;
   // The main menu's own subscriptions come with it; once they would be in, the router may
   // connect the modem link.
   NU_Set_Events(&evGrafixDefaultEvent, EV_APP_IPC_INIT_END, NU_OR);

@@ -9,6 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/DataManagerTask.h"
@@ -71,14 +72,20 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
     sprintln("[AppMsgTask] dialog: %s", line);
   }
   if (gDialogManager == nullptr) return 0;
+  // Over the main menu the dialog is merged into the menu engine's frames.
+  _TatMenuOverayStart();
   const INT32 id = gDialogManager->RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms,
                                                   state);
+  _TatMenuOverayRefresh();
   return id > 0 ? id : 0;
 }
 
 void CAppMsgTask::DeleteDlg(INT32* id) {
   if (*id == 0) return;
-  if (gDialogManager != nullptr) gDialogManager->WaitingDlgDelete(*id);
+  if (gDialogManager != nullptr) {
+    gDialogManager->WaitingDlgDelete(*id);
+    MenuOverayStopOrMenuOverayRefresh();
+  }
   *id = 0;
 }
 
@@ -252,7 +259,10 @@ void CAppMsgTask::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, INT32) {
 // ---- The manager's dialogs ----
 
 void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32) {
-  if (aEvent == EDlgWndAutoClose) {
+  if (aEvent == EDlgWndUpdating) {
+    _TatMenuOverayRefresh();
+  } else if (aEvent == EDlgWndAutoClose) {
+    MenuOverayStopOrMenuOverayRefresh();
     const INT32 cmd = mAppDlgCmd;
     mAppDlgCmd = EAppMsgNone;
     switch (cmd) {
@@ -286,6 +296,7 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
       default: break;
     }
   } else if (aEvent == EDlgWndClose) {
+    MenuOverayStopOrMenuOverayRefresh();
     AppDlg = 0;
     if (aOpCode == EIDNO) {
       askCpToCloseBtSpp(0);
