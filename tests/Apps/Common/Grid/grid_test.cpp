@@ -124,12 +124,6 @@ TEST_F(Grid, FocusOnItemFiveOf4X3IsFramedByFourBarsWithItsMarksBelow) {
 }
 
 TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne) {
-  auto picture = [](UINT32 index) {
-    image* p = nullptr;
-    palData* pal = nullptr;
-    EXPECT_TRUE(GetBmpImage(static_cast<IMAGE_INDEX>(index), &p, &pal));
-    return p;
-  };
   Run([&] {
     Wnd w;
     Open(w);
@@ -141,9 +135,9 @@ TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne
       grid.DrawGrid();
       CGridDrawer* d = grid.GetDrawer();
       EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(1)->ThumbnailControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
       EXPECT_EQ(grid_test::PictureOf(w, d->FocusImageControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_86_68));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_86_68));
       EXPECT_TRUE(Shown(w, d->FocusImageControlID()));
     }
     {
@@ -154,7 +148,7 @@ TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne
       grid.DrawGrid();
       CGridDrawer* d = grid.GetDrawer();
       EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(0)->ThumbnailControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
       EXPECT_FALSE(Shown(w, d->FocusImageControlID()));
       EXPECT_FALSE(Shown(w, d->FocusBarIDs()[0]));
     }
@@ -187,12 +181,6 @@ TEST_F(Grid, AListGridSwitchedBetweenItsSizesMovesSlotsFocusAndFrame) {
 }
 
 TEST_F(Grid, CellsAndTheFocusCarryTheirCheckAndVideoMarks) {
-  auto picture = [](IMAGE_INDEX index) {
-    image* p = nullptr;
-    palData* pal = nullptr;
-    EXPECT_TRUE(GetBmpImage(index, &p, &pal));
-    return p;
-  };
   Run([&] {
     Wnd w;
     Open(w);
@@ -208,24 +196,24 @@ TEST_F(Grid, CellsAndTheFocusCarryTheirCheckAndVideoMarks) {
     const CGridItemDrawer* cell = d->ItemDrawer(1);
     EXPECT_EQ(Rect(w, cell->CheckMarkID()), (Box{87, 72, 15, 15}));
     EXPECT_EQ(grid_test::PictureOf(w, cell->CheckMarkID()),
-              picture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
     EXPECT_EQ(Rect(w, cell->VideoIndicatorID()), (Box{87, 72, 70, 42}));
     EXPECT_TRUE(Shown(w, cell->VideoIndicatorID()));
     EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(2)->CheckMarkID()),
-              picture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
     EXPECT_EQ(Rect(w, d->ItemDrawer(2)->VideoIndicatorID())[0], -1) << "no video, no mark";
 
     // The focused item's marks go to the focus picture's corner, at the focus size.
     grid.SetFocus(1);
     EXPECT_EQ(Rect(w, d->CheckMarkID()), (Box{83, 74, 15, 15}));
-    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), picture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
+    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
     EXPECT_EQ(Rect(w, d->VideoIndicatorID()), (Box{83, 74, 80, 60}));
     EXPECT_TRUE(Shown(w, d->VideoIndicatorID()));
     rsEvent select{};
     select.eventType = tkeyClick;
     select.eventButtons = EKEYCENTER;
     grid.ControlProc(&select, 0, 0);
-    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), picture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
+    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
     grid.SetFocus(2);
     EXPECT_FALSE(Shown(w, d->VideoIndicatorID()));
     w.CloseWindow(FALSE);
