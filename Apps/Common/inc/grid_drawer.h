@@ -34,7 +34,7 @@ image* GridBmpImage(UINT32 aIndex);
 // One cell of a page.
 class CGridItemDrawer {
  public:
-  CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch);
+  explicit CGridItemDrawer(CControlGrafixWnd* aParentWnd);
   virtual ~CGridItemDrawer();
   CGridItemDrawer(const CGridItemDrawer&) = delete;
   CGridItemDrawer& operator=(const CGridItemDrawer&) = delete;
@@ -71,7 +71,6 @@ class CGridItemDrawer {
 
  private:
   void PrepareControl();
-  bool mAsynch;
   bool mItemShown = false;
 };
 

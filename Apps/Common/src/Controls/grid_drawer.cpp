@@ -156,12 +156,11 @@ image* GridBmpImage(UINT32 aIndex) {
 
 // ---- CGridItemDrawer ----
 
-CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch)
+CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd)
     : mParentWnd(aParentWnd),
       mThumbnailControlID(aParentWnd->GetCTLID(TRUE)),
       mCheckMarkID(aParentWnd->GetCTLID(TRUE)),
-      mVideoIndicatorID(aParentWnd->GetCTLID(TRUE)),
-      mAsynch(aAsynch) {}
+      mVideoIndicatorID(aParentWnd->GetCTLID(TRUE)) {}
 
 CGridItemDrawer::~CGridItemDrawer() {
   DeleteThumbnailControl();
@@ -313,7 +312,7 @@ void CGridDrawer::InitGridItemDrawer(bool aCreate) {
     for (CGridItemDrawer* cell : mGridItemDrawerVector) delete cell;
     mGridItemDrawerVector.clear();
     for (UINT32 i = 0; i < cells; ++i) {
-      mGridItemDrawerVector.push_back(new CGridItemDrawer(mParentWnd, Asynch()));
+      mGridItemDrawerVector.push_back(new CGridItemDrawer(mParentWnd));
     }
   }
   const CGridItemDrawerInfo info{static_cast<INT32>(CellWidth()), static_cast<INT32>(CellHeight()),
