@@ -216,6 +216,11 @@ TEST_F(Grid, CellsAndTheFocusCarryTheirCheckAndVideoMarks) {
     EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
     grid.SetFocus(2);
     EXPECT_FALSE(Shown(w, d->VideoIndicatorID()));
+
+    // The camera's selection has no place of its own for the mark: the focus corner too.
+    SynchGrid camera(&w, nullptr);
+    Fill(camera, ECamera, 2, EThumbnail | ECheckBox, true);
+    EXPECT_EQ(Rect(w, camera.GetDrawer()->CheckMarkID()), (Box{13, 74, 15, 15}));
     w.CloseWindow(FALSE);
   });
 }
@@ -528,6 +533,23 @@ TEST_F(Grid, AThumbnailIsDrawnWhenItArrivesUnlessTheGridIsHiddenOrStopped) {
     arrive(0);
     EXPECT_NE(grid_test::PictureOf(w, d->ItemDrawer(0)->ThumbnailControlID()),
               grid.GetModel()->GetGridItem(0)->mThumbnail);
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, ANewSetUpStopsTheGeneratorBeforeTheOldItemsGo) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    AsynchGrid grid(&w, nullptr);
+    Fill(grid, EAlbum4X3, 5);
+    CThumbnailGenerator* tg = grid.mThumbnailGenerator;
+    ASSERT_EQ(tg->State(), ETGActive);
+    grid.InitGrid(Info(EAlbum4X3), 0);  // the five items are freed
+    EXPECT_EQ(tg->State(), ETGNotActive);
+    tg->MakeNextThumbnail();  // a step that was already due touches nothing
+    EXPECT_EQ(tg->mMade, 0u);
+    EXPECT_EQ(grid.GetNumberOfItems(), 0u);
     w.CloseWindow(FALSE);
   });
 }
