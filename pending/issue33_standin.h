@@ -36,7 +36,7 @@ enum KeyEventConsumed { EKeyConsumed = 0, EKeyNotConsumed = 1 };
 
 class MControlProc {
  public:
-  virtual KeyEventConsumed ControlProc(rsEvent* aEvent, INT32 aCommand, INT32* aResult) = 0;
+  virtual KeyEventConsumed ControlProc(rsEvent* pEvent, INT32 aCommand, INT32 aResult) = 0;
   virtual ~MControlProc() = default;
 };
 
@@ -387,7 +387,7 @@ class CGridModel;
 class CGrid : public MControlProc {
  public:
   ~CGrid() override = default;
-  KeyEventConsumed ControlProc(rsEvent*, INT32, INT32*) override { return EKeyNotConsumed; }
+  KeyEventConsumed ControlProc(rsEvent*, INT32, INT32) override { return EKeyNotConsumed; }
   GridDrawingType GetDrawingType() const { return mDrawingType; }
   CGridModel* GetGridModel() { return nullptr; }
   UINT32 GetCurrentItemIndex() const { return 0; }

@@ -42,7 +42,7 @@ class CListBox : public MControlProc {
   CListBox(const CListBox&) = delete;
   CListBox& operator=(const CListBox&) = delete;
 
-  KeyEventConsumed ControlProc(rsEvent* aEvent, INT32 aCommand, INT32* aResult) override;
+  KeyEventConsumed ControlProc(rsEvent* aEvent, INT32 aCommand, INT32 aResult) override;
 
   // ---- Set-up ----
   void InitListBox(const CListBoxInfo& aListBoxInfo, INT32 aParentIndex);

@@ -69,7 +69,7 @@ CListBoxDrawer* CListBox::Drawer() const {
   return mListBoxDrawer;
 }
 
-KeyEventConsumed CListBox::ControlProc(rsEvent* aEvent, INT32, INT32*) {
+KeyEventConsumed CListBox::ControlProc(rsEvent* aEvent, INT32, INT32) {
   return Drawer()->HandleKeyEvent(aEvent);
 }
 

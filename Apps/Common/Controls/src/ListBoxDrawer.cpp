@@ -515,5 +515,4 @@ void CListBoxDrawer::CloseOpenRow() {
   if (CListBoxItemDrawer* d = OpenDrawer()) d->Hide2ndListItem();
   mTopIndex = mPrevTopIndex;
   mFocusedIndex = mPrevFocusedIndex;
-  mListBoxModel->SetFocus(mFocusedIndex);
 }

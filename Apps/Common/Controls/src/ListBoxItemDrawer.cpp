@@ -884,11 +884,13 @@ bool CListBoxItemDrawer::IsSubGridUpScrollable() {
 
 void CListBoxItemDrawer::SelectFront(bool aSelect) {
   if (mListBoxItem == nullptr || aSelect == mListBoxItem->mFrontChecked) return;
-  for (CStandInMark* mark :
-       {static_cast<CStandInMark*>(mCheckbox), static_cast<CStandInMark*>(mRadioBtn)}) {
-    if (mark == nullptr) continue;
-    if (aSelect) mark->Check();
-    else mark->UnCheck();
+  if (mCheckbox != nullptr) {
+    if (aSelect) mCheckbox->Check();
+    else mCheckbox->UnCheck();
+  }
+  if (mRadioBtn != nullptr) {
+    if (aSelect) mRadioBtn->Check();
+    else mRadioBtn->UnCheck();
   }
 }
 

@@ -448,7 +448,7 @@ void CListBoxDrawer::CenterClick(rsEvent* aEvent) {
   if ((bits & ESubGrid) != 0 && row->mListBoxSubItem.mSubGrid != nullptr) {
     CGrid* grid = row->mListBoxSubItem.mSubGrid;
     if (mItemExpanded || grid->GetDrawingType() == EDeleteAdd1X3) {
-      grid->ControlProc(aEvent, 0, nullptr);
+      grid->ControlProc(aEvent, 0, 0);
     }
   }
   if (mObserver != nullptr) Notify(EListBoxItemSelected);

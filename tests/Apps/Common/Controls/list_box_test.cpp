@@ -301,7 +301,7 @@ TEST_F(ListBoxTest, RightStepsRunThroughEverySubListInTurn) {
                         {2, true, 1}};
     for (const Step& s : kSteps) {
       rsEvent e = Sweep(ESWEEPONRIGHT, ESWEEPUP2DOWN);
-      EXPECT_EQ(list->ControlProc(&e, 0, nullptr), EKeyConsumed);
+      EXPECT_EQ(list->ControlProc(&e, 0, 0), EKeyConsumed);
       EXPECT_EQ(list->GetFocusedIndex(), s.focus);
       EXPECT_EQ(list->IsItemExpanded(), s.open);
       EXPECT_EQ(list->GetSubListBoxCurrentItemIndex(), s.child);
@@ -335,7 +335,7 @@ TEST_F(ListBoxTest, AnEmptySubListReportsNoSubItemAndTheFocusMovesOn) {
                                 {0, 2, 2});
     list->DrawListBox(false);
     rsEvent e = Sweep(ESWEEPONRIGHT, ESWEEPUP2DOWN);
-    list->ControlProc(&e, 0, nullptr);
+    list->ControlProc(&e, 0, 0);
     EXPECT_EQ(list->GetFocusedIndex(), 1u);
     EXPECT_FALSE(list->IsItemExpanded());
     ASSERT_GE(recorder.events.size(), 1u);
@@ -349,7 +349,7 @@ TEST_F(ListBoxTest, AnEmptySubListReportsNoSubItemAndTheFocusMovesOn) {
     EXPECT_EQ(none.id, 0u);
     // The sweeper's own report of that step is held back until the next key event.
     EXPECT_EQ(recorder.events.size(), 1u);
-    list->ControlProc(&e, 0, nullptr);
+    list->ControlProc(&e, 0, 0);
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.events[1].event, EListBoxFocusChanged);
     EXPECT_EQ(recorder.events[1].child, 0);
@@ -368,7 +368,7 @@ TEST_F(ListBoxTest, DirectStripStepsReportWithoutTextsSweeperStepsWithThem) {
       CListBox* list = MakeList(Info(c.type, 3, CRect(0, 60, 320, 84)), Names(5));
       list->DrawListBox(false);
       rsEvent down = Sweep(ESWEEPONLEFT, ESWEEPUP2DOWN);
-      EXPECT_EQ(list->ControlProc(&down, 0, nullptr), EKeyConsumed);
+      EXPECT_EQ(list->ControlProc(&down, 0, 0), EKeyConsumed);
       ASSERT_EQ(recorder.events.size(), 1u) << int(c.type);
       const Event& e = recorder.events[0];
       EXPECT_EQ(e.event, EListBoxFocusChanged);
@@ -382,9 +382,9 @@ TEST_F(ListBoxTest, DirectStripStepsReportWithoutTextsSweeperStepsWithThem) {
       rsEvent across = Sweep(6, ESWEEPUP2DOWN);  // the upper strip
       rsEvent camera = Click(9);  // the camera key
       if (c.type != ENormalLibrary) {
-        EXPECT_EQ(list->ControlProc(&across, 0, nullptr), EKeyNotConsumed);
+        EXPECT_EQ(list->ControlProc(&across, 0, 0), EKeyNotConsumed);
       }
-      EXPECT_EQ(list->ControlProc(&camera, 0, nullptr), EKeyNotConsumed);
+      EXPECT_EQ(list->ControlProc(&camera, 0, 0), EKeyNotConsumed);
       delete list;
     }
   });
@@ -417,7 +417,7 @@ TEST_F(ListBoxTest, TheCentreClickSelectsTogglesOrOnlyReports) {
       list->SetFocus(1);
       list->DrawListBox(false);
       rsEvent centre = Click(EKEYCENTER);
-      EXPECT_EQ(list->ControlProc(&centre, 0, nullptr), EKeyConsumed);
+      EXPECT_EQ(list->ControlProc(&centre, 0, 0), EKeyConsumed);
       EXPECT_EQ(list->IsItemChecked(1), c.checkedAfter);
       std::vector<ListBoxEvent> got;
       for (const Event& e : recorder.events) got.push_back(e.event);
@@ -602,6 +602,156 @@ TEST_F(ListBoxTest, CallerErrorsAreAssertions) {
     Rearm();
     CListBox unset(wnd, nullptr, nullptr);
     EXPECT_TRUE(Panics([&] { unset.GetListBoxItemCount(); })) << "no model yet";
+  });
+}
+
+}  // namespace
+}  // namespace list_test
+
+namespace list_test {
+namespace {
+
+class ListBoxMoreTest : public ListBoard {};
+
+TEST_F(ListBoxMoreTest, ModelOperationsOnFourRows) {
+  Run([&] {
+    // Each case starts from K, L, M, N with the current row 1 and reports the order, the
+    // current row and the rows' front and rear checks.
+    struct Case {
+      const char* name;
+      void (*op)(CListBoxModel*);
+      std::u16string order;
+      UINT32 current;
+      std::vector<UINT32> front;
+      std::vector<UINT32> rear;
+    } const kCases[] = {
+        {"insert before row 2",
+         [](CListBoxModel* m) { m->InsertItem(2, new CListBoxItem{EListText, ListBoxCopyText(u"X")}); },
+         u"KLXMN", 1, {}, {}},
+        {"swap two rows", [](CListBoxModel* m) { m->SwapListBoxItems(0, 3); }, u"NLMK", 1, {}, {}},
+        {"scroll down and up", [](CListBoxModel* m) { m->ScrollDown(); m->ScrollDown(); m->ScrollUp(); },
+         u"KLMN", 2, {}, {}},
+        {"check the current row front and rear",
+         [](CListBoxModel* m) { m->SelectCurrentItemFront(true); m->SelectItemRear(3, true); },
+         u"KLMN", 1, {1}, {3}},
+        {"uncheck again", [](CListBoxModel* m) { m->SelectItemFront(2, true); m->SelectItemFront(2, false); },
+         u"KLMN", 1, {}, {}},
+        {"rename the current row by index", [](CListBoxModel* m) { m->SetCurrentItemText(1, u"Z"); },
+         u"KZMN", 1, {}, {}},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      CListBox* list = MakeList(Info(ENormalLibrary, 6, CRect(0, 72, 320, 168)),
+                                {u"K", u"L", u"M", u"N"});
+      CListBoxModel* model = list->GetModel();
+      model->SetFocus(1);
+      c.op(model);
+      EXPECT_EQ(Order(list), c.order);
+      EXPECT_EQ(model->GetCurrentItemIndex(), c.current);
+      EXPECT_EQ(model->GetFrontSelectedItemIndexVector(), c.front);
+      std::vector<UINT32> rear;
+      for (UINT32 i = 0; i < model->GetNumberOfItems(); ++i) {
+        if (model->GetListBoxItem(i)->mRearChecked) rear.push_back(i);
+      }
+      EXPECT_EQ(rear, c.rear);
+      delete list;
+    }
+  });
+}
+
+TEST_F(ListBoxMoreTest, SecondLinesAndValuesAreAnsweredOnlyForRowsWithTheirBits) {
+  Run([&] {
+    CListBox* list = MakeList(Info(ESettingList, 3, CRect(0, 60, 320, 150)), {});
+    list->AddItem(u"Text", EListText | E2ndLineText, nullptr, 0, 0);
+    list->AddItem(u"Value", EListText | E2ndLineSpecialListVal, nullptr, 0, 0);
+    list->AddItem(u"Plain", EListText | ESpecialListVal, nullptr, 0, 0);
+    list->Add2ndLineText(0, u"first");
+    list->Add2ndLineText(1, u"ignored");  // no second-line bit
+    UNICHAR caller[] = u"10 MB";
+    CListBoxSpecialListVal v{ESpecialListValSimpleText, {}};
+    v.mSpecialListVal.mTextVal = caller;
+    list->AddSubSpecialListVal(1, v);
+    caller[0] = u'9';  // the row keeps its own copy
+    CListBoxSpecialListVal colour{ESpecialListValColor, {}};
+    colour.mSpecialListVal.mIntVal = 0x07E0;
+    list->AddSpecialListVal(2, colour);
+    EXPECT_EQ(Text(list->GetItemSubText(0)), u"first");
+    EXPECT_EQ(list->GetItemSubText(1), nullptr);
+    EXPECT_EQ(Text(list->GetItemSubSLV(1)->mSpecialListVal.mTextVal), u"10 MB");
+    EXPECT_EQ(list->GetItemSLV(1), nullptr);
+    EXPECT_EQ(list->GetItemSubSLV(2), nullptr);
+    EXPECT_EQ(list->GetItemSLV(2)->mSpecialListVal.mIntVal, 0x07E0u);
+    list->DrawListBox(false);
+    list->ChangeItemSubData(u"second");
+    EXPECT_EQ(Text(list->GetCurrentItemSubText()), u"second");
+    list->ChangeItemData(2, u"Renamed", 44);
+    EXPECT_EQ(Text(list->GetItemText(2)), u"Renamed");
+    EXPECT_EQ(list->GetListBoxItem(2)->mListBoxItemCmd, 44);
+    list->ChangeItemData(2, u"Again", -1);
+    EXPECT_EQ(list->GetListBoxItem(2)->mListBoxItemCmd, 44) << "-1 keeps the command";
+    EXPECT_EQ(Text(list->GetDrawer()->ItemDrawers()[2]->FirstLine()->GetText()), u"Again");
+    delete list;
+  });
+}
+
+TEST_F(ListBoxMoreTest, ASecondLineRowOpensAndTheNextRightStepMovesOn) {
+  Run([&] {
+    CListBox* list = MakeList(Info(ESettingList, 3, CRect(0, 60, 320, 150)), {});
+    for (const char16_t* t : {u"Brightness", u"Backlight", u"Language"}) {
+      const UINT32 i = list->AddItem(t, EListText | E2ndLineText, nullptr, 0, 0);
+      list->Add2ndLineText(i, u"value");
+    }
+    list->DrawListBox(false);
+    list->RightScrollDown();
+    EXPECT_TRUE(list->IsItemExpanded());
+    EXPECT_TRUE(list->GetDrawer()->ItemDrawers()[0]->IsSubItemShown());
+    list->RightScrollDown();
+    EXPECT_FALSE(list->IsItemExpanded());
+    EXPECT_EQ(list->GetFocusedIndex(), 1u);
+    list->RightScrollUp();  // closed: a plain step up
+    EXPECT_EQ(list->GetFocusedIndex(), 0u);
+    // The fixed second-line style never opens a row: a right step is a left step.
+    CListBox* fixed = MakeList(Info(ESettingList, 3, CRect(0, 60, 320, 150), EDelayedFlush,
+                                    ESettingFixed2ndLine), {});
+    for (const char16_t* t : {u"A", u"B"}) fixed->AddItem(t, EListText | E2ndLineText, nullptr, 0, 0);
+    fixed->DrawListBox(false);
+    fixed->RightScrollDown();
+    EXPECT_FALSE(fixed->IsItemExpanded());
+    EXPECT_EQ(fixed->GetFocusedIndex(), 1u);
+    delete fixed;
+    delete list;
+  });
+}
+
+TEST_F(ListBoxMoreTest, AQuickMenuRowOpensOnTheCentreClickAndClosesOnTheDownKey) {
+  Run([&] {
+    CListBox* list = MakeList(Info(EQuickmenuList, 5, CRect(0, 20, 320, 130)), {});
+    list->AddItem(u"Sort", EListText | ESubListBox, nullptr, 1, 0);
+    list->AddItem(u"Delete", EListText, nullptr, 2, 0);
+    for (const char16_t* t : {u"By title", u"By artist"}) {
+      list->AddSubListBoxItem(0, t, EListText, nullptr, 7, 70);
+    }
+    list->DrawListBox(false);
+    rsEvent centre = Click(EKEYCENTER);
+    list->ControlProc(&centre, 0, 0);
+    EXPECT_TRUE(list->IsItemExpanded());
+    EXPECT_TRUE(recorder.events.empty()) << "opening reports nothing";
+    // A right step moves in the sub list; the centre click then selects the sub row.
+    list->RightScrollDown();
+    list->ControlProc(&centre, 0, 0);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    const Event& e = recorder.events[0];
+    EXPECT_EQ(e.event, EListBoxItemSelected);
+    EXPECT_EQ(e.parent, 0);
+    EXPECT_EQ(e.child, 1);
+    EXPECT_EQ(e.text, u"By artist");
+    EXPECT_EQ(e.cmd, 7);
+    EXPECT_EQ(e.id, 70u);
+    rsEvent down = Click(EKEYDOWN);
+    EXPECT_EQ(list->ControlProc(&down, 0, 0), EKeyConsumed);
+    EXPECT_FALSE(list->IsItemExpanded());
+    EXPECT_EQ(list->ControlProc(&down, 0, 0), EKeyNotConsumed) << "nothing open to close";
+    delete list;
   });
 }
 

@@ -144,12 +144,12 @@ TEST_F(ListRowTest, DocumentRowsShowTheirKindsPictureAndItsFocusedForm) {
       EXPECT_EQ(row->GetDocumentImageIndex(false), c.plain) << c.kind;
       EXPECT_EQ(row->GetDocumentImageIndex(true), c.focused) << c.kind;
       ASSERT_NE(row->DocumentIcon(), nullptr);
-      EXPECT_EQ(row->DocumentIcon()->mPicStruct.mImageIndex, c.plain) << c.kind;
+      EXPECT_EQ(row->mDoncument1stIconStruct.mImageIndex, c.plain) << c.kind;
       list->SetFocus(0);
       list->DrawListBox(false);
-      EXPECT_EQ(row->DocumentIcon()->mPicStruct.mImageIndex, c.focused) << c.kind;
-      EXPECT_EQ(row->DocumentIcon()->mPicStruct.mXPos, 13);
-      EXPECT_EQ(row->DocumentIcon()->mPicStruct.mYPos, 66);
+      EXPECT_EQ(row->mDoncument1stIconStruct.mImageIndex, c.focused) << c.kind;
+      EXPECT_EQ(row->mDoncument1stIconStruct.mXPos, 13);
+      EXPECT_EQ(row->mDoncument1stIconStruct.mYPos, 66);
       delete list;
     }
     // Outside the documents' style the question is a caller error.
