@@ -50,14 +50,7 @@ UINT8 g_stack[65536];
 
 void body(UNSIGNED, VOID*) {
   TheGCEngine.Create();
-  {
-    std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-    std::vector<char> chunk(1 << 16);
-    for (UINT32 at = 0x00F00000; in.read(chunk.data(), chunk.size()) || in.gcount() > 0;
-         at += static_cast<UINT32>(in.gcount())) {
-      testsupport::TestPageStore().Put(at, chunk.data(), static_cast<size_t>(in.gcount()));
-    }
-  }
+  testsupport::PutResourceImage(RESOURCE_IMAGE_PATH);
   LoadVirtualImage();
   InitUILock();
   GRAFIX_Reset();

@@ -134,6 +134,9 @@ class CListBoxDrawer : public MSweepObserver, public MSoundProc {
   CListBoxItemDrawer* OpenDrawer() const;
   CListBox* SubListOf(UINT32 aIndex) const;
   void CloseOpenRow();
+  bool BeginLeftStep(bool aUpdateFlag, bool aDown);
+  void MoveFocusWithinPage(CListBoxItemDrawer* aFrom, CListBoxItemDrawer* aTo, bool aDown);
+  void EndLeftStep(bool aUpdateFlag, bool aSubGrid);
   void DrawAlbumWheel();
   void FillAlbumWheel();
   void FillPageFrom(UINT32 aTop);

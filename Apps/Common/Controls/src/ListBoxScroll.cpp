@@ -32,72 +32,60 @@ bool IsSweepFamily(UINT8 type) {
 
 // ---- Left steps ----
 
-void CListBoxDrawer::LeftScrollDown(bool aUpdateFlag) {
+// The start of every left step: an open row closes first and the step goes on from the focus
+// it had when it opened. An open sub list in select mode takes the step as a right step
+// instead (true: nothing more to do).
+bool CListBoxDrawer::BeginLeftStep(bool aUpdateFlag, bool aDown) {
   if (Type() != EListByAlbumSubLibrary) modListbyAlbumMainScroll = true;
-  if (Count() == 0) return;
-  INT32 lastPos = static_cast<INT32>(std::min(Count(), PerPage())) - 1;
-
-  if (mItemExpanded) {
-    CListBox* sub = SubListOf(mFocusedIndex);
-    if (sub != nullptr && sub->isSelectMode()) {
-      RightScrollDown(aUpdateFlag);
-      return;
+  if (!mItemExpanded) {
+    if (Type() != EListByAlbumLibrary) {
+      if (CListBoxItemDrawer* d = FocusedDrawer()) d->HideSubGrid();
     }
-    if (aUpdateFlag && mpSubListBgImage != nullptr) mpSubListBgImage->HideControl();
-    CListBoxItemDrawer* open = OpenDrawer();
-    CloseOpenRow();
-    if (open != nullptr) open->HideExtraItem();
+    return false;
+  }
+  CListBox* sub = SubListOf(mFocusedIndex);
+  if (sub != nullptr && sub->isSelectMode()) {
+    if (aDown) RightScrollDown(aUpdateFlag);
+    else RightScrollUp(aUpdateFlag);
+    return true;
+  }
+  if (aUpdateFlag && mpSubListBgImage != nullptr) mpSubListBgImage->HideControl();
+  CListBoxItemDrawer* open = OpenDrawer();
+  CloseOpenRow();
+  if (open != nullptr) open->HideExtraItem();
+  if (aDown) {
     DrawListBoxItems();
     ReDrawScroll(false);
-  } else if (Type() != EListByAlbumLibrary) {
-    if (CListBoxItemDrawer* d = FocusedDrawer()) d->HideSubGrid();
-  }
-
-  if (Type() == EListByAlbumLibrary) {
-    ScrollForListByAlbum(false, false);
   } else {
-    // After the players' library deleted a row, a focused row below the top scrolls the page.
-    if (mDelete == 1) {
-      lastPos = static_cast<INT32>(mFocusedIndex - mTopIndex) - 1;
-      mDelete = 0;
-    }
-    ASSERT(mFocusedIndex >= mTopIndex);
-    const INT32 pos = static_cast<INT32>(mFocusedIndex - mTopIndex);
-    if (pos < lastPos) {
-      CListBoxItemDrawer* current = Drawer(static_cast<UINT32>(pos));
-      CListBoxItemDrawer* next = Drawer(static_cast<UINT32>(pos + 1));
-      if (next != nullptr && next->IsScrollable()) {
-        if (mListBoxInfo->mSettingStyle == ESettingDynamic2ndLine &&
-            pos >= static_cast<INT32>(PerPage()) - 2) {
-          ++mTopIndex;
-          ++mFocusedIndex;
-          DrawListBoxItems();
-          mListBoxModel->SetFocus(mFocusedIndex);
-        } else {
-          mParentWnd->SaveScrPort();
-          current->SetFocus(false);
-          current->ShowItem();
-          ++mFocusedIndex;
-          mListBoxModel->SetFocus(mFocusedIndex);
-          next->SetFocus(true);
-          next->ShowItem();
-          mParentWnd->RestoreScrPort();
-        }
-      }
-    } else if (mFocusedIndex + 1 < Count()) {
-      FillPageFrom(mTopIndex + 1);
-      ++mTopIndex;
-      ++mFocusedIndex;
-      mListBoxModel->SetFocus(mFocusedIndex);
-    } else if (Count() >= 3) {
-      ScrollFirst();
-      DrawListBox(false, false, false, 0, 0, 0, 0);
-    }
-    if (mFocusedIndex >= mTopIndex) {
-      if (CListBoxItemDrawer* d = FocusedDrawer()) {
-        if (mItemExpanded) d->ExpandSubGrid();
-        else d->NonExpandSubGrid();
-      }
+    ReDrawScroll(false);
+    DrawListBoxItems();
+  }
+  return false;
+}
+
+// The focus moves to the neighbouring row drawer of the page.
+void CListBoxDrawer::MoveFocusWithinPage(CListBoxItemDrawer* aFrom, CListBoxItemDrawer* aTo,
+                                         bool aDown) {
+  mParentWnd->SaveScrPort();
+  if (aFrom != nullptr) {
+    aFrom->SetFocus(false);
+    aFrom->ShowItem();
+  }
+  if (aDown) ++mFocusedIndex;
+  else --mFocusedIndex;
+  mListBoxModel->SetFocus(mFocusedIndex);
+  aTo->SetFocus(true);
+  aTo->ShowItem();
+  mParentWnd->RestoreScrPort();
+}
+
+// The end of every left step: the focused row's sub grid in the form the list is in (not on
+// the album wheel), the sub-list background and the arrows.
+void CListBoxDrawer::EndLeftStep(bool aUpdateFlag, bool aSubGrid) {
+  if (aSubGrid && mFocusedIndex >= mTopIndex) {
+    if (CListBoxItemDrawer* d = FocusedDrawer()) {
+      if (mItemExpanded) d->ExpandSubGrid();
+      else d->NonExpandSubGrid();
     }
   }
   DrawListBoxFrame();
@@ -105,63 +93,67 @@ void CListBoxDrawer::LeftScrollDown(bool aUpdateFlag) {
   Refresh(aUpdateFlag);
 }
 
-void CListBoxDrawer::LeftScrollUp(bool aUpdateFlag) {
-  if (Type() != EListByAlbumSubLibrary) modListbyAlbumMainScroll = true;
-  if (Count() == 0) return;
-
-  if (mItemExpanded) {
-    CListBox* sub = SubListOf(mFocusedIndex);
-    if (sub != nullptr && sub->isSelectMode()) {
-      RightScrollUp(aUpdateFlag);
-      return;
-    }
-    if (aUpdateFlag && mpSubListBgImage != nullptr) mpSubListBgImage->HideControl();
-    CListBoxItemDrawer* open = OpenDrawer();
-    CloseOpenRow();
-    if (open != nullptr) open->HideExtraItem();
-    ReDrawScroll(false);
-    DrawListBoxItems();
-  } else if (Type() != EListByAlbumLibrary) {
-    if (CListBoxItemDrawer* d = FocusedDrawer()) d->HideSubGrid();
+void CListBoxDrawer::LeftScrollDown(bool aUpdateFlag) {
+  if (Count() == 0 || BeginLeftStep(aUpdateFlag, true)) return;
+  if (Type() == EListByAlbumLibrary) {
+    ScrollForListByAlbum(false, false);
+    EndLeftStep(aUpdateFlag, false);
+    return;
   }
+  INT32 lastPos = static_cast<INT32>(std::min(Count(), PerPage())) - 1;
+  // After the players' library deleted a row, a focused row below the top scrolls the page.
+  if (mDelete == 1) {
+    lastPos = static_cast<INT32>(mFocusedIndex - mTopIndex) - 1;
+    mDelete = 0;
+  }
+  ASSERT(mFocusedIndex >= mTopIndex);
+  const INT32 pos = static_cast<INT32>(mFocusedIndex - mTopIndex);
+  if (pos < lastPos) {
+    CListBoxItemDrawer* next = Drawer(static_cast<UINT32>(pos + 1));
+    if (next != nullptr && next->IsScrollable()) {
+      if (mListBoxInfo->mSettingStyle == ESettingDynamic2ndLine &&
+          pos >= static_cast<INT32>(PerPage()) - 2) {
+        ++mTopIndex;
+        ++mFocusedIndex;
+        DrawListBoxItems();
+        mListBoxModel->SetFocus(mFocusedIndex);
+      } else {
+        MoveFocusWithinPage(Drawer(static_cast<UINT32>(pos)), next, true);
+      }
+    }
+  } else if (mFocusedIndex + 1 < Count()) {
+    FillPageFrom(mTopIndex + 1);
+    ++mTopIndex;
+    ++mFocusedIndex;
+    mListBoxModel->SetFocus(mFocusedIndex);
+  } else if (Count() >= 3) {
+    ScrollFirst();
+    DrawListBox(false, false, false, 0, 0, 0, 0);
+  }
+  EndLeftStep(aUpdateFlag, true);
+}
 
+void CListBoxDrawer::LeftScrollUp(bool aUpdateFlag) {
+  if (Count() == 0 || BeginLeftStep(aUpdateFlag, false)) return;
   if (Type() == EListByAlbumLibrary) {
     ScrollForListByAlbum(true, false);
-  } else {
-    ASSERT(mFocusedIndex >= mTopIndex);
-    if (mFocusedIndex > mTopIndex) {
-      ASSERT(mFocusedIndex - mTopIndex < mListBoxItemDrawerVector.size());
-      CListBoxItemDrawer* current = FocusedDrawer();
-      CListBoxItemDrawer* previous = Drawer(mFocusedIndex - mTopIndex - 1);
-      mParentWnd->SaveScrPort();
-      if (current != nullptr) {
-        current->SetFocus(false);
-        current->ShowItem();
-      }
-      --mFocusedIndex;
-      mListBoxModel->SetFocus(mFocusedIndex);
-      previous->SetFocus(true);
-      previous->ShowItem();
-      mParentWnd->RestoreScrPort();
-    } else if (mFocusedIndex != 0) {
-      FillPageFrom(mTopIndex - 1);
-      --mTopIndex;
-      --mFocusedIndex;
-      mListBoxModel->SetFocus(mFocusedIndex);
-    } else if (Count() >= 3) {
-      ScrollEnd();
-      DrawListBox(false, false, false, 0, 0, 0, 0);
-    }
-    if (mFocusedIndex >= mTopIndex) {
-      if (CListBoxItemDrawer* d = FocusedDrawer()) {
-        if (mItemExpanded) d->ExpandSubGrid();
-        else d->NonExpandSubGrid();
-      }
-    }
+    EndLeftStep(aUpdateFlag, false);
+    return;
   }
-  DrawListBoxFrame();
-  ReDrawScroll(false);
-  Refresh(aUpdateFlag);
+  ASSERT(mFocusedIndex >= mTopIndex);
+  if (mFocusedIndex > mTopIndex) {
+    ASSERT(mFocusedIndex - mTopIndex < mListBoxItemDrawerVector.size());
+    MoveFocusWithinPage(FocusedDrawer(), Drawer(mFocusedIndex - mTopIndex - 1), false);
+  } else if (mFocusedIndex != 0) {
+    FillPageFrom(mTopIndex - 1);
+    --mTopIndex;
+    --mFocusedIndex;
+    mListBoxModel->SetFocus(mFocusedIndex);
+  } else if (Count() >= 3) {
+    ScrollEnd();
+    DrawListBox(false, false, false, 0, 0, 0, 0);
+  }
+  EndLeftStep(aUpdateFlag, true);
 }
 
 // The page from row aTop, with check marks, the focus on the row that becomes focused (the

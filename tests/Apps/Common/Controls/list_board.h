@@ -58,14 +58,7 @@ class ListBoard : public testsupport::FirmwareTest {
   void StartInTask() override {
     testsupport::PagedMemoryUp();
     // The image first: it takes the paged pool's first block, which shows the flash's image.
-    {
-      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-      std::vector<char> chunk(1 << 16);
-      for (UINT32 at = 0x00F00000; in.read(chunk.data(), chunk.size()) || in.gcount() > 0;
-           at += static_cast<UINT32>(in.gcount())) {
-        testsupport::TestPageStore().Put(at, chunk.data(), static_cast<size_t>(in.gcount()));
-      }
-    }
+    testsupport::PutResourceImage(RESOURCE_IMAGE_PATH);
     LoadVirtualImage();
     SystemMemory_Init();
     TheSystemLabel.m_mSLC.clear();
