@@ -757,3 +757,36 @@ TEST_F(ListBoxMoreTest, AQuickMenuRowOpensOnTheCentreClickAndClosesOnTheDownKey)
 
 }  // namespace
 }  // namespace list_test
+
+namespace list_test {
+namespace {
+
+class ListBoxFlushTest : public ListBoard {};
+
+TEST_F(ListBoxFlushTest, AnImmediateListDrawsEachRowOfItsFirstPageAsItIsAdded) {
+  Run([&] {
+    CListBox* list = MakeList(Info(ESettingList, 3, CRect(0, 60, 320, 90), EFlushImmediately),
+                              Names(5));
+    const auto& rows = list->GetDrawer()->ItemDrawers();
+    for (UINT32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(rows[i]->GetListBoxItem(), list->GetListBoxItem(i)) << i;
+      EXPECT_TRUE(rows[i]->IsItemShown()) << i;
+    }
+    EXPECT_TRUE(rows[0]->IsFocused());
+    EXPECT_EQ(Text(rows[2]->FirstLine()->GetText()), u"Row 2");
+    // The text is in the window's port: some pixel of row 1 has the row's text colour.
+    bool ink = false;
+    for (int y = 90; y < 120 && !ink; ++y) {
+      for (int x = 10; x < 120 && !ink; ++x) ink = PixelAt(x, y) == 0xEF1C;
+    }
+    EXPECT_TRUE(ink);
+    // A delayed list draws nothing until it is drawn.
+    CListBox* later = MakeList(Info(ESettingList, 3, CRect(0, 160, 320, 60)), Names(2));
+    EXPECT_EQ(later->GetDrawer()->ItemDrawers()[0]->GetListBoxItem(), nullptr);
+    delete later;
+    delete list;
+  });
+}
+
+}  // namespace
+}  // namespace list_test
