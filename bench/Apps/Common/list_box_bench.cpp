@@ -53,6 +53,7 @@ void body(UNSIGNED, VOID*) {
   testsupport::PutResourceImage(RESOURCE_IMAGE_PATH);
   LoadVirtualImage();
   InitUILock();
+  CGrafixInitT::InitializeEventGrp();
   GRAFIX_Reset();
   TheScreenManager.SetOwner(SCREEN_TAT);
   TK_Config();
@@ -62,7 +63,7 @@ void body(UNSIGNED, VOID*) {
 
   auto* wnd = new BenchWnd();
   wnd->CreateWindow(nullptr, APPLICATION, nullptr, 0, 0, 320, 240, 0, 0);
-  CListBox list(wnd, nullptr, nullptr);
+  CListBox list(wnd, nullptr, CAsyncTimerContainer::CreateContainer("ListCont"));
   CListBoxInfo info;
   info.mWnd = wnd->mWindow;
   info.mNumberOfItemsPerPage = 6;

@@ -9,6 +9,11 @@
 
 #include "Apps/Common/Controls/inc/ListBoxItemDrawer.h"
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/picture_box.h"
+#include "Apps/Common/inc/row_widgets.h"
+#include "Apps/Common/inc/scroll_bar.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "pending/issue33_standin.h"
 
 class MListBoxObserver;
@@ -72,7 +77,7 @@ class CListBoxDrawer : public MSweepObserver, public MSoundProc {
   void SetYPosition(UINT32 aYPos) { mListBoxOriginalRect.mYPos = static_cast<INT32>(aYPos); }
   void RestartDrawer();
   void StopSweeper() {
-    if (mSweeper != nullptr) mSweeper->StopTimer();
+    if (mSweeper != nullptr) mSweeper->StopSweepping();
   }
 
   // ---- Moving ----

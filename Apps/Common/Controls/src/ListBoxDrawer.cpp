@@ -122,7 +122,7 @@ void CListBoxDrawer::DrawListBoxFrame() {
   if (Type() != ENormalLibrary || !mItemExpanded) return;
   if (mpSubListBgImage == nullptr) {
     mpSubListBgImage = new CPictureBoxBase(mParentWnd);
-    mpSubListBgImage->SetAndPrepare(&kSubListBackground, StandInGetCTLID(mParentWnd));
+    mpSubListBgImage->SetAndPrepare(&kSubListBackground, static_cast<INT32>(mParentWnd->GetCTLID(TRUE)));
   }
   mpSubListBgImage->ShowControl();
   mpSubListBgImage->DrawControl();

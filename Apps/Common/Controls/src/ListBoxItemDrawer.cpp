@@ -9,9 +9,11 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/file_type.h"
+#include "GLib/bmp_holder.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
+#include "pending/movie.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ CListBoxItemDrawer::~CListBoxItemDrawer() {
   delete[] mAlbumArtImage;
 }
 
-INT32 CListBoxItemDrawer::NewId() { return StandInGetCTLID(mParentWnd); }
+INT32 CListBoxItemDrawer::NewId() { return static_cast<INT32>(mParentWnd->GetCTLID(TRUE)); }
 
 void CListBoxItemDrawer::DeleteControl(CTRL*& aControl) {
   if (aControl == nullptr) return;

@@ -189,7 +189,7 @@ void CListBoxDrawer::RightScrollDown(bool aUpdateFlag) {
   if (!mItemExpanded) {
     if ((bits & ESubListBox) != 0 && sub != nullptr && sub->GetListBoxItemCount() == 0) {
       if (mSweeper != nullptr) {
-        mSweeper->StopTimer();
+        mSweeper->StopSweepping();
         mContinueSweepping = false;
       }
       if (mObserver != nullptr) {

@@ -67,6 +67,7 @@ class ListBoard : public testsupport::FirmwareTest {
     InitUILock();
     CGrafixInitT::InitializeEventGrp();
     grafix_test::StartToolkit();
+    container = CAsyncTimerContainer::CreateContainer("ListCont");
     wnd = new TestWnd();
     wnd->CreateWindow(nullptr, APPLICATION, nullptr, 0, 0, 320, 240, 0, 0);
     CTRL* bg = TK_Create_Control(wnd->mWindow, LTEXT, nullptr, 0, 0, 320, 240, nullptr,
@@ -99,7 +100,7 @@ class ListBoard : public testsupport::FirmwareTest {
   // A list of `texts` rows (EListText) on the test window.
   CListBox* MakeList(const CListBoxInfo& info, const std::vector<std::u16string>& texts,
                      UINT32 type = EListText) {
-    auto* list = new CListBox(wnd, &recorder, nullptr);
+    auto* list = new CListBox(wnd, &recorder, container);
     CListBoxInfo copy = info;
     copy.mWnd = wnd->mWindow;
     list->InitListBox(copy, -1);
@@ -159,6 +160,7 @@ class ListBoard : public testsupport::FirmwareTest {
   }
 
   TestWnd* wnd = nullptr;
+  CAsyncTimerContainer* container = nullptr;
   Recorder recorder;
 };
 
