@@ -378,6 +378,12 @@ TEST_F(ListBoxTest, DirectStripStepsReportWithoutTextsSweeperStepsWithThem) {
       EXPECT_EQ(e.text, c.withData ? u"Row 1" : u"");
       EXPECT_EQ(e.cmd, c.withData ? 101 : -1);
       EXPECT_EQ(e.id, c.withData ? 1001u : 0u);
+      // Through the window: the registered list takes the window's keys.
+      wnd->RegisterControl(static_cast<INT32>(wnd->GetCTLID(TRUE)), list);
+      rsEvent up = Sweep(ESWEEPONLEFT, ESWEEPDOWN2UP);
+      EXPECT_EQ(wnd->CallControlProc(&up, 0), EKeyConsumed);
+      EXPECT_EQ(list->GetFocusedIndex(), 0u);
+      wnd->DeRegisterAllControls();
       // Strips other than left and right, and clicks the list does not know, pass on.
       rsEvent across = Sweep(6, ESWEEPUP2DOWN);  // the upper strip
       rsEvent camera = Click(9);  // the camera key
