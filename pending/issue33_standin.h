@@ -1,7 +1,6 @@
 // STAND-IN for the list box's neighbours that are not on main yet. Each block names what
 // replaces it; delete the block when that lands, and this file when it is empty.
 //   - CLabel: the text labels;
-//   - CGrid / CGridModel: the thumbnail grid;
 //   - mDelete: the players' library window.
 // The label is one plain toolkit text control: no cut with "...", no sliding text.
 
@@ -9,7 +8,6 @@
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "pending/issue28_standin.h"
 
 // ---- STAND-IN: text labels (no cutting, no marquee) ----
 
@@ -92,34 +90,6 @@ class CLabel {
   bool mFocused = false;
   CTRL* mTextLabel = nullptr;
   UNICHAR mDisplayableText[256] = {};
-};
-
-// ---- STAND-IN: thumbnail grid (the calls a list row makes on its sub grid) ----
-
-class CGridModel;
-
-class CGrid : public MControlProc {
- public:
-  ~CGrid() override = default;
-  KeyEventConsumed ControlProc(rsEvent*, INT32, INT32) override { return EKeyNotConsumed; }
-  GridDrawingType GetDrawingType() const { return mDrawingType; }
-  CGridModel* GetGridModel() { return nullptr; }
-  UINT32 GetCurrentItemIndex() const { return 0; }
-  UINT32 GetGridItemCount() const { return 0; }
-  void SetFocus(UINT32) {}
-  void InitGridItemDrawer(UINT32) {}
-  void DrawGrid(bool) {}
-  void RefreshGrid() {}
-  void HideGrid() {}
-  bool ScrollDown() { return false; }
-  bool ScrollUp() { return false; }
-  void ScrollFirst() {}
-  void ScrollEnd() {}
-  bool IsDownScrollable() const { return false; }
-  bool IsUpScrollable() const { return false; }
-  void ToggleMMCFileBTSelectionFront(bool) {}
-
-  GridDrawingType mDrawingType = static_cast<GridDrawingType>(0);
 };
 
 // ---- STAND-IN: the players' library window's deletion flag ----

@@ -15,6 +15,7 @@
 
 class CListBox;
 class CGrid;
+class CGridModel;
 
 // The list's style; decides text offsets, scroll bar, sub lists and drawing.
 enum ListBoxDrawingType : UINT8 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Apps/Common/inc/grid.h"
 #include "base/panic.h"
 
 namespace {
@@ -316,17 +317,17 @@ CGrid* CListBox::GetCurrentSubGrid() {
 
 CGridModel* CListBox::GetSubGridModel() {
   CGrid* grid = GetCurrentSubGrid();
-  return grid != nullptr ? grid->GetGridModel() : nullptr;
+  return grid != nullptr ? grid->GetModel() : nullptr;
 }
 
 UINT32 CListBox::GetSubGridCurrentIndex() {
   CGrid* grid = GetCurrentSubGrid();
-  return grid != nullptr ? grid->GetCurrentItemIndex() : 0;
+  return grid != nullptr ? static_cast<UINT32>(grid->GetCurrentItemIndex()) : 0;
 }
 
 UINT32 CListBox::GetSubGridItemCount() {
   CGrid* grid = GetCurrentSubGrid();
-  return grid != nullptr ? grid->GetGridItemCount() : 0;
+  return grid != nullptr ? grid->GetNumberOfItems() : 0;
 }
 
 void CListBox::SetSubGridFocus(UINT32 aIndex) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Apps/Common/Controls/inc/ListBox.h"
+#include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/file_type.h"
 #include "GLib/bmp_holder.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
@@ -765,7 +766,7 @@ void CListBoxItemDrawer::ExpandSubGrid() {
   CGrid* grid = SubGridOf();
   if (grid == nullptr) return;
   gExpandedListGrid = true;
-  grid->InitGridItemDrawer(0);
+  grid->InitGridItemDrawer(false);
   grid->RefreshGrid();
 }
 
@@ -773,18 +774,18 @@ void CListBoxItemDrawer::NonExpandSubGrid() {
   CGrid* grid = SubGridOf();
   if (grid == nullptr) return;
   gExpandedListGrid = false;
-  grid->InitGridItemDrawer(1);
-  grid->DrawGrid(false);
+  grid->InitGridItemDrawer(true);
+  grid->DrawGrid();
 }
 
 void CListBoxItemDrawer::ShowSubGrid() {
-  if (CGrid* grid = SubGridOf()) grid->DrawGrid(false);
+  if (CGrid* grid = SubGridOf()) grid->DrawGrid();
 }
 
 void CListBoxItemDrawer::HideSubGrid() {
   if (CGrid* grid = SubGridOf()) {
     grid->HideGrid();
-    grid->InitGridItemDrawer(1);
+    grid->InitGridItemDrawer(true);
   }
 }
 
@@ -850,12 +851,16 @@ bool CListBoxItemDrawer::SubListBoxScrollDownForMoveTrack() {
 
 bool CListBoxItemDrawer::SubGridScrollDown() {
   CGrid* grid = SubGridOf();
-  return grid != nullptr && grid->ScrollDown();
+  if (grid == nullptr) return false;
+  grid->ScrollDown();
+  return true;
 }
 
 bool CListBoxItemDrawer::SubGridScrollUp() {
   CGrid* grid = SubGridOf();
-  return grid != nullptr && grid->ScrollUp();
+  if (grid == nullptr) return false;
+  grid->ScrollUp();
+  return true;
 }
 
 bool CListBoxItemDrawer::SubGridScrollEnd() {

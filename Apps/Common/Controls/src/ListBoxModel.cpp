@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Apps/Common/Controls/inc/ListBox.h"
+#include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/text_table.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"

@@ -6,6 +6,7 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/Controls/inc/ListBoxDrawer.h"
+#include "Apps/Common/inc/grid.h"
 #include "base/panic.h"
 
 namespace {
@@ -439,7 +440,7 @@ void CListBoxDrawer::CenterClick(rsEvent* aEvent) {
   }
   if ((bits & ESubGrid) != 0 && row->mListBoxSubItem.mSubGrid != nullptr) {
     CGrid* grid = row->mListBoxSubItem.mSubGrid;
-    if (mItemExpanded || grid->GetDrawingType() == EDeleteAdd1X3) {
+    if (mItemExpanded || grid->GetGridInfo().mDrawingType == EDeleteAdd1X3) {
       grid->ControlProc(aEvent, 0, 0);
     }
   }

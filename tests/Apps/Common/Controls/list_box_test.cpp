@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/Common/inc/grid.h"
 #include "tests/Apps/Common/Controls/list_board.h"
 
 namespace list_test {
@@ -791,6 +792,42 @@ TEST_F(ListBoxFlushTest, AnImmediateListDrawsEachRowOfItsFirstPageAsItIsAdded) {
     EXPECT_EQ(later->GetDrawer()->ItemDrawers()[0]->GetListBoxItem(), nullptr);
     delete later;
     delete list;
+  });
+}
+
+}  // namespace
+}  // namespace list_test
+
+namespace list_test {
+namespace {
+
+class ListBoxGridTest : public ListBoard {};
+
+TEST_F(ListBoxGridTest, ARowsSubGridOpensLargeClosesSmallAndGoesWithTheRow) {
+  Run([&] {
+    CListBox* list = MakeList(Info(ENormalLibrary, 6, CRect(0, 72, 320, 168)), {});
+    list->AddItem(u"Holiday", EListText | ESubGrid, nullptr, 0, 0);
+    list->AddItem(u"Garden", EListText, nullptr, 0, 0);
+    auto* grid = new CGridSynch(wnd, nullptr);
+    CGridInfo info{};
+    info.mDrawingType = EAlbumList1X3;
+    info.mFlushType = EGridDelayedFlush;
+    grid->InitGrid(info, 0);
+    list->AddSubGrid(0, grid);
+    EXPECT_EQ(list->GetCurrentSubGrid(), grid);
+    EXPECT_EQ(list->GetSubGridModel(), grid->GetModel());
+    EXPECT_EQ(list->GetSubGridItemCount(), 0u);
+    list->DrawListBox(false);
+    EXPECT_FALSE(gExpandedListGrid);
+    list->RightScrollDown();
+    EXPECT_TRUE(list->IsItemExpanded());
+    EXPECT_TRUE(list->IsSubGridShown());
+    EXPECT_TRUE(gExpandedListGrid) << "the open row shows its grid large";
+    list->LeftScrollDown();
+    EXPECT_FALSE(list->IsItemExpanded());
+    EXPECT_EQ(list->GetFocusedIndex(), 1u);
+    EXPECT_EQ(list->GetCurrentSubGrid(), nullptr);
+    delete list;  // the row's grid goes with it
   });
 }
 
