@@ -40,7 +40,8 @@ class CLabel {
     for (; aText[n] != 0 && n < 255; ++n) mDisplayableText[n] = aText[n];
     mDisplayableText[n] = 0;
   }
-  const UNICHAR* GetText() const { return mDisplayableText; }
+  const UNICHAR* DisplayedText() const { return mDisplayableText; }
+  CTRL* TextControl() const { return mTextLabel; }
   void SetColor(INT32 aFore, INT32 aBack) {
     if (mTextLabel == nullptr) return;
     mTextLabel->cFore = aFore;

@@ -913,7 +913,7 @@ void CListBoxItemDrawer::ShowExtraItem(BOOL aListByAlbumSublistActive) {
     mpExtraItem->SetTextOffset(11, 0);
     mpExtraItem->StopSlide();
   } else {
-    const UNICHAR* text = m1stLineText != nullptr ? m1stLineText->GetText() : u"";
+    const UNICHAR* text = m1stLineText != nullptr ? m1stLineText->DisplayedText() : u"";
     const CRect r = m1stLineText != nullptr ? m1stLineText->mRect
                                             : CRect(static_cast<INT32>(mXPos), 16,
                                                     mItemDrawerInfo.mWidth,

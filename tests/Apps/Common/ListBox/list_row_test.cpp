@@ -11,7 +11,7 @@
 
 #include "api_fixture.h"
 #include "sim/png_file.h"
-#include "tests/Apps/Common/Controls/list_board.h"
+#include "tests/Apps/Common/ListBox/list_board.h"
 
 namespace list_test {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(ListRowTest, RightHandIconsStandInwardsFromTheEdgeAndTheTextStopsBeforeTh
       EXPECT_EQ(x(row->mBTVImage), c.btX);
       EXPECT_EQ(x(row->mDNPImage), c.dnpX);
       ASSERT_NE(row->FirstLine(), nullptr);
-      EXPECT_EQ(row->FirstLine()->mTextLabel->textRXOffset, c.textStops);
-      EXPECT_EQ(row->FirstLine()->mTextLabel->textXOffset, 10) << "a settings row's offset";
+      EXPECT_EQ(row->FirstLine()->TextControl()->textRXOffset, c.textStops);
+      EXPECT_EQ(row->FirstLine()->TextControl()->textXOffset, 10) << "a settings row's offset";
       delete list;
     }
   });
@@ -261,10 +261,10 @@ TEST_F(ListRowTest, ARowThatNeverTakesTheFocusStaysUnfocused) {
     list->DrawListBox(false);
     const auto& rows = list->GetDrawer()->ItemDrawers();
     EXPECT_FALSE(rows[0]->IsFocused());
-    EXPECT_EQ(rows[0]->FirstLine()->mTextLabel->cFore, 0xEF1C) << "the unfocused text colour";
+    EXPECT_EQ(rows[0]->FirstLine()->TextControl()->cFore, 0xEF1C) << "the unfocused text colour";
     list->LeftScrollDown();
     EXPECT_TRUE(rows[1]->IsFocused());
-    EXPECT_EQ(rows[1]->FirstLine()->mTextLabel->cBack, 0x698A);
+    EXPECT_EQ(rows[1]->FirstLine()->TextControl()->cBack, 0x698A);
     delete list;
   });
 }

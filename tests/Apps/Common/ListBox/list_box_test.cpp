@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/grid.h"
-#include "tests/Apps/Common/Controls/list_board.h"
+#include "tests/Apps/Common/ListBox/list_board.h"
 
 namespace list_test {
 namespace {
@@ -696,7 +696,7 @@ TEST_F(ListBoxMoreTest, SecondLinesAndValuesAreAnsweredOnlyForRowsWithTheirBits)
     EXPECT_EQ(list->GetListBoxItem(2)->mListBoxItemCmd, 44);
     list->ChangeItemData(2, u"Again", -1);
     EXPECT_EQ(list->GetListBoxItem(2)->mListBoxItemCmd, 44) << "-1 keeps the command";
-    EXPECT_EQ(Text(list->GetDrawer()->ItemDrawers()[2]->FirstLine()->GetText()), u"Again");
+    EXPECT_EQ(Text(list->GetDrawer()->ItemDrawers()[2]->FirstLine()->DisplayedText()), u"Again");
     delete list;
   });
 }
@@ -780,7 +780,7 @@ TEST_F(ListBoxFlushTest, AnImmediateListDrawsEachRowOfItsFirstPageAsItIsAdded) {
       EXPECT_TRUE(rows[i]->IsItemShown()) << i;
     }
     EXPECT_TRUE(rows[0]->IsFocused());
-    EXPECT_EQ(Text(rows[2]->FirstLine()->GetText()), u"Row 2");
+    EXPECT_EQ(Text(rows[2]->FirstLine()->DisplayedText()), u"Row 2");
     // The text is in the window's port: some pixel of row 1 has the row's text colour.
     bool ink = false;
     for (int y = 90; y < 120 && !ink; ++y) {
