@@ -262,6 +262,9 @@ void CListBoxItemDrawer::PrepareControl() {
     mOtherFolderImage = nullptr;
     delete mpExtraItem;
     mpExtraItem = nullptr;
+    // The album-art control draws from the buffer: both go together, or the next window
+    // repaint would read freed memory.
+    DeleteControl(mAlbumArt);
     delete[] mAlbumArtImage;
     mAlbumArtImage = nullptr;
     return;

@@ -217,6 +217,11 @@ TEST_F(ListRowTest, AlbumArtIsTakenOnlyFromAWholePictureRecordThatFitsTheBuffer)
                                                  kAlbumArtBufferSize).data(),
                           kAlbumArtBufferSize),
               0);
+    // A row left without an item takes its picture away with the buffer it drew from.
+    first->SetData(nullptr);
+    EXPECT_EQ(first->AlbumArtControl(), nullptr);
+    EXPECT_EQ(first->mAlbumArtImage, nullptr);
+    list->RefreshListBox();
     delete list;
   });
 }
