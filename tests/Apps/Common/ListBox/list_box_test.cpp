@@ -730,6 +730,25 @@ TEST_F(ListBoxMoreTest, ASecondLineRowOpensAndTheNextRightStepMovesOn) {
   });
 }
 
+TEST_F(ListBoxMoreTest, TheDynamicSecondLineStyleMovesRowsBelowTheFocus) {
+  Run([&] {
+    CListBox* list = MakeList(Info(ESettingList, 4, CRect(0, 40, 320, 160), EDelayedFlush,
+                                   ESettingDynamic2ndLine),
+                              Names(6));
+    list->DrawListBox(false);
+    const auto& rows = list->GetDrawer()->ItemDrawers();
+    UINT32 x, y;
+    rows[1]->GetPosition(x, y);
+    EXPECT_EQ(y, 40u + 2 * 40) << "below the focused row's second line";
+    for (UINT32 step = 1; step <= 4; ++step) {
+      list->LeftScrollDown();
+      EXPECT_EQ(list->GetFocusedIndex(), step);
+    }
+    EXPECT_EQ(list->GetTopIndex(), 2u);
+    delete list;
+  });
+}
+
 TEST_F(ListBoxMoreTest, AQuickMenuRowOpensOnTheCentreClickAndClosesOnTheDownKey) {
   Run([&] {
     CListBox* list = MakeList(Info(EQuickmenuList, 5, CRect(0, 20, 320, 130)), {});
