@@ -142,6 +142,8 @@ class CListBoxDrawer : public MSweepObserver, public MSoundProc {
   bool BeginLeftStep(bool aUpdateFlag, bool aDown);
   void MoveFocusWithinPage(CListBoxItemDrawer* aFrom, CListBoxItemDrawer* aTo, bool aDown);
   void EndLeftStep(bool aUpdateFlag, bool aSubGrid);
+  bool StepInOpenSubList(CListBoxItemDrawer* aOpen, CListBox* aSub, bool aDown);
+  bool StepInOpenSubGrid(CListBoxItemDrawer* aOpen, bool aDown);
   void DrawAlbumWheel();
   void FillAlbumWheel();
   void FillPageFrom(UINT32 aTop);

@@ -272,7 +272,7 @@ void CListBoxItemDrawer::PrepareControl() {
   UINT32 ux, uy, uh, uw;
   CalcItemHighlightRect(ux, uy, uh, uw);
   const INT32 X = static_cast<INT32>(ux), Y = static_cast<INT32>(uy);
-  const INT32 W = static_cast<INT32>(uw), H = static_cast<INT32>(uh);
+  const INT32 H = static_cast<INT32>(uh);
   const INT32 O = static_cast<INT32>(mListBoxItem->mTextXOffset);
   const UINT32 bits = mListBoxItem->mListBoxItemType;
 

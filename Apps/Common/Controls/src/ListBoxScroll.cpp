@@ -220,24 +220,16 @@ void CListBoxDrawer::RightScrollDown(bool aUpdateFlag) {
 
   CListBoxItemDrawer* open = OpenDrawer();
   if ((bits & ESubListBox) != 0) {
-    if (open == nullptr) return;
-    if (Type() == EQuickmenuList || (sub != nullptr && sub->isSelectMode())) {
-      open->SubListBoxScrollDown();
-    } else if (open->IsSubListBoxDownScrollable()) {
-      open->SubListBoxScrollDown();
-    } else {
-      // The down strip runs through every sub list in turn.
-      LeftScrollDown(false);
-      if (CListBoxItemDrawer* d = Type() == EListByAlbumLibrary ? Drawer(1) : FocusedDrawer()) {
-        d->SubListBoxScrollFirst();
-      }
-      RightScrollDown(aUpdateFlag);
+    if (open == nullptr || StepInOpenSubList(open, sub, true)) return;
+    // At its end: the down strip runs on through every sub list in turn.
+    LeftScrollDown(false);
+    if (CListBoxItemDrawer* d = Type() == EListByAlbumLibrary ? Drawer(1) : FocusedDrawer()) {
+      d->SubListBoxScrollFirst();
     }
+    RightScrollDown(aUpdateFlag);
   } else if ((bits & ESubGrid) != 0) {
-    if (open == nullptr) return;
-    if (open->IsSubGridDownScrollable()) {
-      open->SubGridScrollDown();
-    } else if (Count() <= 1) {
+    if (open == nullptr || StepInOpenSubGrid(open, true)) return;
+    if (Count() <= 1) {
       open->SubGridScrollFirst();
     } else {
       LeftScrollDown(false);
@@ -250,7 +242,28 @@ void CListBoxDrawer::RightScrollDown(bool aUpdateFlag) {
   }
 }
 
-void CListBoxDrawer::RightScrollUp(bool aUpdateFlag) {
+// An open sub list takes the step itself in the quick menu, in select mode, or while it can
+// move that way; true when it did.
+bool CListBoxDrawer::StepInOpenSubList(CListBoxItemDrawer* aOpen, CListBox* aSub, bool aDown) {
+  const bool own = Type() == EQuickmenuList || (aSub != nullptr && aSub->isSelectMode());
+  if (!own && !(aDown ? aOpen->IsSubListBoxDownScrollable() : aOpen->IsSubListBoxUpScrollable())) {
+    return false;
+  }
+  if (aDown) aOpen->SubListBoxScrollDown();
+  else aOpen->SubListBoxScrollUp();
+  return true;
+}
+
+// An open sub grid takes the step while it can move that way.
+bool CListBoxDrawer::StepInOpenSubGrid(CListBoxItemDrawer* aOpen, bool aDown) {
+  if (!(aDown ? aOpen->IsSubGridDownScrollable() : aOpen->IsSubGridUpScrollable())) return false;
+  if (aDown) aOpen->SubGridScrollDown();
+  else aOpen->SubGridScrollUp();
+  return true;
+}
+
+// Every way up ends in a step with refresh, whatever the caller asked.
+void CListBoxDrawer::RightScrollUp(bool /*aUpdateFlag*/) {
   CListBoxItem* row = Row(mFocusedIndex);
   if (!CarriesOpenable(row)) {
     LeftScrollUp(true);
@@ -265,25 +278,17 @@ void CListBoxDrawer::RightScrollUp(bool aUpdateFlag) {
   CListBox* sub = SubListOf(mFocusedIndex);
   CListBoxItemDrawer* open = OpenDrawer();
   if ((bits & ESubListBox) != 0) {
-    if (open == nullptr) return;
-    if (Type() == EQuickmenuList || (sub != nullptr && sub->isSelectMode())) {
-      open->SubListBoxScrollUp();
-    } else if (open->IsSubListBoxUpScrollable()) {
-      open->SubListBoxScrollUp();
-    } else {
-      LeftScrollUp(false);
-      if (Type() != EListByAlbumLibrary) ASSERT(mFocusedIndex >= mTopIndex);
-      CListBoxItemDrawer* d = mFocusedIndex < mTopIndex || Type() == EListByAlbumLibrary
-                                  ? Drawer(1)
-                                  : FocusedDrawer();
-      if (d != nullptr) d->SubListBoxScrollEnd();
-      RightScrollDown(true);
-    }
+    if (open == nullptr || StepInOpenSubList(open, sub, false)) return;
+    LeftScrollUp(false);
+    if (Type() != EListByAlbumLibrary) ASSERT(mFocusedIndex >= mTopIndex);
+    CListBoxItemDrawer* d = mFocusedIndex < mTopIndex || Type() == EListByAlbumLibrary
+                                ? Drawer(1)
+                                : FocusedDrawer();
+    if (d != nullptr) d->SubListBoxScrollEnd();
+    RightScrollDown(true);
   } else if ((bits & ESubGrid) != 0) {
-    if (open == nullptr) return;
-    if (open->IsSubGridUpScrollable()) {
-      open->SubGridScrollUp();
-    } else if (Count() > 1) {
+    if (open == nullptr || StepInOpenSubGrid(open, false)) return;
+    if (Count() > 1) {
       LeftScrollUp(false);
       if (CListBoxItemDrawer* d = FocusedDrawer()) d->SubGridScrollEnd();
       RightScrollDown(true);
