@@ -75,7 +75,7 @@ void body(UNSIGNED, VOID*) {
   for (UINT32 i = 0; i < kRows; ++i) {
     const std::string name = "Track " + std::to_string(i + 1);
     const std::u16string text(name.begin(), name.end());
-    list.AddItem(text.c_str(), EListText | (i % 3 == 0 ? EListLockImage : 0), nullptr, 0, i);
+    list.AddItem(text.c_str(), EListText | (i % 3 == 0 ? static_cast<UINT32>(EListLockImage) : 0u), nullptr, 0, i);
   }
   list.DrawListBox(true);
 
