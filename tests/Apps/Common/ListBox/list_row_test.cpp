@@ -266,10 +266,12 @@ TEST_F(ListRowTest, ARowThatNeverTakesTheFocusStaysUnfocused) {
     list->DrawListBox(false);
     const auto& rows = list->GetDrawer()->ItemDrawers();
     EXPECT_FALSE(rows[0]->IsFocused());
+    EXPECT_FALSE(rows[0]->FirstLine()->HasFocus());
     EXPECT_EQ(rows[0]->FirstLine()->TextControl()->cFore, 0xEF1C) << "the unfocused text colour";
     list->LeftScrollDown();
     EXPECT_TRUE(rows[1]->IsFocused());
-    EXPECT_EQ(rows[1]->FirstLine()->TextControl()->cBack, 0x698A);
+    EXPECT_TRUE(rows[1]->FirstLine()->HasFocus());
+    EXPECT_EQ(rows[1]->FirstLine()->TextControl()->cFore, 0xEFEB) << "the focused text colour";
     delete list;
   });
 }
