@@ -9,12 +9,6 @@
 
 #include "Apps/Common/Controls/inc/ListBoxDrawer.h"
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/picture_box.h"
-#include "Apps/Common/inc/row_widgets.h"
-#include "Apps/Common/inc/scroll_bar.h"
-#include "Apps/Common/inc/sweeper.h"
-#include "pending/issue33_standin.h"
 
 enum ListBoxEvent : int {
   EListBoxFocusChanged = 0,

@@ -7,12 +7,9 @@
 
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"
-#include "Apps/Common/inc/scroll_bar.h"
-#include "Apps/Common/inc/sweeper.h"
-#include "pending/issue33_standin.h"
 
 // The row's fixed settings, filled by the list drawing.
 struct CListBoxItemDrawerInfo {
