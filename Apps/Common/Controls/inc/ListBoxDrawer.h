@@ -145,6 +145,8 @@ class CListBoxDrawer : public MSweepObserver, public MSoundProc {
   void DrawAlbumWheel();
   void FillAlbumWheel();
   void FillPageFrom(UINT32 aTop);
+  void ScrollPage(bool aDown);
+  void WrapAround(bool aToFirst);
   void NotifyStep(bool aWithData);
   void Notify(ListBoxEvent aEvent);
   void CenterClick(rsEvent* aEvent);

@@ -124,13 +124,9 @@ void CListBoxDrawer::LeftScrollDown(bool aUpdateFlag) {
       }
     }
   } else if (mFocusedIndex + 1 < Count()) {
-    FillPageFrom(mTopIndex + 1);
-    ++mTopIndex;
-    ++mFocusedIndex;
-    mListBoxModel->SetFocus(mFocusedIndex);
+    ScrollPage(true);
   } else if (Count() >= 3) {
-    ScrollFirst();
-    DrawListBox(false, false, false, 0, 0, 0, 0);
+    WrapAround(true);
   }
   EndLeftStep(aUpdateFlag, true);
 }
@@ -147,15 +143,31 @@ void CListBoxDrawer::LeftScrollUp(bool aUpdateFlag) {
     ASSERT(mFocusedIndex - mTopIndex < mListBoxItemDrawerVector.size());
     MoveFocusWithinPage(FocusedDrawer(), Drawer(mFocusedIndex - mTopIndex - 1), false);
   } else if (mFocusedIndex != 0) {
-    FillPageFrom(mTopIndex - 1);
-    --mTopIndex;
-    --mFocusedIndex;
-    mListBoxModel->SetFocus(mFocusedIndex);
+    ScrollPage(false);
   } else if (Count() >= 3) {
-    ScrollEnd();
-    DrawListBox(false, false, false, 0, 0, 0, 0);
+    WrapAround(false);
   }
   EndLeftStep(aUpdateFlag, true);
+}
+
+// The page moves by one row with the focus on the same page row.
+void CListBoxDrawer::ScrollPage(bool aDown) {
+  FillPageFrom(aDown ? mTopIndex + 1 : mTopIndex - 1);
+  if (aDown) {
+    ++mTopIndex;
+    ++mFocusedIndex;
+  } else {
+    --mTopIndex;
+    --mFocusedIndex;
+  }
+  mListBoxModel->SetFocus(mFocusedIndex);
+}
+
+// Past either end of a list of three rows or more the focus goes round to the other end.
+void CListBoxDrawer::WrapAround(bool aToFirst) {
+  if (aToFirst) ScrollFirst();
+  else ScrollEnd();
+  DrawListBox(false, false, false, 0, 0, 0, 0);
 }
 
 // The page from row aTop, with check marks, the focus on the row that becomes focused (the
