@@ -10,9 +10,9 @@
 
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "QNV5/API/qnv5.h"
-#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/image_device.h"
+#include "api_fixture.h"
 #include "support/file_system_stop.h"
 #include "support/firmware_fixture.h"
 
@@ -42,11 +42,7 @@ TEST_F(DriveManagersTest, ListingsAndMemoryStatusOfTheCard) {
                 files + "/" + n76 + ".txt' '" + files + "/" + n77 + ".txt' '" + files + "/hidden.txt' '" + files +
                 "/seen.txt' ::/Some/ && " + m + "mattrib -i '" + image + "' +h ::/Some/hidden.txt");
   qnv5test::ImageDevice card(image, u"/dev/sd", 32768);
-  const std::string flash_image = tmp / "flash.img";
-  qnv5test::make_image(flash_image, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
-  qnv5test::run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
-                " if=" QNV5_CODEPAGE_AREA " of=" + flash_image);
-  qnv5test::ImageDevice flash(flash_image, u"/dev/mmc", 0x19A00000 / 512, 1);
+  qnv5test::ImageDevice flash(qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1);
   Run([&] {
     ASSERT_EQ(qnv5_init(), 0);
     ASSERT_GE(qnv5_pdev_reg(&flash.op(), QNV5_TRUE, QNV5_TRUE), 0);

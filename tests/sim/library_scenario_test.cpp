@@ -6,12 +6,12 @@
 // completed"; the rebuild that ran in between leaves the four files' rows, which the sqlite3
 // tool reads from the page files copied off the flash.
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/QNV5/image_device.h"
 #include "run_phonesim.h"
 
 namespace {
@@ -19,19 +19,7 @@ namespace {
 using phonesim::testing::ProgramRun;
 using phonesim::testing::run_phonesim;
 
-// A shell command's standard output; a failure fails the test.
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return out;
-  }
-  char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
-  EXPECT_EQ(::pclose(p), 0) << command << "\n" << out;
-  return out;
-}
+using qnv5test::run;
 
 // The file system's area starts at flash byte 0x3C00000; its partition table gives the drives.
 constexpr uint64_t kAreaSector = 0x3C00000 / 512;

@@ -15,6 +15,7 @@
 #include "FSDB/port/fsdb_task.h"
 #include "QNV5/API/qnv5.h"
 #include "api_fixture.h"
+#include "fsdb_fixture.h"
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "pending/appmgr.h"
@@ -50,6 +51,13 @@ class DataManagerTaskTest : public window_test::WindowBoard {
     WindowBoard::TearDown();
   }
 
+ public:
+  NU_TASK* SpawnTask(const char* name, OPTION priority, std::function<void()> body) {
+    return Spawn(name, priority, std::move(body));
+  }
+
+ protected:
+
   // The drives mounted, the database task started as the phone starts it, the modem link up,
   // the manager's queue the task answers on, and the task itself; then the body.
   void RunTask(std::function<void()> body) {
@@ -61,15 +69,7 @@ class DataManagerTaskTest : public window_test::WindowBoard {
       ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr), 0);
       ASSERT_EQ(qnv5_mount(u"/dev/sd1", u"/a/", u"ZUZARU", 0, nullptr), 0);
       ASSERT_EQ(qnv5_mount(u"/dev/sd2", u"/b/", u"ZUZARU", 0, nullptr), 0);
-      for (UINT32 id : {Q_FSDB_QUERY, Q_FSDB_RESULT}) {
-        QUEINFO* q = GetQueueInfoPtr(id);
-        queue_words_.emplace_back(q->queue_size);
-        std::memset(&q->queue, 0, sizeof q->queue);
-        ASSERT_EQ(NU_Create_Queue(&q->queue, q->qname, queue_words_.back().data(), q->queue_size, q->message_type,
-                                  q->message_size, q->suspend_type),
-                  NU_SUCCESS);
-      }
-      Spawn("T_FSDB", 120, [] { FSDBMain(0, nullptr); });
+      fsdbtest::StartDatabaseTask(this, &queue_words_);
       ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
       MetaDB::Prepare();
       testsupport::TheModemLink().Start();
