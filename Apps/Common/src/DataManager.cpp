@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 
@@ -229,12 +230,6 @@ namespace {
 // title cannot run on into the next field.
 constexpr UINT32 kRowText = 29;
 
-void Put(UNICHAR* field, UINT32 room, const std::u16string& text) {
-  const size_t n = std::min<size_t>(text.size(), room - 1);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
-  field[n] = 0;
-}
-
 void PutNarrow(UNICHAR* field, const char* text) {
   UINT32 n = 0;
   for (; text != nullptr && text[n] != 0 && n < kRowText; ++n) field[n] = static_cast<unsigned char>(text[n]);
@@ -383,6 +378,25 @@ void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aS
   }
 }
 
+void CDataManager::AddFileInfoToDBFV(const std::u16string& aFileName, const std::u16string& aPath,
+                                     const std::u16string& aFullPath, bool) {
+  FileViewer_t row{};
+  Put(row.FileName, MAX_NAME_SIZE, aFileName);
+  Put(row.Location, MAX_NAME_SIZE, aPath);
+  // Without the entry's status the sizes and times stay 0 rather than another file's.
+  t_stat st{};
+  if (qnv5_stat(aFullPath.c_str(), &st) != 0) {
+    DBG_LINE(0x4000000, "getFileSize file error: %d \r\n", qnv5_get_errno());
+    st = t_stat{};
+  }
+  row.FileSize = st.st_size;
+  row.FileType = GetFileType(aFileName);
+  row.BTVisible = 0;
+  row.Locked = static_cast<UINT8>(st.st_mode & 1);
+  row.CreatedDate = st.st_mtime;
+  mFileViewerDBManager.AddFile(&row);
+}
+
 // ---- Album art ----
 
 std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
@@ -497,25 +511,12 @@ INT32 CDataManager::MtpFunDirAllFormat(const std::u16string& fullPath) {
 
 namespace {
 
-std::u16string ListText(ENUM_LPMP id) {
-  UNICHAR text[256];
-  UTF8toUCS2(text, 256, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return reinterpret_cast<const char16_t*>(text);
-}
-
 UNICHAR* NewText(size_t room, const std::u16string& text) {
   auto* out = new UNICHAR[room]();
   Put(out, static_cast<UINT32>(room), text);
   return out;
 }
 
-std::u16string Cell(FSDB_ResultSet* rs, FSDB_UINT16 i) {
-  FSDB_CHAR* text = nullptr;
-  FSDB_GetStr(rs, i, &text);
-  UNICHAR wide[512] = {};
-  if (text != nullptr) UTF8toUCS2(wide, 512, reinterpret_cast<const char*>(text));
-  return reinterpret_cast<const char16_t*>(wide);
-}
 
 template <class Table>
 UINT32 LastPlayed(Table& table, UNICHAR* pCategory) {
