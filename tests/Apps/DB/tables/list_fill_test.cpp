@@ -285,4 +285,137 @@ TEST_F(ListFillTest, DocumentSelections) {
   });
 }
 
+// Taking files out of lists: the built-in lists go by their ids, so a playlist of the same
+// name keeps the play history; a named playlist loses only its own entries.
+TEST_F(ListFillTest, BuiltInListsAreToldApartByIdNotName) {
+  RunFilled([](CDataManager& dm) {
+    gTflashStatus = 1;
+    const UINT32 a = IdOf(u"a.mp3", u"/a/Music/"), b = IdOf(u"b.mp3", u"/b/Music/"), c = IdOf(u"c.mp3", u"/a/Music/");
+    // A user's playlist named exactly as the built-in list of the most played files.
+    const std::u16string most = Name(LPMP_MOST_PLAYED), recent = Name(LPMP_RECENTLY_PLAYED);
+    dm.CreateCategory(U(most));
+    dm.AddToPlaylist(a, U(most));
+    dm.AddToPlaylist(b, U(most));
+    auto playlist = [&](const std::u16string& list) {
+      FSDB_ResultSet* rs = nullptr;
+      EXPECT_EQ(mMusicDBManager.GetFileListByPlaylist(&rs, U(list)), 0);
+      return tablestest::Walk(rs, {1});
+    };
+    struct Step {
+      const char* what;
+      bool everyOther;  // RemoveAll..., else RemoveFileFrom...
+      UINT32 file;
+      INT32 listId;
+      std::u16string list;
+      std::vector<std::string> history;  // the most played list afterwards
+    } const kSteps[] = {
+        {"the user's list emptied but its first file", true, a, 3, most, {"a.mp3 1001", "c.mp3 401", "b.mp3 4001"}},
+        {"a file out of Mine", false, c, 1, u"Mine", {"a.mp3 1001", "c.mp3 401", "b.mp3 4001"}},
+        {"a file out of the most played", false, a, PLAYLIST_MOST_PLAYED, most, {"c.mp3 401", "b.mp3 4001"}},
+        {"the most played emptied but c", true, c, PLAYLIST_MOST_PLAYED, most, {"c.mp3 401"}},
+    };
+    for (const Step& st : kSteps) {
+      const UINT16 rc = st.everyOther ? dm.RemoveAllFileFromPlaylistMusic(st.file, st.listId, U(st.list))
+                                      : dm.RemoveFileFromPlaylistMusic(st.file, st.listId, U(st.list));
+      EXPECT_EQ(rc, 0) << st.what;
+      // The built-in list as the overview shows it (the history itself, not the playlist).
+      CListBox box;
+      dm.SetMusicDefaultList(&box, U(most), ECMD_PMP_LIST_BY_PLAY_COUNT);
+      std::vector<std::string> rows = Rows(box);
+      rows.erase(rows.begin());
+      for (std::string& r : rows) r = r.substr(2);
+      EXPECT_EQ(rows, st.history) << st.what;
+    }
+    EXPECT_EQ(playlist(most), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(playlist(u"Mine"), std::vector<std::string>{"b.mp3"});
+    // The recently played list emptied but a: only a keeps its last-played time.
+    EXPECT_EQ(dm.RemoveAllFileFromPlaylistMusic(a, PLAYLIST_RECENTLY_PLAYED, U(recent)), 0);
+    CListBox box;
+    dm.SetMusicDefaultList(&box, U(recent), ECMD_PMP_LAST_PLAYED_DATE);
+    EXPECT_EQ(Rows(box), (std::vector<std::string>{"Recently played 101 r1", "  a.mp3 1001"}));
+  });
+}
+
+TEST_F(ListFillTest, FlagsByIdAndByPath) {
+  RunFilled([](CDataManager& dm) {
+    const UINT32 a = IdOf(u"a.mp3", u"/a/Music/"), b = IdOf(u"b.mp3", u"/b/Music/"), c = IdOf(u"c.mp3", u"/a/Music/");
+    EXPECT_FALSE(dm.IsLockMusicItem(a));
+    EXPECT_TRUE(dm.IsLockMusicItem(c));
+    EXPECT_FALSE(dm.IsLockMusicItem(9999));  // no row
+    INT8 v = 7;
+    EXPECT_EQ(dm.GetFileBTVisibleMusic(b, &v), 0);
+    EXPECT_EQ(v, 1);
+    struct Case {
+      const char16_t* path;
+      INT8 bt;
+    } const kCases[] = {{u"/a/Music/a.mp3", 0}, {u"/b/Music/b.mp3", 1}, {u"/a/Music/x.xyz", 7}};
+    for (const Case& k : kCases) {
+      INT8 bt = 7;
+      EXPECT_EQ(dm.GetBT(k.path, &bt), 0);
+      EXPECT_EQ(bt, k.bt) << Narrow(U(k.path));
+    }
+    int size = -1;
+    dm.GetPlaylist(&size);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(Narrow(dm.pList[0].list) + "," + Narrow(dm.pList[1].list), "Mine,Empty");
+    EXPECT_EQ(dm.DeletePlaylistMusic(u"Empty"), 0);
+    dm.GetPlaylist(&size);
+    EXPECT_EQ(size, 1);
+    // Moving c ahead of b in Mine.
+    EXPECT_EQ(dm.SetMusicPlayOrder(u"Mine", c, 2, 1), 0);
+    CListBox box;
+    dm.MusicListBy(&box, 1, ECMD_PMP_OPEN_PLAYLIST, 1, nullptr, u"Mine");
+    EXPECT_EQ(Narrow(box.GetListBoxItem(0)->mListBoxItemText), "c.mp3");
+  });
+}
+
+// Deleting a song removes its file first: a file that cannot be removed keeps its row and the
+// album's picture; the album's picture goes with the album's last song.
+TEST_F(ListFillTest, DeletingFilesWithTheirRowsAndAlbumArt) {
+  RunTables([] {
+    UILockUp();
+    CDataManager dm;
+    ASSERT_EQ(FileManager().createFolder(u"/c/Music"), 0);
+    ASSERT_EQ(FileManager().createFolder(u"/c/AlbumArt"), 0);
+    for (const char16_t* n : {u"s1.mp3", u"s2.mp3", u"doc.txt"}) {
+      ASSERT_EQ(fileManager.WriteFile(std::u16string(u"/c/Music/") + n, "x", 1), 0u);
+    }
+    for (const char16_t* n : {u"s1.mp3", u"s2.mp3", u"gone.mp3"}) {
+      const char* album = n[0] == u's' ? "Shared" : "Lost";  // gone.mp3 has no file on the drive
+      MHINFO info{};
+      info.ID3Info.Album = {static_cast<UINT32>(std::strlen(album)), 0, 0, reinterpret_cast<const UINT8*>(album)};
+      info.ID3Info.Apic = {500, 0, 0, reinterpret_cast<const UINT8*>("image/jpeg")};
+      dm.AddFileInfoToDB(&info, t_stat{}, n, u"/c/Music/", false);
+    }
+    dm.AddFileInfoToDBFV(u"doc.txt", u"/c/Music/", u"/c/Music/doc.txt", false);
+    const std::u16string art = CDataManager::AlbumArtPath(u"Shared");
+    ASSERT_EQ(fileManager.WriteFile(art, "picture", 7), 0u);
+    auto id = [](const char16_t* n) {
+      UINT32 v = 0;
+      mMusicDBManager.GetFileIDByName(n, u"/c/Music/", &v);
+      return v;
+    };
+    struct Step {
+      const char16_t* name;
+      bool rowLeft, artLeft;
+    } const kSteps[] = {{u"gone.mp3", true, true}, {u"s1.mp3", false, true}, {u"s2.mp3", false, false}};
+    for (const Step& st : kSteps) {
+      const UINT32 fid = id(st.name);
+      ASSERT_NE(fid, 0u);
+      dm.DeleteMusicFile(fid, (std::u16string(u"/c/Music/") + st.name).c_str(), GENERAL);
+      EXPECT_EQ(id(st.name) != 0, st.rowLeft) << Narrow(U(st.name));
+      EXPECT_EQ(fileManager.IsExistFileFast(art.c_str()) != 0, st.artLeft) << Narrow(U(st.name));
+    }
+    UINT32 doc = 0;
+    ASSERT_EQ(mFileViewerDBManager.GetFileIDByName(u"doc.txt", u"/c/Music/", &doc), 0);
+    ASSERT_NE(doc, 0u);
+    dm.DeleteDocumentFile(doc, u"/c/Music/doc.txt");
+    UINT32 left = 0;
+    mFileViewerDBManager.GetFileIDByName(u"doc.txt", u"/c/Music/", &left);
+    EXPECT_EQ(left, 0u);
+    EXPECT_FALSE(fileManager.IsExistFileFast(u"/c/Music/doc.txt"));
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 }  // namespace
