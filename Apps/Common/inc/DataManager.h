@@ -20,6 +20,9 @@
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
 
+// Results of the library operations over the drives.
+enum : UINT16 { DB_SUCCESS = 0, DB_NO_ACCESS = 2, DB_NO_DIR = 3, DB_UPDATE_STOP = 6 };
+
 struct _tagGenre {
   int id;
   const char* pString;
@@ -151,8 +154,22 @@ class CDataManager {
   // The picture is in MPEAttachedPictureBuffer (aImageSize bytes); nothing is written when
   // the header has no picture, the picture is over 2 MB or it cannot be decoded.
   void SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum);
+  // The album's file from the JPEG the PC left (then deleted, unless empty or over 2 MB).
+  void SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::u16string& wAlbum);
+  // After an MTP session, completes the album art of every song under `rootpath` (ending with
+  // "/"): the PC's JPEGs become album files while "/c/" has over 1 MB free (else they go and the
+  // songs are marked as having none), and songs with a picture of their own get its file.
+  // DB_SUCCESS, DB_NO_ACCESS when the drive went away, DB_NO_DIR when `rootpath` cannot be
+  // opened. Folders deeper than FileManager::kMaxDepth or paths over its limit are skipped.
+  UINT16 MTPAlbumArtSave(const std::u16string& rootpath);
+  // Where the PC leaves an album's picture.
+  static std::u16string MTPAlbumArtPath(const std::u16string& album);
   // Deletes the album's file unless a song of that album remains.
   void DeleteAlbumArt(const std::u16string& aAlbumName);
+  // A song's album, artist (30 characters and terminator each) and album-art size.
+  void GetAlbum(const std::u16string& fullpath, UNICHAR* wAlbum, UNICHAR* wArtist, UINT32* imageSize);
+  // The song's album-art size, 0 when it has none or no row.
+  UINT32 GetAlbumartImageSize(const std::u16string& fullpath);
   // The album's file: named by a hash of the album text inside the album-art folder, so no
   // tag text can name or climb to another file of the system drive.
   static std::u16string AlbumArtPath(const std::u16string& album);
@@ -270,6 +287,12 @@ class CDataManager {
   bool GetVisibleBluetoothtype(const t_char* fullpath, const std::vector<std::u16string>& list);
 
   t_char* aFileName = nullptr;
+ private:
+  void WriteAlbumArt(const std::vector<UINT16>& pixels, const std::u16string& wAlbum);
+  UINT16 AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth);
+  void AlbumArtOfFile(const std::u16string& folder, const std::u16string& name);
+
+ public:
   std::u16string mszLastPlayedMusic, mszLastPlayedMovie;
   CPlayList pList;
   CUpdateFileVector MusicVector;
