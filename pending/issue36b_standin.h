@@ -12,6 +12,10 @@
 
 #include "base/types.h"
 
+// The list options whose centre click on a check-box row only reports.
+inline constexpr INT32 ECMD_PMP_BT_VISIBILITY_MULTIPLE = 32;
+inline constexpr INT32 ECMD_FILEVIEWER_BT_VISIBILITY_MULTIPE = 58;
+
 enum ListBoxItemType : UINT32 {
   EListText = 0x1,
   EListCheckBox = 0x2,

@@ -14,14 +14,11 @@
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "Apps/Common/inc/file_type.h"
-#include "pending/issue36b_standin.h"
 #include "pending/movie.h"
 #include "pending/music.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
 
-// Results of the library operations over the drives.
-enum : UINT16 { DB_SUCCESS = 0, DB_NO_ACCESS = 2, DB_NO_DIR = 3, DB_UPDATE_STOP = 6 };
 
 struct _tagGenre {
   int id;
@@ -52,6 +49,12 @@ enum OptionType : UINT8 {
 
 enum ExistType : UINT8 { DB_NONE = 0, DB_EXIST = 1, DB_OVERFILENAME = 2, DB_SAVED = 3 };
 
+// Results of the library's drive operations.
+inline constexpr UINT16 DB_SUCCESS = 0;
+inline constexpr UINT16 DB_NO_ACCESS = 2;  // a drive went away, or a folder could not be read
+inline constexpr UINT16 DB_NO_DIR = 3;     // a folder could not be opened
+inline constexpr UINT16 DB_UPDATE_STOP = 6;  // the tag refresh was asked to stop
+
 struct tagListInfo {
   UNICHAR list[MAX_NAME_SIZE];
 };
@@ -75,6 +78,7 @@ using CTablefileName = TablefileName;
 using CBTVisibleFileName = std::vector<TablefileName>;
 
 struct image;
+class CListBox;
 
 // One play-queue entry; the owner releases the three texts with delete[] before clearing.
 struct CPlayFileInfo {
@@ -99,16 +103,13 @@ extern bool remove_fileID;
 inline constexpr INT32 PLAYLIST_RECENTLY_PLAYED = -1;
 inline constexpr INT32 PLAYLIST_MOST_PLAYED = -2;
 
-// The players' and the documents application's command codes the list fills take.
-enum : INT32 {
-  ECMD_PMP_OPEN_PLAYLIST = 21,
-  ECMD_PMP_BT_VISIBILITY_MULTIPLE = 32,
-  ECMD_PMP_DO_NOT_PLAY_MULTIPLE = 44,
-  ECMD_FILEVIEWER_DELETE_MULTIPLE = 53,
-  ECMD_FILEVIEWER_BT_VISIBILITY_MULTIPE = 58,
-  ECMD_PMP_ADD_MUSIC_FROM_ALL = 167,
-  ECMD_PMP_DELETE_MULTIPLE = 236,
-};
+// The players' and the documents application's command codes the list fills take (with the
+// two Bluetooth selections, which the list box itself knows).
+inline constexpr INT32 ECMD_PMP_OPEN_PLAYLIST = 21;
+inline constexpr INT32 ECMD_PMP_DO_NOT_PLAY_MULTIPLE = 44;
+inline constexpr INT32 ECMD_FILEVIEWER_DELETE_MULTIPLE = 53;
+inline constexpr INT32 ECMD_PMP_ADD_MUSIC_FROM_ALL = 167;
+inline constexpr INT32 ECMD_PMP_DELETE_MULTIPLE = 236;
 
 class CDataManager {
  public:
@@ -257,7 +258,6 @@ class CDataManager {
 
   UINT16 GetListBy(UINT8* aListby);
   UINT16 GetListVBy(UINT8* aListby);
-  UINT16 GetUpdateFlag(UINT8* updateStatus);
   void RemoveNotUpdatedFiles(UINT16 app, BOOL isInternalMemory);
 
   // Deletes the file and then, only when that worked, its row (and a song's album art when

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "pending/issue36b_standin.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/DB/FileViewerDBMgr.h"

@@ -175,7 +175,6 @@ UINT16 CDataManager::GetListBy(UINT8* aListby) {
   return gDBMusicSetting.GetListBy(aListby);
 }
 UINT16 CDataManager::GetListVBy(UINT8* aListby) { return gDBVideoSetting.GetListBy(aListby); }
-UINT16 CDataManager::GetUpdateFlag(UINT8* updateStatus) { return gSetting.GetUMSUpdated(updateStatus); }
 
 void CDataManager::RemoveNotUpdatedFiles(UINT16 app, BOOL isInternalMemory) {
   switch (app) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "pending/issue36b_standin.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/FileViewerDBMgr.h"
