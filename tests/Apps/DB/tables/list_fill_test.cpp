@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "pending/issue36b_standin.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
@@ -27,11 +28,8 @@ namespace {
 
 using tablestest::TablesTest;
 
-std::u16string Name(ENUM_LPMP id) {
-  UNICHAR t[256];
-  UTF8toUCS2(t, 256, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return reinterpret_cast<const char16_t*>(t);
-}
+// The list names in the phone's language.
+std::u16string Name(ENUM_LPMP id) { return datamgr::ListText(id); }
 const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 
 std::string Narrow(const UNICHAR* t) {
