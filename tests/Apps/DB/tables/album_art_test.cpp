@@ -42,12 +42,21 @@ class AlbumArtTest : public TablesTest {
 
 TEST_F(AlbumArtTest, AfterAnMtpSessionWithRoomOnTheSystemDrive) {
   const std::string longName(73, 'n');  // with ".mp3" 77 characters
-  MakeCard(131072, "-F 16 -s 16",
-           {"mmd ::Music", "mmd ::Music/.hidden", "mmd ::Music/Sub", "mcopy '" + Song("own.mp3", "Own") + "' ::Music/own.mp3",
-            "mcopy '" + Song("sub.mp3", "Deep") + "' ::Music/Sub/sub.mp3",
-            "mcopy '" + Song("hid.mp3", "Hidden") + "' ::Music/.hidden/hid.mp3",
-            "mcopy '" + Song("long.mp3", "Long") + "' ::Music/" + longName + ".mp3",
-            "mcopy '" + tmp_ / "cover.jpg" + "' ::PCAlbum.jpg", "mcopy '" + Song("pc.mp3", "x") + "' ::Music/pc.mp3"});
+  std::vector<std::string> script = {
+      "mmd ::Music", "mmd ::Music/.hidden", "mmd ::Music/Sub", "mcopy '" + Song("own.mp3", "Own") + "' ::Music/own.mp3",
+      "mcopy '" + Song("sub.mp3", "Deep") + "' ::Music/Sub/sub.mp3",
+      "mcopy '" + Song("hid.mp3", "Hidden") + "' ::Music/.hidden/hid.mp3",
+      "mcopy '" + Song("long.mp3", "Long") + "' ::Music/" + longName + ".mp3",
+      "mcopy '" + tmp_ / "cover.jpg" + "' ::PCAlbum.jpg", "mcopy '" + Song("pc.mp3", "x") + "' ::Music/pc.mp3"};
+  // A tree deeper than the walk follows: a song 8 folders down is reached, one 17 down is not.
+  std::string deep = "::Music";
+  for (int level = 1; level <= 17; ++level) {
+    deep += "/d";
+    script.push_back("mmd " + deep);
+    if (level == 8) script.push_back("mcopy '" + Song("mid.mp3", "Mid") + "' " + deep + "/mid.mp3");
+  }
+  script.push_back("mcopy '" + Song("bottom.mp3", "Bottom") + "' " + deep + "/bottom.mp3");
+  MakeCard(131072, "-F 16 -s 16", script);
   RunTables([&] {
     Row(u"/c/Music/", u"pc.mp3", "PCAlbum", 4000);  // the PC sent a picture with it
     Row(u"/c/Music/", u"own.mp3", "Own", 0);
@@ -59,7 +68,8 @@ TEST_F(AlbumArtTest, AfterAnMtpSessionWithRoomOnTheSystemDrive) {
     struct Case {
       const char16_t* album;
       bool file;
-    } const kCases[] = {{u"PCAlbum", true}, {u"Own", true}, {u"Deep", true}, {u"Hidden", false}, {u"Long", false}};
+    } const kCases[] = {{u"PCAlbum", true}, {u"Own", true},    {u"Deep", true},  {u"Hidden", false},
+                        {u"Long", false},   {u"Mid", true},    {u"Bottom", false}};
     for (const Case& c : kCases) {
       const std::u16string art = CDataManager::AlbumArtPath(c.album);
       EXPECT_EQ(Exists(art), c.file) << std::string(c.album, c.album + std::char_traits<char16_t>::length(c.album));
