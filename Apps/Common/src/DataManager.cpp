@@ -517,7 +517,14 @@ void CDataManager::SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::
   fileManager.DeleteFile(aFullPath);
 }
 
-std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) { return u"/c/" + album + u".jpg"; }
+// The PC names the file after the album's text; a text that is no plain file name (a folder
+// separator, a climb, nothing) names no file of ours, so nothing is read or deleted for it.
+std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) {
+  if (album.empty() || album == u"." || album == u".." || album.find_first_of(u"/\\:") != std::u16string::npos) {
+    return u"";
+  }
+  return u"/c/" + album + u".jpg";
+}
 
 namespace {
 
@@ -589,7 +596,9 @@ void CDataManager::AlbumArtOfFile(const std::u16string& folder, const std::u16st
   if (art != 0) {
     // The PC may have sent a picture for the album.
     const std::u16string jpeg = MTPAlbumArtPath(datamgr::S(album));
-    if (GetRootFreeMemSize() > 0x100000) {
+    if (jpeg.empty()) {
+      DBG_LINE(0x1000, "[Album art] album text is no file name, skipped");
+    } else if (GetRootFreeMemSize() > 0x100000) {
       SaveWMIDAlbumArt(jpeg, datamgr::S(album));
     } else if (qnv5_unlink(jpeg.c_str()) == 0) {
       mMusicDBManager.UpdateAlbumImageSize(0, datamgr::U(folder), datamgr::U(name));

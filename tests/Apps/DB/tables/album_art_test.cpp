@@ -88,6 +88,13 @@ TEST_F(AlbumArtTest, AfterAnMtpSessionWithRoomOnTheSystemDrive) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(album)), u"PCAlbum");
     EXPECT_EQ(size, 4000u);
     EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Missing/"), DB_NO_DIR);
+    // An album text that climbs out of the folder names no file: the one it would name stays.
+    Row(u"/c/Music/", u"evil.mp3", "../Music/pc", 4000);
+    ASSERT_EQ(fileManager.WriteFile(u"/c/Music/evil.mp3", "x", 1), 0u);
+    ASSERT_EQ(fileManager.WriteFile(u"/c/Music/pc.jpg", "keep", 4), 0u);
+    EXPECT_EQ(CDataManager::MTPAlbumArtPath(u"../Music/pc"), u"");
+    EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Music/"), DB_SUCCESS);
+    EXPECT_TRUE(Exists(u"/c/Music/pc.jpg"));
   });
 }
 
