@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/src/DataManagerLists.h"
 #include "Apps/Common/src/DataManagerRows.h"
-#include "pending/issue36b_standin.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/FileViewerDBMgr.h"
@@ -38,22 +38,64 @@ std::string Narrow(const UNICHAR* t) {
   return s;
 }
 
+// The rows a fill hands to its list, kept as the list box keeps them.
+class Box {
+ public:
+  struct Row {
+    std::u16string text, path;
+    UINT32 type = 0, id = 0, ratio = 0;
+    bool checked = false;
+    std::vector<Row> subs;
+  };
+  UINT32 AddItem(const UNICHAR* text, UINT32 type, const UNICHAR* additional, INT32, UINT32 id, bool, UINT32,
+                 UINT32 ratio, UINT32) {
+    rows.push_back({Str(text), Str(additional), type, id, ratio, false, {}});
+    return static_cast<UINT32>(rows.size() - 1);
+  }
+  void AddSubListBoxItem(UINT32 at, const UNICHAR* text, UINT32 type, const UNICHAR* additional, INT32, UINT32 id) {
+    if (at < rows.size() && (rows[at].type & ESubListBox)) rows[at].subs.push_back({Str(text), Str(additional), type, id});
+  }
+  void SelectItemFront(UINT32 at, bool on) {
+    if (at < rows.size()) rows[at].checked = on;
+  }
+  std::vector<Row> rows;
+
+ private:
+  static std::u16string Str(const UNICHAR* t) { return t == nullptr ? u"" : reinterpret_cast<const char16_t*>(t); }
+};
+
 // The rows as lines: "*" for a checked row, the text, the type bits in hex, the expand ratio of
 // a folding row; its sub rows follow indented.
-std::vector<std::string> Rows(const CListBox& box, const std::string& indent = "") {
+std::vector<std::string> Rows(const std::vector<Box::Row>& rows, const std::string& indent = "") {
   std::vector<std::string> out;
-  for (UINT32 i = 0; i < box.GetListBoxItemCount(); ++i) {
-    const CListBoxItem* it = box.GetListBoxItem(i);
+  for (const Box::Row& r : rows) {
     char type[16];
-    std::snprintf(type, sizeof type, "%x", static_cast<unsigned>(it->mListBoxItemType));
-    std::string line = indent + (it->mFrontChecked ? "*" : "") + Narrow(it->mListBoxItemText) + " " + type;
-    if (it->mListBoxItemType & ESubListBox) line += " r" + std::to_string(it->mExpandRatio);
+    std::snprintf(type, sizeof type, "%x", static_cast<unsigned>(r.type));
+    std::string line = indent + (r.checked ? "*" : "") + Narrow(U(r.text)) + " " + type;
+    if (r.type & ESubListBox) line += " r" + std::to_string(r.ratio);
     out.push_back(line);
-    if (it->mListBoxSubItem.mSubListBox != nullptr) {
-      for (const std::string& s : Rows(*it->mListBoxSubItem.mSubListBox, indent + "  ")) out.push_back(s);
-    }
+    for (const std::string& sub : Rows(r.subs, indent + "  ")) out.push_back(sub);
   }
   return out;
+}
+std::vector<std::string> Rows(const Box& box) { return Rows(box.rows); }
+
+// The fills as the data manager's members run them, on a Box.
+namespace lists = datamgr::lists;
+void MusicListBy(Box* box, INT32 option, INT32 listby, UINT32 tab, const UNICHAR* sub) {
+  lists::ListBy(lists::Music(), box, option, listby, tab, sub);
+}
+void VideoListBy(Box* box, INT32 option, INT32 listby, UINT32 tab, const UNICHAR* sub) {
+  lists::ListBy(lists::Video(), box, option, listby, tab, sub);
+}
+BOOL OpenSelectList(Box* box, INT32 option, UINT32 tab, INT32 listby, INT32 select, const UNICHAR* text) {
+  return lists::SelectList(lists::Music(), box, option, tab, listby, select, text);
+}
+BOOL OpenSelectListV(Box* box, INT32 option, UINT32 tab, INT32 listby, INT32 select, const UNICHAR* text) {
+  return lists::SelectList(lists::Video(), box, option, tab, listby, select, text);
+}
+void SetMusicDefaultList(Box* box, const UNICHAR* name, INT32 sort) {
+  lists::DefaultList(lists::Music(), box, name, sort);
 }
 
 UINT32 IdOf(const char16_t* name, const char16_t* folder) {
@@ -172,20 +214,20 @@ TEST_F(ListFillTest, TabsPlaylistsAndOpenedLists) {
     for (const Case& c : kCases) {
       gTflashStatus = c.card;
       remove_fileID = false;
-      CListBox box;
-      dm.MusicListBy(&box, c.option, c.listby, c.tab, nullptr, c.sub == nullptr ? nullptr : U(c.sub));
+      Box box;
+      MusicListBy(&box, c.option, c.listby, c.tab, c.sub == nullptr ? nullptr : U(c.sub));
       EXPECT_EQ(Rows(box), c.rows) << c.what;
       EXPECT_EQ(remove_fileID, std::u16string(c.sub == nullptr ? u"" : c.sub) == u"Empty") << c.what;
     }
     // Each file row carries its path and id.
-    CListBox box;
-    dm.MusicListBy(&box, 1, -1, 0, nullptr, nullptr);
-    EXPECT_EQ(Narrow(box.GetListBoxItem(0)->mListBoxAdditionalText), "/a/Music/a.mp3");
-    EXPECT_EQ(box.GetListBoxItem(0)->mListBoxItemID, IdOf(u"a.mp3", u"/a/Music/"));
+    Box box;
+    MusicListBy(&box, 1, -1, 0, nullptr);
+    EXPECT_EQ(Narrow(U(box.rows[0].path)), "/a/Music/a.mp3");
+    EXPECT_EQ(box.rows[0].id, IdOf(u"a.mp3", u"/a/Music/"));
     // A playlist whose name only begins with a built-in list's name is a playlist.
     dm.CreateCategory(u"Most played 2");
-    CListBox own;
-    dm.MusicListBy(&own, 1, ECMD_PMP_OPEN_PLAYLIST, 1, nullptr, u"Most played 2");
+    Box own;
+    MusicListBy(&own, 1, ECMD_PMP_OPEN_PLAYLIST, 1, u"Most played 2");
     EXPECT_EQ(Rows(own), std::vector<std::string>{empty + " 1"});
   });
 }
@@ -225,8 +267,8 @@ TEST_F(ListFillTest, SelectionListsCheckWhatTheRowsSay) {
         {"another tab: nothing", 2, -1, ECMD_PMP_DELETE_MULTIPLE, nullptr, 0, {}},
     };
     for (const Case& c : kCases) {
-      CListBox box;
-      EXPECT_EQ(dm.OpenSelectList(&box, 3, c.tab, c.listby, c.select, c.text == nullptr ? nullptr : U(c.text)), c.card)
+      Box box;
+      EXPECT_EQ(OpenSelectList(&box, 3, c.tab, c.listby, c.select, c.text == nullptr ? nullptr : U(c.text)), c.card)
           << c.what;
       EXPECT_EQ(Rows(box), c.rows) << c.what;
     }
@@ -236,22 +278,22 @@ TEST_F(ListFillTest, SelectionListsCheckWhatTheRowsSay) {
       ASSERT_EQ(dm.SetDoNotPlayMusic(IdOf(n, n[0] == u'b' ? u"/b/Music/" : u"/a/Music/"), 1), 0);
     }
     ASSERT_EQ(gSetting.SetBTVisibleForMMC(1), 0);
-    CListBox marked, visible;
-    dm.OpenSelectList(&marked, 3, 0, -1, ECMD_PMP_DO_NOT_PLAY_MULTIPLE, nullptr);
+    Box marked, visible;
+    OpenSelectList(&marked, 3, 0, -1, ECMD_PMP_DO_NOT_PLAY_MULTIPLE, nullptr);
     EXPECT_EQ(Rows(marked), (std::vector<std::string>{"*" + all + " 3", "*a.mp3 3", "*b.mp3 3", "*c.mp3 3"}));
-    dm.OpenSelectList(&visible, 3, 0, -1, ECMD_PMP_BT_VISIBILITY_MULTIPLE, nullptr);
+    OpenSelectList(&visible, 3, 0, -1, ECMD_PMP_BT_VISIBILITY_MULTIPLE, nullptr);
     EXPECT_EQ(Rows(visible), (std::vector<std::string>{all + " 3", "a.mp3 3", "*b.mp3 3", "c.mp3 3"}));
     gTflashStatus = 0;
-    CListBox mine;
-    dm.OpenSelectList(&mine, 3, 1, -1, 0, u"Mine");
+    Box mine;
+    OpenSelectList(&mine, 3, 1, -1, 0, u"Mine");
     EXPECT_EQ(Rows(mine), (std::vector<std::string>{all + " 3", "b.mp3 1000003", "c.mp3 3"}));
 
     // Videos: an empty tab's delete selection shows nothing, its list the empty row.
-    CListBox videos, tab;
-    EXPECT_EQ(dm.OpenSelectListV(&videos, 3, 0, -1, ECMD_PMP_DELETE_MULTIPLE, nullptr), 0);
+    Box videos, tab;
+    EXPECT_EQ(OpenSelectListV(&videos, 3, 0, -1, ECMD_PMP_DELETE_MULTIPLE, nullptr), 0);
     EXPECT_EQ(Rows(videos), std::vector<std::string>{});
     gCheckvideoDBerrStatus = 99;
-    dm.VideoListBy(&tab, 1, -1, 0, nullptr, nullptr);
+    VideoListBy(&tab, 1, -1, 0, nullptr);
     EXPECT_EQ(Rows(tab), std::vector<std::string>{empty + " 1"});
     EXPECT_EQ(gCheckvideoDBerrStatus, 0);
   });
@@ -269,16 +311,16 @@ TEST_F(ListFillTest, DocumentSelections) {
     }
     const std::string all = Narrow(U(Name(LPMP_ALL)));
     gTflashStatus = 1;
-    CListBox del, bt, none;
-    EXPECT_EQ(dm.OpenSelectListDocument(&del, 3, ECMD_FILEVIEWER_DELETE_MULTIPLE), 0);
+    Box del, bt, none;
+    EXPECT_EQ(lists::SelectDocuments(&del, 3, ECMD_FILEVIEWER_DELETE_MULTIPLE), 0);
     EXPECT_EQ(Rows(del), (std::vector<std::string>{"*" + all + " 3", "*x.pdf 3", "*z.txt 3"}));
-    EXPECT_EQ(dm.OpenSelectListDocument(&bt, 3, ECMD_FILEVIEWER_BT_VISIBILITY_MULTIPE), 1);
+    EXPECT_EQ(lists::SelectDocuments(&bt, 3, ECMD_FILEVIEWER_BT_VISIBILITY_MULTIPE), 1);
     EXPECT_EQ(Rows(bt), (std::vector<std::string>{all + " 3", "x.pdf 3", "z.txt 3"}));
-    EXPECT_EQ(dm.OpenSelectListDocument(&none, 3, ECMD_PMP_DELETE_MULTIPLE), 0);
-    EXPECT_EQ(none.GetListBoxItemCount(), 0u);
+    EXPECT_EQ(lists::SelectDocuments(&none, 3, ECMD_PMP_DELETE_MULTIPLE), 0);
+    EXPECT_TRUE(none.rows.empty());
     gTflashStatus = 0;
-    CListBox away;
-    dm.OpenSelectListDocument(&away, 3, ECMD_FILEVIEWER_DELETE_MULTIPLE);
+    Box away;
+    lists::SelectDocuments(&away, 3, ECMD_FILEVIEWER_DELETE_MULTIPLE);
     EXPECT_EQ(Rows(away), (std::vector<std::string>{"*" + all + " 3", "*x.pdf 3"}));
     MGrafixProc::ReleaseUILock();
   });
@@ -318,8 +360,8 @@ TEST_F(ListFillTest, BuiltInListsAreToldApartByIdNotName) {
                                       : dm.RemoveFileFromPlaylistMusic(st.file, st.listId, U(st.list));
       EXPECT_EQ(rc, 0) << st.what;
       // The built-in list as the overview shows it (the history itself, not the playlist).
-      CListBox box;
-      dm.SetMusicDefaultList(&box, U(most), ECMD_PMP_LIST_BY_PLAY_COUNT);
+      Box box;
+      SetMusicDefaultList(&box, U(most), ECMD_PMP_LIST_BY_PLAY_COUNT);
       std::vector<std::string> rows = Rows(box);
       rows.erase(rows.begin());
       for (std::string& r : rows) r = r.substr(2);
@@ -329,8 +371,8 @@ TEST_F(ListFillTest, BuiltInListsAreToldApartByIdNotName) {
     EXPECT_EQ(playlist(u"Mine"), std::vector<std::string>{"b.mp3"});
     // The recently played list emptied but a: only a keeps its last-played time.
     EXPECT_EQ(dm.RemoveAllFileFromPlaylistMusic(a, PLAYLIST_RECENTLY_PLAYED, U(recent)), 0);
-    CListBox box;
-    dm.SetMusicDefaultList(&box, U(recent), ECMD_PMP_LAST_PLAYED_DATE);
+    Box box;
+    SetMusicDefaultList(&box, U(recent), ECMD_PMP_LAST_PLAYED_DATE);
     EXPECT_EQ(Rows(box), (std::vector<std::string>{"Recently played 101 r1", "  a.mp3 1001"}));
   });
 }
@@ -362,9 +404,9 @@ TEST_F(ListFillTest, FlagsByIdAndByPath) {
     EXPECT_EQ(size, 1);
     // Moving c ahead of b in Mine.
     EXPECT_EQ(dm.SetMusicPlayOrder(u"Mine", c, 2, 1), 0);
-    CListBox box;
-    dm.MusicListBy(&box, 1, ECMD_PMP_OPEN_PLAYLIST, 1, nullptr, u"Mine");
-    EXPECT_EQ(Narrow(box.GetListBoxItem(0)->mListBoxItemText), "c.mp3");
+    Box box;
+    MusicListBy(&box, 1, ECMD_PMP_OPEN_PLAYLIST, 1, u"Mine");
+    EXPECT_EQ(Narrow(U(box.rows[0].text)), "c.mp3");
   });
 }
 
