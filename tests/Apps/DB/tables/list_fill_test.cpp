@@ -459,4 +459,31 @@ TEST_F(ListFillTest, DeletingFilesWithTheirRowsAndAlbumArt) {
   });
 }
 
+// A document's row from its directory entry: a read-only document is entered locked, its type
+// from its extension; a document whose entry cannot be read is entered with zero sizes.
+TEST_F(ListFillTest, DocumentRowsFromTheDirectoryEntry) {
+  MakeCard(131072, "-F 16 -s 16",
+           {"mmd ::Docs", "mcopy '" + HostFile("x.pdf", std::string(1234, 'p')) + "' ::Docs/x.pdf",
+            "mattrib +r ::Docs/x.pdf", "mcopy '" + HostFile("y.html", "<p>") + "' ::Docs/y.html"});
+  RunTables([] {
+    CDataManager dm;
+    struct Case {
+      const char16_t* name;
+      UINT32 size;
+      UINT8 type, locked;
+    } const kCases[] = {{u"x.pdf", 1234, 4, 1}, {u"y.html", 3, 6, 0}, {u"gone.txt", 0, 1, 0}};
+    for (const Case& c : kCases) {
+      dm.AddFileInfoToDBFV(c.name, u"/c/Docs/", std::u16string(u"/c/Docs/") + c.name, false);
+      UINT32 id = 0;
+      ASSERT_EQ(mFileViewerDBManager.GetFileIDByName(c.name, u"/c/Docs/", &id), 0);
+      FileViewer_t row{};
+      ASSERT_EQ(mFileViewerDBManager.GetFileDetail(id, &row), 0);
+      EXPECT_EQ(row.FileSize, c.size) << Narrow(U(c.name));
+      EXPECT_EQ(row.FileType, c.type) << Narrow(U(c.name));
+      EXPECT_EQ(row.Locked, c.locked) << Narrow(U(c.name));
+      EXPECT_EQ(row.BTVisible, 0);
+    }
+  });
+}
+
 }  // namespace
