@@ -14,7 +14,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/DB/MusicDBMgr.h"
 #include "Apps/DB/VideoDBMgr.h"
-#include "pending/issue36b_standin.h"  // the row type bits and the list options
+#include "Apps/Common/Controls/inc/ListBox.h"
 
 namespace datamgr::lists {
 
