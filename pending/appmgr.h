@@ -7,7 +7,7 @@
 
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/grafix_wnd.h"
-#include "pending/appwnd.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

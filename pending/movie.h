@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include <vector>
+
 #include "base/types.h"
+#include "image_index.h"
 
 // The FIQ handler (the short-sound player's sample feed), called by the board port's FIQ
 // entry with the registers saved.
@@ -15,10 +18,15 @@ void StopWaveFile();
 // Asks the short-sound player to stop (the key parser, when a held key ends). The stand-in
 // counts the calls.
 void PcmPlayer_Stop();
+// Hands a sound of the resource image to the short-sound player and returns at once. Until
+// the player's task exists nothing feeds the codec: the stand-in keeps every request, in
+// order, for that task to take over (and for tests to read).
+void PcmPlayer_Play(IMAGE_INDEX sound);
 
 namespace pending {
 int& stop_wave_file_calls();
 int& pcm_player_stops();
+std::vector<IMAGE_INDEX>& pcm_player_requests();
 }  // namespace pending
 
 // The movie engine's current codec parameters; the audio manager reads the audio channel
@@ -122,7 +130,10 @@ enum e_MOVStatusFlag : UINT8 {
   MOV_STATUS_IDLE = 1,
   MOV_STATUS_DEC_PAUSE = 4,
   MOV_STATUS_DEC_STARTC = 15,
+  MOV_STATUS_DEC_STOPC = 16,
   MOV_STATUS_DEC_PAUSEC = 17,
+  MOV_STATUS_DEC_EXITC = 19,
+  MOV_STATUS_GET_FIRST_FRAMEC = 21,
 };
 
 // With MOV_STATUS_NULL writes the current status to `out`; with another flag stores it. The

@@ -65,3 +65,11 @@ UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& element, UNICHAR* out, UINT32 ma
 // for the album art (at most 2 MB).
 inline constexpr UINT32 MPE_ATTACHED_PICTURE_MAX = 0x200000;
 extern UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];
+
+// The music engine's state as a bit value: 1 idle, 2 play, 4 resume, 8 pause, 16 fast
+// forward, 32 rewind, 64 stop. The stand-in keeps what a test or a later engine sets (idle at
+// start).
+UINT32 MEI_GetEngineState();
+namespace pending {
+UINT32& music_engine_state();
+}  // namespace pending

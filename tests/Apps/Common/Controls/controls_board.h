@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/key_events.h"
 #include "GLib/bmp_holder.h"
+#include "base/platform.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "pending/appwnd.h"
 #include "support/paged_memory.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
@@ -42,8 +45,32 @@ class ControlsBoard : public window_test::WindowBoard {
     CGrafixInitT start;
     start.InitializeGrafix();
     container_ = CAsyncTimerContainer::CreateContainer("CtlCont");
-    pending::played_window_sounds().clear();
-    pending::overlay_calls().clear();
+    // The main menu makes the default container on the phone.
+    mMainTContainer = container_;
+    // The menu engine's queue, roomier than the phone's: nothing reads it but the tests.
+    static UNSIGNED tatStorage[1024];
+    NU_QUEUE* tat = &GetQueueInfoPtr(Q_TAT)->queue;
+    *tat = NU_QUEUE{};
+    ASSERT_EQ(NU_Create_Queue(tat, const_cast<CHAR*>("Q_TAT"), tatStorage, 1024, NU_FIXED_SIZE, 1,
+                              NU_FIFO),
+              NU_SUCCESS);
+    SYSINFO* engine = GetSysInfoPtr(T_TAT);
+    engine->evGrp = NU_EVENT_GROUP{};
+    ASSERT_EQ(NU_Create_Event_Group(&engine->evGrp, engine->name), NU_SUCCESS);
+    gTatStarted = 0;
+    gAppDlgOpencnt = gSysDlgOpened = gPopupCnt = 0;
+  }
+
+  // The overlay commands sent to the menu engine since the last call, oldest first.
+  static std::vector<UINT32> OverlayCommands() {
+    std::vector<UINT32> words;
+    UINT32 word = 0;
+    UNSIGNED size = 0;
+    while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_TAT)->queue, &word, 1, &size,
+                                 NU_NO_SUSPEND) == NU_SUCCESS) {
+      words.push_back(word);
+    }
+    return words;
   }
 
   // The picture a box shows now (0 for none or no box).

@@ -3,7 +3,7 @@
 // kinds, the card and Bluetooth show or hide their pictures; the window subscribes the bar's
 // categories and only the window in front follows the reports.
 
-#include "Apps/Common/Controls/inc/Indicator.h"
+#include "Apps/Common/inc/indicator.h"
 
 #include <string>
 

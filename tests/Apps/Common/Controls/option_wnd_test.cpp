@@ -2,7 +2,7 @@
 // to switch applications, unless it is to the owner itself or the settings jump on a low
 // battery; cancel keys and the idle time close without a selection.
 
-#include "Apps/Common/Controls/inc/OptionWnd.h"
+#include "Apps/Common/inc/option_wnd.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The popup window: its layout from title, soft keys and content; the keys' reports; the check
 // list's marks; the count of popups up, which the main menu's overlay reads.
 
-#include "Apps/Common/Controls/inc/PopupWnd.h"
+#include "Apps/Common/inc/popup_wnd.h"
 
 #include <cstring>
 #include <string>
@@ -33,7 +33,6 @@ class PopupTest : public ControlsBoard {
  protected:
   void StartInTask() override {
     ControlsBoard::StartInTask();
-    gPopupCnt = 0;
   }
   // A list of `rows` 22-pixel rows, placed as the callers place it.
   static CListBox* List(CPopupWnd& popup, UINT32 rows, UINT32 items) {
@@ -227,17 +226,20 @@ TEST_F(PopupTest, ThePopupCountFollowsThePopupsUpAndNeverGoesBelowZero) {
     second->CreatePopupWnd(false, nullptr, ECmdNone);
     EXPECT_EQ(gPopupCnt, 2);
 
+    OverlayCommands();
     first->HideWindow();
     first->HideWindow();
     EXPECT_EQ(gPopupCnt, 1) << "hiding twice counts once";
-    EXPECT_EQ(pending::overlay_calls().back(), "refresh") << "the second popup keeps the overlay";
+    EXPECT_EQ(OverlayCommands(), std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_REFRESH})
+        << "the second popup keeps the overlay";
     first->UnHideWindow();
     EXPECT_EQ(gPopupCnt, 2);
     delete second;
     EXPECT_EQ(gPopupCnt, 1);
+    OverlayCommands();
     first->HideWindow();
     EXPECT_EQ(gPopupCnt, 0);
-    EXPECT_EQ(pending::overlay_calls().back(), "stop");
+    EXPECT_EQ(OverlayCommands(), std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_STOP});
     delete first;
     EXPECT_EQ(gPopupCnt, 0);
     delete list;

@@ -2,7 +2,7 @@
 // value; the ends of the range refuse a step; the auto-hide comes one interval after the last
 // change.
 
-#include "Apps/Common/Controls/inc/SpinControl.h"
+#include "Apps/Common/inc/spin_control.h"
 
 #include "tests/Apps/Common/Controls/controls_board.h"
 

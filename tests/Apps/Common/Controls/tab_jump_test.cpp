@@ -1,8 +1,8 @@
 // The tab header's background states and moves, with and without wrapping, and the jump
 // menu's highlight round the six applications and its reports.
 
-#include "Apps/Common/Controls/inc/JumpMenu.h"
-#include "Apps/Common/Controls/inc/TabControl.h"
+#include "Apps/Common/inc/jump_menu.h"
+#include "Apps/Common/inc/tab_control.h"
 
 #include "tests/Apps/Common/Controls/controls_board.h"
 
@@ -77,7 +77,7 @@ TEST_F(TabJumpTest, TabsShowTheirPlaceMoveByKeysAndWrapOnlyWhenAsked) {
         e.eventType = s.type;
         e.eventButtons = s.key;
         const size_t before = observer.changes.size();
-        EXPECT_EQ(tabs.ControlProc(&e, 0, nullptr), s.answer);
+        EXPECT_EQ(tabs.ControlProc(&e, 0, 0), s.answer);
         EXPECT_EQ(tabs.GetCurrentIndex(), s.index);
         EXPECT_EQ(tabs.mTabBG->mMultToggleStruct->mCurrentIndexCount, s.state);
         EXPECT_EQ(observer.changes.size(), before + (s.told ? 1 : 0));
@@ -88,7 +88,7 @@ TEST_F(TabJumpTest, TabsShowTheirPlaceMoveByKeysAndWrapOnlyWhenAsked) {
       }
       tabs.HideControl();
       rsEvent right = Click(EKEYRIGHT);
-      EXPECT_EQ(tabs.ControlProc(&right, 0, nullptr), EKeyNotConsumed) << "hidden tabs take no key";
+      EXPECT_EQ(tabs.ControlProc(&right, 0, 0), EKeyNotConsumed) << "hidden tabs take no key";
       tabs.SetCurrentTab(c.items - 1);
       tabs.DrawControl();
       EXPECT_EQ(std::u16string(tabs.mCtrl->title), kTitles[c.items - 1]);
@@ -133,7 +133,7 @@ TEST_F(TabJumpTest, TheJumpMenuWrapsRoundSixApplicationsAndReportsTheChosenOne) 
       EXPECT_EQ(menu.mArrowLeft->mToggleStruct->mState, 1) << "alone, the arrows start lit";
       EXPECT_EQ(menu.mArrowLeft->mPicStruct->mYPos, 32);
       rsEvent e = c.event;
-      EXPECT_EQ(menu.ControlProc(&e, 0, nullptr), c.answer);
+      EXPECT_EQ(menu.ControlProc(&e, 0, 0), c.answer);
       EXPECT_EQ(menu.GetCurrentFocusedAppId(), c.to);
       EXPECT_EQ(menu.mPicMultiToggle->mMultToggleStruct->mCurrentIndexCount, c.to);
       if (c.report == -2) {

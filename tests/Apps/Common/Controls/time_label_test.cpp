@@ -2,8 +2,8 @@
 // picture of 0 plus the digit times the record size, which only holds because each digit set
 // lies in one run of the resource image; the two displays of a player change independently.
 
-#include "Apps/Common/Controls/inc/ImageLabel.h"
-#include "Apps/Common/Controls/inc/TimeLabel.h"
+#include "Apps/Common/inc/image_label.h"
+#include "Apps/Common/inc/time_label.h"
 
 #include "tests/Apps/Common/Controls/controls_board.h"
 

@@ -3,8 +3,8 @@
 // the wheel, places from the left and right keys, the number on the centre key, never more
 // than eight places, and no digit in the log.
 
-#include "Apps/Common/Controls/inc/NumberControl.h"
-#include "Apps/Common/Controls/inc/VolumeControl.h"
+#include "Apps/Common/inc/number_control.h"
+#include "Apps/Common/inc/volume_control.h"
 
 #include <string>
 
