@@ -56,7 +56,7 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA, public MSound
   void DeRegisterAllControls();
   MControlProc* GetControl(INT32 aID);
 
-  // The status indicator bar (Indicator.cpp): one per window, made for this window's mask;
+  // The status indicator bar (Controls/indicator.cpp): one per window, made for this window's mask;
   // with an agent (and no auto-attach) its modem-side categories are subscribed and removed
   // again on detach with the same agent.
   void AttachSysIndicator(MSEAgent* aSea, INT32 aIndicator, BOOL aSubscriptionOnly);

@@ -1,5 +1,5 @@
 // The elapsed and total time of a player, each hh:mm:ss in the player's small digit pictures
-// (see TimeLabel.h); the owner draws the window after a change.
+// (see time_label.h); the owner draws the window after a change.
 
 #pragma once
 
