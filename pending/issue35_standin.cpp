@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/key_events.h"
 #include "base/DBGUTL/debug.h"
@@ -148,7 +149,11 @@ BOOL StandIn_IsLowBattery() {
          !(gExtBattConnStatus != 0 && gExtBatteryLevel > 0);
 }
 
+// {CMD_APP_EVENT, sub, data} to the manager's queue, waiting while it is full.
 void StandIn_SendAppCommand(UINT8 aSub, const UINT8* aData, UINT32 aSize) {
   pending::app_commands().push_back({aSub, std::vector<UINT8>(aData, aData + aSize)});
+  if (theAppMsgTask != nullptr && theAppMsgTask->GetAppQueue() != nullptr) {
+    theAppMsgTask->SetCommand(CMD_APP_EVENT, aSub, aData, aSize, CMODE_SUSPEND);
+  }
 }
 INT32 gTflashIStatus = 0;

@@ -189,31 +189,51 @@ TEST_F(IndicatorTest, TheFirstUnreadKindShowsAndEveryOtherSlotFollowsItsState) {
   });
 }
 
-TEST_F(IndicatorTest, TheWindowSubscribesEachServedCategoryAndUnsubscribesOnDetach) {
+TEST_F(IndicatorTest, EachIndicatorBitSubscribesItsCategoriesAndDetachRemovesThem) {
+  struct Case {
+    const char* name;
+    INT32 bits;
+    std::vector<std::string> pairs;  // "main, sub" as the agent logs them
+  };
+  const Case kCases[] = {
+      {"battery", EINDICATOR_BATTERY, {"0x1, subCategory: 0x3", "0x1, subCategory: 0x2"}},
+      {"external battery", EINDICATOR_EXTBATTERY,
+       {"0x1, subCategory: 0xd", "0x1, subCategory: 0xc"}},
+      {"messages", EINDICATOR_MESSAGE, {"0x2, subCategory: 0x4"}},
+      {"memory card", EINDICATOR_TFLASH, {"0x8, subCategory: 0x6"}},
+      {"Bluetooth", EINDICATOR_SYNC_BT, {"0x1, subCategory: 0xa"}},
+      {"the reserved ones", EINDICATOR_3GP | EINDICATOR_RSSI | EINDICATOR_MUSICSTATUS |
+                                EINDICATOR_TIME, {}},
+  };
+  const auto Logged = [&](const char* what) {
+    std::vector<std::string> pairs;
+    const std::string prefix = std::string("[MSEAgent] ") + what + " => mainCategory: ";
+    for (const std::string& line : HistoryLines()) {
+      if (line.rfind(prefix, 0) == 0) pairs.push_back(line.substr(prefix.size()));
+    }
+    return pairs;
+  };
   Run([&] {
     AppWnd wnd(FALSE);
     wnd.Create();
     MSEAgent agent;
-    wnd.AttachSysIndicator(&agent, EINDICATOR_SYS_ALL, FALSE);
-    const char* const kPairs[] = {"0x1, subCategory: 0x3", "0x1, subCategory: 0x2",
-                                  "0x1, subCategory: 0xd", "0x1, subCategory: 0xc",
-                                  "0x2, subCategory: 0x4", "0x8, subCategory: 0x6",
-                                  "0x1, subCategory: 0xa"};
-    int subscribed = 0, unsubscribed = 0;
-    for (const std::string& line : HistoryLines()) {
-      subscribed += line.find("[MSEAgent] IPC Subscription") != std::string::npos;
+    CIndicatorContainer bar(&wnd, nullptr);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const size_t before = Logged("IPC Subscription").size();
+      bar.Subscribe(&agent, c.bits);
+      const std::vector<std::string> all = Logged("IPC Subscription");
+      EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                c.pairs);
     }
-    EXPECT_EQ(subscribed, 7) << "the bar serves the same set whatever the window asks";
-    for (const char* pair : kPairs) {
-      EXPECT_TRUE(HistoryHas(std::string("[MSEAgent] IPC Subscription => mainCategory: ") + pair))
-          << pair;
-    }
+
+    // A window's bar serves the same set whatever the window asks for, and leaves with the
+    // agent it came with.
+    wnd.AttachSysIndicator(&agent, EINDICATOR_BATTERY, FALSE);
+    EXPECT_EQ(wnd.GetSysIndicator()->GetData(), 0x81F);
     wnd.DetachSysIndicator(&agent);
     EXPECT_EQ(wnd.GetSysIndicator(), nullptr);
-    for (const std::string& line : HistoryLines()) {
-      unsubscribed += line.find("[MSEAgent] IPC Un-Subscription") != std::string::npos;
-    }
-    EXPECT_EQ(unsubscribed, 7);
+    EXPECT_EQ(Logged("IPC Un-Subscription").size(), 7u);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/superpage.h"
 #include "drivers/lcd/lcdc_task.h"
 
 #include "tests/Apps/Common/Controls/controls_board.h"
@@ -242,6 +243,45 @@ TEST_F(PopupTest, ThePopupCountFollowsThePopupsUpAndNeverGoesBelowZero) {
     EXPECT_EQ(OverlayCommands(), std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_STOP});
     delete first;
     EXPECT_EQ(gPopupCnt, 0);
+    delete list;
+  });
+}
+
+// In the camera, flipped shut, the phone's own keypad drives the popup and the soft keys turn
+// with the phone; with the panel off a key only wakes it.
+TEST_F(PopupTest, TheFlippedCameraUsesTheKeypadAndTurnsTheSoftKeys) {
+  Run([&] {
+    AppWnd app;
+    app.Create();
+    NU_Set_Events(&evGrafixDefaultEvent, 0x100000, NU_OR);
+    TheSuperPage.HallSensing = 1;
+    LcdStatus = LCD_ON;
+    Observer observer;
+    CPopupWnd popup(&app, &observer);
+    popup.CreatePopupWnd(false, u"Size", ECmdSelectBack);
+    CListBox* list = List(popup, 3, 3);
+    list->SetFocus(2);
+    popup.InitPopupWnd(list, nullptr, false);
+    rsEvent on = Click(EKEYCPHALLSENSINGON);
+    TK_Send_Message(popup.GetWindowHandle(), &on, 0);
+    ASSERT_NE(popup.mCmdBar, nullptr);
+    EXPECT_EQ(popup.mCmdBar->mType, static_cast<UINT32>(ECmdRotateSelectBack));
+    rsEvent off = Click(EKEYCPHALLSENSINGOFF);
+    TK_Send_Message(popup.GetWindowHandle(), &off, 0);
+    EXPECT_EQ(popup.mCmdBar->mType, static_cast<UINT32>(ECmdSelectBack));
+
+    LcdStatus = LCD_OFF;
+    rsEvent one = Click(EKEYCP1);
+    TK_Send_Message(popup.GetWindowHandle(), &one, 0);
+    EXPECT_TRUE(observer.reports.empty()) << "a key on a dark panel only wakes it";
+    LcdStatus = LCD_ON;
+    TK_Send_Message(popup.GetWindowHandle(), &one, 0);
+    ASSERT_EQ(observer.reports.size(), 1u);
+    EXPECT_EQ(observer.reports[0].event, EPopupSavedAndClosed);
+    EXPECT_EQ(observer.reports[0].index, 2);
+
+    NU_Set_Events(&evGrafixDefaultEvent, ~static_cast<UNSIGNED>(0x100000), NU_AND);
+    TheSuperPage.HallSensing = 0;
     delete list;
   });
 }
