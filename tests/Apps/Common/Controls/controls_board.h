@@ -1,12 +1,9 @@
-// A machine for the controls: the window system started as the phone starts it, this build's
-// resource image in the paged window (pictures and fonts), a timer container, and a full-screen
-// application window for the controls to live in. Tests read what a control shows from its
-// picture boxes' records and from the screen.
+// A machine for the small controls: the controls' window system (toolkit, resource image,
+// timer container) with the main menu's default container and the menu engine's queue.
+// Tests read what a control shows from its picture boxes' records.
 
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,8 +14,7 @@
 #include "GLib/bmp_holder.h"
 #include "base/platform.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "support/paged_memory.h"
-#include "tests/Apps/Common/Window/window_board.h"
+#include "tests/Apps/Common/Window/control_fixture.h"
 
 namespace controls_test {
 
@@ -31,20 +27,12 @@ class AppWnd : public CControlGrafixWnd {
   }
 };
 
-class ControlsBoard : public window_test::WindowBoard {
+class ControlsBoard : public window_test::ControlBoard {
  protected:
   void StartInTask() override {
-    WindowBoard::StartInTask();
-    static const std::vector<uint8_t> image = [] {
-      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
-    testsupport::TestPageStore().Put(0x00F00000, image.data(), image.size());
-    LoadVirtualImage();
-    TheScreenManager.SetOwner(SCREEN_TAT);
-    CGrafixInitT start;
-    start.InitializeGrafix();
-    container_ = CAsyncTimerContainer::CreateContainer("CtlCont");
+    ControlBoard::StartInTask();
+    // The tests make their own windows.
+    Close();
     // The main menu makes the default container on the phone.
     mMainTContainer = container_;
     // The menu engine's queue, roomier than the phone's: nothing reads it but the tests.
@@ -96,7 +84,6 @@ class ControlsBoard : public window_test::WindowBoard {
     return e;
   }
 
-  CAsyncTimerContainer* container_ = nullptr;
 };
 
 }  // namespace controls_test
