@@ -4,7 +4,6 @@
 
 #include "Apps/Common/inc/image_label.h"
 
-#include "Apps/Common/inc/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/panic.h"
 

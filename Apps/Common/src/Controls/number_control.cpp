@@ -2,12 +2,11 @@
 
 #include "Apps/Common/inc/number_control.h"
 
-#include "Apps/Common/inc/key_events.h"
-#include "GLib/bmp_holder.h"
-
 #include <algorithm>
 
+#include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_table.h"
+#include "GLib/bmp_holder.h"
 #include "Settings/setting_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"

@@ -3,17 +3,17 @@
 
 #include "Apps/Common/inc/popup_wnd.h"
 
-#include "GLib/bmp_holder.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/key_events.h"
+#include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "pending/thumbnail_source.h"
 
 namespace {
 
@@ -32,10 +32,12 @@ constexpr UNICHAR kSample[] = u"Hello, World!";
 
 INT32 CentredY(UINT32 aHeight) { return (kScreenHeight - static_cast<INT32>(aHeight)) / 2; }
 
+// The camera runs, or the album runs embedded in it.
 bool CameraContext() {
   UNSIGNED got = 0;
-  return NU_Retrieve_Events(&evGrafixDefaultEvent, EV_CAMERA_LAUNCH, NU_OR, &got, NU_NO_SUSPEND) ==
-         NU_SUCCESS;
+  return NU_Retrieve_Events(&evGrafixDefaultEvent, EV_CAMERA_LAUNCH, NU_OR, &got,
+                            NU_NO_SUSPEND) == NU_SUCCESS ||
+         gAppCommand == EAppEmbeded;
 }
 
 bool Flipped() { return TheSuperPage.HallSensing == 1; }

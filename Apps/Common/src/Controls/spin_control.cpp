@@ -3,7 +3,6 @@
 
 #include "Apps/Common/inc/spin_control.h"
 
-#include "Apps/Common/inc/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/panic.h"
 

@@ -3,7 +3,6 @@
 
 #include "Apps/Common/inc/time_label.h"
 
-#include "Apps/Common/inc/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/panic.h"
 

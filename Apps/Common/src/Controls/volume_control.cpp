@@ -2,11 +2,9 @@
 
 #include "Apps/Common/inc/volume_control.h"
 
-#include "Apps/Common/inc/key_events.h"
-#include "GLib/bmp_holder.h"
-
 #include <algorithm>
 
+#include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 
