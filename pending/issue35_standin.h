@@ -1,7 +1,4 @@
 // STAND-IN for the pieces the small controls call while their own work is not merged:
-// - the text label and the command bar: replaced by the labels work ([Labels]);
-// - the brightness control and the application dialogs: replaced by [Dialogs] and the
-//   progress bar work;
 // - the list box: replaced by the list box work ([List box]);
 // - the application interface's low-battery test and command to the manager, and the memory
 //   card's status word: replaced by the application manager work.
@@ -16,74 +13,6 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "base/types.h"
-
-// ---- Text label ----
-class CLabel {
- public:
-  explicit CLabel(CControlGrafixWnd* aWnd) : mParentWnd(aWnd) {}
-  ~CLabel();
-  void CreateLabel(const UNICHAR* aText, CRect aRect, INT32 aFocusedFore, INT32 aFocusedBack,
-                   INT32 aFore, INT32 aBack, bool aAlwaysUpdate);
-  void SetAttrib(fontRcd* aFont, INT32 aHAlign, INT32 aVAlign);
-  void SetTextOffset(INT32 aLeft, INT32 aRight);
-  void ShowControl();
-  void DrawControl();
-  CControlGrafixWnd* mParentWnd;
-  CTRL* mTextLabel = nullptr;
-  std::u16string mText;
-};
-
-// ---- Command bar ----
-enum CmdBarType : UINT32 {
-  ECmdNone = 0,
-  ECmdSaveCancel = 6,
-  ECmdSelectBack = 10,
-  ECmdRotateSelectBack = 24,
-};
-class CCommandBar : public MControlProc {
- public:
-  explicit CCommandBar(CControlGrafixWnd* aWnd) : mWnd(aWnd) {}
-  ~CCommandBar() override;
-  void SetData(UINT32 aType, CRect aRect, UINT aTextColor, bool aDrawBG);
-  void PrepareControl();
-  void DrawControl();
-  KeyEventConsumed ControlProc(rsEvent*, INT32, INT32) override { return EKeyNotConsumed; }
-  CControlGrafixWnd* mWnd;
-  UINT32 mType = 0;
-  CRect mRect;
-  CPictureBoxBase* mIcon = nullptr;
-};
-
-// ---- Brightness control ----
-class CBrightnessControl {
- public:
-  explicit CBrightnessControl(CControlGrafixWnd* aWnd) : mParentWnd(aWnd) {}
-  virtual ~CBrightnessControl() = default;
-  void SetData(CRect aRect) { mControlRect = aRect; }
-  void SetLevel(INT16 aLevel, BOOL) { mLevel = aLevel < 1 ? 1 : aLevel > 5 ? 5 : aLevel; }
-  void Up() { SetLevel(static_cast<INT16>(mLevel + 1), TRUE); }
-  void Down() { SetLevel(static_cast<INT16>(mLevel - 1), TRUE); }
-  INT16 GetCurrentValue() const { return static_cast<INT16>(mLevel); }
-  void DrawControl() {}
-  CRect mControlRect;
-  CControlGrafixWnd* mParentWnd;
-  INT32 mLevel = 1;
-};
-
-// ---- Application dialogs ----
-enum DialogType : UINT8 { EDlgWarning = 2 };
-namespace pending {
-struct AppDialog {
-  DialogType type;
-  UINT32 cmdBar;
-  std::u16string text;
-  INT32 displayTime;
-};
-// Application dialogs registered, oldest first.
-std::vector<AppDialog>& app_dialogs();
-}  // namespace pending
-INT32 StandIn_RegisterAppDlg(DialogType aType, UINT32 aCmdType, const UNICHAR* aText,
-                             INT32 aDisplayTime);
 
 // ---- List box ----
 enum ListBoxEvent {

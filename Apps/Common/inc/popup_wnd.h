@@ -10,6 +10,8 @@
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/spin_control.h"
+#include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/sweeper.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
@@ -103,6 +105,6 @@ class CPopupWnd : public CControlGrafixWnd, public MListBoxObserver, public MSwe
   void Save(rsEvent* aEvent);
   void Close(PopupWndEvent aEvent);
   void ReportChecks();
-  void NewSecondBar(UINT32 aType);
+  void NewSecondBar(CmdBarType aType);
   void StepSpin(bool aUp);
 };

@@ -7,7 +7,7 @@
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
+#include "Apps/Common/inc/progress_bar.h"
 
 enum SpinControlStyle : UINT8 {
   EBasicSpinStyle = 0,

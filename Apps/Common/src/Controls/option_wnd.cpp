@@ -4,6 +4,7 @@
 #include "Apps/Common/inc/option_wnd.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "GLib/bmp_holder.h"
@@ -230,7 +231,10 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
   if (mAppID == EAppSetting && StandIn_IsLowBattery()) {
     UNICHAR* text = UTF8toUCS2_String(
         get_text(LDLG__SYS_BATTLOW, static_cast<UINT16>(TheSetting.GetData(DATA_LANGUAGE))));
-    StandIn_RegisterAppDlg(EDlgWarning, ECmdNone, text, kLowBatteryShownMs);
+    if (gDialogManager != nullptr) {
+      gDialogManager->RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kLowBatteryShownMs,
+                                     EUMS_notconnect);
+    }
     delete[] text;
     HideWindow();
     return;

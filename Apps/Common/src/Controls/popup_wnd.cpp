@@ -184,7 +184,7 @@ void CPopupWnd::InitPopupWnd(CListBox* aListBox, CSpinControl* aSpinControl,
 
   if (mCmdBarType != 0 && mCommandBar == nullptr) {
     mCommandBar = new CCommandBar(this);
-    mCommandBar->SetData(mCmdBarType,
+    mCommandBar->SetData(static_cast<CmdBarType>(mCmdBarType),
                          CRect(0, 23 * mCountList + 60, kWidth, kCmdBarHeight), 0xFFFF, false);
     mCommandBar->PrepareControl();
   }
@@ -295,7 +295,7 @@ void CPopupWnd::StepSpin(bool aUp) {
   mSpinControl->UpdateSpinRect();
 }
 
-void CPopupWnd::NewSecondBar(UINT32 aType) {
+void CPopupWnd::NewSecondBar(CmdBarType aType) {
   delete mCmdBar;
   mCmdBar = new CCommandBar(this);
   mCmdBar->SetData(aType, CRect(0, 23 * mCountList + 60, kWidth, kCmdBarHeight), 0xFFFF, false);

@@ -8,6 +8,8 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "base/key.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
@@ -45,7 +47,12 @@ class OptionTest : public ControlsBoard {
   void StartInTask() override {
     ControlsBoard::StartInTask();
     pending::app_commands().clear();
-    pending::app_dialogs().clear();
+    TheKey.Create();
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    gLockStatus = 1;
+    gDialogManager = new CDialogManager();
+    // No manager task here: the switch request is only recorded.
+    theAppMsgTask = nullptr;
     gTAConnStatus = 0;
     gBatteryLevel = 3;
     gExtBattConnStatus = 0;
@@ -126,7 +133,6 @@ TEST_F(OptionTest, AJumpAsksTheManagerToSwitchApplications) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       pending::app_commands().clear();
-      pending::app_dialogs().clear();
       gBatteryLevel = c.lowBattery ? 0 : 3;
       Owner owner;
       COptionWnd option(FALSE, TRUE, container_);
@@ -145,13 +151,17 @@ TEST_F(OptionTest, AJumpAsksTheManagerToSwitchApplications) {
       EXPECT_EQ(owner.heard[0].event, c.closing);
       EXPECT_TRUE(option.IsHidden());
       if (c.lowBatteryDialog) {
-        ASSERT_EQ(pending::app_dialogs().size(), 1u);
-        EXPECT_EQ(pending::app_dialogs()[0].type, EDlgWarning);
-        EXPECT_EQ(pending::app_dialogs()[0].text, u"Low battery");
-        EXPECT_EQ(pending::app_dialogs()[0].displayTime, 1000);
-        EXPECT_EQ(pending::app_dialogs()[0].cmdBar, static_cast<UINT32>(ECmdNone));
+        ASSERT_EQ(gAppDlgOpencnt, 1);
+        const CNode* node = gDialogManager->mAppDlgNodeMgr.mRootNode;
+        ASSERT_NE(node, nullptr);
+        const CDialogBox* dialog = static_cast<const CDlgNode*>(node->mInstance)->AppDlg;
+        EXPECT_EQ(dialog->mDlgStruct.DialogType, EDlgWarning);
+        EXPECT_FALSE(dialog->HasCmdBar());
+        EXPECT_EQ(std::u16string(dialog->mDlgStruct.mDlgText), u"Low battery");
+        NU_Sleep(1100);
+        EXPECT_EQ(gAppDlgOpencnt, 0) << "shown for a second";
       } else {
-        EXPECT_TRUE(pending::app_dialogs().empty());
+        EXPECT_EQ(gAppDlgOpencnt, 0);
       }
     }
   });

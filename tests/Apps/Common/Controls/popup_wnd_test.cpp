@@ -265,10 +265,11 @@ TEST_F(PopupTest, TheFlippedCameraUsesTheKeypadAndTurnsTheSoftKeys) {
     rsEvent on = Click(EKEYCPHALLSENSINGON);
     TK_Send_Message(popup.GetWindowHandle(), &on, 0);
     ASSERT_NE(popup.mCmdBar, nullptr);
-    EXPECT_EQ(popup.mCmdBar->mType, static_cast<UINT32>(ECmdRotateSelectBack));
+    EXPECT_EQ(popup.mCmdBar->mCmdBarData[0].mImageIndex,
+              BMP_IMG_01_WIDGET_WIDGET_SOFT_ROTATE_SELECT_L);
     rsEvent off = Click(EKEYCPHALLSENSINGOFF);
     TK_Send_Message(popup.GetWindowHandle(), &off, 0);
-    EXPECT_EQ(popup.mCmdBar->mType, static_cast<UINT32>(ECmdSelectBack));
+    EXPECT_EQ(popup.mCmdBar->mCmdBarData[0].mImageIndex, BMP_IMG_01_WIDGET_WIDGET_SOFT_SELECT);
 
     LcdStatus = LCD_OFF;
     rsEvent one = Click(EKEYCP1);
