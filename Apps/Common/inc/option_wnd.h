@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/jump_menu.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"

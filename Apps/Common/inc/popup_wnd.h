@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/label.h"

@@ -61,9 +61,15 @@ class OptionTest : public ControlsBoard {
   static void Key(COptionWnd& w, rsEvent e) { TK_Send_Message(w.GetWindowHandle(), &e, 0); }
   static CListBox* Options(COptionWnd& w) {
     auto* list = new CListBox(&w, &w, nullptr);
-    list->InitListBox(CListBoxInfo{CRect(6, 20, 308, 110), 5}, -1);
-    list->AddItem(u"Delete", 11, 0);
-    list->AddItem(u"Details", 12, 1);
+    CListBoxInfo info;
+    info.mWnd = w.GetWindowHandle();
+    info.mNumberOfListBoxItems = 2;
+    info.mNumberOfItemsPerPage = 5;
+    info.mListBoxRect = CRect(6, 20, 308, 110);
+    info.mDrawingType = EQuickmenuList;
+    list->InitListBox(info, -1);
+    list->AddItem(u"Delete", EListText, nullptr, 11, 0);
+    list->AddItem(u"Details", EListText, nullptr, 12, 1);
     return list;
   }
 };

@@ -35,14 +35,22 @@ class PopupTest : public ControlsBoard {
   void StartInTask() override {
     ControlsBoard::StartInTask();
   }
-  // A list of `rows` 22-pixel rows, placed as the callers place it.
-  static CListBox* List(CPopupWnd& popup, UINT32 rows, UINT32 items) {
+  // A list of `rows` 22-pixel rows, placed as the callers place it; a check list's rows carry
+  // their check box.
+  static CListBox* List(CPopupWnd& popup, UINT32 rows, UINT32 items, bool check = false) {
     auto* list = new CListBox(&popup, &popup, nullptr);
-    list->InitListBox(CListBoxInfo{CRect(3, popup.HasTitleBar() ? 49 : 17, 304, 22 * rows), rows},
-                      -1);
+    CListBoxInfo info;
+    info.mWnd = popup.GetWindowHandle();
+    info.mNumberOfListBoxItems = items;
+    info.mNumberOfItemsPerPage = rows;
+    info.mListBoxRect = CRect(3, popup.HasTitleBar() ? 49 : 17, 304, 22 * rows);
+    info.mDrawingType = EPopupList;
+    list->InitListBox(info, -1);
     static const char16_t* const kNames[] = {u"Off", u"Small", u"Large", u"One", u"Two",
                                              u"Three", u"Four", u"Five", u"Six", u"Seven"};
-    for (UINT32 i = 0; i < items; ++i) list->AddItem(kNames[i % 10], 0, i);
+    for (UINT32 i = 0; i < items; ++i) {
+      list->AddItem(kNames[i % 10], check ? EListText | EListCheckBox : EListText, nullptr, 0, i);
+    }
     return list;
   }
 };
@@ -146,7 +154,7 @@ TEST_F(PopupTest, EachKeyGivesItsReportAndClosingKeysHideThePopup) {
         spin->SetData(CRect(80, 60, 15, 80), EPMPPlayerBrightnessSpinStyle);
         spin->SetInitValue(2);
       } else {
-        list = List(popup, 3, 3);
+        list = List(popup, 3, 3, c.content == kCheck);
         list->SetFocus(1);
       }
       popup.InitPopupWnd(list, spin, c.content == kCheck);
@@ -191,7 +199,7 @@ TEST_F(PopupTest, ACheckListReportsEveryMarkedItemFourBitsApart) {
       Observer observer;
       CPopupWnd popup(&app, &observer);
       popup.CreatePopupWnd(false, u"Title", ECmdSaveCancel);
-      CListBox* list = List(popup, 4, c.items);
+      CListBox* list = List(popup, 4, c.items, true);
       popup.InitPopupWnd(list, nullptr, true);
       // Marks are set with the centre key on the focused row.
       for (UINT32 i : c.marked) {
@@ -241,9 +249,9 @@ TEST_F(PopupTest, ThePopupCountFollowsThePopupsUpAndNeverGoesBelowZero) {
     first->HideWindow();
     EXPECT_EQ(gPopupCnt, 0);
     EXPECT_EQ(OverlayCommands(), std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_STOP});
+    delete list;  // the list's rows live in the popup's window
     delete first;
     EXPECT_EQ(gPopupCnt, 0);
-    delete list;
   });
 }
 
