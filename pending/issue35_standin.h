@@ -5,12 +5,8 @@
 
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/picture_box.h"
 #include "base/types.h"
 
 // ---- Application interface additions ----

@@ -9,7 +9,6 @@
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 enum SYS_INDICATOR : UINT32 {
   EBatteryIndicator = 0,

@@ -7,7 +7,6 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 class MJumpMenuObserver {
  public:

@@ -8,7 +8,6 @@
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 enum NumCtrlEvent { LeftKeyClosed = 0, RightKeyClosed = 1, DownKeyClosed = 2, CenterKeyClosed = 3 };
 

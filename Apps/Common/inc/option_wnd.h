@@ -9,7 +9,6 @@
 #include "Apps/Common/inc/jump_menu.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 enum OptionWndEvent {
   EOptionWndOpened = 0,

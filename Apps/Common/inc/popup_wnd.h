@@ -16,7 +16,6 @@
 #include "Apps/Common/inc/sweeper.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 enum PopupWndEvent {
   EPopupWndClosed = 0,

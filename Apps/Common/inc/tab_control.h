@@ -7,7 +7,6 @@
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "pending/issue35_standin.h"
 
 struct _TabControlStruct {
   CControlGrafixWnd* mWnd;

@@ -9,6 +9,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
+#include "pending/issue35_standin.h"
 
 bool gIndMainWndFlag = false;
 

@@ -3,6 +3,7 @@
 #include "Apps/Common/inc/number_control.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_table.h"

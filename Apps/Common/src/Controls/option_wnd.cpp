@@ -12,6 +12,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
+#include "pending/issue35_standin.h"
 
 struct COptionWnd::Layout {
   IMAGE_INDEX panel;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/key_events.h"

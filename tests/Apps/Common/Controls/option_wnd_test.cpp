@@ -10,6 +10,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
+#include "pending/issue35_standin.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
