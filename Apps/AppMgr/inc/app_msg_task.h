@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "pending/issue37_standin.h"
+#include "Apps/Common/inc/popup_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -68,7 +68,8 @@ struct AppMsgRoute {
 // The route for a main command, null for a command the manager drops.
 const AppMsgRoute* FindAppMsgRoute(UNSIGNED main);
 
-class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserver {
+class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserver,
+                    public MPopupWndObserver {
  public:
   // Builds the manager and starts its task (once, at the window system's start).
   static CAppMsgTask* Initialize();
@@ -100,7 +101,7 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   void USBRemoved();
   void _DeletePopupWidow();
   void DeletePopupWidow();
-  void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, INT32 aData);
+  void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, void* aData) override;
   void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   // The modem side's USB and card reports (IPC_CMD_SYS_CONTROL).
   void HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size);
@@ -125,6 +126,7 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
 
   INT32 mAppDlgCmd = -1;  // AppMsgDlgCmd: what the next automatic close means
   CPopupWnd* mPopupWnd = nullptr;
+  CListBox* mPopupListBox = nullptr;  // the popup's mode list, removed with it
   INT32 mPopUpStatus = 0;
   INT32 mBTSPPConnected = 0;
   INT32 AppDlg = 0, mUmsConDlg = 0, mUmsDisconnectDlg = 0, mMTPInitDlg = 0, mLinkDeskDialogID = 0;

@@ -209,11 +209,36 @@ void CAppMsgTask::USBRemoved() {
 void CAppMsgTask::HandleUSBConnectePopup() {
   _DeletePopupWidow();
   ASSERT(mPopupWnd == nullptr);
-  UNICHAR title[64] = {};
-  UTF8toUCS2(title, 64, get_text(LSETTING_SELECT_MODE, TheSetting.GetData(DATA_LANGUAGE)));
-  mPopupWnd = new CPopupWnd(title);
+  const UINT16 language = static_cast<UINT16>(TheSetting.GetData(DATA_LANGUAGE));
+  UNICHAR text[64] = {};
+  UTF8toUCS2(text, 64, get_text(LSETTING_SELECT_MODE, language));
+  mPopupWnd = new CPopupWnd(nullptr, this);
+  mPopupWnd->CreatePopupWnd(true, text, ECmdNone);
+  CListBoxInfo info;
+  info.mWnd = mPopupWnd->GetWindowHandle();
+  info.mNumberOfListBoxItems = 3;
+  info.mNumberOfItemsPerPage = 3;
+  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, 3 * 22);
+  info.mDrawingType = EPopupList;
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
+  mPopupListBox->InitListBox(info, -1);
+  // The rows in the order the answers are read: Link Desk, media player, mass storage.
+  const ENUM_LSetting kModes[] = {LSETTING_LINK_DESK, LSETTING_MEDIA_PLAYER, LSETTING_MASS_STORAGE};
+  for (UINT32 row = 0; row < 3; ++row) {
+    UTF8toUCS2(text, 64, get_text(kModes[row], language));
+    mPopupListBox->AddItem(text, EListText | EListRadioBtn, nullptr, -1, row);
+  }
+  mPopupListBox->SelectItemFront(0, true);
+  mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, false);
+  mPopupWnd->DrawPopupWnd();
+  // The menu engine keeps its scrolling texts moving under the popup.
+  gTATUpdateForShiftText = TRUE;
   if (mPopUpStatus == 2) {
     mPopUpStatus = 1;
+    _TatMenuOverayStart();
     _DeletePopupWidow();
   } else {
     mPopUpStatus = 1;
@@ -221,11 +246,15 @@ void CAppMsgTask::HandleUSBConnectePopup() {
 }
 
 void CAppMsgTask::_DeletePopupWidow() {
+  gTATUpdateForShiftText = FALSE;
   if (mPopupWnd == nullptr) return;
   if (mPopUpStatus == 0) {
     mPopUpStatus = 2;  // still being built: its builder removes it
     return;
   }
+  mPopupWnd->HideWindow();
+  delete mPopupListBox;
+  mPopupListBox = nullptr;
   delete mPopupWnd;
   mPopupWnd = nullptr;
   mPopUpStatus = 0;
@@ -239,7 +268,7 @@ void CAppMsgTask::DeletePopupWidow() {
   }
 }
 
-void CAppMsgTask::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, INT32) {
+void CAppMsgTask::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, void*) {
   switch (aEvent) {
     case EPopupSavedAndClosed:
       gUsbMode = aRow == 0 ? LINKDESK_ASK : aRow == 1 ? MTP_ASK : UMS_ASK;

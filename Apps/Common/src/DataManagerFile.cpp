@@ -15,6 +15,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/AlbumDBMgr.h"
@@ -32,7 +33,6 @@
 #include "pending/appmgr.h"
 #include "pending/datamgr.h"
 #include "pending/imageservice.h"
-#include "pending/issue37_standin.h"
 
 namespace {
 
@@ -64,26 +64,7 @@ struct Split {
   }
 };
 
-U16 Cell(FSDB_ResultSet* rs, FSDB_UINT16 i) {
-  FSDB_CHAR* text = nullptr;
-  FSDB_GetStr(rs, i, &text);
-  UNICHAR wide[256] = {};
-  if (text != nullptr) UTF8toUCS2(wide, 256, reinterpret_cast<const char*>(text));
-  return reinterpret_cast<const char16_t*>(wide);
-}
-
-U16 Text(ENUM_LCommon id) {
-  UNICHAR text[64] = {};
-  UTF8toUCS2(text, 64, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return reinterpret_cast<const char16_t*>(text);
-}
-
-template <size_t N>
-void Put(UNICHAR (&field)[N], const U16& text) {
-  const size_t n = std::min(text.size(), N - 1);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
-  field[n] = 0;
-}
+using datamgr::Text;
 
 // Whether the running application reads the table a file of this class goes to.
 bool AppReadsTable(ExtType ext) {

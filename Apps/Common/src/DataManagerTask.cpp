@@ -19,7 +19,6 @@
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/panic.h"
 #include "pending/appmgr.h"
-#include "pending/issue37_standin.h"
 
 NU_QUEUE QDataManager;
 
@@ -207,8 +206,8 @@ UINT16 CDataManagerTask::DBUpdate() {
 }
 
 UINT16 CDataManagerTask::MTPAlbumArtInitializing() {
-  if (MTPAlbumArtSave(manager, T(kMtpMusic[0])) == DB_NO_ACCESS) return DB_NO_ACCESS;
-  if (gTflashStatus != 0 && !CardPending() && MTPAlbumArtSave(manager, T(kMtpMusic[1])) == DB_NO_ACCESS) {
+  if (manager.MTPAlbumArtSave(kMtpMusic[0]) == DB_NO_ACCESS) return DB_NO_ACCESS;
+  if (gTflashStatus != 0 && !CardPending() && manager.MTPAlbumArtSave(kMtpMusic[1]) == DB_NO_ACCESS) {
     return DB_NO_ACCESS;
   }
   return DB_SUCCESS;

@@ -26,11 +26,11 @@
 #include "Apps/DB/MusicDBMgr.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/VideoDBMgr.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "DBGUTL/debug.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "pending/imageservice.h"
-#include "pending/issue37_standin.h"
 #include "pending/music.h"
 #include "pending/movie.h"
 
@@ -72,30 +72,11 @@ using U16 = std::u16string;
 const UNICHAR* W(const U16& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 U16 Str(const UNICHAR* s) { return s == nullptr ? U16() : U16(reinterpret_cast<const char16_t*>(s)); }
 
-bool Gone(t_int32 error) { return error == QNV5_EEJECT || error == QNV5_EIO; }
+using datamgr::Gone;
 bool Dotted(const t_char* name) { return name[0] == u'.'; }
 
-template <size_t N>
-void Put(UNICHAR (&field)[N], const U16& text) {
-  const size_t n = std::min(text.size(), N - 1);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
-  field[n] = 0;
-}
 
-U16 Cell(FSDB_ResultSet* rs, FSDB_UINT16 i) {
-  FSDB_CHAR* text = nullptr;
-  FSDB_GetStr(rs, i, &text);
-  UNICHAR wide[512] = {};
-  if (text != nullptr) UTF8toUCS2(wide, 512, reinterpret_cast<const char*>(text));
-  return Str(wide);
-}
-
-U16 Text(ENUM_LCommon id) {
-  UNICHAR text[64] = {};
-  UTF8toUCS2(text, 64, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return Str(text);
-}
-
+using datamgr::Text;
 std::string Utf8(const U16& s) {
   char out[1024];
   UCS2toUTF8(out, sizeof out, W(s));

@@ -13,7 +13,6 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "pending/appmgr.h"
-#include "pending/issue37_standin.h"
 #include "pending/usb.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
@@ -126,8 +125,24 @@ TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
     // The notice's time is up: the mode popup.
     m.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
     ASSERT_NE(m.mPopupWnd, nullptr);
-    m.HandlePopupWndEvent(EPopupSavedAndClosed, 2, 0);
+    ASSERT_NE(m.mPopupListBox, nullptr);
+    // "Select mode" over the three modes as radio rows, Link Desk marked.
+    EXPECT_EQ(std::u16string(m.mPopupWnd->mTitleText), u"Select mode");
+    EXPECT_FALSE(m.mPopupWnd->IsHidden());
+    CListBox& list = *m.mPopupListBox;
+    ASSERT_EQ(list.GetListBoxItemCount(), 3u);
+    const char16_t* const kRows[] = {u"Link Desk", u"Media player", u"Mass storage"};
+    for (UINT32 row = 0; row < 3; ++row) EXPECT_EQ(std::u16string(list.GetItemText(row)), kRows[row]);
+    EXPECT_EQ(list.GetFrontSelectedItemIndexVector(), std::vector<UINT32>{0});
+    EXPECT_EQ(gTATUpdateForShiftText, TRUE);
+    // The third row picked with the centre key: the popup's own report carries the answer.
+    list.SetFocus(2);
+    rsEvent centre{};
+    centre.eventType = tkeyClick;
+    centre.eventButtons = EKEYCENTER;
+    EXPECT_EQ(TK_Send_Message(m.mPopupWnd->GetWindowHandle(), &centre, 0), EKeyConsumed);
     EXPECT_EQ(gUsbMode, UMS_ASK);
+    EXPECT_TRUE(m.mPopupWnd->IsHidden());
     // The USB side opens mass storage and says so; the manager shows it and tells the data
     // manager, which marks the library as behind.
     const V notices = Taken(&AppComQueue);
@@ -137,11 +152,34 @@ TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
     EXPECT_EQ(USBUPdateStatus, USB_CONNECTED);
     EXPECT_EQ(Dialogs().back(), "Mass storage mode\nenabled");
     EXPECT_EQ(Taken(&QDataManager), V{"4/1"});
-    // A cancelled popup ends the connection's choice.
+    // A cancelled popup ends the connection's choice. The popup cannot go inside its own key
+    // handling: the manager posts its removal to its own queue and removes it from there.
+    NU_Delete_Queue(&AppComQueue);
+    std::memset(&AppComQueue, 0, sizeof AppComQueue);
+    m.CreateCommandProc(&AppComQueue, "AppQueue");
     m.HandleUSBConnectePopup();
-    m.HandlePopupWndEvent(EPopupCancelAndClosed, 0, 0);
+    ASSERT_NE(m.mPopupWnd, nullptr);
+    rsEvent right{};
+    right.eventType = tkeyClick;
+    right.eventButtons = EKEYRIGHT;
+    TK_Send_Message(m.mPopupWnd->GetWindowHandle(), &right, 0);
     EXPECT_EQ(gUsbMode, CANCEL_ASK);
     EXPECT_EQ(USBUPdateStatus, USB_NONE);
+    EXPECT_NE(m.mPopupWnd, nullptr);
+    UNSIGNED posted[kCommandMessageWords] = {};
+    UNSIGNED words = 0;
+    bool closed = false;
+    while (m.GetAppQueue()->Receive(posted, kCommandMessageWords, &words, NU_NO_SUSPEND) == NU_SUCCESS) {
+      if (posted[0] != CMD_DIALOG_EVENT) continue;
+      EXPECT_EQ(posted[1], SUB_CMD_POPUP_CLOSE);
+      m._CommandProc(posted[0], posted[1], nullptr, 0);
+      closed = true;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(m.mPopupWnd, nullptr);
+    EXPECT_EQ(m.mPopupListBox, nullptr);
+    EXPECT_EQ(gTATUpdateForShiftText, FALSE);
+    m.DeleteCommandProc();
     MGrafixProc::ReleaseUILock();
   });
 }
