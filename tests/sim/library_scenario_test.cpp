@@ -3,8 +3,8 @@
 // the second start the modem side sends the time, the language and its database's readiness,
 // and gets the data manager's acknowledgement {512, 9}. A PC then takes the phone as mass
 // storage and lets go: "Mass storage mode enabled", "DB updating..." and "DB update
-// completed"; the rebuild that ran in between leaves the four files' rows, which the sqlite3
-// tool reads from the page files copied off the flash.
+// completed"; the notices are drawn on the lit panel; the rebuild that ran in between leaves
+// the four files' rows, which the sqlite3 tool reads from the page files copied off the flash.
 
 #include <fstream>
 #include <string>
@@ -66,16 +66,35 @@ TEST_F(LibraryScenario, TheFilesOfTheInternalDriveReachTheLibraryAfterAMassStora
       "until \"^SUB_CMD_DB_INIT_DONE$\" 5000\n"
       "expect-modem 512 9\n"
       "run 3000\n"
+      // The factory display test lights the panel, which start-up leaves dark.
+      "modem send 0x20000000 1 01\n"
+      "until \"^lcd color test msg :0x1$\" 1000\n"
       "modem console \"usb plug\"\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: USB cable connected$\" 3000\n"
+      "run 300\n"
+      "snapshot plugged.png\n"
       "modem console \"usb mode ums\"\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: Mass storage mode enabled$\" 5000\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: Connected to PC\\\\.$\" 3000\n"
+      "run 300\n"
+      "snapshot pc.png\n"
       "modem console \"usb unplug\"\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: Cable disconnected\\\\. DB updating\\\\.\\\\.\\\\.$\" 3000\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: DB update completed$\" 30000\n"
       "run 3000\n");
   ASSERT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
+
+  // The notices on the panel, "USB cable connected" and then "Connected to PC.": ImageMagick
+  // finds the dialog's blue frame filling the middle of the screen over the main menu's black,
+  // and the two pictures differ (their texts).
+  for (const char* shot : {"plugged.png", "pc.png"}) {
+    SCOPED_TRACE(shot);
+    const std::string mean = run("convert '" + (tmp / shot) + "' -crop 280x80+20+80 -channel B -separate "
+                                 "-format '%[fx:mean]' info:");
+    EXPECT_GT(std::stod(mean), 0.2);
+  }
+  EXPECT_NE(run("compare -metric AE '" + (tmp / "plugged.png") + "' '" + (tmp / "pc.png") + "' null: 2>&1 || true"),
+            "0");
 
   // The database's page files, joined in page order, as one file for the sqlite3 tool.
   const std::string pages = tmp / "pages", db = tmp / "joined.db";
