@@ -17,7 +17,7 @@
 //       gradient COLOUR COLOUR vertical|horizontal
 //       checker SIZE COLOUR COLOUR
 //       text X Y SCALE COLOUR WORDS  the words in the built-in 5x7 font, each font pixel
-//                                    SCALE x SCALE (upper case, digits, " !+-./:<>?_")
+//                                    SCALE x SCALE (upper case, digits, " !+-./:<>?_#*")
 //   sound NAME BYTES tone HZ         a 16-bit mono RIFF WAVE of exactly BYTES bytes
 //   sound NAME BYTES noise
 //   sound NAME BYTES chirp HZ HZ

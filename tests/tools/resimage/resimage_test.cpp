@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "image_index.h"
+#include "tools/resimage/glyphs.h"
 #include "tools/resimage/image_builder.h"
 #include "tools/resimage/manifest.h"
 #include "tools/resimage/painter.h"
@@ -180,6 +181,8 @@ TEST(ResourceImage, TextIsDrawnInTheBuiltInFontAndScaled) {
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 10; ++x)
       EXPECT_EQ(big[y * 10 + x], one[(y / 2) * 5 + x / 2]) << x << "," << y;
+  // The keypad's # and * have glyphs of their own, not the box of an unknown character.
+  for (char c : {'#', '*'}) EXPECT_NE(glyph_columns(c), glyph_columns('~')) << c;
 }
 
 TEST(ResourceImage, BlobsComeFromFilesBesideTheManifest) {
