@@ -169,6 +169,3 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
-
-
-PENDING_TASK_ENTRY(Tat_Task)
