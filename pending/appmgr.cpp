@@ -24,7 +24,6 @@ INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
 
 namespace {
-pending::StandInWindow main_menu_window{"MainMenu"};
 bool app_message_task_ready = false;
 
 bool OnDesk(TK_WINDOW window) {
@@ -34,16 +33,6 @@ bool OnDesk(TK_WINDOW window) {
   return false;
 }
 }  // namespace
-
-void Application_Initialize_MainMenu(void*) {
-  PendingLog("Application_Initialize_MainMenu");
-  mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
-  main_menu_window.received.clear();
-  pending::SetCurrentWindow(&main_menu_window);
-  // The main menu's own subscriptions come with it; once they would be in, the router may
-  // connect the modem link.
-  NU_Set_Events(&evGrafixDefaultEvent, EV_APP_IPC_INIT_END, NU_OR);
-}
 
 // A board that was thrown away took the window with it.
 pending::StandInWindow::~StandInWindow() {
@@ -72,12 +61,6 @@ INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aC
 bool pending::IsBackKey(const rsEvent& event) {
   return event.eventType == tkeyClick &&
          (event.eventButtons == EKEYRIGHT || event.eventButtons == EKEYCPSTAR);
-}
-
-void pending::ShowMainMenu() {
-  if (main_menu_window.mWindow != nullptr && OnDesk(main_menu_window.mWindow)) {
-    SetCurrentWindow(&main_menu_window);
-  }
 }
 
 void pending::SetCurrentWindow(StandInWindow* window) {

@@ -171,7 +171,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[AppMsgTask] Initialize",
-      "[PENDING] Application_Initialize_MainMenu",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",
       // The key parser's task, which the initial task started last, once that has ended.
