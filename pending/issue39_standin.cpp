@@ -6,11 +6,6 @@
 #include "pending/dialog.h"
 #include "pending/pending.h"
 
-UINT8 gTatStarted = 0;
-INT32 gAppDlgOpencnt = 0;
-INT32 gSysDlgOpened = 0;
-INT32 gPopupCnt = 0;
-
 BOOL gAccess_Tutorial = FALSE;
 
 void sendEndUsbMsgToUsb() { PendingLog("sendEndUsbMsgToUsb"); }

@@ -2,15 +2,14 @@
 // what the window calls and goes when its real class reaches main:
 // - the application dialogs and the dialog observer: replaced by the dialog box and dialog
 //   manager work ([Dialogs]);
-// - the number-entry control: replaced by the number control work (small controls);
-// - the counters of open dialogs and popups and the overlay flag: replaced by the main-menu
-//   overlay calls of the window base work and by the popup window.
+// - the number-entry control: replaced by the number control work (small controls).
 
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "base/types.h"
 
@@ -30,10 +29,6 @@ class MDialogWndObserver {
   virtual ~MDialogWndObserver() = default;
 };
 
-extern UINT8 gTatStarted;
-extern INT32 gAppDlgOpencnt;
-extern INT32 gSysDlgOpened;
-extern INT32 gPopupCnt;
 
 namespace pending {
 struct AppDialog {

@@ -30,6 +30,11 @@ void PcmPlayer_Stop() {
   ++pending::pcm_player_stops();
 }
 
+void PcmPlayer_Play(IMAGE_INDEX sound) {
+  DBG_LINE(KMUSIC, "[PCM] PcmPlayer_Play()");
+  pending::pcm_player_requests().push_back(sound);
+}
+
 namespace {
 e_MOVStatusFlag gMovStatus = MOV_STATUS_IDLE;
 }  // namespace
@@ -50,6 +55,10 @@ int& stop_wave_file_calls() {
 int& pcm_player_stops() {
   static int calls = 0;
   return calls;
+}
+std::vector<IMAGE_INDEX>& pcm_player_requests() {
+  static std::vector<IMAGE_INDEX> requests;
+  return requests;
 }
 }  // namespace pending
 

@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include <vector>
+
+#include "Apps/Common/inc/file_type.h"
 #include "base/types.h"
+#include "image_index.h"
 
 // The FIQ handler (the short-sound player's sample feed), called by the board port's FIQ
 // entry with the registers saved.
@@ -15,10 +19,15 @@ void StopWaveFile();
 // Asks the short-sound player to stop (the key parser, when a held key ends). The stand-in
 // counts the calls.
 void PcmPlayer_Stop();
+// Hands a sound of the resource image to the short-sound player and returns at once. Until
+// the player's task exists nothing feeds the codec: the stand-in keeps every request, in
+// order, for that task to take over (and for tests to read).
+void PcmPlayer_Play(IMAGE_INDEX sound);
 
 namespace pending {
 int& stop_wave_file_calls();
 int& pcm_player_stops();
+std::vector<IMAGE_INDEX>& pcm_player_requests();
 }  // namespace pending
 
 // The movie engine's current codec parameters; the audio manager reads the audio channel
@@ -122,18 +131,41 @@ enum e_MOVStatusFlag : UINT8 {
   MOV_STATUS_IDLE = 1,
   MOV_STATUS_DEC_PAUSE = 4,
   MOV_STATUS_DEC_STARTC = 15,
+  MOV_STATUS_DEC_STOPC = 16,
   MOV_STATUS_DEC_PAUSEC = 17,
+  MOV_STATUS_DEC_EXITC = 19,
+  MOV_STATUS_GET_FIRST_FRAMEC = 21,
 };
 
 // With MOV_STATUS_NULL writes the current status to `out`; with another flag stores it. The
 // stand-in keeps the status a test or a later engine sets (MOV_STATUS_IDLE at start).
 void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out);
 
-// The movie engine's information of a file, as far as the library reads it.
+// The movie engine's information of a file, as far as the library and the file class read it.
+// `MovTitle` points into the record's own `MovTitleText`, or is null when the file has no
+// title.
 typedef enum { VEI_UNKNOWN_FILE = 0, VEI_MP4_FILE = 2, VEI_ASF_FILE = 3, VEI_AVI_FILE = 5 } VEI_FILE_FORMAT;
 typedef struct {
   VEI_FILE_FORMAT FileFormat;
   const UNICHAR* MovTitle;  // null: none
   UINT32 TimeDuration;      // ms
+  UINT16 Width, Height;     // of the first video stream; 0 without one
+  UINT32 Bitrate;           // kbit/s
+  UNICHAR MovTitleText[256];
 } MOV_File_INFO_t;
 typedef MOV_File_INFO_t VEI_File_INFO;
+
+typedef enum { VEI_ERR_NONE = 0, VEI_ERR_OPEN = 1, VEI_ERR_FORMAT = 2 } e_VEI_ErrCode;
+
+// Reads a clip's container header through the file system (`path` on this processor's drives;
+// `file_size` 0 and `local` 1 for such a file) and fills `info`: VEI_ERR_NONE, VEI_ERR_OPEN when
+// the file cannot be read, VEI_ERR_FORMAT when it is no container the engine plays (MP4/3GP,
+// ASF/WMV, AVI).
+e_VEI_ErrCode VEI_GetFileInfo(const t_char* path, UINT32 file_size, BOOL local, FILE_TYPE type,
+                              VEI_File_INFO* info);
+
+namespace pending {
+// A container's playing time (ms) and bit rate (kbit/s) as its header gives them, for any
+// format libavformat reads (the music engine asks it for raw AAC). False when unreadable.
+bool ContainerTiming(const t_char* path, UINT32* duration_ms, UINT32* kbps);
+}  // namespace pending

@@ -47,3 +47,10 @@ UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& e, UNICHAR* out, UINT32 max_char
   return n;
 }
 UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];
+
+UINT32 MEI_GetEngineState() { return pending::music_engine_state(); }
+
+UINT32& pending::music_engine_state() {
+  static UINT32 state = 1;
+  return state;
+}

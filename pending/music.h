@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "Apps/Common/inc/file_type.h"
 #include "base/types.h"
 
 // Registers the music engine's file-information and frame-buffering formats.
@@ -24,9 +25,11 @@ class CMusicPlayerEngine {
   static BasicFileDes* GetFileDes();
 };
 
-// The music engine's header of a file, as far as the library reads it: format, playing time
-// and the tag elements. `Info` points at the raw tag text (or the picture's MIME type for
-// `Apic`, whose `Size` is the picture's byte count).
+// The music engine's header of a file, as far as the library reads it: format, playing time,
+// bit rate and the tag elements. `Info` points at the tag text, `Size` bytes of it (for
+// `Apic`, `Info` is the picture's MIME type as a terminated text and `Size` the picture's byte
+// count). An ID3 version 1 tag gives `TAGID` "ID3V1" and a `Genre` of one byte, the genre
+// number; other tags give `TAGID` "ID3V2", "MP4", "ASF" or "VORBIS" and the genre as text.
 typedef enum {
   UNKOWN_FORMAT = 0,
   MF_MPEG1_LAYER3 = 16,
@@ -52,10 +55,24 @@ typedef struct {
 } ID3_TAG;
 
 typedef struct _MusicHeaderInfo {
+  UINT32 PRes;  // nonzero when the header was read
   MFFORMAT FileFormat;
   UINT32 TotalPlayTime;  // ms
+  UINT32 Bitrate;        // kbit/s
   ID3_TAG ID3Info;
 } MHINFO;
+
+// Reads a file's header and tags through the file system (`path` on this processor's drives;
+// `file_size` 0 and `is_ap_storage` 1 for such a file). The tag texts are the engine's until
+// MEI_ReleaseID3Buffer; a file that cannot be read gives PRes 0 and no texts.
+MHINFO MEI_GetFileInfo(const t_char* path, UINT32 file_size, UINT8 is_ap_storage, FILE_TYPE type);
+// Frees the tag texts of a header read with MEI_GetFileInfo and clears the elements.
+void MEI_ReleaseID3Buffer(ID3_TAG* tag);
+// Reads the file's attached picture into MPEAttachedPictureBuffer. `apic_size` is the `Size` of
+// the header's `Apic` element. Returns the bytes read: 0 when the file has no picture or the
+// picture does not fit the buffer (nothing is written then).
+UINT32 MEI_ReadAPICData(const t_char* path, UINT32 file_size, UINT8 is_ap_storage, FILE_TYPE type,
+                        UINT32 apic_size);
 
 // Decodes a tag element's text into `out`, at most `max_chars` characters and a terminator
 // (`out` holds max_chars + 1). Returns the characters written.
@@ -65,3 +82,11 @@ UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& element, UNICHAR* out, UINT32 ma
 // for the album art (at most 2 MB).
 inline constexpr UINT32 MPE_ATTACHED_PICTURE_MAX = 0x200000;
 extern UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];
+
+// The music engine's state as a bit value: 1 idle, 2 play, 4 resume, 8 pause, 16 fast
+// forward, 32 rewind, 64 stop. The stand-in keeps what a test or a later engine sets (idle at
+// start).
+UINT32 MEI_GetEngineState();
+namespace pending {
+UINT32& music_engine_state();
+}  // namespace pending

@@ -36,9 +36,8 @@ constexpr UINT8 kHisrPriority = 2;
 constexpr UINT32 kHisrStack = 1024;
 constexpr UNSIGNED kRequests = EV_TOUCHKEY_ALL & ~(EV_TOUCHKEY_OK_DOWN | EV_TOUCHKEY_OK_UP);
 
-constexpr INT16 EKEYCENTER = 4;
-constexpr INT16 EKEYCAMERA = 9;
-constexpr UINT8 kClick = 0x80, kLongPress = 0x94, kLongPressRelease = 0x98;
+constexpr UINT8 kClick = tkeyClick, kLongPress = tkeyLongPressNHold,
+                kLongPressRelease = tkeyLongPressRelease;
 
 NU_EVENT_GROUP* Group() { return &ThePlatform.GetSysInfoPtr(T_TOUCHKEY)->evGrp; }
 

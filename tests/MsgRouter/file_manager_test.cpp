@@ -98,10 +98,13 @@ TEST_F(FileManagerTest, ACopySendsOneConfirmPerPieceAndGivesIdenticalBytes) {
 }
 
 TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
-  // A 3x2 PNG and a 5x4 JPEG made by ImageMagick; a text file of no media kind.
-  const std::string png = tmp_ / "p.png", jpg = tmp_ / "j.jpg";
+  // A 3x2 PNG and a 5x4 JPEG made by ImageMagick, a 65-second clip and song made by ffmpeg; a
+  // text file of no media kind.
+  const std::string png = tmp_ / "p.png", jpg = tmp_ / "j.jpg", avi = tmp_ / "v.avi", mp3 = tmp_ / "s.mp3";
   run("convert -size 3x2 xc:red '" + png + "'");
   run("convert -size 5x4 xc:blue '" + jpg + "'");
+  run("ffmpeg -nostdin -loglevel error -f lavfi -i color=size=32x16:rate=1 -t 65 -c:v mpeg4 '" + avi + "'");
+  run("ffmpeg -nostdin -loglevel error -f lavfi -i anullsrc=r=8000:cl=mono -t 65 -c:a libmp3lame -b:a 8k '" + mp3 + "'");
   RunOnDrive(
       [&] {
         FileManager fm;
@@ -118,11 +121,17 @@ TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
           std::u16string type;
           INT16 w, h;
           INT32 quality;
+          INT16 minutes = -1, seconds = -1;
+          bool bitrate = false;
         } const kCases[] = {
             {DETAIL_IMAGE, u"/a/p.png", u"PNG", 3, 2, EQUALITY_UNKNOWN},
             {DETAIL_IMAGE, u"/a/j.jpg", u"JPG", 5, 4, EQUALITY_UNKNOWN},
             {DETAIL_IMAGE, u"/a/Pics/a.txt", u"", -1, -1, -1},
             {9, u"/a/Pics/a.txt", u"", -1, -1, -1},
+            {DETAIL_VIDEO, u"/a/v.avi", u"avi", 32, 16, -1, 1, 5, true},
+            {DETAIL_VIDEO, u"/a/Pics/a.txt", u"", -1, -1, -1},
+            {DETAIL_MUSIC, u"/a/s.mp3", u"mp3 ", -1, -1, -1, 1, 5, true},
+            {DETAIL_MUSIC, u"/a/Pics/a.txt", u"", -1, -1, -1},
         };
         for (const Case& c : kCases) {
           const FileDetails d = fm.fileDetails(c.kind, c.path);
@@ -131,7 +140,9 @@ TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
           EXPECT_EQ(d.getResolution()[1], c.h);
           EXPECT_EQ(d.getQuality(), c.quality);
           EXPECT_EQ(d.getSize(), fm.getFileSize(c.path));
-          EXPECT_EQ(d.getLength()[0], -1);
+          EXPECT_EQ(d.getLength()[0], c.minutes);
+          EXPECT_EQ(d.getLength()[1], c.seconds);
+          EXPECT_EQ(d.getBitrate() > 0, c.bitrate);
         }
         EXPECT_EQ(fm.createFolder(u"/a/Pics"), 0);
         EXPECT_EQ(fm.folderDetails(u"/a/Pics").getSubFileCount(), 2);
@@ -139,7 +150,7 @@ TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
       {"mmd ::Pics", "mmd ::Pics/Sub", "mcopy " + HostFile("a.txt", std::string(100, 'x')) + " ::Pics/a.txt",
        "mcopy " + HostFile("b.txt", "1234") + " ::Pics/b.txt",
        "mcopy " + HostFile("c.txt", "123") + " ::Pics/Sub/c.txt", "mcopy " + png + " ::p.png",
-       "mcopy " + jpg + " ::j.jpg"});
+       "mcopy " + jpg + " ::j.jpg", "mcopy " + avi + " ::v.avi", "mcopy " + mp3 + " ::s.mp3"});
 }
 
 // A folder tree deeper than the file class follows is summed down to its limit and the rest

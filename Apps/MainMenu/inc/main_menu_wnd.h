@@ -15,10 +15,10 @@
 
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
 #include "base/types.h"
-#include "pending/appwnd.h"
 #include "pending/issue39_standin.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -74,6 +74,11 @@ class CMainMenuWnd : public CControlGrafixWnd, public CTask, public MDialogWndOb
   virtual INT32 RequestSysDlg(UINT16 aEvent, void* aData);
   virtual void RequestWaitingSysDlgDelete(INT32 aSysDlgId);
   void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void SoundOnSweepLeftToRight() override;
+  void SoundOnSweepRightToLeft() override;
+  void SoundOnKeyLeft() override;
+  void SoundOnKeyRight() override;
+  void SoundOnKeyCameraLong() override;
 
   void SetCurrentApp(UINT8 aAppID) { mCurrentApp = aAppID; }
   // Focus to the next or the previous icon around the ring video ... settings.

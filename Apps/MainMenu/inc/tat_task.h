@@ -6,25 +6,21 @@
 
 #pragma once
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/MainMenu/inc/kkmenu.h"
 #include "base/smart_ptr.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/uiengine/kengine.h"
 
-// The command word: byte 0 the command, bytes 1 to 3 its arguments.
-enum TAT_COMMAND : UINT8 {
-  TAT_CMD_MAIN_MENU_PLAY = 0,     // 1: focus icon, 2: language, 3: style
-  TAT_CMD_MAIN_MENU_STOP = 1,
-  TAT_CMD_KEY = 2,                // 1: key code, 1 previous or 7 next
-  TAT_CMD_OVERAY_GRAFIX_START = 3,
-  TAT_CMD_OVERAY_GRAFIX_REFRESH = 4,
-  TAT_CMD_OVERAY_GRAFIX_STOP = 5,
-};
+// The command word: byte 0 the command, bytes 1 to 3 its arguments; the overlay's three
+// (3 start, 4 refresh, 5 stop) are with the overlay calls.
+inline constexpr UINT32 TAT_CMD_MAIN_MENU_PLAY = 0;  // 1: focus icon, 2: language, 3: style
+inline constexpr UINT32 TAT_CMD_MAIN_MENU_STOP = 1;
+inline constexpr UINT32 TAT_CMD_KEY = 2;             // 1: key code, 1 previous or 7 next
 inline constexpr UINT8 kTatKeyPrevious = 1;
 inline constexpr UINT8 kTatKeyNext = 7;
 
-inline constexpr UNSIGNED EV_TAT_COMMAND = 0x1;
 inline constexpr UNSIGNED EV_TAT_RENDER = 0x10;
 inline constexpr INT32 kTatRenderInterval = 30;
 // Animations are rendered for at most this long after the last key or the menu's creation.
@@ -33,7 +29,7 @@ inline constexpr UINT32 kTatWidth = 320;
 inline constexpr UINT32 kTatHeight = 240;
 
 // Queues the word on "Q_TAT" (waiting while it is full), then sets bit 0x1 of "T_TAT".
-void TatSendCommand(UINT8 command, UINT8 arg1 = 0, UINT8 arg2 = 0, UINT8 arg3 = 0);
+void TatSendCommand(UINT32 command, UINT8 arg1 = 0, UINT8 arg2 = 0, UINT8 arg3 = 0);
 
 class CVovedePlayer {
  public:

@@ -36,17 +36,6 @@ INT32 gUSBConDlg = 0;
 
 namespace {
 
-// Key codes and event types of the touch pad (eventButtons, eventType).
-constexpr INT16 kKeyLeft = 1;
-constexpr INT16 kKeyCenter = 4;
-constexpr INT16 kKeyRight = 7;
-constexpr INT16 kKeyCameraLong = 9;
-constexpr INT16 kKeySideUp = 33;
-constexpr INT16 kKeySideDown = 34;
-constexpr UINT8 kLongPress = 0x94;
-constexpr INT16 kSweepStripUp = 6;
-constexpr INT16 kSweepStripDown = 7;
-constexpr INT16 kSweepFastest = 2;
 
 constexpr INT32 kRing = 6;         // video 0 ... settings 5
 constexpr INT32 kCamcorder = 7;    // counts as the camera icon
@@ -151,7 +140,7 @@ void CMainMenuWnd::PostMenuCommand(UNSIGNED aSub, INT16 aData) {
   SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, aSub, &aData, sizeof aData, CMODE_SUSPEND);
 }
 
-INT32 CMainMenuWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
+INT32 CMainMenuWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   const INT16 button = pEvent->eventButtons;
   auto select = [&](bool cameraLong) {
     if (cameraLong) {
@@ -167,35 +156,44 @@ INT32 CMainMenuWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     if (!cameraLong) mCameraLongKey = FALSE;
     PostMenuCommand(ECMD_MAINMENU_SELECT, static_cast<INT16>(mCurrentApp));
   };
+  SoundProc(pEvent, aCommand);
   switch (pEvent->eventType) {
     case tkeyClick:
-      if (button == kKeyLeft) {
+      if (button == EKEYLEFT) {
         PostMenuCommand(ECMD_MAINMENU_PREVIOUS, 0);
-      } else if (button == kKeyRight) {
+      } else if (button == EKEYRIGHT) {
         PostMenuCommand(ECMD_MAINMENU_NEXT, 0);
-      } else if (button == kKeyCenter) {
+      } else if (button == EKEYCENTER) {
         if (mCurrentApp == EAppSetting || CheckLowBattery()) select(false);
-      } else if (button == kKeySideUp) {
+      } else if (button == EKEYCPSIDEUP) {
         PostMenuCommand(ECMD_MAINMENU_SIDE_UP, 0);
-      } else if (button == kKeySideDown) {
+      } else if (button == EKEYCPSIDEDOWN) {
         PostMenuCommand(ECMD_MAINMENU_SIDE_DOWN, 0);
       }
       break;
     case tkeySweep: {
       const INT16 speed = pEvent->eventUser[0], direction = pEvent->eventUser[1];
-      if (speed < 0 || speed > kSweepFastest) break;
-      if (button != kSweepStripUp && button != kSweepStripDown) break;
-      if (direction == -1) PostMenuCommand(ECMD_MAINMENU_PREVIOUS, 0);
-      if (direction == 1) PostMenuCommand(ECMD_MAINMENU_NEXT, 0);
+      if (speed != ESWEEPSLOW && speed != ESWEEPNORMAL && speed != ESWEEPFAST) break;
+      if (button != ESWEEPONUP && button != ESWEEPONDOWN) break;
+      if (direction == ESWEEPRIGHT2LEFT) PostMenuCommand(ECMD_MAINMENU_PREVIOUS, 0);
+      if (direction == ESWEEPLEFT2RIGHT) PostMenuCommand(ECMD_MAINMENU_NEXT, 0);
       break;
     }
-    case kLongPress:
-      if (button == kKeyCameraLong && CheckLowBattery()) select(true);
+    case tkeyLongPressNHold:
+      if (button == EKEYCAMERA && CheckLowBattery()) select(true);
       break;
     default: break;
   }
   return 0;
 }
+
+// Every move of the carousel sounds alike; the camera's long press has the window sound of
+// the camera coming up.
+void CMainMenuWnd::SoundOnSweepLeftToRight() { SoundOnMoveMainMenu(); }
+void CMainMenuWnd::SoundOnSweepRightToLeft() { SoundOnMoveMainMenu(); }
+void CMainMenuWnd::SoundOnKeyLeft() { SoundOnMoveMainMenu(); }
+void CMainMenuWnd::SoundOnKeyRight() { SoundOnMoveMainMenu(); }
+void CMainMenuWnd::SoundOnKeyCameraLong() { PlayWindowSound(BIN_SOUND_CP_ACTIVE); }
 
 void CMainMenuWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
   MGrafixProc::ObtainUILock();
@@ -329,19 +327,12 @@ void CTatMainMenuWnd::TatMenuStop() {
   mIsVovedePlayerActive = FALSE;
 }
 
-void CTatMainMenuWnd::TatMenuOverayStart() {
-  if (gTatStarted) return;
-  gTatStarted = 1;
-  TatSendCommand(TAT_CMD_OVERAY_GRAFIX_START);
-}
+// The window's overlay requests share the flag of the overlay calls that other tasks make.
+void CTatMainMenuWnd::TatMenuOverayStart() { _TatMenuOverayStart(); }
+void CTatMainMenuWnd::TatMenuOverayRefresh() { _TatMenuOverayRefresh(); }
+void CTatMainMenuWnd::TatMenuOverayStop() { _TatMenuOverayStop(); }
 
-void CTatMainMenuWnd::TatMenuOverayRefresh() { TatSendCommand(TAT_CMD_OVERAY_GRAFIX_REFRESH); }
-
-void CTatMainMenuWnd::TatMenuOverayStop() {
-  gTatStarted = 0;
-  TatSendCommand(TAT_CMD_OVERAY_GRAFIX_STOP);
-}
-
+// Unlike the shared call, the window's own does not wait for the merge.
 void CTatMainMenuWnd::TatMenuOverayStopOrMenuOverayRefresh() {
   if (gAppDlgOpencnt != 0 || gSysDlgOpened != 0 || gPopupCnt != 0) {
     TatMenuOverayRefresh();
@@ -454,6 +445,7 @@ void CTatMainMenuWnd::SideVolume(bool aUp) {
   } else {
     result = volume < 1 ? 0 : TheAudioManager.SetMidiVolume(volume - 1);
   }
+  SoundOnMoveFocus();
   const UINT8 payload = static_cast<UINT8>(result);
   mSEAgent.SendMessage(IPC_SEND_CMD_AUDIO, IPC_SEND_SUB_CMD_CHANGE_MIDI_VOL, &payload, 1);
 }

@@ -36,8 +36,8 @@ VOID TAT_Timer_Callback(UNSIGNED) {
 
 }  // namespace
 
-void TatSendCommand(UINT8 command, UINT8 arg1, UINT8 arg2, UINT8 arg3) {
-  UNSIGNED word = UNSIGNED(command) | UNSIGNED(arg1) << 8 | UNSIGNED(arg2) << 16 |
+void TatSendCommand(UINT32 command, UINT8 arg1, UINT8 arg2, UINT8 arg3) {
+  UNSIGNED word = (command & 0xFF) | UNSIGNED(arg1) << 8 | UNSIGNED(arg2) << 16 |
                   UNSIGNED(arg3) << 24;
   NU_Send_To_Queue(&GetQueueInfoPtr(Q_TAT)->queue, &word, 1, NU_SUSPEND);
   NU_Set_Events(TatEvents(), EV_TAT_COMMAND, NU_OR);
@@ -202,7 +202,7 @@ CTatTask::CTatTask() : m_pVovedePlayer(new CVovedePlayer) {}
 CTatTask::~CTatTask() { m_pVovedePlayer.Release(); }
 
 void CTatTask::Execute(UINT32 word) {
-  const UINT8 command = word & 0xFF;
+  const UINT32 command = word & 0xFF;
   const UINT8 arg1 = (word >> 8) & 0xFF, arg2 = (word >> 16) & 0xFF, arg3 = word >> 24;
   switch (command) {
     case TAT_CMD_MAIN_MENU_PLAY:

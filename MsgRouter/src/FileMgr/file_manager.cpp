@@ -1,5 +1,6 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "DBGUTL/debug.h"
@@ -7,6 +8,8 @@
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "pending/imageservice.h"
+#include "pending/movie.h"
+#include "pending/music.h"
 #include "platform/port/addr.h"
 
 namespace {
@@ -14,6 +17,13 @@ namespace {
 constexpr UINT32 kErrorBit = 0x4000000;
 constexpr UINT32 kFormatBit = 0x800;
 constexpr UINT32 kFolderBit = 0x10;
+
+// Playing time in whole minutes and the seconds left over.
+void setPlayingTime(FileDetails* d, UINT32 ms) {
+  const UINT32 seconds = ms / 1000;
+  const INT16 length[2] = {static_cast<INT16>(std::min<UINT32>(seconds / 60, 0x7FFF)), static_cast<INT16>(seconds % 60)};
+  d->setLength(length);
+}
 
 bool Dots(const t_char* name) {
   return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
@@ -237,6 +247,35 @@ FileDetails FileManager::fileDetails(UINT8 kind, const t_char* path) {
       d.setResolution(wh);
       d.setQuality(EQUALITY_UNKNOWN);
     }
+  } else if (kind == DETAIL_VIDEO) {
+    DBG_LINE(0x1, "---- Video file detail info ");
+    VEI_File_INFO info;
+    if (VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_NONE) {
+      d.setFileType(info.FileFormat == VEI_MP4_FILE   ? u"mp4"
+                    : info.FileFormat == VEI_ASF_FILE ? u"asf"
+                    : info.FileFormat == VEI_AVI_FILE ? u"avi"
+                                                      : u" ");
+      setPlayingTime(&d, info.TimeDuration);
+      const INT16 wh[2] = {static_cast<INT16>(info.Width), static_cast<INT16>(info.Height)};
+      d.setResolution(wh);
+      d.setBitrate(static_cast<INT32>(info.Bitrate));
+    }
+  } else if (kind == DETAIL_MUSIC) {
+    DBG_LINE(0x1, "---- Music file detail info ");
+    MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
+    if (info.PRes != 0) {
+      switch (info.FileFormat) {
+        case MF_MPEG1_LAYER3: case MF_MPEG2_LAYER3: case MF_MPEG25_LAYER3: d.setFileType(u"mp3 "); break;
+        case MF_AAC_ADTS: case MF_AAC_ADIF: d.setFileType(u"aac "); break;
+        case MF_M4A: d.setFileType(u"m4a "); break;
+        case MF_WMA: d.setFileType(u"wma "); break;
+        case MF_OGG: d.setFileType(u"ogg "); break;
+        default: d.setFileType(u" "); break;
+      }
+      setPlayingTime(&d, info.TotalPlayTime);
+      d.setBitrate(static_cast<INT32>(info.Bitrate));
+    }
+    MEI_ReleaseID3Buffer(&info.ID3Info);
   } else {
     DBG_LINE(0x1, "---- Other file detail info ");
   }

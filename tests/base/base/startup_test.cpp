@@ -102,7 +102,9 @@ class StartupTest : public BoardTest {
 };
 
 TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
-  PowerOn(400 * sim::kMilli);
+  // The main menu's task takes 160 KB of locked stack, paged in from the flash before the
+  // initial task goes on.
+  PowerOn(700 * sim::kMilli);
 
   // "T_INIT" cannot be preempted: the tasks it starts run only while it waits, for the pages
   // of their stacks and control blocks to come in from the flash and during its sleep.
@@ -171,6 +173,8 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[AppMsgTask] Initialize",
+      // The main menu's task hands the screen to the menu engine as it opens its window.
+      "[GUI] CScreenManager::SetOwner(1)",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",
       // The key parser's task, which the initial task started last, once that has ended.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,44 @@ TEST(BuiltResourceImage, AgreesWithTheIndexTheFirmwareIsBuiltWith) {
                         b.begin() + BIN_SOUND_CAMERA_SHUTTER_01 + 4),
             "RIFF");
   EXPECT_EQ(BIN_TAT_KAVELMENU + SZ_TAT_KAVELMENU, TOTAL_IMAGE_SIZE) << "the last item ends the image";
+}
+
+// Every picture the index names is in the image with the size the index gives it, and the
+// numbered runs the windows step through are whole: the loading animations' frames and the
+// number control's two digit sets.
+TEST(BuiltResourceImage, EveryNamedPictureIsPresentAtItsSize) {
+  static_assert(CX_IMG_LOADING_WAIT_LOADING_WAIT_BLACK_12 == 48 &&
+                CX_IMG_ENDING_ANIMATION_ENDING_WAIT_BLACK_12 == 48 &&
+                CX_IMG_LOADING_CAMCORDER_ANI_12 == 48 &&
+                CX_IMG_VIDEO_LOADING_ANI_VIDEO_ENDING_ANI_12 == 48 &&
+                CX_IMG_VIDEO_LOADING_ANI_VIDEO_LOADING_ANI_04 == 48);
+  static_assert(CX_IMG_SETTING_SETTING_PINCODE_NUM02_0 == 16 &&
+                CY_IMG_SETTING_SETTING_PINCODE_NUM02_0 == 21 &&
+                CY_IMG_SETTING_SETTING_PINCODE_NUM02_5 == 21 &&
+                CX_IMG_SETTING_SETTING_PINCODE_NUM03_0 == 16 &&
+                CY_IMG_SETTING_SETTING_PINCODE_NUM03_7 == 28);
+  std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+  ASSERT_EQ(b.size(), size_t(TOTAL_IMAGE_SIZE));
+  const std::string image_path = RESOURCE_IMAGE_PATH;
+  std::ifstream header(image_path.substr(0, image_path.rfind('/')) + "/image_index.h");
+  ASSERT_TRUE(header);
+  std::map<std::string, uint32_t> offset, cx, cy;
+  const std::regex entry(R"(^\s*(BMP|CX|CY)_(\w+) = (\d+),)");
+  for (std::string line; std::getline(header, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, entry)) continue;
+    auto& table = m[1] == "BMP" ? offset : m[1] == "CX" ? cx : cy;
+    table[m[2]] = uint32_t(std::stoul(m[3]));
+  }
+  EXPECT_GT(offset.size(), 700u);
+  for (const auto& [name, at] : offset) {
+    SCOPED_TRACE(name);
+    ASSERT_LE(at + 20, b.size());
+    EXPECT_EQ(le32(b, at), cx[name]);
+    EXPECT_EQ(le32(b, at + 4), cy[name]);
+  }
 }
 
 // The time labels reach digit d at the picture of 0 plus d record sizes, so each set must be

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "Apps/Common/inc/grafix_system.h"
-#include "base/panic.h"
 
 namespace {
 
@@ -280,8 +279,10 @@ void CTRL_Paint_Control(CTRL* control) {
   CTRL_Draw_Border(control->cAttrib | HASBORDER, control->type, &control->cRect);
 }
 
+// A picture box may be left without a picture on purpose (a multi-toggle on the entry after
+// its last picture, a record whose picture is 0): it shows nothing, and the window around it
+// paints on.
 void CTRL_Paint_Picture_Box(CTRL* control) {
-  ASSERT(control->picture != nullptr);
   if (control->picture == nullptr) return;
   WriteConverted(control->picture, control->hRect);
   if ((control->cAttrib & HASBORDER) == 0) return;

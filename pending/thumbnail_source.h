@@ -1,0 +1,33 @@
+// STAND-IN, replaced by the image service work (its decoder and its thumbnail generator).
+// Delete thumbnail_source.h and thumbnail_source.cpp when it merges.
+//
+// Pictures as the album's grids show them: a JPEG, PNG, GIF (first frame) or BMP file decoded
+// on the ARM with Debian's libraries and scaled to fit a cell, keeping its aspect. The result is
+// a toolkit picture record that a picture box can show as it is.
+
+#pragma once
+
+#include "base/types.h"
+#include "platform/grafix/grafix.h"
+
+// Pictures larger than this on either side are refused: decoding one would need more memory
+// than the phone gives a thumbnail.
+inline constexpr UINT32 kThumbnailSourceMaxSide = 8192;
+// Files larger than this are not read.
+inline constexpr UINT32 kThumbnailSourceMaxFileBytes = 16u << 20;
+
+// A picture record on the heap: the 20-byte `image` header, then imHeight rows of RGB565 pixels
+// (imBytes = 2 x imWidth). Larger pictures are scaled down to fit within max_w x max_h by area
+// averaging; smaller ones keep their size (the grid centres them in the cell). Transparent parts
+// of PNG and GIF pictures are white. Null when the bytes are not a picture of the four formats,
+// are damaged, or are larger than kThumbnailSourceMaxSide. `full_w` and `full_h`, when given,
+// receive the picture's own size.
+image* TS_DecodeThumbnail(const UINT8* bytes, UINT32 size, UINT32 max_w, UINT32 max_h,
+                          UINT32* full_w = nullptr, UINT32* full_h = nullptr);
+
+// The same for a file on the phone's drives; null also when the file cannot be read.
+image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* full_w = nullptr,
+                        UINT32* full_h = nullptr);
+
+// Frees a record made here (null is allowed).
+void TS_FreeThumbnail(image* picture);

@@ -1,0 +1,336 @@
+// Key sounds: which hook each key and gesture selects, what the default hooks play, and when
+// the phone's sound policy keeps them quiet.
+
+#include "Apps/Common/inc/sound_proc.h"
+
+#include <string>
+#include <vector>
+
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Common/inc/key_events.h"
+#include "base/superpage.h"
+#include "drivers/audio/audio_manager.h"
+#include "pending/appmgr.h"
+#include "pending/movie.h"
+#include "pending/music.h"
+#include "tests/Apps/Common/Window/window_board.h"
+
+namespace {
+
+using window_test::WindowBoard;
+
+#define RECORD(hook) \
+  void hook() override { hits.push_back(#hook); }
+
+// Every hook noted by name, nothing played.
+class Recorder : public MSoundProc {
+ public:
+  RECORD(SoundOnPlayButton)
+  RECORD(SoundOnRewButton)
+  RECORD(SoundOnFFButton)
+  RECORD(SoundOnMoveMainMenu)
+  RECORD(SoundOnMoveFocus)
+  RECORD(SoundOnSlideOptionWnd)
+  RECORD(SoundOnSlideLibraryWnd)
+  RECORD(SoundOnSlideSettingWnd)
+  RECORD(SoundOnPopupDialogWnd)
+  RECORD(SoundOnSweepLeftToRight)
+  RECORD(SoundOnSweepRightToLeft)
+  RECORD(SoundOnSweepUpToDown)
+  RECORD(SoundOnSweepDownToUp)
+  RECORD(SoundOn2PointSweepLeftToRight)
+  RECORD(SoundOn2PointSweepRightToLeft)
+  RECORD(SoundOn2PointSweepUpToDown)
+  RECORD(SoundOn2PointSweepDownToUp)
+  RECORD(SoundOnKeyUp)
+  RECORD(SoundOnKeyDown)
+  RECORD(SoundOnKeyLeft)
+  RECORD(SoundOnKeyRight)
+  RECORD(SoundOnKeyCenter)
+  RECORD(SoundOnKeyCamera)
+  RECORD(SoundOnKeyCameraLong)
+  RECORD(SoundOnKeyUpLeft)
+  RECORD(SoundOnKeyUpRight)
+  RECORD(SoundOnKeyDownLeft)
+  RECORD(SoundOnKeyDownRight)
+  RECORD(SoundOnKey1)
+  RECORD(SoundOnKey2)
+  RECORD(SoundOnKey3)
+  RECORD(SoundOnKey4)
+  RECORD(SoundOnKey5)
+  RECORD(SoundOnKey6)
+  RECORD(SoundOnKey7)
+  RECORD(SoundOnKey8)
+  RECORD(SoundOnKey9)
+  RECORD(SoundOnKey0)
+  RECORD(SoundOnKeyStar)
+  RECORD(SoundOnKeyPound)
+  RECORD(SoundOnKeySideUp)
+  RECORD(SoundOnKeySideDown)
+  RECORD(SoundOnKeySideUpLong)
+  RECORD(SoundOnKeySideDownLong)
+  RECORD(SoundOnKey0Long)
+  RECORD(SoundOnKeyPoundLong)
+  RECORD(SoundOnErrorKey)
+  RECORD(SoundOnKeyRelease)
+  RECORD(SoundOnHallsensingOff)
+  RECORD(SoundOnHallsensingOn)
+  std::vector<std::string> hits;
+};
+#undef RECORD
+
+rsEvent Event(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
+  rsEvent e{};
+  e.eventType = type;
+  e.eventButtons = buttons;
+  e.eventUser[0] = speed;
+  e.eventUser[1] = direction;
+  return e;
+}
+
+class SoundTest : public WindowBoard {
+ protected:
+  void StartInTask() override {
+    WindowBoard::StartInTask();
+    gDebugMask |= KAUDIO;
+    Audible();
+  }
+  void TearDown() override {
+    Audible();
+    gLockStatus = 0;
+    WindowBoard::TearDown();
+  }
+  // A phone on which every sound may play: unlocked, no call, alarm or headset, the melody
+  // volume up, both engines idle.
+  static void Audible() {
+    gProfileSet = 0;
+    gLockStatus = 1;
+    gCallStatus = 0;
+    gAlarmstatus = 0;
+    TheSuperPage.BtAVAudioPath = false;
+    TheSuperPage.Camera.isSelfcameramodeInCPstate = false;
+    TheAudioManager.m_nMidiVolume = 5;
+    MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+    pending::music_engine_state() = 1;
+    pending::pcm_player_requests().clear();
+  }
+  static const std::vector<IMAGE_INDEX>& Played() { return pending::pcm_player_requests(); }
+};
+
+TEST_F(SoundTest, EachKeyAndGestureSelectsItsOneHook) {
+  struct Case {
+    rsEvent event;
+    const char* hook;  // "" for none
+  } const cases[] = {
+      {Event(tkeyClick, EKEYLEFTUP), "SoundOnKeyUpLeft"},
+      {Event(tkeyClick, EKEYLEFT), "SoundOnKeyLeft"},
+      {Event(tkeyClick, EKEYLEFTDOWN), "SoundOnKeyDownLeft"},
+      {Event(tkeyClick, EKEYUP), "SoundOnKeyUp"},
+      {Event(tkeyClick, EKEYCENTER), "SoundOnKeyCenter"},
+      {Event(tkeyClick, EKEYDOWN), "SoundOnKeyDown"},
+      {Event(tkeyClick, EKEYRIGHTUP), "SoundOnKeyUpRight"},
+      {Event(tkeyClick, EKEYRIGHT), "SoundOnKeyRight"},
+      {Event(tkeyClick, EKEYRIGHTDOWN), "SoundOnKeyDownRight"},
+      {Event(tkeyClick, EKEYCAMERA), "SoundOnKeyCamera"},
+      {Event(tkeyClick, EKEYCP1), "SoundOnKey1"},
+      {Event(tkeyClick, EKEYCP2), "SoundOnKey2"},
+      {Event(tkeyClick, EKEYCP3), "SoundOnKey3"},
+      {Event(tkeyClick, EKEYCP7), "SoundOnKey7"},
+      {Event(tkeyClick, EKEYCP0), "SoundOnKey0"},
+      {Event(tkeyClick, EKEYCPSTAR), "SoundOnKeyStar"},
+      {Event(tkeyClick, EKEYCPPOUND), "SoundOnKeyPound"},
+      {Event(tkeyClick, EKEYCPSIDEUP), "SoundOnKeySideUp"},
+      {Event(tkeyClick, EKEYCPSIDEDOWN), "SoundOnKeySideDown"},
+      {Event(tkeyClick, EKEYCPSIDEUPLONG), "SoundOnKeySideUpLong"},
+      {Event(tkeyClick, EKEYCPSIDEDOWNLONG), "SoundOnKeySideDownLong"},
+      {Event(tkeyClick, EKEYCP0LONG), "SoundOnKey0Long"},
+      {Event(tkeyClick, EKEYCPPOUNDLONG), "SoundOnKeyPoundLong"},
+      {Event(tkeyClick, EKEYCPRelease), "SoundOnKeyRelease"},
+      {Event(tkeyClick, EKEYCPHALLSENSINGOFF), "SoundOnHallsensingOff"},
+      {Event(tkeyClick, EKEYCPHALLSENSINGON), "SoundOnHallsensingOn"},
+      {Event(tkeyClick, 24), ""},  // the modem side's 4: only a direct call reaches its hook
+      {Event(tkeyClick, EKEYEAROK), ""},
+      {Event(tkeySweep, ESWEEPONUP, ESWEEPSLOW, ESWEEPLEFT2RIGHT), "SoundOnSweepLeftToRight"},
+      {Event(tkeySweep, ESWEEPONDOWN, ESWEEPNORMAL, ESWEEPRIGHT2LEFT), "SoundOnSweepRightToLeft"},
+      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPFAST, ESWEEPUP2DOWN), "SoundOnSweepUpToDown"},
+      {Event(tkeySweep, ESWEEPONRIGHT, ESWEEPSLOW, ESWEEPDOWN2UP), "SoundOnSweepDownToUp"},
+      {Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, 0), "SoundOnErrorKey"},
+      {Event(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPLEFT2RIGHT),
+       "SoundOn2PointSweepLeftToRight"},
+      {Event(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPRIGHT2LEFT),
+       "SoundOn2PointSweepRightToLeft"},
+      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPUP2DOWN), "SoundOn2PointSweepUpToDown"},
+      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP), "SoundOn2PointSweepDownToUp"},
+      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, 5), "SoundOnErrorKey"},
+      {Event(tkeySweep, ESWEEPONUP, 4, ESWEEPLEFT2RIGHT), ""},
+      {Event(tkeySweep, ESWEEPONUP, -1, ESWEEPLEFT2RIGHT), ""},
+      {Event(tkeyLongPressNHold, EKEYLEFT), "SoundOnKeyLeft"},
+      {Event(tkeyLongPressNHold, EKEYUP), "SoundOnKeyUp"},
+      {Event(tkeyLongPressNHold, EKEYDOWN), "SoundOnKeyDown"},
+      {Event(tkeyLongPressNHold, EKEYRIGHT), "SoundOnKeyRight"},
+      {Event(tkeyLongPressNHold, EKEYCAMERA), "SoundOnKeyCameraLong"},
+      {Event(tkeyLongPressNHold, EKEYCENTER), ""},
+      {Event(tkeyLongPressNHold, EKEYLEFTUP), ""},
+      {Event(tkeySweepNHold, EKEYUP), ""},
+      {Event(tkeyLongPressRelease, EKEYUP), ""},
+      {Event(keyDown, EKEYUP), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.event.eventType) << " buttons "
+                                    << c.event.eventButtons << " speed " << c.event.eventUser[0]
+                                    << " direction " << c.event.eventUser[1]);
+    Recorder r;
+    rsEvent e = c.event;
+    r.SoundProc(&e, 0);
+    if (*c.hook == 0) {
+      EXPECT_TRUE(r.hits.empty()) << r.hits[0];
+    } else {
+      EXPECT_EQ(r.hits, std::vector<std::string>{c.hook});
+    }
+  }
+}
+
+TEST_F(SoundTest, DefaultHooksPlayTheirSoundsAndTheSilentOnesPlayNothing) {
+  Run([&] {
+    struct Case {
+      rsEvent event;
+      int sound;  // -1: nothing
+    } const cases[] = {
+        {Event(tkeyClick, EKEYCENTER), BIN_SOUND_COMMON_8_OK},
+        {Event(tkeyLongPressNHold, EKEYCENTER), -1},
+        {Event(tkeyClick, EKEYUP), BIN_SOUND_COMMON_6_OPTION},
+        {Event(tkeyClick, EKEYDOWN), BIN_SOUND_COMMON_7_BACK},
+        {Event(tkeyClick, EKEYLEFT), BIN_SOUND_COMMON_9_MENU_REW_FF},
+        {Event(tkeyClick, EKEYRIGHTDOWN), BIN_SOUND_COMMON_2_MENU_SWEEP},
+        {Event(tkeyLongPressNHold, EKEYCAMERA), BIN_SOUND_CP_INACTIVE},
+        {Event(tkeyClick, EKEYCAMERA), -1},
+        {Event(tkeyClick, EKEYCPSTAR), -1},
+        {Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT),
+         BIN_SOUND_COMMON_2_MENU_SWEEP},
+        {Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, 0), BIN_SOUND_COMMON_INACTIVE},
+        {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP), -1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "type " << int(c.event.eventType) << " buttons "
+                                      << c.event.eventButtons);
+      pending::pcm_player_requests().clear();
+      MSoundProc s;
+      rsEvent e = c.event;
+      s.SoundProc(&e, 0);
+      if (c.sound < 0) {
+        EXPECT_TRUE(Played().empty());
+      } else {
+        EXPECT_EQ(Played(), std::vector<IMAGE_INDEX>{static_cast<IMAGE_INDEX>(c.sound)});
+      }
+    }
+    // Vertical sweeps fall silent on request; horizontal ones still sound.
+    MSoundProc s;
+    s.DisableSoundOnVerticalSweep();
+    pending::pcm_player_requests().clear();
+    rsEvent down = Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN);
+    rsEvent up = Event(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP);
+    rsEvent across = Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT);
+    s.SoundProc(&down, 0);
+    s.SoundProc(&up, 0);
+    EXPECT_TRUE(Played().empty());
+    s.SoundProc(&across, 0);
+    EXPECT_EQ(Played().size(), 1u);
+    s.EnableSoundOnVerticalSweep();
+    s.SoundProc(&down, 0);
+    EXPECT_EQ(Played().size(), 2u);
+  });
+}
+
+TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
+  const char* kPhone = "[MSoundProc][AUDIO] Silent mode or Phone mode or Alarm!";
+  const char* kVideo = "[MSoundProc][AUDIO] Video Play mode!";
+  const char* kMusic = "[MSoundProc][AUDIO] MP3 Play mode!";
+  struct Case {
+    const char* name;
+    void (*set)();
+    const char* line;  // null: allowed
+    bool mediaPlayerSoundPlays;
+  } const cases[] = {
+      {"all quiet", [] {}, nullptr, true},
+      {"silent profile", [] { gProfileSet = 1; }, kPhone, false},
+      {"another profile", [] { gProfileSet = 2; }, nullptr, true},
+      {"key lock status 0", [] { gLockStatus = 0; }, kPhone, false},
+      {"in a call", [] { gCallStatus = 1; }, kPhone, false},
+      {"alarm", [] { gAlarmstatus = 1; }, kPhone, false},
+      {"Bluetooth audio", [] { TheSuperPage.BtAVAudioPath = true; },
+       "[MSoundProc][AUDIO] AV headset mode!", false},
+      {"melody volume 0", [] { TheAudioManager.m_nMidiVolume = 0; },
+       "[MSoundProc][AUDIO] Midi mute!", false},
+      {"movie starting", [] { MovPlayerStatus(MOV_STATUS_DEC_STARTC, nullptr); }, kVideo, true},
+      {"movie paused (4)", [] { MovPlayerStatus(MOV_STATUS_DEC_PAUSE, nullptr); }, kVideo, true},
+      {"movie stopped", [] { MovPlayerStatus(MOV_STATUS_DEC_STOPC, nullptr); }, nullptr, true},
+      {"movie paused (17)", [] { MovPlayerStatus(MOV_STATUS_DEC_PAUSEC, nullptr); }, nullptr,
+       true},
+      {"movie exited", [] { MovPlayerStatus(MOV_STATUS_DEC_EXITC, nullptr); }, nullptr, true},
+      {"movie's first frame", [] { MovPlayerStatus(MOV_STATUS_GET_FIRST_FRAMEC, nullptr); },
+       nullptr, true},
+      {"music playing", [] { pending::music_engine_state() = 2; }, kMusic, true},
+      {"music fast forward", [] { pending::music_engine_state() = 16; }, kMusic, true},
+      {"music paused", [] { pending::music_engine_state() = 8; }, nullptr, true},
+      {"music stopped", [] { pending::music_engine_state() = 64; }, nullptr, true},
+  };
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Audible();
+      c.set();
+      Rearm();
+      EXPECT_EQ(MSoundProc::CheckSoundPolicy(), c.line == nullptr ? TRUE : FALSE);
+      if (c.line != nullptr) {
+        EXPECT_TRUE(HistoryHas(c.line));
+      }
+      MSoundProc::PlayWindowSound(BIN_SOUND_COMMON_8_OK);
+      EXPECT_EQ(Played().size(), c.line == nullptr ? 1u : 0u);
+      // The players' own buttons ignore the engines.
+      pending::pcm_player_requests().clear();
+      MSoundProc::PlayMediaPlayerSound(BIN_SOUND_COMMON_11_REW);
+      EXPECT_EQ(Played().size(), c.mediaPlayerSoundPlays ? 1u : 0u);
+    }
+  });
+}
+
+TEST_F(SoundTest, CameraAndSystemSoundsHaveTheirOwnRules) {
+  struct Case {
+    const char* name;
+    void (*set)();
+    IMAGE_INDEX camera;
+    bool cameraPlays;
+    bool systemPlays;
+  } const cases[] = {
+      {"silent profile: no shutter, a system sound plays", [] { gProfileSet = 1; },
+       BIN_SOUND_CAMERA_SHUTTER_01, false, true},
+      {"melody volume 0: the shutter still sounds",
+       [] { TheAudioManager.m_nMidiVolume = 0; }, BIN_SOUND_CAMERA_SHUTTER_01, true, false},
+      {"melody volume 0: another camera sound does not",
+       [] { TheAudioManager.m_nMidiVolume = 0; }, BIN_SOUND_COMMON_8_OK, false, false},
+      {"key lock 0 in self-camera mode: the camera sounds",
+       [] {
+         gLockStatus = 0;
+         TheSuperPage.Camera.isSelfcameramodeInCPstate = true;
+       },
+       BIN_SOUND_CAMERA_SELF_DING, true, false},
+      {"key lock 0", [] { gLockStatus = 0; }, BIN_SOUND_CAMERA_SELF_DING, false, false},
+      {"alarm", [] { gAlarmstatus = 1; }, BIN_SOUND_CAMERA_SHUTTER_02, false, false},
+      {"music playing does not matter", [] { pending::music_engine_state() = 2; },
+       BIN_SOUND_CAMERA_SHUTTER_03, true, true},
+  };
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Audible();
+      c.set();
+      MSoundProc::PlayCameraSound(c.camera, false);
+      EXPECT_EQ(Played().size(), c.cameraPlays ? 1u : 0u);
+      pending::pcm_player_requests().clear();
+      MSoundProc::PlaySystemSound(BIN_SOUND_COMMON_5_POPUP_SMS_1, false, false, false);
+      EXPECT_EQ(Played().size(), c.systemPlays ? 1u : 0u);
+    }
+  });
+}
+
+}  // namespace

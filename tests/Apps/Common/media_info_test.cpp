@@ -1,0 +1,202 @@
+// The music and movie engines' file information as the library reads it, from clips ffmpeg
+// and ImageMagick made, copied onto a card by mtools and read through the phone's file system:
+// format, playing time (against ffprobe), tag texts, the ID3 version 1 genre byte, the attached
+// picture and its size limit, and the containers, picture sizes and titles of video clips.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Apps/Common/inc/DataManager.h"
+#include "api_fixture.h"
+#include "pending/movie.h"
+#include "pending/music.h"
+
+namespace {
+
+using qnv5test::run;
+
+std::u16string Text(const TAG_ELEMENT& e) {
+  UNICHAR out[64];
+  MEI_GetTextFromID3Tag(e, out, 63);
+  return reinterpret_cast<const char16_t*>(out);
+}
+
+class MediaInfoTest : public qnv5test::ApiTest {
+ protected:
+  // One ffmpeg run into the scratch folder, a second long; returns the host path.
+  std::string Make(const std::string& name, const std::string& args) {
+    const std::string p = tmp_ / name;
+    run("ffmpeg -nostdin -loglevel error -y " + args + " -t 1 '" + p + "'");
+    return p;
+  }
+  // ffprobe's playing time of a host file in ms.
+  static UINT32 ProbeMs(const std::string& path) {
+    const std::string out = run("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "'");
+    return static_cast<UINT32>(std::atof(out.c_str()) * 1000 + 0.5);
+  }
+  std::string Bytes(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rbe");
+    std::string bytes;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+  }
+};
+
+TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
+  const std::string cover = tmp_ / "cover.jpg", big = tmp_ / "big.png";
+  run("convert -size 300x300 gradient:red-blue '" + cover + "'");
+  run("convert -size 1000x1000 xc: +noise Random '" + big + "'");  // over 2 MB, incompressible
+  const std::string silence = "-f lavfi -i anullsrc=r=44100:cl=stereo ";
+  const std::string tags = "-metadata title=Song -metadata artist=Band -metadata album=Record ";
+  struct Case {
+    const char* name;
+    std::string args;
+    MFFORMAT format;
+    const char* tagid;
+    const char16_t* title;
+    const char16_t* genre;  // as the library stores it
+    const char* mime;       // of the attached picture, or null
+  } const kCases[] = {
+      {"v2.mp3", silence + "-i '" + cover + "' -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 " + tags +
+                     "-metadata 'genre=(17)'",
+       MF_MPEG1_LAYER3, "ID3V2", u"Song", u"Rock", "image/jpeg"},
+      {"v1.mp3", "-f lavfi -i anullsrc=r=22050:cl=mono -c:a libmp3lame -id3v2_version 0", MF_MPEG2_LAYER3, "ID3V1",
+       u"Song", u"Rock", nullptr},
+      {"c.m4a", silence + "-i '" + cover + "' -map 0 -map 1 -c:a aac -c:v copy -disposition:v attached_pic " + tags +
+                    "-metadata genre=Jazz",
+       MF_M4A, "MP4", u"Song", u"Jazz", "image/jpeg"},
+      {"c.ogg", silence + "-c:a libvorbis " + tags + "-metadata genre=Blues", MF_OGG, "VORBIS", u"Song", u"Blues", nullptr},
+      {"c.wma", silence + "-c:a wmav2 " + tags, MF_WMA, "ASF", u"Song", u"", nullptr},
+      {"c.aac", silence + "-c:a aac -f adts", MF_AAC_ADTS, nullptr, nullptr, u"", nullptr},
+      {"big.mp3", silence + "-i '" + big + "' -map 0 -map 1 -c:a libmp3lame -c:v copy " + tags, MF_MPEG1_LAYER3, "ID3V2",
+       u"Song", u"", "image/png"},
+  };
+  std::vector<std::string> script;
+  std::vector<UINT32> probed;
+  for (const Case& c : kCases) {
+    std::string host = Make(c.name, c.args);
+    probed.push_back(ProbeMs(host));
+    if (std::string(c.tagid == nullptr ? "" : c.tagid) == "ID3V1") {
+      // The 128-byte version 1 tag at the end: texts of 30 bytes, year, comment, genre 17.
+      auto field = [](const std::string& t, size_t n) { return t + std::string(n - t.size(), '\0'); };
+      host = HostFile("tagged_" + std::string(c.name), Bytes(host) + "TAG" + field("Song", 30) + field("Band", 30) +
+                                                           field("Record", 30) + "2001" + field("", 30) + "\x11");
+    }
+    script.push_back("mcopy '" + host + "' ::" + c.name);
+  }
+  script.push_back("mcopy '" + HostFile("notes.txt", "no sound here") + "' ::notes.txt");
+  const std::string coverBytes = Bytes(cover);
+  MakeCard(32768, "-F 16 -s 2", script);
+  Run([&] {
+    Mount();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      const Case& c = kCases[i];
+      SCOPED_TRACE(c.name);
+      const std::u16string path = u"/b/" + qnv5test::w(c.name);
+      MHINFO info = MEI_GetFileInfo(path.c_str(), 0, 1, GENERAL);
+      ASSERT_EQ(info.PRes, 1u);
+      EXPECT_EQ(info.FileFormat, c.format);
+      EXPECT_NEAR(info.TotalPlayTime, probed[i], 60.0);
+      EXPECT_GT(info.Bitrate, 0u);
+      const ID3_TAG& t = info.ID3Info;
+      if (c.tagid != nullptr) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.TAGID.Info), t.TAGID.Size), c.tagid);
+        EXPECT_EQ(Text(t.Title), c.title);
+        EXPECT_EQ(Text(t.Artist), u"Band");
+        EXPECT_EQ(Text(t.Album), u"Record");
+      } else {
+        EXPECT_EQ(t.TAGID.Size, 0u);
+      }
+      UNICHAR genre[30];
+      CDataManager::GenreOf(info, genre);
+      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(genre)), c.genre);
+      if (c.mime == nullptr) {
+        EXPECT_EQ(t.Apic.Size, 0u);
+      } else {
+        EXPECT_STREQ(reinterpret_cast<const char*>(t.Apic.Info), c.mime);
+      }
+      // The picture: read whole when it fits the engine's buffer, not at all when not.
+      std::memset(MPEAttachedPictureBuffer, 0xA5, 16);
+      const UINT32 n = MEI_ReadAPICData(path.c_str(), 0, 1, GENERAL, t.Apic.Size);
+      if (c.mime != nullptr && t.Apic.Size <= MPE_ATTACHED_PICTURE_MAX) {
+        EXPECT_EQ(n, t.Apic.Size);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(MPEAttachedPictureBuffer), n), coverBytes);
+      } else {
+        EXPECT_EQ(n, 0u);
+        EXPECT_EQ(MPEAttachedPictureBuffer[0], 0xA5);
+        if (c.mime != nullptr) {
+          EXPECT_GT(t.Apic.Size, MPE_ATTACHED_PICTURE_MAX);
+        }
+      }
+      MEI_ReleaseID3Buffer(&info.ID3Info);
+      EXPECT_EQ(info.ID3Info.Title.Info, nullptr);
+    }
+    for (const char16_t* p : {u"/b/notes.txt", u"/b/missing.mp3"}) {
+      MHINFO info = MEI_GetFileInfo(p, 0, 1, GENERAL);
+      EXPECT_EQ(info.PRes, 0u);
+      EXPECT_EQ(info.ID3Info.Title.Info, nullptr);
+      EXPECT_EQ(MEI_ReadAPICData(p, 0, 1, GENERAL, 100), 0u);
+    }
+    EXPECT_EQ(qnv5_umount(u"/b/"), 0);
+  });
+}
+
+TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
+  const std::string clip = "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i anullsrc=r=8000:cl=mono ";
+  struct Case {
+    const char* name;
+    std::string args;
+    e_VEI_ErrCode rc;
+    VEI_FILE_FORMAT format;
+    const char16_t* title;  // null: none
+  } const kCases[] = {
+      {"a.mp4", clip + "-c:v mpeg4 -c:a aac -metadata title=Holiday", VEI_ERR_NONE, VEI_MP4_FILE, u"Holiday"},
+      {"a.3gp", clip + "-c:v h263 -s 128x96 -c:a aac", VEI_ERR_NONE, VEI_MP4_FILE, nullptr},
+      {"a.wmv", clip + "-c:v msmpeg4v2 -c:a wmav2 -metadata title=Wm", VEI_ERR_NONE, VEI_ASF_FILE, u"Wm"},
+      {"a.avi", clip + "-c:v mpeg4 -c:a libmp3lame", VEI_ERR_NONE, VEI_AVI_FILE, nullptr},
+      {"a.ogg", "-f lavfi -i anullsrc=r=8000:cl=mono -c:a libvorbis", VEI_ERR_FORMAT, VEI_UNKNOWN_FILE, nullptr},
+  };
+  std::vector<std::string> script;
+  std::vector<UINT32> probed;
+  for (const Case& c : kCases) {
+    const std::string host = Make(c.name, c.args);
+    probed.push_back(ProbeMs(host));
+    script.push_back("mcopy '" + host + "' ::" + c.name);
+  }
+  script.push_back("mcopy '" + HostFile("junk.mp4", std::string(3000, 'j')) + "' ::junk.mp4");
+  MakeCard(16384, "-F 16 -s 2", script);
+  Run([&] {
+    Mount();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      const Case& c = kCases[i];
+      SCOPED_TRACE(c.name);
+      VEI_File_INFO info;
+      ASSERT_EQ(VEI_GetFileInfo((u"/b/" + qnv5test::w(c.name)).c_str(), 0, 1, GENERAL, &info), c.rc);
+      if (c.rc != VEI_ERR_NONE) continue;
+      EXPECT_EQ(info.FileFormat, c.format);
+      EXPECT_NEAR(info.TimeDuration, probed[i], 60.0);
+      const bool small = std::string(c.name) != "a.3gp";
+      EXPECT_EQ(info.Width, small ? 64 : 128);
+      EXPECT_EQ(info.Height, small ? 48 : 96);
+      EXPECT_GT(info.Bitrate, 0u);
+      if (c.title == nullptr) {
+        EXPECT_EQ(info.MovTitle, nullptr);
+      } else {
+        ASSERT_NE(info.MovTitle, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.MovTitle)), c.title);
+      }
+    }
+    VEI_File_INFO info;
+    EXPECT_EQ(VEI_GetFileInfo(u"/b/junk.mp4", 0, 1, GENERAL, &info), VEI_ERR_FORMAT);
+    EXPECT_EQ(VEI_GetFileInfo(u"/b/none.mp4", 0, 1, GENERAL, &info), VEI_ERR_OPEN);
+    EXPECT_EQ(qnv5_umount(u"/b/"), 0);
+  });
+}
+
+}  // namespace
