@@ -97,6 +97,7 @@ inline void ExpectGolden(const dm340::Picture& picture, const std::string& name)
 class MenuTest : public testsupport::FirmwareTest {
  protected:
   void StartInTask() override {
+    bSemaInited = FALSE;  // a new machine: the old one's semaphores are gone
     Semaphore_Init();
     UseResourceImage();
     TheSetting.SetData(DATA_LANGUAGE, 0);
