@@ -314,3 +314,93 @@ image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* 
 }
 
 void TS_FreeThumbnail(image* picture) { delete[] reinterpret_cast<UINT8*>(picture); }
+
+// ---- The thumbnail generator ----
+
+AppCmd gAppCommand = EAppNoCmd;
+
+namespace {
+constexpr UNSIGNED kGeneratorTicks = 10;
+}
+
+CThumbnailGenerator::CThumbnailGenerator(MThumbnailGeneratorObserver* aObserver,
+                                         CImageHandler*, MCommandProcA* aCmdProc)
+    : CAsyncTimer(aCmdProc), mObserver(aObserver) {
+  if (aCmdProc == nullptr) SetTContainer(theTContainer);
+}
+
+CThumbnailGenerator::~CThumbnailGenerator() { StopCreateThumbnail(); }
+
+void CThumbnailGenerator::SetIndex(UINT32 aStart, UINT32 aCount, UINT32 aTotal) {
+  mStart = aStart;
+  mCount = aCount;
+  mTotal = aTotal;
+  mMade = 0;
+}
+
+void CThumbnailGenerator::StartCreateThumbnail() {
+  mState = ETGActive;
+  // Without a queue or a container there is nothing to tick: the owner steps it.
+  if (mAsyncCmd == nullptr && mTContainer == nullptr) return;
+  if (!mTimerMade) {
+    mTimerMade = CreateTimer("TGTimer", kGeneratorTicks, kGeneratorTicks, NU_DISABLE_TIMER) == NU_SUCCESS;
+  }
+  if (mTimerMade) StartTimer();
+}
+
+void CThumbnailGenerator::StopCreateThumbnail() { ResetThumbnailTimer(); }
+
+void CThumbnailGenerator::ResetThumbnailTimer() {
+  mState = ETGNotActive;
+  if (!mTimerMade) return;
+  StopTimer();
+  ResetTimer(kGeneratorTicks, kGeneratorTicks, NU_DISABLE_TIMER);
+}
+
+BOOL CThumbnailGenerator::FinishMakeThumbnail() const {
+  if (mMade >= mCount || mTotal == 0) return TRUE;
+  const bool wraps = mGridInfo != nullptr && IsStripLayout(mGridInfo->mDrawingType);
+  return !wraps && mStart + mMade >= mTotal;
+}
+
+void CThumbnailGenerator::TimerExpirationRoutineA(UNSIGNED aTimerBit) {
+  if (mAsyncCmd == nullptr) {
+    MakeNextThumbnail();
+    return;
+  }
+  // The kernel's timer context: the step waits for the owner's task.
+  const UNSIGNED id = aTimerBit;
+  mAsyncCmd->SetCommand(ECMD_MAIN_TIMER_EVENT, 0, &id, sizeof id, CMODE_NO_SUSPEND);
+}
+
+void CThumbnailGenerator::TimerEventHandler(UNSIGNED) { MakeNextThumbnail(); }
+
+void CThumbnailGenerator::MakeNextThumbnail() {
+  if (mState == ETGNotActive || mModel == nullptr || mGridInfo == nullptr) return;
+  if (FinishMakeThumbnail()) {
+    StopCreateThumbnail();
+    return;
+  }
+  const UINT32 index = (mStart + mMade) % mTotal;
+  ++mMade;
+  CGridItem* item = mModel->GetGridItem(static_cast<INT32>(index));
+  if (item == nullptr || item->mImagePath == nullptr) return;
+  mState = ETGDecoding;
+  const bool list = IsListLayout(mGridInfo->mDrawingType);
+  auto make = [&](image** slot, bool* heap, UINT32 w, UINT32 h) {
+    if (*slot != nullptr) return;
+    *slot = TS_MakeThumbnail(item->mImagePath, w, h);
+    if (heap != nullptr) *heap = *slot != nullptr;
+  };
+  make(&item->mThumbnail, &item->mIsHeapImage, mGridInfo->mItemWidth, mGridInfo->mItemHeight);
+  make(&item->mFocusThumbnail, &item->mIsHeapFocusImage, mGridInfo->mItemFocusedWidth,
+       mGridInfo->mItemFocusedHeight);
+  if (list) {
+    make(&item->mNonExpandedThumbnail, nullptr, KNonExpandedItemWidth, KNonExpandedItemHeight);
+    make(&item->mNonExpandedFocusThumbnail, nullptr, KNonExpandedItemFocusedWidth,
+         KNonExpandedItemFocusedHeight);
+  }
+  mModel->SetGridItem(static_cast<INT32>(index), item);
+  mState = ETGActive;
+  if (mObserver != nullptr) mObserver->CreateComplete(index);
+}

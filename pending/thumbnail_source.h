@@ -7,6 +7,10 @@
 
 #pragma once
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/command_proc.h"
+#include "Apps/Common/inc/grid_model.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 
@@ -31,3 +35,53 @@ image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* 
 
 // Frees a record made here (null is allowed).
 void TS_FreeThumbnail(image* picture);
+
+// ---- The album's and the image service's side of the asynchronous grid ----
+// The album's start command; the grid recognises the embedded album by it.
+extern AppCmd gAppCommand;
+
+// The image decode service. The stand-in decodes through TS_MakeThumbnail and keeps nothing.
+class CImageHandler {
+ public:
+  virtual ~CImageHandler() = default;
+};
+
+enum TGState { ETGNotActive = 0, ETGActive = 1, ETGDecoding = 2 };
+
+// The background thumbnail maker of an asynchronous grid: every tick of "TGTimer" (10 ticks)
+// makes the pictures of one item of the asked range, stores them in the item and tells the
+// grid. With a command procedure the tick comes back through the owner's queue, otherwise it
+// runs in the window system's timer container. Video clips keep their placeholder: the stand-in
+// decodes no first frames.
+class CThumbnailGenerator : public CAsyncTimer {
+ public:
+  CThumbnailGenerator(MThumbnailGeneratorObserver* aObserver, CImageHandler* aImageHandler,
+                      MCommandProcA* aCmdProc);
+  ~CThumbnailGenerator() override;
+
+  void SetModel(CGridModel* aModel) { mModel = aModel; }
+  void SetGridInfo(CGridInfo* aInfo) { mGridInfo = aInfo; }
+  // aCount thumbnails from item aStart of aTotal, wrapping past the end in the strips.
+  void SetIndex(UINT32 aStart, UINT32 aCount, UINT32 aTotal);
+  void StartCreateThumbnail();
+  void StopCreateThumbnail();
+  void ResetThumbnailTimer();
+  TGState State() const { return mState; }
+  void FrameLoadComplete() {}
+  BOOL FinishMakeThumbnail() const;
+  // One item's pictures: what a tick does.
+  void MakeNextThumbnail();
+
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+  void TimerEventHandler(UNSIGNED aSubCmd) override;
+
+  TGState mState = ETGNotActive;
+  // What it was last asked for, and how far it got.
+  UINT32 mStart = 0, mCount = 0, mTotal = 0, mMade = 0;
+
+ private:
+  MThumbnailGeneratorObserver* mObserver;
+  CGridModel* mModel = nullptr;
+  CGridInfo* mGridInfo = nullptr;
+  bool mTimerMade = false;
+};

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "base/types.h"
-#include "pending/issue28_standin.h"
 
 class CCheckMark {
  public:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "tests/base/GUIEventDispatcher/gui_board.h"
 
 namespace {
@@ -203,6 +205,50 @@ TEST_F(DispatcherTest, WithNoWindowOpenAnEventIsDroppedAndTheNextOneStillArrives
     Store(tkeySweep, 7);
     NU_Sleep(20);
     EXPECT_EQ(Received(), Strings{"81:7"});
+  });
+}
+
+// An application window handles the keys it knows with their sound and passes the rest to
+// its controls, as every application does: a touch key's click takes that road through the
+// event ring and the dispatcher.
+class App : public CControlGrafixWnd {
+ public:
+  App() : CControlGrafixWnd(FALSE) {}
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override {
+    if (pEvent->eventType == tkeyClick && pEvent->eventButtons == EKEYCENTER) {
+      SoundProc(pEvent, aCommand);
+      return 0;
+    }
+    return CControlGrafixWnd::GrafixWndProc(aWnd, pEvent, aCommand);
+  }
+};
+
+struct Control : MControlProc {
+  KeyEventConsumed ControlProc(rsEvent* pEvent, INT32, INT32) override {
+    keys.push_back(pEvent->eventButtons);
+    return EKeyConsumed;
+  }
+  std::vector<INT16> keys;
+};
+
+TEST_F(DispatcherTest, AClickReachesTheApplicationWindowItsSoundAndItsControls) {
+  Run([&] {
+    StartDispatcher();
+    gLockStatus = 1;  // the phone is not locked: key sounds may play
+    pending::pcm_player_requests().clear();
+    {
+      App app;
+      app.CreateWindow(nullptr, APPLICATION, u"App", 0, 0, 320, 240, 0, 0);
+      Control control;
+      app.RegisterControl(static_cast<INT32>(app.GetCTLID(TRUE)), &control);
+      Store(tkeyClick, EKEYCENTER);
+      NU_Sleep(300);
+      Store(tkeyClick, EKEYDOWN);
+      NU_Sleep(300);
+      EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_8_OK});
+      EXPECT_EQ(control.keys, std::vector<INT16>{EKEYDOWN});
+    }
+    gLockStatus = 0;
   });
 }
 

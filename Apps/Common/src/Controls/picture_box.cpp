@@ -2,7 +2,7 @@
 
 #include "Apps/Common/inc/picture_box.h"
 
-#include <cstring>
+#include <iterator>
 
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
@@ -27,6 +27,23 @@ bool ImageDecoding() {
 template <size_t N>
 IMAGE_INDEX At(const IMAGE_INDEX (&pictures)[N], size_t index) {
   return index < N ? pictures[index] : kNoPicture;
+}
+
+// Copies a picture list up to its first 0 (entries after it stay as they were), the rectangle
+// and the id; returns the number of pictures copied.
+template <typename Record>
+UINT32 CopyList(const Record& aFrom, Record& aTo) {
+  UINT32 copied = 0;
+  while (copied < std::size(aFrom.mImageIndex) && aFrom.mImageIndex[copied] != kNoPicture) {
+    aTo.mImageIndex[copied] = aFrom.mImageIndex[copied];
+    ++copied;
+  }
+  aTo.mXPos = aFrom.mXPos;
+  aTo.mYPos = aFrom.mYPos;
+  aTo.mWidth = aFrom.mWidth;
+  aTo.mHeight = aFrom.mHeight;
+  aTo.mID = aFrom.mID;
+  return copied;
 }
 
 }  // namespace
@@ -194,17 +211,7 @@ CPictureBoxMultiToggle::CPictureBoxMultiToggle(CControlGrafixWnd* aWnd)
 CPictureBoxMultiToggle::~CPictureBoxMultiToggle() { delete mMultToggleStruct; }
 
 void CPictureBoxMultiToggle::SetData(const CMultiToggleStruct* aStruct) {
-  UINT32 copied = 0;
-  while (copied < kMultiTogglePictures && aStruct->mImageIndex[copied] != kNoPicture) {
-    mMultToggleStruct->mImageIndex[copied] = aStruct->mImageIndex[copied];
-    ++copied;
-  }
-  mToggleTotalCnt = copied;
-  mMultToggleStruct->mXPos = aStruct->mXPos;
-  mMultToggleStruct->mYPos = aStruct->mYPos;
-  mMultToggleStruct->mWidth = aStruct->mWidth;
-  mMultToggleStruct->mHeight = aStruct->mHeight;
-  mMultToggleStruct->mID = aStruct->mID;
+  mToggleTotalCnt = CopyList(*aStruct, *mMultToggleStruct);
   mMultToggleStruct->mCurrentIndexCount = aStruct->mCurrentIndexCount;
 }
 
@@ -246,17 +253,7 @@ CPictureBoxAnimation::~CPictureBoxAnimation() {
 
 void CPictureBoxAnimation::SetData(const CAnimationStruct* aStruct) {
   if (mAnimationStruct == nullptr) mAnimationStruct = new CAnimationStruct{};
-  INT16 copied = 0;
-  while (copied < kAnimationFrames && aStruct->mImageIndex[copied] != kNoPicture) {
-    mAnimationStruct->mImageIndex[copied] = aStruct->mImageIndex[copied];
-    ++copied;
-  }
-  mAnimationTotalCnt = copied;
-  mAnimationStruct->mXPos = aStruct->mXPos;
-  mAnimationStruct->mYPos = aStruct->mYPos;
-  mAnimationStruct->mWidth = aStruct->mWidth;
-  mAnimationStruct->mHeight = aStruct->mHeight;
-  mAnimationStruct->mID = aStruct->mID;
+  mAnimationTotalCnt = static_cast<INT16>(CopyList(*aStruct, *mAnimationStruct));
 }
 
 void CPictureBoxAnimation::CreateAnimationTimer(bool aLog) {

@@ -25,6 +25,22 @@ CTRL* PrepareMark(CControlGrafixWnd* aWindow, CPictureBoxToggle*& aBox, IMAGE_IN
   return aBox->PrepareControl();
 }
 
+// Check and UnCheck: the mark becomes visible, then shows its on or off picture.
+void SwitchMark(CControlGrafixWnd* aWindow, INT32 aID, CPictureBoxToggle* aBox, UINT8 aState) {
+  if (aBox == nullptr) return;
+  SetHidden(aWindow, aID, false);
+  aBox->ToggleTo(aState);
+}
+
+void DrawMark(CPictureBoxToggle* aBox) {
+  if (aBox != nullptr) aBox->DrawControl();
+}
+
+void ShowMark(CControlGrafixWnd* aWindow, INT32 aID, CPictureBoxToggle* aBox) {
+  SetHidden(aWindow, aID, false);
+  DrawMark(aBox);
+}
+
 struct Indicator {
   IMAGE_INDEX picture;
   INT32 width, height;
@@ -76,24 +92,15 @@ void CCheckMark::CreateCheckMark() {
                                   BMP_IMG_ALBUM_ICON_CHECKBOX_ON, mXPos, mYPos, mID);
 }
 
-void CCheckMark::Check() {
-  SetHidden(mWindow, mID, false);
-  mToggleBox->ToggleTo(1);
-}
+void CCheckMark::Check() { SwitchMark(mWindow, mID, mToggleBox, 1); }
 
-void CCheckMark::UnCheck() {
-  SetHidden(mWindow, mID, false);
-  mToggleBox->ToggleTo(0);
-}
+void CCheckMark::UnCheck() { SwitchMark(mWindow, mID, mToggleBox, 0); }
 
-void CCheckMark::Show() {
-  SetHidden(mWindow, mID, false);
-  Draw();
-}
+void CCheckMark::Show() { ShowMark(mWindow, mID, mToggleBox); }
 
 void CCheckMark::Hide() { SetHidden(mWindow, mID, true); }
 
-void CCheckMark::Draw() { mToggleBox->DrawControl(); }
+void CCheckMark::Draw() { DrawMark(mToggleBox); }
 
 // ---- CRadioMark ----
 
@@ -109,20 +116,11 @@ void CRadioMark::CreateRadioMark() {
                                   BMP_IMG_SETTING_RADIO_ON, mXPos, mYPos, mID);
 }
 
-void CRadioMark::Check() {
-  SetHidden(mWindow, mID, false);
-  mRadioToggleBox->ToggleTo(1);
-}
+void CRadioMark::Check() { SwitchMark(mWindow, mID, mRadioToggleBox, 1); }
 
-void CRadioMark::UnCheck() {
-  SetHidden(mWindow, mID, false);
-  mRadioToggleBox->ToggleTo(0);
-}
+void CRadioMark::UnCheck() { SwitchMark(mWindow, mID, mRadioToggleBox, 0); }
 
-void CRadioMark::Show() {
-  SetHidden(mWindow, mID, false);
-  Draw();
-}
+void CRadioMark::Show() { ShowMark(mWindow, mID, mRadioToggleBox); }
 
 // The toolkit draws a single control whether or not it is hidden, so the radio mark's picture
 // stays in the port until the window is painted again; the rows that use it repaint right
@@ -132,7 +130,7 @@ void CRadioMark::Hide() {
   Draw();
 }
 
-void CRadioMark::Draw() { mRadioToggleBox->DrawControl(); }
+void CRadioMark::Draw() { DrawMark(mRadioToggleBox); }
 
 // ---- CImage ----
 

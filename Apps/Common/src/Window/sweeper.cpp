@@ -48,7 +48,9 @@ INT16 CornerState(INT16 key) {
   }
 }
 
-bool Vertical(INT16 state) { return state >= ESweepLeftTopToBottom && state <= ESweepRightBottomToTop; }
+bool Vertical(INT16 state) {
+  return state >= ESweepLeftTopToBottom && state <= ESweepRightBottomToTop;
+}
 
 }  // namespace
 
@@ -127,8 +129,7 @@ void CSweeper::SweepEventProc(const rsEvent& e) {
         StopTimer();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -148,8 +149,7 @@ void CSweeper::SweepProcess(rsEvent* pEvent, bool aUseSweepSpeed) {
       gHold = false;
       StopTimer();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

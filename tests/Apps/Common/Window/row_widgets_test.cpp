@@ -48,30 +48,75 @@ TEST_F(RowWidgetTest, EachIconShowsItsPictureAtItsSizeWhereItIsPut) {
     IMAGE_INDEX picture;
     INT32 width, height;
   } const cases[] = {
-      {"sub arrow", [](auto* w) { auto* i = new CSubArrow(w); i->SetData(7, 9, 300); return i; },
+      {"sub arrow",
+       [](auto* w) {
+         auto* i = new CSubArrow(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_QUICK_MENU_JUMPPOPUP_SUB_ARROW, 6, 11},
-      {"second line", [](auto* w) { auto* i = new C2ndLineBgImage(w); i->SetData(7, 9, 300); return i; },
+      {"second line",
+       [](auto* w) {
+         auto* i = new C2ndLineBgImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_01_WIDGET_SETTING_WHEEL_BOX_01, 300, 22},
-      {"lock", [](auto* w) { auto* i = new CLockImage(w); i->SetData(7, 9, 300); return i; },
+      {"lock",
+       [](auto* w) {
+         auto* i = new CLockImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_ALBUM_ALBUM_LOCK, 17, 17},
-      {"rear mark", [](auto* w) { auto* i = new CRearMarkImage(w); i->SetData(7, 9, 300); return i; },
+      {"rear mark",
+       [](auto* w) {
+         auto* i = new CRearMarkImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_CAMERA_OPTION_POPUP_CHECK, 20, 24},
       {"Bluetooth visibility",
-       [](auto* w) { auto* i = new CBTVisibilityImage(w); i->SetData(7, 9, 300); return i; },
+       [](auto* w) {
+         auto* i = new CBTVisibilityImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_01_WIDGET_ICON_BLUETOOTH_VISIBILITY, 15, 15},
-      {"do not play", [](auto* w) { auto* i = new CDoNotPlayImage(w); i->SetData(7, 9, 300); return i; },
+      {"do not play",
+       [](auto* w) {
+         auto* i = new CDoNotPlayImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_01_WIDGET_ICON_DO_NOT_PLAY, 27, 23},
       {"image folder",
-       [](auto* w) { auto* i = new CImageFolderImage(w); i->SetData(7, 9, 300); return i; },
+       [](auto* w) {
+         auto* i = new CImageFolderImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_SETTING_MEMORY_ICON_IMAGE_S, 28, 24},
       {"sound folder",
-       [](auto* w) { auto* i = new CSoundFolderImage(w); i->SetData(7, 9, 300); return i; },
+       [](auto* w) {
+         auto* i = new CSoundFolderImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_SETTING_MEMORY_ICON_MUSIC_S, 28, 24},
       {"video folder",
-       [](auto* w) { auto* i = new CVideoFolderImage(w); i->SetData(7, 9, 300); return i; },
+       [](auto* w) {
+         auto* i = new CVideoFolderImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_SETTING_MEMORY_ICON_VIDEO_S, 28, 24},
       {"other folder",
-       [](auto* w) { auto* i = new COtherFolderImage(w); i->SetData(7, 9, 300); return i; },
+       [](auto* w) {
+         auto* i = new COtherFolderImage(w);
+         i->SetData(7, 9, 300);
+         return i;
+       },
        BMP_IMG_SETTING_MEMORY_ICON_OTHERFILES_S, 28, 24},
   };
   Run([&] {

@@ -17,6 +17,7 @@
 
 namespace {
 
+using window_test::KeyEvent;
 using window_test::WindowBoard;
 
 #define RECORD(hook) \
@@ -79,15 +80,6 @@ class Recorder : public MSoundProc {
 };
 #undef RECORD
 
-rsEvent Event(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
-  rsEvent e{};
-  e.eventType = type;
-  e.eventButtons = buttons;
-  e.eventUser[0] = speed;
-  e.eventUser[1] = direction;
-  return e;
-}
-
 class SoundTest : public WindowBoard {
  protected:
   void StartInTask() override {
@@ -122,63 +114,66 @@ TEST_F(SoundTest, EachKeyAndGestureSelectsItsOneHook) {
     rsEvent event;
     const char* hook;  // "" for none
   } const cases[] = {
-      {Event(tkeyClick, EKEYLEFTUP), "SoundOnKeyUpLeft"},
-      {Event(tkeyClick, EKEYLEFT), "SoundOnKeyLeft"},
-      {Event(tkeyClick, EKEYLEFTDOWN), "SoundOnKeyDownLeft"},
-      {Event(tkeyClick, EKEYUP), "SoundOnKeyUp"},
-      {Event(tkeyClick, EKEYCENTER), "SoundOnKeyCenter"},
-      {Event(tkeyClick, EKEYDOWN), "SoundOnKeyDown"},
-      {Event(tkeyClick, EKEYRIGHTUP), "SoundOnKeyUpRight"},
-      {Event(tkeyClick, EKEYRIGHT), "SoundOnKeyRight"},
-      {Event(tkeyClick, EKEYRIGHTDOWN), "SoundOnKeyDownRight"},
-      {Event(tkeyClick, EKEYCAMERA), "SoundOnKeyCamera"},
-      {Event(tkeyClick, EKEYCP1), "SoundOnKey1"},
-      {Event(tkeyClick, EKEYCP2), "SoundOnKey2"},
-      {Event(tkeyClick, EKEYCP3), "SoundOnKey3"},
-      {Event(tkeyClick, EKEYCP7), "SoundOnKey7"},
-      {Event(tkeyClick, EKEYCP0), "SoundOnKey0"},
-      {Event(tkeyClick, EKEYCPSTAR), "SoundOnKeyStar"},
-      {Event(tkeyClick, EKEYCPPOUND), "SoundOnKeyPound"},
-      {Event(tkeyClick, EKEYCPSIDEUP), "SoundOnKeySideUp"},
-      {Event(tkeyClick, EKEYCPSIDEDOWN), "SoundOnKeySideDown"},
-      {Event(tkeyClick, EKEYCPSIDEUPLONG), "SoundOnKeySideUpLong"},
-      {Event(tkeyClick, EKEYCPSIDEDOWNLONG), "SoundOnKeySideDownLong"},
-      {Event(tkeyClick, EKEYCP0LONG), "SoundOnKey0Long"},
-      {Event(tkeyClick, EKEYCPPOUNDLONG), "SoundOnKeyPoundLong"},
-      {Event(tkeyClick, EKEYCPRelease), "SoundOnKeyRelease"},
-      {Event(tkeyClick, EKEYCPHALLSENSINGOFF), "SoundOnHallsensingOff"},
-      {Event(tkeyClick, EKEYCPHALLSENSINGON), "SoundOnHallsensingOn"},
-      {Event(tkeyClick, 24), ""},  // the modem side's 4: only a direct call reaches its hook
-      {Event(tkeyClick, EKEYEAROK), ""},
-      {Event(tkeySweep, ESWEEPONUP, ESWEEPSLOW, ESWEEPLEFT2RIGHT), "SoundOnSweepLeftToRight"},
-      {Event(tkeySweep, ESWEEPONDOWN, ESWEEPNORMAL, ESWEEPRIGHT2LEFT), "SoundOnSweepRightToLeft"},
-      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPFAST, ESWEEPUP2DOWN), "SoundOnSweepUpToDown"},
-      {Event(tkeySweep, ESWEEPONRIGHT, ESWEEPSLOW, ESWEEPDOWN2UP), "SoundOnSweepDownToUp"},
-      {Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, 0), "SoundOnErrorKey"},
-      {Event(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPLEFT2RIGHT),
+      {KeyEvent(tkeyClick, EKEYLEFTUP), "SoundOnKeyUpLeft"},
+      {KeyEvent(tkeyClick, EKEYLEFT), "SoundOnKeyLeft"},
+      {KeyEvent(tkeyClick, EKEYLEFTDOWN), "SoundOnKeyDownLeft"},
+      {KeyEvent(tkeyClick, EKEYUP), "SoundOnKeyUp"},
+      {KeyEvent(tkeyClick, EKEYCENTER), "SoundOnKeyCenter"},
+      {KeyEvent(tkeyClick, EKEYDOWN), "SoundOnKeyDown"},
+      {KeyEvent(tkeyClick, EKEYRIGHTUP), "SoundOnKeyUpRight"},
+      {KeyEvent(tkeyClick, EKEYRIGHT), "SoundOnKeyRight"},
+      {KeyEvent(tkeyClick, EKEYRIGHTDOWN), "SoundOnKeyDownRight"},
+      {KeyEvent(tkeyClick, EKEYCAMERA), "SoundOnKeyCamera"},
+      {KeyEvent(tkeyClick, EKEYCP1), "SoundOnKey1"},
+      {KeyEvent(tkeyClick, EKEYCP2), "SoundOnKey2"},
+      {KeyEvent(tkeyClick, EKEYCP3), "SoundOnKey3"},
+      {KeyEvent(tkeyClick, EKEYCP7), "SoundOnKey7"},
+      {KeyEvent(tkeyClick, EKEYCP0), "SoundOnKey0"},
+      {KeyEvent(tkeyClick, EKEYCPSTAR), "SoundOnKeyStar"},
+      {KeyEvent(tkeyClick, EKEYCPPOUND), "SoundOnKeyPound"},
+      {KeyEvent(tkeyClick, EKEYCPSIDEUP), "SoundOnKeySideUp"},
+      {KeyEvent(tkeyClick, EKEYCPSIDEDOWN), "SoundOnKeySideDown"},
+      {KeyEvent(tkeyClick, EKEYCPSIDEUPLONG), "SoundOnKeySideUpLong"},
+      {KeyEvent(tkeyClick, EKEYCPSIDEDOWNLONG), "SoundOnKeySideDownLong"},
+      {KeyEvent(tkeyClick, EKEYCP0LONG), "SoundOnKey0Long"},
+      {KeyEvent(tkeyClick, EKEYCPPOUNDLONG), "SoundOnKeyPoundLong"},
+      {KeyEvent(tkeyClick, EKEYCPRelease), "SoundOnKeyRelease"},
+      {KeyEvent(tkeyClick, EKEYCPHALLSENSINGOFF), "SoundOnHallsensingOff"},
+      {KeyEvent(tkeyClick, EKEYCPHALLSENSINGON), "SoundOnHallsensingOn"},
+      {KeyEvent(tkeyClick, 24), ""},  // the modem side's 4: only a direct call reaches its hook
+      {KeyEvent(tkeyClick, EKEYEAROK), ""},
+      {KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPSLOW, ESWEEPLEFT2RIGHT), "SoundOnSweepLeftToRight"},
+      {KeyEvent(tkeySweep, ESWEEPONDOWN, ESWEEPNORMAL, ESWEEPRIGHT2LEFT),
+       "SoundOnSweepRightToLeft"},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPFAST, ESWEEPUP2DOWN), "SoundOnSweepUpToDown"},
+      {KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPSLOW, ESWEEPDOWN2UP), "SoundOnSweepDownToUp"},
+      {KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, 0), "SoundOnErrorKey"},
+      {KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPLEFT2RIGHT),
        "SoundOn2PointSweepLeftToRight"},
-      {Event(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPRIGHT2LEFT),
+      {KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPRIGHT2LEFT),
        "SoundOn2PointSweepRightToLeft"},
-      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPUP2DOWN), "SoundOn2PointSweepUpToDown"},
-      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP), "SoundOn2PointSweepDownToUp"},
-      {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, 5), "SoundOnErrorKey"},
-      {Event(tkeySweep, ESWEEPONUP, 4, ESWEEPLEFT2RIGHT), ""},
-      {Event(tkeySweep, ESWEEPONUP, -1, ESWEEPLEFT2RIGHT), ""},
-      {Event(tkeyLongPressNHold, EKEYLEFT), "SoundOnKeyLeft"},
-      {Event(tkeyLongPressNHold, EKEYUP), "SoundOnKeyUp"},
-      {Event(tkeyLongPressNHold, EKEYDOWN), "SoundOnKeyDown"},
-      {Event(tkeyLongPressNHold, EKEYRIGHT), "SoundOnKeyRight"},
-      {Event(tkeyLongPressNHold, EKEYCAMERA), "SoundOnKeyCameraLong"},
-      {Event(tkeyLongPressNHold, EKEYCENTER), ""},
-      {Event(tkeyLongPressNHold, EKEYLEFTUP), ""},
-      {Event(tkeySweepNHold, EKEYUP), ""},
-      {Event(tkeyLongPressRelease, EKEYUP), ""},
-      {Event(keyDown, EKEYUP), ""},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPUP2DOWN),
+       "SoundOn2PointSweepUpToDown"},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP),
+       "SoundOn2PointSweepDownToUp"},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, 5), "SoundOnErrorKey"},
+      {KeyEvent(tkeySweep, ESWEEPONUP, 4, ESWEEPLEFT2RIGHT), ""},
+      {KeyEvent(tkeySweep, ESWEEPONUP, -1, ESWEEPLEFT2RIGHT), ""},
+      {KeyEvent(tkeyLongPressNHold, EKEYLEFT), "SoundOnKeyLeft"},
+      {KeyEvent(tkeyLongPressNHold, EKEYUP), "SoundOnKeyUp"},
+      {KeyEvent(tkeyLongPressNHold, EKEYDOWN), "SoundOnKeyDown"},
+      {KeyEvent(tkeyLongPressNHold, EKEYRIGHT), "SoundOnKeyRight"},
+      {KeyEvent(tkeyLongPressNHold, EKEYCAMERA), "SoundOnKeyCameraLong"},
+      {KeyEvent(tkeyLongPressNHold, EKEYCENTER), ""},
+      {KeyEvent(tkeyLongPressNHold, EKEYLEFTUP), ""},
+      {KeyEvent(tkeySweepNHold, EKEYUP), ""},
+      {KeyEvent(tkeyLongPressRelease, EKEYUP), ""},
+      {KeyEvent(keyDown, EKEYUP), ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << int(c.event.eventType) << " buttons "
-                                    << c.event.eventButtons << " speed " << c.event.eventUser[0]
-                                    << " direction " << c.event.eventUser[1]);
+    SCOPED_TRACE(testing::Message()
+                 << "type " << int(c.event.eventType) << " buttons " << c.event.eventButtons
+                 << " speed " << c.event.eventUser[0] << " direction " << c.event.eventUser[1]);
     Recorder r;
     rsEvent e = c.event;
     r.SoundProc(&e, 0);
@@ -196,23 +191,23 @@ TEST_F(SoundTest, DefaultHooksPlayTheirSoundsAndTheSilentOnesPlayNothing) {
       rsEvent event;
       int sound;  // -1: nothing
     } const cases[] = {
-        {Event(tkeyClick, EKEYCENTER), BIN_SOUND_COMMON_8_OK},
-        {Event(tkeyLongPressNHold, EKEYCENTER), -1},
-        {Event(tkeyClick, EKEYUP), BIN_SOUND_COMMON_6_OPTION},
-        {Event(tkeyClick, EKEYDOWN), BIN_SOUND_COMMON_7_BACK},
-        {Event(tkeyClick, EKEYLEFT), BIN_SOUND_COMMON_9_MENU_REW_FF},
-        {Event(tkeyClick, EKEYRIGHTDOWN), BIN_SOUND_COMMON_2_MENU_SWEEP},
-        {Event(tkeyLongPressNHold, EKEYCAMERA), BIN_SOUND_CP_INACTIVE},
-        {Event(tkeyClick, EKEYCAMERA), -1},
-        {Event(tkeyClick, EKEYCPSTAR), -1},
-        {Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT),
+        {KeyEvent(tkeyClick, EKEYCENTER), BIN_SOUND_COMMON_8_OK},
+        {KeyEvent(tkeyLongPressNHold, EKEYCENTER), -1},
+        {KeyEvent(tkeyClick, EKEYUP), BIN_SOUND_COMMON_6_OPTION},
+        {KeyEvent(tkeyClick, EKEYDOWN), BIN_SOUND_COMMON_7_BACK},
+        {KeyEvent(tkeyClick, EKEYLEFT), BIN_SOUND_COMMON_9_MENU_REW_FF},
+        {KeyEvent(tkeyClick, EKEYRIGHTDOWN), BIN_SOUND_COMMON_2_MENU_SWEEP},
+        {KeyEvent(tkeyLongPressNHold, EKEYCAMERA), BIN_SOUND_CP_INACTIVE},
+        {KeyEvent(tkeyClick, EKEYCAMERA), -1},
+        {KeyEvent(tkeyClick, EKEYCPSTAR), -1},
+        {KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT),
          BIN_SOUND_COMMON_2_MENU_SWEEP},
-        {Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, 0), BIN_SOUND_COMMON_INACTIVE},
-        {Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP), -1},
+        {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, 0), BIN_SOUND_COMMON_INACTIVE},
+        {KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPDOWN2UP), -1},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "type " << int(c.event.eventType) << " buttons "
-                                      << c.event.eventButtons);
+      SCOPED_TRACE(testing::Message()
+                   << "type " << int(c.event.eventType) << " buttons " << c.event.eventButtons);
       pending::pcm_player_requests().clear();
       MSoundProc s;
       rsEvent e = c.event;
@@ -227,9 +222,9 @@ TEST_F(SoundTest, DefaultHooksPlayTheirSoundsAndTheSilentOnesPlayNothing) {
     MSoundProc s;
     s.DisableSoundOnVerticalSweep();
     pending::pcm_player_requests().clear();
-    rsEvent down = Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN);
-    rsEvent up = Event(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP);
-    rsEvent across = Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT);
+    rsEvent down = KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN);
+    rsEvent up = KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP);
+    rsEvent across = KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT);
     s.SoundProc(&down, 0);
     s.SoundProc(&up, 0);
     EXPECT_TRUE(Played().empty());
@@ -264,8 +259,7 @@ TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
       {"movie starting", [] { MovPlayerStatus(MOV_STATUS_DEC_STARTC, nullptr); }, kVideo, true},
       {"movie paused (4)", [] { MovPlayerStatus(MOV_STATUS_DEC_PAUSE, nullptr); }, kVideo, true},
       {"movie stopped", [] { MovPlayerStatus(MOV_STATUS_DEC_STOPC, nullptr); }, nullptr, true},
-      {"movie paused (17)", [] { MovPlayerStatus(MOV_STATUS_DEC_PAUSEC, nullptr); }, nullptr,
-       true},
+      {"movie paused (17)", [] { MovPlayerStatus(MOV_STATUS_DEC_PAUSEC, nullptr); }, nullptr, true},
       {"movie exited", [] { MovPlayerStatus(MOV_STATUS_DEC_EXITC, nullptr); }, nullptr, true},
       {"movie's first frame", [] { MovPlayerStatus(MOV_STATUS_GET_FIRST_FRAMEC, nullptr); },
        nullptr, true},
@@ -304,10 +298,10 @@ TEST_F(SoundTest, CameraAndSystemSoundsHaveTheirOwnRules) {
   } const cases[] = {
       {"silent profile: no shutter, a system sound plays", [] { gProfileSet = 1; },
        BIN_SOUND_CAMERA_SHUTTER_01, false, true},
-      {"melody volume 0: the shutter still sounds",
-       [] { TheAudioManager.m_nMidiVolume = 0; }, BIN_SOUND_CAMERA_SHUTTER_01, true, false},
-      {"melody volume 0: another camera sound does not",
-       [] { TheAudioManager.m_nMidiVolume = 0; }, BIN_SOUND_COMMON_8_OK, false, false},
+      {"melody volume 0: the shutter still sounds", [] { TheAudioManager.m_nMidiVolume = 0; },
+       BIN_SOUND_CAMERA_SHUTTER_01, true, false},
+      {"melody volume 0: another camera sound does not", [] { TheAudioManager.m_nMidiVolume = 0; },
+       BIN_SOUND_COMMON_8_OK, false, false},
       {"key lock 0 in self-camera mode: the camera sounds",
        [] {
          gLockStatus = 0;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using window_test::KeyEvent;
 using window_test::WindowBoard;
 
 struct Report {
@@ -28,15 +29,6 @@ class Observer : public MSweepObserver {
   }
   std::vector<Report> reports;
 };
-
-rsEvent Event(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
-  rsEvent e{};
-  e.eventType = type;
-  e.eventButtons = buttons;
-  e.eventUser[0] = speed;
-  e.eventUser[1] = direction;
-  return e;
-}
 
 class SweeperTest : public WindowBoard {
  protected:
@@ -56,26 +48,39 @@ TEST_F(SweeperTest, EachGestureReportsItsStateOnceOrNotAtAll) {
     rsEvent event;
     std::vector<INT16> reported;
   } const cases[] = {
-      {"upper strip, left to right", Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT), {1}},
-      {"lower strip, left to right", Event(tkeySweep, ESWEEPONDOWN, ESWEEPSLOW, ESWEEPLEFT2RIGHT), {2}},
-      {"upper strip, right to left", Event(tkeySweep, ESWEEPONUP, ESWEEPFAST, ESWEEPRIGHT2LEFT), {3}},
-      {"lower strip, right to left", Event(tkeySweep, ESWEEPONDOWN, ESWEEPNORMAL, ESWEEPRIGHT2LEFT), {4}},
-      {"left strip down", Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN), {5}},
-      {"right strip down", Event(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPUP2DOWN), {6}},
-      {"left strip up", Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPDOWN2UP), {7}},
-      {"right strip up", Event(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP), {8}},
+      {"upper strip, left to right",
+       KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT),
+       {1}},
+      {"lower strip, left to right",
+       KeyEvent(tkeySweep, ESWEEPONDOWN, ESWEEPSLOW, ESWEEPLEFT2RIGHT),
+       {2}},
+      {"upper strip, right to left",
+       KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPFAST, ESWEEPRIGHT2LEFT),
+       {3}},
+      {"lower strip, right to left",
+       KeyEvent(tkeySweep, ESWEEPONDOWN, ESWEEPNORMAL, ESWEEPRIGHT2LEFT),
+       {4}},
+      {"left strip down", KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN), {5}},
+      {"right strip down", KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPUP2DOWN), {6}},
+      {"left strip up", KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPDOWN2UP), {7}},
+      {"right strip up", KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP), {8}},
       {"two fingers along the upper strip belong to the window",
-       Event(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPLEFT2RIGHT), {}},
+       KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPIGNORE, ESWEEPLEFT2RIGHT),
+       {}},
       {"two fingers down the left strip still move the list",
-       Event(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPUP2DOWN), {5}},
+       KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPIGNORE, ESWEEPUP2DOWN),
+       {5}},
       {"a speed out of range counts as two fingers",
-       Event(tkeySweep, ESWEEPONDOWN, 7, ESWEEPLEFT2RIGHT), {}},
-      {"the upper strip cannot go down", Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPUP2DOWN), {}},
-      {"upper-left corner", Event(tkeyClick, EKEYLEFTUP), {7}},
-      {"lower-left corner", Event(tkeyClick, EKEYLEFTDOWN), {5}},
-      {"upper-right corner", Event(tkeyClick, EKEYRIGHTUP), {8}},
-      {"lower-right corner", Event(tkeyClick, EKEYRIGHTDOWN), {6}},
-      {"the centre is no corner", Event(tkeyClick, EKEYCENTER), {}},
+       KeyEvent(tkeySweep, ESWEEPONDOWN, 7, ESWEEPLEFT2RIGHT),
+       {}},
+      {"the upper strip cannot go down",
+       KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPUP2DOWN),
+       {}},
+      {"upper-left corner", KeyEvent(tkeyClick, EKEYLEFTUP), {7}},
+      {"lower-left corner", KeyEvent(tkeyClick, EKEYLEFTDOWN), {5}},
+      {"upper-right corner", KeyEvent(tkeyClick, EKEYRIGHTUP), {8}},
+      {"lower-right corner", KeyEvent(tkeyClick, EKEYRIGHTDOWN), {6}},
+      {"the centre is no corner", KeyEvent(tkeyClick, EKEYCENTER), {}},
   };
   Run([&] {
     for (const Case& c : cases) {
@@ -89,8 +94,8 @@ TEST_F(SweeperTest, EachGestureReportsItsStateOnceOrNotAtAll) {
     // A sweep that matches no strip keeps the state of the one before.
     Observer observer;
     CSweeper sweeper(&observer, container_);
-    Send(sweeper, Event(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP));
-    Send(sweeper, Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, 0));
+    Send(sweeper, KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP));
+    Send(sweeper, KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, 0));
     EXPECT_EQ(observer.States(), (std::vector<INT16>{8, 8}));
     EXPECT_EQ(sweeper.msInfo.direction, ESWEEPDOWN2UP);
     EXPECT_EQ(sweeper.GetDirectionInfo(), 0);
@@ -102,12 +107,12 @@ TEST_F(SweeperTest, AHoldRepeatsEvery100ThenEvery80ThenEvery70TicksUntilRelease)
   Run([&] {
     Observer observer;
     CSweeper sweeper(&observer, container_);
-    Send(sweeper, Event(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPDOWN2UP));
+    Send(sweeper, KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPDOWN2UP));
     const UNSIGNED start = NU_Retrieve_Clock();
-    Send(sweeper, Event(tkeySweepNHold, ESWEEPONLEFT));
-    Send(sweeper, Event(tkeySweepNHold, ESWEEPONLEFT));  // a second hold changes nothing
+    Send(sweeper, KeyEvent(tkeySweepNHold, ESWEEPONLEFT));
+    Send(sweeper, KeyEvent(tkeySweepNHold, ESWEEPONLEFT));  // a second hold changes nothing
     NU_Sleep(20 * 100 + 20 * 80 + 10 * 70 + 35);
-    Send(sweeper, Event(tkeySweepRelease, 0));
+    Send(sweeper, KeyEvent(tkeySweepRelease, 0));
     EXPECT_FALSE(gHold);
     const size_t held = observer.reports.size();
     NU_Sleep(500);
@@ -133,9 +138,9 @@ TEST_F(SweeperTest, ALongPressOnACornerRepeatsItsStateEvery80TicksUntilRelease) 
     Observer observer;
     CSweeper sweeper(&observer, container_);
     const UNSIGNED start = NU_Retrieve_Clock();
-    Send(sweeper, Event(tkeyLongPressNHold, EKEYLEFTUP));
+    Send(sweeper, KeyEvent(tkeyLongPressNHold, EKEYLEFTUP));
     NU_Sleep(4 * 80 + 40);
-    Send(sweeper, Event(tkeyLongPressRelease, EKEYLEFTUP));
+    Send(sweeper, KeyEvent(tkeyLongPressRelease, EKEYLEFTUP));
     NU_Sleep(400);
     ASSERT_EQ(observer.reports.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -151,26 +156,26 @@ TEST_F(SweeperTest, ADoubleSweepReportsOnceMoreAndAStoppedHoldOnlyStopsItsTimer)
   Run([&] {
     Observer observer;
     CSweeper sweeper(&observer, container_);
-    Send(sweeper, Event(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT));
-    Send(sweeper, Event(tkeyDoubleSweep, ESWEEPONUP));
+    Send(sweeper, KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT));
+    Send(sweeper, KeyEvent(tkeyDoubleSweep, ESWEEPONUP));
     NU_Sleep(400);
     EXPECT_EQ(observer.States(), (std::vector<INT16>{3, 3}));
     EXPECT_EQ(gDoubleSweepCount, 1u);
 
     // A release without a hold only resets the timer count.
     gTimerCount = 9;
-    Send(sweeper, Event(tkeySweepRelease, 0));
+    Send(sweeper, KeyEvent(tkeySweepRelease, 0));
     EXPECT_EQ(gTimerCount, 0u);
 
     // The list cannot move further: the hold reports no more.
     observer.reports.clear();
-    Send(sweeper, Event(tkeySweepNHold, ESWEEPONUP));
+    Send(sweeper, KeyEvent(tkeySweepNHold, ESWEEPONUP));
     NU_Sleep(250);
     EXPECT_EQ(observer.reports.size(), 2u);
     sweeper.StopSweepping();
     NU_Sleep(500);
     EXPECT_EQ(observer.reports.size(), 2u);
-    Send(sweeper, Event(tkeySweepRelease, 0));
+    Send(sweeper, KeyEvent(tkeySweepRelease, 0));
   });
 }
 

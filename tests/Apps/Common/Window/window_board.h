@@ -20,6 +20,17 @@
 
 namespace window_test {
 
+// A key event as the touch keys and the key parser store it: type and key code, and for a
+// sweep its speed and direction.
+inline rsEvent KeyEvent(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
+  rsEvent e{};
+  e.eventType = type;
+  e.eventButtons = buttons;
+  e.eventUser[0] = speed;
+  e.eventUser[1] = direction;
+  return e;
+}
+
 class WindowBoard : public testsupport::FirmwareTest {
  protected:
   void StartInTask() override {
