@@ -56,7 +56,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];
-    TheState = kStartState[app];
+    if (TheState.m_pCS.GetPtr() != nullptr) TheState = kStartState[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
       if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
@@ -73,11 +73,13 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
-  TheState = kEndState[app];
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = kEndState[app];
   RequestAppStatus(kIdle);
   NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
+  if (CurrentAppId() != app) return;
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
   // As every application does when it closes: the main menu learns which one it was.
-  if (CurrentAppId() == app && gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr) {
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr) {
     const UINT8 id = static_cast<UINT8>(app);
     gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
                              CMODE_SUSPEND);
