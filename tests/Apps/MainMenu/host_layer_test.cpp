@@ -122,10 +122,12 @@ struct TwoGlyphFont {
   fontRcd* font() { return reinterpret_cast<fontRcd*>(bytes.data()); }
 
   TwoGlyphFont() {
-    const size_t ofwd = sizeof(fontRcd), loc = ofwd + 3 * sizeof(ofswid);
-    const size_t map = loc + 4 * sizeof(int16_t), rows = map + sizeof(fontGrafMap);
-    const size_t bits = rows + kH * sizeof(uint32_t), cmap = bits + kH * kRowBytes;
-    const size_t cache = cmap + 2 * sizeof(fontCMap), end = cache + 3 * sizeof(int16_t);
+    // Every table on a 4-byte boundary, as the generator lays them out.
+    auto next = [](size_t at, size_t bytes) { return (at + bytes + 3) & ~size_t(3); };
+    const size_t ofwd = sizeof(fontRcd), loc = next(ofwd, 3 * sizeof(ofswid));
+    const size_t map = next(loc, 4 * sizeof(int16_t)), rows = next(map, sizeof(fontGrafMap));
+    const size_t bits = next(rows, kH * sizeof(uint32_t)), cmap = next(bits, kH * kRowBytes);
+    const size_t cache = next(cmap, 2 * sizeof(fontCMap)), end = next(cache, 3 * sizeof(int16_t));
     bytes.assign(end, 0);
     fontRcd* f = font();
     std::memcpy(f->fontName, "TEST", 4);
