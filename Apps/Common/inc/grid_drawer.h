@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Apps/Common/inc/grid_model.h"
+#include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"
 #include "Apps/Common/inc/scroll_bar.h"
@@ -31,10 +33,14 @@ typedef _CGridItemDrawerInfo CGridItemDrawerInfo;
 // Placeholders and status icons come from the resource image; null when it has none.
 image* GridBmpImage(UINT32 aIndex);
 
+// The "All" text over the select-all item, as its cell and the focus show it: white, on
+// nothing, in the large font the language allows.
+CLabel* MakeAllLabel(CControlGrafixWnd* aWnd, const CRect& aRect);
+
 // One cell of a page.
 class CGridItemDrawer {
  public:
-  CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch);
+  explicit CGridItemDrawer(CControlGrafixWnd* aParentWnd);
   virtual ~CGridItemDrawer();
   CGridItemDrawer(const CGridItemDrawer&) = delete;
   CGridItemDrawer& operator=(const CGridItemDrawer&) = delete;
@@ -54,6 +60,8 @@ class CGridItemDrawer {
   bool HasPicture() const { return CellPicture() != nullptr; }
   CGridItem* Item() const { return mGridItem; }
   UINT32 ThumbnailControlID() const { return mThumbnailControlID; }
+  UINT32 CheckMarkID() const { return mCheckMarkID; }
+  UINT32 VideoIndicatorID() const { return mVideoIndicatorID; }
   bool IsShown() const { return mItemShown; }
 
   CControlGrafixWnd* mParentWnd;
@@ -62,10 +70,14 @@ class CGridItemDrawer {
   UINT32 mXPos = 0, mYPos = 0;
   CTRL* mThumbnailControl = nullptr;
   UINT32 mThumbnailControlID;
+  CCheckMark* mCheckMark = nullptr;
+  UINT32 mCheckMarkID;
+  CVideoIndicator* mVideoIndicator = nullptr;
+  UINT32 mVideoIndicatorID;
+  CLabel* mAllLabel = nullptr;
 
  private:
   void PrepareControl();
-  bool mAsynch;
   bool mItemShown = false;
 };
 
@@ -126,6 +138,8 @@ class CGridDrawer : public MSoundProc {
   point FocusPosition(INT32 aIndex) const;
   // Where the Bluetooth-visibility icon of the focused item goes; the lock icon is 20 to its right.
   point StatusIconPosition(INT32 aIndex) const;
+  // Where the focused item's check mark goes.
+  point CheckMarkPosition(INT32 aIndex) const;
   // The cell that shows a visible item.
   UINT32 CellOf(INT32 aIndex) const;
   bool IsVisible(INT32 aIndex);
@@ -135,7 +149,7 @@ class CGridDrawer : public MSoundProc {
   UINT32 FocusHeight() const;
   bool IsRotatedEmbedded() const;
 
-  void SetCommandType(INT32 aCmdBarType) { mCmdBarType = aCmdBarType; }
+  void SetCommandType(CmdBarType aCmdBarType) { mCmdBarType = aCmdBarType; }
   INT32 TopIndex() const { return mTopIndex; }
   INT32 FocusedIndex() const { return mFocusedIndex; }
   void SetTopIndex(INT32 aTop) { mTopIndex = aTop; }
@@ -145,6 +159,12 @@ class CGridDrawer : public MSoundProc {
   UINT32 FocusImageControlID() const { return mFocusImageControlID; }
   const UINT32* FocusBarIDs() const { return mFocusBarID; }
   UINT32 BTImageID() const { return mBTImageID; }
+  UINT32 CheckMarkID() const { return mCheckMarkID; }
+  UINT32 VideoIndicatorID() const { return mVideoIndicatorID; }
+  CLabel* FocusAllLabel() const { return mFocusAllLabel; }
+  CCommandBar* CommandBar() const { return mCmdBar; }
+  CScrollBarBio* ScrollBar() const { return mScrollBar; }
+  CScrollBarBio* ListScrollBar() const { return mListScrollBar; }
   UINT32 LockImageID() const { return mLockImageID; }
   CGridItemDrawer* ItemDrawer(UINT32 aCell) const {
     return aCell < mGridItemDrawerVector.size() ? mGridItemDrawerVector[aCell] : nullptr;
@@ -161,6 +181,17 @@ class CGridDrawer : public MSoundProc {
   INT32 mFocusedIndex = 0;
   bool mFilmStripRefresh = false;
   bool mUpdateGrid = true;
+  CScrollBarBio* mScrollBar = nullptr;
+  CScrollBarBio* mListScrollBar = nullptr;
+  CPictureBoxBase* mNonExpandedBG = nullptr;
+  CPictureBoxBase* mExpandedBG = nullptr;
+  CCheckMark* mCheckMark = nullptr;
+  CVideoIndicator* mVideoIndicator = nullptr;
+  CPictureBoxBase* mBTImage = nullptr;
+  CPictureBoxBase* mLockImage = nullptr;
+  CPictureBoxBase* mHintIcon[4] = {nullptr, nullptr, nullptr, nullptr};
+  CLabel* mFocusAllLabel = nullptr;
+  CCommandBar* mCmdBar = nullptr;
 
  private:
   GridDrawingType Type() const { return mGridInfo->mDrawingType; }
@@ -173,6 +204,9 @@ class CGridDrawer : public MSoundProc {
   void ShowControl(UINT32 aId, bool aShow);
   void DeleteControl(UINT32 aId);
   CTRL* MakePicture(UINT32 aId, image* aPicture, INT32 aX, INT32 aY, INT32 aW, INT32 aH);
+  void DrawScrollBar();
+  void DrawCommandBar();
+  void DrawFocusMarks(INT32 aIndex, const CGridItem* aItem, point aCorner);
   void DrawFocusBars(INT32 aX, INT32 aY);
   void DrawStatusIcons(INT32 aIndex, const CGridItem* aItem);
   void DrawGridItems();
@@ -195,8 +229,10 @@ class CGridDrawer : public MSoundProc {
   UINT32 mLockImageID;
   UINT32 mNonExpandedBGID;
   UINT32 mExpandedBGID;
+  UINT32 mCheckMarkID;
+  UINT32 mVideoIndicatorID;
   UINT32 mHintIconID[4] = {0, 0, 0, 0};
-  INT32 mCmdBarType = 0;
+  CmdBarType mCmdBarType = ECmdNone;
 };
 
 // Set by the camera while its own dialog covers the grid: the page is drawn but not pushed to

@@ -10,6 +10,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_draw.h"
 #include "Apps/Common/inc/text_table.h"
@@ -82,6 +83,16 @@ std::u16string Utf16(const char* utf8) {
 }
 
 UINT16 Language() { return TheSetting.GetData(DATA_LANGUAGE); }
+
+// The dialog manager, which the application manager makes at start-up.
+INT32 AppDialog(MDialogWndObserver* observer, DialogType type, CmdBarType bar,
+                const UNICHAR* text, INT32 ms) {
+  return gDialogManager != nullptr ? gDialogManager->RegisterAppDlg(observer, type, bar, text, ms, 0)
+                                   : -1;
+}
+void DeleteAppDialog(INT32 id) {
+  if (gDialogManager != nullptr && id > 0) gDialogManager->WaitingDlgDelete(id);
+}
 
 }  // namespace
 
@@ -221,16 +232,19 @@ BOOL CMainMenuWnd::CheckLowBattery() {
 }
 
 INT32 CMainMenuWnd::RequestSysDlg(UINT16 aEvent, void* aData) {
-  if (mIsDisplayDlg || pending::SystemDialogOpen(1) || pending::SystemDialogOpen(2)) return 0;
-  mSysDlgID = pending::RequestSystemDialog(static_cast<UINT8>(aEvent),
-                                           static_cast<const UNICHAR*>(aData));
+  if (gDialogManager == nullptr || mIsDisplayDlg ||
+      gDialogManager->isOpendSysDialogWidthSubCMD(1) ||
+      gDialogManager->isOpendSysDialogWidthSubCMD(2)) {
+    return 0;
+  }
+  mSysDlgID = gDialogManager->RequestSysDlg(aEvent, aData);
   mIsDisplayDlg = TRUE;
   return mSysDlgID;
 }
 
 void CMainMenuWnd::RequestWaitingSysDlgDelete(INT32 aSysDlgId) {
   const INT32 id = aSysDlgId == -1 ? mSysDlgID : aSysDlgId;
-  if (id > 0) pending::DeleteSystemDialog(id);
+  if (id > 0 && gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(id);
   mIsDisplayDlg = FALSE;
   mSysDlgID = 0;
 }
@@ -396,8 +410,10 @@ void CTatMainMenuWnd::MenuCommand(UNSIGNED aSub, const UINT8* aData, UINT aSize)
     case ECMD_MAINMENU_DEL_NUMCTL: DeleteNumberControl(); break;
     case ECMD_APPTO_MAINMENU: {
       const UINT8 app = aData != nullptr && aSize >= 1 ? aData[0] : 0;
-      RequestWaitingSysDlgDelete(-1);
-      pending::DeleteAllAppDialogs();
+      if (gDialogManager != nullptr) {
+        gDialogManager->DeletedSysDialogID();
+        gDialogManager->DeleteAllAppDialog();
+      }
       mAppLock = TRUE;
       DrawMainMenu(app);
       NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
@@ -494,7 +510,7 @@ INT32 CTatMainMenuWnd::RegisterAppDlg(MDialogWndObserver* aObserver, DialogType 
                                       CmdBarType aBar, const UNICHAR* aText, INT32 aDisplayMs,
                                       INT32) {
   if (!mIsVovedePlayerActive) return 0;
-  const INT32 id = pending::RegisterAppDialog(aObserver, aType, aBar, aText, aDisplayMs);
+  const INT32 id = AppDialog(aObserver, aType, aBar, aText, aDisplayMs);
   if (id > 0) TatMenuOverayStart();
   return id;
 }
@@ -512,7 +528,7 @@ void CTatMainMenuWnd::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode,
 void CTatMainMenuWnd::CheckPassword() {
   SleepWithoutUILock(kPasswordWaitTicks);
   if (gUSBConDlg != 0) {
-    pending::DeleteAppDialog(gUSBConDlg);
+    DeleteAppDialog(gUSBConDlg);
     gUSBConDlg = 0;
   }
   TatMenuOverayStart();
@@ -547,10 +563,10 @@ void CTatMainMenuWnd::NumberControlEvent(char* aValue, NumCtrlEvent aEvent) {
   if (!same) {
     TatMenuOverayStart();
     const std::u16string text = Utf16(get_text(LDLG_INVAILD_PASSWORD, Language()));
-    gUSBConDlg = pending::RegisterAppDialog(this, EDlgWaiting, ECmdNone, text.c_str(), 3000);
+    gUSBConDlg = AppDialog(this, EDlgWaiting, ECmdNone, text.c_str(), 3000);
     TatMenuOverayRefresh();
     SleepWithoutUILock(kPasswordWaitTicks);
-    pending::DeleteAppDialog(gUSBConDlg);
+    DeleteAppDialog(gUSBConDlg);
     gUSBConDlg = 0;
     TatMenuOverayRefresh();
     CheckPassword();
@@ -588,7 +604,7 @@ void CTatMainMenuWnd::KeyLockEvent(const UINT8* aData, UINT aSize) {
   if (mIsDisplayDlg) RequestWaitingSysDlgDelete(-1);
   if (mBtConfirmDlgID != 0) {
     const INT32 id = mBtConfirmDlgID;
-    pending::DeleteAppDialog(id);
+    DeleteAppDialog(id);
     HandleDialogWndEvent(EDlgWndClose, kAnswerNo, id);
   }
   if (TheSuperPage.TVout == 1 && CurrentAppId() == EMainMenu) {

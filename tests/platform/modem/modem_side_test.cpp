@@ -167,6 +167,17 @@ TEST_F(ModemSideTest, TheScreenSocketsLastFrameIsKept) {
 
 namespace {
 
+// The alarm as the firmware reads it: UTF-16LE text in bytes 0..31, the snooze flag in byte 37.
+std::vector<uint8_t> AlarmPayload(const std::u16string& text, uint8_t snooze) {
+  std::vector<uint8_t> p(38, 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    p[2 * i] = uint8_t(text[i]);
+    p[2 * i + 1] = uint8_t(text[i] >> 8);
+  }
+  p[37] = snooze;
+  return p;
+}
+
 // Each named console event sends the bytes of its message; bad arguments send nothing.
 TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
   ApConnect();
@@ -184,8 +195,9 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
       {"lock off", {{16, 4, {0x00, 0x11}}}},
       {"tv on pal", {{8, 3, {1}}, {8, 2, {17}}}},
       {"tv off", {{8, 2, {16}}}},
-      {"alarm \"Wake up\" snooze", {{2, 5, {1, 'W', 'a', 'k', 'e', ' ', 'u', 'p', 0}}}},
-      {"alarm Tea", {{2, 5, {0, 'T', 'e', 'a', 0}}}},
+      {"alarm \"Wake up\" snooze", {{2, 5, AlarmPayload(u"Wake up", 1)}}},
+      {"alarm Tea", {{2, 5, AlarmPayload(u"Tea", 0)}}},
+      {"alarm \"Réveil à sept heures et demie\"", {{2, 5, AlarmPayload(u"Réveil à sept he", 0)}}},
       {"hangup", {{2, 3, {}}}},
       {"sms", {{2, 7, {}}}},
       {"bt status 0x1234", {{256, 1, {0x34, 0x12}}}},
