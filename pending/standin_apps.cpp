@@ -61,6 +61,8 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     if (ToolkitUp()) {
       if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
+      // The window comes up with its indicator bar.
+      windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -84,4 +86,11 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
                              CMODE_SUSPEND);
   }
+}
+
+void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
+  const AppId app = CurrentAppId();
+  if (app < 0 || app >= kApps || windows[app] == nullptr || windows[app]->mWindow == nullptr)
+    return;
+  windows[app]->CommandProc(main, sub, const_cast<UINT8*>(data), size);
 }

@@ -18,6 +18,7 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/number_control.h"
 #include "Apps/Common/inc/task.h"
 #include "base/types.h"
 #include "pending/issue39_standin.h"
