@@ -4,6 +4,8 @@
 #include "pending/appmgr.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/SysCtrl/screen_manager.h"
 
 #include <cstdio>
 
@@ -138,6 +140,14 @@ void pending::StartApplication(AppId app) {
   PendingLog("StartApplication");
   started_applications().push_back(app);
   if (!launches_complete()) return;
+  // The manager takes the screen from the animated main menu and stops its engine.
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr &&
+      TheScreenManager.GetOwner() == SCREEN_TAT) {
+    TheScreenManager.SetOwner(SCREEN_GRAFIX);
+    const UINT32 unused = 0;
+    gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_MAINMENU_TAT_STOP, &unused,
+                             sizeof unused, CMODE_SUSPEND);
+  }
   // One already running is up: its window takes the request.
   if (AppRunning(app)) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
