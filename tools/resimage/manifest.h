@@ -14,6 +14,7 @@
 //                                    rect's, a pixel in when its centre is
 //       shade X Y W H COLOUR COLOUR  rectangle shaded from the first colour at its top to the
 //                                    second at its bottom
+//       triangle X0 Y0 X1 Y1 X2 Y2 COLOUR   filled (pixel centres inside)
 //       gradient COLOUR COLOUR vertical|horizontal
 //       checker SIZE COLOUR COLOUR
 //       text X Y SCALE COLOUR WORDS  the words in the built-in 5x7 font, each font pixel
@@ -45,9 +46,11 @@ enum class ItemKind { kPicture, kFont, kSound, kBlob };
 
 struct DrawOp {
   enum class Kind {
-    kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText, kRound, kPoly, kShade
+    kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText, kRound, kPoly, kShade,
+    kTriangle
   } kind;
   int a = 0, b = 0, c = 0, d = 0;  // box or end points; checker: a is the square's size
+  int e = 0, f = 0;                // triangle: the third corner
   int r = 0;                       // round: corner radius
   std::vector<int> points;         // poly: x, y pairs
   uint16_t colour0 = 0;
