@@ -17,6 +17,31 @@ constexpr int kApps = 7;
 constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
 constexpr UINT8 kIdle = 0;
 
+// The application's window: its name in the middle of a white client, black on white, in the
+// system font, painted whenever the window is.
+class AppWindow : public pending::StandInWindow {
+ public:
+  AppWindow(const char* name, AppId app) : StandInWindow(name, app) {
+    for (int i = 0; name[i] != 0 && i + 1 < kTitleUnits; ++i) title_[i] = name[i];
+  }
+  INT32 GrafixClientRenderProc(TK_WINDOW aWnd) override {
+    WIND_Default_Client_Render_Proc(aWnd);
+    const rect& r = aWnd->clientRect;
+    SetFont(grafixConfig.systemFont);
+    PenColor(0x0000);
+    BackColor(aWnd->cBack);
+    const TextSetUp centred{cProportional, alignCenter, alignMiddle};
+    RS_Text_Setup(&centred);
+    MoveTo((r.Xmin + r.Xmax) / 2, (r.Ymin + r.Ymax) / 2);
+    RS_Text_Draw(title_, TXT16, 0, str_len(title_));
+    return 0;
+  }
+
+ private:
+  static constexpr int kTitleUnits = 16;
+  char16_t title_[kTitleUnits] = {};
+};
+
 pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
 int ends[kApps] = {};
@@ -49,8 +74,10 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     ++starts[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
-      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
+      if (windows[app] == nullptr) windows[app] = new AppWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
+      windows[app]->mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
+      windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);

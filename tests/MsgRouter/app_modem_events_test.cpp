@@ -253,21 +253,47 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 16, {}}}));
     EXPECT_EQ(pending::applications_ended(), 2);
 
-    // A request from this processor: every application ends, then the requester's bit is set
-    // and the forced-exit bit cleared.
+    // A request from this processor: every application ends, the requester gets bit 0x4 of
+    // the camera task's group and the forced-exit bit is cleared. A bit nobody takes is
+    // cleared again, so the next requester (a card format) waits for its own end of every
+    // application instead of finding the old bit.
     NU_EVENT_GROUP& camera = GetSysInfoPtr(T_CAMERA)->evGrp;
     std::memset(&camera, 0, sizeof camera);
     ASSERT_EQ(NU_Create_Event_Group(&camera, const_cast<CHAR*>("T_CAMERA")), NU_SUCCESS);
-    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-    Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
-    EXPECT_EQ(pending::applications_ended(), 3);
-    UNSIGNED bits = 0;
-    EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_AND_CONSUME, &bits,
-                                 NU_NO_SUSPEND),
-              NU_SUCCESS);
-    EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
-                                 NU_NO_SUSPEND),
-              NU_SUCCESS);
+    const struct {
+      const char* what;
+      int requester_delay;  // ticks before the requester waits; -1: nobody waits
+    } kHandshakes[] = {
+        {"a requester already waiting", 0},
+        {"a requester that waits a little later", 15},
+        {"nobody waiting", -1},
+    };
+    int ended = pending::applications_ended();
+    static STATUS takes[std::size(kHandshakes)];
+    for (size_t i = 0; i < std::size(kHandshakes); ++i) {
+      const auto& h = kHandshakes[i];
+      SCOPED_TRACE(h.what);
+      STATUS& taken = takes[i];
+      taken = NU_NOT_PRESENT;
+      if (h.requester_delay >= 0) {
+        Spawn("REQUEST", 20, [&camera, &taken, delay = h.requester_delay] {
+          if (delay > 0) NU_Sleep(delay);
+          UNSIGNED got = 0;
+          taken = NU_Retrieve_Events(&camera, 0x4, NU_OR_CONSUME, &got, 1000);
+        });
+        NU_Sleep(1);
+      }
+      NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+      Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
+      EXPECT_EQ(pending::applications_ended(), ++ended);
+      NU_Sleep(1);
+      if (h.requester_delay >= 0) EXPECT_EQ(taken, NU_SUCCESS);
+      UNSIGNED bits = 0;
+      EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_OR, &bits, NU_NO_SUSPEND), NU_NOT_PRESENT);
+      EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
+                                   NU_NO_SUSPEND),
+                NU_SUCCESS);
+    }
 
     HandlePrivacy();
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));

@@ -80,6 +80,23 @@ void Send(UINT32 main, UINT8 sub, std::initializer_list<UINT8> payload) {
 }
 
 constexpr UNSIGNED kAppsEndedBit = 0x4;
+constexpr UNSIGNED kHandshakePollTicks = 10;
+
+// Tells the requester that every application has ended. Its consuming wait takes the bit at
+// once; a bit nobody took (a requester that gave up, a record nobody waits for) would let the
+// next requester, a card format, go ahead before the applications closed: it is cleared once
+// the requester had its time to take it.
+void CompleteAppsEndedHandshake() {
+  NU_EVENT_GROUP* group = &GetSysInfoPtr(T_CAMERA)->evGrp;
+  NU_Set_Events(group, kAppsEndedBit, NU_OR);
+  UNSIGNED got = 0;
+  for (UNSIGNED waited = 0; waited < kAppsEndedGraceTicks; waited += kHandshakePollTicks) {
+    if (NU_Retrieve_Events(group, kAppsEndedBit, NU_OR, &got, NU_NO_SUSPEND) != NU_SUCCESS) break;
+    NU_Sleep(kHandshakePollTicks);
+  }
+  NU_Set_Events(group, ~kAppsEndedBit, NU_AND);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+}
 
 void SetTouchKeyEvents(UNSIGNED bits) {
   NU_Set_Events(&GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
@@ -191,6 +208,11 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
     }
     case IPC_SUB_CMD_TIME:
       gCurTime = *TheSystemTime.getCurrentTM();
+      if (DBG_ON(KCOMMON)) {
+        sprintln("[AppMsgTask] time: %04d-%02d-%02d %02d:%02d:%02d", gCurTime.tm_year + 1900,
+                 gCurTime.tm_mon + 1, gCurTime.tm_mday, gCurTime.tm_hour, gCurTime.tm_min,
+                 gCurTime.tm_sec);
+      }
       break;
     case IPC_SUB_CMD_BT_INFO:
       if (Short("Bluetooth info", size, 1)) return;
@@ -370,8 +392,7 @@ void HandleCPCmdSysControl(UINT8 sub, const UINT8*, UINT32) {
     // The requester (file service, thumbnails, data manager) waits for bit 0x4 of the camera
     // task's group once every application is closed.
     pending::EndAllApplications();
-    NU_Set_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR);
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    CompleteAppsEndedHandshake();
   }
 }
 

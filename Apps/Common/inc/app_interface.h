@@ -57,12 +57,25 @@ class CAppInterface {
   // other values do nothing.
   static void RequestSetLCDStatus(UINT32 status);
 
+  // The file the running application has open, for whoever asks which one it is. A path of
+  // kOpenedPathUnits units or more does not fit with its terminator: it is refused (false,
+  // reported) and the buffer left empty rather than holding a cut path or the previous one.
+  static constexpr UINT32 kOpenedPathUnits = 512;
+  bool SetOpenedFilePath(const UNICHAR* path);
+  const UNICHAR* GetOpenedFilePath() const { return mOpenedFilePath; }
+
   static CQueue* mAppQueue[EAppMax];
   static TK_WINDOW mAppWnd[kAppWindowEntries];
   static UINT8 mAppStatus[kAppWindowEntries];
   static UINT8 mCAppId;
   static BGMMode mBGMMode;
+
+ private:
+  UNICHAR mOpenedFilePath[kOpenedPathUnits] = {};
 };
+
+// Made at the window system's start.
+extern CAppInterface* theAppInterface;
 
 // The current application as an AppId: the table keeps it in a byte, where EAppNone is 0xFF.
 inline AppId CurrentAppId() {

@@ -253,11 +253,27 @@ TEST_F(AppMsgTaskTest, TheWindowSystemStartsItsServicesInOrder) {
     // The kernel lists the oldest first; names are cut to eight characters.
     std::vector<std::string> created(made.end() - 4, made.end());
     EXPECT_EQ(created, (std::vector<std::string>{"TaskFact", "AppTCont", "AppTConS", "AppMsgTa"}));
+    // "GrafixSemaphore" before the tasks' services, the toolkit's "Display" last of all.
     NU_SEMAPHORE* semaphores[64];
     const UNSIGNED s = NU_Semaphore_Pointers(semaphores, 64);
-    bool grafix = false;
-    for (UNSIGNED i = 0; i < s; ++i) grafix = grafix || semaphores[i] == &theGrafixSemaphore;
-    EXPECT_TRUE(grafix);
+    std::vector<std::string> named;
+    for (UNSIGNED i = 0; i < s; ++i) {
+      CHAR name[9] = {};
+      UNSIGNED count, waiting;
+      OPTION suspend;
+      NU_TASK* first;
+      NU_Semaphore_Information(semaphores[i], name, &count, &suspend, &waiting, &first);
+      if (std::string(name) == "GrafixSe" || std::string(name) == "Display") named.emplace_back(name);
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"GrafixSe", "Display"}));
+    ASSERT_GT(s, 0u);
+    CHAR last[9] = {};
+    UNSIGNED count, waiting;
+    OPTION suspend;
+    NU_TASK* first;
+    NU_Semaphore_Information(semaphores[s - 1], last, &count, &suspend, &waiting, &first);
+    EXPECT_STREQ(last, "Display");
+    EXPECT_NE(theAppInterface, nullptr);
   });
 }
 
