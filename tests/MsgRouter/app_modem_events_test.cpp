@@ -1,7 +1,7 @@
 // The application manager's handling of the modem side's status reports and requests, driven by
 // the independent modem side: its records reach a subscriber queue through the link, and each
 // is handed to the manager's handler as the manager's task does. System dialogs are the dialog
-// manager's stand-in's records of what would be shown.
+// manager's, on a started toolkit with the resource image.
 
 #include <cstring>
 #include <functional>
@@ -18,7 +18,9 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
-#include "pending/dialog.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "support/resource_image.h"
+#include "tests/Apps/Common/Grafix/toolkit_start.h"
 
 namespace {
 
@@ -38,13 +40,17 @@ class AppModemEventsTest : public SystemBoard {
                         IPC_CMD_FILE}) {
       agent->subscribe(main, 0);
     }
+    testsupport::LoadBuiltResourceImage();
+    grafix_test::StartToolkit(SS_16d);
+    mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+    gDialogManager = new CDialogManager();  // lives as long as the machine
     ResetManager();
   }
   void ResetManager() {
     Reset();
     // As the LCD control task registers it at its start.
     CBacklightManager::getInstance()->backlightException["UI_Camera!"] = false;
-    pending::system_dialogs().clear();
+    gDialogManager->DeletedSysDialogID();
     pending::applications_ended() = 0;
     pending::music_playing() = false;
     gAlarmstatus = 0;
@@ -66,10 +72,23 @@ class AppModemEventsTest : public SystemBoard {
       m.deleteData();
     }
   }
+  // The events of the system dialogs up now, oldest first.
   static std::vector<uint8_t> Dialogs() {
     std::vector<uint8_t> events;
-    for (const auto& d : pending::system_dialogs()) events.push_back(d.event);
+    for (CNode* n = gDialogManager->mSysDlgNodeMgr.mRootNode; n != nullptr; n = n->nextNode) {
+      events.push_back(static_cast<uint8_t>(static_cast<CDialogBox*>(n->mInstance)->mSysDlgEvent));
+    }
     return events;
+  }
+  // An alarm report: its text in UCS-2 and the snooze flag at byte 37.
+  static std::vector<uint8_t> Alarm(const std::u16string& text, bool snooze) {
+    std::vector<uint8_t> record(38, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+      record[2 * i] = static_cast<uint8_t>(text[i]);
+      record[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    record[37] = snooze ? 1 : 0;
+    return record;
   }
   static std::vector<modem::Message> Sent() {
     std::vector<modem::Message> sent = testsupport::TheModemLink().Sent();
@@ -89,10 +108,12 @@ TEST_F(AppModemEventsTest, AlarmDialogAndItsAnswer) {
     } kAnswers[] = {{EIDSNOOZE, 1}, {EIDOK, 0}, {77, 0}};
     for (const auto& a : kAnswers) {
       ResetManager();
-      Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, {1, 'W', 'a', 'k', 'e', 0});
+      Deliver(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, Alarm(u"Wake", true));
       EXPECT_EQ(gAlarmstatus, 1);
       ASSERT_EQ(Dialogs(), (std::vector<uint8_t>{SUB_CMD_ALARM}));
-      EXPECT_EQ(pending::system_dialogs()[0].data, (std::vector<uint8_t>{1, 'W', 'a', 'k', 'e', 0}));
+      const CDialogBox* alarm = gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_ALARM);
+      EXPECT_EQ(std::u16string(alarm->mDlgStruct.mDlgText), u"Wake");
+      EXPECT_EQ(alarm->mDlgStruct.mCmdType, ECmdOkSnooze);
       HandleDialogResponse(SUB_CMD_ALARM, &a.key, 1);
       EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_UI_EVENT, 1, {a.answer}}}));
       EXPECT_EQ(gAlarmstatus, 0);

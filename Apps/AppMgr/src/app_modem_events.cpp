@@ -19,7 +19,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
-#include "pending/dialog.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
 
@@ -102,17 +102,37 @@ void SetTouchKeyEvents(UNSIGNED bits) {
   NU_Set_Events(&GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
 }
 
+// The system dialog of an event, through the dialog manager once it exists.
+void RaiseSysDlg(UINT16 event, void* data) {
+  if (gDialogManager != nullptr) gDialogManager->RequestSysDlg(event, data);
+}
+void CloseSysDlg(UINT16 event) {
+  if (gDialogManager == nullptr || !gDialogManager->isOpendSysDialogWidthSubCMD(event)) return;
+  gDialogManager->WaitSysDlgDelete(gDialogManager->SearchSysDialogIDWidthSubCMD(event));
+}
+
+// The alarm's record as the dialog reads it (text, snooze flag); a shorter report leaves the
+// rest zero rather than have the dialog read past it.
+struct AlarmRecord {
+  UINT8 bytes[kAlarmSnoozeByte + 1];
+};
+AlarmRecord AlarmOf(const UINT8* data, UINT32 size) {
+  AlarmRecord r{};
+  if (data != nullptr) std::memcpy(r.bytes, data, size < sizeof r.bytes ? size : sizeof r.bytes);
+  return r;
+}
+
 // Low battery: one dialog at a time.
 void LowBatteryStep() {
   if (mBatteryDlgState == 1) return;
   mBatteryDlgState = 1;
-  RequestSysDlg(SUB_CMD_BATT_LOW, nullptr, 0);
+  RaiseSysDlg(SUB_CMD_BATT_LOW, nullptr);
 }
 
 void AlarmEnd() {
   gAlarmstatus = 0;
   CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
-  DeleteSysDlg(SUB_CMD_ALARM);
+  CloseSysDlg(SUB_CMD_ALARM);
 }
 
 // 1, 2, 3 stored; 10 and 16 stored as 10; 255 as -1; 0 stored. False for other values.
@@ -174,8 +194,9 @@ void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
       gAlarmstatus = 1;
       CBacklightManager::getInstance()->setExceptionState("UI_Camera!", true);
       if (ApActive()) {
-        DeleteSysDlg(SUB_CMD_ALARM);
-        RequestSysDlg(SUB_CMD_ALARM, data, size);
+        CloseSysDlg(SUB_CMD_ALARM);
+        AlarmRecord alarm = AlarmOf(data, size);
+        RaiseSysDlg(SUB_CMD_ALARM, alarm.bytes);
       }
       break;
     case IPC_SUB_CMD_ALARM_END:
@@ -258,8 +279,8 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
       if (data[1] == kInactive) {
         gLockStatus = 0;
         if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 0;
-        DeleteSysDlg(SUB_CMD_ALARM);
-        DeleteSysDlg(SUB_CMD_CALL_OFFERING);
+        CloseSysDlg(SUB_CMD_ALARM);
+        CloseSysDlg(SUB_CMD_CALL_OFFERING);
       } else if (data[1] == kActive) {
         gLockStatus = 1;
         if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 1;
@@ -311,12 +332,12 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
       AlarmDialogAckState = 0;
       gAlarmstatus = 0;
       gCameraWaitingDlg = -1;
-      DeleteSysDlg(SUB_CMD_ALARM);
+      CloseSysDlg(SUB_CMD_ALARM);
       break;
     }
     case SUB_CMD_BATT_LOW:
       if (CurrentAppId() != EAppSetting) pending::EndAllApplications();
-      DeleteSysDlg(SUB_CMD_BATT_LOW);
+      CloseSysDlg(SUB_CMD_BATT_LOW);
       mBatteryDlgState = 0;
       break;
     default:

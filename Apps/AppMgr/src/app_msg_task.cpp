@@ -3,6 +3,8 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 
+#include "Apps/Common/inc/dialog_manager.h"
+
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
@@ -176,6 +178,8 @@ bool WaitAppLaunch(AppId app) {
 CAppMsgTask* CAppMsgTask::Initialize() {
   sprintln("[AppMsgTask] Initialize");
   theAppMsgTask = new CAppMsgTask();
+  // Every dialog of the system goes through the one manager, made before the first request.
+  gDialogManager = new CDialogManager();
   theAppMsgTask->Initialize2nd();
   return theAppMsgTask;
 }
