@@ -14,6 +14,23 @@ constexpr uint32_t kStream = 0x10000, kTouchKey = 0x10000000, kApControl = 0x200
 // The call offering's payload: the caller's name from byte 0 (UTF-8, 0-padded), byte 86 is 1
 // for a video call.
 constexpr size_t kCallBytes = 87, kCallVideoByte = 86, kCallNameBytes = 64;
+// The alarm's record: its text in UCS-2 (16 characters, 0-padded) in bytes 0 to 31, the snooze
+// flag in byte 37.
+constexpr size_t kAlarmBytes = 38, kAlarmTextUnits = 16, kAlarmSnoozeByte = 37;
+
+// The next character of UTF-8 text as one UCS-2 unit; a broken sequence gives U+FFFD.
+unsigned utf8_code(const std::string& text, size_t* i) {
+  const unsigned char c = static_cast<unsigned char>(text[(*i)++]);
+  if (c < 0x80) return c;
+  const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : -1;
+  if (more < 0) return 0xFFFD;
+  unsigned code = c & (more == 1 ? 0x1F : 0x0F);
+  for (int k = 0; k < more; ++k) {
+    if (*i >= text.size() || (static_cast<unsigned char>(text[*i]) & 0xC0) != 0x80) return 0xFFFD;
+    code = (code << 6) | (static_cast<unsigned char>(text[(*i)++]) & 0x3F);
+  }
+  return code;
+}
 
 bool number(const std::string& text, long low, long high, long* out) {
   if (text.empty()) return false;
@@ -112,7 +129,8 @@ const std::vector<ConsoleEvent> kEvents = {
        out->push_back(msg(kUiEvent, 4, {uint8_t(type), uint8_t(a[1] == "read" ? 1 : 0)}));
        return true;
      }},
-    {"alarm", "TEXT [snooze]", "2 5: byte 0 = 1 with snooze, then TEXT (UTF-8, 0-terminated)",
+    {"alarm", "TEXT [snooze]",
+     "2 5: TEXT in UCS-2 (16 characters at most) in bytes 0-31, byte 37 = 1 with snooze (38 bytes)",
      [](const Args& a, std::vector<Message>* out, std::string* why) {
        if (a.empty()) {
          *why = "the alarm's text";
@@ -120,9 +138,15 @@ const std::vector<ConsoleEvent> kEvents = {
        }
        const bool snooze = a.size() > 1 && a.back() == "snooze";
        const std::string text = joined(a, 0, snooze ? a.size() - 1 : a.size());
-       std::vector<uint8_t> p = {uint8_t(snooze ? 1 : 0)};
-       p.insert(p.end(), text.begin(), text.end());
-       p.push_back(0);
+       std::vector<uint8_t> p(kAlarmBytes, 0);
+       size_t units = 0;
+       for (size_t i = 0; i < text.size() && units < kAlarmTextUnits;) {
+         const unsigned code = utf8_code(text, &i);
+         p[2 * units] = static_cast<uint8_t>(code);
+         p[2 * units + 1] = static_cast<uint8_t>(code >> 8);
+         ++units;
+       }
+       p[kAlarmSnoozeByte] = snooze ? 1 : 0;
        out->push_back(msg(kUiEvent, 5, p));
        return true;
      }},
