@@ -95,5 +95,8 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
     ShowMainMenu();
   }
-  NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
+  // Closed: the exit bit goes with it, as the main menu clears it when it is back, so that a
+  // later end of every application does not take it for the documents application closing.
+  NU_Set_Events(&evGrafixDefaultEvent,
+                ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE | EV_APPLICATION_EXIT), NU_AND);
 }

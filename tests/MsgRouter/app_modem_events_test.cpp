@@ -372,6 +372,18 @@ TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
     Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(EImage, "/a/email_temp/x.jpg"));
     EXPECT_EQ(gTargetToFile, EmailTempFile);
     EXPECT_EQ(pending::forwarded_to().back(), EAppAlbum);
+    // The music player still runs: its window is up, the request goes to it at once.
+    const UNSIGNED asked = NU_Retrieve_Clock();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/b.mp3"));
+    EXPECT_LT(NU_Retrieve_Clock() - asked, kLaunchWaitTicks);
+    EXPECT_EQ(pending::forwarded_to().back(), EAppMusicPlayer);
+    // While a player closes a play request is dropped: nothing starts.
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppClosing);
+    pending::started_applications().clear();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/c.mp3"));
+    EXPECT_TRUE(pending::started_applications().empty());
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] play request while a player closes; dropped"));
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
 
     pending::launches_complete() = false;
     pending::forwarded_to().clear();

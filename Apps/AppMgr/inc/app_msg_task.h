@@ -78,6 +78,9 @@ class CAppMsgTask : public MCommandProcA, public CTask {
   void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
   // Ends every running application in the fixed order; the last one ended, EAppNone if none.
   AppId HandleCPCmdAppEnd();
+  // Ends every running application but the player of the file type (IPC_FILE_TYPE), which
+  // takes the modem side's play request; EAppNone.
+  AppId HandleCPCmdFileAppEnd(UINT8 aFileType);
 
   MSEAgent mSEAgent;
   // A copy of the message being handled.

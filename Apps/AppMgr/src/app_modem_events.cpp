@@ -450,6 +450,10 @@ bool StartsWith(const UINT8* units, UINT32 count, const char* prefix) {
   return true;
 }
 
+void EndAllButThePlayerOf(UINT8 type) {
+  if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdFileAppEnd(type);
+}
+
 // The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
 TargetToFile TargetOf(const UINT8* path, UINT32 units) {
   if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
@@ -467,7 +471,9 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
     if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
     return false;
   }
-  NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
+  // A running application's window is up already (its launch bit stays until it ends); for a
+  // new one the bit must come from this launch.
+  if (!AppRunning(app)) NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
   pending::StartApplication(app);
   UNSIGNED events = 0;
   const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
@@ -487,11 +493,18 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
   if (sub == IPC_SUB_CMD_PLAY_FILE) {
     if (Short("play request", size, 4)) return;
+    if (CAppInterface::GetAppStatus(EAppVideoPlayer) == EAppClosing ||
+        CAppInterface::GetAppStatus(EAppMusicPlayer) == EAppClosing) {
+      if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] play request while a player closes; dropped");
+      return;
+    }
+    EndAllButThePlayerOf(data[1]);
     const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
     gTargetToFile = TargetOf(data + 3, units);
     RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
     if (Short("direct play request", size, 2)) return;
+    EndAllButThePlayerOf(data[1]);
     if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   }
 }

@@ -6,6 +6,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -25,6 +26,7 @@ UINT8 gAlbumEmergencyExit = 0;
 namespace {
 constexpr UNSIGNED kExitPollTicks = 10;
 constexpr UNSIGNED kSwitchSettleTicks = 100;
+constexpr UNSIGNED kAlbumSettleTicks = 50;
 
 bool EventSet(UNSIGNED bits) {
   UNSIGNED got = 0;
@@ -249,6 +251,45 @@ void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {
     }
     default: ASSERT(false); break;
   }
+}
+
+AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
+  if (AppRunning(EAppAlbum)) {
+    gAlbumEmergencyExit = 1;
+    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+    while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
+    CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
+    WaitAppExit(EAppAlbum);
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    NU_Sleep(kAlbumSettleTicks);
+    gAlbumEmergencyExit = 0;
+  }
+  // The player that plays the file stays: it takes the request.
+  const struct {
+    AppId app;
+    UINT8 keeps;
+  } players[] = {{EAppMusicPlayer, ESound}, {EAppVideoPlayer, EVideo}};
+  for (const auto& p : players) {
+    if (aFileType != p.keeps && AppRunning(p.app)) {
+      CloseThroughQueue(p.app, ECMD_SYS_BACK, nullptr, 0);
+      WaitAppExit(p.app);
+    }
+  }
+  if (AppRunning(EAppCamera)) {
+    StartEntry(EAppCamera, 0);
+    WaitAppExit(EAppCamera);
+  }
+  if (AppRunning(EAppEbookViewer)) {
+    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    WaitAppExit(EAppEbookViewer);
+  }
+  for (AppId app : {EAppTutorial, EAppSetting}) {
+    if (AppRunning(app)) {
+      StartEntry(app, 0);
+      WaitAppExit(app);
+    }
+  }
+  return EAppNone;
 }
 
 AppId CAppMsgTask::HandleCPCmdAppEnd() {

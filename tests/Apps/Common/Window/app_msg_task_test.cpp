@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -113,6 +114,32 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
     EXPECT_TRUE(AppRunning(EAppMusicPlayer));
     EXPECT_EQ(gSettingEndStatus, 1);
+  });
+}
+
+// Before a modem-side file plays, every application ends but the player of its kind, which
+// takes the request; no end-reason byte is set.
+TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
+  Run([&] {
+    const struct {
+      UINT8 type;
+      int stays;  // the application left running, -1 none
+    } cases[] = {{ESound, EAppMusicPlayer}, {EVideo, EAppVideoPlayer}, {EImage, -1},
+                 {EDocument, -1}, {EUnknownFile, -1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.type);
+      gSettingEndStatus = gEbookEndStatus = gEndStatus = 0;
+      for (int app = 0; app <= EAppTutorial; ++app) Start(static_cast<AppId>(app));
+      EXPECT_EQ(task.HandleCPCmdFileAppEnd(c.type), EAppNone);
+      for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunning(app), app == c.stays) << app;
+      EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
+      EXPECT_EQ(gSettingEndStatus + gEbookEndStatus + gEndStatus, 0);
+      if (c.stays >= 0) End(static_cast<AppId>(c.stays));
+    }
+    // The end of every application closes the documents application after the album too.
+    for (int app = 0; app <= EAppTutorial; ++app) Start(static_cast<AppId>(app));
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
+    EXPECT_EQ(Bits() & 0x11111110u, 0u);
   });
 }
 
