@@ -149,9 +149,14 @@ bool NoPower() {
   return gTAConnStatus == 0 && gBatteryLevel <= 0 && !(gExtBattConnStatus && gExtBatteryLevel > 0);
 }
 
-void LowBatteryIfNoPower() {
+// The warning waits for closing applications (and, for the battery's own report, for the
+// camera's loading) so that it comes up over what stays.
+void LowBatteryIfNoPower(bool cameraWait = false) {
   if (!NoPower()) return;
   NU_Sleep(kSettleTicks);
+  if (mBatteryDlgState == 1) return;
+  if (cameraWait) CameraLoadingWaitEvent();
+  WaitingEventAppExiting();
   LowBatteryStep();
 }
 // A charger or external battery plugged (1) or pulled (0): pulled, the phone may have no power
@@ -192,6 +197,9 @@ void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
       break;
     case IPC_SUB_CMD_ALARM:
       gAlarmstatus = 1;
+      if (!TheSuperPage.Camera.isMultishotCapturing) CameraLoadingWaitEvent();
+      WaitingEventAppExiting();
+      DrawTutorialWaitEvent();
       CBacklightManager::getInstance()->setExceptionState("UI_Camera!", true);
       if (ApActive()) {
         CloseSysDlg(SUB_CMD_ALARM);
@@ -223,7 +231,7 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
       if (level == -1) pending::EndAllApplications();
       if (level == 0) {
         TheSuperPage.Camera.bCamStopOpp = true;
-        LowBatteryIfNoPower();
+        LowBatteryIfNoPower(true);
       }
       break;
     }

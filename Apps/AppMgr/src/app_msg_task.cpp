@@ -15,6 +15,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "pending/appmgr.h"
+#include "pending/camera.h"
 #include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
@@ -159,6 +160,27 @@ void WaitAppExit(AppId app) {
   MGrafixProc::ReleaseUILock();
   while (AppRunning(app)) NU_Sleep(kExitPollTicks);
   MGrafixProc::ObtainUILock();
+}
+
+namespace {
+void YieldWhile(UNSIGNED bits) {
+  while (EventSet(bits)) {
+    NU_Sleep(kExitPollTicks);
+    MGrafixProc::UpdateUILock();
+  }
+}
+}  // namespace
+
+void WaitingEventAppExiting() { YieldWhile(EV_APPLICATION_EXIT); }
+
+void CameraLoadingWaitEvent() {
+  if (!AppRunning(EAppCamera)) return;
+  YieldWhile(EV_CAMERA_WAIT_EVT);
+  YieldWhile(EV_TMP_AP_LAUNCH);
+}
+
+void DrawTutorialWaitEvent() {
+  if (AppRunning(EAppTutorial)) YieldWhile(EV_TMP_AP_LAUNCH);
 }
 
 // The launch waits with the lock released and a bound: an application whose task could not be

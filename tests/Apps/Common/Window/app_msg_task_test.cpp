@@ -15,6 +15,7 @@
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
 #include "pending/appmgr.h"
+#include "pending/camera.h"
 
 namespace {
 
@@ -140,6 +141,59 @@ TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
     for (int app = 0; app <= EAppTutorial; ++app) Start(static_cast<AppId>(app));
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
+  });
+}
+
+// The waits before a system dialog hold on while their bit is set (for the camera's and the
+// tutorial's only while that application runs) and yield the UI lock meanwhile: the task that
+// clears the bit takes the lock first.
+TEST_F(AppMsgTaskTest, TheDialogWaitsYieldTheLockUntilTheirBitClears) {
+  Run([&] {
+    const struct {
+      const char* what;
+      void (*wait)();
+      int app;  // the application running, -1 none
+      UNSIGNED bit;
+      bool waits;
+    } cases[] = {
+        {"closing application", WaitingEventAppExiting, -1, EV_APPLICATION_EXIT, true},
+        {"camera loading", CameraLoadingWaitEvent, EAppCamera, EV_CAMERA_WAIT_EVT, true},
+        {"camera step", CameraLoadingWaitEvent, EAppCamera, EV_TMP_AP_LAUNCH, true},
+        {"no camera", CameraLoadingWaitEvent, -1, EV_CAMERA_WAIT_EVT, false},
+        {"tutorial start", DrawTutorialWaitEvent, EAppTutorial, EV_TMP_AP_LAUNCH, true},
+        {"no tutorial", DrawTutorialWaitEvent, -1, EV_TMP_AP_LAUNCH, false},
+    };
+    constexpr UNSIGNED kClearAfter = 50;
+    static bool locked_by_clearer[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      SCOPED_TRACE(c.what);
+      if (c.app >= 0) Start(static_cast<AppId>(c.app));
+      NU_Set_Events(&evGrafixDefaultEvent, c.bit, NU_OR);
+      const UNSIGNED bit = c.bit;
+      bool& locked = locked_by_clearer[i];
+      Spawn("CLEARER", 20, [bit, &locked] {
+        NU_Sleep(kClearAfter);
+        MGrafixProc::ObtainUILock();
+        locked = true;
+        NU_Set_Events(&evGrafixDefaultEvent, ~bit, NU_AND);
+        MGrafixProc::ReleaseUILock();
+      });
+      const UNSIGNED before = NU_Retrieve_Clock();
+      c.wait();
+      const UNSIGNED waited = NU_Retrieve_Clock() - before;
+      EXPECT_EQ(UILockHolder(), NU_Current_Task_Pointer());
+      if (c.waits) {
+        EXPECT_GE(waited, kClearAfter);
+        EXPECT_TRUE(locked);
+      } else {
+        EXPECT_EQ(waited, 0u);
+        MGrafixProc::ReleaseUILock();  // the clearer finishes before the next case
+        NU_Sleep(kClearAfter + 20);
+        MGrafixProc::ObtainUILock();
+      }
+      if (c.app >= 0) End(static_cast<AppId>(c.app));
+    }
   });
 }
 
