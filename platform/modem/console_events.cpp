@@ -14,23 +14,9 @@ constexpr uint32_t kStream = 0x10000, kTouchKey = 0x10000000, kApControl = 0x200
 // The call offering's payload: the caller's name from byte 0 (UTF-8, 0-padded), byte 86 is 1
 // for a video call.
 constexpr size_t kCallBytes = 87, kCallVideoByte = 86, kCallNameBytes = 64;
-// The alarm's record: its text in UCS-2 (16 characters, 0-padded) in bytes 0 to 31, the snooze
-// flag in byte 37.
+// The alarm's payload: its text in UTF-16LE in the first 32 bytes (16 characters, 0-padded),
+// byte 37 is 1 when the alarm offers a snooze.
 constexpr size_t kAlarmBytes = 38, kAlarmTextUnits = 16, kAlarmSnoozeByte = 37;
-
-// The next character of UTF-8 text as one UCS-2 unit; a broken sequence gives U+FFFD.
-unsigned utf8_code(const std::string& text, size_t* i) {
-  const unsigned char c = static_cast<unsigned char>(text[(*i)++]);
-  if (c < 0x80) return c;
-  const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : -1;
-  if (more < 0) return 0xFFFD;
-  unsigned code = c & (more == 1 ? 0x1F : 0x0F);
-  for (int k = 0; k < more; ++k) {
-    if (*i >= text.size() || (static_cast<unsigned char>(text[*i]) & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (static_cast<unsigned char>(text[(*i)++]) & 0x3F);
-  }
-  return code;
-}
 
 bool number(const std::string& text, long low, long high, long* out) {
   if (text.empty()) return false;
@@ -72,6 +58,31 @@ std::string joined(const Args& a, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) text += (i > from ? " " : "") + a[i];
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   return text;
+}
+
+// UTF-8 to UTF-16 for texts the firmware reads as UCS-2; a malformed byte becomes U+FFFD.
+std::u16string utf16(const std::string& in) {
+  std::u16string out;
+  for (size_t i = 0; i < in.size();) {
+    const unsigned char c = in[i];
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > in.size()) {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (in[i + k] & 0x3F);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+    i += n;
+  }
+  return out;
 }
 
 // An event without arguments: one fixed message.
@@ -129,22 +140,18 @@ const std::vector<ConsoleEvent> kEvents = {
        out->push_back(msg(kUiEvent, 4, {uint8_t(type), uint8_t(a[1] == "read" ? 1 : 0)}));
        return true;
      }},
-    {"alarm", "TEXT [snooze]",
-     "2 5: TEXT in UCS-2 (16 characters at most) in bytes 0-31, byte 37 = 1 with snooze (38 bytes)",
+    {"alarm", "TEXT [snooze]", "2 5: TEXT as UTF-16LE in bytes 0..31 (16 characters), byte 37 = 1 with snooze",
      [](const Args& a, std::vector<Message>* out, std::string* why) {
        if (a.empty()) {
          *why = "the alarm's text";
          return false;
        }
        const bool snooze = a.size() > 1 && a.back() == "snooze";
-       const std::string text = joined(a, 0, snooze ? a.size() - 1 : a.size());
+       const std::u16string text = utf16(joined(a, 0, snooze ? a.size() - 1 : a.size()));
        std::vector<uint8_t> p(kAlarmBytes, 0);
-       size_t units = 0;
-       for (size_t i = 0; i < text.size() && units < kAlarmTextUnits;) {
-         const unsigned code = utf8_code(text, &i);
-         p[2 * units] = static_cast<uint8_t>(code);
-         p[2 * units + 1] = static_cast<uint8_t>(code >> 8);
-         ++units;
+       for (size_t i = 0; i < text.size() && i < kAlarmTextUnits; ++i) {
+         p[2 * i] = uint8_t(text[i]);
+         p[2 * i + 1] = uint8_t(text[i] >> 8);
        }
        p[kAlarmSnoozeByte] = snooze ? 1 : 0;
        out->push_back(msg(kUiEvent, 5, p));

@@ -34,7 +34,7 @@ image* GridBmpImage(UINT32 aIndex);
 // One cell of a page.
 class CGridItemDrawer {
  public:
-  CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch);
+  explicit CGridItemDrawer(CControlGrafixWnd* aParentWnd);
   virtual ~CGridItemDrawer();
   CGridItemDrawer(const CGridItemDrawer&) = delete;
   CGridItemDrawer& operator=(const CGridItemDrawer&) = delete;
@@ -54,6 +54,8 @@ class CGridItemDrawer {
   bool HasPicture() const { return CellPicture() != nullptr; }
   CGridItem* Item() const { return mGridItem; }
   UINT32 ThumbnailControlID() const { return mThumbnailControlID; }
+  UINT32 CheckMarkID() const { return mCheckMarkID; }
+  UINT32 VideoIndicatorID() const { return mVideoIndicatorID; }
   bool IsShown() const { return mItemShown; }
 
   CControlGrafixWnd* mParentWnd;
@@ -62,10 +64,13 @@ class CGridItemDrawer {
   UINT32 mXPos = 0, mYPos = 0;
   CTRL* mThumbnailControl = nullptr;
   UINT32 mThumbnailControlID;
+  CCheckMark* mCheckMark = nullptr;
+  UINT32 mCheckMarkID;
+  CVideoIndicator* mVideoIndicator = nullptr;
+  UINT32 mVideoIndicatorID;
 
  private:
   void PrepareControl();
-  bool mAsynch;
   bool mItemShown = false;
 };
 
@@ -126,6 +131,8 @@ class CGridDrawer : public MSoundProc {
   point FocusPosition(INT32 aIndex) const;
   // Where the Bluetooth-visibility icon of the focused item goes; the lock icon is 20 to its right.
   point StatusIconPosition(INT32 aIndex) const;
+  // Where the focused item's check mark goes.
+  point CheckMarkPosition(INT32 aIndex) const;
   // The cell that shows a visible item.
   UINT32 CellOf(INT32 aIndex) const;
   bool IsVisible(INT32 aIndex);
@@ -145,6 +152,10 @@ class CGridDrawer : public MSoundProc {
   UINT32 FocusImageControlID() const { return mFocusImageControlID; }
   const UINT32* FocusBarIDs() const { return mFocusBarID; }
   UINT32 BTImageID() const { return mBTImageID; }
+  UINT32 CheckMarkID() const { return mCheckMarkID; }
+  UINT32 VideoIndicatorID() const { return mVideoIndicatorID; }
+  CScrollBarBio* ScrollBar() const { return mScrollBar; }
+  CScrollBarBio* ListScrollBar() const { return mListScrollBar; }
   UINT32 LockImageID() const { return mLockImageID; }
   CGridItemDrawer* ItemDrawer(UINT32 aCell) const {
     return aCell < mGridItemDrawerVector.size() ? mGridItemDrawerVector[aCell] : nullptr;
@@ -161,6 +172,15 @@ class CGridDrawer : public MSoundProc {
   INT32 mFocusedIndex = 0;
   bool mFilmStripRefresh = false;
   bool mUpdateGrid = true;
+  CScrollBarBio* mScrollBar = nullptr;
+  CScrollBarBio* mListScrollBar = nullptr;
+  CPictureBoxBase* mNonExpandedBG = nullptr;
+  CPictureBoxBase* mExpandedBG = nullptr;
+  CCheckMark* mCheckMark = nullptr;
+  CVideoIndicator* mVideoIndicator = nullptr;
+  CPictureBoxBase* mBTImage = nullptr;
+  CPictureBoxBase* mLockImage = nullptr;
+  CPictureBoxBase* mHintIcon[4] = {nullptr, nullptr, nullptr, nullptr};
 
  private:
   GridDrawingType Type() const { return mGridInfo->mDrawingType; }
@@ -173,6 +193,8 @@ class CGridDrawer : public MSoundProc {
   void ShowControl(UINT32 aId, bool aShow);
   void DeleteControl(UINT32 aId);
   CTRL* MakePicture(UINT32 aId, image* aPicture, INT32 aX, INT32 aY, INT32 aW, INT32 aH);
+  void DrawScrollBar();
+  void DrawFocusMarks(INT32 aIndex, const CGridItem* aItem, point aCorner);
   void DrawFocusBars(INT32 aX, INT32 aY);
   void DrawStatusIcons(INT32 aIndex, const CGridItem* aItem);
   void DrawGridItems();
@@ -195,6 +217,8 @@ class CGridDrawer : public MSoundProc {
   UINT32 mLockImageID;
   UINT32 mNonExpandedBGID;
   UINT32 mExpandedBGID;
+  UINT32 mCheckMarkID;
+  UINT32 mVideoIndicatorID;
   UINT32 mHintIconID[4] = {0, 0, 0, 0};
   INT32 mCmdBarType = 0;
 };

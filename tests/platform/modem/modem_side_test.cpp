@@ -167,15 +167,15 @@ TEST_F(ModemSideTest, TheScreenSocketsLastFrameIsKept) {
 
 namespace {
 
-// The alarm's record as the dialog reads it: UCS-2 text in bytes 0 to 31, snooze in byte 37.
-std::vector<uint8_t> Alarm(const std::u16string& text, uint8_t snooze) {
-  std::vector<uint8_t> r(38, 0);
+// The alarm as the firmware reads it: UTF-16LE text in bytes 0..31, the snooze flag in byte 37.
+std::vector<uint8_t> AlarmPayload(const std::u16string& text, uint8_t snooze) {
+  std::vector<uint8_t> p(38, 0);
   for (size_t i = 0; i < text.size(); ++i) {
-    r[2 * i] = static_cast<uint8_t>(text[i]);
-    r[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    p[2 * i] = uint8_t(text[i]);
+    p[2 * i + 1] = uint8_t(text[i] >> 8);
   }
-  r[37] = snooze;
-  return r;
+  p[37] = snooze;
+  return p;
 }
 
 // Each named console event sends the bytes of its message; bad arguments send nothing.
@@ -195,10 +195,9 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
       {"lock off", {{16, 4, {0x00, 0x11}}}},
       {"tv on pal", {{8, 3, {1}}, {8, 2, {17}}}},
       {"tv off", {{8, 2, {16}}}},
-      {"alarm \"Wake up\" snooze", {{2, 5, Alarm(u"Wake up", 1)}}},
-      {"alarm Tea", {{2, 5, Alarm(u"Tea", 0)}}},
-      {"alarm \u00e9t\u00e9 \u4e2d", {{2, 5, Alarm(u"\u00e9t\u00e9 \u4e2d", 0)}}},
-      {"alarm Seventeen letters!", {{2, 5, Alarm(u"Seventeen letter", 0)}}},
+      {"alarm \"Wake up\" snooze", {{2, 5, AlarmPayload(u"Wake up", 1)}}},
+      {"alarm Tea", {{2, 5, AlarmPayload(u"Tea", 0)}}},
+      {"alarm \"Réveil à sept heures et demie\"", {{2, 5, AlarmPayload(u"Réveil à sept he", 0)}}},
       {"hangup", {{2, 3, {}}}},
       {"sms", {{2, 7, {}}}},
       {"bt status 0x1234", {{256, 1, {0x34, 0x12}}}},

@@ -156,12 +156,17 @@ image* GridBmpImage(UINT32 aIndex) {
 
 // ---- CGridItemDrawer ----
 
-CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd, bool aAsynch)
+CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd)
     : mParentWnd(aParentWnd),
       mThumbnailControlID(aParentWnd->GetCTLID(TRUE)),
-      mAsynch(aAsynch) {}
+      mCheckMarkID(aParentWnd->GetCTLID(TRUE)),
+      mVideoIndicatorID(aParentWnd->GetCTLID(TRUE)) {}
 
-CGridItemDrawer::~CGridItemDrawer() { DeleteThumbnailControl(); }
+CGridItemDrawer::~CGridItemDrawer() {
+  DeleteThumbnailControl();
+  delete mCheckMark;
+  delete mVideoIndicator;
+}
 
 void CGridItemDrawer::InitItemDrawer(UINT32 aX, UINT32 aY, const CGridItemDrawerInfo& aInfo) {
   mXPos = aX;
@@ -199,6 +204,22 @@ void CGridItemDrawer::PrepareControl() {
       Show(mParentWnd->mWindow, mThumbnailControlID, false);
     }
   }
+  const INT32 x = static_cast<INT32>(mXPos), y = static_cast<INT32>(mYPos);
+  delete mVideoIndicator;
+  mVideoIndicator = nullptr;
+  if ((mGridItem->mGridItemType & EVideoIndicator) != 0) {
+    mVideoIndicator = new CVideoIndicator(mParentWnd);
+    mVideoIndicator->SetData(x, y, static_cast<INT32>(mVideoIndicatorID),
+                             mItemDrawerInfo.mDrawingType, false);
+    mVideoIndicator->Hide();
+  }
+  delete mCheckMark;
+  mCheckMark = nullptr;
+  if ((mGridItem->mGridItemType & ECheckBox) != 0) {
+    mCheckMark = new CCheckMark(mParentWnd);
+    mCheckMark->SetData(x, y, static_cast<INT32>(mCheckMarkID));
+    mCheckMark->Hide();
+  }
   mItemShown = false;
 }
 
@@ -207,12 +228,17 @@ void CGridItemDrawer::ShowItem(bool) {
   if (TK_Find_Control(mParentWnd->mWindow, static_cast<int32_t>(mThumbnailControlID)) != nullptr) {
     Show(mParentWnd->mWindow, mThumbnailControlID, HasPicture());
   }
+  SelectFront(mGridItem != nullptr && mGridItem->mFrontChecked);
+  if (mVideoIndicator != nullptr) mVideoIndicator->Show();
   mItemShown = true;
 }
 
 void CGridItemDrawer::HideItem() {
   if (!mItemShown) return;
   Show(mParentWnd->mWindow, mThumbnailControlID, false);
+  delete mCheckMark;
+  mCheckMark = nullptr;
+  if (mVideoIndicator != nullptr) mVideoIndicator->Hide();
   mItemShown = false;
 }
 
@@ -222,8 +248,14 @@ void CGridItemDrawer::SetPosition(UINT32 aX, UINT32 aY, UINT32 aWidth) {
   if (aWidth != 0) mItemDrawerInfo.mItemWidth = static_cast<INT32>(aWidth);
 }
 
-// The cell's check mark comes with the row widgets; the model keeps the mark meanwhile.
-void CGridItemDrawer::SelectFront(bool) {}
+void CGridItemDrawer::SelectFront(bool aSelect) {
+  if (mCheckMark == nullptr) return;
+  if (aSelect) {
+    mCheckMark->Check();
+  } else {
+    mCheckMark->UnCheck();
+  }
+}
 
 void CGridItemDrawer::DeleteThumbnailControl() {
   if (mParentWnd->mWindow != nullptr) Delete(mParentWnd->mWindow, mThumbnailControlID);
@@ -243,20 +275,25 @@ CGridDrawer::CGridDrawer(CControlGrafixWnd* aParentWnd, CGrid* aGrid,
   mLockImageID = aParentWnd->GetCTLID(TRUE);
   mNonExpandedBGID = aParentWnd->GetCTLID(TRUE);
   mExpandedBGID = aParentWnd->GetCTLID(TRUE);
+  mCheckMarkID = aParentWnd->GetCTLID(TRUE);
+  mVideoIndicatorID = aParentWnd->GetCTLID(TRUE);
 }
 
 CGridDrawer::~CGridDrawer() {
   for (CGridItemDrawer* cell : mGridItemDrawerVector) delete cell;
   mGridItemDrawerVector.clear();
+  delete mScrollBar;
+  delete mListScrollBar;
+  delete mNonExpandedBG;
+  delete mExpandedBG;
+  delete mCheckMark;
+  delete mVideoIndicator;
+  delete mBTImage;
+  delete mLockImage;
+  for (CPictureBoxBase* icon : mHintIcon) delete icon;
   if (mParentWnd->mWindow == nullptr) return;
-  for (UINT32 id : {mFocusImageControlID, mBTImageID, mLockImageID, mNonExpandedBGID,
-                    mExpandedBGID}) {
-    Delete(mParentWnd->mWindow, id);
-  }
+  Delete(mParentWnd->mWindow, mFocusImageControlID);
   for (UINT32 id : mFocusBarID) Delete(mParentWnd->mWindow, id);
-  for (UINT32 id : mHintIconID) {
-    if (id != 0) Delete(mParentWnd->mWindow, id);
-  }
 }
 
 bool CGridDrawer::Asynch() const { return mGrid != nullptr && mGrid->IsAsynch(); }
@@ -275,7 +312,7 @@ void CGridDrawer::InitGridItemDrawer(bool aCreate) {
     for (CGridItemDrawer* cell : mGridItemDrawerVector) delete cell;
     mGridItemDrawerVector.clear();
     for (UINT32 i = 0; i < cells; ++i) {
-      mGridItemDrawerVector.push_back(new CGridItemDrawer(mParentWnd, Asynch()));
+      mGridItemDrawerVector.push_back(new CGridItemDrawer(mParentWnd));
     }
   }
   const CGridItemDrawerInfo info{static_cast<INT32>(CellWidth()), static_cast<INT32>(CellHeight()),
@@ -325,6 +362,17 @@ point CGridDrawer::StatusIconPosition(INT32 aIndex) const {
   return point{m.widget_x[cell % Columns() % 4], m.widget_y[cell / Columns() % 3]};
 }
 
+// The delete grids put the mark in the focus picture's corner, the list row's grid in its
+// slot; the other layouts have no place of their own for it and take the focus corner too.
+point CGridDrawer::CheckMarkPosition(INT32 aIndex) const {
+  if (Type() == EDeleteAdd1X3) {
+    const UINT32 cell = CellOf(aIndex);
+    if (cell == 1) return gExpandedListGrid ? point{150, 89} : point{223, 107};
+    return CellPosition(0, cell);
+  }
+  return FocusPosition(aIndex);
+}
+
 UINT32 CGridDrawer::CellOf(INT32 aIndex) const {
   if (!IsStripLayout(Type())) return static_cast<UINT32>(aIndex - mTopIndex);
   if (Count() >= 3) return aIndex == mTopIndex ? 0 : aIndex == mFocusedIndex ? 1 : 2;
@@ -356,23 +404,76 @@ CTRL* CGridDrawer::MakePicture(UINT32 aId, image* aPicture, INT32 aX, INT32 aY, 
 
 void CGridDrawer::DrawGrid() {
   DrawGridFrame();
+  DrawScrollBar();
   DrawGridItems();
   mUpdateGrid = true;
+}
+
+// The grid's arrows, and in the list layouts the surrounding list's, placed by layout; in the
+// list layouts the part the user is in shows its arrows in front.
+void CGridDrawer::DrawScrollBar() {
+  struct Place {
+    GridDrawingType type;
+    INT32 x_expanded, x_small, down_y, list_x_expanded, list_x_small;
+  };
+  static constexpr Place kPlaces[] = {
+      {EAlbum4X3, 154, 154, 230, 0, 0},           {EAlbum3X2, 154, 154, 230, 0, 0},
+      {EAlbumFilmStrip1X3, 258, 258, 230, 0, 0},  {EAlbumArt1X3, 258, 258, 230, 0, 0},
+      {EDeleteAdd, 154, 154, 206, 0, 0},          {ECamera, 154, 154, 206, 0, 0},
+      {EEmbeddedAlbum4X3, 154, 154, 206, 0, 0},   {EAlbumList1X3, 210, 258, 230, 39, 97},
+      {EDeleteAdd1X3, 210, 258, 206, 39, 97},
+  };
+  constexpr INT32 kUpY = 63;
+  const Place* place = &kPlaces[0];
+  for (const Place& p : kPlaces) {
+    if (p.type == Type()) place = &p;
+  }
+  mParentWnd->SaveScrPort();
+  const bool list = IsListLayout(Type());
+  if (list) {
+    delete mScrollBar;
+    delete mListScrollBar;
+    mScrollBar = mListScrollBar = nullptr;
+  }
+  if (mScrollBar == nullptr) {
+    const INT32 x = gExpandedListGrid ? place->x_expanded : place->x_small;
+    mScrollBar = new CScrollBarBio(mParentWnd);
+    mScrollBar->SetData(CScrollStructBio{x, kUpY, x, place->down_y});
+    mScrollBar->PrepareControl();
+  }
+  if (list) {
+    const INT32 x = gExpandedListGrid ? place->list_x_expanded : place->list_x_small;
+    mListScrollBar = new CScrollBarBio(mParentWnd);
+    mListScrollBar->SetData(CScrollStructBio{x, kUpY, x, place->down_y});
+    mListScrollBar->PrepareControl();
+    mScrollBar->ChangeState(gExpandedListGrid ? ForeGround : BackGround);
+    mListScrollBar->ChangeState(gExpandedListGrid ? BackGround : ForeGround);
+    mListScrollBar->ShowScrollBar();
+  }
+  mScrollBar->ShowScrollBar();
+  mParentWnd->RestoreScrPort();
 }
 
 // The list layouts sit on one of two frame pictures, by the size in force.
 void CGridDrawer::DrawGridFrame() {
   if (!IsListLayout(Type())) return;
-  TK_WINDOW w = mParentWnd->mWindow;
-  if (TK_Find_Control(w, static_cast<int32_t>(mExpandedBGID)) == nullptr) {
-    MakePicture(mExpandedBGID, GridBmpImage(BMP_IMG_ALBUM_ALBUM_DUAL_SEL_BG3), 111, 60, 209, 180);
+  if (mExpandedBG == nullptr) {
+    mExpandedBG = new CPictureBoxBase(mParentWnd);
+    mExpandedBG->SetAndPrepare(BMP_IMG_ALBUM_ALBUM_DUAL_SEL_BG3, 111, 60, 209, 180,
+                               static_cast<INT32>(mExpandedBGID));
   }
-  if (TK_Find_Control(w, static_cast<int32_t>(mNonExpandedBGID)) == nullptr) {
-    MakePicture(mNonExpandedBGID, GridBmpImage(BMP_IMG_ALBUM_ALBUM_DUAL_SEL_BG1), 208, 60, 112,
-                180);
+  if (mNonExpandedBG == nullptr) {
+    mNonExpandedBG = new CPictureBoxBase(mParentWnd);
+    mNonExpandedBG->SetAndPrepare(BMP_IMG_ALBUM_ALBUM_DUAL_SEL_BG1, 208, 60, 112, 180,
+                                  static_cast<INT32>(mNonExpandedBGID));
   }
-  ShowControl(mExpandedBGID, gExpandedListGrid);
-  ShowControl(mNonExpandedBGID, !gExpandedListGrid);
+  if (gExpandedListGrid) {
+    mExpandedBG->ShowControl();
+    mNonExpandedBG->HideControl();
+  } else {
+    mExpandedBG->HideControl();
+    mNonExpandedBG->ShowControl();
+  }
 }
 
 void CGridDrawer::RestartDrawer() {
@@ -405,6 +506,7 @@ void CGridDrawer::DrawGridItem(UINT32 aIndex, bool aUpdate) {
     }
     if (index == mFocusedIndex) DrawFocus(index, true);
   }
+  if (mUpdateGrid) DrawScrollBar();
 }
 
 void CGridDrawer::ThumbnailAdded(UINT32 aIndex) {
@@ -419,6 +521,7 @@ void CGridDrawer::ThumbnailAdded(UINT32 aIndex) {
       cell->ShowItem(true);
     }
     DrawFocus(mFocusedIndex, true);
+    DrawScrollBar();
     if (IsRotatedEmbedded()) {
       DrawIcon();
     } else {
@@ -430,10 +533,10 @@ void CGridDrawer::ThumbnailAdded(UINT32 aIndex) {
 
 void CGridDrawer::HideGridItems() {
   for (CGridItemDrawer* cell : mGridItemDrawerVector) cell->HideItem();
-  if (TK_Find_Control(mParentWnd->mWindow, static_cast<int32_t>(mExpandedBGID)) != nullptr) {
-    ShowControl(mExpandedBGID, false);
-    ShowControl(mNonExpandedBGID, false);
-  }
+  if (mScrollBar != nullptr) mScrollBar->HideScrollBar();
+  if (mListScrollBar != nullptr) mListScrollBar->HideScrollBar();
+  if (mExpandedBG != nullptr) mExpandedBG->HideControl();
+  if (mNonExpandedBG != nullptr) mNonExpandedBG->HideControl();
   HideFocus();
   mUpdateGrid = false;
   if (mGrid != nullptr) mGrid->StopThumnailCreating();
@@ -450,9 +553,14 @@ image* CGridDrawer::FocusPicture(const CGridItem* aItem) const {
 void CGridDrawer::HideFocus() {
   TK_WINDOW w = mParentWnd->mWindow;
   for (UINT32 id : {mFocusImageControlID, mFocusBarID[0], mFocusBarID[1], mFocusBarID[2],
-                    mFocusBarID[3], mBTImageID, mLockImageID}) {
+                    mFocusBarID[3]}) {
     if (TK_Find_Control(w, static_cast<int32_t>(id)) != nullptr) ShowControl(id, false);
   }
+  delete mCheckMark;
+  mCheckMark = nullptr;
+  if (mVideoIndicator != nullptr) mVideoIndicator->Hide();
+  if (mBTImage != nullptr) mBTImage->HideControl();
+  if (mLockImage != nullptr) mLockImage->HideControl();
 }
 
 void CGridDrawer::DrawFocus(INT32 aIndex, bool aFocus) {
@@ -481,6 +589,7 @@ void CGridDrawer::DrawFocus(INT32 aIndex, bool aFocus) {
   if (picture->imHeight != fh) y += (fh - picture->imHeight) / 2;
   MakePicture(mFocusImageControlID, picture, x, y, fw, fh);
   DrawFocusBars(at.X, at.Y);
+  DrawFocusMarks(aIndex, item, at);
   DrawStatusIcons(aIndex, item);
   mParentWnd->RestoreScrPort();
 }
@@ -511,15 +620,42 @@ void CGridDrawer::DrawFocusBars(INT32 aX, INT32 aY) {
   }
 }
 
+// The video mark over the focus picture and the check mark of the focused item.
+void CGridDrawer::DrawFocusMarks(INT32 aIndex, const CGridItem* aItem, point aCorner) {
+  if ((aItem->mGridItemType & EVideoIndicator) != 0) {
+    delete mVideoIndicator;
+    mVideoIndicator = new CVideoIndicator(mParentWnd);
+    mVideoIndicator->SetData(aCorner.X, aCorner.Y, static_cast<INT32>(mVideoIndicatorID), Type(),
+                             true);
+    mVideoIndicator->Show();
+  }
+  if ((aItem->mGridItemType & ECheckBox) != 0 && aIndex == mFocusedIndex) {
+    const point at = CheckMarkPosition(aIndex);
+    mCheckMark = new CCheckMark(mParentWnd);
+    mCheckMark->SetData(at.X, at.Y, static_cast<INT32>(mCheckMarkID));
+    if (aItem->mFrontChecked) {
+      mCheckMark->Check();
+    } else {
+      mCheckMark->UnCheck();
+    }
+  }
+}
+
+// Each icon is made again where the item's cell puts it.
 void CGridDrawer::DrawStatusIcons(INT32 aIndex, const CGridItem* aItem) {
   const point at = StatusIconPosition(aIndex);
+  auto icon = [&](CPictureBoxBase** box, IMAGE_INDEX picture, INT32 x, UINT32 id) {
+    delete *box;
+    *box = new CPictureBoxBase(mParentWnd);
+    (*box)->SetAndPrepare(picture, x, at.Y, kStatusIconSize, kStatusIconSize,
+                          static_cast<INT32>(id));
+    (*box)->ShowControl();
+  };
   if ((aItem->mGridItemType & EBTImage) != 0 && aItem->mFrontBTChecked) {
-    MakePicture(mBTImageID, GridBmpImage(BMP_IMG_ALBUM_ICON_BLUETOOTH), at.X, at.Y,
-                kStatusIconSize, kStatusIconSize);
+    icon(&mBTImage, BMP_IMG_ALBUM_ICON_BLUETOOTH, at.X, mBTImageID);
   }
   if ((aItem->mGridItemType & ELockImage) != 0 && aItem->mFrontLockChecked) {
-    MakePicture(mLockImageID, GridBmpImage(BMP_IMG_ALBUM_ICON_LOCK), at.X + kLockIconOffset, at.Y,
-                kStatusIconSize, kStatusIconSize);
+    icon(&mLockImage, BMP_IMG_ALBUM_ICON_LOCK, at.X + kLockIconOffset, mLockImageID);
   }
 }
 
@@ -586,7 +722,7 @@ void CGridDrawer::DrawStripItems() {
 // The # and 0 keys scroll the rotated embedded album; four pictures say so.
 void CGridDrawer::DrawIcon() {
   struct Icon {
-    UINT32 picture;
+    IMAGE_INDEX picture;
     INT32 x, y, w, h;
   };
   const Icon icons[4] = {
@@ -596,16 +732,18 @@ void CGridDrawer::DrawIcon() {
       {BMP_IMG_CAMERA_ROTATE_NUM_00, 284, 140, 16, 18},
   };
   for (int i = 0; i < 4; ++i) {
-    if (mHintIconID[i] != 0) DeleteControl(mHintIconID[i]);
+    delete mHintIcon[i];
     mHintIconID[i] = mParentWnd->GetCTLID(TRUE);
-    MakePicture(mHintIconID[i], GridBmpImage(icons[i].picture), icons[i].x, icons[i].y, icons[i].w,
-                icons[i].h);
+    mHintIcon[i] = new CPictureBoxBase(mParentWnd);
+    mHintIcon[i]->SetAndPrepare(icons[i].picture, icons[i].x, icons[i].y, icons[i].w, icons[i].h,
+                                static_cast<INT32>(mHintIconID[i]));
+    mHintIcon[i]->ShowControl();
   }
 }
 
 void CGridDrawer::HideIcon() {
-  for (UINT32 id : mHintIconID) {
-    if (id != 0) ShowControl(id, false);
+  for (CPictureBoxBase* icon : mHintIcon) {
+    if (icon != nullptr) icon->HideControl();
   }
 }
 

@@ -277,7 +277,16 @@ void CGridDrawer::SelectItemFront(UINT32 aIndex, bool aSelect) {
   if (IsVisible(index)) {
     CGridItemDrawer* cell = ItemDrawer(CellOf(index));
     const image* own = gExpandedListGrid ? item->mThumbnail : item->mNonExpandedThumbnail;
-    if (cell != nullptr && own != nullptr) cell->SelectFront(aSelect);
+    if (own != nullptr) {
+      if (index == mFocusedIndex && mCheckMark != nullptr) {
+        if (aSelect) {
+          mCheckMark->Check();
+        } else {
+          mCheckMark->UnCheck();
+        }
+      }
+      if (cell != nullptr) cell->SelectFront(aSelect);
+    }
   }
   mGridModel->SelectItemFront(aIndex, aSelect);
 }
@@ -383,13 +392,13 @@ bool CGridDrawer::ToggleMark(INT32 aIndex, UINT32 aBit, bool CGridItem::*aMark, 
   if (item == nullptr || (item->mGridItemType & aBit) == 0) return false;
   item->*aMark = !(item->*aMark);
   if (IsVisible(index)) {
-    const UINT32 id = aBit == EBTImage ? mBTImageID : mLockImageID;
+    CPictureBoxBase* icon = aBit == EBTImage ? mBTImage : mLockImage;
     if (item->*aMark) {
       mParentWnd->SaveScrPort();
       DrawStatusIcons(index, item);
       mParentWnd->RestoreScrPort();
-    } else if (TK_Find_Control(mParentWnd->mWindow, static_cast<int32_t>(id)) != nullptr) {
-      ShowControl(id, false);
+    } else if (icon != nullptr) {
+      icon->HideControl();
     }
   }
   if (aUpdate) RefreshGrid();

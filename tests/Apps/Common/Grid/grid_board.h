@@ -98,6 +98,14 @@ inline const image* PictureOf(const Wnd& w, UINT32 id) {
   return c != nullptr ? c->picture : nullptr;
 }
 
+// A picture of the resource image.
+inline image* ResourcePicture(IMAGE_INDEX index) {
+  image* p = nullptr;
+  palData* pal = nullptr;
+  EXPECT_TRUE(GetBmpImage(index, &p, &pal));
+  return p;
+}
+
 class GridBoard : public window_test::WindowBoard {
  protected:
   void StartInTask() override {

@@ -124,12 +124,6 @@ TEST_F(Grid, FocusOnItemFiveOf4X3IsFramedByFourBarsWithItsMarksBelow) {
 }
 
 TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne) {
-  auto picture = [](UINT32 index) {
-    image* p = nullptr;
-    palData* pal = nullptr;
-    EXPECT_TRUE(GetBmpImage(static_cast<IMAGE_INDEX>(index), &p, &pal));
-    return p;
-  };
   Run([&] {
     Wnd w;
     Open(w);
@@ -141,9 +135,9 @@ TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne
       grid.DrawGrid();
       CGridDrawer* d = grid.GetDrawer();
       EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(1)->ThumbnailControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
       EXPECT_EQ(grid_test::PictureOf(w, d->FocusImageControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_86_68));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_86_68));
       EXPECT_TRUE(Shown(w, d->FocusImageControlID()));
     }
     {
@@ -154,7 +148,7 @@ TEST_F(Grid, MissingThumbnailsShowSandTimersAndOnlyTheAsynchronousGridFocusesOne
       grid.DrawGrid();
       CGridDrawer* d = grid.GetDrawer();
       EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(0)->ThumbnailControlID()),
-                picture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
+                grid_test::ResourcePicture(BMP_IMG_ALBUM_THUMBNAIL_SANDTIMER_70_50));
       EXPECT_FALSE(Shown(w, d->FocusImageControlID()));
       EXPECT_FALSE(Shown(w, d->FocusBarIDs()[0]));
     }
@@ -182,6 +176,89 @@ TEST_F(Grid, AListGridSwitchedBetweenItsSizesMovesSlotsFocusAndFrame) {
     EXPECT_EQ(slot_x(), 161);
     EXPECT_EQ(Rect(w, d->FocusImageControlID())[0], 143);
     EXPECT_EQ(Rect(w, d->FocusImageControlID())[1], 99);
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, CellsAndTheFocusCarryTheirCheckAndVideoMarks) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    SynchGrid grid(&w, nullptr);
+    grid.InitGrid(Info(EDeleteAdd), 0);
+    for (int i = 0; i < 4; ++i) {
+      CGridItem r = Record(i, EThumbnail | ECheckBox | (i == 1 ? UINT32{EVideoIndicator} : 0u), true);
+      r.mFrontChecked = i == 1;
+      grid.AddItem(r);
+    }
+    grid.DrawGrid();
+    CGridDrawer* d = grid.GetDrawer();
+    const CGridItemDrawer* cell = d->ItemDrawer(1);
+    EXPECT_EQ(Rect(w, cell->CheckMarkID()), (Box{87, 72, 15, 15}));
+    EXPECT_EQ(grid_test::PictureOf(w, cell->CheckMarkID()),
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
+    EXPECT_EQ(Rect(w, cell->VideoIndicatorID()), (Box{87, 72, 70, 42}));
+    EXPECT_TRUE(Shown(w, cell->VideoIndicatorID()));
+    EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(2)->CheckMarkID()),
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
+    EXPECT_EQ(Rect(w, d->ItemDrawer(2)->VideoIndicatorID())[0], -1) << "no video, no mark";
+
+    // The focused item's marks go to the focus picture's corner, at the focus size.
+    grid.SetFocus(1);
+    EXPECT_EQ(Rect(w, d->CheckMarkID()), (Box{83, 74, 15, 15}));
+    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_ON));
+    EXPECT_EQ(Rect(w, d->VideoIndicatorID()), (Box{83, 74, 80, 60}));
+    EXPECT_TRUE(Shown(w, d->VideoIndicatorID()));
+    rsEvent select{};
+    select.eventType = tkeyClick;
+    select.eventButtons = EKEYCENTER;
+    grid.ControlProc(&select, 0, 0);
+    EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
+    grid.SetFocus(2);
+    EXPECT_FALSE(Shown(w, d->VideoIndicatorID()));
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, ScrollArrowsSitByLayoutAndAListRowsArrowsTakeTurnsWithTheGrids) {
+  struct Case {
+    GridDrawingType type;
+    bool expanded;
+    INT32 x, down_y, list_x;  // list_x -1: no list arrows
+    UINT8 grid_state, list_state;
+  };
+  const Case cases[] = {
+      {EAlbum4X3, true, 154, 230, -1, 0, 0},        {EAlbum3X2, true, 154, 230, -1, 0, 0},
+      {EAlbumFilmStrip1X3, true, 258, 230, -1, 0, 0}, {EDeleteAdd, true, 154, 206, -1, 0, 0},
+      {ECamera, true, 154, 206, -1, 0, 0},          {EEmbeddedAlbum4X3, true, 154, 206, -1, 0, 0},
+      {EAlbumList1X3, false, 258, 230, 97, 1, 0},   {EAlbumList1X3, true, 210, 230, 39, 0, 1},
+      {EDeleteAdd1X3, false, 258, 206, 97, 1, 0},   {EDeleteAdd1X3, true, 210, 206, 39, 0, 1},
+  };
+  Run([&] {
+    Wnd w;
+    Open(w);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.expanded);
+      AsynchGrid grid(&w, nullptr);
+      Fill(grid, c.type, 4);
+      if (c.expanded && IsListLayout(c.type)) {
+        gExpandedListGrid = true;
+        grid.InitGridItemDrawer(false);
+        grid.RefreshGrid();
+      }
+      CGridDrawer* d = grid.GetDrawer();
+      const CScrollBarBio* bar = d->ScrollBar();
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(Rect(w, bar->mUpArrowPicId), (Box{c.x, 63, 13, 7}));
+      EXPECT_EQ(Rect(w, bar->mDownArrowPicId), (Box{c.x, c.down_y, 13, 7}));
+      EXPECT_EQ(bar->mUpArrow->mToggleStruct->mState, c.grid_state);
+      const CScrollBarBio* list = d->ListScrollBar();
+      ASSERT_EQ(list != nullptr, c.list_x >= 0);
+      if (list != nullptr) {
+        EXPECT_EQ(Rect(w, list->mDownArrowPicId), (Box{c.list_x, c.down_y, 13, 7}));
+        EXPECT_EQ(list->mDownArrow->mToggleStruct->mState, c.list_state);
+      }
+    }
     w.CloseWindow(FALSE);
   });
 }
