@@ -115,6 +115,18 @@ void CloseThroughQueue(AppId app, UNSIGNED sub, const void* data, UINT size) {
   }
 }
 
+// The album's forced end: long album work stops on the emergency bit, and the end command
+// waits until its decoder has let go (yielding the UI lock to it).
+void ForceAlbumEnd() {
+  gAlbumEmergencyExit = 1;
+  NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+  while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
+  CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
+  WaitAppExit(EAppAlbum);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+  gAlbumEmergencyExit = 0;
+}
+
 void StartApp(AppId app, AppCmd cmd) {
   switch (app) {
     case EAppVideoPlayer:
@@ -277,14 +289,8 @@ void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {
 
 AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
   if (AppRunning(EAppAlbum)) {
-    gAlbumEmergencyExit = 1;
-    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-    while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
-    CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
-    WaitAppExit(EAppAlbum);
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    ForceAlbumEnd();
     NU_Sleep(kAlbumSettleTicks);
-    gAlbumEmergencyExit = 0;
   }
   // The player that plays the file stays: it takes the request.
   const struct {
@@ -318,14 +324,8 @@ AppId CAppMsgTask::HandleCPCmdAppEnd() {
   AppId last = EAppNone;
   auto finish = [&](AppId app) { last = app; };
   if (AppRunning(EAppAlbum)) {
-    gAlbumEmergencyExit = 1;
-    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-    while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
-    CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
-    WaitAppExit(EAppAlbum);
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    ForceAlbumEnd();
     finish(EAppAlbum);
-    gAlbumEmergencyExit = 0;
   }
   for (AppId player : {EAppMusicPlayer, EAppVideoPlayer}) {
     if (AppRunning(player) &&
