@@ -16,6 +16,8 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "base/SysCtrl/screen_manager.h"
+#include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -396,6 +398,43 @@ TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
     EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown"));
     Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, {0, 2});
     EXPECT_TRUE(HistoryHas("[AppMsgTask] play request: payload of 2 bytes, 4 needed; dropped"));
+  });
+}
+
+// A played file needs the window system's screen: the menu engine gives it back and the main
+// menu is told to stop its scene; with the screen the window system's already, nothing is sent.
+TEST_F(AppModemEventsTest, APlayedFileTakesTheScreenFromTheMenuEngine) {
+  Run([&] {
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    static NU_QUEUE menu_queue;
+    static UNSIGNED words[64];
+    std::memset(&menu_queue, 0, sizeof menu_queue);
+    ASSERT_EQ(NU_Create_Queue(&menu_queue, const_cast<CHAR*>("MENUQ"), words, 64,
+                              NU_VARIABLE_SIZE, 16, NU_FIFO),
+              NU_SUCCESS);
+    static CQueue menu;
+    ASSERT_EQ(menu.Attach(&menu_queue), NU_SUCCESS);
+    CAppInterface::SetAppMsgQueue(EMainMenu, &menu);
+    pending::launches_complete() = true;
+    for (SCREEN_OWNER owner : {SCREEN_TAT, SCREEN_GRAFIX}) {
+      SCOPED_TRACE(owner);
+      TheScreenManager.SetOwner(owner);
+      Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/x.mp3"));
+      EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+      UNSIGNED message[16] = {};
+      UNSIGNED size = 0;
+      const STATUS got = NU_Receive_From_Queue(&menu_queue, message, 16, &size, NU_NO_SUSPEND);
+      if (owner == SCREEN_TAT) {
+        ASSERT_EQ(got, NU_SUCCESS);
+        EXPECT_EQ(message[0], 0x0240F011u);
+        EXPECT_EQ(message[1], 159u);
+      } else {
+        EXPECT_NE(got, NU_SUCCESS);
+      }
+    }
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
   });
 }
 

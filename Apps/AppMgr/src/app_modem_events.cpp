@@ -10,6 +10,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "base/state.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "base/superpage.h"
 #include "base/Settings/sys_time.h"
 #include "drivers/TouchKey/touchkey_task.h"
@@ -462,6 +463,23 @@ void EndAllButThePlayerOf(UINT8 type) {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdFileAppEnd(type);
 }
 
+// The main menu's command that stops its scene engine.
+constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
+constexpr UNSIGNED kMainMenuTatStop = 159;
+
+// A played file needs the window system's screen: the menu engine, when it has it, gives it
+// back and the main menu stops its scene.
+void TakeScreenFromMenuEngine() {
+  if (TheScreenManager.GetOwner() != SCREEN_TAT) return;
+  TheScreenManager.SetOwner(SCREEN_GRAFIX);
+  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+  if (menu != nullptr && theAppMsgTask != nullptr) {
+    const UINT32 unused = 0;
+    theAppMsgTask->SetCommand(menu, kMainMenuUiEvent, kMainMenuTatStop, &unused, sizeof unused,
+                              CMODE_SUSPEND);
+  }
+}
+
 // The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
 TargetToFile TargetOf(const UINT8* path, UINT32 units) {
   if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
@@ -507,12 +525,14 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
       return;
     }
     EndAllButThePlayerOf(data[1]);
+    TakeScreenFromMenuEngine();
     const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
     gTargetToFile = TargetOf(data + 3, units);
     RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
     if (Short("direct play request", size, 2)) return;
     EndAllButThePlayerOf(data[1]);
+    TakeScreenFromMenuEngine();
     if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   }
 }
