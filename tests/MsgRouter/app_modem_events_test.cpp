@@ -3,6 +3,7 @@
 // is handed to the manager's handler as the manager's task does. System dialogs are the dialog
 // manager's, on a started toolkit with the resource image.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -435,6 +436,64 @@ TEST_F(AppModemEventsTest, APlayedFileTakesTheScreenFromTheMenuEngine) {
     }
     CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
     theAppMsgTask = nullptr;
+  });
+}
+
+// The backlight level drives the panel only while this processor has the display, a battery
+// level above 0 is known, the TV does not show the picture and the panel is not off; otherwise
+// it is only kept. Below 1 the last level given stands; none given, nothing happens.
+TEST_F(AppModemEventsTest, TheBacklightLevelDrivesThePanelOnlyWhenItCan) {
+  const struct {
+    const char* what;
+    UINT32 active;
+    INT32 battery, ext_conn, ext_level, tv;
+    UINT16 panel;
+    int value;
+    UINT32 bri;   // the kept level
+    bool driven;  // the pump programmed
+  } cases[] = {
+      {"everything there", 1, 3, 0, 0, 0, LCD_ON, 5, 5, true},
+      {"the external battery's level", 1, 0, 1, 2, 0, LCD_DIM, 4, 4, true},
+      {"below 1: the last level", 1, 3, 0, 0, 0, LCD_ON, 0, 4, true},
+      {"the modem side has the display", 0, 3, 0, 0, 0, LCD_ON, 3, 3, false},
+      {"no battery level", 1, 0, 0, 0, 0, LCD_ON, 2, 2, false},
+      {"external battery out", 1, 0, 0, 2, 0, LCD_ON, 5, 5, false},
+      {"the TV shows the picture", 1, 3, 0, 0, 1, LCD_ON, 6, 6, false},
+      {"the panel off", 1, 3, 0, 0, 0, LCD_OFF, 3, 3, false},
+  };
+  Run([&] {
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);  // as the LCD control task makes it
+    CLCD::CreateSemaCLCD();
+    static CAppInterface fresh;
+    fresh.SetLCDBrightness(0, false);
+    EXPECT_EQ(fresh.mLCDBrightness, -1);
+    static CAppInterface app;  // off the task's stack: it holds a 1 KB path
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ResetManager();
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      gBatteryLevel = c.battery;
+      gExtBattConnStatus = c.ext_conn;
+      gExtBatteryLevel = c.ext_level;
+      TheSuperPage.TVout = c.tv;
+      LcdStatus = c.panel;
+      const size_t lines = HistoryLines().size();
+      app.SetLCDBrightness(c.value, false);
+      EXPECT_EQ(CLCD::bri, c.bri);
+      const auto after = HistoryLines();
+      const bool programmed = std::any_of(after.begin() + lines, after.end(), [](const auto& l) {
+        return l.rfind("Brightness value : ", 0) == 0;
+      });
+      EXPECT_EQ(programmed, c.driven);
+    }
+    TheSuperPage.TVout = 0;
+    LcdStatus = LCD_ON;
+    // A charger makes the battery no question.
+    gBatteryLevel = 0;
+    gExtBattConnStatus = 0;
+    EXPECT_TRUE(CAppInterface::IsLowBattery());
+    gTAConnStatus = 1;
+    EXPECT_FALSE(CAppInterface::IsLowBattery());
   });
 }
 

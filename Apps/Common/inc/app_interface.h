@@ -64,6 +64,15 @@ class CAppInterface {
   bool SetOpenedFilePath(const UNICHAR* path);
   const UNICHAR* GetOpenedFilePath() const { return mOpenedFilePath; }
 
+  // Whether the phone runs on its battery alone with nothing left in it: no charger, the
+  // battery level not above 0 and no external battery with a level above 0.
+  static BOOL IsLowBattery();
+  // The normal backlight level (1 to 6; below 1 the last one given). It drives the panel only
+  // while this processor has the display, a battery level above 0 is known, the TV does not
+  // show the picture and the panel is not off; otherwise the level is only kept for later.
+  void SetLCDBrightness(int aValue, bool aUnused);
+  INT32 mLCDBrightness = -1;
+
   static CQueue* mAppQueue[EAppMax];
   static TK_WINDOW mAppWnd[kAppWindowEntries];
   static UINT8 mAppStatus[kAppWindowEntries];
