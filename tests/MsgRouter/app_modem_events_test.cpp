@@ -311,7 +311,9 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
       Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
       EXPECT_EQ(pending::applications_ended(), ++ended);
       NU_Sleep(1);
-      if (h.requester_delay >= 0) EXPECT_EQ(taken, NU_SUCCESS);
+      if (h.requester_delay >= 0) {
+        EXPECT_EQ(taken, NU_SUCCESS);
+      }
       UNSIGNED bits = 0;
       EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_OR, &bits, NU_NO_SUSPEND), NU_NOT_PRESENT);
       EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
