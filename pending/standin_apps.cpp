@@ -77,6 +77,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
       if (windows[app] == nullptr) windows[app] = new AppWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
       windows[app]->mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
+      // The window comes up with its name and its indicator bar.
       windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
@@ -99,4 +100,11 @@ void pending::StandInAppEntry(AppId app, int cmd) {
   // later end of every application does not take it for the documents application closing.
   NU_Set_Events(&evGrafixDefaultEvent,
                 ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE | EV_APPLICATION_EXIT), NU_AND);
+}
+
+void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
+  const AppId app = CurrentAppId();
+  if (app < 0 || app >= kApps || windows[app] == nullptr || windows[app]->mWindow == nullptr)
+    return;
+  windows[app]->CommandProc(main, sub, const_cast<UINT8*>(data), size);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Apps/Common/inc/app_interface.h"
+#include "base/types.h"
 
 namespace pending {
 void StandInAppEntry(AppId app, int cmd);
@@ -19,4 +20,8 @@ int& standin_ends(AppId app);
 class StandInWindow;
 // The application's window object, null before its first start.
 StandInWindow* StandInAppWindow(AppId app);
+// A modem-side report the manager has handled goes on to the window of the application in
+// front, as the application's own command procedure would pass it to its window (the
+// indicator bar follows it).
+void StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size);
 }  // namespace pending

@@ -17,6 +17,7 @@
 #include "pending/appmgr.h"
 #include "pending/camera.h"
 #include "pending/standin_apps.h"
+#include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
 UINT8 gEbookEndStatus = 0;
@@ -39,6 +40,7 @@ bool EventSet(UNSIGNED bits) {
 void ToModemHandlers(CAppMsgTask&, UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
   PublishMessage m(main, static_cast<UINT8>(sub), size, data);
   AppMgr_HandleModemMessage(m);
+  pending::StandInAppModemReport(main, sub, data, size);
   m.deleteData();
 }
 
