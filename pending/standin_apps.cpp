@@ -6,6 +6,8 @@
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "base/DBGUTL/debug.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/base/state.h"
 #include "pending/appmgr.h"
 
 namespace {
@@ -16,6 +18,13 @@ constexpr int kApps = 7;
 // the settings and the tutorial count as the idle screen.
 constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
 constexpr UINT8 kIdle = 0;
+// The UI states each one reports as it starts and ends.
+constexpr UI_STATE kStartState[kApps] = {UI_VIDEO_START, UI_MUSIC_START, UI_ALBUM_START,
+                                         UI_DOCUMENTS_START, UI_CAMERA_START, UI_SETTINGS_START,
+                                         UI_TUTORIAL_START};
+constexpr UI_STATE kEndState[kApps] = {UI_VIDEO_END, UI_MUSIC_END, UI_ALBUM_END,
+                                       UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END,
+                                       UI_TUTORIAL_END};
 
 // The application's window: its name in the middle of a white client, black on white, in the
 // system font, painted whenever the window is.
@@ -72,6 +81,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];
+    if (TheState.m_pCS.GetPtr() != nullptr) TheState = kStartState[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
       if (windows[app] == nullptr) windows[app] = new AppWindow(kNames[app], app);
@@ -91,15 +101,20 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = kEndState[app];
   RequestAppStatus(kIdle);
-  if (CurrentAppId() == app) {
-    CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
-    ShowMainMenu();
-  }
   // Closed: the exit bit goes with it, as the main menu clears it when it is back, so that a
   // later end of every application does not take it for the documents application closing.
   NU_Set_Events(&evGrafixDefaultEvent,
                 ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE | EV_APPLICATION_EXIT), NU_AND);
+  if (CurrentAppId() != app) return;
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  // As every application does when it closes: the main menu learns which one it was.
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr) {
+    const UINT8 id = static_cast<UINT8>(app);
+    gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
+                             CMODE_SUSPEND);
+  }
 }
 
 void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
