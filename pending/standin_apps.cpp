@@ -26,6 +26,31 @@ constexpr UI_STATE kEndState[kApps] = {UI_VIDEO_END, UI_MUSIC_END, UI_ALBUM_END,
                                        UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END,
                                        UI_TUTORIAL_END};
 
+// The application's window: its name in the middle of a white client, black on white, in the
+// system font, painted whenever the window is.
+class AppWindow : public pending::StandInWindow {
+ public:
+  AppWindow(const char* name, AppId app) : StandInWindow(name, app) {
+    for (int i = 0; name[i] != 0 && i + 1 < kTitleUnits; ++i) title_[i] = name[i];
+  }
+  INT32 GrafixClientRenderProc(TK_WINDOW aWnd) override {
+    WIND_Default_Client_Render_Proc(aWnd);
+    const rect& r = aWnd->clientRect;
+    SetFont(grafixConfig.systemFont);
+    PenColor(0x0000);
+    BackColor(aWnd->cBack);
+    const TextSetUp centred{cProportional, alignCenter, alignMiddle};
+    RS_Text_Setup(&centred);
+    MoveTo((r.Xmin + r.Xmax) / 2, (r.Ymin + r.Ymax) / 2);
+    RS_Text_Draw(title_, TXT16, 0, str_len(title_));
+    return 0;
+  }
+
+ private:
+  static constexpr int kTitleUnits = 16;
+  char16_t title_[kTitleUnits] = {};
+};
+
 pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
 int ends[kApps] = {};
@@ -59,9 +84,10 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     if (TheState.m_pCS.GetPtr() != nullptr) TheState = kStartState[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
-      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
+      if (windows[app] == nullptr) windows[app] = new AppWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
-      // The window comes up with its indicator bar.
+      windows[app]->mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
+      // The window comes up with its name and its indicator bar.
       windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
@@ -77,7 +103,10 @@ void pending::StandInAppEntry(AppId app, int cmd) {
   ++ends[app];
   if (TheState.m_pCS.GetPtr() != nullptr) TheState = kEndState[app];
   RequestAppStatus(kIdle);
-  NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
+  // Closed: the exit bit goes with it, as the main menu clears it when it is back, so that a
+  // later end of every application does not take it for the documents application closing.
+  NU_Set_Events(&evGrafixDefaultEvent,
+                ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE | EV_APPLICATION_EXIT), NU_AND);
   if (CurrentAppId() != app) return;
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
   // As every application does when it closes: the main menu learns which one it was.

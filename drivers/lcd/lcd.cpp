@@ -381,6 +381,13 @@ void AAT3215_Clock(int count) {
   }
   if (in_task) NU_SUPERVISOR_MODE();
   const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  // A pump whose line rested low is shut down: the first rising edge only wakes it, so it is
+  // woken before the count, or every count would come out one short (the step address 17
+  // read as 16, and the backlight stays dark).
+  if (DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
+    DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
+    DM_delayLoop(kPumpWait);
+  }
   // count low pulses: the pump counts falling edges until the line rests high.
   DM320_GIO_BitClear(DM340_GIO_DMLCD_BL_EN);
   DM_delayLoop(kPumpWait);
