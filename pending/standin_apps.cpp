@@ -6,6 +6,8 @@
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "base/DBGUTL/debug.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/base/state.h"
 #include "pending/appmgr.h"
 
 namespace {
@@ -16,6 +18,38 @@ constexpr int kApps = 7;
 // the settings and the tutorial count as the idle screen.
 constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
 constexpr UINT8 kIdle = 0;
+// The UI states each one reports as it starts and ends.
+constexpr UI_STATE kStartState[kApps] = {UI_VIDEO_START, UI_MUSIC_START, UI_ALBUM_START,
+                                         UI_DOCUMENTS_START, UI_CAMERA_START, UI_SETTINGS_START,
+                                         UI_TUTORIAL_START};
+constexpr UI_STATE kEndState[kApps] = {UI_VIDEO_END, UI_MUSIC_END, UI_ALBUM_END,
+                                       UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END,
+                                       UI_TUTORIAL_END};
+
+// The application's window: its name in the middle of a white client, black on white, in the
+// system font, painted whenever the window is.
+class AppWindow : public pending::StandInWindow {
+ public:
+  AppWindow(const char* name, AppId app) : StandInWindow(name, app) {
+    for (int i = 0; name[i] != 0 && i + 1 < kTitleUnits; ++i) title_[i] = name[i];
+  }
+  INT32 GrafixClientRenderProc(TK_WINDOW aWnd) override {
+    WIND_Default_Client_Render_Proc(aWnd);
+    const rect& r = aWnd->clientRect;
+    SetFont(grafixConfig.systemFont);
+    PenColor(0x0000);
+    BackColor(aWnd->cBack);
+    const TextSetUp centred{cProportional, alignCenter, alignMiddle};
+    RS_Text_Setup(&centred);
+    MoveTo((r.Xmin + r.Xmax) / 2, (r.Ymin + r.Ymax) / 2);
+    RS_Text_Draw(title_, TXT16, 0, str_len(title_));
+    return 0;
+  }
+
+ private:
+  static constexpr int kTitleUnits = 16;
+  char16_t title_[kTitleUnits] = {};
+};
 
 pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
@@ -47,11 +81,13 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];
+    if (TheState.m_pCS.GetPtr() != nullptr) TheState = kStartState[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
-      if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
+      if (windows[app] == nullptr) windows[app] = new AppWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
-      // The window comes up with its indicator bar.
+      windows[app]->mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
+      // The window comes up with its name and its indicator bar.
       windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
@@ -65,12 +101,20 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = kEndState[app];
   RequestAppStatus(kIdle);
-  if (CurrentAppId() == app) {
-    CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
-    ShowMainMenu();
+  // Closed: the exit bit goes with it, as the main menu clears it when it is back, so that a
+  // later end of every application does not take it for the documents application closing.
+  NU_Set_Events(&evGrafixDefaultEvent,
+                ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE | EV_APPLICATION_EXIT), NU_AND);
+  if (CurrentAppId() != app) return;
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  // As every application does when it closes: the main menu learns which one it was.
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr) {
+    const UINT8 id = static_cast<UINT8>(app);
+    gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
+                             CMODE_SUSPEND);
   }
-  NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
 }
 
 void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {

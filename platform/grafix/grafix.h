@@ -431,7 +431,9 @@ void CTRL_Fill_Controls(TK_WINDOW window);
 int32_t SCREENI_InitGraphics(int32_t mode);
 inline constexpr int32_t kScreenWidth = 320;
 inline constexpr int32_t kScreenHeight = 240;
-// The "Display" semaphore around screen access (taken only inside a kernel task).
+// The "Display" semaphore around screen access (taken only inside a kernel task). The window
+// system's start creates it (count 1, first in first out); the kernel's status.
+int32_t TK_Create_Screen_Semaphore();
 void TK_Get_Screen_Semaphore();
 void TK_Release_Screen_Semaphore();
 // The off-screen port that drawing is redirected to, or null (the phone draws directly).

@@ -137,8 +137,16 @@ int32_t SCREENI_InitGraphics(int32_t) {
   return screenMap.pixBase != nullptr ? 0 : -1;
 }
 
-// The semaphore exists once a task first asks for it; outside the kernel's tasks there is
-// nobody to share the screen with.
+int32_t TK_Create_Screen_Semaphore() {
+  std::memset(&displaySemaphore, 0, sizeof displaySemaphore);
+  const STATUS status =
+      NU_Create_Semaphore(&displaySemaphore, const_cast<CHAR*>("Display"), 1, NU_FIFO);
+  displayCreated = status == NU_SUCCESS;
+  return status;
+}
+
+// The semaphore exists once a task first asks for it (when the window system's start did not
+// make it); outside the kernel's tasks there is nobody to share the screen with.
 void TK_Get_Screen_Semaphore() {
   if (NU_Current_Task_Pointer() == nullptr) return;
   if (!displayCreated) {

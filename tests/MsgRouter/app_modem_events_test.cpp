@@ -3,6 +3,7 @@
 // is handed to the manager's handler as the manager's task does. System dialogs are the dialog
 // manager's, on a started toolkit with the resource image.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "base/SysCtrl/screen_manager.h"
+#include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -274,21 +277,49 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 16, {}}}));
     EXPECT_EQ(pending::applications_ended(), 2);
 
-    // A request from this processor: every application ends, then the requester's bit is set
-    // and the forced-exit bit cleared.
+    // A request from this processor: every application ends, the requester gets bit 0x4 of
+    // the camera task's group and the forced-exit bit is cleared. A bit nobody takes is
+    // cleared again, so the next requester (a card format) waits for its own end of every
+    // application instead of finding the old bit.
     NU_EVENT_GROUP& camera = GetSysInfoPtr(T_CAMERA)->evGrp;
     std::memset(&camera, 0, sizeof camera);
     ASSERT_EQ(NU_Create_Event_Group(&camera, const_cast<CHAR*>("T_CAMERA")), NU_SUCCESS);
-    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-    Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
-    EXPECT_EQ(pending::applications_ended(), 3);
-    UNSIGNED bits = 0;
-    EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_AND_CONSUME, &bits,
-                                 NU_NO_SUSPEND),
-              NU_SUCCESS);
-    EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
-                                 NU_NO_SUSPEND),
-              NU_SUCCESS);
+    const struct {
+      const char* what;
+      int requester_delay;  // ticks before the requester waits; -1: nobody waits
+    } kHandshakes[] = {
+        {"a requester already waiting", 0},
+        {"a requester that waits a little later", 15},
+        {"nobody waiting", -1},
+    };
+    int ended = pending::applications_ended();
+    static STATUS takes[std::size(kHandshakes)];
+    for (size_t i = 0; i < std::size(kHandshakes); ++i) {
+      const auto& h = kHandshakes[i];
+      SCOPED_TRACE(h.what);
+      STATUS& taken = takes[i];
+      taken = NU_NOT_PRESENT;
+      if (h.requester_delay >= 0) {
+        Spawn("REQUEST", 20, [&camera, &taken, delay = h.requester_delay] {
+          if (delay > 0) NU_Sleep(delay);
+          UNSIGNED got = 0;
+          taken = NU_Retrieve_Events(&camera, 0x4, NU_OR_CONSUME, &got, 1000);
+        });
+        NU_Sleep(1);
+      }
+      NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+      Deliver(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE);
+      EXPECT_EQ(pending::applications_ended(), ++ended);
+      NU_Sleep(1);
+      if (h.requester_delay >= 0) {
+        EXPECT_EQ(taken, NU_SUCCESS);
+      }
+      UNSIGNED bits = 0;
+      EXPECT_EQ(NU_Retrieve_Events(&camera, 0x4, NU_OR, &bits, NU_NO_SUSPEND), NU_NOT_PRESENT);
+      EXPECT_NE(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR, &bits,
+                                   NU_NO_SUSPEND),
+                NU_SUCCESS);
+    }
 
     HandlePrivacy();
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_SYS_CONTROL, 17, {}}}));
@@ -346,6 +377,18 @@ TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
     Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(EImage, "/a/email_temp/x.jpg"));
     EXPECT_EQ(gTargetToFile, EmailTempFile);
     EXPECT_EQ(pending::forwarded_to().back(), EAppAlbum);
+    // The music player still runs: its window is up, the request goes to it at once.
+    const UNSIGNED asked = NU_Retrieve_Clock();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/b.mp3"));
+    EXPECT_LT(NU_Retrieve_Clock() - asked, kLaunchWaitTicks);
+    EXPECT_EQ(pending::forwarded_to().back(), EAppMusicPlayer);
+    // While a player closes a play request is dropped: nothing starts.
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppClosing);
+    pending::started_applications().clear();
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/c.mp3"));
+    EXPECT_TRUE(pending::started_applications().empty());
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] play request while a player closes; dropped"));
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
 
     pending::launches_complete() = false;
     pending::forwarded_to().clear();
@@ -358,6 +401,101 @@ TEST_F(AppModemEventsTest, PlayRequestsWaitForTheLaunchBounded) {
     EXPECT_TRUE(HistoryHas("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown"));
     Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, {0, 2});
     EXPECT_TRUE(HistoryHas("[AppMsgTask] play request: payload of 2 bytes, 4 needed; dropped"));
+  });
+}
+
+// A played file needs the window system's screen: the menu engine gives it back and the main
+// menu is told to stop its scene; with the screen the window system's already, nothing is sent.
+TEST_F(AppModemEventsTest, APlayedFileTakesTheScreenFromTheMenuEngine) {
+  Run([&] {
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    static NU_QUEUE menu_queue;
+    static UNSIGNED words[64];
+    std::memset(&menu_queue, 0, sizeof menu_queue);
+    ASSERT_EQ(NU_Create_Queue(&menu_queue, const_cast<CHAR*>("MENUQ"), words, 64,
+                              NU_VARIABLE_SIZE, 16, NU_FIFO),
+              NU_SUCCESS);
+    static CQueue menu;
+    ASSERT_EQ(menu.Attach(&menu_queue), NU_SUCCESS);
+    CAppInterface::SetAppMsgQueue(EMainMenu, &menu);
+    pending::launches_complete() = true;
+    for (SCREEN_OWNER owner : {SCREEN_TAT, SCREEN_GRAFIX}) {
+      SCOPED_TRACE(owner);
+      TheScreenManager.SetOwner(owner);
+      Deliver(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, PlayRequest(ESound, "/a/x.mp3"));
+      EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+      UNSIGNED message[16] = {};
+      UNSIGNED size = 0;
+      const STATUS got = NU_Receive_From_Queue(&menu_queue, message, 16, &size, NU_NO_SUSPEND);
+      if (owner == SCREEN_TAT) {
+        ASSERT_EQ(got, NU_SUCCESS);
+        EXPECT_EQ(message[0], 0x0240F011u);
+        EXPECT_EQ(message[1], 159u);
+      } else {
+        EXPECT_NE(got, NU_SUCCESS);
+      }
+    }
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
+  });
+}
+
+// The backlight level drives the panel only while this processor has the display, a battery
+// level above 0 is known, the TV does not show the picture and the panel is not off; otherwise
+// it is only kept. Below 1 the last level given stands; none given, nothing happens.
+TEST_F(AppModemEventsTest, TheBacklightLevelDrivesThePanelOnlyWhenItCan) {
+  const struct {
+    const char* what;
+    UINT32 active;
+    INT32 battery, ext_conn, ext_level, tv;
+    UINT16 panel;
+    int value;
+    UINT32 bri;   // the kept level
+    bool driven;  // the pump programmed
+  } cases[] = {
+      {"everything there", 1, 3, 0, 0, 0, LCD_ON, 5, 5, true},
+      {"the external battery's level", 1, 0, 1, 2, 0, LCD_DIM, 4, 4, true},
+      {"below 1: the last level", 1, 3, 0, 0, 0, LCD_ON, 0, 4, true},
+      {"the modem side has the display", 0, 3, 0, 0, 0, LCD_ON, 3, 3, false},
+      {"no battery level", 1, 0, 0, 0, 0, LCD_ON, 2, 2, false},
+      {"external battery out", 1, 0, 0, 2, 0, LCD_ON, 5, 5, false},
+      {"the TV shows the picture", 1, 3, 0, 0, 1, LCD_ON, 6, 6, false},
+      {"the panel off", 1, 3, 0, 0, 0, LCD_OFF, 3, 3, false},
+  };
+  Run([&] {
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);  // as the LCD control task makes it
+    CLCD::CreateSemaCLCD();
+    static CAppInterface fresh;
+    fresh.SetLCDBrightness(0, false);
+    EXPECT_EQ(fresh.mLCDBrightness, -1);
+    static CAppInterface app;  // off the task's stack: it holds a 1 KB path
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ResetManager();
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      gBatteryLevel = c.battery;
+      gExtBattConnStatus = c.ext_conn;
+      gExtBatteryLevel = c.ext_level;
+      TheSuperPage.TVout = c.tv;
+      LcdStatus = c.panel;
+      const size_t lines = HistoryLines().size();
+      app.SetLCDBrightness(c.value, false);
+      EXPECT_EQ(CLCD::bri, c.bri);
+      const auto after = HistoryLines();
+      const bool programmed = std::any_of(after.begin() + lines, after.end(), [](const auto& l) {
+        return l.rfind("Brightness value : ", 0) == 0;
+      });
+      EXPECT_EQ(programmed, c.driven);
+    }
+    TheSuperPage.TVout = 0;
+    LcdStatus = LCD_ON;
+    // A charger makes the battery no question.
+    gBatteryLevel = 0;
+    gExtBattConnStatus = 0;
+    EXPECT_TRUE(CAppInterface::IsLowBattery());
+    gTAConnStatus = 1;
+    EXPECT_FALSE(CAppInterface::IsLowBattery());
   });
 }
 

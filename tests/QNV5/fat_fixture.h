@@ -29,8 +29,9 @@ namespace qnv5test {
 // stay loaded across tests; nothing in these tests changes them).
 inline void load_start_codepage() {
   if (cptable != nullptr && cptable->info.codepage == 28591) return;
-  static TempDir* dir = new TempDir;  // kept for the program's life
-  const std::string flash = *dir / "cp.img";
+  // The tables are read into memory here, so the image can go with the folder at the end.
+  const TempDir dir;
+  const std::string flash = dir / "cp.img";
   const uint32_t saved = qnv5_unicode_page_nand_start;
   qnv5_unicode_page_nand_start = QNV5_CP_AREA_START;
   make_image(flash, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);

@@ -86,8 +86,8 @@ class ModemFilesTest : public ::testing::Test {
     std::ostringstream script;
     script << "debug-mask 0x04201801\n";
     script << "until \"^\\[modem\\] connected$\" 4000\n";
-    // The blank card is reported (it needs a format) before the first command touches it.
-    script << "until \"^\\[modem\\] <- 1 2 02$\" 4000\n";
+    // The blank card is up (and reported) before the first row asks anything of it.
+    script << "until \"^SD card need a format\\.$\" 4000\n";
     // The library's start-up has read the update flag (a transfer under way would make it
     // rebuild the drives meanwhile).
     script << "until \"^\\[DefaultFile\\] /a/Sample video\\.mp4: \" 10000\nrun 100\n";

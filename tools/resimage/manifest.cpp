@@ -157,7 +157,7 @@ class Parser {
 
   bool parse_draw(const std::vector<std::string>& w, DrawOp* op) {
     const std::string& k = w[0];
-    long v[4] = {};
+    long v[6] = {};
     auto coords = [&](size_t first, size_t count) {
       for (size_t i = 0; i < count; ++i)
         if (!number(w[first + i], -kMaxPictureSide, kMaxPictureSide, "coordinate", &v[i]))
@@ -166,6 +166,8 @@ class Parser {
       op->b = static_cast<int>(v[1]);
       op->c = static_cast<int>(v[2]);
       op->d = static_cast<int>(v[3]);
+      op->e = static_cast<int>(v[4]);
+      op->f = static_cast<int>(v[5]);
       return true;
     };
     if (k == "fill") {
@@ -180,6 +182,34 @@ class Parser {
                                 : DrawOp::Kind::kEllipse;
       if (w.size() != 6) return usage(k + (k == "line" ? " X0 Y0 X1 Y1 COLOUR" : " X Y W H COLOUR"));
       return coords(1, 4) && colour(w[5], &op->colour0);
+    }
+    if (k == "round") {
+      op->kind = DrawOp::Kind::kRound;
+      if (w.size() != 7) return usage("round X Y W H R COLOUR");
+      long radius = 0;
+      if (!coords(1, 4) || !number(w[5], 0, kMaxPictureSide, "radius", &radius)) return false;
+      op->r = static_cast<int>(radius);
+      return colour(w[6], &op->colour0);
+    }
+    if (k == "shade") {
+      op->kind = DrawOp::Kind::kShade;
+      if (w.size() != 7) return usage("shade X Y W H COLOUR COLOUR");
+      return coords(1, 4) && colour(w[5], &op->colour0) && colour(w[6], &op->colour1);
+    }
+    if (k == "poly") {
+      op->kind = DrawOp::Kind::kPoly;
+      if (w.size() < 8 || w.size() % 2 != 0) return usage("poly COLOUR X Y X Y X Y ...");
+      for (size_t i = 2; i < w.size(); ++i) {
+        long v1 = 0;
+        if (!number(w[i], -kMaxPictureSide, kMaxPictureSide, "coordinate", &v1)) return false;
+        op->points.push_back(static_cast<int>(v1));
+      }
+      return colour(w[1], &op->colour0);
+    }
+    if (k == "triangle") {
+      op->kind = DrawOp::Kind::kTriangle;
+      if (w.size() != 8) return usage("triangle X0 Y0 X1 Y1 X2 Y2 COLOUR");
+      return coords(1, 6) && colour(w[7], &op->colour0);
     }
     if (k == "gradient") {
       op->kind = DrawOp::Kind::kGradient;

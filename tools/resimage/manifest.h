@@ -9,10 +9,16 @@
 //       frame X Y W H COLOUR         one-pixel outline
 //       line X0 Y0 X1 Y1 COLOUR
 //       ellipse X Y W H COLOUR       filled, inside the box
+//       round X Y W H R COLOUR       filled rectangle with corners rounded to radius R
+//       poly COLOUR X Y X Y X Y ...  filled polygon; points on the pixel grid's corners like a
+//                                    rect's, a pixel in when its centre is
+//       shade X Y W H COLOUR COLOUR  rectangle shaded from the first colour at its top to the
+//                                    second at its bottom
+//       triangle X0 Y0 X1 Y1 X2 Y2 COLOUR   filled (pixel centres inside)
 //       gradient COLOUR COLOUR vertical|horizontal
 //       checker SIZE COLOUR COLOUR
 //       text X Y SCALE COLOUR WORDS  the words in the built-in 5x7 font, each font pixel
-//                                    SCALE x SCALE (upper case, digits, " !+-./:<>?_")
+//                                    SCALE x SCALE (upper case, digits, " !+-./:<>?_#*")
 //   sound NAME BYTES tone HZ         a 16-bit mono RIFF WAVE of exactly BYTES bytes
 //   sound NAME BYTES noise
 //   sound NAME BYTES chirp HZ HZ
@@ -39,8 +45,14 @@ namespace resimage {
 enum class ItemKind { kPicture, kFont, kSound, kBlob };
 
 struct DrawOp {
-  enum class Kind { kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText } kind;
+  enum class Kind {
+    kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText, kRound, kPoly, kShade,
+    kTriangle
+  } kind;
   int a = 0, b = 0, c = 0, d = 0;  // box or end points; checker: a is the square's size
+  int e = 0, f = 0;                // triangle: the third corner
+  int r = 0;                       // round: corner radius
+  std::vector<int> points;         // poly: x, y pairs
   uint16_t colour0 = 0;
   uint16_t colour1 = 0;            // gradient end, second checker colour
   bool vertical = true;            // gradient direction

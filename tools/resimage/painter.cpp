@@ -4,6 +4,7 @@
 #include "tools/resimage/painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/resimage/glyphs.h"
@@ -58,6 +59,70 @@ class Canvas {
       for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) {
         const long long px = 2LL * i + 1 - cx2, py = 2LL * j + 1 - cy2;
         if (px * px * ry2 * ry2 + py * py * rx2 * rx2 <= rx2 * rx2 * ry2 * ry2)
+          px_[size_t(j) * w_ + i] = c;
+      }
+  }
+
+  // Corners are quarter discs of radius r (clamped to half the shorter side); a pixel is in
+  // when its centre lies within the disc, in doubled coordinates to stay in integers. The
+  // bound is eased by half a pixel so that radius 3 cuts two pixels, then one, as drawn by hand.
+  void round_rect(int x, int y, int w, int h, int r, uint16_t c) {
+    if (w <= 0 || h <= 0) return;
+    r = std::min({r, w / 2, h / 2});
+    for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j)
+      for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) {
+        const int dx = i < x + r ? x + r - i : (i >= x + w - r ? i - (x + w - r) + 1 : 0);
+        const int dy = j < y + r ? y + r - j : (j >= y + h - r ? j - (y + h - r) + 1 : 0);
+        if (dx > 0 && dy > 0) {
+          const long ex = 2L * dx - 1, ey = 2L * dy - 1;  // pixel centre from the corner centre
+          if (ex * ex + ey * ey > 4L * r * r - 2L * r) continue;
+        }
+        px_[size_t(j) * w_ + i] = c;
+      }
+  }
+
+  // Points lie on the pixel grid's corners, as a rect's do (0 0 4 0 4 4 0 4 is rect 0 0 4 4);
+  // a pixel is in when its centre is, by the even-odd rule: each row's crossings pair up.
+  void polygon(const std::vector<int>& pts, uint16_t c) {
+    const size_t n = pts.size() / 2;
+    if (n < 3) return;
+    std::vector<double> xs;
+    for (int j = 0; j < h_; ++j) {
+      const double py = j + 0.5;
+      xs.clear();
+      for (size_t k = 0; k < n; ++k) {
+        const double x0 = pts[2 * k], y0 = pts[2 * k + 1];
+        const double x1 = pts[2 * ((k + 1) % n)], y1 = pts[2 * ((k + 1) % n) + 1];
+        if ((y0 <= py) != (y1 <= py)) xs.push_back(x0 + (py - y0) * (x1 - x0) / (y1 - y0));
+      }
+      std::sort(xs.begin(), xs.end());
+      for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        for (int i = std::max(0, int(std::ceil(xs[k] - 0.5))); i < w_ && i + 0.5 < xs[k + 1]; ++i)
+          px_[size_t(j) * w_ + i] = c;
+    }
+  }
+
+  void shade(int x, int y, int w, int h, uint16_t c0, uint16_t c1) {
+    for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j) {
+      const uint16_t c = h <= 1 ? c0 : mix(c0, c1, j - y, h - 1);
+      for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) px_[size_t(j) * w_ + i] = c;
+    }
+  }
+
+  // A pixel belongs to the triangle when its centre lies inside (or on an edge): the signs of
+  // the three edge functions, in doubled coordinates, agree.
+  void triangle(int x0, int y0, int x1, int y1, int x2, int y2, uint16_t c) {
+    auto edge = [](long long ax, long long ay, long long bx, long long by, long long px,
+                   long long py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
+    const int left = std::max(std::min({x0, x1, x2}), 0), right = std::min(std::max({x0, x1, x2}) + 1, w_);
+    const int top = std::max(std::min({y0, y1, y2}), 0), bottom = std::min(std::max({y0, y1, y2}) + 1, h_);
+    for (int j = top; j < bottom; ++j)
+      for (int i = left; i < right; ++i) {
+        const long long px = 2LL * i + 1, py = 2LL * j + 1;
+        const long long e0 = edge(2LL * x0, 2LL * y0, 2LL * x1, 2LL * y1, px, py);
+        const long long e1 = edge(2LL * x1, 2LL * y1, 2LL * x2, 2LL * y2, px, py);
+        const long long e2 = edge(2LL * x2, 2LL * y2, 2LL * x0, 2LL * y0, px, py);
+        if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))
           px_[size_t(j) * w_ + i] = c;
       }
   }
@@ -126,6 +191,14 @@ std::vector<uint16_t> paint_picture(const Item& p) {
       case DrawOp::Kind::kGradient: canvas.gradient(op.colour0, op.colour1, op.vertical); break;
       case DrawOp::Kind::kChecker: canvas.checker(op.a, op.colour0, op.colour1); break;
       case DrawOp::Kind::kText: canvas.text(op.text, op.a, op.b, op.c, op.colour0); break;
+      case DrawOp::Kind::kRound: canvas.round_rect(op.a, op.b, op.c, op.d, op.r, op.colour0); break;
+      case DrawOp::Kind::kPoly: canvas.polygon(op.points, op.colour0); break;
+      case DrawOp::Kind::kShade:
+        canvas.shade(op.a, op.b, op.c, op.d, op.colour0, op.colour1);
+        break;
+      case DrawOp::Kind::kTriangle:
+        canvas.triangle(op.a, op.b, op.c, op.d, op.e, op.f, op.colour0);
+        break;
     }
   }
   return canvas.take();

@@ -62,6 +62,11 @@ extern TargetToFile gTargetToFile;
 inline constexpr UNSIGNED kLaunchWaitTicks = 10000;
 bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type);
 
+// After ending every application for a request of this processor the manager sets bit 0x4
+// of the T_CAMERA group for the waiting requester, and clears it again when nobody took it
+// within this time, so that a stale bit never lets the next requester through early.
+inline constexpr UNSIGNED kAppsEndedGraceTicks = 50;
+
 // The camera's file-name counters, removed by the modem side's counter reset.
 inline constexpr const char16_t* kCameraCounterFile = u"/c/CAMERA_Image_FileName";
 inline constexpr const char16_t* kCamcorderCounterFile = u"/c/videofile_count";

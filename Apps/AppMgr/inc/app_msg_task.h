@@ -44,6 +44,8 @@ enum AppCmd : int {
 inline constexpr UNSIGNED EV_EMERGENCY_AP_EXIT = 0x2000;
 inline constexpr UNSIGNED EV_ALBUM_IMGDECODING_LAUNCH = 0x8000;
 inline constexpr UNSIGNED EV_APPLICATION_EXIT = 0x20000;
+// Held by an application around a step of its own (the tutorial's start, camera steps).
+inline constexpr UNSIGNED EV_TMP_AP_LAUNCH = 0x20000000;
 // Applications 0 to 6 each have one running bit.
 inline constexpr UNSIGNED AppRunningBit(int app) { return 1u << ((app + 1) * 4); }
 bool AppRunning(int app);
@@ -82,6 +84,9 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
   // Ends every running application in the fixed order; the last one ended, EAppNone if none.
   AppId HandleCPCmdAppEnd();
+  // Ends every running application but the player of the file type (IPC_FILE_TYPE), which
+  // takes the modem side's play request; EAppNone.
+  AppId HandleCPCmdFileAppEnd(UINT8 aFileType);
 
   MSEAgent mSEAgent;
   // A copy of the message being handled.
@@ -150,6 +155,12 @@ extern CAppMsgTask* theAppMsgTask;
 
 // Waits, with the UI lock released, until the application's running bit clears.
 void WaitAppExit(AppId app);
+// The waits before a system dialog, each yielding the UI lock every 10 ticks: until no
+// application is closing; while the camera runs, until its loading and its own step are done;
+// while the tutorial runs, until its start step is done.
+void WaitingEventAppExiting();
+void CameraLoadingWaitEvent();
+void DrawTutorialWaitEvent();
 // Waits, with the UI lock released, at most kAppLaunchWaitTicks for the running bit; false
 // (reported) when the application never came up.
 bool WaitAppLaunch(AppId app);

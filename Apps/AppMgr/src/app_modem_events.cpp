@@ -1,5 +1,8 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
+#include "base/SysCtrl/screen_manager.h"
+
 #include <cstring>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "base/state.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "base/superpage.h"
 #include "base/Settings/sys_time.h"
 #include "drivers/TouchKey/touchkey_task.h"
@@ -81,14 +85,36 @@ void Send(UINT32 main, UINT8 sub, std::initializer_list<UINT8> payload) {
 }
 
 constexpr UNSIGNED kAppsEndedBit = 0x4;
+constexpr UNSIGNED kHandshakePollTicks = 10;
+
+// Tells the requester that every application has ended. Its consuming wait takes the bit at
+// once; a bit nobody took (a requester that gave up, a record nobody waits for) would let the
+// next requester, a card format, go ahead before the applications closed: it is cleared once
+// the requester had its time to take it.
+void CompleteAppsEndedHandshake() {
+  NU_EVENT_GROUP* group = &GetSysInfoPtr(T_CAMERA)->evGrp;
+  NU_Set_Events(group, kAppsEndedBit, NU_OR);
+  UNSIGNED got = 0;
+  for (UNSIGNED waited = 0; waited < kAppsEndedGraceTicks; waited += kHandshakePollTicks) {
+    if (NU_Retrieve_Events(group, kAppsEndedBit, NU_OR, &got, NU_NO_SUSPEND) != NU_SUCCESS) break;
+    NU_Sleep(kHandshakePollTicks);
+  }
+  NU_Set_Events(group, ~kAppsEndedBit, NU_AND);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+}
 
 void SetTouchKeyEvents(UNSIGNED bits) {
   NU_Set_Events(&GetSysInfoPtr(T_TOUCHKEY)->evGrp, bits, NU_OR);
 }
 
 // The system dialog of an event, through the dialog manager once it exists.
+// Over the animated main menu the dialog shows through the engine's overlay.
 void RaiseSysDlg(UINT16 event, void* data) {
-  if (gDialogManager != nullptr) gDialogManager->RequestSysDlg(event, data);
+  if (gDialogManager == nullptr) return;
+  const bool overMenu = TheScreenManager.GetOwner() == SCREEN_TAT;
+  if (overMenu) _TatMenuOverayStart();
+  gDialogManager->RequestSysDlg(event, data);
+  if (overMenu) _TatMenuOverayRefresh();
 }
 void CloseSysDlg(UINT16 event) {
   if (gDialogManager == nullptr || !gDialogManager->isOpendSysDialogWidthSubCMD(event)) return;
@@ -133,9 +159,14 @@ bool NoPower() {
   return gTAConnStatus == 0 && gBatteryLevel <= 0 && !(gExtBattConnStatus && gExtBatteryLevel > 0);
 }
 
-void LowBatteryIfNoPower() {
+// The warning waits for closing applications (and, for the battery's own report, for the
+// camera's loading) so that it comes up over what stays.
+void LowBatteryIfNoPower(bool cameraWait = false) {
   if (!NoPower()) return;
   NU_Sleep(kSettleTicks);
+  if (mBatteryDlgState == 1) return;
+  if (cameraWait) CameraLoadingWaitEvent();
+  WaitingEventAppExiting();
   LowBatteryStep();
 }
 // A charger or external battery plugged (1) or pulled (0): pulled, the phone may have no power
@@ -176,6 +207,9 @@ void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
       break;
     case IPC_SUB_CMD_ALARM:
       gAlarmstatus = 1;
+      if (!TheSuperPage.Camera.isMultishotCapturing) CameraLoadingWaitEvent();
+      WaitingEventAppExiting();
+      DrawTutorialWaitEvent();
       CBacklightManager::getInstance()->setExceptionState("UI_Camera!", true);
       if (ApActive()) {
         CloseSysDlg(SUB_CMD_ALARM);
@@ -207,12 +241,17 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
       if (level == -1) pending::EndAllApplications();
       if (level == 0) {
         TheSuperPage.Camera.bCamStopOpp = true;
-        LowBatteryIfNoPower();
+        LowBatteryIfNoPower(true);
       }
       break;
     }
     case IPC_SUB_CMD_TIME:
       gCurTime = *TheSystemTime.getCurrentTM();
+      if (DBG_ON(KCOMMON)) {
+        sprintln("[AppMsgTask] time: %04d-%02d-%02d %02d:%02d:%02d", gCurTime.tm_year + 1900,
+                 gCurTime.tm_mon + 1, gCurTime.tm_mday, gCurTime.tm_hour, gCurTime.tm_min,
+                 gCurTime.tm_sec);
+      }
       break;
     case IPC_SUB_CMD_BT_INFO:
       if (Short("Bluetooth info", size, 1)) return;
@@ -395,8 +434,7 @@ void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
     // The requester (file service, thumbnails, data manager) waits for bit 0x4 of the camera
     // task's group once every application is closed.
     pending::EndAllApplications();
-    NU_Set_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR);
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    CompleteAppsEndedHandshake();
   }
 }
 
@@ -433,6 +471,27 @@ bool StartsWith(const UINT8* units, UINT32 count, const char* prefix) {
   return true;
 }
 
+void EndAllButThePlayerOf(UINT8 type) {
+  if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdFileAppEnd(type);
+}
+
+// The main menu's command that stops its scene engine.
+constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
+constexpr UNSIGNED kMainMenuTatStop = 159;
+
+// A played file needs the window system's screen: the menu engine, when it has it, gives it
+// back and the main menu stops its scene.
+void TakeScreenFromMenuEngine() {
+  if (TheScreenManager.GetOwner() != SCREEN_TAT) return;
+  TheScreenManager.SetOwner(SCREEN_GRAFIX);
+  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+  if (menu != nullptr && theAppMsgTask != nullptr) {
+    const UINT32 unused = 0;
+    theAppMsgTask->SetCommand(menu, kMainMenuUiEvent, kMainMenuTatStop, &unused, sizeof unused,
+                              CMODE_SUSPEND);
+  }
+}
+
 // The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
 TargetToFile TargetOf(const UINT8* path, UINT32 units) {
   if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
@@ -450,7 +509,9 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
     if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
     return false;
   }
-  NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
+  // A running application's window is up already (its launch bit stays until it ends); for a
+  // new one the bit must come from this launch.
+  if (!AppRunning(app)) NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
   pending::StartApplication(app);
   UNSIGNED events = 0;
   const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
@@ -470,11 +531,20 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
   if (sub == IPC_SUB_CMD_PLAY_FILE) {
     if (Short("play request", size, 4)) return;
+    if (CAppInterface::GetAppStatus(EAppVideoPlayer) == EAppClosing ||
+        CAppInterface::GetAppStatus(EAppMusicPlayer) == EAppClosing) {
+      if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] play request while a player closes; dropped");
+      return;
+    }
+    EndAllButThePlayerOf(data[1]);
+    TakeScreenFromMenuEngine();
     const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
     gTargetToFile = TargetOf(data + 3, units);
     RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
     if (Short("direct play request", size, 2)) return;
+    EndAllButThePlayerOf(data[1]);
+    TakeScreenFromMenuEngine();
     if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
   }
 }

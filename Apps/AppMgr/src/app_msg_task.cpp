@@ -6,6 +6,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
@@ -15,6 +16,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "pending/appmgr.h"
+#include "pending/camera.h"
 #include "pending/standin_apps.h"
 #include "pending/standin_apps.h"
 
@@ -27,6 +29,7 @@ UINT8 gAlbumEmergencyExit = 0;
 namespace {
 constexpr UNSIGNED kExitPollTicks = 10;
 constexpr UNSIGNED kSwitchSettleTicks = 100;
+constexpr UNSIGNED kAlbumSettleTicks = 50;
 
 bool EventSet(UNSIGNED bits) {
   UNSIGNED got = 0;
@@ -130,6 +133,18 @@ void CloseThroughQueue(AppId app, UNSIGNED sub, const void* data, UINT size) {
   }
 }
 
+// The album's forced end: long album work stops on the emergency bit, and the end command
+// waits until its decoder has let go (yielding the UI lock to it).
+void ForceAlbumEnd() {
+  gAlbumEmergencyExit = 1;
+  NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
+  while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
+  CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
+  WaitAppExit(EAppAlbum);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+  gAlbumEmergencyExit = 0;
+}
+
 void StartApp(AppId app, AppCmd cmd) {
   switch (app) {
     case EAppVideoPlayer:
@@ -175,6 +190,27 @@ void WaitAppExit(AppId app) {
   MGrafixProc::ReleaseUILock();
   while (AppRunning(app)) NU_Sleep(kExitPollTicks);
   MGrafixProc::ObtainUILock();
+}
+
+namespace {
+void YieldWhile(UNSIGNED bits) {
+  while (EventSet(bits)) {
+    NU_Sleep(kExitPollTicks);
+    MGrafixProc::UpdateUILock();
+  }
+}
+}  // namespace
+
+void WaitingEventAppExiting() { YieldWhile(EV_APPLICATION_EXIT); }
+
+void CameraLoadingWaitEvent() {
+  if (!AppRunning(EAppCamera)) return;
+  YieldWhile(EV_CAMERA_WAIT_EVT);
+  YieldWhile(EV_TMP_AP_LAUNCH);
+}
+
+void DrawTutorialWaitEvent() {
+  if (AppRunning(EAppTutorial)) YieldWhile(EV_TMP_AP_LAUNCH);
 }
 
 // The launch waits with the lock released and a bound: an application whose task could not be
@@ -269,18 +305,45 @@ void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {
   }
 }
 
+AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
+  if (AppRunning(EAppAlbum)) {
+    ForceAlbumEnd();
+    NU_Sleep(kAlbumSettleTicks);
+  }
+  // The player that plays the file stays: it takes the request.
+  const struct {
+    AppId app;
+    UINT8 keeps;
+  } players[] = {{EAppMusicPlayer, ESound}, {EAppVideoPlayer, EVideo}};
+  for (const auto& p : players) {
+    if (aFileType != p.keeps && AppRunning(p.app)) {
+      CloseThroughQueue(p.app, ECMD_SYS_BACK, nullptr, 0);
+      WaitAppExit(p.app);
+    }
+  }
+  if (AppRunning(EAppCamera)) {
+    StartEntry(EAppCamera, 0);
+    WaitAppExit(EAppCamera);
+  }
+  if (AppRunning(EAppEbookViewer)) {
+    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    WaitAppExit(EAppEbookViewer);
+  }
+  for (AppId app : {EAppTutorial, EAppSetting}) {
+    if (AppRunning(app)) {
+      StartEntry(app, 0);
+      WaitAppExit(app);
+    }
+  }
+  return EAppNone;
+}
+
 AppId CAppMsgTask::HandleCPCmdAppEnd() {
   AppId last = EAppNone;
   auto finish = [&](AppId app) { last = app; };
   if (AppRunning(EAppAlbum)) {
-    gAlbumEmergencyExit = 1;
-    NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-    while (EventSet(EV_ALBUM_IMGDECODING_LAUNCH)) MGrafixProc::UpdateUILock();
-    CloseThroughQueue(EAppAlbum, ECMD_SYS_BACK, nullptr, 0);
-    WaitAppExit(EAppAlbum);
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
+    ForceAlbumEnd();
     finish(EAppAlbum);
-    gAlbumEmergencyExit = 0;
   }
   for (AppId player : {EAppMusicPlayer, EAppVideoPlayer}) {
     if (AppRunning(player) &&

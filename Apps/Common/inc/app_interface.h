@@ -57,12 +57,34 @@ class CAppInterface {
   // other values do nothing.
   static void RequestSetLCDStatus(UINT32 status);
 
+  // The file the running application has open, for whoever asks which one it is. A path of
+  // kOpenedPathUnits units or more does not fit with its terminator: it is refused (false,
+  // reported) and the buffer left empty rather than holding a cut path or the previous one.
+  static constexpr UINT32 kOpenedPathUnits = 512;
+  bool SetOpenedFilePath(const UNICHAR* path);
+  const UNICHAR* GetOpenedFilePath() const { return mOpenedFilePath; }
+
+  // Whether the phone runs on its battery alone with nothing left in it: no charger, the
+  // battery level not above 0 and no external battery with a level above 0.
+  static BOOL IsLowBattery();
+  // The normal backlight level (1 to 6; below 1 the last one given). It drives the panel only
+  // while this processor has the display, a battery level above 0 is known, the TV does not
+  // show the picture and the panel is not off; otherwise the level is only kept for later.
+  void SetLCDBrightness(int aValue, bool aUnused);
+  INT32 mLCDBrightness = -1;
+
   static CQueue* mAppQueue[EAppMax];
   static TK_WINDOW mAppWnd[kAppWindowEntries];
   static UINT8 mAppStatus[kAppWindowEntries];
   static UINT8 mCAppId;
   static BGMMode mBGMMode;
+
+ private:
+  UNICHAR mOpenedFilePath[kOpenedPathUnits] = {};
 };
+
+// Made at the window system's start.
+extern CAppInterface* theAppInterface;
 
 // The current application as an AppId: the table keeps it in a byte, where EAppNone is 0xFF.
 inline AppId CurrentAppId() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "MsgRouter/inc/ipc_categories.h"
 
 namespace {
@@ -65,6 +66,23 @@ TEST(AppRequests, PathsThatDoNotFitAreRefused) {
   const std::u16string half(254, u'a'), big(256, u'a');
   EXPECT_EQ(BuildRenameConfirmRequest(m, half.c_str(), half.c_str()), 9u + 510u + 510u);
   EXPECT_EQ(BuildRenameConfirmRequest(m, big.c_str(), half.c_str()), 0u);
+}
+
+// The opened file's path fits its 512-unit buffer with the terminator, or is refused whole:
+// the buffer then holds no path at all, neither a cut one nor the one before.
+TEST(AppInterface, OpenedFilePathsThatDoNotFitAreRefused) {
+  CAppInterface app;
+  const struct {
+    size_t units;
+    bool kept;
+  } cases[] = {{0, true}, {1, true}, {511, true}, {512, false}, {513, false}, {4000, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(app.SetOpenedFilePath(u"/a/before.mp3"));
+    const std::u16string path(c.units, u'p');
+    EXPECT_EQ(app.SetOpenedFilePath(path.c_str()), c.kept) << c.units;
+    EXPECT_EQ(std::u16string(app.GetOpenedFilePath()), c.kept ? path : u"") << c.units;
+  }
+  EXPECT_FALSE(app.SetOpenedFilePath(nullptr));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "base/superpage.h"
+#include "drivers/GIO/board_lines.h"
+#include "drivers/GIO/gio.h"
 #include "drivers/video/osd.h"
 #include "platform/port/sdram.h"
 #include "tests/drivers/lcd/panel_fixture.h"
@@ -222,6 +224,24 @@ TEST_F(LcdTest, TheSevenBacklightLevelsArePulseGroupsFromDarkToBrightest) {
   EXPECT_EQ(bri_after_dim, 6u) << "the dim level is not a normal level";
   EXPECT_EQ(CLCD::bri, 6u);
   EXPECT_TRUE(CLCD::Is_bri_off);
+}
+
+// A pump whose line rested low has shut down; its first rising edge only wakes it. The next
+// level still arrives whole and lights the backlight.
+TEST_F(LcdTest, APumpThatRestedLowGetsItsWholeCount) {
+  std::vector<std::pair<unsigned, unsigned>> got;
+  unsigned current = 0;
+  RunPanelTask("TEST", [&] {
+    DM320_GIO_BitClear(DM340_GIO_DMLCD_BL_EN);
+    NU_Sleep(5);
+    Pump().clear_trace();
+    CLCD::SetBrightness(6, false);
+    NU_Sleep(10);
+    got = PumpWrites();
+    current = Pump().current_ua();
+  });
+  EXPECT_EQ(got, (std::vector<std::pair<unsigned, unsigned>>{{17, 5}, {20, 2}}));
+  EXPECT_GT(current, 0u);
 }
 
 TEST_F(LcdTest, LevelsThatOnlyRecordSendNoPulses) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "image_index.h"
+#include "tools/resimage/glyphs.h"
 #include "tools/resimage/image_builder.h"
 #include "tools/resimage/manifest.h"
 #include "tools/resimage/painter.h"
@@ -111,6 +112,20 @@ TEST(ResourceImage, DrawingInstructions) {
       {"horizontal gradient right", "gradient #000000 #FF0000 horizontal", 9, 3, 0xF800},
       {"checker first square", "checker 2 #FFFFFF #000000", 1, 1, 0xFFFF},
       {"checker second square", "checker 2 #FFFFFF #000000", 2, 1, 0x0000},
+      {"round cuts the corner", "round 0 0 10 10 3 #FFFFFF", 1, 0, 0x0000},
+      {"round cuts less further in", "round 0 0 10 10 3 #FFFFFF", 2, 0, 0xFFFF},
+      {"round fills the diagonal", "round 0 0 10 10 3 #FFFFFF", 1, 1, 0xFFFF},
+      {"round far corner", "round 0 0 10 10 3 #FFFFFF", 9, 8, 0x0000},
+      {"round edge middle", "round 0 0 10 10 3 #FFFFFF", 9, 5, 0xFFFF},
+      {"round radius 0 is a rect", "round 2 2 3 3 0 #FFFFFF", 2, 2, 0xFFFF},
+      {"poly square as rect", "poly #FFFFFF 2 2 5 2 5 5 2 5", 4, 4, 0xFFFF},
+      {"poly excludes far edge", "poly #FFFFFF 2 2 5 2 5 5 2 5", 5, 4, 0x0000},
+      {"poly triangle tip", "poly #FFFFFF 0 0 10 0 5 10", 4, 8, 0xFFFF},
+      {"poly triangle outside", "poly #FFFFFF 0 0 10 0 5 10", 1, 8, 0x0000},
+      {"poly clipped past the edge", "poly #FFFFFF -5 -5 20 -5 20 20", 9, 2, 0xFFFF},
+      {"shade top", "shade 0 2 10 5 #000000 #FFFFFF", 3, 2, 0x0000},
+      {"shade bottom", "shade 0 2 10 5 #000000 #FFFFFF", 3, 6, 0xFFFF},
+      {"shade stays in its box", "shade 0 2 10 5 #000000 #FFFFFF", 3, 7, 0x0000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +181,8 @@ TEST(ResourceImage, TextIsDrawnInTheBuiltInFontAndScaled) {
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 10; ++x)
       EXPECT_EQ(big[y * 10 + x], one[(y / 2) * 5 + x / 2]) << x << "," << y;
+  // The keypad's # and * have glyphs of their own, not the box of an unknown character.
+  for (char c : {'#', '*'}) EXPECT_NE(glyph_columns(c), glyph_columns('~')) << c;
 }
 
 TEST(ResourceImage, BlobsComeFromFilesBesideTheManifest) {
@@ -213,6 +230,10 @@ TEST(ResourceManifest, MistakesAreReportedWithTheirLine) {
       {"odd sound size", "sound SOUND_A 101 noise\n", "m.txt:1: a sound of 16-bit samples"},
       {"sound smaller than its header", "sound SOUND_A 44 noise\n", "m.txt:1: size 44 is outside"},
       {"not a number", "blob B 12k\n", "m.txt:1: size '12k' is not a number"},
+      {"polygon of two points", "picture A 1 1\n  poly #000000 0 0 1 1\n", "m.txt:2: expected: poly"},
+      {"polygon with half a point", "picture A 1 1\n  poly #000000 0 0 1 1 2 2 3\n",
+       "m.txt:2: expected: poly"},
+      {"negative radius", "picture A 1 1\n  round 0 0 1 1 -1 #000000\n", "m.txt:2: radius -1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -64,8 +64,10 @@ void CGrafixInitT::Initialize2nd() {
   InitializeGrafix();
   theTaskFactory = new CTaskFactory();
   CreateGrafixSemaphore();
-  // The application interface keeps its tables in static members: nothing to create.
+  theAppInterface = new CAppInterface();
   theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
   theTContSub = CAsyncTimerContainer::CreateContainer("AppTConSub");
   CAppMsgTask::Initialize();
+  const INT32 display = TK_Create_Screen_Semaphore();
+  if (display != NU_SUCCESS) ERC_System_Error(display);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -14,6 +15,7 @@
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
 #include "pending/appmgr.h"
+#include "pending/camera.h"
 
 namespace {
 
@@ -116,6 +118,85 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppSetting);
     EXPECT_TRUE(AppRunning(EAppMusicPlayer));
     EXPECT_EQ(gSettingEndStatus, 1);
+  });
+}
+
+// Before a modem-side file plays, every application ends but the player of its kind, which
+// takes the request; no end-reason byte is set.
+TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
+  Run([&] {
+    const struct {
+      UINT8 type;
+      int stays;  // the application left running, -1 none
+    } cases[] = {{ESound, EAppMusicPlayer}, {EVideo, EAppVideoPlayer}, {EImage, -1},
+                 {EDocument, -1}, {EUnknownFile, -1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.type);
+      gSettingEndStatus = gEbookEndStatus = gEndStatus = 0;
+      for (int app = 0; app <= EAppTutorial; ++app) Start(static_cast<AppId>(app));
+      EXPECT_EQ(task.HandleCPCmdFileAppEnd(c.type), EAppNone);
+      for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunning(app), app == c.stays) << app;
+      EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
+      EXPECT_EQ(gSettingEndStatus + gEbookEndStatus + gEndStatus, 0);
+      if (c.stays >= 0) End(static_cast<AppId>(c.stays));
+    }
+    // The end of every application closes the documents application after the album too.
+    for (int app = 0; app <= EAppTutorial; ++app) Start(static_cast<AppId>(app));
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
+    EXPECT_EQ(Bits() & 0x11111110u, 0u);
+  });
+}
+
+// The waits before a system dialog hold on while their bit is set (for the camera's and the
+// tutorial's only while that application runs) and yield the UI lock meanwhile: the task that
+// clears the bit takes the lock first.
+TEST_F(AppMsgTaskTest, TheDialogWaitsYieldTheLockUntilTheirBitClears) {
+  Run([&] {
+    const struct {
+      const char* what;
+      void (*wait)();
+      int app;  // the application running, -1 none
+      UNSIGNED bit;
+      bool waits;
+    } cases[] = {
+        {"closing application", WaitingEventAppExiting, -1, EV_APPLICATION_EXIT, true},
+        {"camera loading", CameraLoadingWaitEvent, EAppCamera, EV_CAMERA_WAIT_EVT, true},
+        {"camera step", CameraLoadingWaitEvent, EAppCamera, EV_TMP_AP_LAUNCH, true},
+        {"no camera", CameraLoadingWaitEvent, -1, EV_CAMERA_WAIT_EVT, false},
+        {"tutorial start", DrawTutorialWaitEvent, EAppTutorial, EV_TMP_AP_LAUNCH, true},
+        {"no tutorial", DrawTutorialWaitEvent, -1, EV_TMP_AP_LAUNCH, false},
+    };
+    constexpr UNSIGNED kClearAfter = 50;
+    static bool locked_by_clearer[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      SCOPED_TRACE(c.what);
+      if (c.app >= 0) Start(static_cast<AppId>(c.app));
+      NU_Set_Events(&evGrafixDefaultEvent, c.bit, NU_OR);
+      const UNSIGNED bit = c.bit;
+      bool& locked = locked_by_clearer[i];
+      Spawn("CLEARER", 20, [bit, &locked] {
+        NU_Sleep(kClearAfter);
+        MGrafixProc::ObtainUILock();
+        locked = true;
+        NU_Set_Events(&evGrafixDefaultEvent, ~bit, NU_AND);
+        MGrafixProc::ReleaseUILock();
+      });
+      const UNSIGNED before = NU_Retrieve_Clock();
+      c.wait();
+      const UNSIGNED waited = NU_Retrieve_Clock() - before;
+      EXPECT_EQ(UILockHolder(), NU_Current_Task_Pointer());
+      if (c.waits) {
+        EXPECT_GE(waited, kClearAfter);
+        EXPECT_TRUE(locked);
+      } else {
+        EXPECT_EQ(waited, 0u);
+        MGrafixProc::ReleaseUILock();  // the clearer finishes before the next case
+        NU_Sleep(kClearAfter + 20);
+        MGrafixProc::ObtainUILock();
+      }
+      if (c.app >= 0) End(static_cast<AppId>(c.app));
+    }
   });
 }
 
@@ -256,11 +337,27 @@ TEST_F(AppMsgTaskTest, TheWindowSystemStartsItsServicesInOrder) {
     // The kernel lists the oldest first; names are cut to eight characters.
     std::vector<std::string> created(made.end() - 4, made.end());
     EXPECT_EQ(created, (std::vector<std::string>{"TaskFact", "AppTCont", "AppTConS", "AppMsgTa"}));
+    // "GrafixSemaphore" before the tasks' services, the toolkit's "Display" last of all.
     NU_SEMAPHORE* semaphores[64];
     const UNSIGNED s = NU_Semaphore_Pointers(semaphores, 64);
-    bool grafix = false;
-    for (UNSIGNED i = 0; i < s; ++i) grafix = grafix || semaphores[i] == &theGrafixSemaphore;
-    EXPECT_TRUE(grafix);
+    std::vector<std::string> named;
+    for (UNSIGNED i = 0; i < s; ++i) {
+      CHAR name[9] = {};
+      UNSIGNED count, waiting;
+      OPTION suspend;
+      NU_TASK* first;
+      NU_Semaphore_Information(semaphores[i], name, &count, &suspend, &waiting, &first);
+      if (std::string(name) == "GrafixSe" || std::string(name) == "Display") named.emplace_back(name);
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"GrafixSe", "Display"}));
+    ASSERT_GT(s, 0u);
+    CHAR last[9] = {};
+    UNSIGNED count, waiting;
+    OPTION suspend;
+    NU_TASK* first;
+    NU_Semaphore_Information(semaphores[s - 1], last, &count, &suspend, &waiting, &first);
+    EXPECT_STREQ(last, "Display");
+    EXPECT_NE(theAppInterface, nullptr);
   });
 }
 
