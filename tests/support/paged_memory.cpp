@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "GLib/bmp_holder.h"
 #include "base/memory_map.h"
@@ -82,6 +84,16 @@ void RamPageStore::Clear() {
 RamPageStore& TestPageStore() {
   static RamPageStore store;
   return store;
+}
+
+void PutResourceImage(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chunk(1 << 16);
+  for (UINT32 at = 0x00F00000; in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+                               in.gcount() > 0;
+       at += static_cast<UINT32>(in.gcount())) {
+    TestPageStore().Put(at, chunk.data(), static_cast<size_t>(in.gcount()));
+  }
 }
 
 void PagedMemoryUp(MPageStore* store) {

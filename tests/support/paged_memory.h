@@ -43,6 +43,9 @@ class RamPageStore final : public MPageStore {
 
 // The store PagedMemoryUp uses when it is given none; emptied at each PagedMemoryUp.
 RamPageStore& TestPageStore();
+// The resource image file at its flash place (0x00F00000) in the test store, as the factory
+// writes it; LoadVirtualImage then finds it in the paged pool's first block.
+void PutResourceImage(const char* path);
 
 // Inside the machine (its initialisation or a task).
 void PagedMemoryUp(MPageStore* store = nullptr);
