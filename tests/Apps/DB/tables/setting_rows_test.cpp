@@ -45,8 +45,14 @@ std::vector<std::string> Page(CSettingRows& rows) {
 
 class SettingRowsTest : public TablesTest {
  protected:
-  void SetUp() override { gTflashStatus = 0; }
-  void TearDown() override { gTflashStatus = 0; }
+  void SetUp() override {
+    TablesTest::SetUp();
+    gTflashStatus = 0;
+  }
+  void TearDown() override {
+    gTflashStatus = 0;
+    TablesTest::TearDown();
+  }
 };
 
 TEST_F(SettingRowsTest, EveryPageShowsItsRowsWithTheFreshTablesValues) {
@@ -175,7 +181,9 @@ TEST_F(SettingRowsTest, StoredValuesOutsideTheirListsAreShownOrResetAsEachRowSay
       EXPECT_EQ(Utf8(rows.ValueText(c.row)), c.shown) << c.set;
       EXPECT_EQ(rows.Read(c.row), c.stored) << c.set;
       // The storage row offers the card only while one is present.
-      if (rows.Row(c.row)->mKind == ESettingStorageRow) EXPECT_EQ(rows.Choices(c.row).size(), c.card ? 2u : 1u);
+      if (rows.Row(c.row)->mKind == ESettingStorageRow) {
+        EXPECT_EQ(rows.Choices(c.row).size(), c.card ? 2u : 1u);
+      }
     }
   });
 }
@@ -201,7 +209,7 @@ TEST_F(SettingRowsTest, CamcorderInSaveModeZeroOffersEconomyOnlyAndStoresIt) {
 }
 
 TEST_F(SettingRowsTest, DefaultNamesWithQuotesPercentAndThaiAreStoredAsTyped) {
-  const std::vector<std::u16string> names = {u"It's 100% ภาพถ่าย", u"'; DROP TABLE CameraSetting; --",
+  const std::vector<std::u16string> names = {u"It's 100% ภาพถ่าย", u"';DROP TABLE CameraSetting;--",
                                              u"%s%d%W''%", u"ภาษาไทย"};
   for (const std::u16string& name : names) {
     RunTables([&] {
