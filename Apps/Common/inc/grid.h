@@ -46,7 +46,7 @@ class CGrid : public MControlProc, public MGridDrawerObserver {
   void RefreshGrid();
   void HideGrid();
   void HideIcon();
-  void SetCommandType(INT32 aCmdBarType);
+  void SetCommandType(CmdBarType aCmdBarType);
 
   INT32 GetCurrentItemIndex() const;
   UINT32 GetNumberOfItems() const;

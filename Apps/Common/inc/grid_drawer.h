@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Apps/Common/inc/grid_model.h"
+#include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"
 #include "Apps/Common/inc/scroll_bar.h"
@@ -30,6 +32,10 @@ typedef _CGridItemDrawerInfo CGridItemDrawerInfo;
 
 // Placeholders and status icons come from the resource image; null when it has none.
 image* GridBmpImage(UINT32 aIndex);
+
+// The "All" text over the select-all item, as its cell and the focus show it: white, on
+// nothing, in the large font the language allows.
+CLabel* MakeAllLabel(CControlGrafixWnd* aWnd, const CRect& aRect);
 
 // One cell of a page.
 class CGridItemDrawer {
@@ -68,6 +74,7 @@ class CGridItemDrawer {
   UINT32 mCheckMarkID;
   CVideoIndicator* mVideoIndicator = nullptr;
   UINT32 mVideoIndicatorID;
+  CLabel* mAllLabel = nullptr;
 
  private:
   void PrepareControl();
@@ -142,7 +149,7 @@ class CGridDrawer : public MSoundProc {
   UINT32 FocusHeight() const;
   bool IsRotatedEmbedded() const;
 
-  void SetCommandType(INT32 aCmdBarType) { mCmdBarType = aCmdBarType; }
+  void SetCommandType(CmdBarType aCmdBarType) { mCmdBarType = aCmdBarType; }
   INT32 TopIndex() const { return mTopIndex; }
   INT32 FocusedIndex() const { return mFocusedIndex; }
   void SetTopIndex(INT32 aTop) { mTopIndex = aTop; }
@@ -154,6 +161,8 @@ class CGridDrawer : public MSoundProc {
   UINT32 BTImageID() const { return mBTImageID; }
   UINT32 CheckMarkID() const { return mCheckMarkID; }
   UINT32 VideoIndicatorID() const { return mVideoIndicatorID; }
+  CLabel* FocusAllLabel() const { return mFocusAllLabel; }
+  CCommandBar* CommandBar() const { return mCmdBar; }
   CScrollBarBio* ScrollBar() const { return mScrollBar; }
   CScrollBarBio* ListScrollBar() const { return mListScrollBar; }
   UINT32 LockImageID() const { return mLockImageID; }
@@ -181,6 +190,8 @@ class CGridDrawer : public MSoundProc {
   CPictureBoxBase* mBTImage = nullptr;
   CPictureBoxBase* mLockImage = nullptr;
   CPictureBoxBase* mHintIcon[4] = {nullptr, nullptr, nullptr, nullptr};
+  CLabel* mFocusAllLabel = nullptr;
+  CCommandBar* mCmdBar = nullptr;
 
  private:
   GridDrawingType Type() const { return mGridInfo->mDrawingType; }
@@ -194,6 +205,7 @@ class CGridDrawer : public MSoundProc {
   void DeleteControl(UINT32 aId);
   CTRL* MakePicture(UINT32 aId, image* aPicture, INT32 aX, INT32 aY, INT32 aW, INT32 aH);
   void DrawScrollBar();
+  void DrawCommandBar();
   void DrawFocusMarks(INT32 aIndex, const CGridItem* aItem, point aCorner);
   void DrawFocusBars(INT32 aX, INT32 aY);
   void DrawStatusIcons(INT32 aIndex, const CGridItem* aItem);
@@ -220,7 +232,7 @@ class CGridDrawer : public MSoundProc {
   UINT32 mCheckMarkID;
   UINT32 mVideoIndicatorID;
   UINT32 mHintIconID[4] = {0, 0, 0, 0};
-  INT32 mCmdBarType = 0;
+  CmdBarType mCmdBarType = ECmdNone;
 };
 
 // Set by the camera while its own dialog covers the grid: the page is drawn but not pushed to

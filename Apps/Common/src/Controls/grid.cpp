@@ -99,7 +99,7 @@ void CGrid::HideIcon() {
   mGridDrawer->RefreshGrid();
 }
 
-void CGrid::SetCommandType(INT32 aCmdBarType) { mGridDrawer->SetCommandType(aCmdBarType); }
+void CGrid::SetCommandType(CmdBarType aCmdBarType) { mGridDrawer->SetCommandType(aCmdBarType); }
 
 INT32 CGrid::GetCurrentItemIndex() const { return mGridModel->GetCurrentItemIndex(); }
 UINT32 CGrid::GetNumberOfItems() const {

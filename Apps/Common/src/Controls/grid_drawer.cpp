@@ -7,8 +7,10 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/grid.h"
+#include "Apps/Common/inc/text_table.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
+#include "base/Settings/setting_manager.h"
 #include "base/superpage.h"
 #include "pending/thumbnail_source.h"
 
@@ -154,6 +156,20 @@ image* GridBmpImage(UINT32 aIndex) {
   return picture;
 }
 
+CLabel* MakeAllLabel(CControlGrafixWnd* aWnd, const CRect& aRect) {
+  constexpr INT32 kWhite = 0xFFFF;
+  const UINT16 language = TheSetting.GetData(DATA_LANGUAGE);
+  auto* label = new CLabel(aWnd);
+  UNICHAR* text = UTF8toUCS2_String(get_text(LOPT_ALL, language));
+  label->CreateLabel(text, aRect, kWhite, kTransparent565, kWhite, kTransparent565, TRUE);
+  delete[] text;
+  label->SetAttrib(language == LANGUAGE_TURKISH ? SS_20b : SS_24b, alignCenter, -1);
+  label->SetTextOffset(0, 0);
+  label->SetFocus(false);
+  label->ShowControl();
+  return label;
+}
+
 // ---- CGridItemDrawer ----
 
 CGridItemDrawer::CGridItemDrawer(CControlGrafixWnd* aParentWnd)
@@ -166,6 +182,7 @@ CGridItemDrawer::~CGridItemDrawer() {
   DeleteThumbnailControl();
   delete mCheckMark;
   delete mVideoIndicator;
+  delete mAllLabel;
 }
 
 void CGridItemDrawer::InitItemDrawer(UINT32 aX, UINT32 aY, const CGridItemDrawerInfo& aInfo) {
@@ -220,6 +237,12 @@ void CGridItemDrawer::PrepareControl() {
     mCheckMark->SetData(x, y, static_cast<INT32>(mCheckMarkID));
     mCheckMark->Hide();
   }
+  delete mAllLabel;
+  mAllLabel = nullptr;
+  if (mGridItem->mIsAllImage) {
+    mAllLabel = MakeAllLabel(mParentWnd, CRect(x, y, static_cast<UINT32>(mItemDrawerInfo.mItemWidth),
+                                               static_cast<UINT32>(mItemDrawerInfo.mItemHeight)));
+  }
   mItemShown = false;
 }
 
@@ -230,6 +253,7 @@ void CGridItemDrawer::ShowItem(bool) {
   }
   SelectFront(mGridItem != nullptr && mGridItem->mFrontChecked);
   if (mVideoIndicator != nullptr) mVideoIndicator->Show();
+  if (mAllLabel != nullptr) mAllLabel->ShowControl();
   mItemShown = true;
 }
 
@@ -239,6 +263,7 @@ void CGridItemDrawer::HideItem() {
   delete mCheckMark;
   mCheckMark = nullptr;
   if (mVideoIndicator != nullptr) mVideoIndicator->Hide();
+  if (mAllLabel != nullptr) mAllLabel->HideControl();
   mItemShown = false;
 }
 
@@ -291,6 +316,8 @@ CGridDrawer::~CGridDrawer() {
   delete mBTImage;
   delete mLockImage;
   for (CPictureBoxBase* icon : mHintIcon) delete icon;
+  delete mFocusAllLabel;
+  delete mCmdBar;
   if (mParentWnd->mWindow == nullptr) return;
   Delete(mParentWnd->mWindow, mFocusImageControlID);
   for (UINT32 id : mFocusBarID) Delete(mParentWnd->mWindow, id);
@@ -404,9 +431,23 @@ CTRL* CGridDrawer::MakePicture(UINT32 aId, image* aPicture, INT32 aX, INT32 aY, 
 
 void CGridDrawer::DrawGrid() {
   DrawGridFrame();
+  DrawCommandBar();
   DrawScrollBar();
   DrawGridItems();
   mUpdateGrid = true;
+}
+
+// The list row's delete and add grid carries its own soft keys below it.
+void CGridDrawer::DrawCommandBar() {
+  if (Type() != EDeleteAdd1X3) return;
+  if (mCmdBar != nullptr) {
+    mCmdBar->UnHideControl();
+    return;
+  }
+  mCmdBar = new CCommandBar(mParentWnd);
+  mCmdBar->SetData(mCmdBarType, CRect(0, 210, 320, 30), ETextWhite, true);
+  mCmdBar->PrepareControl();
+  mCmdBar->DrawControl();
 }
 
 // The grid's arrows, and in the list layouts the surrounding list's, placed by layout; in the
@@ -537,6 +578,7 @@ void CGridDrawer::HideGridItems() {
   if (mListScrollBar != nullptr) mListScrollBar->HideScrollBar();
   if (mExpandedBG != nullptr) mExpandedBG->HideControl();
   if (mNonExpandedBG != nullptr) mNonExpandedBG->HideControl();
+  if (mCmdBar != nullptr) mCmdBar->HideControl();
   HideFocus();
   mUpdateGrid = false;
   if (mGrid != nullptr) mGrid->StopThumnailCreating();
@@ -561,6 +603,7 @@ void CGridDrawer::HideFocus() {
   if (mVideoIndicator != nullptr) mVideoIndicator->Hide();
   if (mBTImage != nullptr) mBTImage->HideControl();
   if (mLockImage != nullptr) mLockImage->HideControl();
+  if (mFocusAllLabel != nullptr) mFocusAllLabel->HideControl();
 }
 
 void CGridDrawer::DrawFocus(INT32 aIndex, bool aFocus) {
@@ -591,6 +634,11 @@ void CGridDrawer::DrawFocus(INT32 aIndex, bool aFocus) {
   DrawFocusBars(at.X, at.Y);
   DrawFocusMarks(aIndex, item, at);
   DrawStatusIcons(aIndex, item);
+  if (item->mIsAllImage) {
+    delete mFocusAllLabel;
+    mFocusAllLabel = MakeAllLabel(mParentWnd, CRect(at.X, at.Y, static_cast<UINT32>(fw),
+                                                    static_cast<UINT32>(fh)));
+  }
   mParentWnd->RestoreScrPort();
 }
 

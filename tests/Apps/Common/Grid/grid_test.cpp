@@ -216,6 +216,68 @@ TEST_F(Grid, CellsAndTheFocusCarryTheirCheckAndVideoMarks) {
     EXPECT_EQ(grid_test::PictureOf(w, d->CheckMarkID()), grid_test::ResourcePicture(BMP_IMG_ALBUM_ICON_CHECKBOX_OFF));
     grid.SetFocus(2);
     EXPECT_FALSE(Shown(w, d->VideoIndicatorID()));
+
+    // The camera's selection has no place of its own for the mark: the focus corner too.
+    SynchGrid camera(&w, nullptr);
+    Fill(camera, ECamera, 2, EThumbnail | ECheckBox, true);
+    EXPECT_EQ(Rect(w, camera.GetDrawer()->CheckMarkID()), (Box{13, 74, 15, 15}));
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, TheSelectAllItemSaysAllOverItsCellAndItsFocus) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    AsynchGrid grid(&w, nullptr);
+    grid.InitGrid(Info(EDeleteAdd), 0);
+    CGridItem all = Record(0, EThumbnail | ECheckBox);
+    all.mIsAllImage = true;
+    grid.AddItem(all);
+    grid.AddItem(Record(1, EThumbnail | ECheckBox, true));
+    grid.DrawGrid();
+    CGridDrawer* d = grid.GetDrawer();
+    EXPECT_EQ(grid_test::PictureOf(w, d->FocusImageControlID()),
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ALL_80_60));
+    const CLabel* focus = d->FocusAllLabel();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(std::u16string(focus->DisplayedText()), u"All");
+    EXPECT_EQ(focus->mRect.mXPos, 14);
+    EXPECT_EQ(focus->mRect.mYPos, 74);
+    EXPECT_EQ(focus->mRect.mWidth, 80u);
+    EXPECT_EQ(focus->mRect.mHeight, 60u);
+    EXPECT_EQ(focus->mNonFocusedBackColor, 0xF81F);
+
+    grid.SetFocus(1);  // the cell shows the item again, with its own "All"
+    EXPECT_EQ(grid_test::PictureOf(w, d->ItemDrawer(0)->ThumbnailControlID()),
+              grid_test::ResourcePicture(BMP_IMG_ALBUM_ALL_71_42));
+    const CLabel* cell = d->ItemDrawer(0)->mAllLabel;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->mRect.mXPos, 12);
+    EXPECT_EQ(cell->mRect.mWidth, 70u);
+    EXPECT_EQ((focus->TextControl()->cAttrib & HIDEATTR) != 0, true);
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, TheListRowsDeleteGridCarriesItsCommandBarBelow) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    AsynchGrid grid(&w, nullptr);
+    grid.InitGrid(Info(EDeleteAdd1X3), 0);
+    grid.SetCommandType(ECmdAddCancl);
+    for (int i = 0; i < 3; ++i) grid.AddItem(Record(i, EThumbnail | ECheckBox));
+    grid.DrawGrid();
+    CCommandBar* bar = grid.GetDrawer()->CommandBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->mRect.mYPos, 210);
+    EXPECT_EQ(bar->mRect.mHeight, 30u);
+    CCommandBar expected(&w);
+    expected.SetCmdBarData(ECmdAddCancl);
+    EXPECT_EQ(bar->mCmdBarNumber, expected.mCmdBarNumber);
+    grid.RefreshGrid();
+    EXPECT_EQ(grid.GetDrawer()->CommandBar(), bar) << "made once";
     w.CloseWindow(FALSE);
   });
 }
@@ -471,6 +533,23 @@ TEST_F(Grid, AThumbnailIsDrawnWhenItArrivesUnlessTheGridIsHiddenOrStopped) {
     arrive(0);
     EXPECT_NE(grid_test::PictureOf(w, d->ItemDrawer(0)->ThumbnailControlID()),
               grid.GetModel()->GetGridItem(0)->mThumbnail);
+    w.CloseWindow(FALSE);
+  });
+}
+
+TEST_F(Grid, ANewSetUpStopsTheGeneratorBeforeTheOldItemsGo) {
+  Run([&] {
+    Wnd w;
+    Open(w);
+    AsynchGrid grid(&w, nullptr);
+    Fill(grid, EAlbum4X3, 5);
+    CThumbnailGenerator* tg = grid.mThumbnailGenerator;
+    ASSERT_EQ(tg->State(), ETGActive);
+    grid.InitGrid(Info(EAlbum4X3), 0);  // the five items are freed
+    EXPECT_EQ(tg->State(), ETGNotActive);
+    tg->MakeNextThumbnail();  // a step that was already due touches nothing
+    EXPECT_EQ(tg->mMade, 0u);
+    EXPECT_EQ(grid.GetNumberOfItems(), 0u);
     w.CloseWindow(FALSE);
   });
 }
