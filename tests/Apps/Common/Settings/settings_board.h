@@ -1,0 +1,102 @@
+// A machine for the settings pages: the settings tables on a fresh /c/ drive with the database
+// task (tables_fixture.h), and inside the body the window system started as the controls'
+// board starts it (window_board.h, control_board.h): the resource image, the toolkit, the UI
+// lock and the main timer container.
+
+#pragma once
+
+#include <cstring>
+#include <functional>
+
+#include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/label.h"
+#include "base/DBGUTL/debug.h"
+#include "Apps/Common/inc/setting_page.h"
+#include "base/startup.h"
+#include "base/system_label.h"
+#include "drivers/UTIL/semaphore.h"
+#include "drivers/lcd/lcdc_task.h"
+#include "support/firmware_fixture.h"
+#include "support/paged_memory.h"
+#include "support/resource_image.h"
+#include "tables_fixture.h"
+#include "tests/Apps/Common/Grafix/toolkit_start.h"
+#include "tests/support/window_system.h"
+
+namespace settings_test {
+
+// The firmware fixture's services (collector, panic) for a machine the tables' fixture boots.
+struct Services : testsupport::FirmwareTest {
+  using FirmwareTest::StartServices;
+};
+
+inline rsEvent Key(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
+  rsEvent e{};
+  e.eventType = type;
+  e.eventButtons = buttons;
+  e.eventUser[0] = speed;
+  e.eventUser[1] = direction;
+  return e;
+}
+
+class SettingsBoard : public tablestest::TablesTest {
+ protected:
+  void TearDown() override {
+    gTflashStatus = 0;
+    gAppDlgOpencnt = 0;
+    gSysDlgOpened = 0;
+    TablesTest::TearDown();
+  }
+
+  void RunPage(const std::function<void()>& body) {
+    RunTables([&] {
+      StartWindowSystem();
+      body();
+    });
+  }
+
+  static void StartWindowSystem() {
+    Services::StartServices();
+    testsupport::PagedMemoryUp();
+    SystemMemory_Init();
+    TheSystemLabel.m_mSLC.clear();
+    TheSystemLabel.Init();
+    testsupport::ForgetWindowSystem();
+    gDebugMask = DEFAULT_DEBUG_MASK | KGRAFIX;
+    InitUILock();
+    CGrafixInitT::InitializeEventGrp();
+    testsupport::LoadBuiltResourceImage();
+    bSemaInited = FALSE;
+    Semaphore_Init();
+    static UNSIGNED lcdStorage[100];
+    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
+    NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdStorage, 100, NU_VARIABLE_SIZE, 6, NU_FIFO);
+    grafix_test::StartToolkit(SS_16d);
+    gLabelTimer = nullptr;
+    mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+    gTflashStatus = 0;
+    gAppDlgOpencnt = 0;
+    gSysDlgOpened = 0;
+  }
+};
+
+// The owner of a page: a full-screen application window that records the page's reports.
+class OwnerWnd : public CControlGrafixWnd, public MSettingPageObserver {
+ public:
+  struct Report {
+    SettingPageEvent event;
+    INT32 tab, parent, child;
+    bool withKey;
+    bool operator==(const Report&) const = default;
+  };
+  OwnerWnd() : CControlGrafixWnd(FALSE) { CreateWindow(nullptr, APPLICATION, u"Owner", 0, 0, 320, 240, 0, 0); }
+  ~OwnerWnd() override { CloseWindow(FALSE); }
+  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
+                              INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32, INT32) override {
+    reports.push_back({aEvent, aTabIndex, aParentIndex, aChildIndex, pEvent != nullptr});
+  }
+  std::vector<Report> reports;
+};
+
+}  // namespace settings_test
