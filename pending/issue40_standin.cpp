@@ -38,8 +38,9 @@ void CPopupWnd::CreatePopupWnd(bool /*aDrawBGFlag*/, const UNICHAR* aTitleText, 
 void CPopupWnd::InitPopupWnd(CListBox* aListBox, CSpinControl* aSpinControl, bool /*isCheckPopupWnd*/) {
   mListBox = aListBox;
   mSpinControl = aSpinControl;
-  mWindow->wAttrib &= ~HIDEATTR;
-  WIND_Order_Windows(mWindow);
+  theWndSetUp.removeAttrib = HIDEATTR;
+  TK_Window_Setup(mWindow);
+  MoveToFront();
   TK_Set_Focus(mWindow);
   PaintWindow();
   if (mListBox != nullptr) mListBox->DrawListBox(true);

@@ -66,8 +66,9 @@ void CSettingPage::InitSettingPage(BOOL aTimeFlag) {
   mTimeFlag = aTimeFlag != FALSE;
   if (mWindow == nullptr) return;
   SaveScrPort();
-  mWindow->wAttrib &= ~HIDEATTR;
-  WIND_Order_Windows(mWindow);
+  theWndSetUp.removeAttrib = HIDEATTR;
+  TK_Window_Setup(mWindow);
+  MoveToFront();
   TK_Set_Focus(mWindow);
   PaintWindow();
 
