@@ -80,7 +80,7 @@ TEST_F(SettingPageTest, TheHandlerBaseStoresBeforeItTellsThePage) {
     alone.HandlePopupWndEvent(EPopupSavedAndClosed, 1, nullptr);
     EXPECT_EQ(alone.calls, (std::vector<std::string>{"refresh -1 1"}));
     // Without a popup the keys are consumed and go nowhere; a row choice opens it.
-    rsEvent key = Key(tkeyClick, EKEYCENTER);
+    rsEvent key = KeyEvent(tkeyClick, EKEYCENTER);
     EXPECT_EQ(alone.GrafixWndProc(owner.GetWindowHandle(), &key, 0), EKeyConsumed);
     alone.ParentItemSelected(0, 4);
     EXPECT_EQ(alone.calls.back(), "next 0 4");
@@ -227,7 +227,7 @@ TEST_F(SettingPageTest, APageClosesOnTheDownKeyOnceAndByItselfAfterThreeSeconds)
       CSettingPage page(&owner, &owner, nullptr);
       page.CreateSettingWnd(EAppVideoPlayer);
       page.InitSettingPage(TRUE);
-      rsEvent down = Key(tkeyClick, EKEYDOWN);
+      rsEvent down = KeyEvent(tkeyClick, EKEYDOWN);
       page.GrafixWndProc(page.GetWindowHandle(), &down, 0);
       page.GrafixWndProc(page.GetWindowHandle(), &down, 0);
       EXPECT_TRUE(page.IsHidden());
@@ -264,7 +264,7 @@ TEST_F(SettingPageTest, APageClosesOnTheDownKeyOnceAndByItselfAfterThreeSeconds)
       if (c.hold == 3) gSysDlgOpened = 1;
       NU_Sleep(2000);
       if (c.keyAt2s) {
-        rsEvent key = Key(tkeyClick, EKEYLEFT);
+        rsEvent key = KeyEvent(tkeyClick, EKEYLEFT);
         page.GrafixWndProc(page.GetWindowHandle(), &key, 0);
       }
       NU_Sleep(1100);

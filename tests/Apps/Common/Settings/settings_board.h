@@ -22,6 +22,7 @@
 #include "support/resource_image.h"
 #include "tables_fixture.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
+#include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/window_system.h"
 
 namespace settings_test {
@@ -31,14 +32,7 @@ struct Services : testsupport::FirmwareTest {
   using FirmwareTest::StartServices;
 };
 
-inline rsEvent Key(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direction = 0) {
-  rsEvent e{};
-  e.eventType = type;
-  e.eventButtons = buttons;
-  e.eventUser[0] = speed;
-  e.eventUser[1] = direction;
-  return e;
-}
+using window_test::KeyEvent;
 
 class SettingsBoard : public tablestest::TablesTest {
  protected:

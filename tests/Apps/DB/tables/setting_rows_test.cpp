@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/DB/DBAccess.h"
 #include "Apps/Common/inc/setting_rows.h"
 #include "base/SysUtil/textconv.h"
 #include "tables_fixture.h"
@@ -18,22 +19,7 @@ namespace {
 
 using namespace tablestest;
 
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::u16string& text) { return WideToUtf8(reinterpret_cast<const UNICHAR*>(text.c_str())); }
 
 // "title=value" for every row of the page.
 std::vector<std::string> Page(CSettingRows& rows) {
