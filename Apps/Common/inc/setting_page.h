@@ -11,6 +11,7 @@
 
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/picture_box.h"
+#include "Apps/Common/inc/scroll_bar.h"
 #include "Apps/Common/inc/setting_handler.h"
 #include "pending/issue40_standin.h"  // STAND-IN: tab_control.h
 
@@ -84,6 +85,7 @@ class CSettingPage : public CControlGrafixWnd,
   CSettingRows* mRows = nullptr;
   CPictureBoxBase* mpBgImage = nullptr;
   UINT32 mCtrlId = 0;
+  CScrollBarBio* mpMainScroll = nullptr;
 
  private:
   bool IsCameraPage() const { return mAppId == EAppCamera || mAppId == EAppCamcorder; }

@@ -2,9 +2,11 @@
 
 #include "Apps/Common/inc/setting_page.h"
 
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "image_index.h"
 
 namespace {
@@ -18,6 +20,7 @@ constexpr UINT32 kSettingRowType = EListText | E2ndLineText;  // 0x41
 // The strips whose left-to-right sweep closes the page.
 constexpr INT16 kCloseStripA = 6;
 constexpr INT16 kCloseStripB = 7;
+const CScrollStructBio kScrollArrows{154, 63, 154, 230};
 
 bool InSettingsApp() { return CurrentAppId() == EAppSetting; }
 
@@ -48,6 +51,7 @@ UINT8 CSettingPage::CreateSettingWnd(AppId aAppId) {
   delete mRows;
   mRows = new CSettingRows(aAppId, mEbookSettings);
   mTabCount = 1;
+  if (!InSettingsApp()) TheScreenManager.SetEffect(SLIDE_FROM_RIGHT);
   CreateWindow(mParentWnd, APPLICATION, u"Setting page", 0, 0, kScreenWidth, kScreenHeight, 0, 0);
   mWindow->cBack = mWindow->wBack = kPageBackground;
   if (mpBgImage == nullptr) {
@@ -56,6 +60,11 @@ UINT8 CSettingPage::CreateSettingWnd(AppId aAppId) {
     mpBgImage->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, kScreenWidth, kScreenHeight,
                              static_cast<INT32>(mCtrlId));
   }
+  if (mpMainScroll == nullptr) {
+    mpMainScroll = new CScrollBarBio(this);
+    mpMainScroll->SetData(kScrollArrows);
+  }
+  DisableSoundOnVerticalSweep();
   DBG_LINE(KCAM, "[CSettingPage] CreateSettingWnd - end appid = %d  ", aAppId);
   return 0;
 }
@@ -318,6 +327,7 @@ void CSettingPage::HideWindow() {
   if (mIsHidden) return;
   mIsHidden = true;
   if (CListBox* list = CurrentList()) list->HideListBox();
+  if (!InSettingsApp() && IsActiveWnd() && gBatteryLevel != 0) TheScreenManager.SetEffect(SLIDE_TO_RIGHT);
   CControlGrafixWnd::HideWindow();
 }
 
@@ -328,6 +338,7 @@ void CSettingPage::UnHideWindow() {
     list->SetFocus(0);
     list->DrawListBox(true);
   }
+  if (!InSettingsApp()) TheScreenManager.SetEffect(SLIDE_FROM_RIGHT);
   CControlGrafixWnd::UnHideWindow(true);
   mIsHidden = false;
   mKeyBlocking = false;
@@ -349,6 +360,8 @@ void CSettingPage::Release() {
     delete mpBgImage;
     mpBgImage = nullptr;
   }
+  delete mpMainScroll;
+  mpMainScroll = nullptr;
   if (Timed()) CAsyncTimer::DeleteTimer();
   delete mSettingHandler;
   mSettingHandler = nullptr;

@@ -219,23 +219,50 @@ TEST_F(SettingPageTest, SavingInThePopupWritesTheColumnAndTheRowShowsIt) {
   EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"" + select + "\""), expected);
 }
 
-TEST_F(SettingPageTest, APageClosesOnTheDownKeyOnceAndByItselfAfterThreeSeconds) {
+TEST_F(SettingPageTest, APageClosesOnItsKeysOnceAndByItselfAfterThreeSeconds) {
   RunPage([&] {
     OwnerWnd owner;
-    {
-      // The down key closes the page once; a second is ignored.
+    struct KeyCase {
+      const char* name;
+      AppId app;
+      rsEvent key;
+      bool inSettingsApp;
+      bool hidden;
+      bool closed;
+    };
+    const KeyCase keyCases[] = {
+        {"down key", EAppVideoPlayer, KeyEvent(tkeyClick, EKEYDOWN), false, true, true},
+        {"sweep to the right on the top strip", EAppMusicPlayer,
+         KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT), false, true, true},
+        {"the same sweep inside the settings application", EAppMusicPlayer,
+         KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT), true, false, false},
+        {"a sweep to the left", EAppAlbum, KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPFAST, ESWEEPRIGHT2LEFT), false,
+         false, false},
+        // The camera's own window hides its page.
+        {"camera's down key", EAppCamera, KeyEvent(tkeyClick, EKEYDOWN), false, false, true},
+    };
+    for (const KeyCase& c : keyCases) {
+      SCOPED_TRACE(c.name);
+      owner.reports.clear();
+      CAppInterface::SetCurrentApp(static_cast<UINT8>(c.inSettingsApp ? EAppSetting : c.app));
       CSettingPage page(&owner, &owner, nullptr);
-      page.CreateSettingWnd(EAppVideoPlayer);
+      page.CreateSettingWnd(c.app);
       page.InitSettingPage(TRUE);
-      rsEvent down = KeyEvent(tkeyClick, EKEYDOWN);
-      page.GrafixWndProc(page.GetWindowHandle(), &down, 0);
-      page.GrafixWndProc(page.GetWindowHandle(), &down, 0);
-      EXPECT_TRUE(page.IsHidden());
-      EXPECT_EQ(owner.reports, (std::vector<OwnerWnd::Report>{{ESettingWndOpened, -1, -1, -1, false},
-                                                              {ESettingWndClosed, -1, -1, -1, true}}));
-      page.UnHideWindow();
-      EXPECT_FALSE(page.IsHidden());
+      rsEvent key = c.key;
+      page.GrafixWndProc(page.GetWindowHandle(), &key, 0);
+      // A second closing key is ignored.
+      page.GrafixWndProc(page.GetWindowHandle(), &key, 0);
+      EXPECT_EQ(page.IsHidden(), c.hidden);
+      std::vector<OwnerWnd::Report> expected = {{ESettingWndOpened, -1, -1, -1, false}};
+      if (c.closed) expected.push_back({ESettingWndClosed, -1, -1, -1, true});
+      EXPECT_EQ(owner.reports, expected);
+      if (c.hidden) {
+        page.UnHideWindow();
+        EXPECT_FALSE(page.IsHidden());
+        EXPECT_FALSE(page.mKeyBlocking);
+      }
     }
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppVideoPlayer));
     struct Case {
       const char* name;
       AppId app;
