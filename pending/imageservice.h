@@ -2,7 +2,9 @@
 // when it merges.
 //
 // The image service's header analysis as the file helpers ask for it: the picture's format
-// text and size, read from the JPEG, PNG, GIF or BMP header without decoding.
+// text and size, read from the JPEG, PNG, GIF or BMP header without decoding; the real format
+// of a picture's bytes, and the WBMP decoder (the other formats decode through the thumbnail
+// source).
 
 #pragma once
 
@@ -19,8 +21,19 @@ struct ImageInfo_t {
 // 0 with `info` filled, or -1 when the file is missing or not a picture it knows.
 INT32 CI_ImgFileAnalysis(const t_char* path, ImageInfo_t* info);
 
-// Decodes a JPEG held in memory, scaled to fit within max_w x max_h keeping its aspect, into
-// RGB565 pixels (`out` holds max_w x max_h). Reports the scaled and the full size; 0, or -1
-// when the bytes are not a JPEG it can decode.
-INT32 CI_DecodeJPEG(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h, UINT16* out,
-                    UINT16* width, UINT16* height, UINT16* full_width, UINT16* full_height);
+// The real format of a picture's bytes, by their signature.
+typedef enum {
+  JPG_DATA = 0,
+  BMP_DATA = 1,
+  GIF_DATA = 2,
+  TIF_DATA = 3,
+  PNG_DATA = 4,
+  UNRECOGNIZED_DATA = 5
+} PIC_DATA_FORMAT;
+PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* pImgAddr, UINT32 aImgSize);
+
+// Decodes a WBMP picture (type 0) held in memory, scaled to fit within max_w x max_h keeping its
+// aspect, into RGB565 pixels (`out` holds max_w x max_h; white and black). Reports the scaled
+// and the full size; 0, or -1 when the bytes are no WBMP picture (or one over 4096 on a side).
+INT32 CI_DecodeWBMP(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h, UINT16* out, UINT16* width,
+                    UINT16* height, UINT16* full_width, UINT16* full_height);

@@ -74,6 +74,11 @@ void MEI_ReleaseID3Buffer(ID3_TAG* tag);
 UINT32 MEI_ReadAPICData(const t_char* path, UINT32 file_size, UINT8 is_ap_storage, FILE_TYPE type,
                         UINT32 apic_size);
 
+namespace pending {
+// MEI_GetFileInfo over a file's bytes in memory (the tag reading alone, for its tests).
+MHINFO MusicInfoFromBytes(const UINT8* bytes, UINT32 size);
+}  // namespace pending
+
 // Decodes a tag element's text into `out`, at most `max_chars` characters and a terminator
 // (`out` holds max_chars + 1). Returns the characters written.
 UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& element, UNICHAR* out, UINT32 max_chars);

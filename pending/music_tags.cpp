@@ -17,6 +17,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tiostream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
@@ -179,7 +180,7 @@ void FromProperties(const TagLib::AudioProperties* p, MHINFO* info) {
 
 // AAC without a container: ADTS frames (sync word, layer 0) or the ADIF header, after an
 // ID3v2 tag if there is one.
-MFFORMAT RawAac(PhoneFileStream* s) {
+MFFORMAT RawAac(TagLib::IOStream* s) {
   s->seek(0, TagLib::IOStream::Beginning);
   TagLib::ByteVector head = s->readBlock(10);
   long at = 0;
@@ -195,9 +196,10 @@ MFFORMAT RawAac(PhoneFileStream* s) {
   return b0 == 0xFF && (b1 & 0xF6) == 0xF0 ? MF_AAC_ADTS : UNKOWN_FORMAT;
 }
 
-Reading Read(const t_char* path) {
+// The header and tags of the file behind `stream`; `path` (or null for bytes in memory) gives
+// raw AAC its playing time.
+Reading Read(TagLib::IOStream& stream, const t_char* path) {
   Reading r;
-  PhoneFileStream stream(path);
   if (!stream.isOpen()) return r;
   MHINFO* info = &r.info;
   if (TagLib::MP4::File::isSupported(&stream)) {
@@ -226,7 +228,7 @@ Reading Read(const t_char* path) {
     TagLib::MPEG::File f(&stream, TagLib::ID3v2::FrameFactory::instance(), aac == UNKOWN_FORMAT);
     if (aac != UNKOWN_FORMAT) {
       info->FileFormat = aac;
-      pending::ContainerTiming(path, &info->TotalPlayTime, &info->Bitrate);
+      if (path != nullptr) pending::ContainerTiming(path, &info->TotalPlayTime, &info->Bitrate);
     } else if (f.isValid() && f.firstFrameOffset() >= 0 && f.audioProperties() != nullptr &&
                f.audioProperties()->lengthInMilliseconds() > 0) {
       const TagLib::MPEG::Header::Version v = f.audioProperties()->version();
@@ -252,9 +254,20 @@ Reading Read(const t_char* path) {
   return r;
 }
 
+Reading Read(const t_char* path) {
+  PhoneFileStream stream(path);
+  return Read(stream, path);
+}
+
 }  // namespace
 
 MHINFO MEI_GetFileInfo(const t_char* path, UINT32, UINT8, FILE_TYPE) { return Read(path).info; }
+
+MHINFO pending::MusicInfoFromBytes(const UINT8* bytes, UINT32 size) {
+  TagLib::ByteVector data(reinterpret_cast<const char*>(bytes), size);
+  TagLib::ByteVectorStream stream(data);
+  return Read(stream, nullptr).info;
+}
 
 void MEI_ReleaseID3Buffer(ID3_TAG* tag) {
   for (TAG_ELEMENT* e : {&tag->TAGID, &tag->Genre, &tag->Title, &tag->Artist, &tag->Album, &tag->Apic}) {

@@ -13,10 +13,12 @@
 #include "QNV5/API/qnv5.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
+#include "Apps/Common/inc/file_type.h"
 #include "pending/movie.h"
 #include "pending/music.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
+
 
 struct _tagGenre {
   int id;
@@ -47,6 +49,12 @@ enum OptionType : UINT8 {
 
 enum ExistType : UINT8 { DB_NONE = 0, DB_EXIST = 1, DB_OVERFILENAME = 2, DB_SAVED = 3 };
 
+// Results of the library's drive operations.
+inline constexpr UINT16 DB_SUCCESS = 0;
+inline constexpr UINT16 DB_NO_ACCESS = 2;  // a drive went away, or a folder could not be read
+inline constexpr UINT16 DB_NO_DIR = 3;     // a folder could not be opened
+inline constexpr UINT16 DB_UPDATE_STOP = 6;  // the tag refresh was asked to stop
+
 struct tagListInfo {
   UNICHAR list[MAX_NAME_SIZE];
 };
@@ -70,6 +78,7 @@ using CTablefileName = TablefileName;
 using CBTVisibleFileName = std::vector<TablefileName>;
 
 struct image;
+class CListBox;
 
 // One play-queue entry; the owner releases the three texts with delete[] before clearing.
 struct CPlayFileInfo {
@@ -85,6 +94,22 @@ using CPlaylistVector = std::vector<CPlayFileInfo>;
 
 // Nonzero while a memory card is present (kept by the application manager).
 extern INT gTflashStatus;
+// Result code of the video list query VideoListBy ran last.
+extern UINT16 gCheckvideoDBerrStatus;
+// Set by MusicListBy when an opened playlist turned out empty; the music player clears it.
+extern bool remove_fileID;
+
+// The list codes of the two built-in lists, as the players pass them with a play.
+inline constexpr INT32 PLAYLIST_RECENTLY_PLAYED = -1;
+inline constexpr INT32 PLAYLIST_MOST_PLAYED = -2;
+
+// The players' and the documents application's command codes the list fills take (with the
+// two Bluetooth selections, which the list box itself knows).
+inline constexpr INT32 ECMD_PMP_OPEN_PLAYLIST = 21;
+inline constexpr INT32 ECMD_PMP_DO_NOT_PLAY_MULTIPLE = 44;
+inline constexpr INT32 ECMD_FILEVIEWER_DELETE_MULTIPLE = 53;
+inline constexpr INT32 ECMD_PMP_ADD_MUSIC_FROM_ALL = 167;
+inline constexpr INT32 ECMD_PMP_DELETE_MULTIPLE = 236;
 
 class CDataManager {
  public:
@@ -114,6 +139,9 @@ class CDataManager {
                        const std::u16string& aPath, bool updateFlag);
   void SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aState, const std::u16string& aFileName,
                     const std::u16string& aPath, bool updateFlag);
+  // A document's row from its directory entry (a read-only document is entered locked).
+  void AddFileInfoToDBFV(const std::u16string& aFileName, const std::u16string& aPath, const std::u16string& aFullPath,
+                         bool updateFlag);
   // The rows alone, as the two above store them; FillVideoRow answers whether the clip belongs
   // to the album's rows (a camcorder clip) rather than the video rows.
   void FillMusicRow(const MHINFO& info, const t_stat& st, const std::u16string& name,
@@ -127,8 +155,23 @@ class CDataManager {
   // The picture is in MPEAttachedPictureBuffer (aImageSize bytes); nothing is written when
   // the header has no picture, the picture is over 2 MB or it cannot be decoded.
   void SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum);
+  // The album's file from the JPEG the PC left (then deleted, unless empty or over 2 MB).
+  void SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::u16string& wAlbum);
+  // After an MTP session, completes the album art of every song under `rootpath` (ending with
+  // "/"): the PC's JPEGs become album files while "/c/" has over 1 MB free (else they go and the
+  // songs are marked as having none), and songs with a picture of their own get its file.
+  // DB_SUCCESS, DB_NO_ACCESS when the drive went away, DB_NO_DIR when `rootpath` cannot be
+  // opened. Folders deeper than FileManager::kMaxDepth or paths over its limit are skipped.
+  UINT16 MTPAlbumArtSave(const std::u16string& rootpath);
+  // Where the PC leaves an album's picture; empty for an album text that is no plain file
+  // name.
+  static std::u16string MTPAlbumArtPath(const std::u16string& album);
   // Deletes the album's file unless a song of that album remains.
   void DeleteAlbumArt(const std::u16string& aAlbumName);
+  // A song's album, artist (30 characters and terminator each) and album-art size.
+  void GetAlbum(const std::u16string& fullpath, UNICHAR* wAlbum, UNICHAR* wArtist, UINT32* imageSize);
+  // The song's album-art size, 0 when it has none or no row.
+  UINT32 GetAlbumartImageSize(const std::u16string& fullpath);
   // The album's file: named by a hash of the album text inside the album-art folder, so no
   // tag text can name or climb to another file of the system drive.
   static std::u16string AlbumArtPath(const std::u16string& album);
@@ -146,6 +189,83 @@ class CDataManager {
   UINT32 GetLastPlayedMovie(UNICHAR* pCategory);
   // The order of the all-files queue for the library's list-by code.
   static UINT8 QueueOrder(bool music, UINT8 listBy);
+
+  // ---- Lists for the library windows' list boxes ----
+  // Each appends to `pListbox` (never clears it): file rows with their Bluetooth, lock,
+  // do-not-play and removed-card marks, folding rows with their files under them.
+  // One built-in list (`aSortType` 163 recently played, 162 most played), at most 10 files.
+  void SetMusicDefaultList(CListBox* pListbox, const UNICHAR* pCategory, INT32 aSortType);
+  void SetMovieDefaultList(CListBox* pListbox, const UNICHAR* pCategory, INT32 aSortType);
+  // One library tab: tab 1 the playlists (with `alistby` ECMD_PMP_OPEN_PLAYLIST only the list
+  // named `aSubTitle`), any other tab the files by `alistby` (-1: by file name), of one group
+  // when `aSubTitle` is given, else folded under their groups.
+  void MusicListBy(CListBox* pListbox, INT32 aListboxOption, INT32 alistby, UINT32 aTabIndex,
+                   const UNICHAR* aMainTitle, const UNICHAR* aSubTitle);
+  void VideoListBy(CListBox* pListbox, INT32 aListboxOption, INT32 alistby, UINT32 aTabIndex,
+                   const UNICHAR* aMainTitle, const UNICHAR* aSubTitle);
+  // Check-box lists for a selection (`aSelectOpt`); row 0 stands for all files. True when the
+  // Bluetooth selection listed a file on the memory card.
+  BOOL OpenSelectList(CListBox* pListbox, INT32 aListboxOption, UINT32 aTabIndex, INT32 alistby, INT32 aSelectOpt,
+                      const UNICHAR* aText);
+  BOOL OpenSelectListV(CListBox* pListbox, INT32 aListboxOption, UINT32 aTabIndex, INT32 alistby, INT32 aSelectOpt,
+                       const UNICHAR* aText);
+  BOOL OpenSelectListDocument(CListBox* pListbox, INT32 aListboxOption, INT32 aSelectOpt);
+
+  // ---- Playlists, flags and deletion ----
+  // The playlist names, in order of creation, into pList.
+  void GetPlaylist(int* pSize);
+  void GetPlaylistV(int* pSize);
+  void CreateCategory(const UNICHAR* pCategory);
+  void CreateCategoryV(const UNICHAR* pCategory);
+  UINT16 DeletePlaylistMusic(const UNICHAR* pCategory);
+  UINT16 DeletePlaylistVideo(const UNICHAR* pCategory);
+  void AddToPlaylist(UINT32 aFID, const UNICHAR* pCategory);
+  void AddToPlaylistV(UINT32 aFID, const UNICHAR* pCategory);
+  // Takes a file out of a list: out of a built-in list (`listId` PLAYLIST_RECENTLY_PLAYED or
+  // PLAYLIST_MOST_PLAYED) by clearing its last-played time or play count, out of a named
+  // playlist by removing it there. The built-in lists are told apart by their ids, never by
+  // their names, which a user's playlist may share.
+  UINT16 RemoveFileFromPlaylistMusic(UINT32 fileID, INT32 listId, const UNICHAR* pCategory);
+  UINT16 RemoveFileFromPlaylistVideo(UINT32 fileID, INT32 listId, const UNICHAR* pCategory);
+  // Empties a list except `fileID` (the file the player keeps): a built-in list by clearing
+  // every other file's last-played time or play count, a named playlist by removing every other
+  // file from it.
+  UINT16 RemoveAllFileFromPlaylistMusic(UINT32 fileID, INT32 listId, const UNICHAR* pCategory);
+  UINT16 RemoveAllFileFromPlaylistVideo(UINT32 fileID, INT32 listId, const UNICHAR* pCategory);
+  UINT16 SetMusicPlayOrder(const UNICHAR* pCategory, UINT32 fileID, UINT16 currentOrd, UINT16 newOrd);
+  UINT16 SetVideoPlayOrder(const UNICHAR* pCategory, UINT32 fileID, UINT16 currentOrd, UINT16 newOrd);
+  void UpdatePlayInfo(UINT32 fID, INT32 pID, const UNICHAR* pCategory);
+  void UpdatePlayInfoV(UINT32 fID, INT32 pID, const UNICHAR* pCategory);
+
+  UINT16 SetDoNotPlayMusic(UINT32 fileID, INT8 doNotPlay);
+  UINT16 SetDoNotPlayVideo(UINT32 fileID, INT8 doNotPlay);
+  UINT16 SetFileLockMusic(UINT32 fileID, INT8 locked);
+  UINT16 SetFileLockVideo(UINT32 fileID, INT8 locked);
+  UINT16 SetFileBTVisibleMusic(UINT32 fileID, INT8 visible);
+  UINT16 SetFileBTVisibleVideo(UINT32 fileID, INT8 visible);
+  UINT16 SetFileBTVisibleDocument(UINT32 fileID, INT8 visible);
+  UINT16 GetFileBTVisibleMusic(UINT32 fileID, INT8* visible);
+  UINT16 GetFileBTVisibleVideo(UINT32 fileID, INT8* visible);
+  UINT16 GetFileBTVisibleDocument(UINT32 fileID, INT8* visible);
+  // False as well when the flag cannot be read (no row).
+  bool IsLockMusicItem(UINT32 fileID);
+  bool IsLockVideoItem(UINT32 fileID);
+  bool IsLockDocumentItem(UINT32 fileID);
+  void GetDetailMusic(UINT32 fileId, TagDetail* tagDetail);
+  void GetDetailVideo(UINT32 fileId, TagDetail* tagDetail);
+  // The Bluetooth flag of one file by its path, from the table of its kind; 0 and `bt`
+  // untouched for a file of no library kind.
+  UINT16 GetBT(const std::u16string& fullpath, INT8* bt);
+
+  UINT16 GetListBy(UINT8* aListby);
+  UINT16 GetListVBy(UINT8* aListby);
+  void RemoveNotUpdatedFiles(UINT16 app, BOOL isInternalMemory);
+
+  // Deletes the file and then, only when that worked, its row (and a song's album art when
+  // no song of its album remains).
+  void DeleteMusicFile(UINT32 fileID, const t_char* filePath, FILE_TYPE filetype);
+  void DeleteVideoFile(UINT32 fileID, const t_char* filePath, FILE_TYPE filetype);
+  void DeleteDocumentFile(UINT32 fileID, const t_char* filePath);
 
   // Single-file operations the file server calls after each change of the modem side.
   static void SetUpdateFlag(UINT8 flag);
@@ -168,6 +288,12 @@ class CDataManager {
   bool GetVisibleBluetoothtype(const t_char* fullpath, const std::vector<std::u16string>& list);
 
   t_char* aFileName = nullptr;
+ private:
+  void WriteAlbumArt(const std::vector<UINT16>& pixels, const std::u16string& wAlbum);
+  UINT16 AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth);
+  void AlbumArtOfFile(const std::u16string& folder, const std::u16string& name);
+
+ public:
   std::u16string mszLastPlayedMusic, mszLastPlayedMovie;
   CPlayList pList;
   CUpdateFileVector MusicVector;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 
@@ -19,7 +20,9 @@
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
+#include "Apps/Common/inc/GFunctions.h"
 #include "pending/imageservice.h"
+#include "pending/thumbnail_source.h"
 #include "platform/grafix/grafix.h"
 
 MusicDB mMusicDBManager;
@@ -229,12 +232,6 @@ namespace {
 // title cannot run on into the next field.
 constexpr UINT32 kRowText = 29;
 
-void Put(UNICHAR* field, UINT32 room, const std::u16string& text) {
-  const size_t n = std::min<size_t>(text.size(), room - 1);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
-  field[n] = 0;
-}
-
 void PutNarrow(UNICHAR* field, const char* text) {
   UINT32 n = 0;
   for (; text != nullptr && text[n] != 0 && n < kRowText; ++n) field[n] = static_cast<unsigned char>(text[n]);
@@ -383,6 +380,25 @@ void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aS
   }
 }
 
+void CDataManager::AddFileInfoToDBFV(const std::u16string& aFileName, const std::u16string& aPath,
+                                     const std::u16string& aFullPath, bool) {
+  FileViewer_t row{};
+  Put(row.FileName, MAX_NAME_SIZE, aFileName);
+  Put(row.Location, MAX_NAME_SIZE, aPath);
+  // Without the entry's status the sizes and times stay 0 rather than another file's.
+  t_stat st{};
+  if (qnv5_stat(aFullPath.c_str(), &st) != 0) {
+    DBG_LINE(0x4000000, "getFileSize file error: %d \r\n", qnv5_get_errno());
+    st = t_stat{};
+  }
+  row.FileSize = st.st_size;
+  row.FileType = GetFileType(aFileName);
+  row.BTVisible = 0;
+  row.Locked = static_cast<UINT8>(st.st_mode & 1);
+  row.CreatedDate = st.st_mtime;
+  mFileViewerDBManager.AddFile(&row);
+}
+
 // ---- Album art ----
 
 std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
@@ -394,6 +410,54 @@ std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
   std::u16string name = DB_ALBUMART_ROOT;
   for (int shift = 60; shift >= 0; shift -= 4) name += u"0123456789abcdef"[(hash >> shift) & 0xF];
   return name;
+}
+
+namespace {
+
+// The picture in the attached-picture buffer decoded and scaled to at most 88 x 88 RGB565:
+// as WBMP when its type says so, otherwise by what its bytes are. 0, or the failure.
+INT32 DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, std::vector<UINT16>* pixels, UINT16* w, UINT16* h,
+                         UINT16* full_w, UINT16* full_h) {
+  const UINT8* bytes = MPEAttachedPictureBuffer;
+  if (apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0) {
+    return CI_DecodeWBMP(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels->data(), w, h, full_w, full_h);
+  }
+  switch (CI_ImageRealtype(bytes, size)) {
+    case JPG_DATA: case BMP_DATA: case GIF_DATA: case PNG_DATA: break;  // a GIF shows its first frame
+    default: return -2;                                                  // no decoder for it
+  }
+  UINT32 fw = 0, fh = 0;
+  image* picture = TS_DecodeThumbnail(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, &fw, &fh);
+  if (picture == nullptr) return -1;
+  *w = static_cast<UINT16>(picture->imWidth);
+  *h = static_cast<UINT16>(picture->imHeight);
+  *full_w = static_cast<UINT16>(std::min<UINT32>(fw, 0xFFFF));
+  *full_h = static_cast<UINT16>(std::min<UINT32>(fh, 0xFFFF));
+  for (UINT32 y = 0; y < *h; ++y) {
+    std::memcpy(pixels->data() + size_t{y} * *w, reinterpret_cast<const UINT8*>(picture + 1) + size_t{y} * picture->imBytes,
+                size_t{*w} * 2);
+  }
+  TS_FreeThumbnail(picture);
+  return 0;
+}
+
+}  // namespace
+
+// The album's file from the decoded picture: the image header, the rows, zeros to the full size.
+void CDataManager::WriteAlbumArt(const std::vector<UINT16>& pixels, const std::u16string& wAlbum) {
+  std::free(mAlbumArtImage);
+  mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
+  if (mAlbumArtImage == nullptr) return;
+  mAlbumArtImage->imWidth = mResizedWidth;
+  mAlbumArtImage->imHeight = mResizedHeight;
+  mAlbumArtImage->imAlign = 1;
+  mAlbumArtImage->imBytes = mResizedWidth * 2;
+  mAlbumArtImage->imBits = 16;
+  mAlbumArtImage->imPlanes = 1;
+  std::memcpy(reinterpret_cast<UINT8*>(mAlbumArtImage) + sizeof(image), pixels.data(),
+              size_t{mResizedWidth} * mResizedHeight * 2);
+  FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
+  fileManager.WriteFile(AlbumArtPath(wAlbum), mAlbumArtImage, ALBUM_ART_SIZE);
 }
 
 void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum) {
@@ -408,25 +472,168 @@ void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, cons
     return;
   }
   std::vector<UINT16> pixels(size_t{ALBUM_ART_SIDE} * ALBUM_ART_SIDE);
-  const INT32 rc = CI_DecodeJPEG(MPEAttachedPictureBuffer, mImageSize, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels.data(),
-                                 &mResizedWidth, &mResizedHeight, &mDecodedYUVWidth, &mDecodedYUVHeight);
+  const INT32 rc = DecodeAlbumPicture(aFileInfo->ID3Info.Apic, mImageSize, &pixels, &mResizedWidth, &mResizedHeight,
+                                      &mDecodedYUVWidth, &mDecodedYUVHeight);
   if (rc != 0) {
     DBG_LINE(0x1000, "[Album art] Album art image decode failure(%d)", static_cast<int>(rc));
     return;
   }
-  std::free(mAlbumArtImage);
-  mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
-  if (mAlbumArtImage == nullptr) return;
-  mAlbumArtImage->imWidth = mResizedWidth;
-  mAlbumArtImage->imHeight = mResizedHeight;
-  mAlbumArtImage->imAlign = 1;
-  mAlbumArtImage->imBytes = mResizedWidth * 2;
-  mAlbumArtImage->imBits = 16;
-  mAlbumArtImage->imPlanes = 1;
-  std::memcpy(reinterpret_cast<UINT8*>(mAlbumArtImage) + sizeof(image), pixels.data(),
-              size_t{mResizedWidth} * mResizedHeight * 2);
-  FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
-  fileManager.WriteFile(AlbumArtPath(wAlbum), mAlbumArtImage, ALBUM_ART_SIZE);
+  WriteAlbumArt(pixels, wAlbum);
+}
+
+// A JPEG the PC left for an album becomes the album's file; the JPEG goes either way, unless
+// it is empty or too large to read.
+void CDataManager::SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::u16string& wAlbum) {
+  DBG_LINE(0x1, "CDataManager::SaveWMIDAlbumArt ");
+  const t_int32 fd = qnv5_open(aFullPath.c_str(), O_RDONLY);
+  if (fd < 0) {
+    DBG_LINE(0x1, "[SaveWMIDAlbumArt] Image file open error!!! ");
+    return;
+  }
+  const off_t end = qnv5_lseek(fd, 0, SEEK_END);
+  mImageSize = end < 0 ? 0 : static_cast<UINT32>(end);
+  DBG_LINE(0x1, "CDataManager::SaveWMIDAlbumArt  mImageSize =%d", static_cast<int>(mImageSize));
+  if (mImageSize == 0 || mImageSize > MPE_ATTACHED_PICTURE_MAX) {
+    DBG_LINE(0x1, "[SaveWMIDAlbumArt] ERROR : File size is big!![fileSize:%d]", static_cast<int>(mImageSize));
+    qnv5_close(fd);
+    return;
+  }
+  qnv5_lseek(fd, 0, SEEK_SET);
+  const t_int32 n = qnv5_read(fd, MPEAttachedPictureBuffer, mImageSize);
+  if (n != static_cast<t_int32>(mImageSize)) {
+    DBG_LINE(0x1, "[SaveWMIDAlbumArt] Image file read => [%d, %d]", static_cast<int>(n), static_cast<int>(mImageSize));
+  }
+  qnv5_close(fd);
+  const TAG_ELEMENT jpeg = {mImageSize, 0, 0, reinterpret_cast<const UINT8*>("image/jpeg")};
+  std::vector<UINT16> pixels(size_t{ALBUM_ART_SIDE} * ALBUM_ART_SIDE);
+  const INT32 rc = n <= 0 ? -1
+                          : DecodeAlbumPicture(jpeg, static_cast<UINT32>(n), &pixels, &mResizedWidth, &mResizedHeight,
+                                               &mDecodedYUVWidth, &mDecodedYUVHeight);
+  if (rc == 0) {
+    WriteAlbumArt(pixels, wAlbum);
+  } else {
+    DBG_LINE(0x1000, "[SaveWMIDAlbumArt] Album art image decode failure(%d)", static_cast<int>(rc));
+  }
+  fileManager.DeleteFile(aFullPath);
+}
+
+// The PC names the file after the album's text; a text that is no plain file name (a folder
+// separator, a climb, nothing) names no file of ours, so nothing is read or deleted for it.
+std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) {
+  if (album.empty() || album == u"." || album == u".." || album.find_first_of(u"/\\:") != std::u16string::npos) {
+    return u"";
+  }
+  return u"/c/" + album + u".jpg";
+}
+
+namespace {
+
+bool DriveGone() {
+  const INT32 e = qnv5_get_errno();
+  return e == QNV5_EEJECT || e == QNV5_EIO;
+}
+
+}  // namespace
+
+UINT16 CDataManager::MTPAlbumArtSave(const std::u16string& rootpath) { return AlbumArtOfTree(rootpath, 0); }
+
+UINT16 CDataManager::AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth) {
+  t_DIR* dir = qnv5_opendir(rootpath.c_str());
+  if (dir == nullptr) return DB_NO_DIR;
+  t_stat st{};
+  t_dirent* e = qnv5_readdir_stat(dir, &st);
+  if (e == nullptr && DriveGone()) {
+    qnv5_closedir(dir);
+    DBG_LINE(0x1000, "Err [DB] Drive ejected >> NU_NO_START.");
+    return DB_NO_ACCESS;
+  }
+  if (DBG_ON(0x1000)) {
+    char text[1024];
+    UCS2toUTF8(text, sizeof text, reinterpret_cast<const UNICHAR*>(rootpath.c_str()));
+    sprintln("CDataManager::SaveToDB ==> rootpath: %s", text);
+  }
+  std::vector<std::u16string> folders;
+  for (; e != nullptr; e = qnv5_readdir_stat(dir, &st)) {
+    const std::u16string name = e->d_name;
+    if (st.st_mode & 0x10) {
+      // Folders: not the dot entries nor hidden ones, names of at most 56 characters.
+      if (name[0] != u'.' && name.size() <= 56) folders.push_back(name);
+      continue;
+    }
+    AlbumArtOfFile(rootpath, name);
+  }
+  UINT16 result = DB_SUCCESS;
+  if (DriveGone()) {
+    DBG_LINE(0x1000, "Err [DB] Drive ejected >> NU_NO_START.");
+    result = DB_NO_ACCESS;
+  }
+  qnv5_closedir(dir);
+  for (const std::u16string& f : folders) {
+    const std::u16string sub = rootpath + f + u"/";
+    // A tree a PC made may be deeper than the phone's paths: what does not fit is skipped.
+    if (depth + 1 >= FileManager::kMaxDepth || sub.size() > FileManager::kMaxPath) {
+      DBG_LINE(0x1000, "[Album art] folder too deep or path too long, skipped");
+      continue;
+    }
+    AlbumArtOfTree(sub, depth + 1);
+  }
+  return result;
+}
+
+void CDataManager::AlbumArtOfFile(const std::u16string& folder, const std::u16string& name) {
+  UNICHAR album[31] = {}, artist[31] = {};
+  UINT32 art = 0;
+  mMusicDBManager.GetAlbumInfoToMusicDB(datamgr::U(name), datamgr::U(folder), album, artist, &art);
+  if (DBG_ON(0x1000)) {
+    char a[128], b[128];
+    UCS2toUTF8(a, sizeof a, album);
+    UCS2toUTF8(b, sizeof b, artist);
+    sprintln("[Album art] album  = %s", a);
+    sprintln("[Album art] Artist  = %s", b);
+    sprintln("[Album art] AlbumartImageSize = %d", static_cast<int>(art));
+  }
+  const std::u16string path = folder + name;
+  if (art != 0) {
+    // The PC may have sent a picture for the album.
+    const std::u16string jpeg = MTPAlbumArtPath(datamgr::S(album));
+    if (jpeg.empty()) {
+      DBG_LINE(0x1000, "[Album art] album text is no file name, skipped");
+    } else if (GetRootFreeMemSize() > 0x100000) {
+      SaveWMIDAlbumArt(jpeg, datamgr::S(album));
+    } else if (qnv5_unlink(jpeg.c_str()) == 0) {
+      mMusicDBManager.UpdateAlbumImageSize(0, datamgr::U(folder), datamgr::U(name));
+    }
+    return;
+  }
+  if (name.size() > 76 || GetFormatByExtension(name) != EXT_SOUND) return;
+  MHINFO info = MEI_GetFileInfo(path.c_str(), 0, 1, GENERAL);
+  const UINT32 apic = info.ID3Info.Apic.Size;
+  if (apic != 0) {
+    if (GetRootFreeMemSize() <= 0x100000) {
+      mMusicDBManager.UpdateAlbumImageSize(0, datamgr::U(folder), datamgr::U(name));
+    } else {
+      // The picture's size is checked before it is read into the engine's buffer.
+      const UINT32 n = apic <= MPE_ATTACHED_PICTURE_MAX ? MEI_ReadAPICData(path.c_str(), 0, 1, GENERAL, apic) : 0;
+      UNICHAR tagAlbum[31] = {};
+      MEI_GetTextFromID3Tag(info.ID3Info.Album, tagAlbum, 30);
+      DBG_LINE(0x1000, "[Album art] Album art image is READY!!!");
+      mMusicDBManager.UpdateAlbumImageSize(apic, datamgr::U(folder), datamgr::U(name));
+      SaveAlbumArt(&info, n, datamgr::S(tagAlbum));
+    }
+  }
+  MEI_ReleaseID3Buffer(&info.ID3Info);
+}
+
+void CDataManager::GetAlbum(const std::u16string& fullpath, UNICHAR* wAlbum, UNICHAR* wArtist, UINT32* imageSize) {
+  const std::u16string folder = GetFilePath(fullpath), name = GetFileName(fullpath);
+  mMusicDBManager.GetAlbumInfoToMusicDB(datamgr::U(name), datamgr::U(folder), wAlbum, wArtist, imageSize);
+}
+
+UINT32 CDataManager::GetAlbumartImageSize(const std::u16string& fullpath) {
+  UINT32 id = 0, size = 0;
+  if (mMusicDBManager.GetFileIDByName(GetFileName(fullpath), GetFilePath(fullpath), &id) != 0 || id == 0) return 0;
+  if (mMusicDBManager.GetAlbumImageSize(id, &size) != 0) return 0;
+  return size;
 }
 
 void CDataManager::DeleteAlbumArt(const std::u16string& aAlbumName) {
@@ -497,25 +704,12 @@ INT32 CDataManager::MtpFunDirAllFormat(const std::u16string& fullPath) {
 
 namespace {
 
-std::u16string ListText(ENUM_LPMP id) {
-  UNICHAR text[256];
-  UTF8toUCS2(text, 256, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return reinterpret_cast<const char16_t*>(text);
-}
-
 UNICHAR* NewText(size_t room, const std::u16string& text) {
   auto* out = new UNICHAR[room]();
   Put(out, static_cast<UINT32>(room), text);
   return out;
 }
 
-std::u16string Cell(FSDB_ResultSet* rs, FSDB_UINT16 i) {
-  FSDB_CHAR* text = nullptr;
-  FSDB_GetStr(rs, i, &text);
-  UNICHAR wide[512] = {};
-  if (text != nullptr) UTF8toUCS2(wide, 512, reinterpret_cast<const char*>(text));
-  return reinterpret_cast<const char16_t*>(wide);
-}
 
 template <class Table>
 UINT32 LastPlayed(Table& table, UNICHAR* pCategory) {

@@ -90,6 +90,56 @@ TEST_F(DataManagerDriveTest, APictureBecomesOneFileInsideTheAlbumArtFolder) {
   });
 }
 
+// Pictures of every kind a tag may carry: PNG, BMP, a GIF (its first frame), a WBMP when the
+// tag declares it; a WBMP undeclared and a TIFF give no file.
+TEST_F(DataManagerDriveTest, EveryPictureKindTheDecodersKnowBecomesAnAlbumFile) {
+  const std::string dir = tmp_.path().string();
+  run("convert -size 200x100 xc:red '" + dir + "/p.png'");
+  run("convert -size 50x100 xc:red '" + dir + "/p.bmp'");
+  run("convert -size 100x100 xc:red xc:blue -loop 0 '" + dir + "/p.gif'");
+  run("convert -size 176x44 pattern:checkerboard '" + dir + "/p.wbmp'");
+  run("convert -size 60x60 xc:red '" + dir + "/p.tif'");
+  struct Case {
+    const char* file;
+    const char* mime;
+    INT32 w, h;  // 0: no file
+    UINT16 first;  // the top left pixel
+  } const kCases[] = {
+      {"p.png", "image/png", 88, 44, 0xF800},  {"p.bmp", "image/bmp", 44, 88, 0xF800},
+      {"p.gif", "image/gif", 88, 88, 0xF800},  {"p.wbmp", "image/wbmp", 88, 22, 0xFFFF},
+      {"p.wbmp", "image/png", 0, 0, 0},        {"p.tif", "image/tiff", 0, 0, 0},
+  };
+  MakeCard(16384, "-F 16 -s 2");
+  Run([&] {
+    ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr), 0);
+    int n = 0;
+    for (const Case& c : kCases) {
+      FILE* f = std::fopen((dir + "/" + c.file).c_str(), "rbe");
+      ASSERT_NE(f, nullptr);
+      const size_t size = std::fread(MPEAttachedPictureBuffer, 1, MPE_ATTACHED_PICTURE_MAX, f);
+      std::fclose(f);
+      MHINFO info{};
+      info.ID3Info.Apic = {static_cast<UINT32>(size), 0, 0, reinterpret_cast<const UINT8*>(c.mime)};
+      const std::u16string album = u"Album " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+      CDataManager().SaveAlbumArt(&info, static_cast<UINT32>(size), album);
+      const std::u16string path = CDataManager::AlbumArtPath(album);
+      if (c.w == 0) {
+        EXPECT_EQ(qnv5_open(path.c_str(), O_RDONLY), -1) << c.file << " " << c.mime;
+        continue;
+      }
+      const std::string file = ReadAll(path.c_str());
+      ASSERT_EQ(file.size(), ALBUM_ART_SIZE) << c.file;
+      EXPECT_EQ(Le32(file, 0), c.w) << c.file;
+      EXPECT_EQ(Le32(file, 4), c.h) << c.file;
+      UINT16 first;
+      std::memcpy(&first, file.data() + 20, 2);
+      EXPECT_EQ(first, c.first) << c.file;
+    }
+    EXPECT_EQ(qnv5_umount(u"/c/"), 0);
+  });
+}
+
 }  // namespace
 
 namespace {

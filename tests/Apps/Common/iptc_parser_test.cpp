@@ -2,6 +2,7 @@
 // EXIF-first files), from hand-made resource blocks, and under fuzzing: mutated APP13 segments
 // never make the parser read outside the bytes it was given (the sanitizer build checks).
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Apps/Common/inc/IPTCParser.h"
 #include "api_fixture.h"
+#include "support/guarded_bytes.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ TEST_F(IptcTest, FuzzedSegmentsNeverReadOutsideTheInput) {
   const std::string exif = Slurp(Jpeg("f2.jpg", "-JFIF:all= -IPTC:ObjectName=Sunset"));
   ASSERT_GT(jfif.size(), 100u);
   std::mt19937 rng(36);
+  testsupport::GuardedBytes guarded(std::max(jfif.size(), exif.size()));
   CIPTCParser parser;
   int found = 0;
   for (int i = 0; i < 100000; ++i) {
@@ -124,8 +127,8 @@ TEST_F(IptcTest, FuzzedSegmentsNeverReadOutsideTheInput) {
       }
     }
     if (rng() % 4 == 0) s.resize(rng() % s.size());
-    std::vector<UCHAR> bytes(s.begin(), s.end());  // exactly the input: ASan sees any overrun
-    if (parser.ParseBytes(bytes.data(), bytes.size()) == 0 && parser.mObjectName[0] != 0) ++found;
+    const UCHAR* bytes = guarded.Place(s);  // a read past the input faults on the guard page
+    if (parser.ParseBytes(bytes, s.size()) == 0 && parser.mObjectName[0] != 0) ++found;
     for (int c = 0; c < 16; ++c) ASSERT_EQ(c < 15 || parser.mObjectName[c] == 0, true);
   }
   EXPECT_GT(found, 1000);  // most mutations leave the title readable

@@ -10,7 +10,7 @@ used=$(cd "$root" && for d in base drivers QNV5 NUCLEUS pending FSDB MsgRouter A
                                SerialKeyServer MiniDebugger; do
          [ -d "$d" ] && grep -rhoP --include='*.cpp' --include='*.h' --include='*.inc' \
            '(?<![A-Za-z0-9_"])(BMP|BIN)_[A-Z0-9_]+(?![A-Za-z0-9_"])' "$d"
-       done | sort -u)
+       done | sort -u | grep -vxE 'BMP_(DATA|FILE)')  # the image service's format words, no pictures
 [ -n "$defined" ] || { echo "the index defines no names"; exit 1; }
 missing=$(printf '%s\n' "$used" | grep -v '^$' | grep -vxF "$defined")
 if [ -n "$missing" ]; then

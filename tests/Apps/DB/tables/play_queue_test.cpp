@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/MusicDBMgr.h"
 #include "Apps/DB/SettingDB.h"
@@ -18,11 +19,8 @@ namespace {
 
 using tablestest::TablesTest;
 
-std::u16string ListName(ENUM_LPMP id) {
-  UNICHAR t[256];
-  UTF8toUCS2(t, 256, get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  return reinterpret_cast<const char16_t*>(t);
-}
+// The list names in the phone's language.
+std::u16string ListName(ENUM_LPMP id) { return datamgr::ListText(id); }
 
 std::vector<std::u16string> Paths(CPlaylistVector& q, std::vector<std::u16string>* albums = nullptr) {
   std::vector<std::u16string> out;
