@@ -7,6 +7,7 @@
 
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -38,7 +39,8 @@ void SetAppMessageTaskReady(bool ready);
 
 // A stand-in application window: a window object that keeps what it is sent and says so on
 // the debug port.
-class StandInWindow : public CGrafixWnd {
+// An application's window carries the indicator bar; the main menu's does not.
+class StandInWindow : public CControlGrafixWnd {
  public:
   struct Received {
     rsEvent event;
@@ -46,7 +48,8 @@ class StandInWindow : public CGrafixWnd {
     UNSIGNED tick;
     bool underUILock;  // the sending task held the UI lock
   };
-  explicit StandInWindow(const char* name, AppId app = EAppNone) : name_(name), app_(app) {}
+  explicit StandInWindow(const char* name, AppId app = EAppNone)
+      : CControlGrafixWnd(app != EAppNone), name_(name), app_(app) {}
   ~StandInWindow() override;
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
 

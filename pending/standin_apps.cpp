@@ -91,6 +91,8 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     if (ToolkitUp()) {
       if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
       SetCurrentWindow(windows[app]);
+      // The window comes up with its indicator bar.
+      windows[app]->PaintWindow();
     }
     RequestAppStatus(kStatus[app]);
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -116,4 +118,11 @@ bool pending::StandInOpenSettings(AppId owner, AppId page) {
   if (owner < 0 || owner >= kApps || windows[owner] == nullptr || !CSettingRows::HasPage(page)) return false;
   settings_owner.Open(windows[owner], page);
   return settings_owner.IsOpen();
+}
+
+void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
+  const AppId app = CurrentAppId();
+  if (app < 0 || app >= kApps || windows[app] == nullptr || windows[app]->mWindow == nullptr)
+    return;
+  windows[app]->CommandProc(main, sub, const_cast<UINT8*>(data), size);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Apps/Common/inc/app_interface.h"
+#include "base/types.h"
 
 namespace pending {
 void StandInAppEntry(AppId app, int cmd);
@@ -24,4 +25,8 @@ StandInWindow* StandInAppWindow(AppId app);
 // and is deleted by the next one or when the application ends. False for an application
 // without a settings page.
 bool StandInOpenSettings(AppId owner, AppId page);
+// A modem-side report the manager has handled goes on to the window of the application in
+// front, as the application's own command procedure would pass it to its window (the
+// indicator bar follows it).
+void StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size);
 }  // namespace pending

@@ -39,7 +39,8 @@ UINT8 AlarmDialogAckState = 0;
 INT32 gCameraWaitingDlg = -1;
 char* gPhonePassword = nullptr;
 UINT8 gBTStsInfo = 0;
-bool gMsgReadSts[7] = {};
+// Every kind starts read: the modem side reports the unread ones.
+bool gMsgReadSts[7] = {true, true, true, true, true, true, true};
 INT32 mBatteryDlgState = 0;
 TargetToFile gTargetToFile = APFile;
 

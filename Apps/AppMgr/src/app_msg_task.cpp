@@ -15,6 +15,7 @@
 #include "base/panic.h"
 #include "pending/appmgr.h"
 #include "pending/standin_apps.h"
+#include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
 UINT8 gEbookEndStatus = 0;
@@ -36,6 +37,7 @@ bool EventSet(UNSIGNED bits) {
 void ToModemHandlers(CAppMsgTask&, UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {
   PublishMessage m(main, static_cast<UINT8>(sub), size, data);
   AppMgr_HandleModemMessage(m);
+  pending::StandInAppModemReport(main, sub, data, size);
   m.deleteData();
 }
 

@@ -56,6 +56,14 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA, public MSound
   void DeRegisterAllControls();
   MControlProc* GetControl(INT32 aID);
 
+  // The status indicator bar (Controls/indicator.cpp): one per window, made for this window's mask;
+  // with an agent (and no auto-attach) its modem-side categories are subscribed and removed
+  // again on detach with the same agent.
+  void AttachSysIndicator(MSEAgent* aSea, INT32 aIndicator, BOOL aSubscriptionOnly);
+  void DetachSysIndicator(MSEAgent* aSea);
+  // Every indicator of the bar redrawn, when there is a bar.
+  void UpdateSysIndicator();
+
   // The window's visibility changes; the indicator bar follows each of them.
   void OpenWindow();
   void ShowWindow(const rect* aRect, BOOL aUpdateIndicators = TRUE);

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "Apps/Common/Controls/inc/ListBox.h"
-#include "pending/issue40_standin.h"  // STAND-IN: popup_wnd.h
+#include "Apps/Common/inc/popup_wnd.h"
 #include "Apps/Common/inc/setting_rows.h"
-// STAND-IN: spin_control.h
+#include "Apps/Common/inc/spin_control.h"
 
 enum SettingPageEvent : INT32 {
   ESettingPopupItemValueChanged = 0,

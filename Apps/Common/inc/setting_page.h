@@ -13,7 +13,7 @@
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/scroll_bar.h"
 #include "Apps/Common/inc/setting_handler.h"
-#include "pending/issue40_standin.h"  // STAND-IN: tab_control.h
+#include "Apps/Common/inc/tab_control.h"
 
 class MSettingPageObserver {
  public:

@@ -1,4 +1,6 @@
-// The application window base.
+// The application window base. The operations that carry the indicator bar (creating,
+// closing, showing and hiding the window, and the command procedure's hand-off of modem-side
+// messages) are with the bar, in Controls/indicator.cpp.
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 
@@ -19,14 +21,6 @@ CControlGrafixWnd::~CControlGrafixWnd() {
   CloseWindow(TRUE);
 }
 
-TK_WINDOW CControlGrafixWnd::CreateWindow(CGrafixWnd* aParent, INT32 aWClass,
-                                          const UNICHAR* pTtl, INT32 aX, INT32 aY, INT32 aW,
-                                          INT32 aH, UNSIGNED aAttrib, INT32 aCbflag) {
-  return CGrafixWnd::CreateWindow(aParent, aWClass, pTtl, aX, aY, aW, aH, aAttrib, aCbflag);
-}
-
-void CControlGrafixWnd::CloseWindow(BOOL bUpdateBg) { CGrafixWnd::CloseWindow(bUpdateBg); }
-
 INT32 CControlGrafixWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
   if (CallControlProc(pEvent, aCommand) == EKeyConsumed) return 0;
   return CGrafixWnd::GrafixWndProc(aWnd, pEvent, aCommand);
@@ -40,11 +34,6 @@ KeyEventConsumed CControlGrafixWnd::CallControlProc(rsEvent* pEvent, INT32 aComm
     result = static_cast<MControlProc*>(node->mInstance)->ControlProc(pEvent, aCommand, 0);
   } while (result != EKeyConsumed && mControlManager.GetNextNode(node));
   return result;
-}
-
-void CControlGrafixWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
-                                    UINT aSize) {
-  MCommandProcA::CommandProc(aMainCmd, aSubCmd, aData, aSize);
 }
 
 UINT32 CControlGrafixWnd::GetCTLID(BOOL aNew) {
@@ -72,13 +61,3 @@ MControlProc* CControlGrafixWnd::GetControl(INT32 aID) {
   CNode* node = mControlManager.SearchNode(aID);
   return node != nullptr ? static_cast<MControlProc*>(node->mInstance) : nullptr;
 }
-
-void CControlGrafixWnd::OpenWindow() { CGrafixWnd::OpenWindow(); }
-
-void CControlGrafixWnd::ShowWindow(const rect* aRect, BOOL) { CGrafixWnd::ShowWindow(aRect); }
-
-void CControlGrafixWnd::UnHideWindow(bool aUpdateFlag) { CGrafixWnd::UnHideWindow(aUpdateFlag); }
-
-void CControlGrafixWnd::PaintWindow() { CGrafixWnd::PaintWindow(); }
-
-void CControlGrafixWnd::HideWindow() { CGrafixWnd::HideWindow(); }
