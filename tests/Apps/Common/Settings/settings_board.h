@@ -5,25 +5,15 @@
 
 #pragma once
 
-#include <cstring>
 #include <functional>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/label.h"
-#include "base/DBGUTL/debug.h"
 #include "Apps/Common/inc/setting_page.h"
-#include "base/startup.h"
-#include "base/system_label.h"
-#include "drivers/UTIL/semaphore.h"
-#include "drivers/lcd/lcdc_task.h"
 #include "support/firmware_fixture.h"
-#include "support/paged_memory.h"
-#include "support/resource_image.h"
 #include "tables_fixture.h"
-#include "tests/Apps/Common/Grafix/toolkit_start.h"
+#include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Window/window_board.h"
-#include "tests/support/window_system.h"
 
 namespace settings_test {
 
@@ -52,23 +42,8 @@ class SettingsBoard : public tablestest::TablesTest {
 
   static void StartWindowSystem() {
     Services::StartServices();
-    testsupport::PagedMemoryUp();
-    SystemMemory_Init();
-    TheSystemLabel.m_mSLC.clear();
-    TheSystemLabel.Init();
-    testsupport::ForgetWindowSystem();
-    gDebugMask = DEFAULT_DEBUG_MASK | KGRAFIX;
-    InitUILock();
-    CGrafixInitT::InitializeEventGrp();
-    testsupport::LoadBuiltResourceImage();
-    bSemaInited = FALSE;
-    Semaphore_Init();
-    static UNSIGNED lcdStorage[100];
-    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
-    NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdStorage, 100, NU_VARIABLE_SIZE, 6, NU_FIFO);
-    grafix_test::StartToolkit(SS_16d);
-    gLabelTimer = nullptr;
-    mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+    window_test::StartWindowCore();
+    controls_test::StartControlsCore();
     gTflashStatus = 0;
     gAppDlgOpencnt = 0;
     gSysDlgOpened = 0;
