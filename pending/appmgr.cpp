@@ -4,6 +4,8 @@
 #include "pending/appmgr.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/SysCtrl/screen_manager.h"
 
 #include <cstdio>
 
@@ -25,7 +27,6 @@ INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
 
 namespace {
-pending::StandInWindow main_menu_window{"MainMenu"};
 bool app_message_task_ready = false;
 
 bool OnDesk(TK_WINDOW window) {
@@ -35,16 +36,6 @@ bool OnDesk(TK_WINDOW window) {
   return false;
 }
 }  // namespace
-
-void Application_Initialize_MainMenu(void*) {
-  PendingLog("Application_Initialize_MainMenu");
-  mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
-  main_menu_window.received.clear();
-  pending::SetCurrentWindow(&main_menu_window);
-  // The main menu's own subscriptions come with it; once they would be in, the router may
-  // connect the modem link.
-  NU_Set_Events(&evGrafixDefaultEvent, EV_APP_IPC_INIT_END, NU_OR);
-}
 
 // A board that was thrown away took the window with it.
 pending::StandInWindow::~StandInWindow() {
@@ -77,12 +68,6 @@ INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aC
 bool pending::IsBackKey(const rsEvent& event) {
   return event.eventType == tkeyClick &&
          (event.eventButtons == EKEYRIGHT || event.eventButtons == EKEYCPSTAR);
-}
-
-void pending::ShowMainMenu() {
-  if (main_menu_window.mWindow != nullptr && OnDesk(main_menu_window.mWindow)) {
-    SetCurrentWindow(&main_menu_window);
-  }
 }
 
 void pending::SetCurrentWindow(StandInWindow* window) {
@@ -160,6 +145,14 @@ void pending::StartApplication(AppId app) {
   PendingLog("StartApplication");
   started_applications().push_back(app);
   if (!launches_complete()) return;
+  // The manager takes the screen from the animated main menu and stops its engine.
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr &&
+      TheScreenManager.GetOwner() == SCREEN_TAT) {
+    TheScreenManager.SetOwner(SCREEN_GRAFIX);
+    const UINT32 unused = 0;
+    gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_MAINMENU_TAT_STOP, &unused,
+                             sizeof unused, CMODE_SUSPEND);
+  }
   // One already running is up: its window takes the request.
   if (AppRunning(app)) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -174,6 +167,3 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }
-
-
-PENDING_TASK_ENTRY(Tat_Task)

@@ -16,11 +16,6 @@ extern INT32 gAlarmstatus;
 // 1 while the phone's key lock is on (the modem side's setting); 0 at start.
 extern UINT8 gKeyLockStatus;
 
-// Creates the main-menu window object and starts it. The stand-in makes the main timer
-// container "MainTContainer" and puts a window "MainMenu" on the desk, focused; that window
-// keeps the events it is sent and logs each one.
-void Application_Initialize_MainMenu(void* unused);
-
 // The application manager's command queue "AppQueue": the manager's task makes and reads it.
 extern NU_QUEUE AppComQueue;
 
@@ -62,8 +57,6 @@ class StandInWindow : public CControlGrafixWnd {
 // An application's window closes its application on the back key: the right touch point or
 // the modem side's star key, the keys of the soft key "Back".
 bool IsBackKey(const rsEvent& event);
-// Puts the main menu's window in front again once an application closed (when it is on the desk).
-void ShowMainMenu();
 
 // Makes a stand-in window the focused one, creating its window when it has none on the desk
 // (null: no focus).

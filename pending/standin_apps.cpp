@@ -8,6 +8,8 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/base/state.h"
 #include "pending/appmgr.h"
 
 namespace {
@@ -18,6 +20,13 @@ constexpr int kApps = 7;
 // the settings and the tutorial count as the idle screen.
 constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
 constexpr UINT8 kIdle = 0;
+// The UI states each one reports as it starts and ends.
+constexpr UI_STATE kStartState[kApps] = {UI_VIDEO_START, UI_MUSIC_START, UI_ALBUM_START,
+                                         UI_DOCUMENTS_START, UI_CAMERA_START, UI_SETTINGS_START,
+                                         UI_TUTORIAL_START};
+constexpr UI_STATE kEndState[kApps] = {UI_VIDEO_END, UI_MUSIC_END, UI_ALBUM_END,
+                                       UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END,
+                                       UI_TUTORIAL_END};
 
 pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
@@ -87,6 +96,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];
+    if (TheState.m_pCS.GetPtr() != nullptr) TheState = kStartState[app];
     CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
     if (ToolkitUp()) {
       if (windows[app] == nullptr) windows[app] = new StandInWindow(kNames[app], app);
@@ -106,12 +116,17 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     windows[app]->mWindow = nullptr;
   }
   ++ends[app];
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = kEndState[app];
   RequestAppStatus(kIdle);
-  if (CurrentAppId() == app) {
-    CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
-    ShowMainMenu();
-  }
   NU_Set_Events(&evGrafixDefaultEvent, ~(AppRunningBit(app) | EV_LAUNCH_COMPLETE), NU_AND);
+  if (CurrentAppId() != app) return;
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  // As every application does when it closes: the main menu learns which one it was.
+  if (gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr) {
+    const UINT8 id = static_cast<UINT8>(app);
+    gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
+                             CMODE_SUSPEND);
+  }
 }
 
 bool pending::StandInOpenSettings(AppId owner, AppId page) {

@@ -3,7 +3,8 @@
 //
 // A start entry called with a start command sets the application's running bit and, once the
 // toolkit is up, puts a window with the application's name on the desk; called with 0 it
-// closes: the exit bit, the window gone, the running bit cleared, the main menu back in front.
+// closes: the exit bit, the window gone, the running bit cleared, and the main menu is told
+// which application closed (ECMD_APPTO_MAINMENU), which brings it back in front.
 
 #pragma once
 

@@ -24,6 +24,7 @@
 #include "drivers/UTIL/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "pending/appmgr.h"
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"

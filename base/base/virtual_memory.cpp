@@ -38,6 +38,7 @@ constexpr UINT32 kCoarse = 1;
 constexpr UINT32 kTranslationPage = 7;
 // While no panic can be had, a fault nobody resolves is tried again after this long.
 constexpr UNSIGNED kRetryTicks = 1000;
+constexpr UNSIGNED kReloadTicks = 10;
 
 
 UINT32 L1Entry(UINT32 address) { return *U32_TO_PTR(UINT32*, KTT_Level_1 + (address >> 20) * 4); }
@@ -205,8 +206,15 @@ BOOL CVirtualMemory::OnFault(UINT32 address) {
 
 INT32 CVirtualMemory::Load(UINT32 page) {
   if (DBG_ON(KVIRTUAL_MEMORY)) sprint("[VM] Page in : 0x%X", page);
-  return m_pStore->ReadPage(m_NandBase + (page - m_VirtualAddr), U32_TO_PTR(void*, VAToPA(page)),
-                            kPage);
+  const UINT32 flash = m_NandBase + (page - m_VirtualAddr);
+  INT32 loaded = m_pStore->ReadPage(flash, U32_TO_PTR(void*, VAToPA(page)), kPage);
+  if (loaded != 0) {
+    // The flash shares its bus with the memory card: a read that meets the card's transfer
+    // (or its removal) half-way fails once and succeeds when the card task has finished.
+    NU_Sleep(kReloadTicks);
+    loaded = m_pStore->ReadPage(flash, U32_TO_PTR(void*, VAToPA(page)), kPage);
+  }
+  return loaded;
 }
 
 // Only a writable block's pages can differ from the store; the rest are never written back.

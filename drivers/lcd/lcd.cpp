@@ -28,6 +28,8 @@ constexpr UINT32 kDataStart = 0x720000;   // id, register write
 constexpr UINT32 kPanicFrame = 0x009C8000;
 constexpr int kSerialWait = 100;
 constexpr int kPumpWait = 140;
+// Longer than the pump's quiet time (5 ms): the next group is an address.
+constexpr UNSIGNED kPumpWakeTicks = 6;
 
 // One controller register.
 void lcd_reg(UINT16 index, UINT16 value) { Write_AMLCD(kIndexStart | index, kDataStart | value); }
@@ -370,6 +372,13 @@ void CLCD::waitVENCInterrupt() {
 
 void AAT3215_Clock(int count) {
   const bool in_task = NU_Current_Task_Pointer() != NU_NULL;
+  // A pump held in shutdown (its line low since power-on or a standby) counts from its line's
+  // first fall after it has risen: the line goes high and rests first, or the first pulse
+  // makes no edge and the count arrives one short (step 16, off, instead of 17's level).
+  if (in_task && DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
+    DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
+    NU_Sleep(kPumpWakeTicks);
+  }
   if (in_task) NU_SUPERVISOR_MODE();
   const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   // count low pulses: the pump counts falling edges until the line rests high.

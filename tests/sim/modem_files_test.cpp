@@ -86,6 +86,8 @@ class ModemFilesTest : public ::testing::Test {
     std::ostringstream script;
     script << "debug-mask 0x04000801\n";
     script << "until \"^\\[modem\\] connected$\" 4000\n";
+    // The blank card is up (and reported) before the first row asks anything of it.
+    script << "until \"^SD card need a format\\.$\" 4000\n";
     for (size_t i = 0; i < rows.size(); ++i) {
       script << "modem console \"row" << i << "\"\n";
       script << "modem console \"" << rows[i].command << "\"\n";

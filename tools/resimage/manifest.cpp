@@ -157,7 +157,7 @@ class Parser {
 
   bool parse_draw(const std::vector<std::string>& w, DrawOp* op) {
     const std::string& k = w[0];
-    long v[4] = {};
+    long v[6] = {};
     auto coords = [&](size_t first, size_t count) {
       for (size_t i = 0; i < count; ++i)
         if (!number(w[first + i], -kMaxPictureSide, kMaxPictureSide, "coordinate", &v[i]))
@@ -166,6 +166,8 @@ class Parser {
       op->b = static_cast<int>(v[1]);
       op->c = static_cast<int>(v[2]);
       op->d = static_cast<int>(v[3]);
+      op->e = static_cast<int>(v[4]);
+      op->f = static_cast<int>(v[5]);
       return true;
     };
     if (k == "fill") {
@@ -180,6 +182,11 @@ class Parser {
                                 : DrawOp::Kind::kEllipse;
       if (w.size() != 6) return usage(k + (k == "line" ? " X0 Y0 X1 Y1 COLOUR" : " X Y W H COLOUR"));
       return coords(1, 4) && colour(w[5], &op->colour0);
+    }
+    if (k == "triangle") {
+      op->kind = DrawOp::Kind::kTriangle;
+      if (w.size() != 8) return usage("triangle X0 Y0 X1 Y1 X2 Y2 COLOUR");
+      return coords(1, 6) && colour(w[7], &op->colour0);
     }
     if (k == "gradient") {
       op->kind = DrawOp::Kind::kGradient;

@@ -9,6 +9,7 @@
 //       frame X Y W H COLOUR         one-pixel outline
 //       line X0 Y0 X1 Y1 COLOUR
 //       ellipse X Y W H COLOUR       filled, inside the box
+//       triangle X0 Y0 X1 Y1 X2 Y2 COLOUR   filled (pixel centres inside)
 //       gradient COLOUR COLOUR vertical|horizontal
 //       checker SIZE COLOUR COLOUR
 //       text X Y SCALE COLOUR WORDS  the words in the built-in 5x7 font, each font pixel
@@ -39,8 +40,9 @@ namespace resimage {
 enum class ItemKind { kPicture, kFont, kSound, kBlob };
 
 struct DrawOp {
-  enum class Kind { kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText } kind;
+  enum class Kind { kFill, kRect, kFrame, kLine, kEllipse, kGradient, kChecker, kText, kTriangle } kind;
   int a = 0, b = 0, c = 0, d = 0;  // box or end points; checker: a is the square's size
+  int e = 0, f = 0;                // triangle: the third corner
   uint16_t colour0 = 0;
   uint16_t colour1 = 0;            // gradient end, second checker colour
   bool vertical = true;            // gradient direction

@@ -62,6 +62,24 @@ class Canvas {
       }
   }
 
+  // A pixel belongs to the triangle when its centre lies inside (or on an edge): the signs of
+  // the three edge functions, in doubled coordinates, agree.
+  void triangle(int x0, int y0, int x1, int y1, int x2, int y2, uint16_t c) {
+    auto edge = [](long long ax, long long ay, long long bx, long long by, long long px,
+                   long long py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
+    const int left = std::max(std::min({x0, x1, x2}), 0), right = std::min(std::max({x0, x1, x2}) + 1, w_);
+    const int top = std::max(std::min({y0, y1, y2}), 0), bottom = std::min(std::max({y0, y1, y2}) + 1, h_);
+    for (int j = top; j < bottom; ++j)
+      for (int i = left; i < right; ++i) {
+        const long long px = 2LL * i + 1, py = 2LL * j + 1;
+        const long long e0 = edge(2LL * x0, 2LL * y0, 2LL * x1, 2LL * y1, px, py);
+        const long long e1 = edge(2LL * x1, 2LL * y1, 2LL * x2, 2LL * y2, px, py);
+        const long long e2 = edge(2LL * x2, 2LL * y2, 2LL * x0, 2LL * y0, px, py);
+        if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))
+          px_[size_t(j) * w_ + i] = c;
+      }
+  }
+
   void gradient(uint16_t c0, uint16_t c1, bool vertical) {
     const int steps = (vertical ? h_ : w_) - 1;
     for (int j = 0; j < h_; ++j)
@@ -126,6 +144,9 @@ std::vector<uint16_t> paint_picture(const Item& p) {
       case DrawOp::Kind::kGradient: canvas.gradient(op.colour0, op.colour1, op.vertical); break;
       case DrawOp::Kind::kChecker: canvas.checker(op.a, op.colour0, op.colour1); break;
       case DrawOp::Kind::kText: canvas.text(op.text, op.a, op.b, op.c, op.colour0); break;
+      case DrawOp::Kind::kTriangle:
+        canvas.triangle(op.a, op.b, op.c, op.d, op.e, op.f, op.colour0);
+        break;
     }
   }
   return canvas.take();

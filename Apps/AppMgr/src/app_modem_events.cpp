@@ -1,5 +1,8 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 
+#include "Apps/AppMgr/inc/menu_overlay.h"
+#include "base/SysCtrl/screen_manager.h"
+
 #include <cstring>
 #include <string>
 
@@ -87,8 +90,13 @@ void SetTouchKeyEvents(UNSIGNED bits) {
 }
 
 // The system dialog of an event, through the dialog manager once it exists.
+// Over the animated main menu the dialog shows through the engine's overlay.
 void RaiseSysDlg(UINT16 event, void* data) {
-  if (gDialogManager != nullptr) gDialogManager->RequestSysDlg(event, data);
+  if (gDialogManager == nullptr) return;
+  const bool overMenu = TheScreenManager.GetOwner() == SCREEN_TAT;
+  if (overMenu) _TatMenuOverayStart();
+  gDialogManager->RequestSysDlg(event, data);
+  if (overMenu) _TatMenuOverayRefresh();
 }
 void CloseSysDlg(UINT16 event) {
   if (gDialogManager == nullptr || !gDialogManager->isOpendSysDialogWidthSubCMD(event)) return;

@@ -2,6 +2,8 @@
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 
+#include "Apps/MainMenu/inc/tat_task.h"
+
 #include "base/DBGUTL/debug.h"
 #include "base/platform.h"
 #include "platform/nucleus/nucleus.h"
@@ -16,10 +18,7 @@ namespace {
 constexpr UNSIGNED kMergeTicks = 100;
 
 // The engine task reads its queue only when woken, so the word goes first and the bit after.
-void SendToTat(UINT32 command) {
-  NU_Send_To_Queue(&GetQueueInfoPtr(Q_TAT)->queue, &command, 1, NU_SUSPEND);
-  NU_Set_Events(&GetSysInfoPtr(T_TAT)->evGrp, EV_TAT_COMMAND, NU_OR);
-}
+void SendToTat(UINT32 command) { TatSendCommand(command); }
 
 }  // namespace
 

@@ -102,7 +102,9 @@ class StartupTest : public BoardTest {
 };
 
 TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
-  PowerOn(400 * sim::kMilli);
+  // The main menu's task takes 160 KB of locked stack, paged in from the flash before the
+  // initial task goes on.
+  PowerOn(700 * sim::kMilli);
 
   // "T_INIT" cannot be preempted: the tasks it starts run only while it waits, for the pages
   // of their stacks and control blocks to come in from the flash and during its sleep.
@@ -171,7 +173,8 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[INIT] Slept 200 ticks",
       "[INIT] StartUI",
       "[AppMsgTask] Initialize",
-      "[PENDING] Application_Initialize_MainMenu",
+      // The main menu's task hands the screen to the menu engine as it opens its window.
+      "[GUI] CScreenManager::SetOwner(1)",
       "[PENDING] Application_Initialize_DBInsert",
       "[INIT] T_INIT done",
       // The key parser's task, which the initial task started last, once that has ended.
@@ -180,12 +183,13 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
-  // Every table task got its turn (the touch-key, LCD control, card-watch, database, serial
-  // shell and router tasks are the real ones: the touch keys print only under their own debug
+  // Every table task got its turn (the main-menu engine, touch-key, LCD control, card-watch,
+  // database, serial shell and router tasks are the real ones: the engine waits silently for
+  // its first command, the touch keys print only under their own debug
   // bit, the card-watch task nothing until the modem side reports the slot, the database task
   // nothing while its requests succeed, the shell nothing until the modem side sets the debug
   // level, and the LCD control task starts by putting the panel to standby).
-  EXPECT_EQ(task_lines.size(), 11u);
+  EXPECT_EQ(task_lines.size(), 10u);
   for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
     EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
         << slot << " was not started by the router";

@@ -162,17 +162,32 @@ TEST_F(PagedWindowTest, AFlashReadThatFailsIsAFaultAndMapsNothing) {
   EXPECT_EQ(Window().m_qRes.size(), free_frames) << "its frame is free again";
 }
 
-TEST_F(PagedWindowTest, WithNoPanicToBeHadAFailedPageInIsTriedAgainASecondLater) {
+TEST_F(PagedWindowTest, AFlashReadThatFailsOnceIsReadAgainAtOnce) {
   Run([&] {
     volatile UINT8* block = Block(1);
     const UINT8 value = 0x5A;
     TestPageStore().Put(kFlash + 8, &value, 1);
     TestPageStore().failing_reads[kFlash] = 1;
+    const UNSIGNED start = Ticks();
+    EXPECT_EQ(block[8], 0x5A);
+    EXPECT_LT(Ticks() - start, 100u);
+    EXPECT_EQ(TestPageStore().reads.size(), 2u);
+  });
+}
+
+TEST_F(PagedWindowTest, WithNoPanicToBeHadAFailedPageInIsTriedAgainASecondLater) {
+  Run([&] {
+    volatile UINT8* block = Block(1);
+    const UINT8 value = 0x5A;
+    TestPageStore().Put(kFlash + 8, &value, 1);
+    // Twice: the page-in reads a failed page once more at once (a transfer of the card's may
+    // have been under way on the shared bus), then the fault waits.
+    TestPageStore().failing_reads[kFlash] = 2;
     ThePanic.m_PanicMode = true;  // as while a panic is under way
     const UNSIGNED start = Ticks();
     EXPECT_EQ(block[8], 0x5A);
     EXPECT_GE(Ticks() - start, 1000u);
-    EXPECT_EQ(TestPageStore().reads.size(), 2u);
+    EXPECT_EQ(TestPageStore().reads.size(), 3u);
   });
 }
 
