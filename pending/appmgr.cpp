@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "pending/standin_apps.h"
 
 #include "base/DBGUTL/debug.h"
 #include "base/key.h"
@@ -56,6 +57,10 @@ INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aC
       theAppMsgTask->GetAppQueue() != nullptr) {
     const UINT8 app = static_cast<UINT8>(app_);
     theAppMsgTask->SetCommand(CMD_APP_EVENT, SUB_CMD_APP_END, &app, 1, CMODE_NO_SUSPEND);
+  }
+  if (app_ != EAppNone && pEvent->eventType == tkeyClick) {
+    if (pEvent->eventButtons == EKEYCENTER) StandInOpenSettings(app_, app_);
+    if (pEvent->eventButtons == EKEYCAMERA && app_ == EAppCamera) StandInOpenSettings(app_, EAppCamcorder);
   }
   return 0;
 }

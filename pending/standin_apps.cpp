@@ -4,7 +4,9 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/base/state.h"
@@ -55,6 +57,44 @@ pending::StandInWindow* windows[kApps] = {};
 int starts[kApps] = {};
 int ends[kApps] = {};
 
+// The settings page open over an application, and its owner's side of the page's reports.
+class SettingsOwner : public MSettingPageObserver {
+ public:
+  void HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, INT32, INT32, INT32, UNICHAR*, UNICHAR*, INT32,
+                              INT32) override {
+    // The screen shows the menu engine's frames while the stand-in applications run: the page
+    // is merged into them like a popup over the menu.
+    if (aEvent != ESettingWndClosed) {
+      _TatMenuOverayRefresh();
+      return;
+    }
+    // The page hides itself; the application's window takes the keys again.
+    MenuOverayStopOrMenuOverayRefresh();
+    if (owner_ != nullptr) pending::SetCurrentWindow(owner_);
+  }
+  void Open(pending::StandInWindow* owner, AppId page) {
+    Close();
+    owner_ = owner;
+    _TatMenuOverayStart();
+    page_ = new CSettingPage(nullptr, this, theTContainer);
+    if (page_->CreateSettingWnd(page) != 0) {
+      Close();
+      return;
+    }
+    page_->InitSettingPage(FALSE);
+  }
+  void Close() {
+    delete page_;
+    page_ = nullptr;
+  }
+  bool IsOpen() const { return page_ != nullptr; }
+
+ private:
+  pending::StandInWindow* owner_ = nullptr;
+  CSettingPage* page_ = nullptr;
+};
+SettingsOwner settings_owner;
+
 bool ToolkitUp() {
   UNSIGNED got = 0;
   return NU_Retrieve_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR, &got,
@@ -96,6 +136,7 @@ void pending::StandInAppEntry(AppId app, int cmd) {
   }
   if (!AppRunning(app)) return;
   NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
+  settings_owner.Close();
   if (windows[app] != nullptr && windows[app]->mWindow != nullptr) {
     windows[app]->CloseWindow(FALSE);
     windows[app]->mWindow = nullptr;
@@ -115,6 +156,12 @@ void pending::StandInAppEntry(AppId app, int cmd) {
     gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &id, 1,
                              CMODE_SUSPEND);
   }
+}
+
+bool pending::StandInOpenSettings(AppId owner, AppId page) {
+  if (owner < 0 || owner >= kApps || windows[owner] == nullptr || !CSettingRows::HasPage(page)) return false;
+  settings_owner.Open(windows[owner], page);
+  return settings_owner.IsOpen();
 }
 
 void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* data, UINT size) {

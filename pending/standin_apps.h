@@ -21,6 +21,11 @@ int& standin_ends(AppId app);
 class StandInWindow;
 // The application's window object, null before its first start.
 StandInWindow* StandInAppWindow(AppId app);
+// The option that opens an application's settings page over its window (the centre key; the
+// camera key of the camera opens the camcorder's): the page takes the keys until it closes
+// and is deleted by the next one or when the application ends. False for an application
+// without a settings page.
+bool StandInOpenSettings(AppId owner, AppId page);
 // A modem-side report the manager has handled goes on to the window of the application in
 // front, as the application's own command procedure would pass it to its window (the
 // indicator bar follows it).

@@ -374,20 +374,18 @@ void AAT3215_Clock(int count) {
   const bool in_task = NU_Current_Task_Pointer() != NU_NULL;
   // A pump held in shutdown (its line low since power-on or a standby) counts from its line's
   // first fall after it has risen: the line goes high and rests first, or the first pulse
-  // makes no edge and the count arrives one short (step 16, off, instead of 17's level).
-  if (in_task && DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
+  // makes no edge and every count arrives one short (step 16, off, instead of 17's level, and
+  // the backlight stays dark).
+  if (DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
     DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
-    NU_Sleep(kPumpWakeTicks);
+    if (in_task) {
+      NU_Sleep(kPumpWakeTicks);
+    } else {
+      DM_delayLoop(kPumpWait);
+    }
   }
   if (in_task) NU_SUPERVISOR_MODE();
   const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  // A pump whose line rested low is shut down: the first rising edge only wakes it, so it is
-  // woken before the count, or every count would come out one short (the step address 17
-  // read as 16, and the backlight stays dark).
-  if (DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
-    DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
-    DM_delayLoop(kPumpWait);
-  }
   // count low pulses: the pump counts falling edges until the line rests high.
   DM320_GIO_BitClear(DM340_GIO_DMLCD_BL_EN);
   DM_delayLoop(kPumpWait);

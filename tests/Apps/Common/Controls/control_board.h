@@ -20,23 +20,29 @@
 
 namespace controls_test {
 
+// The board's start inside the machine (after the window system's core), for fixtures of
+// other machines too.
+inline void StartControlsCore() {
+  testsupport::LoadBuiltResourceImage();
+  // The board semaphores the screen manager takes.
+  bSemaInited = FALSE;
+  Semaphore_Init();
+  // The LCD task's queue, with nobody reading it.
+  static UNSIGNED lcdStorage[100];
+  std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
+  NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdStorage, 100, NU_VARIABLE_SIZE,
+                  6, NU_FIFO);
+  grafix_test::StartToolkit(SS_16d);
+  // A label timer of an earlier board went with its kernel.
+  gLabelTimer = nullptr;
+  mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+}
+
 class ControlBoard : public window_test::WindowBoard {
  protected:
   void StartInTask() override {
     WindowBoard::StartInTask();
-    testsupport::LoadBuiltResourceImage();
-    // The board semaphores the screen manager takes.
-    bSemaInited = FALSE;
-    Semaphore_Init();
-    // The LCD task's queue, with nobody reading it.
-    static UNSIGNED lcdStorage[100];
-    std::memset(LCDC_GetQueue(), 0, sizeof(NU_QUEUE));
-    NU_Create_Queue(LCDC_GetQueue(), const_cast<CHAR*>("LCDCQ"), lcdStorage, 100, NU_VARIABLE_SIZE,
-                    6, NU_FIFO);
-    grafix_test::StartToolkit(SS_16d);
-    // A label timer of an earlier board went with its kernel.
-    gLabelTimer = nullptr;
-    mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
+    StartControlsCore();
   }
 
   // The requests the LCD task's queue holds, oldest first; the queue is emptied.

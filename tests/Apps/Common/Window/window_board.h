@@ -31,18 +31,21 @@ inline rsEvent KeyEvent(UINT8 type, INT16 buttons, INT16 speed = 0, INT16 direct
   return e;
 }
 
+// The board's start inside the machine, for fixtures of other machines too.
+inline void StartWindowCore() {
+  testsupport::PagedMemoryUp();
+  SystemMemory_Init();
+  TheSystemLabel.m_mSLC.clear();
+  TheSystemLabel.Init();
+  testsupport::ForgetWindowSystem();
+  gDebugMask = DEFAULT_DEBUG_MASK | KGRAFIX;
+  InitUILock();
+  CGrafixInitT::InitializeEventGrp();
+}
+
 class WindowBoard : public testsupport::FirmwareTest {
  protected:
-  void StartInTask() override {
-    testsupport::PagedMemoryUp();
-    SystemMemory_Init();
-    TheSystemLabel.m_mSLC.clear();
-    TheSystemLabel.Init();
-    testsupport::ForgetWindowSystem();
-    gDebugMask = DEFAULT_DEBUG_MASK | KGRAFIX;
-    InitUILock();
-    CGrafixInitT::InitializeEventGrp();
-  }
+  void StartInTask() override { StartWindowCore(); }
 
   // The UI lock's holder, or null.
   static NU_TASK* UILockHolder() { return TheUILock->m_pCurTask; }
