@@ -391,14 +391,16 @@ void CListBoxItemDrawer::Prepare2ndLineText(UINT32 uX, UINT32 uY, UINT32 uW, UIN
     }
   }
   if (info.mDrawingType == ESettingList && m2ndLineTextLabel == nullptr) {
+    // The window paints its controls in the order they were made, so the value box comes
+    // first: made after the label, every repaint of the page would cover the value with it.
+    m2ndLineBgImage = new C2ndLineBgImage(mParentWnd);
+    m2ndLineBgImageId = static_cast<UINT32>(NewId());
+    m2ndLineBgImage->SetData(10, Y + 28, static_cast<INT32>(m2ndLineBgImageId));
     m2ndLineTextLabel = new CLabel(mParentWnd);
     m2ndLineTextLabel->CreateLabel(text, CRect(X, Y + H, uW, uH), info.aFocusedFgColor,
                                    info.aFocusedBgColor, info.aNonFocusedFgColor,
                                    info.aNonFocusedBgColor, false);
     m2ndLineTextLabel->SetAttrib(SS_20d, alignCenter, -1);
-    m2ndLineBgImage = new C2ndLineBgImage(mParentWnd);
-    m2ndLineBgImageId = static_cast<UINT32>(NewId());
-    m2ndLineBgImage->SetData(10, Y + 28, static_cast<INT32>(m2ndLineBgImageId));
   }
 }
 

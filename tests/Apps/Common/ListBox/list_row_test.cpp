@@ -352,5 +352,45 @@ TEST_F(ListRowTest, GoldenSettingsListWithFolderIconsAndValues) {
   });
 }
 
+
+// The settings page's rows: each value stands on its box picture, focused or not, also after
+// the whole window has been painted again (the page repaints from its controls in the order
+// they were made).
+TEST_F(ListRowTest, SettingsValuesStandOnTheirBoxes) {
+  Run([&] {
+    const INT32 top = 60, rowHeight = 44;
+    CListBox* list = MakeList(Info(ESettingList, 4, CRect(0, top, 320, 176), EDelayedFlush,
+                                   ESettingFixed2ndLine),
+                              {});
+    for (const char16_t* t : {u"Repeat", u"Size"}) {
+      list->AddItem(t, EListText | E2ndLineText, nullptr, 0, 0);
+    }
+    list->Add2ndLineText(0, u"Off");
+    list->Add2ndLineText(1, u"Full screen");
+    list->SetFocus(0);
+    // Pixels of the value's text colour where the row's box picture lies (10, Y + 28, 300 x 22),
+    // above the next row.
+    auto valuePixels = [&](INT32 row, uint16_t colour) {
+      int n = 0;
+      const INT32 boxY = top + row * rowHeight + 28;
+      for (INT32 y = boxY; y < top + (row + 1) * rowHeight; ++y) {
+        for (INT32 x = 10; x < 310; ++x) n += PixelAt(x, y) == colour ? 1 : 0;
+      }
+      return n;
+    };
+    for (const bool repaint : {false, true}) {
+      SCOPED_TRACE(repaint ? "after a repaint of the window" : "as drawn");
+      if (repaint) {
+        list->RefreshListBox();
+      } else {
+        list->DrawListBox(true);
+      }
+      EXPECT_GT(valuePixels(0, 0xEFEB), 20) << "the focused row's value";
+      EXPECT_GT(valuePixels(1, 0xEF1C), 20) << "the unfocused row's value";
+    }
+    delete list;
+  });
+}
+
 }  // namespace
 }  // namespace list_test
