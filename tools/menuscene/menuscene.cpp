@@ -26,7 +26,14 @@ resimage::Item Enlarged(const resimage::Item& p) {
       case K::kChecker: op.a *= kSuper; big.ops.push_back(op); break;
       case K::kRect:
       case K::kEllipse:
-        op.a *= kSuper; op.b *= kSuper; op.c *= kSuper; op.d *= kSuper;
+      case K::kShade:
+      case K::kRound:
+        op.a *= kSuper; op.b *= kSuper; op.c *= kSuper; op.d *= kSuper; op.r *= kSuper;
+        big.ops.push_back(op);
+        break;
+      case K::kPoly:
+        // Corners on pixel centres, as for the triangle.
+        for (int& v : op.points) v = v * kSuper + kSuper / 2;
         big.ops.push_back(op);
         break;
       case K::kFrame:

@@ -3,7 +3,7 @@
 #include "Apps/Common/inc/app_interface.h"
 
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
@@ -23,9 +23,9 @@ bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {
   }
   std::memcpy(mOpenedFilePath, path, n * sizeof(UNICHAR));
   if (DBG_ON(KCOMMON)) {
-    std::vector<char> utf8(static_cast<size_t>(uni2utf8_strlen(mOpenedFilePath)) + 1);
+    std::string utf8(static_cast<size_t>(uni2utf8_strlen(mOpenedFilePath)) + 1, '\0');
     make_utf8_string(utf8.data(), mOpenedFilePath);
-    sprintln("[CAppInterface] opened file path: %s", utf8.data());
+    sprintln("[CAppInterface] opened file path: %s", utf8.c_str());
   }
   return true;
 }
