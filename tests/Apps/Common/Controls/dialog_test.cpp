@@ -1,7 +1,8 @@
 // Dialog boxes and the dialog manager: line counts pick the layout; plain, timed, question and
 // waiting dialogs report keys and time-outs as their kind says; system dialogs come from the
 // table with their texts, sounds, soft keys and priorities and answer the application manager;
-// application dialogs are refused while a system dialog is up, and their ids wrap modulo 128.
+// application dialogs are refused while a system dialog is up, and their ids wrap modulo 128;
+// a system dialog closing over the animated main menu stops or refreshes the overlay.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Apps/Common/inc/font_scope.h"
 #include "Apps/Common/inc/key_events.h"
 #include "base/key.h"
+#include "base/platform.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
 #include "pending/issue30_standin.h"
@@ -319,6 +321,61 @@ TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
     EXPECT_EQ(gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_BATTERYLOW), nullptr);
     EXPECT_EQ(gSysDlgOpened, FALSE);
     EXPECT_EQ(pending::waiting_dialog_shows(), 1) << "the manager may show its update dialog";
+  });
+}
+
+// Over the animated main menu the dialog is merged into the engine's frames: its close, by its
+// own timer as by a key, must tell the engine, or the dialog's picture stays until the next key.
+TEST_F(DialogTest, ASystemDialogClosingOverTheMainMenuStopsOrRefreshesTheOverlay) {
+  struct Case {
+    const char* name;
+    bool byKey;
+    INT32 popups;  // still shown over the menu after the dialog goes
+    UINT32 sent;
+  } const kCases[] = {
+      {"its own timer, nothing left", false, 0, TAT_CMD_OVERAY_GRAFIX_STOP},
+      {"a key, nothing left", true, 0, TAT_CMD_OVERAY_GRAFIX_STOP},
+      {"its own timer, a popup still up", false, 1, TAT_CMD_OVERAY_GRAFIX_REFRESH},
+  };
+  Run([&] {
+    static UNSIGNED tatStorage[64];
+    NU_QUEUE* tat = &GetQueueInfoPtr(Q_TAT)->queue;
+    *tat = NU_QUEUE{};
+    ASSERT_EQ(NU_Create_Queue(tat, const_cast<CHAR*>("Q_TAT"), tatStorage, 64, NU_FIXED_SIZE, 1,
+                              NU_FIFO),
+              NU_SUCCESS);
+    SYSINFO* engine = GetSysInfoPtr(T_TAT);
+    engine->evGrp = NU_EVENT_GROUP{};
+    ASSERT_EQ(NU_Create_Event_Group(&engine->evGrp, engine->name), NU_SUCCESS);
+    const auto sent = [tat] {
+      std::vector<UINT32> words;
+      UINT32 word = 0;
+      UNSIGNED size = 0;
+      while (NU_Receive_From_Queue(tat, &word, 1, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+        words.push_back(word);
+      }
+      return words;
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      gPopupCnt = c.popups;
+      // As the application manager raises it over the menu.
+      MGrafixProc::ObtainUILock();
+      _TatMenuOverayStart();
+      ASSERT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), 1);
+      _TatMenuOverayRefresh();
+      MGrafixProc::ReleaseUILock();
+      EXPECT_EQ(sent(), (std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_START,
+                                             TAT_CMD_OVERAY_GRAFIX_REFRESH}));
+      if (c.byKey) Press(gDialogManager->SysDialog(1), Key(EKEYCENTER));
+      NU_Sleep(3200);
+      EXPECT_EQ(gDialogManager->SysDialog(1), nullptr);
+      EXPECT_EQ(sent(), std::vector<UINT32>{c.sent});
+      EXPECT_EQ(gTatStarted, c.popups == 0 ? 0 : 1);
+      Posted();
+      gTatStarted = 0;
+    }
+    gPopupCnt = 0;
   });
 }
 
