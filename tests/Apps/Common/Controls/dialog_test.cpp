@@ -19,6 +19,7 @@
 #include "pending/issue30_standin.h"
 #include "pending/movie.h"
 #include "tests/Apps/Common/Controls/control_board.h"
+#include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
 
@@ -338,24 +339,7 @@ TEST_F(DialogTest, ASystemDialogClosingOverTheMainMenuStopsOrRefreshesTheOverlay
       {"its own timer, a popup still up", false, 1, TAT_CMD_OVERAY_GRAFIX_REFRESH},
   };
   Run([&] {
-    static UNSIGNED tatStorage[64];
-    NU_QUEUE* tat = &GetQueueInfoPtr(Q_TAT)->queue;
-    *tat = NU_QUEUE{};
-    ASSERT_EQ(NU_Create_Queue(tat, const_cast<CHAR*>("Q_TAT"), tatStorage, 64, NU_FIXED_SIZE, 1,
-                              NU_FIFO),
-              NU_SUCCESS);
-    SYSINFO* engine = GetSysInfoPtr(T_TAT);
-    engine->evGrp = NU_EVENT_GROUP{};
-    ASSERT_EQ(NU_Create_Event_Group(&engine->evGrp, engine->name), NU_SUCCESS);
-    const auto sent = [tat] {
-      std::vector<UINT32> words;
-      UINT32 word = 0;
-      UNSIGNED size = 0;
-      while (NU_Receive_From_Queue(tat, &word, 1, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
-        words.push_back(word);
-      }
-      return words;
-    };
+    controls_test::OpenMenuEngineQueue();
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       gPopupCnt = c.popups;
@@ -365,12 +349,12 @@ TEST_F(DialogTest, ASystemDialogClosingOverTheMainMenuStopsOrRefreshesTheOverlay
       ASSERT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), 1);
       _TatMenuOverayRefresh();
       MGrafixProc::ReleaseUILock();
-      EXPECT_EQ(sent(), (std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_START,
-                                             TAT_CMD_OVERAY_GRAFIX_REFRESH}));
+      EXPECT_EQ(controls_test::OverlayCommands(),
+                (std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_START, TAT_CMD_OVERAY_GRAFIX_REFRESH}));
       if (c.byKey) Press(gDialogManager->SysDialog(1), Key(EKEYCENTER));
       NU_Sleep(3200);
       EXPECT_EQ(gDialogManager->SysDialog(1), nullptr);
-      EXPECT_EQ(sent(), std::vector<UINT32>{c.sent});
+      EXPECT_EQ(controls_test::OverlayCommands(), std::vector<UINT32>{c.sent});
       EXPECT_EQ(gTatStarted, c.popups == 0 ? 0 : 1);
       Posted();
       gTatStarted = 0;
