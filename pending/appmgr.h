@@ -19,12 +19,8 @@ extern UINT8 gKeyLockStatus;
 // The application manager's command queue "AppQueue": the manager's task makes and reads it.
 extern NU_QUEUE AppComQueue;
 
-// The memory card's state, from the card-watch task.
-inline constexpr UINT32 CMD_TFLASH_EVENT = 0x1001F007;
-inline constexpr UINT32 SUB_CMD_TFLASH_CONNECT = 1;
-inline constexpr UINT32 SUB_CMD_TFLASH_DISCONNECT = 2;
-inline constexpr UINT32 SUB_CMD_TFLASH_UNRECOGNIZED = 8;
-inline constexpr UINT32 SUB_CMD_TFLASH_NEED_FORMAT = 9;
+// The memory card's state, from the card-watch task (CMD_TFLASH_EVENT).
+#include "Apps/Common/inc/AppMsgType.h"
 
 namespace pending {
 // The manager's queue for tests that read what is sent to it without the manager's task.

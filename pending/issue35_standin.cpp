@@ -30,4 +30,3 @@ void StandIn_SendAppCommand(UINT8 aSub, const UINT8* aData, UINT32 aSize) {
     theAppMsgTask->SetCommand(CMD_APP_EVENT, aSub, aData, aSize, CMODE_SUSPEND);
   }
 }
-INT32 gTflashIStatus = 0;

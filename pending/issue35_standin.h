@@ -1,6 +1,6 @@
 // STAND-IN for the pieces the small controls call while their own work is not merged:
-// - the application interface's low-battery test and command to the manager, and the memory
-//   card's status word: replaced by the application manager work.
+// - the application interface's low-battery test and command to the manager: replaced by the
+//   application manager work.
 // Each keeps only what the controls call; delete each part when its real class merges.
 
 #pragma once

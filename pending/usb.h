@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "Apps/Common/inc/AppMsgType.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -35,15 +36,6 @@ void SelectMTP();
 
 // Notices to the application manager: one two-word message each on AppComQueue, not waiting;
 // a failed send is ignored.
-inline constexpr UINT32 CMD_UMS_EVENT = 0x1001F004;
-inline constexpr UINT32 SUB_CMD_DB_UPDATE_INIT = 8;
-inline constexpr UINT32 SUB_CMD_DB_UPDATE_START = 9;
-inline constexpr UINT32 CMD_LINKDESK_EVENT = 0x1001F006;
-inline constexpr UINT32 SUB_CMD_LINKDESK_CONNECT = 1;
-inline constexpr UINT32 SUB_CMD_LINKDESK_START = 5;
-inline constexpr UINT32 SUB_CMD_LINKDESK_END = 6;
-inline constexpr UINT32 CMD_CP_EVENT = 0x1001F008;
-inline constexpr UINT32 SUB_CMD_BT_SPP_END = 2;
 void sendDBInitMsgToApp();
 void sendChangeLanguageMsgToApp();
 void sendLinkDeskConMsgToApp();
@@ -51,11 +43,34 @@ void sendLinkDeskStartMsgToApp();
 void sendLinkDeskEndMsgToApp();
 void sendBtSppEndMsgToApp();
 
+// The application manager's notices to the USB mode manager. The stand-in keeps the mode the
+// modem side confirmed (SelectUMS, SelectMTP) and opens that session when the manager lets it
+// go on (sendConnectedPopupSuccessMsgToUsb, or at once for a mode chosen in the popup): it then
+// sends {CMD_UMS_EVENT, SUB_CMD_UMS_CONNECT} or {CMD_MTP_EVENT, SUB_CMD_MTP_CONNECT} to the
+// manager; when the cable goes, the session's disconnect notice.
+void notifySelectedUsbMode();
+void sendConnectedPopupSuccessMsgToUsb();
+void sendInitPopupSuccessMsgToMtp();
+void sendEndUsbMsgToUsb();
+void askCpToCloseBtSpp(int close);
+void sendDbUpdateStartToUsb();
+void notifyDbUpdateStart(int target);
+void sendDbUpdateCompleteToUsb();
+void notifyDbUpdateCompleted(int target);
+
 namespace pending {
+enum class UsbSession { kNone, kUms, kMtp };
 struct UsbStandIn {
   int ums_selected = 0;
   int mtp_selected = 0;
+  UsbSession selected = UsbSession::kNone;  // the mode the modem side confirmed
+  UsbSession session = UsbSession::kNone;   // the session open now
+  int db_update_starts = 0;
+  int db_update_completions = 0;
+  int last_target = -1;
 };
+// The cable went (the modem side's report): an open session ends.
+void UsbCableOut();
 UsbStandIn& usb();
 void CreateUmsMtpQueue();
 }  // namespace pending

@@ -280,3 +280,9 @@ UINT16 MusicDB::GetFileListBTVisibleOn(FSDB_ResultSet** pResult, UINT8 tflash) {
   return DbCall::List(KDB_MUSIC, "GetFileListBTVisibleOn", pResult,
                       "SELECT FileName, Location FROM MusicFiles WHERE BTVisible=1 %s", tflash != 0 ? kNoCardAnd : "");
 }
+
+UINT16 MusicDB::SetModifiedDate(const UNICHAR* name, const UNICHAR* location, UINT32 modifiedDate) {
+  DbCall c(KDB_MUSIC, "SetModifiedDate");
+  return c.Update("UPDATE MusicFiles SET ModifiedDate=%d WHERE FileName='%W' AND Location='%W'", modifiedDate, name,
+                  location);
+}

@@ -29,6 +29,8 @@ class MusicDB : public PlaylistDB {
   UINT16 RemovedToMusicDB(const UNICHAR* name, const UNICHAR* location);
   // FileID, FileName, Location, ModifiedDate of the rows in and below "/" + rootpath.
   UINT16 GetFileListAllForDBUpdate(FSDB_ResultSet** pResult, const FSDB_CHAR* rootpath);
+  // The file time of the row of this folder and name (a rebuild that refreshed it in place).
+  UINT16 SetModifiedDate(const UNICHAR* name, const UNICHAR* location, UINT32 modifiedDate);
   UINT16 RenameFile(const UNICHAR* oldName, const UNICHAR* oldLocation, const UNICHAR* newName,
                     const UNICHAR* newLocation);
   UINT16 RenameMusicDBByLocation(FSDB_Fsdb* db, const FSDB_CHAR* newLocation, const FSDB_CHAR* location);

@@ -166,3 +166,9 @@ UINT16 VideoDB::GetFileDetail(UINT32 fileID, TagDetail* d) {
   }
   return rc;
 }
+
+UINT16 VideoDB::SetModifiedDate(const UNICHAR* name, const UNICHAR* location, UINT32 modifiedDate) {
+  DbCall c(KDB_VIDEO, "SetModifiedDate");
+  return c.Update("UPDATE VNIFiles SET ModifiedDate=%d WHERE FileName='%W' AND Location='%W'", modifiedDate, name,
+                  location);
+}

@@ -21,6 +21,8 @@ class VideoDB : public PlaylistDB {
   UINT16 RemovedToVideoDB(const UNICHAR* name, const UNICHAR* location);
   UINT16 RemoveAllMtpFiles(UINT8 isInternalMemory);
   UINT16 RemoveNotUpdatedFiles(UINT8 isInternalMemory);
+  // The file time of the row of this folder and name (a rebuild that refreshed it in place).
+  UINT16 SetModifiedDate(const UNICHAR* name, const UNICHAR* location, UINT32 modifiedDate);
   UINT16 RenameFile(const UNICHAR* oldName, const UNICHAR* oldLocation, const UNICHAR* newName,
                     const UNICHAR* newLocation);
   UINT16 RenameVideoDBByLocation(FSDB_Fsdb* db, const FSDB_CHAR* newLocation, const FSDB_CHAR* location);

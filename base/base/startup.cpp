@@ -39,7 +39,7 @@
 #include "base/system_label.h"
 #include "FSDB/port/fsdb.h"
 #include "Apps/DB/MetaDB.h"
-#include "pending/fsdb.h"
+#include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "pending/music.h"
 #include "platform/dm340/bus.h"

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include "base/memory_pool.h"
-#include "platform/arm926/cpu.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 #include "support/paged_memory.h"
@@ -53,18 +52,7 @@ void body(UNSIGNED, VOID*) {
 void BM_PageIn(benchmark::State& state) {
   double page_in = 0, eviction = 0;
   for (auto _ : state) {
-    const arm926::VectorHandler vectors[8] = {nullptr, nullptr, nullptr, nullptr,
-                                              &TCT_Data_Abort, nullptr, nullptr, nullptr};
-    arm926::install_vector_table(vectors);
-    machine::start({}, [] {
-      testsupport::PagedMemoryUp();
-      g_task = NU_TASK{};
-      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack,
-                     sizeof g_stack, 10, 0, NU_PREEMPT, NU_START);
-    });
-    machine::run_until(600 * sim::kSecond);
-    machine::shutdown();
-    testsupport::PagedMemoryDown();
+    testsupport::RunPagedTask(&g_task, &body, g_stack, sizeof g_stack, 600);
     page_in += g_result.page_in_s;
     eviction += g_result.eviction_s;
   }

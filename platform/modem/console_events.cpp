@@ -247,7 +247,37 @@ const std::vector<ConsoleEvent> kEvents = {
        out->push_back(msg(kSysControl, 2, {2, uint8_t(v)}));
        return true;
      }},
-    {"usb", "MODE", "8 4 MODE (0 Link Desk .. 7 none chosen)", BYTE(kSysControl, 4, 0, 255)},
+    {"usb", "plug|unplug|mode ums|mode mtp|mode ask|MODE",
+     "plug 8 8 (cable in), unplug 8 10, mode ums 8 4 02 and mode mtp 8 4 01 (the mode of this "
+     "connection), mode ask 8 7 03 (ask at each connection), MODE 8 4 MODE (0 Link Desk .. 7 none chosen)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       if (a.size() == 1 && a[0] == "plug") {
+         out->push_back(msg(kSysControl, 8));
+       } else if (a.size() == 1 && a[0] == "unplug") {
+         out->push_back(msg(kSysControl, 10));
+       } else if (a.size() == 2 && a[0] == "mode" && (a[1] == "ums" || a[1] == "mtp")) {
+         out->push_back(msg(kSysControl, 4, {uint8_t(a[1] == "ums" ? 2 : 1)}));
+       } else if (a.size() == 2 && a[0] == "mode" && a[1] == "ask") {
+         out->push_back(msg(kSysControl, 7, {3}));
+       } else {
+         long v = 0;
+         if (!one_number(a, 0, 255, &v, why)) {
+           *why = "plug, unplug, mode ums|mtp|ask or a mode number";
+           return false;
+         }
+         out->push_back(msg(kSysControl, 4, {static_cast<uint8_t>(v)}));
+       }
+       return true;
+     }},
+    {"card", "insert|remove", "8 6 01|00 (the card as the modem side sees it)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       if (a.size() != 1 || (a[0] != "insert" && a[0] != "remove")) {
+         *why = "insert or remove";
+         return false;
+       }
+       out->push_back(msg(kSysControl, 6, {uint8_t(a[0] == "insert" ? 1 : 0)}));
+       return true;
+     }},
     {"usb-setting", "MODE", "8 7 MODE", BYTE(kSysControl, 7, 0, 255)},
     {"usb-out", "", "8 10", FIXED(kSysControl, 10)},
     {"linkdesk", "on|off", "8 13 01|00", SWITCH(kSysControl, 13, 1, 0)},

@@ -56,7 +56,27 @@ inline Rows Sql(const std::string& sql, FSDB_UINT16* rc = nullptr) {
   return rows;
 }
 
+// The database task's queues, made as FSDB_Init makes them from the platform's tables on the
+// words kept in *words, and the task itself, spawned by the test fixture.
+template <class Fixture>
+void StartDatabaseTask(Fixture* fixture, std::vector<std::vector<UNSIGNED>>* words) {
+  for (UINT32 id : {Q_FSDB_QUERY, Q_FSDB_RESULT}) {
+    QUEINFO* q = GetQueueInfoPtr(id);
+    words->emplace_back(q->queue_size);
+    std::memset(&q->queue, 0, sizeof q->queue);
+    ASSERT_EQ(NU_Create_Queue(&q->queue, q->qname, words->back().data(), q->queue_size, q->message_type,
+                              q->message_size, q->suspend_type),
+              NU_SUCCESS);
+  }
+  fixture->SpawnTask("T_FSDB", 120, [] { FSDBMain(0, nullptr); });
+}
+
 class FsdbTest : public qnv5test::ApiTest {
+ public:
+  NU_TASK* SpawnTask(const char* name, OPTION priority, std::function<void()> body) {
+    return Spawn(name, priority, std::move(body));
+  }
+
  protected:
   // A drive of `sectors` sectors for /c/.
   void MakeDrive(uint32_t sectors = 131072) { MakeCard(sectors, "-F 16 -s 16"); }
@@ -82,17 +102,7 @@ class FsdbTest : public qnv5test::ApiTest {
   }
 
   // The queues and the task, as FSDB_Init makes them from the platform's tables.
-  void StartTask() {
-    for (UINT32 id : {Q_FSDB_QUERY, Q_FSDB_RESULT}) {
-      QUEINFO* q = GetQueueInfoPtr(id);
-      queue_words_.emplace_back(q->queue_size);
-      std::memset(&q->queue, 0, sizeof q->queue);
-      ASSERT_EQ(NU_Create_Queue(&q->queue, q->qname, queue_words_.back().data(), q->queue_size, q->message_type,
-                                q->message_size, q->suspend_type),
-                NU_SUCCESS);
-    }
-    Spawn("T_FSDB", 120, [] { FSDBMain(0, nullptr); });
-  }
+  void StartTask() { StartDatabaseTask(this, &queue_words_); }
 
   // The names in a folder of the (unmounted) drive, as mtools lists them, sorted.
   std::vector<std::string> DriveFolder(const std::string& folder) {

@@ -15,6 +15,7 @@
 #include "QNV5/image_device.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
+#include "DBGUTL/debug.h"
 #include "pending/datamgr.h"
 #include "support/file_system_stop.h"
 #include "support/firmware_fixture.h"
@@ -53,7 +54,7 @@ class FileServerTest : public testsupport::FirmwareTest {
 };
 
 TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingChanges) {
-  Run([] {
+  Run([this] {
     pending::SetOpenedFile(u"/a/Music/song.mp3");
     const std::vector<UINT8> move = [] {
       std::vector<UINT8> p = Wide(u"/a/Music/song.mp3");
@@ -88,7 +89,9 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
         {IPC_SUB_CMD_CHANGE_BT_ALL, Wide(u"/d/"), refused},
     };
     IPCFileControl server;
-    const size_t record = pending::DataManagerRecord().size();
+    // Every library operation says so on the debug port with these bits.
+    gDebugMask |= KCOMMON | KMUSIC | KGRAFIX;
+    const size_t lines = HistoryLines().size();
     for (const Case& c : cases) {
       TheModemLink().Clear();
       if (c.sub == IPC_SUB_CMD_MOVE_FILE) IPCFilePass::noteCommandCopy();  // the transfer task's part
@@ -99,7 +102,11 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
       EXPECT_EQ(sent[0].sub, IPC_SEND_SUB_CMD_CONFIRM);
       EXPECT_EQ(sent[0].payload, c.reply) << static_cast<int>(c.sub);
     }
-    EXPECT_EQ(pending::DataManagerRecord().size(), record);
+    const std::vector<std::string> after = HistoryLines();
+    for (size_t i = lines; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].find("CDataManager::"), std::string::npos) << after[i];
+      EXPECT_EQ(after[i].find("[InsertFile]"), std::string::npos) << after[i];
+    }
     pending::SetOpenedFile(u"");
   });
 }

@@ -59,7 +59,7 @@ TEST(BoardResources, APictureReadThroughTheHolderIsTheOneTheGeneratorDrew) {
   Options options = testing::QuietBoardOptions(tmp.path().string());
   const auto board = make_board(options, data);
   const RunResult booted = board->run_until(2 * sim::kSecond, [](const LogLine& line) {
-    return line.text == "[PENDING] Application_Initialize_DBInsert";  // the last step
+    return line.text == "[DB Insert] Application_Initialize_DBInsert";  // the last step
   });
   ASSERT_EQ(booted.stop, RunResult::Stop::kMatched) << booted.detail;
 

@@ -84,14 +84,20 @@ class ModemFilesTest : public ::testing::Test {
   // has ended.
   Outcome RunRows(const std::vector<Row>& rows) {
     std::ostringstream script;
-    script << "debug-mask 0x04000801\n";
+    script << "debug-mask 0x04201801\n";
     script << "until \"^\\[modem\\] connected$\" 4000\n";
     // The blank card is up (and reported) before the first row asks anything of it.
     script << "until \"^SD card need a format\\.$\" 4000\n";
+    // The library's start-up has read the update flag (a transfer under way would make it
+    // rebuild the drives meanwhile).
+    script << "until \"^\\[DefaultFile\\] /a/Sample video\\.mp4: \" 10000\nrun 100\n";
     for (size_t i = 0; i < rows.size(); ++i) {
       script << "modem console \"row" << i << "\"\n";
       script << "modem console \"" << rows[i].command << "\"\n";
-      script << "until \"" << rows[i].done << "\" 30000\n";
+      // A row may wait for several lines, one after the other (a file the library enters
+      // after the transfer has ended).
+      std::istringstream waits(rows[i].done);
+      for (std::string wait; std::getline(waits, wait);) script << "until \"" << wait << "\" 30000\n";
       if (!rows[i].window.empty()) script << "modem console \"window " << rows[i].window << "\"\n";
     }
     script << "modem console \"row" << rows.size() << "\"\nrun 10\n";
@@ -244,18 +250,22 @@ TEST_F(ModemFilesTest, EachSubCommandAnswersWithItsReplyAndWindowBytes) {
   Substitute(&rows, "<H>", handle);
   const Outcome o = RunRows(rows);
   EXPECT_EQ(slurp(Host("back.txt")), kSmall);
-  // The library followed each change (the data manager's stand-in records it).
-  for (const char* line : {"[PENDING] DB insert /a/T/f.txt", "[PENDING] DB rename /a/T/f.txt -> /a/T/g.txt",
-                           "[PENDING] DB delete /a/T/g.txt", "[PENDING] DB remove folder /a/T",
-                           "[PENDING] DB card formatted", "[PENDING] DB protect /a/T/f.txt 1",
-                           "[PENDING] DB protect /a/T/f.txt 0"}) {
+  // The library followed each change: each operation of the data manager says so.
+  for (const char* line : {"[CDataManager::InsertFile] /a/T/f.txt", "[CDataManager::RenameFile]",
+                           "[CDataManager::DeleteFile]", "CDataManager::removeFolder",
+                           "[CDataManager::ExternalDBFormat]", "[CDataManager::SetProtection] /a/T/f.txt 1",
+                           "[CDataManager::SetProtection] /a/T/f.txt 0"}) {
     EXPECT_TRUE(LogHas(o, line)) << line;
   }
-  EXPECT_FALSE(LogHas(o, "[PENDING] DB delete /c/fsdb.db"));
-  // Once for the put, once for the finished move.
-  size_t inserts = 0;
-  for (size_t at = 0; (at = o.log.find("[PENDING] DB insert /a/T/f.txt", at)) != std::string::npos; ++at) ++inserts;
-  EXPECT_EQ(inserts, 2u);
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = 0; (at = o.log.find(line, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  // The refused removal of /c/fsdb.db never reached the library; once for the put, once for
+  // the finished move.
+  EXPECT_EQ(count("[CDataManager::DeleteFile]"), 1u);
+  EXPECT_EQ(count("[CDataManager::InsertFile] /a/T/f.txt"), 2u);
 }
 
 // Every size class of the hand-over, both ways: nothing, below one piece, exactly one piece,
@@ -325,7 +335,8 @@ TEST_F(ModemFilesTest, CopiesBluetoothFlagsAndTheInternalFormatChangeWhatTheList
       {"format card", R"(^\[modem\] format card: .*)", {"1 3 00", "4 4"}},
       {"mkdir /a/C", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
       {"mkdir /a/E", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
-      {"put HOST/small.txt " + f, R"(^\[modem\] put .*)", {"4 4"}},
+      {"put HOST/small.txt " + f, R"(^\[modem\] put .*)" "\n" R"(^\[CDataManager::InsertFile\] /a/C/f\.txt$)",
+       {"4 4"}},
       // The copy passes through the copy buffer of the window.
       {"cp " + f + " " + g, R"(^\[modem\] cp .*: ok.*)", {"4 12 11000000", "4 4"}, "0x1280000 17", HexBytes(kSmall)},
       {"send 32 24 " + Wide(f) + "01", any, {"4 4"}},
@@ -345,7 +356,8 @@ TEST_F(ModemFilesTest, CopiesBluetoothFlagsAndTheInternalFormatChangeWhatTheList
       {"send 32 24 " + Wide("/c/fsdb.db") + "01", any, {"4 4 ffffffff"}},
       // The card's files are visible all together, whatever folder the command names.
       {"mkdir /b/K", R"(^\[modem\] mkdir .*)", {"4 4 00000000"}},
-      {"put HOST/small.txt /b/K/x.txt", R"(^\[modem\] put .*)", {"4 4"}},
+      {"put HOST/small.txt /b/K/x.txt", R"(^\[modem\] put .*)" "\n" R"(^\[CDataManager::InsertFile\] /b/K/x\.txt$)",
+       {"4 4"}},
       {"send 32 25 " + Wide("/b/K"), bt_list, {"4 20 02000000"}},
       {"send 32 36 " + Wide("/b/My photos") + "01", any, {"4 4"}},
       {"send 32 25 " + Wide("/b/K"), bt_list, {"4 20 " + Hex32(2 + 11 + 22)}, "0x1280000 35",
@@ -374,13 +386,12 @@ TEST_F(ModemFilesTest, CopiesBluetoothFlagsAndTheInternalFormatChangeWhatTheList
   const Outcome o = RunRows(rows);
   EXPECT_TRUE(slurp(Host("big.back")) == big);
   EXPECT_EQ(slurp(Host("over.back")), kSmall);
-  for (const char* line : {"[PENDING] DB insert /a/C/g.txt", "[PENDING] DB insert /b/big",
-                           "[PENDING] DB bt /a/C/f.txt 1", "[PENDING] DB bt /a/C/g.txt 1",
-                           "[PENDING] DB bt folder /a/C 0"}) {
+  // The library entered the copies (the Bluetooth flags above are its rows'), not the refused
+  // ones.
+  for (const char* line : {"[CDataManager::InsertFile] /a/C/g.txt", "[CDataManager::InsertFile] /b/big"}) {
     EXPECT_TRUE(LogHas(o, line)) << line;
   }
-  for (const char* line : {"[PENDING] DB insert /a/C/h", "[PENDING] DB insert /a/C/F.TXT",
-                           "[PENDING] DB bt /c/fsdb.db 1"}) {
+  for (const char* line : {"[CDataManager::InsertFile] /a/C/h", "[CDataManager::InsertFile] /a/C/F.TXT"}) {
     EXPECT_FALSE(LogHas(o, line)) << line;
   }
 }

@@ -11,7 +11,9 @@
 #include "base/memory_pool.h"
 #include "base/smart_memory.h"
 #include "base/virtual_memory.h"
+#include "platform/arm926/cpu.h"
 #include "platform/arm926/mmu.h"
+#include "platform/nucleus/machine.h"
 
 namespace testsupport {
 
@@ -116,6 +118,23 @@ void PagedMemoryDown() {
   TheSmartMemory.m_lRegions.clear();
   CSmartMemory::m_Counter = 0;
   TheBmpHolder.m_BaseAddr = 0;
+}
+
+void RunPagedTask(NU_TASK* task, void (*entry)(UNSIGNED, VOID*), void* stack, UNSIGNED stack_size,
+                  unsigned seconds) {
+  namespace machine = nucleus::machine;
+  const arm926::VectorHandler vectors[8] = {nullptr, nullptr, nullptr, nullptr,
+                                            &TCT_Data_Abort, nullptr, nullptr, nullptr};
+  arm926::install_vector_table(vectors);
+  machine::start({}, [=] {
+    PagedMemoryUp();
+    *task = NU_TASK{};
+    NU_Create_Task(task, const_cast<CHAR*>("BENCH"), entry, 0, nullptr, stack, stack_size, 10, 0,
+                   NU_PREEMPT, NU_START);
+  });
+  machine::run_until(seconds * sim::kSecond);
+  machine::shutdown();
+  PagedMemoryDown();
 }
 
 }  // namespace testsupport

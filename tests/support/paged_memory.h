@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/page_store.h"
+#include "platform/nucleus/nucleus.h"
 
 namespace testsupport {
 
@@ -51,5 +52,11 @@ void PutResourceImage(const char* path);
 void PagedMemoryUp(MPageStore* store = nullptr);
 // After the machine is gone.
 void PagedMemoryDown();
+
+// A whole machine for one task with the memory map up (page faults taken by the kernel's abort
+// path): the task runs until it stops the machine or `seconds` of simulated time pass, then
+// the machine and the memory map go. For benchmarks that time a body inside the firmware.
+void RunPagedTask(NU_TASK* task, void (*entry)(UNSIGNED, VOID*), void* stack, UNSIGNED stack_size,
+                  unsigned seconds);
 
 }  // namespace testsupport

@@ -8,6 +8,9 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
+#include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/popup_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -67,7 +70,8 @@ struct AppMsgRoute {
 // The route for a main command, null for a command the manager drops.
 const AppMsgRoute* FindAppMsgRoute(UNSIGNED main);
 
-class CAppMsgTask : public MCommandProcA, public CTask {
+class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserver,
+                    public MPopupWndObserver {
  public:
   // Builds the manager and starts its task (once, at the window system's start).
   static CAppMsgTask* Initialize();
@@ -93,6 +97,58 @@ class CAppMsgTask : public MCommandProcA, public CTask {
   // 1 once the modem side reported this processor active (it has the display), 0 after it
   // reported it inactive; the LCD requests pass only while it is 1.
   INT8 mLockStatus = 0;
+
+  // ---- USB and memory-card arbitration, media library updates (app_usb_card.cpp) ----
+  // 1 USB in, 2 card in, 3 USB out, 4 card out.
+  void HandleEvent(int event);
+  void HandleUSBConnecte();
+  void HandleUSBConnectePopup();
+  void USBRemoved();
+  void _DeletePopupWidow();
+  void DeletePopupWidow();
+  void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aRow, void* aData) override;
+  void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  // The modem side's USB and card reports (IPC_CMD_SYS_CONTROL).
+  void HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size);
+  void HandleUMSEventHandle(UNSIGNED sub);
+  void HandleMTPEventHandle(UNSIGNED sub);
+  void HandleTflashEventHandle(UNSIGNED sub);
+  void HandleLINKDESKEventHandle(UNSIGNED sub);
+  // Whether the card's library update is pending or running.
+  static bool IsMMCUpdated();
+  void DisplayWattingDlg();
+  void Camera_Camcorder_DefaultName();
+  void SndUmsConnectMsgToDataManagerTask();
+  void SndUmsDisconnectMsgToDataManagerTask();
+  void SndMTPConnectMsgToDataManagerTask();
+  void SndMTPDisconnectMsgToDataManagerTask();
+  void SndDBUpdateStartMsgToDataManagerTask();
+  void SndERRDBUpdateStartMsgToDataManagerTask();
+  void SndTflashUpdateStartMsgToDataManagerTask();
+  void SndTflashInsertMsgToDataManagerTask();
+  void SndTflashRemoveMsgToDataManagerTask();
+  void SndCPDBInitDoneMsgToDataManagerTask();
+
+  INT32 mAppDlgCmd = -1;  // AppMsgDlgCmd: what the next automatic close means
+  CPopupWnd* mPopupWnd = nullptr;
+  CListBox* mPopupListBox = nullptr;  // the popup's mode list, removed with it
+  INT32 mPopUpStatus = 0;
+  INT32 mBTSPPConnected = 0;
+  INT32 AppDlg = 0, mUmsConDlg = 0, mUmsDisconnectDlg = 0, mMTPInitDlg = 0, mLinkDeskDialogID = 0;
+  INT32 mTflashConDlg = 0, mDialogID = 0, mDBInitDlg = 0, mDBUpdateDlg = 0, mERRDBUpdateDlg = 0;
+  INT32 mDBReinit = 0;
+  INT32 mLangDBUpdate = 0;
+
+ private:
+  INT32 ShowDlg(DialogType type, int text, INT32 ms, INT32 state, CmdBarType keys = ECmdNone);
+  void DeleteDlg(INT32* id);
+  static bool DlgOpen(INT32 id);
+  bool ToDataManager(UINT32 main, UINT32 sub);
+  void StartLangDBUpdate(int target);
+  void UsbDbDone(bool mtp, bool ok);
+  void CardDbDone(bool ok);
+  void StopLangDBUpdate();
+  void UsbSessionOpens();
 };
 
 extern CAppMsgTask* theAppMsgTask;

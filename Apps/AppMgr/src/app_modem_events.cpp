@@ -422,8 +422,11 @@ void HandleCPFileNanmeReset(UINT8 sub) {
   }
 }
 
-void HandleCPCmdSysControl(UINT8 sub, const UINT8*, UINT32) {
-  if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
+void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
+  if (sub == IPC_SUB_CMD_USB_CONNECTED || sub == IPC_SUB_CMD_USB_SEL || sub == IPC_SUB_CMD_USB_DISCONNECTED ||
+      sub == IPC_SUB_CMD_TFLASH) {
+    if (theAppMsgTask != nullptr) theAppMsgTask->HandleUsbSysControl(sub, data, size);
+  } else if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
     pending::EndAllApplications();
     NU_Sleep(kSettleTicks);
     Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_AP_EXIT_ACK, {});

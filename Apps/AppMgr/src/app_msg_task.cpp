@@ -7,6 +7,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -53,10 +54,20 @@ void AppEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8* data, UINT) {
   t.HandleAppMsg(sub, data, EAppStartWithDefault);
 }
 
-void DialogEvent(CAppMsgTask&, UNSIGNED sub, const UINT8*, UINT) {
-  // The manager's popup is not built yet: the removal it asks for has nothing to remove.
+void DialogEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) {
   if (sub != SUB_CMD_POPUP_CLOSE) return;
   DBG_LINE(KGRAFIX, "[AppMsgTask] popup close");
+  t._DeletePopupWidow();
+}
+
+void UmsEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) { t.HandleUMSEventHandle(sub); }
+void MtpEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) { t.HandleMTPEventHandle(sub); }
+void TflashEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) { t.HandleTflashEventHandle(sub); }
+void LinkDeskEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) { t.HandleLINKDESKEventHandle(sub); }
+
+// The modem side's database is initialised: the data manager may start.
+void ModemDbEvent(CAppMsgTask& t, UNSIGNED sub, const UINT8*, UINT) {
+  if (sub == IPC_SUB_CMD_DB_INIT_DONE) t.SndCPDBInitDoneMsgToDataManagerTask();
 }
 
 void DialogResponse(CAppMsgTask&, UNSIGNED sub, const UINT8* data, UINT size) {
@@ -85,6 +96,11 @@ const AppMsgRoute kRoutes[] = {
     {CMD_DIALOG_EVENT, DialogEvent},
     {CMD_DIALOG_RESPONSE_EVENT, DialogResponse},
     {ECMD_MAIN_TIMER_EVENT, TimerEvent},
+    {CMD_UMS_EVENT, UmsEvent},
+    {CMD_MTP_EVENT, MtpEvent},
+    {CMD_TFLASH_EVENT, TflashEvent},
+    {CMD_LINKDESK_EVENT, LinkDeskEvent},
+    {IPC_CMD_DB, ModemDbEvent},
 };
 
 // What the manager hears of the modem side beyond what every agent gets.
@@ -96,7 +112,7 @@ const struct {
     {IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE},
     {IPC_CMD_FILE, IPC_SUB_CMD_DIRECT_FILE_PLAY},
     {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE},
-    {2048, 4},
+    {IPC_CMD_DB, IPC_SUB_CMD_DB_INIT_DONE},
     {IPC_CMD_CAMERA, IPC_SUB_CMD_CAMERA_UI_START},
     {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY},
     {IPC_CMD_CP_STREAM, IPC_SUB_CMD_PRE_START_CP_LCD},

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ inline constexpr UINT16 DB_NO_ACCESS = 2;  // a drive went away, or a folder cou
 inline constexpr UINT16 DB_NO_DIR = 3;     // a folder could not be opened
 inline constexpr UINT16 DB_UPDATE_STOP = 6;  // the tag refresh was asked to stop
 
+// The kinds a rebuild root enters: every kind by extension, or one table's.
+inline constexpr UINT16 APP_ID_NONE = 0;
+inline constexpr UINT16 APP_ID_MUSIC = 1;
+inline constexpr UINT16 APP_ID_VIDEO = 2;
+inline constexpr UINT16 APP_ID_ALBUM = 3;
+inline constexpr UINT16 APP_ID_FILEVIEWER = 4;
+
+// Nonzero asks a running tag refresh to stop (the application manager sets it, the data
+// manager task clears it).
+extern INT gLangDBUpdateStop;
+
 struct tagListInfo {
   UNICHAR list[MAX_NAME_SIZE];
 };
@@ -78,6 +90,7 @@ using CTablefileName = TablefileName;
 using CBTVisibleFileName = std::vector<TablefileName>;
 
 struct image;
+class CIPTCParser;
 class CListBox;
 
 // One play-queue entry; the owner releases the three texts with delete[] before clearing.
@@ -190,6 +203,11 @@ class CDataManager {
   // The order of the all-files queue for the library's list-by code.
   static UINT8 QueueOrder(bool music, UINT8 listBy);
 
+  // The library update flag (the settings' UMSUpdated): 1 while storage may differ from the
+  // library, so the next start rebuilds it.
+  static UINT16 SetUpdateFlag(UINT8 flag);
+  static UINT16 GetUpdateFlag(UINT8* flag);
+
   // ---- Lists for the library windows' list boxes ----
   // Each appends to `pListbox` (never clears it): file rows with their Bluetooth, lock,
   // do-not-play and removed-card marks, folding rows with their files under them.
@@ -267,17 +285,31 @@ class CDataManager {
   void DeleteVideoFile(UINT32 fileID, const t_char* filePath, FILE_TYPE filetype);
   void DeleteDocumentFile(UINT32 fileID, const t_char* filePath);
 
-  // Single-file operations the file server calls after each change of the modem side.
-  static void SetUpdateFlag(UINT8 flag);
+  // Single-file events: the file server calls them after each change it makes on a drive.
+  // InsertFile answers 1 when the file went to the library (or has no table), 0 when the
+  // running application would not let go of it: the update flag is then left set, so the next
+  // start rebuilds the library.
   INT32 InsertFile(const t_char* path);
   INT32 DeleteFile(const t_char* path);
   INT32 RenameFile(const t_char* old_path, const t_char* new_path);
   INT32 renameFolder(const t_char* old_path, const t_char* new_path);
   INT32 removeFolder(const t_char* path);
   INT32 SetProtection(const t_char* path, UINT8 protect);
-  // Whether the running application has the path, or a file below it, open.
+  // Whether the running application has the path open, or the folder the path names holds
+  // the open file (whole names compared, so /a/x.mp is not /a/x.mp3).
   static bool IsOpenedFile(const t_char* path);
-  INT32 ExternalDBFormat();
+  // Start-up: the documents application's leftover copy of a modem-side file, and the two
+  // demonstration files of the internal drive.
+  void DeleteCPTempFileForDocuments();
+  void DefaultFile();
+  // Whether a playlist of exactly this name exists.
+  bool IsExistPlaylist(bool isMusicPlayer, const UNICHAR* pCategory);
+  CPlayList GetList() { return pList; }
+  UINT16 SetListBy(UINT8 aListby);
+  UINT16 SetListVBy(UINT8 aListby);
+  // GetFormatByExtension, except that "3gp" is EXT_VIDEOSOUND.
+  ExtType _GetFormatByExtension(const t_char* s);
+
   // The Bluetooth flag of one file, of every file of a folder, and whether every file of a
   // folder has it (status 1 when the folder has none or one without it; untouched otherwise).
   UINT16 SetBT(const t_char* fullpath, INT8 bt);
@@ -286,6 +318,54 @@ class CDataManager {
   // The names of the folder's visible files, and whether a file's name is among them.
   void SetBTVisibleFileList(const t_char* fullpath, std::vector<std::u16string>& list);
   bool GetVisibleBluetoothtype(const t_char* fullpath, const std::vector<std::u16string>& list);
+  // A folder as the library's rows name it: with its closing "/".
+  static std::u16string FolderOfRows(const t_char* folder);
+
+  // ---- Library rebuild from the drives ----
+  // The five media roots of /a/, or the card: 0, or DB_NO_ACCESS when a drive went away or a
+  // folder could not be read (whose rows are then kept).
+  UINT16 InitializeToDB();
+  UINT16 InitializeSDToDB();
+  void SetFileVector(UINT16 app, const char* rootName);
+  void SetMusicVector(const char* rootName);
+  void SetVideoAlbumVector(const char* rootName);
+  void SetFileviewerVector(const char* rootName);
+  UINT16 UpdateDirectory(UINT16 app, const t_char* root);
+  UINT16 SetDirectory(const t_char* folder);
+  UINT16 SaveToDB(UINT16 app, const t_char* folder);
+  UINT16 IsExistInMusicDB(const UNICHAR* name, UINT32 modifiedTime, const UNICHAR* folder);
+  UINT16 IsExistInVideoAlbumDB(const UNICHAR* name, UINT32 modifiedTime, const UNICHAR* folder);
+  UINT16 IsExistInFileviewerDB(const UNICHAR* name, const UNICHAR* folder);
+  static bool IsAPMusicFormat(const t_char* path);
+  void RemoveToDB(UINT16 app);
+  void RemoveInMusicDB();
+  void RemoveInVideoAlbumDB();
+  void RemoveInFileviewerDB();
+  // Re-reads the tags of every music file below the folder (after a change of language).
+  UINT16 UpdateMusicFilesToDB(const t_char* folder);
+  // Removes every card row after the card was formatted.
+  INT32 ExternalDBFormat();
+
+ private:
+  // Ends the running application through the application manager; false when it did not
+  // confirm in time (logged with `who`).
+  bool RequestApplicationExit(const char* who);
+  void SaveFile(UINT16 app, const std::u16string& folder, const std::u16string& name, const t_stat& st,
+                CIPTCParser& iptc);
+  void EnterFile(UINT16 kind, const std::u16string& folder, const std::u16string& name, const t_stat& st,
+                 CIPTCParser& iptc, bool refresh);
+  UINT16 Search(std::initializer_list<CUpdateFileVector*> sets, const UNICHAR* name, UINT32 modifiedTime,
+                const UNICHAR* folder, bool timed);
+  bool WalkedOver(const std::u16string& location) const;
+  // A listing that ended or would not open: true when the drive went away (the walk stops).
+  bool DriveGone(const char* line);
+  // A picture's row from its header analysis; false when the picture cannot be analysed.
+  bool FillPictureRow(const t_char* path, const std::u16string& name, const std::u16string& folder,
+                      const t_stat& st, const std::u16string& title, _Image_t* row);
+  // The album art of a song's tag picture, read from the file and saved under its album.
+  void SaveTagAlbumArt(const t_char* path, MHINFO* header);
+
+ public:
 
   t_char* aFileName = nullptr;
  private:
@@ -303,6 +383,15 @@ class CDataManager {
   CUpdateFileVector FileviewerVector;
   UINT16 FileviewerCountor = 0;
   CFilePath mpath;
+  // The rebuild's account of the folders of the root being walked: read to their end (a
+  // missing folder counts as read and empty), or kept (unreadable, or beyond the path
+  // buffers). An unmatched row goes only when its folder, or the nearest folder above it that
+  // the walk knows, was read.
+  std::vector<std::u16string> mWalked, mKept;
+  bool mEjected = false;     // the drive went away during the walk
+  bool mUnreadable = false;  // some folder of the root could not be read
+  bool mRowChanged = false;  // the last look-up matched a row whose file changed since
+  UINT32 mFilesSeen = 0;     // files of the root's kinds the walk came to
   FileManager mFileManager;
   UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
   image* mAlbumArtImage = nullptr;  // ALBUM_ART_SIZE bytes, owned

@@ -526,23 +526,15 @@ std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) {
   return u"/c/" + album + u".jpg";
 }
 
-namespace {
-
-bool DriveGone() {
-  const INT32 e = qnv5_get_errno();
-  return e == QNV5_EEJECT || e == QNV5_EIO;
-}
-
-}  // namespace
-
 UINT16 CDataManager::MTPAlbumArtSave(const std::u16string& rootpath) { return AlbumArtOfTree(rootpath, 0); }
 
 UINT16 CDataManager::AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth) {
   t_DIR* dir = qnv5_opendir(rootpath.c_str());
-  if (dir == nullptr) return DB_NO_DIR;
+  // A drive that went away is told from a folder that is not there: the caller stops on it.
+  if (dir == nullptr) return datamgr::Gone(qnv5_get_errno()) ? DB_NO_ACCESS : DB_NO_DIR;
   t_stat st{};
   t_dirent* e = qnv5_readdir_stat(dir, &st);
-  if (e == nullptr && DriveGone()) {
+  if (e == nullptr && datamgr::Gone(qnv5_get_errno())) {
     qnv5_closedir(dir);
     DBG_LINE(0x1000, "Err [DB] Drive ejected >> NU_NO_START.");
     return DB_NO_ACCESS;
@@ -563,7 +555,7 @@ UINT16 CDataManager::AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth
     AlbumArtOfFile(rootpath, name);
   }
   UINT16 result = DB_SUCCESS;
-  if (DriveGone()) {
+  if (datamgr::Gone(qnv5_get_errno())) {
     DBG_LINE(0x1000, "Err [DB] Drive ejected >> NU_NO_START.");
     result = DB_NO_ACCESS;
   }

@@ -21,7 +21,8 @@
 #include "Apps/Common/inc/number_control.h"
 #include "Apps/Common/inc/task.h"
 #include "base/types.h"
-#include "pending/issue39_standin.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
+#include "pending/usb.h"
 #include "platform/nucleus/nucleus.h"
 
 class GSettingDB;

@@ -33,7 +33,6 @@ CTatMainMenuWnd* gMainMenuWnd = nullptr;
 CAsyncTimerContainer* mPicAniTContainer = nullptr;
 NU_QUEUE QMainMenu;
 BOOL gCheckApp = FALSE;
-INT32 gUSBConDlg = 0;
 
 namespace {
 

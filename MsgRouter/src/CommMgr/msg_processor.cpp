@@ -128,6 +128,7 @@ const Kind kKinds[] = {
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_DISCONNECTED, 0,
      [](const UINT8*, UINT8) {
        if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) SleepException("USB", false);
+       pending::UsbCableOut();
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_LINKDESK_CON, 1,
      [](const UINT8* p, UINT8) {

@@ -9,6 +9,11 @@
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
 constexpr t_uint32 kReadOnlyBit = 0x01;
+constexpr t_uint32 kHiddenBit = 0x02;
+// A listing holds at most 300 files; longer names do not fit the modem side's records.
+constexpr size_t kListedFiles = 300;
+constexpr size_t kMaxFileName = 76;
+constexpr size_t kMaxFolderName = 56;
 
 // One that exists already is kept; one that cannot be made (no drive) is left for next time.
 void MakeFolders(const t_char* const* folders, size_t count) {
@@ -72,26 +77,51 @@ bool NandFileMgr::initFolderInfo(const std::u16string& folder, std::vector<IPCLi
   out->clear();
   t_DIR* dir = qnv5_opendir(folder.c_str());
   if (dir == nullptr) {
-    if (DBG_ON(KCOMMON)) sprintln("initFolderInfo Open Directory fail ::%x", static_cast<unsigned>(qnv5_get_errno()));
+    if (DBG_ON(KCOMMON)) sprintln("%s Open Directory fail ::%x", openFailText(), static_cast<unsigned>(qnv5_get_errno()));
     return false;
   }
   const std::u16string base = WithSlash(folder);
   std::vector<IPCListEntry> files;
   t_stat st{};
-  for (t_dirent* e; (e = qnv5_readdir_stat(dir, &st)) != nullptr;) {
+  for (t_dirent* e; files.size() < kListedFiles && (e = qnv5_readdir_stat(dir, &st)) != nullptr;) {
     if (Dots(e->d_name)) continue;
+    const size_t length = std::u16string(e->d_name).size();
     IPCListEntry entry;
     entry.path = base + e->d_name;
     entry.folder = (st.st_mode & kFolderBit) != 0;
+    // Names the modem side cannot show, and hidden files, are left out.
+    if (entry.folder ? length > kMaxFolderName : (length > kMaxFileName || (st.st_mode & kHiddenBit) != 0)) continue;
     entry.attribute = (st.st_mode & kReadOnlyBit) ? 191 : 255;
     entry.size = st.st_size;
     (entry.folder ? *out : files).push_back(entry);
   }
   qnv5_closedir(dir);
   markVisible(folder, &files);
+  addMediaPlayerFolder(folder, out);
   out->insert(out->end(), files.begin(), files.end());
-  if (DBG_ON(KCOMMON)) sprintln("====Nand initFolderInfo Done");
+  if (DBG_ON(KCOMMON)) sprintln("%s", doneText());
   return true;
+}
+
+// The media player's folder of the same kind, listed with the internal drive's own.
+void NandFileMgr::addMediaPlayerFolder(const std::u16string& folder, std::vector<IPCListEntry>* out) {
+  static const struct {
+    const char16_t* in;
+    const char16_t* add;
+  } kPlayerFolders[] = {{u"/a/Images/", u"/a/Media player/Pictures"},
+                        {u"/a/Sounds/", u"/a/Media player/Music"},
+                        {u"/a/Videos/", u"/a/Media player/Video"}};
+  for (const auto& f : kPlayerFolders) {
+    if (folder.find(f.in) == std::u16string::npos) continue;
+    t_stat st{};
+    if (qnv5_stat(reinterpret_cast<const t_char*>(f.add), &st) == 0) {
+      IPCListEntry entry;
+      entry.path = f.add;
+      entry.folder = true;
+      out->push_back(entry);
+    }
+    return;
+  }
 }
 
 void NandFileMgr::markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) {
@@ -161,6 +191,8 @@ std::vector<IPCFolderSize> ExternalFileMgr::memoryStatus() {
 }
 
 void ExternalFileMgr::setBTInfoAll(UINT8 value) { GSettingDB().SetBTVisibleForMMC(value); }
+
+void ExternalFileMgr::addMediaPlayerFolder(const std::u16string&, std::vector<IPCListEntry>*) {}
 
 void ExternalFileMgr::markVisible(const std::u16string&, std::vector<IPCListEntry>* entries) {
   UINT8 visible = 0;

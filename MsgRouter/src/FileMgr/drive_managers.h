@@ -31,6 +31,9 @@ class NandFileMgr {
  protected:
   // The Bluetooth type of each file of a listing of `folder`.
   virtual void markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries);
+  virtual void addMediaPlayerFolder(const std::u16string& folder, std::vector<IPCListEntry>* out);
+  virtual const char* openFailText() const { return "initFolderInfo"; }
+  virtual const char* doneText() const { return "====Nand initFolderInfo Done"; }
 };
 
 // The card's files are all visible to Bluetooth or none is: one flag in the settings.
@@ -43,4 +46,7 @@ class ExternalFileMgr : public NandFileMgr {
 
  protected:
   void markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) override;
+  void addMediaPlayerFolder(const std::u16string& folder, std::vector<IPCListEntry>* out) override;
+  const char* openFailText() const override { return "SD-INIT"; }
+  const char* doneText() const override { return "====SD CARD initFolderInfo Done"; }
 };

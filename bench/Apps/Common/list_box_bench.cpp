@@ -21,7 +21,6 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "platform/arm926/cpu.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 #include "support/paged_memory.h"
@@ -93,18 +92,7 @@ void body(UNSIGNED, VOID*) {
 
 void BM_ListScroll(benchmark::State& state) {
   for (auto _ : state) {
-    const arm926::VectorHandler vectors[8] = {nullptr, nullptr, nullptr, nullptr,
-                                              &TCT_Data_Abort, nullptr, nullptr, nullptr};
-    arm926::install_vector_table(vectors);
-    machine::start({}, [] {
-      testsupport::PagedMemoryUp();
-      g_task = NU_TASK{};
-      NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack,
-                     sizeof g_stack, 10, 0, NU_PREEMPT, NU_START);
-    });
-    machine::run_until(3600 * sim::kSecond);
-    machine::shutdown();
-    testsupport::PagedMemoryDown();
+    testsupport::RunPagedTask(&g_task, &body, g_stack, sizeof g_stack, 3600);
     GRAFIX_Reset();
   }
   state.counters["ms_per_step"] = g_result.steps_s / g_result.steps * 1e3;

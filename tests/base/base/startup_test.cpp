@@ -102,9 +102,9 @@ class StartupTest : public BoardTest {
 };
 
 TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
-  // The main menu's task takes 160 KB of locked stack, paged in from the flash before the
-  // initial task goes on.
-  PowerOn(700 * sim::kMilli);
+  // The main menu's task and the data manager task take 160 KB of locked stack each, paged in
+  // from the flash before the initial task goes on.
+  PowerOn(800 * sim::kMilli);
 
   // "T_INIT" cannot be preempted: the tasks it starts run only while it waits, for the pages
   // of their stacks and control blocks to come in from the flash and during its sleep.
@@ -175,10 +175,11 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       "[AppMsgTask] Initialize",
       // The main menu's task hands the screen to the menu engine as it opens its window.
       "[GUI] CScreenManager::SetOwner(1)",
-      "[PENDING] Application_Initialize_DBInsert",
-      "[INIT] T_INIT done",
-      // The key parser's task, which the initial task started last, once that has ended.
+      "[DB Insert] Application_Initialize_DBInsert",
+      // The key parser's task, started just before, runs while the initial task waits for the
+      // data manager task's stack to come in from the flash.
       "[CParsingEventQueueTask]:[INIT]",
+      "[INIT] T_INIT done",
   };
   EXPECT_EQ(steps, expected);
   // The file system's start reports each drive it mounts or rebuilds.

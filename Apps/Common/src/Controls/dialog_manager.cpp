@@ -12,7 +12,6 @@
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
 #include "base/superpage.h"
-#include "pending/issue30_standin.h"
 #include "pending/thumbnail_source.h"
 
 INT32 gAppDlgID = 0;
@@ -234,8 +233,8 @@ void CDialogManager::FinishSysDialog() {
   if (iSysDlgStatus) return;
   if (mAppDlgNodeMgr.mRootNode != nullptr) {
     OpenAppDialog();
-  } else {
-    DisplayWattingDlg();
+  } else if (theAppMsgTask != nullptr) {
+    theAppMsgTask->DisplayWattingDlg();
   }
 }
 

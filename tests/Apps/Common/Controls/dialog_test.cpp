@@ -16,7 +16,6 @@
 #include "base/platform.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
-#include "pending/issue30_standin.h"
 #include "pending/movie.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
@@ -64,7 +63,6 @@ class DialogTest : public ControlBoard {
     gProfileSet = 0;
     gCallStatus = 0;
     gAlarmstatus = 0;
-    pending::waiting_dialog_shows() = 0;
     TheKey.Create();
     TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
     TheSuperPage.HallSensing = 0;
@@ -300,6 +298,8 @@ TEST_F(DialogTest, AUsbWaitingDialogTogglesItsIconEveryHalfSecondWhileThePhoneIs
 
 TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
   Run([&] {
+    // The manager's card update dialog was put up and a system dialog took its place.
+    manager_->mTflashConDlg = 99;
     MGrafixProc::ObtainUILock();
     EXPECT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), 1);
     EXPECT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), -1) << "already open";
@@ -321,7 +321,9 @@ TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
         (std::vector<std::vector<UNSIGNED>>{{CMD_DIALOG_RESPONSE_EVENT, SUB_CMD_BATT_LOW, 0}}));
     EXPECT_EQ(gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_BATTERYLOW), nullptr);
     EXPECT_EQ(gSysDlgOpened, FALSE);
-    EXPECT_EQ(pending::waiting_dialog_shows(), 1) << "the manager may show its update dialog";
+    // With the system dialog gone the manager shows its card update dialog again.
+    EXPECT_NE(manager_->mTflashConDlg, 99);
+    EXPECT_TRUE(gDialogManager->isOpendAPPDialog(static_cast<UINT16>(manager_->mTflashConDlg)));
   });
 }
 
@@ -408,6 +410,8 @@ TEST_F(DialogTest, AnAlarmWithSnoozeOffersOkAndSnoozeAndAnswersTheKey) {
 
 TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMeanwhile) {
   Run([&] {
+    // The manager's card update dialog was put up and a system dialog took its place.
+    manager_->mTflashConDlg = 99;
     MGrafixProc::ObtainUILock();
     EXPECT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_FLIP_IT, nullptr), 8);
     MGrafixProc::ReleaseUILock();
@@ -435,7 +439,8 @@ TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMean
     MGrafixProc::ReleaseUILock();
     EXPECT_FALSE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT));
     EXPECT_TRUE(Posted().empty()) << "closed by id: no answer";
-    EXPECT_EQ(pending::waiting_dialog_shows(), 1);
+    EXPECT_NE(manager_->mTflashConDlg, 99);
+    EXPECT_TRUE(gDialogManager->isOpendAPPDialog(static_cast<UINT16>(manager_->mTflashConDlg)));
     EXPECT_EQ(gDialogManager->SearchSysDialogIDWidthSubCMD(8), 64);
     EXPECT_EQ(gDialogManager->SearchSysDialogIDWidthSubCMD(7), -1);
   });

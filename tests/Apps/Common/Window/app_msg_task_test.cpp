@@ -66,6 +66,9 @@ TEST(AppMsgDispatch, EachMainCommandHasItsRouteAndTheRestAreDropped) {
       {APP_DEFINED_EVENT, true},      {CMD_APP_EVENT, true},
       {CMD_DIALOG_EVENT, true},       {CMD_DIALOG_RESPONSE_EVENT, true},
       {ECMD_MAIN_TIMER_EVENT, true},  {CMD_CP_EVENT, false},
+      {CMD_UMS_EVENT, true},          {CMD_MTP_EVENT, true},
+      {CMD_TFLASH_EVENT, true},       {CMD_LINKDESK_EVENT, true},
+      {IPC_CMD_DB, true},
       {ECMD_MAIN_SYS_CMD, false},     {0, false},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,246 @@
+// The application manager's arbitration between USB and the memory card and the library
+// updates that follow: what each event shows (the dialogs' texts) and sends the data manager,
+// one side's work waiting while the other's runs, the USB mode popup's answer, the language
+// update that becomes owed and runs again, and a data manager that cannot be told.
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
+#include "Apps/Common/inc/AppMsgType.h"
+#include "Apps/Common/inc/DataManagerTask.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "pending/appmgr.h"
+#include "pending/usb.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "base/key.h"
+#include "base/superpage.h"
+#include "control_board.h"
+
+namespace {
+
+class UsbCardTest : public controls_test::ControlBoard {
+ protected:
+  // The manager's state as at power-on, the data manager's queue (read by the test) and the
+  // manager's own queue (where the USB side's notices land).
+  void StartInTask() override {
+    ControlBoard::StartInTask();
+    TheKey.Create();
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    TheSuperPage.HallSensing = 0;
+    gDialogManager = new CDialogManager();
+    USBUPdateStatus = USB_NONE;
+    T_FLASHUPdateStatus = FLASH_NONE;
+    USB_Inserted = USBUPdateFlage = T_FLASHUPdateFlage = 0;
+    gTflashStatus = 0;
+    gNeedDBUpdate = gLangDBUpdateStop = 0;
+    gUsbSettingsMode = LINKDESK_ASK;
+    gUsbMode = NOSEL_ASK;
+    pending::usb() = {};
+    std::memset(&QDataManager, 0, sizeof QDataManager);
+    ASSERT_EQ(NU_Create_Queue(&QDataManager, const_cast<CHAR*>("DataManagerQueue"), dm_queue_, 64, NU_VARIABLE_SIZE,
+                              8, NU_FIFO),
+              NU_SUCCESS);
+    std::memset(&AppComQueue, 0, sizeof AppComQueue);
+    ASSERT_EQ(NU_Create_Queue(&AppComQueue, const_cast<CHAR*>("AppQueue"), app_queue_, 64, NU_VARIABLE_SIZE, 8,
+                              NU_FIFO),
+              NU_SUCCESS);
+  }
+
+  // What reached a queue, as "MAIN/SUB" with the family's last hex digit.
+  static std::vector<std::string> Taken(NU_QUEUE* q) {
+    std::vector<std::string> got;
+    UNSIGNED r[8] = {}, size = 0;
+    while (NU_Receive_From_Queue(q, r, 8, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      got.push_back(std::to_string(r[0] & 0xF) + "/" + std::to_string(r[1]));
+    }
+    return got;
+  }
+  // The application dialogs registered now, their texts, oldest first.
+  static std::vector<std::string> Dialogs() {
+    std::vector<std::string> out;
+    CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+    for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+      const std::u16string t = static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct.mDlgText;
+      out.emplace_back(t.begin(), t.end());
+    }
+    return out;
+  }
+  static void CloseDialogs() { gDialogManager->DeleteAllAppDialog(); }
+
+  UNSIGNED dm_queue_[64] = {};
+  UNSIGNED app_queue_[64] = {};
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(UsbCardTest, TheCardAndUsbWaitForEachOther) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    // A card's update runs: the cable in waits for it, nothing is shown.
+    gTflashStatus = 1;
+    T_FLASHUPdateStatus = FLASH_UPDATE;
+    m.HandleEvent(1);
+    EXPECT_EQ(USBUPdateFlage, 1);
+    EXPECT_EQ(Dialogs(), V{});
+    // Its end says so; the cable's notice waits for the next USB event.
+    m.HandleTflashEventHandle(SUB_CMD_TFLASH_DB_INIT_COMPLETE);
+    EXPECT_EQ(T_FLASHUPdateStatus, FLASH_FINISH);
+    EXPECT_EQ(Dialogs(), V{"DB update completed"});
+    CloseDialogs();
+    m.USBRemoved();
+
+    // A mass-storage connection runs: a card put in waits, and its update starts when the
+    // cable goes.
+    gTflashStatus = 0;
+    T_FLASHUPdateStatus = FLASH_NONE;
+    USB_Inserted = 1;
+    USBUPdateStatus = USB_CONNECTED;
+    m.HandleEvent(2);
+    EXPECT_EQ(T_FLASHUPdateFlage, 1);
+    EXPECT_EQ(Taken(&QDataManager), V{});
+    EXPECT_EQ(Dialogs(), V{});
+    m.HandleEvent(3);
+    EXPECT_EQ(Dialogs(), V{"Memory card inserted.\nDB updating..."});
+    EXPECT_EQ(Taken(&QDataManager), V{"7/3"});
+    EXPECT_TRUE(CAppMsgTask::IsMMCUpdated());
+    // 500 ticks later the data manager says it is ready: the rebuild is asked for.
+    m.HandleTflashEventHandle(SUB_CMD_TFLASH_DB_UPDATE_READY_COMPLETE);
+    EXPECT_EQ(Taken(&QDataManager), V{"7/1"});
+    EXPECT_EQ(T_FLASHUPdateStatus, FLASH_UPDATE);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    m.HandleUsbSysControl(IPC_SUB_CMD_USB_CONNECTED, nullptr, 0);
+    EXPECT_EQ(Dialogs(), V{"USB cable connected"});
+    EXPECT_EQ(m.mAppDlgCmd, EUsbConnect);
+    // The notice's time is up: the mode popup.
+    m.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+    ASSERT_NE(m.mPopupWnd, nullptr);
+    ASSERT_NE(m.mPopupListBox, nullptr);
+    // "Select mode" over the three modes as radio rows, Link Desk marked.
+    EXPECT_EQ(std::u16string(m.mPopupWnd->mTitleText), u"Select mode");
+    EXPECT_FALSE(m.mPopupWnd->IsHidden());
+    CListBox& list = *m.mPopupListBox;
+    ASSERT_EQ(list.GetListBoxItemCount(), 3u);
+    const char16_t* const kRows[] = {u"Link Desk", u"Media player", u"Mass storage"};
+    for (UINT32 row = 0; row < 3; ++row) EXPECT_EQ(std::u16string(list.GetItemText(row)), kRows[row]);
+    EXPECT_EQ(list.GetFrontSelectedItemIndexVector(), std::vector<UINT32>{0});
+    EXPECT_EQ(gTATUpdateForShiftText, TRUE);
+    // The third row picked with the centre key: the popup's own report carries the answer.
+    list.SetFocus(2);
+    rsEvent centre{};
+    centre.eventType = tkeyClick;
+    centre.eventButtons = EKEYCENTER;
+    EXPECT_EQ(TK_Send_Message(m.mPopupWnd->GetWindowHandle(), &centre, 0), EKeyConsumed);
+    EXPECT_EQ(gUsbMode, UMS_ASK);
+    EXPECT_TRUE(m.mPopupWnd->IsHidden());
+    // The USB side opens mass storage and says so; the manager shows it and tells the data
+    // manager, which marks the library as behind.
+    const V notices = Taken(&AppComQueue);
+    ASSERT_EQ(notices, V{"4/1"});
+    m.HandleUMSEventHandle(SUB_CMD_UMS_CONNECT);
+    EXPECT_EQ(m.mPopupWnd, nullptr);
+    EXPECT_EQ(USBUPdateStatus, USB_CONNECTED);
+    EXPECT_EQ(Dialogs().back(), "Mass storage mode\nenabled");
+    EXPECT_EQ(Taken(&QDataManager), V{"4/1"});
+    // A cancelled popup ends the connection's choice. The popup cannot go inside its own key
+    // handling: the manager posts its removal to its own queue and removes it from there.
+    NU_Delete_Queue(&AppComQueue);
+    std::memset(&AppComQueue, 0, sizeof AppComQueue);
+    m.CreateCommandProc(&AppComQueue, "AppQueue");
+    m.HandleUSBConnectePopup();
+    ASSERT_NE(m.mPopupWnd, nullptr);
+    rsEvent right{};
+    right.eventType = tkeyClick;
+    right.eventButtons = EKEYRIGHT;
+    TK_Send_Message(m.mPopupWnd->GetWindowHandle(), &right, 0);
+    EXPECT_EQ(gUsbMode, CANCEL_ASK);
+    EXPECT_EQ(USBUPdateStatus, USB_NONE);
+    EXPECT_NE(m.mPopupWnd, nullptr);
+    UNSIGNED posted[kCommandMessageWords] = {};
+    UNSIGNED words = 0;
+    bool closed = false;
+    while (m.GetAppQueue()->Receive(posted, kCommandMessageWords, &words, NU_NO_SUSPEND) == NU_SUCCESS) {
+      if (posted[0] != CMD_DIALOG_EVENT) continue;
+      EXPECT_EQ(posted[1], SUB_CMD_POPUP_CLOSE);
+      m._CommandProc(posted[0], posted[1], nullptr, 0);
+      closed = true;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(m.mPopupWnd, nullptr);
+    EXPECT_EQ(m.mPopupListBox, nullptr);
+    EXPECT_EQ(gTATUpdateForShiftText, FALSE);
+    m.DeleteCommandProc();
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// A language change during a mass-storage connection is owed and runs when the connection's
+// update ends; one more change while it runs makes it run once more under the same dialog.
+TEST_F(UsbCardTest, ALanguageUpdateOwedRunsAgain) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    USB_Inserted = 1;
+    USBUPdateStatus = USB_CONNECTED;
+    m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_START);
+    EXPECT_EQ(gNeedDBUpdate, 1);
+    EXPECT_EQ(gLangDBUpdateStop, 1);
+    EXPECT_EQ(Taken(&QDataManager), V{});
+    EXPECT_EQ(Dialogs(), V{});
+    m.HandleUMSEventHandle(SUB_CMD_UMS_DISCONNECT);
+    EXPECT_EQ(Dialogs(), V{"Cable disconnected.\nDB updating..."});
+    EXPECT_EQ(Taken(&QDataManager), V{"4/2"});
+    m.HandleUMSEventHandle(SUB_CMD_UMS_DB_INIT_COMPLETE);
+    EXPECT_EQ(Dialogs(), (V{"DB update completed", "DB updating..."}));
+    EXPECT_EQ(Taken(&QDataManager), V{"4/9"});
+    EXPECT_EQ(gNeedDBUpdate, 0);
+    EXPECT_EQ(gLangDBUpdateStop, 0);
+    // The cable is out; another change while the update runs.
+    m.USBRemoved();
+    USBUPdateStatus = USB_NONE;
+    CloseDialogs();
+    m.mDBUpdateDlg = gDialogManager->RegisterAppDlg(&m, EDlgWaiting, ECmdNone,
+                                                    reinterpret_cast<const UNICHAR*>(u"DB updating..."), 1000, 2);
+    m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_START);
+    EXPECT_EQ(gNeedDBUpdate, 1);
+    m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_END);
+    EXPECT_EQ(Taken(&QDataManager), V{"4/9"});
+    EXPECT_EQ(Dialogs(), V{"DB updating..."});
+    m.HandleUMSEventHandle(SUB_CMD_DB_UPDATE_END);
+    EXPECT_EQ(Taken(&QDataManager), V{});
+    EXPECT_EQ(Dialogs(), V{"DB update completed"});
+    EXPECT_EQ(m.mLangDBUpdate, 0);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// The data manager cannot be told (its queue is gone): the update's dialog does not wait for
+// an answer that cannot come; it gives way to the failure.
+TEST_F(UsbCardTest, AnUpdateTheDataManagerCannotBeToldEndsAsFailed) {
+  Run([&] {
+    ASSERT_EQ(NU_Delete_Queue(&QDataManager), NU_SUCCESS);
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    USB_Inserted = 1;
+    USBUPdateStatus = USB_CONNECTED;
+    m.HandleUMSEventHandle(SUB_CMD_UMS_DISCONNECT);
+    EXPECT_EQ(Dialogs(), V{"DB update failed"});
+    EXPECT_EQ(m.mAppDlgCmd, EUsbFailed);
+    EXPECT_EQ(USBUPdateStatus, USB_FINISH);
+    m.HandleUMSEventHandle(SUB_CMD_ERRDB_UPDATE_START);
+    EXPECT_EQ(m.mERRDBUpdateDlg, 0);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+}  // namespace
