@@ -209,7 +209,8 @@ void CDialogManager::HandleSysDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCod
   // Waiting system dialogs do not close on keys.
   if (aEvent == EDlgWndReceivedKeyEvent) return;
   CDialogBox* dialog = SysDialog(aSysDlgId);
-  if (dialog != nullptr) {
+  const bool closed = dialog != nullptr;
+  if (closed) {
     DBG_LINE(KGRAFIX,
              "[CDialogManager] HandleSysDialogWndEvent >>>>> key click ..   Close aSysDlgId = %d",
              static_cast<int>(aSysDlgId));
@@ -222,6 +223,9 @@ void CDialogManager::HandleSysDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCod
     }
   }
   FinishSysDialog();
+  // A dialog shown over the animated main menu lives in the engine's frames: whether a key or
+  // its own timer closed it, the engine must drop or re-merge it, or its picture stays.
+  if (closed && gTatStarted != 0) MenuOverayStopOrMenuOverayRefresh();
 }
 
 void CDialogManager::FinishSysDialog() {

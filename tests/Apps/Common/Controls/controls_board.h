@@ -18,6 +18,32 @@
 
 namespace controls_test {
 
+// The menu engine's queue and event group, the queue roomier than the phone's: nothing reads it
+// but the tests.
+inline void OpenMenuEngineQueue() {
+  static UNSIGNED tatStorage[1024];
+  NU_QUEUE* tat = &GetQueueInfoPtr(Q_TAT)->queue;
+  *tat = NU_QUEUE{};
+  ASSERT_EQ(NU_Create_Queue(tat, const_cast<CHAR*>("Q_TAT"), tatStorage, 1024, NU_FIXED_SIZE, 1,
+                            NU_FIFO),
+            NU_SUCCESS);
+  SYSINFO* engine = GetSysInfoPtr(T_TAT);
+  engine->evGrp = NU_EVENT_GROUP{};
+  ASSERT_EQ(NU_Create_Event_Group(&engine->evGrp, engine->name), NU_SUCCESS);
+}
+
+// The overlay commands sent to the menu engine since the last call, oldest first.
+inline std::vector<UINT32> OverlayCommands() {
+  std::vector<UINT32> words;
+  UINT32 word = 0;
+  UNSIGNED size = 0;
+  while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_TAT)->queue, &word, 1, &size, NU_NO_SUSPEND) ==
+         NU_SUCCESS) {
+    words.push_back(word);
+  }
+  return words;
+}
+
 // An application window of the whole screen.
 class AppWnd : public CControlGrafixWnd {
  public:
@@ -35,31 +61,12 @@ class ControlsBoard : public window_test::ControlBoard {
     Close();
     // The main menu makes the default container on the phone.
     mMainTContainer = container_;
-    // The menu engine's queue, roomier than the phone's: nothing reads it but the tests.
-    static UNSIGNED tatStorage[1024];
-    NU_QUEUE* tat = &GetQueueInfoPtr(Q_TAT)->queue;
-    *tat = NU_QUEUE{};
-    ASSERT_EQ(NU_Create_Queue(tat, const_cast<CHAR*>("Q_TAT"), tatStorage, 1024, NU_FIXED_SIZE, 1,
-                              NU_FIFO),
-              NU_SUCCESS);
-    SYSINFO* engine = GetSysInfoPtr(T_TAT);
-    engine->evGrp = NU_EVENT_GROUP{};
-    ASSERT_EQ(NU_Create_Event_Group(&engine->evGrp, engine->name), NU_SUCCESS);
+    OpenMenuEngineQueue();
     gTatStarted = 0;
     gAppDlgOpencnt = gSysDlgOpened = gPopupCnt = 0;
   }
 
-  // The overlay commands sent to the menu engine since the last call, oldest first.
-  static std::vector<UINT32> OverlayCommands() {
-    std::vector<UINT32> words;
-    UINT32 word = 0;
-    UNSIGNED size = 0;
-    while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_TAT)->queue, &word, 1, &size,
-                                 NU_NO_SUSPEND) == NU_SUCCESS) {
-      words.push_back(word);
-    }
-    return words;
-  }
+  static std::vector<UINT32> OverlayCommands() { return controls_test::OverlayCommands(); }
 
   // The picture a box shows now (0 for none or no box).
   static IMAGE_INDEX Shown(const CPictureBoxBase* box) {

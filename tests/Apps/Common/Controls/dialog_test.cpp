@@ -1,7 +1,8 @@
 // Dialog boxes and the dialog manager: line counts pick the layout; plain, timed, question and
 // waiting dialogs report keys and time-outs as their kind says; system dialogs come from the
 // table with their texts, sounds, soft keys and priorities and answer the application manager;
-// application dialogs are refused while a system dialog is up, and their ids wrap modulo 128.
+// application dialogs are refused while a system dialog is up, and their ids wrap modulo 128;
+// a system dialog closing over the animated main menu stops or refreshes the overlay.
 
 #include <string>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "Apps/Common/inc/font_scope.h"
 #include "Apps/Common/inc/key_events.h"
 #include "base/key.h"
+#include "base/platform.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
 #include "pending/movie.h"
 #include "tests/Apps/Common/Controls/control_board.h"
+#include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
 
@@ -321,6 +324,44 @@ TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
     // With the system dialog gone the manager shows its card update dialog again.
     EXPECT_NE(manager_->mTflashConDlg, 99);
     EXPECT_TRUE(gDialogManager->isOpendAPPDialog(static_cast<UINT16>(manager_->mTflashConDlg)));
+  });
+}
+
+// Over the animated main menu the dialog is merged into the engine's frames: its close, by its
+// own timer as by a key, must tell the engine, or the dialog's picture stays until the next key.
+TEST_F(DialogTest, ASystemDialogClosingOverTheMainMenuStopsOrRefreshesTheOverlay) {
+  struct Case {
+    const char* name;
+    bool byKey;
+    INT32 popups;  // still shown over the menu after the dialog goes
+    UINT32 sent;
+  } const kCases[] = {
+      {"its own timer, nothing left", false, 0, TAT_CMD_OVERAY_GRAFIX_STOP},
+      {"a key, nothing left", true, 0, TAT_CMD_OVERAY_GRAFIX_STOP},
+      {"its own timer, a popup still up", false, 1, TAT_CMD_OVERAY_GRAFIX_REFRESH},
+  };
+  Run([&] {
+    controls_test::OpenMenuEngineQueue();
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      gPopupCnt = c.popups;
+      // As the application manager raises it over the menu.
+      MGrafixProc::ObtainUILock();
+      _TatMenuOverayStart();
+      ASSERT_EQ(gDialogManager->RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), 1);
+      _TatMenuOverayRefresh();
+      MGrafixProc::ReleaseUILock();
+      EXPECT_EQ(controls_test::OverlayCommands(),
+                (std::vector<UINT32>{TAT_CMD_OVERAY_GRAFIX_START, TAT_CMD_OVERAY_GRAFIX_REFRESH}));
+      if (c.byKey) Press(gDialogManager->SysDialog(1), Key(EKEYCENTER));
+      NU_Sleep(3200);
+      EXPECT_EQ(gDialogManager->SysDialog(1), nullptr);
+      EXPECT_EQ(controls_test::OverlayCommands(), std::vector<UINT32>{c.sent});
+      EXPECT_EQ(gTatStarted, c.popups == 0 ? 0 : 1);
+      Posted();
+      gTatStarted = 0;
+    }
+    gPopupCnt = 0;
   });
 }
 
