@@ -3,13 +3,13 @@
 #include "Apps/Common/inc/indicator.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/DB/GSettingDB.h"
 #include "GLib/bmp_holder.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "pending/issue35_standin.h"
 
 bool gIndMainWndFlag = false;
 
@@ -140,7 +140,7 @@ INT8 CIndicatorContainer::UnreadMessageKind() {
 
 void CIndicatorContainer::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
                                       UINT aSize) {
-  if (!StandIn_IsLowBattery() &&
+  if (!CAppInterface::IsLowBattery() &&
       (mPWindow == nullptr || mPWindow->mWindow == nullptr || !mPWindow->IsActiveWnd())) {
     return;
   }

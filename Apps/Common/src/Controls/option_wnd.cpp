@@ -4,6 +4,7 @@
 #include "Apps/Common/inc/option_wnd.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_table.h"
@@ -12,7 +13,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
-#include "pending/issue35_standin.h"
+#include "pending/app_command.h"
 
 struct COptionWnd::Layout {
   IMAGE_INDEX panel;
@@ -229,7 +230,7 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
     HideWindow();
     return;
   }
-  if (mAppID == EAppSetting && StandIn_IsLowBattery()) {
+  if (mAppID == EAppSetting && CAppInterface::IsLowBattery()) {
     UNICHAR* text = UTF8toUCS2_String(
         get_text(LDLG__SYS_BATTLOW, static_cast<UINT16>(TheSetting.GetData(DATA_LANGUAGE))));
     if (gDialogManager != nullptr) {

@@ -10,7 +10,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
-#include "pending/issue35_standin.h"
+#include "pending/app_command.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {

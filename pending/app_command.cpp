@@ -1,6 +1,6 @@
-// STAND-IN; see issue35_standin.h.
+// STAND-IN; see app_command.h.
 
-#include "pending/issue35_standin.h"
+#include "pending/app_command.h"
 
 #include <algorithm>
 
@@ -16,11 +16,6 @@
 std::vector<pending::AppCommand>& pending::app_commands() {
   static std::vector<AppCommand> commands;
   return commands;
-}
-
-BOOL StandIn_IsLowBattery() {
-  return gTAConnStatus != 1 && gBatteryLevel <= 0 &&
-         !(gExtBattConnStatus != 0 && gExtBatteryLevel > 0);
 }
 
 // {CMD_APP_EVENT, sub, data} to the manager's queue, waiting while it is full.

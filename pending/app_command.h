@@ -1,7 +1,6 @@
-// STAND-IN for the pieces the small controls call while their own work is not merged:
-// - the application interface's low-battery test and command to the manager: replaced by the
-//   application manager work.
-// Each keeps only what the controls call; delete each part when its real class merges.
+// STAND-IN for the application interface's command to the manager, which the option window's
+// jumps send: replaced by the application interface's own sender. It keeps each command for
+// the tests and posts it to the manager's queue when the manager runs.
 
 #pragma once
 
@@ -18,6 +17,4 @@ struct AppCommand {
 };
 std::vector<AppCommand>& app_commands();
 }  // namespace pending
-// The battery is too low for an application to start.
-BOOL StandIn_IsLowBattery();
 void StandIn_SendAppCommand(UINT8 aSub, const UINT8* aData, UINT32 aSize);
