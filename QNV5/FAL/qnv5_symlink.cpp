@@ -246,7 +246,8 @@ t_int32 qnv5_fm_lstat(const t_char* psPath, t_stat* pStat) {
       if (r == 0) r = QNV5_EINVALID;
     }
     if (r > 0) {
-      const t_int32 n = _symlink_path_resolve(nullptr, nullptr, s.vol, ps.buffer, ps.list, ps.count, ps.parent, QNV5_FALSE, 0);
+      const t_int32 n =
+          _symlink_path_resolve(nullptr, nullptr, s.vol, ps.buffer, ps.list, ps.count, ps.parent, QNV5_FALSE, 0);
       r = n < 0 ? QNV5_ENOENT : n;
     }
     if (r > 0) {
