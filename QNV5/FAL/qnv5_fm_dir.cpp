@@ -166,33 +166,35 @@ t_int32 qnv5_fm_opendir(t_DIR* pDir, const t_char* psPath) {
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, 0, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  t_int32 n = 0;
-  if (!is_mounted(s.vol) || is_ioctl(s.vol)) {
-    r = QNV5_EACCESS;
-  } else if (!ps.ok()) {
-    r = QNV5_ENOMEM;
-  } else {
-    r = split(s, psPath, &ps, 0);
-  }
-  if (r >= 0) {
-    n = translate_dir(&ps);
-    r = walk(s, &ps);
-  }
-  FTE* dir = ps.parent;
-  if (r > 0) {
-    r = lookup_last(s, &ps, enuLOOK_ALL);
-    t_int32 link = 0;
-    if (r >= 0) link = follow_link(s.vol, &ps, enuLOOK_DIR_ONLY | enuLOOK_TRUNCATE, translate_dir, &n);
-    if (link < 0) r = link;
-    if (r >= 0 && !is_dir(ps.child)) r = QNV5_ENOTDIR;
-    if (r >= 0) {
-      ps.child->wPathCmptCnt = static_cast<t_uint16>(ps.parent->wPathCmptCnt + 1);
-      ps.child->wPathLength = static_cast<t_uint16>(ps.parent->wPathLength + ps.child->sName.length_oem);
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    t_int32 n = 0;
+    if (!is_mounted(s.vol) || is_ioctl(s.vol)) {
+      r = QNV5_EACCESS;
+    } else if (!ps.ok()) {
+      r = QNV5_ENOMEM;
+    } else {
+      r = split(s, psPath, &ps, 0);
     }
-    dir = ps.child;
+    if (r >= 0) {
+      n = translate_dir(&ps);
+      r = walk(s, &ps);
+    }
+    FTE* dir = ps.parent;
+    if (r > 0) {
+      r = lookup_last(s, &ps, enuLOOK_ALL);
+      t_int32 link = 0;
+      if (r >= 0) link = follow_link(s.vol, &ps, enuLOOK_DIR_ONLY | enuLOOK_TRUNCATE, translate_dir, &n);
+      if (link < 0) r = link;
+      if (r >= 0 && !is_dir(ps.child)) r = QNV5_ENOTDIR;
+      if (r >= 0) {
+        ps.child->wPathCmptCnt = static_cast<t_uint16>(ps.parent->wPathCmptCnt + 1);
+        ps.child->wPathLength = static_cast<t_uint16>(ps.parent->wPathLength + ps.child->sName.length_oem);
+      }
+      dir = ps.child;
+    }
+    if (r >= 0) r = open_dir_descriptor(s.vol, dir, n, 0);
   }
-  if (r >= 0) r = open_dir_descriptor(s.vol, dir, n, 0);
   const t_int32 released = finish(&s, r);
   if (r >= 0 && released < 0) {
     close_descriptor(s.vol, r);

@@ -399,10 +399,12 @@ t_int32 qnv5_fm_truncate(t_DIR* pDir, const t_char* psPath, off_t dwSize) {
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  r = find_file_to_change(s, psPath, &ps);
-  if (r >= 0) r = follow_link(s.vol, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY, translate_for_file);
-  if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    r = find_file_to_change(s, psPath, &ps);
+    if (r >= 0) r = follow_link(s.vol, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY, translate_for_file);
+    if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
+  }
   return finish(&s, r < 0 ? r : QNV5_OK);
 }
 
@@ -442,13 +444,15 @@ t_int32 qnv5_fm_unlink(t_DIR* pDir, const t_char* psPath) {
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  // A symbolic link is not followed: the link itself is deleted.
-  r = find_file_to_change(s, psPath, &ps);
-  if (r >= 0 && is_dir(ps.child)) r = QNV5_EISDIR;
-  if (r >= 0 && in_use(ps.child) != nullptr) r = QNV5_EBUSY;
-  if (r >= 0 && s.vol->fsOp.fOp.pfUnlink == nullptr) r = QNV5_ENOSUPPORT;
-  if (r >= 0) r = s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    // A symbolic link is not followed: the link itself is deleted.
+    r = find_file_to_change(s, psPath, &ps);
+    if (r >= 0 && is_dir(ps.child)) r = QNV5_EISDIR;
+    if (r >= 0 && in_use(ps.child) != nullptr) r = QNV5_EBUSY;
+    if (r >= 0 && s.vol->fsOp.fOp.pfUnlink == nullptr) r = QNV5_ENOSUPPORT;
+    if (r >= 0) r = s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
+  }
   return finish(&s, r < 0 ? r : QNV5_OK);
 }
 
@@ -562,14 +566,16 @@ t_int32 qnv5_fm_stat(t_DIR* pDir, const t_char* psPath, t_stat* pStat, t_boolean
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  r = query_object(s, psPath, &ps, QNV5_ENOENT, 0);
-  if (r == QNV5_OK) {
-    t_volume_table_entry* v = s.vol;
-    FTE* child = ps.child;
-    r = v->fsOp.fOp.pfStat != nullptr ? v->fsOp.fOp.pfStat(child, pStat, bSet) : QNV5_ENOSUPPORT;
-    if (r >= 0 && bSet) take_status(in_use(child), child, false);
-    if (r >= 0) r = QNV5_OK;
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    r = query_object(s, psPath, &ps, QNV5_ENOENT, 0);
+    if (r == QNV5_OK) {
+      t_volume_table_entry* v = s.vol;
+      FTE* child = ps.child;
+      r = v->fsOp.fOp.pfStat != nullptr ? v->fsOp.fOp.pfStat(child, pStat, bSet) : QNV5_ENOSUPPORT;
+      if (r >= 0 && bSet) take_status(in_use(child), child, false);
+      if (r >= 0) r = QNV5_OK;
+    }
   }
   return finish(&s, r);
 }
@@ -601,12 +607,14 @@ t_int32 qnv5_fm_access(t_DIR* pDir, const t_char* psPath, t_uint32 dwMode) {
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  r = query_object(s, psPath, &ps, QNV5_ENOTDIR, QNV5_ENOENT);
-  if (r == QNV5_OK && dwMode != F_OK) {
-    const auto pfAccess = s.vol->fsOp.fOp.pfAccess;
-    r = pfAccess != nullptr ? pfAccess(ps.child, dwMode) : QNV5_ENOSUPPORT;
-    if (r >= 0) r = QNV5_OK;
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    r = query_object(s, psPath, &ps, QNV5_ENOTDIR, QNV5_ENOENT);
+    if (r == QNV5_OK && dwMode != F_OK) {
+      const auto pfAccess = s.vol->fsOp.fOp.pfAccess;
+      r = pfAccess != nullptr ? pfAccess(ps.child, dwMode) : QNV5_ENOSUPPORT;
+      if (r >= 0) r = QNV5_OK;
+    }
   }
   return finish(&s, r);
 }

@@ -12,7 +12,10 @@ namespace qnv5fm {
 
 // The component buffer and list of one path, and the two entries its walk needs: the parent
 // the walk ends in and the child looked up there. Taken from the working-buffer stack and
-// given back, newest first, when it goes out of scope.
+// given back, newest first, when it goes out of scope. That stack is shared by every task, so
+// a scratch must go out of scope while the operation still holds "TFIL": given back after the
+// release, it may no longer be the newest block (another task has taken the lock and the stack
+// meanwhile), its blocks stay taken for good, and later operations run out of stack.
 class PathScratch {
  public:
   PathScratch();

@@ -234,33 +234,36 @@ t_int32 qnv5_fm_lstat(const t_char* psPath, t_stat* pStat) {
   Start s;
   t_int32 r = begin(nullptr, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
-  PathScratch ps;
-  if (!is_mounted(s.vol)) {
-    r = QNV5_EACCESS;
-  } else if (!ps.ok()) {
-    r = QNV5_ENOMEM;
-  } else {
-    r = split(s, psPath, &ps);
-    if (r < 0) r = QNV5_ENOENT;
-    if (r == 0) r = QNV5_EINVALID;
-  }
-  if (r > 0) {
-    const t_int32 n = _symlink_path_resolve(nullptr, nullptr, s.vol, ps.buffer, ps.list, ps.count, ps.parent, QNV5_FALSE, 0);
-    r = n < 0 ? QNV5_ENOENT : n;
-  }
-  if (r > 0) {
-    ps.count = r;
-    qnv5_fm_set_probe_name(ps.child, ps.parent->wVolId, ps.list[r - 1]);
-    r = lookup(s.vol, ps.parent, ps.child, enuLOOK_ALL);
-  }
-  if (r >= 0) {
-    const auto pfStat = s.vol->fsOp.fOp.pfStat;
-    r = pfStat != nullptr ? pfStat(ps.child, pStat, QNV5_FALSE) : QNV5_ENOSUPPORT;
-  }
-  if (r >= 0) {
-    r = is_link(s.vol, ps.child);
-    if (r == 0) r = QNV5_EINVALID;
-    if (r > 0) r = QNV5_OK;
+  {  // the scratch ends before the lock goes (see PathScratch)
+    PathScratch ps;
+    if (!is_mounted(s.vol)) {
+      r = QNV5_EACCESS;
+    } else if (!ps.ok()) {
+      r = QNV5_ENOMEM;
+    } else {
+      r = split(s, psPath, &ps);
+      if (r < 0) r = QNV5_ENOENT;
+      if (r == 0) r = QNV5_EINVALID;
+    }
+    if (r > 0) {
+      const t_int32 n =
+          _symlink_path_resolve(nullptr, nullptr, s.vol, ps.buffer, ps.list, ps.count, ps.parent, QNV5_FALSE, 0);
+      r = n < 0 ? QNV5_ENOENT : n;
+    }
+    if (r > 0) {
+      ps.count = r;
+      qnv5_fm_set_probe_name(ps.child, ps.parent->wVolId, ps.list[r - 1]);
+      r = lookup(s.vol, ps.parent, ps.child, enuLOOK_ALL);
+    }
+    if (r >= 0) {
+      const auto pfStat = s.vol->fsOp.fOp.pfStat;
+      r = pfStat != nullptr ? pfStat(ps.child, pStat, QNV5_FALSE) : QNV5_ENOSUPPORT;
+    }
+    if (r >= 0) {
+      r = is_link(s.vol, ps.child);
+      if (r == 0) r = QNV5_EINVALID;
+      if (r > 0) r = QNV5_OK;
+    }
   }
   return finish(&s, r);
 }

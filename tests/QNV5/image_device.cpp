@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "platform/nucleus/nucleus.h"
 
 namespace qnv5test {
 
@@ -51,6 +52,7 @@ t_int32 ImageDevice::status(t_physical_device_info* info, void* user) {
 
 t_int32 ImageDevice::transfer(uint32_t sector, void* buff, uint32_t count, bool write_it) {
   (write_it ? writes_ : reads_)++;
+  if (write_it && write_pause_ > 0 && NU_Current_Task_Pointer() != nullptr) NU_Sleep(write_pause_);
   (write_it ? last_write_ : last_read_) = {sector, count};
   const bool touches = static_cast<uint64_t>(sector) + count > fail_from_ && sector < fail_until_;
   if (touches && (write_it || !fail_writes_only_)) {

@@ -61,6 +61,9 @@ class ImageDevice {
     refused_ = false;
   }
   bool refused() const { return refused_; }
+  // Each write waits `ticks` in the calling task first, as a card driver waits for its
+  // transfer, so that other tasks run while the writer holds the file system.
+  void pause_writes(unsigned ticks) { write_pause_ = ticks; }
   // The sectors written since the last call, so that a test can put back just those.
   std::set<uint32_t> take_written() { return std::exchange(written_, {}); }
   uint64_t sectors_written() const { return sectors_written_; }
@@ -92,6 +95,7 @@ class ImageDevice {
   uint32_t flaky_sector_ = 0;
   t_int32 flaky_code_ = 0;
   unsigned flaky_left_ = 0;
+  unsigned write_pause_ = 0;
   uint32_t last_good_ = 0;  // sectors a failed transfer moved before its first bad one
   std::pair<uint32_t, uint32_t> last_read_{};
   std::pair<uint32_t, uint32_t> last_write_{};

@@ -88,9 +88,8 @@ class ModemFilesTest : public ::testing::Test {
     script << "until \"^\\[modem\\] connected$\" 4000\n";
     // The blank card is up (and reported) before the first row asks anything of it.
     script << "until \"^SD card need a format\\.$\" 4000\n";
-    // The library's start-up has read the update flag (a transfer under way would make it
-    // rebuild the drives meanwhile).
-    script << "until \"^\\[DefaultFile\\] /a/Sample video\\.mp4: \" 10000\nrun 100\n";
+    // No wait for the library's start-up: its rebuild walks the drives while the first rows
+    // run, and each file the rows write must still be whole afterwards.
     for (size_t i = 0; i < rows.size(); ++i) {
       script << "modem console \"row" << i << "\"\n";
       script << "modem console \"" << rows[i].command << "\"\n";

@@ -135,4 +135,32 @@ TEST_F(ApiLockTest, TheLockMatrixBetweenTwoTasks) {
   });
 }
 
+// Path calls of two tasks meeting on the file system's lock: the writer, of higher priority,
+// waits for the lock, takes it as soon as the other task releases it (before that call has
+// returned) and then waits for its device while holding it. Every call still finds its file,
+// and every working buffer goes back (checked when the run ends).
+TEST_F(ApiLockTest, PathCallsOfTwoTasksMeetingOnTheLockKeepTheirWorkingBuffers) {
+  Run([&] {
+    Mount();
+    card_->pause_writes(1);
+    volatile bool done = false;
+    int writer_failures = 0;
+    Spawn("W", 5, [&] {
+      for (int i = 0; i < 40; ++i) {
+        NU_Sleep(1);
+        const t_int32 fd = qnv5_open(u"/b/W.TXT", O_RDWR | O_CREAT | O_TRUNC);
+        if (fd < 0 || qnv5_write(fd, "abc", 3) != 3 || qnv5_fsync(fd) != 0 || qnv5_close(fd) != 0) ++writer_failures;
+      }
+      done = true;
+    });
+    int failures = 0;
+    while (!done) {
+      t_stat st{};
+      if (qnv5_stat(u"/b/LOCK.TXT", &st) != 0 || st.st_size != 12) ++failures;
+    }
+    EXPECT_EQ(writer_failures, 0);
+    EXPECT_EQ(failures, 0);
+  });
+}
+
 }  // namespace
