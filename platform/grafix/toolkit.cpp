@@ -104,6 +104,16 @@ TK_WINDOW NewWindow(int32_t wClass, const char16_t* title, int32_t x, int32_t y,
   return w;
 }
 
+// The window's rectangle within its parent's client area, whatever lies in front of it.
+void SetWholeRegion(TK_WINDOW window) {
+  DestroyRegion(window->wRegion);
+  rect visible = window->wRect;
+  if (window->wParent != nullptr) {
+    grafix::Intersect(visible, window->wParent->clientRect, &visible);
+  }
+  window->wRegion = RectRegion(&visible);
+}
+
 void UpdateListRegions(WIND_LIST* start) {
   for (WIND_LIST* i = start; i != nullptr; i = i->next) TK_Update_Window_Region(i->data);
 }
@@ -223,16 +233,20 @@ void TK_Open_Window(TK_WINDOW window) {
 }
 
 // What the window covered is repainted by the desk (for a top window) and the visible windows
-// of its list, back to front.
+// of its list, back to front, each over all of the covered area and not only where nothing lies
+// in front of it: a window in front may be see-through (a dialog's backdrop over an
+// application), and what lies behind it must be on the screen before it is copied over.
 void TK_Hide_Window(TK_WINDOW window) {
   window->wAttrib |= HIDEATTR;
   ListRef list = ListOf(window);
-  UpdateListRegions(*list.start);
   const rect covered = window->wRect;
   if (window->wParent == nullptr) TK_Update_Window(DeskTop.deskWindow, &covered);
   for (WIND_LIST* i = *list.start; i != nullptr; i = i->next) {
-    if ((i->data->wAttrib & HIDEATTR) == 0) TK_Update_Window(i->data, &covered);
+    if ((i->data->wAttrib & HIDEATTR) != 0) continue;
+    SetWholeRegion(i->data);
+    TK_Update_Window(i->data, &covered);
   }
+  UpdateListRegions(*list.start);
 }
 
 void TK_Delete_Window(TK_WINDOW window) {
@@ -282,12 +296,7 @@ void WIND_Order_Windows(TK_WINDOW window) {
 // The window's rectangle (within its parent's client area) less every visible window in front
 // of it in the same list.
 void TK_Update_Window_Region(TK_WINDOW window) {
-  DestroyRegion(window->wRegion);
-  rect visible = window->wRect;
-  if (window->wParent != nullptr) {
-    grafix::Intersect(visible, window->wParent->clientRect, &visible);
-  }
-  window->wRegion = RectRegion(&visible);
+  SetWholeRegion(window);
   if (window == DeskTop.deskWindow) return;
   WIND_LIST* item = Find(*ListOf(window).start, window);
   for (WIND_LIST* i = item != nullptr ? item->next : nullptr; i != nullptr; i = i->next) {

@@ -239,6 +239,28 @@ TEST_F(GrafixSystem, HidingTheFrontWindowShowsWhatItCovered) {
   EXPECT_EQ(Pixel(&screenPort, 200, 200), 0x0000) << "outside it nothing changes";
 }
 
+// A window hidden behind others: the one behind a see-through window in front (a dialog's
+// backdrop over an application) must show through it again, not the desk.
+TEST_F(GrafixSystem, HidingAWindowBehindASeeThroughOneShowsTheWindowsBetween) {
+  TK_WINDOW hidden = TK_Create_Window(APPLICATION, u"Hidden", 0, 0, 320, 240, nullptr, 0);
+  hidden->cBack = 0xF800;
+  TK_Paint_Window(hidden);
+  TK_WINDOW app = TK_Create_Window(APPLICATION, u"App", 0, 0, 320, 240, nullptr, 0);
+  app->cBack = 0x07E0;
+  TK_Paint_Window(app);
+  TK_WINDOW dialog = TK_Create_Window(APPLICATION, u"Dialog", 0, 0, 320, 240, nullptr, 0);
+  dialog->cBack = kTransparent565;
+  TK_Paint_Window(dialog);
+  ASSERT_EQ(Pixel(&screenPort, 160, 120), 0x07E0);
+  TK_Hide_Window(hidden);
+  EXPECT_EQ(Pixel(&screenPort, 160, 120), 0x07E0) << "the application through the dialog";
+  // Only that repaint ignores what lies in front: painted alone later, the application stays
+  // behind the dialog.
+  app->cBack = 0x001F;
+  TK_Paint_Window(app);
+  EXPECT_EQ(Pixel(&screenPort, 160, 120), 0x07E0) << "covered by the dialog";
+}
+
 // ---- Controls ----
 
 TEST_F(GrafixSystem, HiddenControlsAreSkippedByWholeWindowPaintButDrawnOnRequest) {
