@@ -28,6 +28,11 @@ extern INT32 gAppDlgOpencnt;
 extern INT32 gSysDlgOpened;
 extern INT32 gPopupCnt;
 
+// A dialog or popup is still over the menu: the overlay is refreshed rather than stopped.
+inline bool MenuOverlayStillWanted() {
+  return gAppDlgOpencnt != 0 || gSysDlgOpened != 0 || gPopupCnt != 0;
+}
+
 void _TatMenuOverayStart();
 void _TatMenuOverayRefresh();
 void _TatMenuOverayStop();

@@ -40,7 +40,7 @@ void MenuOverayStopOrMenuOverayRefresh() {
            "[AppMsgTask]TatOverayStopOrTatOverayRefresh gAppDlgOpencnt =%d, gSysDlgOpened =%d, "
            "gPopupCnt=%d",
            gAppDlgOpencnt, gSysDlgOpened, gPopupCnt);
-  if (gAppDlgOpencnt != 0 || gSysDlgOpened != 0 || gPopupCnt != 0) {
+  if (MenuOverlayStillWanted()) {
     _TatMenuOverayRefresh();
   } else {
     _TatMenuOverayStop();

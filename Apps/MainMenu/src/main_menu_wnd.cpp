@@ -347,7 +347,7 @@ void CTatMainMenuWnd::TatMenuOverayStop() { _TatMenuOverayStop(); }
 
 // Unlike the shared call, the window's own does not wait for the merge.
 void CTatMainMenuWnd::TatMenuOverayStopOrMenuOverayRefresh() {
-  if (gAppDlgOpencnt != 0 || gSysDlgOpened != 0 || gPopupCnt != 0) {
+  if (MenuOverlayStillWanted()) {
     TatMenuOverayRefresh();
   } else {
     TatMenuOverayStop();
