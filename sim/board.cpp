@@ -103,6 +103,31 @@ void install_boot_vectors() {
   std::memcpy(IRAM_PTR(0), table, sizeof table);
 }
 
+// A UART's characters on their way to the host: a whole line, or what the wire carried until
+// it went quiet, leaves in one write instead of one system call per character.
+class UartOutput {
+ public:
+  UartOutput(HostPort& port, const dm340::Uart& uart) : port_(port), uart_(uart) {}
+
+  void put(uint8_t c) {
+    pending_.push_back(c);
+    if (c == '\n' || (uart_.status() & dm340::Uart::kTxEmpty) || pending_.size() >= kMost)
+      flush();
+  }
+
+  void flush() {
+    if (pending_.empty()) return;
+    port_.write(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  static constexpr size_t kMost = 1024;
+  HostPort& port_;
+  const dm340::Uart& uart_;
+  std::vector<uint8_t> pending_;
+};
+
 // The modem side as on the phone: it sends its time and language at the start and consents to
 // sleep.
 modem::ModemSide::Options ModemOptions() {
@@ -191,7 +216,7 @@ class SimBoard : public Machine {
       audio_out_.set_sink(sound_.get());
     }
     chip_.uart0.on_transmit([this](uint8_t c) { uart0_char(c); });
-    chip_.uart1.on_transmit([this](uint8_t c) { uart1_host_->write(&c, 1); });
+    chip_.uart1.on_transmit([this](uint8_t c) { uart1_out_.put(c); });
     uart0_host_->start_input([this](std::vector<uint8_t> bytes) {
       sim::events().post([this, bytes] { chip_.uart0.inject(bytes); });
     });
@@ -385,7 +410,7 @@ class SimBoard : public Machine {
  private:
   // Runs inside the machine, as the UART model's event: one character off the wire.
   void uart0_char(uint8_t c) {
-    uart0_host_->write(&c, 1);
+    uart0_out_.put(c);
     if (c == '\r') return;
     if (c != '\n') {
       line_.push_back(static_cast<char>(c));
@@ -430,6 +455,8 @@ class SimBoard : public Machine {
   std::unique_ptr<HostPort> uart0_host_;
   bool uart0_where_is_console_;  // a program can open it (a pseudo-terminal or a TCP port)
   std::unique_ptr<HostPort> uart1_host_;
+  UartOutput uart0_out_{*uart0_host_, chip_.uart0};
+  UartOutput uart1_out_{*uart1_host_, chip_.uart1};
   std::unique_ptr<HostPort> modem_console_;
   std::string console_line_;  // the console's line being typed (its input thread only)
   std::unique_ptr<modem::ModemSide> modem_;

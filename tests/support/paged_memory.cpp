@@ -1,6 +1,12 @@
 #include "support/paged_memory.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -56,10 +62,47 @@ void RamPageStore::Put(UINT32 flashAddress, const void* bytes, size_t size) {
   for (size_t done = 0; done < size;) {
     const UINT32 at = flashAddress + static_cast<UINT32>(done);
     const size_t n = std::min<size_t>(size - done, kPage - (at & (kPage - 1)));
-    std::vector<uint8_t>& page = pages_[at & ~(kPage - 1)];
-    if (page.empty()) page.assign(kPage, 0);
+    const UINT32 base = at & ~(kPage - 1);
+    std::vector<uint8_t>& page = pages_[base];
+    if (page.empty()) {
+      page.resize(kPage);
+      CopyBacked(base, page.data(), kPage);  // a write over a backing file keeps its other bytes
+    }
     std::memcpy(page.data() + (at & (kPage - 1)), in + done, n);
     done += n;
+  }
+}
+
+void RamPageStore::Back(UINT32 flashAddress, const char* path) {
+  // One mapping per file for the program's life: tests load the same image again and again.
+  static std::map<std::string, std::pair<const uint8_t*, size_t>> mapped;
+  auto it = mapped.find(path);
+  if (it == mapped.end()) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0) {
+      std::fprintf(stderr, "test page store: cannot read %s\n", path);
+      std::abort();
+    }
+    void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED) {
+      std::fprintf(stderr, "test page store: cannot map %s\n", path);
+      std::abort();
+    }
+    it = mapped.emplace(path, std::make_pair(static_cast<const uint8_t*>(at),
+                                             static_cast<size_t>(st.st_size)))
+             .first;
+  }
+  backings_.push_back({flashAddress, it->second.first, it->second.second});
+}
+
+void RamPageStore::CopyBacked(UINT32 at, uint8_t* out, size_t n) const {
+  std::memset(out, 0, n);
+  for (const Backing& b : backings_) {
+    const uint64_t begin = std::max<uint64_t>(at, b.flashAddress);
+    const uint64_t end = std::min<uint64_t>(uint64_t{at} + n, uint64_t{b.flashAddress} + b.size);
+    if (begin < end) std::memcpy(out + (begin - at), b.bytes + (begin - b.flashAddress), end - begin);
   }
 }
 
@@ -69,7 +112,11 @@ std::vector<uint8_t> RamPageStore::Get(UINT32 flashAddress, size_t size) const {
     const UINT32 at = flashAddress + static_cast<UINT32>(done);
     const size_t n = std::min<size_t>(size - done, kPage - (at & (kPage - 1)));
     const auto it = pages_.find(at & ~(kPage - 1));
-    if (it != pages_.end()) std::memcpy(out.data() + done, it->second.data() + (at & (kPage - 1)), n);
+    if (it != pages_.end()) {
+      std::memcpy(out.data() + done, it->second.data() + (at & (kPage - 1)), n);
+    } else {
+      CopyBacked(at, out.data() + done, n);
+    }
     done += n;
   }
   return out;
@@ -77,6 +124,7 @@ std::vector<uint8_t> RamPageStore::Get(UINT32 flashAddress, size_t size) const {
 
 void RamPageStore::Clear() {
   pages_.clear();
+  backings_.clear();
   reads.clear();
   writes.clear();
   failing_reads.clear();
@@ -88,15 +136,7 @@ RamPageStore& TestPageStore() {
   return store;
 }
 
-void PutResourceImage(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> chunk(1 << 16);
-  for (UINT32 at = 0x00F00000; in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-                               in.gcount() > 0;
-       at += static_cast<UINT32>(in.gcount())) {
-    TestPageStore().Put(at, chunk.data(), static_cast<size_t>(in.gcount()));
-  }
-}
+void PutResourceImage(const char* path) { TestPageStore().Back(0x00F00000, path); }
 
 void PagedMemoryUp(MPageStore* store) {
   if (store == nullptr) {

@@ -28,6 +28,9 @@ class RamPageStore final : public MPageStore {
   INT32 WritePage(UINT32 flashAddress, const void* buffer, UINT32 size) override;
 
   void Put(UINT32 flashAddress, const void* bytes, size_t size);
+  // A file's bytes from `flashAddress` on, read only where no page was Put or written: the
+  // file is mapped, not copied, so a test pays only for the pages it touches.
+  void Back(UINT32 flashAddress, const char* path);
   std::vector<uint8_t> Get(UINT32 flashAddress, size_t size) const;
   void Clear();
 
@@ -39,13 +42,23 @@ class RamPageStore final : public MPageStore {
   static constexpr INT32 kFailure = -9;
 
  private:
+  struct Backing {
+    UINT32 flashAddress;
+    const uint8_t* bytes;
+    size_t size;
+  };
+  // `n` bytes at `at` as the backing files give them (zeroes outside every one).
+  void CopyBacked(UINT32 at, uint8_t* out, size_t n) const;
+
   std::map<UINT32, std::vector<uint8_t>> pages_;
+  std::vector<Backing> backings_;
 };
 
 // The store PagedMemoryUp uses when it is given none; emptied at each PagedMemoryUp.
 RamPageStore& TestPageStore();
 // The resource image file at its flash place (0x00F00000) in the test store, as the factory
-// writes it; LoadVirtualImage then finds it in the paged pool's first block.
+// writes it; LoadVirtualImage then finds it in the paged pool's first block. The file is
+// mapped once per program and shared by every test.
 void PutResourceImage(const char* path);
 
 // Inside the machine (its initialisation or a task).

@@ -4,23 +4,13 @@
 
 #pragma once
 
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "base/GLib/bmp_holder.h"
 #include "support/paged_memory.h"
 
 namespace testsupport {
 
 inline void LoadBuiltResourceImage() {
-  static const std::vector<uint8_t> image = [] {
-    std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }();
-  constexpr uint32_t kResourceFlash = 0x00F00000;
-  TestPageStore().Put(kResourceFlash, image.data(), image.size());
+  PutResourceImage(RESOURCE_IMAGE_PATH);
   LoadVirtualImage();
 }
 

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "base/GLib/bmp_holder.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "tests/Apps/Common/Grid/grid_items.h"
+#include "support/resource_image.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
 namespace grid_test {
@@ -113,12 +112,7 @@ class GridBoard : public window_test::WindowBoard {
     TheScreenManager.SetOwner(SCREEN_TAT);
     CGrafixInitT start;
     start.InitializeGrafix();
-    static const std::vector<UINT8> built = [] {
-      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-      return std::vector<UINT8>(std::istreambuf_iterator<char>(in), {});
-    }();
-    testsupport::TestPageStore().Put(0x00F00000, built.data(), built.size());
-    LoadVirtualImage();
+    testsupport::LoadBuiltResourceImage();
     gAppCommand = EAppNoCmd;
     gCheckDrawGrid = false;
   }

@@ -4,14 +4,13 @@
 
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "base/GLib/bmp_holder.h"
 #include "support/paged_memory.h"
+#include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
@@ -21,12 +20,7 @@ class ControlBoard : public WindowBoard {
  protected:
   void StartInTask() override {
     WindowBoard::StartInTask();
-    static const std::vector<uint8_t> image = [] {
-      std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
-      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
-    testsupport::TestPageStore().Put(kFlashImage, image.data(), image.size());
-    LoadVirtualImage();
+    testsupport::LoadBuiltResourceImage();
     grafix_test::StartToolkit();
     container_ = CAsyncTimerContainer::CreateContainer("TCont");
     window_ = std::make_unique<CControlGrafixWnd>(FALSE);
@@ -52,7 +46,6 @@ class ControlBoard : public WindowBoard {
     return reinterpret_cast<const UINT16*>(rows + y * record->imBytes)[x];
   }
 
-  static constexpr UINT32 kFlashImage = 0x00F00000;
   CAsyncTimerContainer* container_ = nullptr;
   std::unique_ptr<CControlGrafixWnd> window_;
 };
