@@ -6,8 +6,9 @@
 //   sim_MBps   megabytes per simulated second (the link's commands and confirmations, the
 //              file server's file-system work, the piece copies)
 //   host_cpu_s host CPU seconds of the whole phonesim run (boot included), from the same run
-// The anchor, BM_CopyAnchor, is the host's plain copy of the 16 MB twice (into the window and
-// out), what a transfer costs at least.
+// The anchors: BM_McopyAnchor, mtools putting the same 16 MB on a FAT image and getting it
+// back (host CPU seconds, the figure host_cpu_s compares with), and BM_CopyAnchor, the host's
+// plain copy of the 16 MB twice (into the window and out), what a transfer costs at least.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,6 +80,33 @@ void BM_PutAndGet16MB(benchmark::State& state) {
   state.counters["host_cpu_s"] = cpu;
 }
 BENCHMARK(BM_PutAndGet16MB)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_McopyAnchor(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench-mcopy-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string d = dir.string();
+  const std::string make = "head -c " + std::to_string(kBytes) + " /dev/urandom > " + d +
+                           "/big.bin && mkfs.fat -C " + d + "/fat.img 65536 >/dev/null";
+  double put_cpu = 0, get_cpu = 0;
+  bool same = std::system(make.c_str()) == 0;
+  for (auto _ : state) {
+    std::filesystem::remove(dir / "back.bin");
+    (void)!std::system(("mdel -i " + d + "/fat.img ::/big.bin 2>/dev/null").c_str());
+    double c0 = ChildCpuSeconds();
+    same = same && std::system(("mcopy -i " + d + "/fat.img " + d + "/big.bin ::/big.bin").c_str()) == 0;
+    put_cpu = ChildCpuSeconds() - c0;
+    c0 = ChildCpuSeconds();
+    same = same && std::system(("mcopy -i " + d + "/fat.img ::/big.bin " + d + "/back.bin").c_str()) == 0;
+    get_cpu = ChildCpuSeconds() - c0;
+    same = same && std::system(("cmp -s " + d + "/big.bin " + d + "/back.bin").c_str()) == 0;
+  }
+  std::filesystem::remove_all(dir);
+  if (!same) state.SkipWithError("mcopy did not copy the file back identically");
+  state.counters["put_cpu_s"] = put_cpu;
+  state.counters["get_cpu_s"] = get_cpu;
+}
+BENCHMARK(BM_McopyAnchor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CopyAnchor(benchmark::State& state) {
   std::vector<char> file(kBytes, 1), window(512 * 1024), back(kBytes);

@@ -2,6 +2,7 @@
 # phonesim as a person and a script see it, with the machine's host load beside it:
 #   idle_cpu_percent  CPU share of one core while the booted phone stands idle for 20 s in
 #                     `realtime` (goal: < 1)
+#   waker_cpu_percent the anchor, same run: a process that only wakes every 10 ms, for 20 s
 #   fast_alone_s      wall seconds of a 30 s `fast` run on its own (the anchor, same run)
 #   fast_loaded_s     the same run beside eight busy host processes at normal priority
 #   loaded_x          fast_loaded_s / fast_alone_s                                 (goal: < 2)
@@ -42,6 +43,18 @@ sim=
 hz=$(getconf CLK_TCK)
 idle=$(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
 
+# The anchor: what waking every 10 ms costs on this machine right now.
+perl -e 'select(undef, undef, undef, 0.01) while 1' &
+waker=$!
+busy+=("$waker")
+sleep 1
+w0=$(cpu_ticks "$waker")
+sleep 20
+w1=$(cpu_ticks "$waker")
+kill "$waker"
+busy=()
+waker_pct=$(awk -v d=$((w1 - w0)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
+
 # 30 s of simulated time in fast, alone and beside eight busy processes.
 printf 'run 30000\n' >"$work/fast.script"
 fast_run() {
@@ -61,4 +74,4 @@ for p in "${busy[@]}"; do kill "$p"; done
 busy=()
 x=$(awk -v a="$alone" -v l="$loaded" 'BEGIN { printf "%.2f", l / a }')
 
-echo "idle_cpu_percent=$idle fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x"
+echo "idle_cpu_percent=$idle waker_cpu_percent=$waker_pct fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x"
