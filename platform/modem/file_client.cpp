@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <sstream>
 
 namespace modem {
@@ -156,12 +156,19 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
     data_.clear();
     start(Kind::kSize, kFileSize, get_path_);
   } else if (command == "put") {
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
+    std::ifstream in(args[0], std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (length < 0 || length > std::streamoff{UINT32_MAX}) {
+      say_(length < 0 ? "error: cannot read " + args[0] : "error: too large for the link: " + args[0]);
+      return true;
+    }
+    // The whole file in one read: the link's size field and the pieces come from it.
+    data_.resize(static_cast<size_t>(length));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data_.data()), length)) {
       say_("error: cannot read " + args[0]);
       return true;
     }
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     size_ = static_cast<uint32_t>(data_.size());
     placed_ = 0;
     waits_ = size_ > kPiece ? size_ / kPiece : 0;
