@@ -1,7 +1,8 @@
 // Whole phones driven the way a person and the modem side drive them, judged from outside:
 // every Bluetooth status word the modem side can send, before, after and without its connect
 // notice, each followed by an application closing over the main menu; and seeded random
-// sessions of keys, touches, cards and the modem side's named events, after which the card
+// sessions of keys, touches, cards, shell commands, the modem side's named events and raw
+// messages of random bytes, after which the card
 // and the flash drives pass fsck.fat, the library database passes SQLite's integrity check,
 // and a second run of the same session into a data folder of another name's length prints the
 // same serial output byte for byte.
@@ -164,6 +165,15 @@ const char* const kPlayRequests[] = {
     "modem send 32 3 0000002f0061002f0078002e006a0070006700000000000000\n",
     "modem send 32 3 0001002f0062002f0076002e006d007000340000000000000000\n",
 };
+// The modem side's message categories, for raw messages of any sub-command and random bytes:
+// what a faulty or newer modem side might send.
+const uint32_t kCategories[] = {1,   2,   4,    8,    16,      32,         64,        128,
+                                256, 512, 1024, 2048, 0x10000, 0x10000000, 0x20000000};
+// The deliberate panic request, and the debug level (which changes what the phone prints).
+bool Excluded(uint32_t main, unsigned sub) {
+  return (main == 0x20000000 && sub == 3) || (main == 16 && sub == 13);
+}
+
 // What a developer types on the serial shell meanwhile; its memory figures must repeat too.
 const char* const kShellCommands[] = {"free", "mem", "vfree", "ts", "ui_state", "key"};
 const char* const kPads[] = {"nw", "left", "sw", "up", "centre", "down", "ne", "right", "se"};
@@ -179,7 +189,7 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
   bool card_in = true;
   for (unsigned long long ms = 0; ms < seconds * 1000ull;) {
     const unsigned pause = 50 + rnd.Below(rnd.Below(4) == 0 ? 3000 : 600);
-    switch (rnd.Below(13)) {
+    switch (rnd.Below(14)) {
       case 0:
       case 1:
       case 2: {
@@ -217,6 +227,20 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
       case 11:
         s += std::string("shell \"") + rnd.Pick(kShellCommands) + "\"\n";
         break;
+      case 12: {
+        const uint32_t main = rnd.Pick(kCategories);
+        const unsigned sub = rnd.Below(16);
+        if (Excluded(main, sub)) break;
+        const unsigned kLengths[] = {0, 1, 2, 4, 6, 8, 12, 40, 90};
+        s += "modem send " + std::to_string(main) + " " + std::to_string(sub);
+        for (unsigned n = rnd.Pick(kLengths); n > 0; --n) {
+          char byte[4];
+          std::snprintf(byte, sizeof byte, " %02x", rnd.Below(256));
+          s += byte;
+        }
+        s += "\n";
+        break;
+      }
       default:
         s += card_in ? "card remove\n" : "card insert\n";
         card_in = !card_in;
