@@ -4,8 +4,8 @@
 // sessions of keys, touches, cards, shell commands, the modem side's named events and raw
 // messages of random bytes, after which the card
 // and the flash drives pass fsck.fat, the library database passes SQLite's integrity check,
-// and a second run of the same session into a data folder of another name's length prints the
-// same serial output byte for byte.
+// the phone powers on again, and a second run of the same session into a data folder of
+// another name's length prints the same serial output byte for byte.
 //
 // PHONE_SESSION_SEED and PHONE_SESSION_SECONDS (simulated seconds) choose another session or a
 // longer one, e.g. PHONE_SESSION_SECONDS=1800 for half an hour; PHONE_SESSION_KEEP names a
@@ -313,6 +313,14 @@ TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
   run("(MTOOLS_SKIP_CHECK=1 mcopy -n" + c + "'::J_FSDB/*' '" + tmp / "journal" + "/' 2>/dev/null && cat '" +
       tmp / "journal" + "'/* > '" + db + "-journal') || true");
   EXPECT_EQ(run("sqlite3 '" + db + "' 'PRAGMA integrity_check'"), "ok\n");
+
+  // And the phone powers on again over what the session left.
+  std::ofstream(tmp / "again.script") << "debug-mask 0x04000801\n"
+                                         "until \"^\\\\[INIT\\\\] T_INIT done$\" 10000\nrun 3000\n";
+  const ProgramRun again = run_phonesim(tmp, {"--data", data, "--uart1", "none", "--script",
+                                              tmp / "again.script"});
+  EXPECT_EQ(again.exit_code, 0) << again.err
+                                << again.out.substr(again.out.size() > 3000 ? again.out.size() - 3000 : 0);
 }
 
 }  // namespace
