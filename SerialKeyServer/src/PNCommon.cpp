@@ -3,8 +3,6 @@
 
 #include "SerialKeyServer/inc/PNCommon.h"
 
-#include <malloc.h>
-
 #include "DBGUTL/dbg_task.h"
 #include "DBGUTL/debug.h"
 #include "SerialKeyServer/inc/Ul.h"
@@ -45,16 +43,6 @@ constexpr UINT32 kTdBit = 0x40000000;
 constexpr UINT32 kAllCategories = 0xFFFFFFFF;
 
 void SerialException(bool on) { CSleepManager::getInstance()->setExceptionState("SERIAL", on); }
-
-void PrintHeap(bool verbose) {
-  const struct mallinfo2 m = mallinfo2();
-  fprint(nullptr, "heap: %lu bytes in use, %lu bytes free\r\n",
-         static_cast<unsigned long>(m.uordblks), static_cast<unsigned long>(m.fordblks));
-  if (!verbose) return;
-  fprint(nullptr, "heap: arena %lu, %lu free chunks, %lu releasable at the top\r\n",
-         static_cast<unsigned long>(m.arena), static_cast<unsigned long>(m.ordblks),
-         static_cast<unsigned long>(m.keepcost));
-}
 
 // The modem side's request to restart both processors: main 1, sub 11, value 1.
 void RequestReboot() {
@@ -109,9 +97,10 @@ void CPNCommon::Parser(wstrvector words) {
   } else if (IsCommand(words, 1, u"reset")) {
     if (IsPanicMode()) AssertCStub("SerialKeyServer\\src\\PNCommon", 138);
   } else if (IsCommand(words, 1, u"free")) {
-    PrintHeap(false);
+    // The firmware's own pools and heaps: the host's allocator would make every run differ.
+    DBG_PrintMemoryInfo(fprint, FALSE);
   } else if (IsCommand(words, 1, u"mem")) {
-    PrintHeap(true);
+    DBG_PrintMemoryInfo(fprint, TRUE);
   } else if (IsCommand(words, 1, u"vfree")) {
     PrintVirtualMemory();
   } else if (IsCommand(words, 1, u"key")) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FSDB/port/fsdb_alloc.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 
@@ -202,6 +203,40 @@ void DBG_SaveOsInformation() {
   SaveSemaInfo();
   SaveEventInfo();
   SaveQueueInfo();
+}
+
+void DBG_PrintMemoryInfo(void (*out)(void* file, const char* fmt, ...), BOOL verbose) {
+  NU_MEMORY_POOL* list[kMaxObjects];
+  const UNSIGNED n = NU_Memory_Pool_Pointers(list, kMaxObjects);
+  for (UNSIGNED i = 0; i < n; ++i) {
+    CHAR name[NU_MAX_NAME + 1] = {};
+    VOID* start = nullptr;
+    UNSIGNED size = 0, min_allocation = 0, available = 0, waiting = 0;
+    OPTION suspend = 0;
+    NU_TASK* first = nullptr;
+    if (NU_Memory_Pool_Information(list[i], name, &start, &size, &min_allocation, &available,
+                                   &suspend, &waiting, &first) != NU_SUCCESS) {
+      continue;
+    }
+    out(nullptr, "[Pool] %-8s at 0x%.8X: %u bytes, %u free\r\n", name,
+        static_cast<unsigned>(PTR_TO_U32(start)), static_cast<unsigned>(size),
+        static_cast<unsigned>(available));
+    if (verbose) {
+      out(nullptr, "[Pool] %-8s smallest block %u, %u tasks waiting\r\n", name,
+          static_cast<unsigned>(min_allocation), static_cast<unsigned>(waiting));
+    }
+  }
+  out(nullptr, "[DB Heap] %u bytes, %u in use, %u at most\r\n",
+      static_cast<unsigned>(FSDBGetHeapSize()), static_cast<unsigned>(FSDBGetCurrAllocMem()),
+      static_cast<unsigned>(FSDBGetMaxMemoryUsed()));
+  if (!verbose) return;
+  const uintptr_t bad = FSDBTestHeap();
+  if (bad == 0) {
+    out(nullptr, "[DB Heap] every block head is sound\r\n");
+  } else {
+    out(nullptr, "[DB Heap] bad block head at 0x%.8X\r\n",
+        static_cast<unsigned>(PTR_TO_U32(reinterpret_cast<void*>(bad))));
+  }
 }
 
 void DBG_TaskInfo_ON() {

@@ -22,6 +22,13 @@ void SaveQueueInfo();
 // Tasks, semaphores, event groups and queues into the message history; the panic calls it.
 void DBG_SaveOsInformation();
 
+// The figures of the firmware's own memory: every kernel memory pool (its size, what is free,
+// its smallest block, tasks waiting) and the database heap (its size, what is in use, the most
+// ever used). Verbose adds the database heap's walk of its block heads. The output routine is
+// the shell's `fprint` or the panic's `panic_fprintf`. The figures depend only on what the
+// firmware did, never on the host, so two runs of one session print the same.
+void DBG_PrintMemoryInfo(void (*out)(void* file, const char* fmt, ...), BOOL verbose);
+
 // The serial shell's switch for a periodic task reporter, which this system does not have.
 void DBG_TaskInfo_ON();
 void DBG_TaskInfo_OFF();

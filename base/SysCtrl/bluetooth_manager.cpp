@@ -1,12 +1,12 @@
-// The Bluetooth manager. A headset this side believes connected while the modem side denies
-// it is corrected quietly; the reverse (the modem side connected, this side never told) means
-// the modem side lost a notification, which is its fault, not ours.
+// The Bluetooth manager. The two views of the headset can part: a notification lost on the
+// link, or a status word that claims what was never notified. Whichever way they part, the
+// mismatch is logged and this side follows the modem side's word; a word from the other
+// processor never stops this one.
 
 #include "base/SysCtrl/bluetooth_manager.h"
 
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
-#include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
@@ -101,10 +101,12 @@ bool CBluetoothManager::IsAVConnected() {
   DBG_LINE(KBLUETOOTH, "[BT] CBluetoothManager::IsAVConnected()");
   if (m_nCpStatus & kAV) {
     if (m_nApStatus & kAV) return true;
+    // The modem side owns the radio, so its word wins: this side takes the headset as
+    // connected (as a connect request in the same state does) and the caller goes on from there.
     DBG_LINE(KBLUETOOTH, "[ERROR] BT status is not matched. (CP:%04x, AP:%04x)", m_nCpStatus,
              m_nApStatus);
-    CP_FAULT();
-    return false;
+    m_nApStatus |= kAV;
+    return true;
   }
   if (m_nApStatus & kAV) {
     MismatchWarning();

@@ -3,7 +3,6 @@
 
 #include "base/panic.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,9 +205,7 @@ void CPanic::Run(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code
   panic_printf("[PANIC] reason %d state %d\r\n", reason, state);
 
   dprint("\r\n=========== [Heap Information] ===========\r\n");
-  const struct mallinfo2 heap = mallinfo2();
-  panic_fprintf(nullptr, "%zu bytes in use, %zu bytes free in %zu blocks\r\n", heap.uordblks,
-                heap.fordblks, heap.ordblks);
+  DBG_PrintMemoryInfo(panic_fprintf, FALSE);
 
   dprint("\r\n=========== [Nucleus Information] ===========\r\n");
   DBG_SaveOsInformation();

@@ -132,8 +132,9 @@ TEST_F(NodeTest, ServiceCommandsAnswerFromTheirServices) {
        }},
       {"ui_state", [] { return "TheState:  " + State::CState::GetStateName(SYSTEM_IDLE) + "\r\n"; }},
       {"key", [] { return std::string("[Key string list]\r\nSHELL_TEST\r\n"); }},
-      {"free", [] { return std::string("heap: "); }},
-      {"mem", [] { return std::string(" free chunks, "); }},
+      // The firmware's own heaps, never the host's: the database heap, untouched here.
+      {"free", [] { return std::string("[DB Heap] 2097152 bytes, 0 in use, 0 at most\r\n"); }},
+      {"mem", [] { return std::string("[DB Heap] every block head is sound\r\n"); }},
       {"ts", [] { return std::string("TEST"); }},
       {"label", [] { return std::string("CPNCommon::Parser()"); }},  // the node's own label
   };

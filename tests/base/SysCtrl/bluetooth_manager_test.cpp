@@ -113,7 +113,7 @@ TEST_F(BluetoothTest, RequestsAreSixByteMessagesInTheBluetoothCategory) {
   });
 }
 
-TEST_F(BluetoothTest, IsAVConnectedCorrectsThisSideAndBlamesTheModemSide) {
+TEST_F(BluetoothTest, IsAVConnectedBringsThisSideToTheModemSidesWord) {
   Run([&] {
     gDebugMask |= KBLUETOOTH;
     bt.SetStatus(BT::BT_STATUS_AV_CONNECT);
@@ -128,11 +128,36 @@ TEST_F(BluetoothTest, IsAVConnectedCorrectsThisSideAndBlamesTheModemSide) {
     EXPECT_FALSE(TheSuperPage.BtAVAudioPath);
     EXPECT_TRUE(HistoryHas("[BT][WARN] BT status is not matched. (CP:0001, AP:0002)"));
 
-    // The modem side connected without telling this side: its fault.
+    // The modem side claims a headset this side was never told of: logged, taken as
+    // connected, and the phone goes on.
     bt.SetStatus(BT::BT_STATUS_ACTIVATE | BT::BT_STATUS_AV_CONNECT);
-    bool answer = true;
-    EXPECT_TRUE(testsupport::Panics([&] { answer = bt.IsAVConnected(); }));
+    bool answer = false;
+    EXPECT_FALSE(testsupport::Panics([&] { answer = bt.IsAVConnected(); }));
+    EXPECT_TRUE(answer);
     EXPECT_TRUE(HistoryHas("[ERROR] BT status is not matched. (CP:0003, AP:0000)"));
+    EXPECT_EQ(bt.m_nApStatus & BT::BT_STATUS_AV_CONNECT, BT::BT_STATUS_AV_CONNECT);
+    EXPECT_TRUE(bt.IsAVConnected()) << "the two views agree now";
+  });
+}
+
+// Every status word the modem side can send, with this side told of the headset or not: the
+// answer is the modem side's bit, the two views agree afterwards, and nothing stops the phone.
+TEST_F(BluetoothTest, EveryStatusWordIsAnsweredWithoutAPanic) {
+  const UINT16 kWords[] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 0xFF, 0x100, 0x8000, 0xFFFF};
+  Run([&] {
+    for (UINT16 word : kWords) {
+      for (bool told : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "word " << word << (told ? ", told" : ", not told"));
+        new (&bt) CBluetoothManager();
+        if (told) bt.NotifyAVConnect();
+        bt.SetStatus(word);
+        bool answer = false;
+        EXPECT_FALSE(testsupport::Panics([&] { answer = bt.IsAVConnected(); }));
+        const bool claimed = (word & BT::BT_STATUS_AV_CONNECT) != 0;
+        EXPECT_EQ(answer, claimed);
+        EXPECT_EQ((bt.m_nApStatus & BT::BT_STATUS_AV_CONNECT) != 0, claimed);
+      }
+    }
   });
 }
 

@@ -70,6 +70,8 @@ TEST_F(PanicTest, AFailedAssertionReportsRecordsAndAsksForAReset) {
                                 "[Virtual Memory Information]", "[Label Stack]"}) {
       EXPECT_TRUE(HistoryHas(section)) << section;
     }
+    // The firmware's own heap figures, which repeat from run to run, not the host's.
+    EXPECT_TRUE(HistoryHas("[DB Heap] 2097152 bytes, "));
     const CPanicBlock& r = ThePanic.m_PanicBlock;
     EXPECT_STREQ(r.FName, "base/key.cpp");
     EXPECT_EQ(r.Line, 77u);

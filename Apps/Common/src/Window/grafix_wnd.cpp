@@ -156,18 +156,21 @@ void CGrafixWnd::PaintFrameAndControls(TK_WINDOW aWnd) {
   CTRL_Paint_Controls(aWnd);
 }
 
+// No rectangle means the whole window, as it does for the clip rectangle; the toolkit's
+// region is always built from a real one.
 void CGrafixWnd::UpdateWindow(const rect* aClipRect) {
   if (!IsNowShowing()) return;
+  const rect area = aClipRect != nullptr ? *aClipRect : mWindow->wRect;
   SaveScrPort();
   ClipRect(nullptr);
   ClipRegion(nullptr);
-  region* clip = RectRegion(aClipRect);
-  ClipRect(aClipRect);
+  region* clip = RectRegion(&area);
+  ClipRect(&area);
   ClipRegion(clip);
   PaintFrameAndControls(mWindow);
   // A window with a visible child is covered by it: its port is brought up to date, the
   // screen is left to the child.
-  if (IsActiveWnd()) ShowWindow(aClipRect);
+  if (IsActiveWnd()) ShowWindow(&area);
   ClipRect(nullptr);
   ClipRegion(nullptr);
   DestroyRegion(clip);
@@ -175,17 +178,18 @@ void CGrafixWnd::UpdateWindow(const rect* aClipRect) {
 }
 
 // The focus target of a closing window may be another top window: it is painted in its own
-// port.
+// port. No rectangle means the whole target window.
 void CGrafixWnd::UpdateWindowRect(TK_WINDOW aUpdateWnd, const rect* aRect) {
   ASSERT(aUpdateWnd != nullptr);
   if (aUpdateWnd == nullptr || Hidden(aUpdateWnd)) return;
+  const rect area = aRect != nullptr ? *aRect : aUpdateWnd->wRect;
   grafPort* before = nullptr;
   GetPort(&before);
   SetPort(aUpdateWnd->wPort);
   ClipRect(nullptr);
   ClipRegion(nullptr);
-  region* clip = RectRegion(aRect);
-  ClipRect(aRect);
+  region* clip = RectRegion(&area);
+  ClipRect(&area);
   ClipRegion(clip);
   PaintFrameAndControls(aUpdateWnd);
   for (WIND_LIST* i = aUpdateWnd->cwStart; i != nullptr; i = i->next) {

@@ -239,4 +239,22 @@ TEST_F(WindowTest, ARepaintReachesTheScreenOnlyFromAVisibleWindowWithNothingOver
   });
 }
 
+// No rectangle means the whole window, as the spin controls ask for it: the window is painted
+// and shown to its far corner, and the toolkit is never handed a null rectangle.
+TEST_F(WindowTest, AnUpdateWithoutARectangleCoversTheWholeWindow) {
+  Run([&] {
+    for (bool own : {true, false}) {
+      SCOPED_TRACE(own ? "UpdateWindow" : "UpdateWindowRect");
+      Wnd w;
+      Top(w);
+      SCREENT_ClearScreen();
+      if (own) w.UpdateWindow(nullptr);
+      else w.UpdateWindowRect(nullptr);
+      EXPECT_NE(ScreenPixel(99, 79), 0);
+      EXPECT_EQ(ScreenPixel(101, 81), 0) << "nothing beyond the window";
+      w.CloseWindow(FALSE);
+    }
+  });
+}
+
 }  // namespace

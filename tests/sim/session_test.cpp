@@ -1,0 +1,326 @@
+// Whole phones driven the way a person and the modem side drive them, judged from outside:
+// every Bluetooth status word the modem side can send, before, after and without its connect
+// notice, each followed by an application closing over the main menu; and seeded random
+// sessions of keys, touches, cards, shell commands, the modem side's named events and raw
+// messages of random bytes, after which the card
+// and the flash drives pass fsck.fat, the library database passes SQLite's integrity check,
+// the phone powers on again, and a second run of the same session into a data folder of
+// another name's length prints the same serial output byte for byte.
+//
+// PHONE_SESSION_SEED and PHONE_SESSION_SECONDS (simulated seconds) choose another session or a
+// longer one, e.g. PHONE_SESSION_SECONDS=1800 for half an hour; PHONE_SESSION_KEEP names a
+// folder that gets the session's script and its serial output.
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_phonesim.h"
+#include "tests/QNV5/image_device.h"
+
+namespace {
+
+using phonesim::testing::ProgramRun;
+using phonesim::testing::run_phonesim;
+using qnv5test::run;
+
+// The file system's area starts at flash byte 0x3C00000; its partition table gives the drives.
+constexpr uint64_t kAreaSector = 0x3C00000 / 512;
+
+// "/b/a.mp3" as the modem side's play request carries it: type 2, then the path in UTF-16BE.
+constexpr const char* kPlayRequest = "modem send 32 3 0002002f0062002f0061002e006d007000330000000000000000\n";
+
+unsigned long EnvNumber(const char* name, unsigned long fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtoul(v, nullptr, 0) : fallback;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// ---- Bluetooth status words ----
+
+enum class Notice { kBefore, kAfter, kWithout };
+
+TEST(BluetoothStatusWords, NoWordStopsThePhoneAndTheMainMenuActsOnWhatThePhoneBelieves) {
+  const unsigned kWords[] = {0,    1,    2,    4,      8,     16,     32,
+                             64,   128,  0xFF, 0x0100, 0x8000, 0xFFFF};
+  const Notice kNotices[] = {Notice::kBefore, Notice::kAfter, Notice::kWithout};
+  struct Row {
+    unsigned word;
+    Notice notice;
+  };
+  std::vector<Row> rows;
+  std::string script = "debug-mask 0x04010801\nuntil \"^\\\\[INIT\\\\] T_INIT done$\" 5000\nrun 2500\n";
+  for (unsigned word : kWords) {
+    for (Notice notice : kNotices) {
+      char marker[80];
+      // Each row starts with a clock setting of its own, which the log shows: the row's marker.
+      std::snprintf(marker, sizeof marker, "modem console \"time 2027-01-01 00:%02zu:%02zu\"\n",
+                    rows.size() / 60, rows.size() % 60);
+      rows.push_back({word, notice});
+      script += marker;
+      // Both views start apart from nothing: no status, no headset.
+      script += "modem console \"bt status 0\"\nmodem console \"bt av off\"\nrun 300\n";
+      const std::string status = "modem console \"bt status " + std::to_string(word) + "\"\n";
+      if (notice == Notice::kBefore) script += "modem console \"bt av on\"\nrun 100\n" + status;
+      if (notice == Notice::kAfter) script += status + "run 100\nmodem console \"bt av on\"\n";
+      if (notice == Notice::kWithout) script += status;
+      script += "run 300\n";
+      script += kPlayRequest;
+      script += "run 1000\ntouch down right\nrun 200\ntouch up\nrun 2500\n";
+    }
+  }
+  script += "run 500\n";
+
+  testsupport::TempDir tmp;
+  std::ofstream(tmp / "words.script") << script;
+  const ProgramRun r = run_phonesim(tmp, {"--data", tmp / "phone-data", "--uart1", "none",
+                                          "--script", tmp / "words.script"});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+
+  // The log cut at the rows' markers.
+  std::vector<std::string> parts;
+  for (const std::string& l : Lines(r.out)) {
+    if (l.rfind("[AppMsgTask] time: 2027-01-01 00:", 0) == 0) parts.emplace_back();
+    if (!parts.empty()) parts.back() += l + "\n";
+  }
+  ASSERT_EQ(parts.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const bool notified = row.notice != Notice::kWithout;
+    const bool claimed = (row.word & 2) != 0;
+    SCOPED_TRACE("word " + std::to_string(row.word) + ", notice " +
+                 (row.notice == Notice::kBefore ? "before" : notified ? "after" : "never"));
+    const std::string& part = parts[i];
+    auto has = [&](const std::string& text) { return part.find(text) != std::string::npos; };
+    char status[64];
+    std::snprintf(status, sizeof status, "[BT] CBluetoothManager::SetStatus(%04x)", row.word);
+    EXPECT_TRUE(has(status)) << part;
+    // The main menu, back in front, asks whether the headset is connected. The phone believes
+    // what the modem side's word says: a headset it claims is taken as connected (with the
+    // error line when this side was never told) and let go, since the main menu plays nothing.
+    EXPECT_TRUE(has("[BT] CBluetoothManager::IsAVConnected()")) << part;
+    EXPECT_EQ(has("[BT][ERROR] AV is yet connected."), claimed) << part;
+    EXPECT_EQ(has("[BT] CBluetoothManager::DisconnectAV()"), claimed) << part;
+    EXPECT_EQ(has("[ERROR] BT status is not matched."), claimed && !notified) << part;
+    EXPECT_EQ(has("[BT][WARN] BT status is not matched."), !claimed && notified) << part;
+  }
+}
+
+// ---- Random sessions ----
+
+// A small generator of our own, so that a seed means the same session on every host.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<uint32_t>(state_ >> 32);
+  }
+  unsigned Below(unsigned n) { return Next() % n; }
+  template <typename T, size_t N>
+  const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
+
+ private:
+  uint64_t state_;
+};
+
+// What the modem side's console can do that a person causes over there. The deliberate panic
+// request and the debug level (which changes what the phone prints) are left out.
+const char* const kModemEvents[] = {
+    "call Alice",         "call Bob video",        "answer",               "hangup",
+    "sms",                "message 1 unread",      "message 3 read",       "alarm \\\"Wake up\\\" snooze",
+    "alarm \\\"Tea\\\"",  "alarm-end",             "battery 3",            "battery 1",
+    "battery 0",          "charger on",            "charger off",          "bt-info 2",
+    "bt-info 0",          "bt status 3",           "bt status 0",          "bt status 65535",
+    "bt av on",           "bt av off",             "bt hf on",             "bt hf off",
+    "bt play",            "lock on",               "lock off",             "cover closed",
+    "cover open",         "profile 2",             "profile 0",            "wake",
+    "tv on pal",          "tv off",                "earjack in",           "earjack out",
+    "earjack-key 0",      "usb plug",              "usb unplug",           "card insert",
+    "card remove",        "amp 17",                "amp 0",                "audio-path 1",
+    "audio-path 0",       "audio-path 9",          "midi-volume 3",        "screen on",
+    "screen ap",          "touch click 4",         "touch sweep 1 20 -3",  "mp3-status",
+    "exit-apps",          "privacy on",            "privacy off",          "date-format 1 2",
+    "time 2027-06-07 08:09:10",                    "language 1",
+};
+// Files the modem side asks the phone to play or show, present or not.
+const char* const kPlayRequests[] = {
+    kPlayRequest,
+    "modem send 32 3 0000002f0061002f0078002e006a0070006700000000000000\n",
+    "modem send 32 3 0001002f0062002f0076002e006d007000340000000000000000\n",
+};
+// The modem side's message categories, for raw messages of any sub-command and random bytes:
+// what a faulty or newer modem side might send.
+const uint32_t kCategories[] = {1,   2,   4,    8,    16,      32,         64,        128,
+                                256, 512, 1024, 2048, 0x10000, 0x10000000, 0x20000000};
+// The deliberate panic request, and the debug level (which changes what the phone prints).
+bool Excluded(uint32_t main, unsigned sub) {
+  return (main == 0x20000000 && sub == 3) || (main == 16 && sub == 13);
+}
+
+// What a developer types on the serial shell meanwhile; its memory figures must repeat too.
+const char* const kShellCommands[] = {"free", "mem", "vfree", "ts", "ui_state", "key"};
+const char* const kPads[] = {"nw", "left", "sw", "up", "centre", "down", "ne", "right", "se"};
+
+std::string RandomSession(uint64_t seed, unsigned seconds) {
+  Random rnd(seed);
+  // The modem side's debug level wakes the shell and sets the mask at start-up; then the blank
+  // card in the slot is formatted at the modem side's request before the person starts.
+  std::string s = "until \"^===> DBG Level 1$\" 10000\ndebug-mask 0x04000801\n"
+                  "until \"^\\\\[INIT\\\\] T_INIT done$\" 5000\n"
+                  "modem send 0x20000000 5 01\nuntil \"^Driver is mounted successfully$\" 3000\n"
+                  "run 2000\n";
+  bool card_in = true;
+  for (unsigned long long ms = 0; ms < seconds * 1000ull;) {
+    const unsigned pause = 50 + rnd.Below(rnd.Below(4) == 0 ? 3000 : 600);
+    switch (rnd.Below(14)) {
+      case 0:
+      case 1:
+      case 2: {
+        const unsigned hold = 60 + rnd.Below(rnd.Below(5) == 0 ? 1500 : 200);
+        s += "touch down " + std::string(rnd.Pick(kPads)) + "\nrun " + std::to_string(hold) +
+             "\ntouch up\n";
+        ms += hold;
+        break;
+      }
+      case 3:
+      case 4: {
+        const unsigned sweep = 100 + rnd.Below(400);
+        s += "touch sweep " + std::string(rnd.Pick(kPads)) + " " + rnd.Pick(kPads) + " " +
+             std::to_string(sweep) + "\nrun " + std::to_string(sweep + 50) + "\ntouch up\n";
+        ms += sweep + 50;
+        break;
+      }
+      case 5:
+      case 6: {
+        const char* key = rnd.Below(4) == 0 ? "camera" : "ok";
+        const unsigned hold = 60 + rnd.Below(rnd.Below(5) == 0 ? 1500 : 200);
+        s += std::string("key ") + key + " press\nrun " + std::to_string(hold) + "\nkey " + key +
+             " release\n";
+        ms += hold;
+        break;
+      }
+      case 7:
+      case 8:
+      case 9:
+        s += std::string("modem console \"") + rnd.Pick(kModemEvents) + "\"\n";
+        break;
+      case 10:
+        s += rnd.Pick(kPlayRequests);
+        break;
+      case 11:
+        s += std::string("shell \"") + rnd.Pick(kShellCommands) + "\"\n";
+        break;
+      case 12: {
+        const uint32_t main = rnd.Pick(kCategories);
+        const unsigned sub = rnd.Below(16);
+        if (Excluded(main, sub)) break;
+        const unsigned kLengths[] = {0, 1, 2, 4, 6, 8, 12, 40, 90};
+        s += "modem send " + std::to_string(main) + " " + std::to_string(sub);
+        for (unsigned n = rnd.Pick(kLengths); n > 0; --n) {
+          char byte[4];
+          std::snprintf(byte, sizeof byte, " %02x", rnd.Below(256));
+          s += byte;
+        }
+        s += "\n";
+        break;
+      }
+      default:
+        s += card_in ? "card remove\n" : "card insert\n";
+        card_in = !card_in;
+        break;
+    }
+    s += "run " + std::to_string(pause) + "\n";
+    ms += pause;
+  }
+  // The session ends quietly: the card back in, the phone left alone to finish its writes.
+  if (!card_in) s += "card insert\n";
+  s += "modem console \"exit-apps\"\nrun 8000\n";
+  return s;
+}
+
+// The byte offset and size of flash partition `n` (1 /a/, 2 /c/).
+std::pair<uint64_t, uint64_t> FlashPartition(const testsupport::TempDir& tmp, const std::string& flash,
+                                             int n) {
+  const std::string table = tmp / "table.img";
+  run("dd status=none if='" + flash + "' of='" + table + "' bs=512 skip=" + std::to_string(kAreaSector) +
+      " count=1 && truncate -s 1G '" + table + "'");
+  const std::string line = run("sfdisk -d '" + table + "' | grep '^" + table + std::to_string(n) + " '");
+  auto field = [&](const char* key) {
+    const size_t at = line.find(key);
+    return at == std::string::npos ? 0ull : std::stoull(line.substr(at + std::string(key).size()));
+  };
+  return {(kAreaSector + field("start=")) * 512, field("size=") * 512};
+}
+
+TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
+  const uint64_t seed = EnvNumber("PHONE_SESSION_SEED", 7);
+  const unsigned seconds = static_cast<unsigned>(EnvNumber("PHONE_SESSION_SECONDS", 180));
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(seconds) + " s");
+  testsupport::TempDir tmp;
+  std::ofstream(tmp / "session.script") << RandomSession(seed, seconds);
+
+  // Two data folders whose names differ in length: nothing of the host may reach the output.
+  const std::string folders[] = {tmp / "d", tmp / "a-data-folder-with-a-much-longer-name"};
+  std::string outputs[2];
+  for (int i = 0; i < 2; ++i) {
+    const ProgramRun r = run_phonesim(tmp, {"--data", folders[i], "--uart1", "none", "--shell",
+                                            "--new-card", "16M", "--script", tmp / "session.script"});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    outputs[i] = r.out;
+  }
+  if (const char* keep = std::getenv("PHONE_SESSION_KEEP"); keep != nullptr && *keep != '\0') {
+    run("cp '" + tmp / "session.script" + "' '" + keep + "/session.script'");
+    std::ofstream(std::string(keep) + "/session.out") << outputs[0];
+  }
+  EXPECT_TRUE(outputs[0] == outputs[1]) << "the repeated run's serial output differs";
+
+  const std::string& data = folders[0];
+  run("fsck.fat -n '" + data + "/card.img' > /dev/null");
+  // Each flash drive as a file of its own for fsck.fat.
+  for (int n : {1, 2}) {
+    SCOPED_TRACE("flash drive " + std::to_string(n));
+    const auto [offset, size] = FlashPartition(tmp, data + "/flash.img", n);
+    ASSERT_GT(size, 0u);
+    const std::string drive = tmp / ("drive" + std::to_string(n) + ".img");
+    run("dd status=none conv=sparse if='" + data + "/flash.img' of='" + drive +
+        "' iflag=skip_bytes,count_bytes skip=" + std::to_string(offset) + " count=" + std::to_string(size));
+    run("fsck.fat -n '" + drive + "' > /dev/null");
+  }
+
+  // The database's page files joined in page order as one file, its journal (if a change was
+  // under way) beside it as SQLite names it, so that the check sees what a restart would.
+  const std::string c = " -i '" + tmp / "drive2.img" + "' ";
+  const std::string db = tmp / "joined.db";
+  run("mkdir -p '" + tmp / "pages" + "' '" + tmp / "journal" + "' && MTOOLS_SKIP_CHECK=1 mcopy -n" + c +
+      "'::M_FSDB/*' '" + tmp / "pages" + "/' && cat '" + tmp / "pages" + "'/* > '" + db + "'");
+  run("(MTOOLS_SKIP_CHECK=1 mcopy -n" + c + "'::J_FSDB/*' '" + tmp / "journal" + "/' 2>/dev/null && cat '" +
+      tmp / "journal" + "'/* > '" + db + "-journal') || true");
+  EXPECT_EQ(run("sqlite3 '" + db + "' 'PRAGMA integrity_check'"), "ok\n");
+
+  // And the phone powers on again over what the session left.
+  std::ofstream(tmp / "again.script") << "debug-mask 0x04000801\n"
+                                         "until \"^\\\\[INIT\\\\] T_INIT done$\" 10000\nrun 3000\n";
+  const ProgramRun again = run_phonesim(tmp, {"--data", data, "--uart1", "none", "--script",
+                                              tmp / "again.script"});
+  EXPECT_EQ(again.exit_code, 0) << again.err
+                                << again.out.substr(again.out.size() > 3000 ? again.out.size() - 3000 : 0);
+}
+
+}  // namespace
