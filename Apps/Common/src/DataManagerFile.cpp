@@ -15,6 +15,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
@@ -31,7 +32,6 @@
 #include "drivers/UTIL/semaphore.h"
 #include "base/platform.h"
 #include "pending/appmgr.h"
-#include "pending/datamgr.h"
 #include "pending/imageservice.h"
 
 namespace {
@@ -259,7 +259,8 @@ INT32 CDataManager::renameFolder(const t_char* oldPath, const t_char* newPath) {
 }
 
 bool CDataManager::IsOpenedFile(const t_char* fullpath) {
-  const U16 opened = pending::GetOpenedFilePath();
+  const U16 opened =
+      theAppInterface == nullptr ? U16() : Str(reinterpret_cast<const t_char*>(theAppInterface->GetOpenedFilePath()));
   const U16 p = Str(fullpath);
   const bool open = !opened.empty() && !p.empty() &&
                     (opened == p || (opened.size() > p.size() && opened.compare(0, p.size(), p) == 0 &&

@@ -4,7 +4,7 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "pending/datamgr.h"
+#include "Apps/Common/inc/DataManager.h"
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;

@@ -12,7 +12,7 @@
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "base/panic.h"
-#include "pending/datamgr.h"
+#include "Apps/Common/inc/DataManager.h"
 
 NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
 
