@@ -98,11 +98,24 @@ bool Refused(bool named, const std::u16string& path) {
   return true;
 }
 
-// The library is told that the drive is changing under it for the time of one command.
+// The library is told that the drive is changing under it for the time of one command. A
+// rebuild already owed when the command starts (a failed rebuild, a file the library could not
+// enter, a connection cut short) stays owed; only the flag this command raised is lowered.
 class LibraryUpdate {
  public:
-  LibraryUpdate() { CDataManager::SetUpdateFlag(1); }
-  ~LibraryUpdate() { CDataManager::SetUpdateFlag(0); }
+  LibraryUpdate() {
+    UINT8 found = 1;
+    // An unreadable flag counts as owed: lowering it could lose a rebuild.
+    if (CDataManager::GetUpdateFlag(&found) != 0) found = 1;
+    owed_ = found != 0;
+    CDataManager::SetUpdateFlag(1);
+  }
+  ~LibraryUpdate() {
+    if (!owed_) CDataManager::SetUpdateFlag(0);
+  }
+
+ private:
+  bool owed_ = true;
 };
 
 // One routed-message record, waiting for it; false (said on the console) when the queue fails.
