@@ -81,16 +81,15 @@ bool AppReadsTable(ExtType ext) {
 
 // ---- The application-exit handshake ----
 
-bool CDataManager::RequestApplicationExit(const char* who) {
-  Semaphore_P(SM_CP_COMMAND);
+bool CDataManager::AppExitHandshake(const char* who, UNSIGNED ticks) {
+  const UNSIGNED start = NU_Retrieve_Clock();
   DBG_LINE(KCOMMON, "[%s] APP Exit++", who);
   NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-  const UNSIGNED start = NU_Retrieve_Clock();
   UNSIGNED request[2] = {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE};
   STATUS status = NU_Send_To_Front_Of_Queue(&AppComQueue, request, 2, NU_SUSPEND);
   UNSIGNED got = 0;
   if (status == NU_SUCCESS) {
-    status = NU_Retrieve_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR_CONSUME, &got, kExitWaitTicks);
+    status = NU_Retrieve_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR_CONSUME, &got, ticks);
   }
   const UNSIGNED took = NU_Retrieve_Clock() - start;
   const bool ended = status == NU_SUCCESS;
@@ -98,11 +97,15 @@ bool CDataManager::RequestApplicationExit(const char* who) {
     DBG_LINE(KCOMMON, "[%s] SUCCESS : APP Exit-- [T:%dms]", who, static_cast<int>(took));
   } else {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
-    if (DBG_ON(KCOMMON | KERROR)) {
-      sprintln("[%s] ERROR : APP Exit-- ( %s ) [T:%dms]", who, status == NU_TIMEOUT ? "Timeout !!!!" : "refused",
-               static_cast<int>(took));
-    }
+    DBG_LINE(KCOMMON | KERROR, "[%s] ERROR : APP Exit-- ( %s ) [T:%dms]", who,
+             status == NU_TIMEOUT ? "Timeout !!!!" : "refused", static_cast<int>(took));
   }
+  return ended;
+}
+
+bool CDataManager::RequestApplicationExit(const char* who) {
+  Semaphore_P(SM_CP_COMMAND);
+  const bool ended = AppExitHandshake(who, kExitWaitTicks);
   Semaphore_V(SM_CP_COMMAND);
   return ended;
 }

@@ -12,6 +12,7 @@
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "base/panic.h"
+#include "drivers/UTIL/semaphore.h"
 #include "Apps/Common/inc/DataManager.h"
 
 NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
@@ -22,6 +23,7 @@ constexpr t_uint32 kReadOnlyBit = 0x01;
 constexpr INT32 kInUse = -2;
 constexpr INT32 kRefused = -1;
 constexpr UINT8 kCardDrive = 1;
+constexpr UNSIGNED kAppExitTicks = 10000;
 
 NandFileMgr gNand;
 ExternalFileMgr gCard;
@@ -149,6 +151,19 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
 // closed. The copy is made anew, so a shorter source leaves no tail of the file it replaces.
 // A read, write or close that fails ends the copy: its partial file is removed and the last
 // confirmation carries the file system's result. True when the copy is complete.
+// A file's details read its headers under the board's command semaphore; a picture's analysis
+// needs the image decoder, so the running application (which may hold it) is ended first. One
+// that does not end in time is reported and the details are read all the same: the modem side
+// waits for its answer.
+FileDetails FileDetailsForModem(UINT8 kind, const std::u16string& path) {
+  Semaphore_P(SM_CP_COMMAND);
+  if (kind == DETAIL_IMAGE) CDataManager::AppExitHandshake("IPCFileControl", kAppExitTicks);
+  FileManager files;
+  const FileDetails details = files.fileDetails(kind, path.c_str());
+  Semaphore_V(SM_CP_COMMAND);
+  return details;
+}
+
 void SendListOfNothing(bool bt) {
   const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
                       bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
@@ -320,6 +335,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       break;
     }
     case IPC_SUB_CMD_SHOW_DETAIL: {
+      // Byte 0: 0 a folder, else a file; byte 1: the file's kind (0 picture, 1 video, 2 music).
       std::u16string target;
       if (size < 2 || !takePath(payload, size, 2, &target, &after)) {
         IPCFilePass::sendConfirmMsg(kRefused);
@@ -330,13 +346,10 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       if (r != 0) {
         IPCFilePass::sendConfirmMsg(Errno(r));
       } else if (payload[0] == 0) {
-        std::vector<IPCListEntry> entries;
-        gNand.initFolderInfo(target, &entries);
-        UINT16 folders = 0, files = 0;
-        for (const IPCListEntry& e : entries) ++(e.folder ? folders : files);
-        IPCFilePass::sendFolderDetailMsg(FolderTreeSize(target), st.st_mtime, folders, files);
+        FileManager files;
+        IPCFilePass::sendDetailMsg(files.folderDetails(target.c_str()));
       } else {
-        IPCFilePass::SendFileStatMsg(st.st_size, st.st_mtime);
+        IPCFilePass::sendDetailMsg(FileDetailsForModem(payload[1], target));
       }
       break;
     }

@@ -165,6 +165,28 @@ int IPCFilePass::sendFolderDetailMsg(UINT32 size, UINT32 packed_time, UINT16 fol
   return Reply(IPC_SEND_SUB_CMD_FILE_DETAILS).U32(size).Bytes(date, 12).U16(folders).U16(files).Send();
 }
 
+int IPCFilePass::sendDetailMsg(const FolderDetails& details) {
+  return sendFolderDetailMsg(details.getSize(), details.getDate(), details.getSubFolderCount(),
+                             details.getSubFileCount());
+}
+
+// Width and height, minutes and seconds, quality and bit rate: -1 where the kind has none.
+int IPCFilePass::sendDetailMsg(const FileDetails& details) {
+  UINT8 date[12];
+  convertTime(details.getDate(), date);
+  DBG_LINE(KCOMMON, "----detailInfo->getSize():: %d", static_cast<int>(details.getSize()));
+  DBG_LINE(KCOMMON, "----detailInfo->getDate():: %x", static_cast<unsigned>(details.getDate()));
+  Reply reply(IPC_SEND_SUB_CMD_FILE_DETAILS);
+  reply.U32(details.getSize()).Bytes(date, 12);
+  for (int i = 0; i < 4; ++i) reply.U16(details.getFileType()[i]);
+  const INT16* wh = details.getResolution();
+  const INT16* length = details.getLength();
+  reply.U16(static_cast<UINT16>(wh[0])).U16(static_cast<UINT16>(wh[1]));
+  reply.U16(static_cast<UINT16>(length[0])).U16(static_cast<UINT16>(length[1]));
+  reply.U32(static_cast<UINT32>(details.getQuality())).U32(static_cast<UINT32>(details.getBitrate()));
+  return reply.Send();
+}
+
 int IPCFilePass::SendFileStatMsg(UINT32 size, UINT32 packed_time) {
   UINT8 date[12];
   convertTime(packed_time, date);
