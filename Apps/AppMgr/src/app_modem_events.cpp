@@ -23,6 +23,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
+#include "pending/usb.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
@@ -363,7 +364,13 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
   }
 }
 
-void HandlePrivacy() { Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {}); }
+// The privacy password was accepted: the modem side goes on with what waited for it (a USB
+// connection), and with the mode asked on connection the mode question comes now.
+void HandlePrivacy() {
+  Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {});
+  MenuOverayStopOrMenuOverayRefresh();
+  if (gUsbSettingsMode == LINKDESK_ASK && theAppMsgTask != nullptr) theAppMsgTask->HandleEvent(1);
+}
 
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {

@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/DB/SettingDB.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -55,6 +56,13 @@ std::u16string Text(int id) {
 }
 
 void EndEveryApplication() { pending::EndAllApplications(); }
+
+// A command of the main menu's user-interface family, with its four bytes of data unused.
+void SendToMainMenu(UNSIGNED sub) {
+  if (gMainMenuWnd == nullptr || gMainMenuWnd->GetAppQueue() == nullptr) return;
+  const UINT32 unused = 0;
+  gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, sub, &unused, sizeof unused, CMODE_SUSPEND);
+}
 
 }  // namespace
 
@@ -355,7 +363,17 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
   switch (sub) {
     case IPC_SUB_CMD_USB_CONNECTED:
       gAccess_Tutorial = 1;
-      if (gIsBtSppConnected != 0) {
+      if (gPrivacyLock) {
+        // The drives are the owner's: no mode is offered before the main menu has the privacy
+        // password. Its acceptance tells the modem side (and asks the mode when the setting
+        // says so); a wrong one or back leaves USB unused.
+        CAppInterface::RequestSetLCDStatus(LCD_ON);
+        EndEveryApplication();
+        NU_Sleep(kSettleTicks);
+        gUSBConDlg = ShowDlg(EDlgWaiting, LDLG_USB_CONNECTED, kReinsertMs, kPlain);
+        gCheckApp = FALSE;
+        SendToMainMenu(ECMD_MAINMENU_PRIVACY);
+      } else if (gIsBtSppConnected != 0) {
         USB_Inserted = 1;
         AppDlg = ShowDlg(EDlgConfirmation, LDLG_MSG_USB_CONNECTED, kSppQuestionMs, kPlain, ECmdYesNo);
       } else {
@@ -379,6 +397,11 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       break;
     }
     case IPC_SUB_CMD_USB_DISCONNECTED:
+      if (gPrivacyLock) {
+        // The password entry the cable asked for goes with it.
+        SendToMainMenu(ECMD_MAINMENU_DEL_NUMCTL);
+        MenuOverayStopOrMenuOverayRefresh();
+      }
       DeleteDlg(&AppDlg);
       DeleteDlg(&mUmsConDlg);
       gUsbMode = CANCEL_ASK;
