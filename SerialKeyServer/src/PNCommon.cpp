@@ -16,7 +16,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "pending/version.h"
+#include "base/base/version.h"
 #include "platform/dm340/bus.h"
 
 UINT32 OldMask = DEFAULT_DEBUG_MASK;

@@ -53,9 +53,12 @@ class CAppInterface {
   static BGMMode GetBGMMode() { return mBGMMode; }
   static void SetBGMMode(BGMMode aMode) { mBGMMode = aMode; }
 
-  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application manager runs;
-  // other values do nothing.
+  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task while this processor has the display
+  // (the manager's lock status 1); other values, or the modem side holding it, do nothing.
   static void RequestSetLCDStatus(UINT32 status);
+  // {CMD_APP_EVENT, sub, size bytes of data} to the manager's queue, waiting while it is full;
+  // nothing before the manager's queue exists.
+  static void SendMessage(UINT8 sub, const void* data, UINT16 size);
 
   // The file the running application has open, for whoever asks which one it is. A path of
   // kOpenedPathUnits units or more does not fit with its terminator: it is refused (false,

@@ -31,7 +31,6 @@
 #include "SysUtil/textconv.h"
 #include "drivers/UTIL/semaphore.h"
 #include "base/platform.h"
-#include "pending/appmgr.h"
 #include "pending/imageservice.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "pending/usb.h"
-#include "pending/version.h"
+#include "base/base/version.h"
 
 namespace {
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;

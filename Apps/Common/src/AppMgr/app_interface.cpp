@@ -1,14 +1,34 @@
-// The application interface's own state: the path of the file the running application opened.
+// The application interface's own state: the path of the file the running application opened;
+// and its requests to the application manager and the LCD control task.
 
 #include "Apps/Common/inc/app_interface.h"
 
 #include <cstring>
 #include <string>
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/AppMsgType.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
+#include "base/panic.h"
+#include "drivers/lcd/lcdc_task.h"
 
 CAppInterface* theAppInterface = nullptr;
+
+void CAppInterface::RequestSetLCDStatus(UINT32 status) {
+  DBG_LINE(KGRAFIX, "[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
+  // While the modem side has the display it drives the panel: requests from here wait for
+  // its report that this processor is active again.
+  if (theAppMsgTask == nullptr || theAppMsgTask->mLockStatus != 1 || status < LCD_ON || status > LCD_OFF) return;
+  UNSIGNED code = status;
+  const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
+  ASSERT(sent == NU_SUCCESS);
+}
+
+void CAppInterface::SendMessage(UINT8 sub, const void* data, UINT16 size) {
+  if (theAppMsgTask == nullptr || theAppMsgTask->GetAppQueue() == nullptr) return;
+  theAppMsgTask->SetCommand(CMD_APP_EVENT, sub, data, size, CMODE_SUSPEND);
+}
 
 bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {
   std::memset(mOpenedFilePath, 0, sizeof mOpenedFilePath);

@@ -13,7 +13,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
-#include "pending/app_command.h"
 
 struct COptionWnd::Layout {
   IMAGE_INDEX panel;
@@ -246,7 +245,7 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
   DBG_LINE(KGRAFIX, "Application jump from app[%d] to new app[%d]", static_cast<int>(mAppID),
            static_cast<int>(aSelectedAppID));
   const UINT8 jump[2] = {static_cast<UINT8>(mAppID), static_cast<UINT8>(aSelectedAppID)};
-  StandIn_SendAppCommand(SUB_CMD_APP_JUMP, jump, sizeof jump);
+  CAppInterface::SendMessage(SUB_CMD_APP_JUMP, jump, sizeof jump);
 }
 
 void COptionWnd::TimerExpirationRoutineA(UNSIGNED) {
