@@ -114,12 +114,12 @@ void RaiseSysDlg(UINT16 event, void* data) {
   if (gDialogManager == nullptr) return;
   const bool overMenu = TheScreenManager.GetOwner() == SCREEN_TAT;
   if (overMenu) _TatMenuOverayStart();
-  gDialogManager->RequestSysDlg(event, data);
+  CAppInterface::RequestSysDlg(event, data);
   if (overMenu) _TatMenuOverayRefresh();
 }
 void CloseSysDlg(UINT16 event) {
   if (gDialogManager == nullptr || !gDialogManager->isOpendSysDialogWidthSubCMD(event)) return;
-  gDialogManager->WaitSysDlgDelete(gDialogManager->SearchSysDialogIDWidthSubCMD(event));
+  CAppInterface::RequestSysDlgDelete(gDialogManager->SearchSysDialogIDWidthSubCMD(event));
 }
 
 // The alarm's record as the dialog reads it (text, snooze flag); a shorter report leaves the

@@ -82,8 +82,8 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
   if (gDialogManager == nullptr) return 0;
   // Over the main menu the dialog is merged into the menu engine's frames.
   _TatMenuOverayStart();
-  const INT32 id = gDialogManager->RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms,
-                                                  state);
+  const INT32 id =
+      CAppInterface::RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms, state);
   _TatMenuOverayRefresh();
   return id > 0 ? id : 0;
 }
@@ -91,14 +91,14 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
 void CAppMsgTask::DeleteDlg(INT32* id) {
   if (*id == 0) return;
   if (gDialogManager != nullptr) {
-    gDialogManager->WaitingDlgDelete(*id);
+    CAppInterface::RequestWaitingDlgDelete(*id);
     MenuOverayStopOrMenuOverayRefresh();
   }
   *id = 0;
 }
 
 bool CAppMsgTask::DlgOpen(INT32 id) {
-  return id > 0 && gDialogManager != nullptr && gDialogManager->isOpendAPPDialog(static_cast<UINT16>(id));
+  return id > 0 && CAppInterface::GetisOpendAppDlg(static_cast<UINT16>(id));
 }
 
 // ---- The four events ----
@@ -607,7 +607,7 @@ void CAppMsgTask::HandleTflashEventHandle(UNSIGNED sub) {
       if (sub == SUB_CMD_TFLASH_UNRECOGNIZED) {
         ShowDlg(EDlgConfirmation, LDLG_MMC_FAIL_REINSERT_CARD, kReinsertMs, kPlain);
       } else if (mDialogID == 0 && gDialogManager != nullptr) {
-        const INT32 id = gDialogManager->RequestSysDlg(SUB_CMD_FORMAT, nullptr);
+        const INT32 id = CAppInterface::RequestSysDlg(SUB_CMD_FORMAT, nullptr);
         if (id > 0) mDialogID = id;
       }
       break;
@@ -750,7 +750,7 @@ void CAppMsgTask::SndTflashInsertMsgToDataManagerTask() {
 
 void CAppMsgTask::SndTflashRemoveMsgToDataManagerTask() {
   DeleteDlg(&mTflashConDlg);
-  if (mDialogID != 0 && gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(mDialogID);
+  if (mDialogID != 0) CAppInterface::RequestSysDlgDelete(mDialogID);
   mDialogID = 0;
   ToDataManager(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DISCONNECT);
 }

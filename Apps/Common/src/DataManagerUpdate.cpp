@@ -16,6 +16,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/IPTCParser.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
@@ -612,7 +613,7 @@ INT32 CDataManager::ExternalDBFormat() {
   INT32 dialog = -1;
   if (gDialogManager != nullptr) {
     MGrafixProc::ObtainUILock();
-    dialog = gDialogManager->RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, EUMS_notconnect);
+    dialog = CAppInterface::RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, EUMS_notconnect);
     MGrafixProc::ReleaseUILock();
   }
   SetFileVector(APP_ID_NONE, "b");
@@ -621,7 +622,7 @@ INT32 CDataManager::ExternalDBFormat() {
   RemoveToDB(APP_ID_NONE);
   if (dialog > 0) {
     MGrafixProc::ObtainUILock();
-    gDialogManager->WaitingDlgDelete(dialog);
+    CAppInterface::RequestWaitingDlgDelete(dialog);
     MGrafixProc::ReleaseUILock();
   }
   return 0;

@@ -8,6 +8,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/AppMsgType.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "base/panic.h"
@@ -28,6 +29,41 @@ void CAppInterface::RequestSetLCDStatus(UINT32 status) {
 void CAppInterface::SendMessage(UINT8 sub, const void* data, UINT16 size) {
   if (theAppMsgTask == nullptr || theAppMsgTask->GetAppQueue() == nullptr) return;
   theAppMsgTask->SetCommand(CMD_APP_EVENT, sub, data, size, CMODE_SUSPEND);
+}
+
+// ---- Dialogs ----
+
+INT32 CAppInterface::RequestSysDlg(UINT16 aEvent, void* aData) {
+  return gDialogManager != nullptr ? gDialogManager->RequestSysDlg(aEvent, aData) : 0;
+}
+
+INT32 CAppInterface::RegisterAppDlg(MDialogWndObserver* aObserver, DialogType aType, CmdBarType aBar,
+                                    const UNICHAR* aText, INT32 aDisplayMs, INT32 aState) {
+  return gDialogManager != nullptr
+             ? gDialogManager->RegisterAppDlg(aObserver, aType, aBar, aText, aDisplayMs, aState)
+             : 0;
+}
+
+void CAppInterface::RequestWaitingDlgDelete(INT32 aAppDlgId) {
+  if (gDialogManager != nullptr) gDialogManager->WaitingDlgDelete(aAppDlgId);
+}
+
+void CAppInterface::RequestSysDlgDelete(INT32 aSysDlgId) {
+  if (gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(aSysDlgId);
+}
+
+BOOL CAppInterface::GetDialogPopup() { return gDialogManager != nullptr && gDialogManager->GetSysDialogFlag(); }
+
+BOOL CAppInterface::GetisOpendAppDlg(UINT16 aAppDlgId) {
+  return gDialogManager != nullptr && gDialogManager->isOpendAPPDialog(aAppDlgId);
+}
+
+void CAppInterface::DeletedSysDig() {
+  if (gDialogManager != nullptr) gDialogManager->DeletedSysDialogID();
+}
+
+void CAppInterface::DeleteAllAppDialog() {
+  if (gDialogManager != nullptr) gDialogManager->DeleteAllAppDialog();
 }
 
 bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {

@@ -232,10 +232,7 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
   if (mAppID == EAppSetting && CAppInterface::IsLowBattery()) {
     UNICHAR* text = UTF8toUCS2_String(
         get_text(LDLG__SYS_BATTLOW, static_cast<UINT16>(TheSetting.GetData(DATA_LANGUAGE))));
-    if (gDialogManager != nullptr) {
-      gDialogManager->RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kLowBatteryShownMs,
-                                     EUMS_notconnect);
-    }
+    CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kLowBatteryShownMs, EUMS_notconnect);
     delete[] text;
     HideWindow();
     return;
