@@ -27,7 +27,7 @@ constexpr size_t kWorkBytes = 15;
 
 #define CF_LOG(bit, ...)                      \
   do {                                        \
-    if (DBG_ON(bit)) sprintln(__VA_ARGS__);   \
+    DBG_LINE(bit, __VA_ARGS__);   \
   } while (0)
 
 const char16_t* CounterFile(int type) {

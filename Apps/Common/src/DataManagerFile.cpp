@@ -141,7 +141,7 @@ INT32 CDataManager::InsertFile(const t_char* fullpath) {
   const U16 path = Str(fullpath);
   t_stat st{};
   if (qnv5_stat(fullpath, &st) != 0) {
-    if (DBG_ON(KERROR)) sprintln("[InsertFile] %s: no such file (%d)", Utf8(path).c_str(), qnv5_get_errno());
+    DBG_LINE(KERROR, "[InsertFile] %s: no such file (%d)", Utf8(path).c_str(), qnv5_get_errno());
     return 1;
   }
   const Split s(path);

@@ -282,7 +282,7 @@ UINT16 CDataManager::SaveToDB(UINT16 app, const t_char* folder) {
     if (error == QNV5_ENOENT || error == QNV5_ENOTDIR) {
       mWalked.push_back(path);
     } else {
-      if (DBG_ON(KERROR)) sprintln("[DB] %s cannot be read (%d): its rows are kept", Utf8(path).c_str(), error);
+      DBG_LINE(KERROR, "[DB] %s cannot be read (%d): its rows are kept", Utf8(path).c_str(), error);
       mKept.push_back(path);
       mUnreadable = true;
     }

@@ -202,7 +202,7 @@ INT32 IPCFileControl::copyFile(const std::u16string& from, const std::u16string&
     }
     left -= n;
     if (result < 0 || left == 0) break;
-    if (DBG_ON(KCOMMON)) sprintln("++++ Read  and Write 512Kbyes ");
+    DBG_LINE(KCOMMON, "++++ Read  and Write 512Kbyes ");
     IPCFilePass::sendConfirmMsg();
   }
   if (result == 0 && DBG_ON(KCOMMON)) sprintln("++++ Read and Write  %dKbyes ", static_cast<int>(n / 1024));
@@ -242,7 +242,7 @@ bool IPCFileControl::takePath(const UINT8* payload, UINT32 size, UINT32 offset, 
 IPCFileControl::IPCFileControl() {}
 
 void IPCFileControl::commandControl() {
-  if (DBG_ON(KCOMMON)) sprintln("----File Manager Task Start");
+  DBG_LINE(KCOMMON, "----File Manager Task Start");
   gNand.createDefaultFolder();
   SEAgent agent;
   NU_QUEUE* queue = &CreateQueue(Q_FILEMGR)->queue;
@@ -269,7 +269,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       if (has_path) {
         ListFolder(path, sub == IPC_SUB_CMD_UPDATE_BT_LIST);
       } else {
-        if (DBG_ON(KCOMMON)) sprintln(" ++ Invalid AP file List request");
+        DBG_LINE(KCOMMON, " ++ Invalid AP file List request");
         SendListOfNothing(sub == IPC_SUB_CMD_UPDATE_BT_LIST);
       }
       break;
@@ -468,7 +468,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       break;
     case IPC_SUB_CMD_DIRECT_FILE_RETURN:  // the transfer task hands it over
     default:
-      if (DBG_ON(KCOMMON)) sprintln("[IPCFileControl] IPC_CMD_FILE processing ");
+      DBG_LINE(KCOMMON, "[IPCFileControl] IPC_CMD_FILE processing ");
       break;
   }
 }
@@ -479,7 +479,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
 // confirmed with its result.
 void IPCFileControl::receiveFileControl(const std::u16string& path, UINT32 size) {
   WindowUse window;
-  if (DBG_ON(KCOMMON)) sprintln("++receive File Control function:: %d", static_cast<int>(size));
+  DBG_LINE(KCOMMON, "++receive File Control function:: %d", static_cast<int>(size));
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC);
   INT32 result = fd < 0 ? Errno(fd) : 0;
   const UINT8* window_bytes = U32_TO_PTR(const UINT8*, IPC_RECEIVE_AREA);
@@ -494,7 +494,7 @@ void IPCFileControl::receiveFileControl(const std::u16string& path, UINT32 size)
   if (pieces) IPCFilePass::fileSync = 1;
   while (pieces && left >= IPC_FILE_PIECE) {
     write(IPC_FILE_PIECE);
-    if (DBG_ON(KCOMMON)) sprintln("++++ Write  512Kbyes ");
+    DBG_LINE(KCOMMON, "++++ Write  512Kbyes ");
     IPCFilePass::syncControl = 1;
     IPCFilePass::sendConfirmMsg();
     IPCFilePass::lock();
@@ -619,7 +619,7 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
       IPCFilePass::fileAnswer(static_cast<INT32>(Le32(m.getData())), static_cast<INT32>(Le32(m.getData() + 4)));
     }
   } else if (main == IPC_CMD_FILE && sub == IPC_SUB_CMD_CONFIRM) {
-    if (DBG_ON(KCOMMON)) sprintln("----IPC_SUB_CMD_CONFIRM  message received");
+    DBG_LINE(KCOMMON, "----IPC_SUB_CMD_CONFIRM  message received");
     IPCFilePass::unLock();
   } else if (main == IPC_CMD_FILE && (sub == IPC_SUB_CMD_READ_FILE || sub == IPC_SUB_CMD_MOVE_FILE)) {
     // The command that started a transfer was judged before the transfer began (the file
@@ -628,12 +628,12 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
     const bool repeat = IPCFilePass::fileSync != 0;
     IPCFilePass::noteCommandCopy();
     if (repeat) {
-      if (DBG_ON(KCOMMON)) sprintln("----IPC_CMD_FILE sync message received");
+      DBG_LINE(KCOMMON, "----IPC_CMD_FILE sync message received");
       IPCFilePass::unLock();
     }
   } else if (main == IPC_CMD_SYNC_CONTROL) {
     IPCFilePass::fileSync = 0;
-    if (DBG_ON(KCOMMON)) sprintln("----IPCFileTransfer SYNC FileSync set to 0");
+    DBG_LINE(KCOMMON, "----IPCFileTransfer SYNC FileSync set to 0");
     std::u16string path;
     UINT32 after = 0;
     if (sub == IPC_FILE_TRANS_DONE &&
@@ -642,11 +642,11 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
       library.InsertFile(path.c_str());
       if (after < m.getSize()) {
         const UINT8 bt = m.getData()[after];
-        if (DBG_ON(KCOMMON)) sprintln("++File info is stored in DB, btValue::%x", bt);
+        DBG_LINE(KCOMMON, "++File info is stored in DB, btValue::%x", bt);
         if (bt == 1) {
           gNand.setBTInfo(path, 1);
           IPCFilePass::sendConfirmMsg();
-          if (DBG_ON(KCOMMON)) sprintln("++BT info stroed");
+          DBG_LINE(KCOMMON, "++BT info stroed");
         }
       }
     }
@@ -668,7 +668,7 @@ VOID IPCFileTransferSync(UNSIGNED, VOID*) {
                     IPC_SUB_CMD_DIRECT_FILE_RETURN}) {
     agent.subscribe(IPC_CMD_FILE, sub);
   }
-  if (DBG_ON(KCOMMON)) sprintln("----IPCFileTransfer SYNC TASK START");
+  DBG_LINE(KCOMMON, "----IPCFileTransfer SYNC TASK START");
   for (;;) {
     PublishMessage m;
     if (!ReceiveRecord(queue, &m)) return;

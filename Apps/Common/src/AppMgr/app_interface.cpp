@@ -72,9 +72,7 @@ bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {
   UINT32 n = 0;
   while (n < kOpenedPathUnits && path[n] != 0) ++n;
   if (n == kOpenedPathUnits) {
-    if (DBG_ON(KERROR)) {
-      sprintln("[CAppInterface] opened file path of %u units or more refused", kOpenedPathUnits);
-    }
+    DBG_LINE(KERROR, "[CAppInterface] opened file path of %u units or more refused", kOpenedPathUnits);
     return false;
   }
   std::memcpy(mOpenedFilePath, path, n * sizeof(UNICHAR));
