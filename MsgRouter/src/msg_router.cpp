@@ -162,8 +162,8 @@ VOID MsgRouter_Task(UNSIGNED, VOID*) {
   if (status != NU_SUCCESS) {
     sprintln("[IPC] Grafix Init Error ");
     ERC_System_Error(status);
-  } else if (DBG_ON(KMSGROUTER)) {
-    sprintln("[IPC] Grafix Init Success T:%d", static_cast<int>(NU_Retrieve_Clock()));
+  } else {
+    DBG_LINE(KMSGROUTER, "[IPC] Grafix Init Success T:%d", static_cast<int>(NU_Retrieve_Clock()));
   }
 
   MsgRouter_Connect();

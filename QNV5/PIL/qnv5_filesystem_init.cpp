@@ -106,8 +106,8 @@ void format(const t_char* psDevice, const t_pinfo& stPInfo) {
   t_uint32 per_cluster = 0;
   if (getFormatInfo(stPInfo, variant, &per_cluster) != 0) {
     error("[Error] getFormatInfo()\r\n");
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("cluster size : %d", static_cast<int>(per_cluster));
+  } else {
+    DBG_LINE(KCOMMON, "cluster size : %d", static_cast<int>(per_cluster));
   }
   if (qnv5_format(psDevice, kFatType, variant, per_cluster) < 0) {
     error("qnv5_format() : %d \r\n", static_cast<int>(qnv5_get_errno()));

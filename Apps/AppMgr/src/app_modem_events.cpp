@@ -417,9 +417,9 @@ void HandleCPFileNanmeReset(UINT8 sub) {
     if (fd >= 0) {
       qnv5_close(fd);
       qnv5_unlink(reinterpret_cast<const t_char*>(path));
-    } else if (DBG_ON(KERROR)) {
-      sprintln(path == kCameraCounterFile ? "Remove camera file error: %d \r\n"
-                                          : "Remove camcorder file error: %d \r\n",
+    } else {
+      DBG_LINE(KERROR,
+               path == kCameraCounterFile ? "Remove camera file error: %d \r\n" : "Remove camcorder file error: %d \r\n",
                static_cast<int>(qnv5_get_errno()));
     }
   }

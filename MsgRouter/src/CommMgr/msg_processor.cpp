@@ -300,9 +300,9 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON" : "[IPC] Earjack OFF");
         TheAudioManager.SetEarjack(in);
         CAppInterface::RequestSetLCDStatus(LCD_ON);
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln(in ? "[IPC] Earjack ON -> But already earjack was inserted."
-                    : "[IPC] Earjack OFF -> But already earjack was removed.");
+      } else {
+        DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON -> But already earjack was inserted."
+                             : "[IPC] Earjack OFF -> But already earjack was removed.");
       }
       break;
     }
@@ -331,8 +331,8 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         TheSuperPage.TVout = 0;
         g_status.tvout_state = 0;
         AdvanceTvoutCounter();
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln("[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
+      } else {
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
       }
       pending::AppManagerExternalEvent(event);
       break;
@@ -345,8 +345,8 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         TheSuperPage.TVout = 1;
         g_status.tvout_state = 1;
         AdvanceTvoutCounter();
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln("[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
+      } else {
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
       }
       pending::AppManagerExternalEvent(event);
       break;

@@ -76,8 +76,8 @@ void ListFolder(const std::u16string& path, bool bt) {
   if (known) {
     NandFileMgr& manager = OnCard(path) ? static_cast<NandFileMgr&>(gCard) : gNand;
     manager.initFolderInfo(path, &entries);
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln(" ++ Invalid AP file List request");
+  } else {
+    DBG_LINE(KCOMMON, " ++ Invalid AP file List request");
   }
   WindowUse window;
   if (bt) {

@@ -142,8 +142,8 @@ void CGrafixWnd::ShowWindow(const rect* aRect) {
   const INT32 status = CopyBlit(mWindow->wPort, &screenPort, &area, &area);
   if (status == 0) {
     TheScreenManager.DisplayGrafix();
-  } else if (DBG_ON(KGRAFIX)) {
-    sprintln("[Grafix Window] Failed to display grafix window[%d]", status);
+  } else {
+    DBG_LINE(KGRAFIX, "[Grafix Window] Failed to display grafix window[%d]", status);
   }
   ProtectRect(nullptr);
   RestoreScrPort();
