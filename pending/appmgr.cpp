@@ -23,12 +23,7 @@
 #include "pending/pending.h"
 #include "pending/standin_apps.h"
 
-INT32 gAlarmstatus = 0;
-UINT8 gKeyLockStatus = 0;
-
 namespace {
-bool app_message_task_ready = false;
-
 bool OnDesk(TK_WINDOW window) {
   for (WIND_LIST* i = DeskTop.wStart; i != nullptr; i = i->next) {
     if (i->data == window) return true;
@@ -83,22 +78,6 @@ void pending::SetCurrentWindow(StandInWindow* window) {
   TK_Set_Focus(window->mWindow);
 }
 
-void CAppInterface::RequestSetLCDStatus(UINT32 status) {
-  DBG_LINE(KGRAFIX, "[CAppInterface] RequestSetLCDStatus : LCD_Sts(%d)", status);
-  // While the modem side has the display it drives the panel: requests from here wait for
-  // its report that this processor is active again.
-  if (!app_message_task_ready || theAppMsgTask == nullptr || theAppMsgTask->mLockStatus != 1 ||
-      status < LCD_ON || status > LCD_OFF) {
-    return;
-  }
-  UNSIGNED code = status;
-  const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
-  ASSERT(sent == NU_SUCCESS);
-}
-
-void pending::SetAppMessageTaskReady(bool ready) { app_message_task_ready = ready; }
-
-NU_QUEUE AppComQueue;
 
 // When the modem side has the display, the TV output a start left running is stopped and the
 // layout made ready for the moment the screen comes back.

@@ -5,19 +5,12 @@
 
 #include <vector>
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
-
-// 1 while the modem side's alarm is shown: its dismissal keys pass the key lock.
-extern INT32 gAlarmstatus;
-// 1 while the phone's key lock is on (the modem side's setting); 0 at start.
-extern UINT8 gKeyLockStatus;
-
-// The application manager's command queue "AppQueue": the manager's task makes and reads it.
-extern NU_QUEUE AppComQueue;
 
 // The memory card's state, from the card-watch task (CMD_TFLASH_EVENT).
 #include "Apps/Common/inc/AppMsgType.h"
@@ -25,8 +18,6 @@ extern NU_QUEUE AppComQueue;
 namespace pending {
 // The manager's queue for tests that read what is sent to it without the manager's task.
 void CreateAppComQueue();
-// From the manager's queue on, the panel requests go through.
-void SetAppMessageTaskReady(bool ready);
 
 // A stand-in application window: a window object that keeps what it is sent and says so on
 // the debug port.

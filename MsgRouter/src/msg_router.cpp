@@ -88,7 +88,7 @@ extern "C" int CSendMessage(const void* message, UINT32 size) { return SendMessa
 void SendApInitCompleteReportToCp(int id) {
   if (id == 0) gIpcSocketSts |= 0x10;
   if (id == 1) gIpcSocketSts |= 0x1;
-  if (DBG_ON(KGRAFIX)) sprintln("[App Manager] Check Ap IPC Init State : Sts[0x%x]", gIpcSocketSts);
+  DBG_LINE(KGRAFIX, "[App Manager] Check Ap IPC Init State : Sts[0x%x]", gIpcSocketSts);
   if (gIpcSocketSts != 0x11) return;
   const UINT8 report[IPC_MESSAGE_HEADER] = {IPC_SEND_CMD_SYS_CONTROL, 0, 0, 0,
                                             IPC_SEND_SUB_CMD_APP_INIT_COMPLETED};
@@ -135,12 +135,12 @@ void MsgRouter_Connect() {
     PrintMagics();
     ASSERT(false);
   }
-  if (DBG_ON(KMSGROUTER)) sprintln("[IPC] Connected T:%d", static_cast<int>(NU_Retrieve_Clock()));
+  DBG_LINE(KMSGROUTER, "[IPC] Connected T:%d", static_cast<int>(NU_Retrieve_Clock()));
 }
 
 void MsgRouter_Publish(const UINT8* bytes, UINT32 size) {
   if (size < IPC_MESSAGE_HEADER) {
-    if (DBG_ON(KERROR)) sprintln("[IPC] Recv(%d): shorter than a message header, dropped", static_cast<int>(size));
+    DBG_LINE(KERROR, "[IPC] Recv(%d): shorter than a message header, dropped", static_cast<int>(size));
     return;
   }
   PublishMessage message(Le32(bytes), bytes[4], size - IPC_MESSAGE_HEADER,
@@ -162,8 +162,8 @@ VOID MsgRouter_Task(UNSIGNED, VOID*) {
   if (status != NU_SUCCESS) {
     sprintln("[IPC] Grafix Init Error ");
     ERC_System_Error(status);
-  } else if (DBG_ON(KMSGROUTER)) {
-    sprintln("[IPC] Grafix Init Success T:%d", static_cast<int>(NU_Retrieve_Clock()));
+  } else {
+    DBG_LINE(KMSGROUTER, "[IPC] Grafix Init Success T:%d", static_cast<int>(NU_Retrieve_Clock()));
   }
 
   MsgRouter_Connect();

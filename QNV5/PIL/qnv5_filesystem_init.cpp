@@ -57,7 +57,7 @@ const Drive kDrives[] = {
 };
 
 void info(const char* psLine) {
-  if (DBG_ON(KCOMMON)) sprintln("%s", psLine);
+  DBG_LINE(KCOMMON, "%s", psLine);
 }
 
 void error(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
@@ -106,8 +106,8 @@ void format(const t_char* psDevice, const t_pinfo& stPInfo) {
   t_uint32 per_cluster = 0;
   if (getFormatInfo(stPInfo, variant, &per_cluster) != 0) {
     error("[Error] getFormatInfo()\r\n");
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln("cluster size : %d", static_cast<int>(per_cluster));
+  } else {
+    DBG_LINE(KCOMMON, "cluster size : %d", static_cast<int>(per_cluster));
   }
   if (qnv5_format(psDevice, kFatType, variant, per_cluster) < 0) {
     error("qnv5_format() : %d \r\n", static_cast<int>(qnv5_get_errno()));
@@ -223,9 +223,7 @@ t_int32 FileSystem_Init_SD(void) {
     info("FileSystem_Init() for SD card is end\r\n");
     return QNV5_OK;
   }
-  if (DBG_ON(KCOMMON)) {
-    sprintln("Mounting fail.... : %d(%d) \r\n", static_cast<int>(r), static_cast<int>(qnv5_get_errno()));
-  }
+  DBG_LINE(KCOMMON, "Mounting fail.... : %d(%d) \r\n", static_cast<int>(r), static_cast<int>(qnv5_get_errno()));
   // The card is not formatted here: whoever asked decides.
   const t_int32 u = qnv5_pdev_unreg(kCardPartition, QNV5_TRUE, QNV5_TRUE);
   if (u < 0) error("qnv5_pdev_unreg() : %d \r\n", static_cast<int>(u));
@@ -266,7 +264,7 @@ t_int32 getFormatInfo(t_pinfo stPInfo, t_char* psFatType, t_uint32* pdwSectorsPe
   if (psFatType == nullptr || pdwSectorsPerCluster == nullptr) return QNV5_EINVALID;
   // Whole megabytes, counted in 64 bits so that no sector count can wrap.
   const double mb = static_cast<double>((t_uint64{stPInfo.dwNumSectors} * 512) / (1024 * 1024));
-  if (DBG_ON(KCOMMON)) sprintln("Disk size :%f MB", mb);
+  DBG_LINE(KCOMMON, "Disk size :%f MB", mb);
   struct Row {
     double up_to;
     const t_char* variant;

@@ -111,16 +111,12 @@ t_int32 _select_mmc_card(void) {
   if (current_card == 1) return QNV5_OK;
   INT32 r = card_select(2, 1);
   if (r != 0) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[Error in _qnv5_mmc_write_sector()] card_deselect : %d, %s(%d)", static_cast<int>(r), kSource, 199);
-    }
+    DBG_LINE(KCOMMON, "[Error in _qnv5_mmc_write_sector()] card_deselect : %d, %s(%d)", static_cast<int>(r), kSource, 199);
     return QNV5_EIO;
   }
   r = card_select(1, 0);
   if (r != 0) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln("[Error in _qnv5_mmc_write_sector()] card_select : %d, %s(%d)", static_cast<int>(r), kSource, 208);
-    }
+    DBG_LINE(KCOMMON, "[Error in _qnv5_mmc_write_sector()] card_select : %d, %s(%d)", static_cast<int>(r), kSource, 208);
     return QNV5_EIO;
   }
   return QNV5_OK;

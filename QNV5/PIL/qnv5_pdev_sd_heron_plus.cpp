@@ -83,12 +83,12 @@ t_int32 _select_sd_card(void) {
   if (current_card == 2) return QNV5_OK;
   INT32 r = card_select(1, 1);
   if (r != 0) {
-    if (DBG_ON(KCOMMON)) sprintln("[Error in _select_sd_card()] card_deselect : %d", static_cast<int>(r));
+    DBG_LINE(KCOMMON, "[Error in _select_sd_card()] card_deselect : %d", static_cast<int>(r));
     return QNV5_EIO;
   }
   r = card_select(2, 0);
   if (r != 0) {
-    if (DBG_ON(KCOMMON)) sprintln("[Error in _select_sd_card()] card_select : %d", static_cast<int>(r));
+    DBG_LINE(KCOMMON, "[Error in _select_sd_card()] card_select : %d", static_cast<int>(r));
     return QNV5_EIO;
   }
   return QNV5_OK;

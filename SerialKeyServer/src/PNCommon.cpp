@@ -14,7 +14,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "pending/version.h"
+#include "base/base/version.h"
 #include "platform/dm340/bus.h"
 
 UINT32 OldMask = DEFAULT_DEBUG_MASK;
@@ -91,7 +91,7 @@ void CPNCommon::Parser(wstrvector words) {
   } else if (IsCommand(words, 2, u"rget")) {
     const UINT32 address = ReadNumber(words[1], 16);
     const UINT16 value = REG16(address);
-    if (DBG_ON(KSERIAL)) sprintln("Get  Register  0x%x value ===>  0x%x", address, value);
+    DBG_LINE(KSERIAL, "Get  Register  0x%x value ===>  0x%x", address, value);
   } else if (IsCommand(words, 1, u"ts")) {
     PrintTaskInfo();
   } else if (IsCommand(words, 1, u"reset")) {

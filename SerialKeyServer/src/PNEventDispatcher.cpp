@@ -18,7 +18,7 @@ constexpr size_t kScratchChars = 50;
 INT32 DigitOf(const std::u16string& word) { return word.empty() ? -u'0' : word[0] - u'0'; }
 
 void DebugLine(const char* text) {
-  if (DBG_ON(KCOMMON)) sprintln("%s", text);
+  DBG_LINE(KCOMMON, "%s", text);
 }
 
 class EventData {

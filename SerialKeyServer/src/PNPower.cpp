@@ -20,7 +20,7 @@ namespace {
 constexpr UINT32 CLKC_MOD[3] = {CLKC_MOD0, CLKC_MOD1, CLKC_MOD2};
 
 void Common(const char* format, UINT32 value) {
-  if (DBG_ON(KCOMMON)) sprintln(format, value);
+  DBG_LINE(KCOMMON, format, value);
 }
 
 void PublishByte(UINT8 sub, const std::u16string& word) {
@@ -73,7 +73,7 @@ void CPNPower::MENU_run(const std::u16string& sel) {
   } else if (sel == u"8") {
     ShowClockHz();
   } else if (sel == u"9") {
-    if (DBG_ON(KCOMMON)) sprintln("===> Sleep_NOW !!!");
+    DBG_LINE(KCOMMON, "===> Sleep_NOW !!!");
     NU_Set_Events(&GetSysInfoPtr(T_SLEEP)->evGrp, EV_SLEEP_TEST, NU_OR);
   }
 }

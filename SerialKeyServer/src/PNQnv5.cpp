@@ -271,7 +271,7 @@ void CPNQnv5::Parser(wstrvector w) {
   } else if ((n == 1 || n == 2) && c == u"fstest") {
     const UINT32 passes = n == 2 ? ReadNumber(w[1], 10) : 10;
     if (passes == 0) {
-      if (DBG_ON(KSERIAL)) sprintln("[Error in wcstol()] \r\n");
+      DBG_LINE(KSERIAL, "[Error in wcstol()] \r\n");
       return;
     }
     OnFsTest(passes);
@@ -750,7 +750,7 @@ void CPNQnv5::OnLowSpeedTest(UINT32 bytes) {
 void CPNQnv5::OnErase(const std::u16string& device, const std::u16string& part) {
   const bool card = device == u"sd";
   if (!card && device != u"quor") {
-    if (DBG_ON(KSERIAL)) sprintln("check parameter.");
+    DBG_LINE(KSERIAL, "check parameter.");
     return;
   }
   if (part != u"br") return;
@@ -766,10 +766,10 @@ void CPNQnv5::OnErase(const std::u16string& device, const std::u16string& part) 
     SD_Inserted = 1;
     const INT32 r = MicroSD_Write_Data(pattern.get(), 0, kCardEraseBytes);
     SD_Inserted = inserted;
-    if (DBG_ON(KSERIAL)) sprintln(r < 0 ? "Error" : "ok : boot record in SD card is erased");
+    DBG_LINE(KSERIAL, r < 0 ? "Error" : "ok : boot record in SD card is erased");
   } else {
     const INT32 r = Flash_Write_Data(pattern.get(), kBootRecord, kFlashEraseBytes);
-    if (DBG_ON(KSERIAL)) sprintln(r < 0 ? "Error" : "ok : boot record in QuorNAND is erased");
+    DBG_LINE(KSERIAL, r < 0 ? "Error" : "ok : boot record in QuorNAND is erased");
   }
 }
 #endif

@@ -194,10 +194,8 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
     UNSIGNED size = 0;
     const STATUS status = NU_Receive_From_Queue(&gUart0Queue, &message, 1, &size, NU_SUSPEND);
     if (status != NU_SUCCESS) {
-      if (DBG_ON(KCOMMON)) {
-        sprintln("Wrong message form UART0_R_Q : %d, %d", static_cast<int>(size),
-                 static_cast<int>(status));
-      }
+      DBG_LINE(KCOMMON, "Wrong message form UART0_R_Q : %d, %d", static_cast<int>(size),
+               static_cast<int>(status));
       continue;
     }
     while (SDC_Data_Ready(&NuSerialPort)) {

@@ -17,7 +17,7 @@
 #include "base/startup.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
-#include "pending/appmgr.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "pending/usb.h"

@@ -1,5 +1,6 @@
 #include "platform/modem/file_client.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,8 +16,8 @@ constexpr uint8_t kFormatComplete = 3;
 
 constexpr uint8_t kList = 1, kReadFile = 4, kDelete = 5, kRename = 6, kMkdir = 7, kRmdir = 8,
                   kMemoryStatus = 11, kMoveFile = 12, kConfirm = 13, kFileSize = 15, kCopy = 23,
-                  kDirectReturn = 20, kFileStat = 42, kFormat = 48;
-constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyMemory = 6,
+                  kDirectReturn = 20, kFileStat = 42, kFormat = 48, kDetails = 10;
+constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyDetails = 5, kReplyMemory = 6,
                   kReplyException = 11, kReplySize = 12, kReplyStat = 32;
 constexpr uint8_t kFopen = 16, kFread = 17, kFseek = 18, kFclose = 19;
 
@@ -34,6 +35,62 @@ std::string date_text(const std::vector<uint8_t>& b, size_t at) {
   auto f = [&](int i) { return at + 2 * i + 1 < b.size() ? b[at + 2 * i] | b[at + 2 * i + 1] << 8 : 0; };
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f(0), f(1), f(2), f(3), f(4), f(5));
   return text;
+}
+
+int16_t le16s(const std::vector<uint8_t>& b, size_t at) {
+  return at + 2 <= b.size() ? static_cast<int16_t>(b[at] | b[at + 1] << 8) : -1;
+}
+
+// The details request names what the path is: a folder (a path ending in "/"), or a file whose
+// kind the phone analyses by its extension: 0 picture, 1 video, 2 music, 3 anything else.
+std::vector<uint8_t> details_request(std::string path) {
+  const bool folder = path.size() > 1 && path.back() == '/';
+  if (folder && path.size() > 3) path.pop_back();  // "/a/Music/" is the folder "/a/Music"
+  std::string ext;
+  const size_t dot = path.rfind('.');
+  if (!folder && dot != std::string::npos && path.find('/', dot) == std::string::npos) {
+    for (char c : path.substr(dot + 1)) ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  static const std::map<std::string, uint8_t> kKinds = {
+      {"jpg", 0}, {"jpeg", 0}, {"png", 0}, {"gif", 0}, {"bmp", 0}, {"mp4", 1}, {"3gp", 1}, {"avi", 1},
+      {"asf", 1}, {"wmv", 1},  {"mp3", 2}, {"aac", 2}, {"m4a", 2}, {"wma", 2}, {"ogg", 2}, {"wav", 2}};
+  const auto kind = kKinds.find(ext);
+  std::vector<uint8_t> payload = {static_cast<uint8_t>(folder ? 0 : 1),
+                                  static_cast<uint8_t>(kind == kKinds.end() ? 3 : kind->second)};
+  const std::vector<uint8_t> wide = FileClient::wide(path);
+  payload.insert(payload.end(), wide.begin(), wide.end());
+  return payload;
+}
+
+// The 25-byte folder form or the 45-byte file form, decoded; -1 fields are said as "-".
+std::string details_text(const std::vector<uint8_t>& b) {
+  if (b.size() == 20) {
+    return "folder " + std::to_string(le32(b, 0)) + " bytes " + date_text(b, 4) + " folders " +
+           std::to_string(static_cast<uint16_t>(le16s(b, 16))) + " files " +
+           std::to_string(static_cast<uint16_t>(le16s(b, 18)));
+  }
+  if (b.size() != 40) return "";
+  std::string type;
+  for (size_t i = 0; i < 4; ++i) {
+    const uint16_t c = static_cast<uint16_t>(le16s(b, 16 + 2 * i));
+    if (c == 0) break;
+    type.push_back(c > 0x20 && c < 0x7F ? static_cast<char>(c) : c == 0x20 ? ' ' : '?');
+  }
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  auto pair = [&](size_t at, const char* sep, bool pad) {
+    const int16_t a = le16s(b, at), c = le16s(b, at + 2);
+    if (a < 0 || c < 0) return std::string("-");
+    char text[32];
+    std::snprintf(text, sizeof text, pad ? "%d%s%02d" : "%d%s%d", a, sep, c);
+    return std::string(text);
+  };
+  auto number = [&](size_t at) {
+    const int32_t v = static_cast<int32_t>(le32(b, at));
+    return v < 0 ? std::string("-") : std::to_string(v);
+  };
+  return "file " + std::to_string(le32(b, 0)) + " bytes " + date_text(b, 4) + " type " +
+         (type.empty() ? "-" : type) + " picture " + pair(24, "x", false) + " length " + pair(28, ":", true) +
+         " quality " + number(32) + " bitrate " + number(36);
 }
 }  // namespace
 
@@ -71,6 +128,8 @@ void FileClient::help(const SayFn& say) {
   say("get PATH HOSTFILE        copy a file of the phone to the host");
   say("put HOSTFILE PATH        copy a host file onto the phone");
   say("rm PATH | rmdir PATH | mkdir PATH | mv OLD NEW | stat PATH");
+  say("details PATH             a file's details (format, length, bit rate, picture size);");
+  say("                         a PATH ending in / is a folder (size, sub-folders, files)");
   say("cp FROM TO               copy a file of the phone on the phone");
   say("df a|b                   memory status of the internal drive or the card");
   say("format card              format the memory card");
@@ -109,7 +168,7 @@ void FileClient::finish(const std::string& line) {
 bool FileClient::command(const std::string& command, const std::vector<std::string>& args) {
   static const std::map<std::string, size_t> kArgs = {
       {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"cp", 2}, {"mkdir", 1},
-      {"rmdir", 1}, {"stat", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
+      {"rmdir", 1}, {"stat", 1}, {"details", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
   const auto known = kArgs.find(command);
   if (known == kArgs.end()) return false;
   if (args.size() != known->second) {
@@ -195,6 +254,8 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
     }
   } else if (command == "stat") {
     start(Kind::kStat, kFileStat, wide(args[0]));
+  } else if (command == "details") {
+    start(Kind::kDetails, kDetails, details_request(args[0]));
   } else if (command == "df") {
     if (args[0] != "a" && args[0] != "b") {
       say_("error: df a (internal drive) or df b (card)");
@@ -340,6 +401,17 @@ bool FileClient::reply(const Message& m) {
         finish("fail " + std::to_string(value));
       } else if (m.sub == kReplyStat) {
         finish("ok " + std::to_string(static_cast<uint32_t>(value)) + " bytes " + date_text(m.payload, 4));
+      } else {
+        return false;
+      }
+      return true;
+    case Kind::kDetails:
+      if (m.sub == kReplyConfirm) {
+        finish("fail " + std::to_string(value));
+      } else if (m.sub == kReplyDetails) {
+        const std::vector<uint8_t> body(m.payload.begin(), m.payload.end());
+        const std::string text = details_text(body);
+        finish(text.empty() ? "fail reply of " + std::to_string(body.size() + 5) + " bytes" : "ok " + text);
       } else {
         return false;
       }

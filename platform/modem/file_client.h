@@ -57,7 +57,7 @@ class FileClient {
   static void help(const SayFn& say);
 
  private:
-  enum class Kind { kIdle, kList, kSize, kGet, kPut, kConfirm, kStat, kDf, kFormat, kCopySize, kCopy };
+  enum class Kind { kIdle, kList, kSize, kGet, kPut, kConfirm, kStat, kDetails, kDf, kFormat, kCopySize, kCopy };
 
   void start(Kind kind, uint8_t sub, std::vector<uint8_t> payload);
   void finish(const std::string& line);

@@ -332,7 +332,6 @@ TEST_F(AppModemEventsTest, LcdRequestsFollowTheActiveReports) {
   Run([&] {
     CAppMsgTask manager;
     theAppMsgTask = &manager;
-    pending::SetAppMessageTaskReady(true);
     const struct {
       int report;  // 16 inactive, 17 active, 0 none (unchanged)
       UINT32 status;
@@ -351,7 +350,6 @@ TEST_F(AppModemEventsTest, LcdRequestsFollowTheActiveReports) {
       EXPECT_EQ(DrainLcd(), c.sent ? std::vector<UNSIGNED>{c.status} : std::vector<UNSIGNED>{})
           << c.report << " " << c.status;
     }
-    pending::SetAppMessageTaskReady(false);
     theAppMsgTask = nullptr;
   });
 }

@@ -16,7 +16,7 @@
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "DBGUTL/debug.h"
-#include "pending/datamgr.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "support/file_system_stop.h"
 #include "support/firmware_fixture.h"
 #include "support/modem_link.h"
@@ -24,6 +24,8 @@
 namespace {
 
 using testsupport::TheModemLink;
+
+const UNICHAR* U(const char16_t* s) { return reinterpret_cast<const UNICHAR*>(s); }
 
 std::vector<UINT8> Wide(const std::u16string& path, bool terminated = true) {
   std::vector<UINT8> out;
@@ -55,7 +57,10 @@ class FileServerTest : public testsupport::FirmwareTest {
 
 TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingChanges) {
   Run([this] {
-    pending::SetOpenedFile(u"/a/Music/song.mp3");
+    // The running application says which file it opened, as an application does.
+    CAppInterface application;
+    theAppInterface = &application;
+    ASSERT_TRUE(application.SetOpenedFilePath(U(u"/a/Music/song.mp3")));
     const std::vector<UINT8> move = [] {
       std::vector<UINT8> p = Wide(u"/a/Music/song.mp3");
       p.insert(p.end(), {0x10, 0, 0, 0});
@@ -107,7 +112,7 @@ TEST_F(FileServerTest, APathInUseOrOutsideTheUsersDrivesIsRefusedBeforeAnythingC
       EXPECT_EQ(after[i].find("CDataManager::"), std::string::npos) << after[i];
       EXPECT_EQ(after[i].find("[InsertFile]"), std::string::npos) << after[i];
     }
-    pending::SetOpenedFile(u"");
+    theAppInterface = nullptr;
   });
 }
 
@@ -132,12 +137,14 @@ TEST_F(FileServerTest, AnOpenOfAFileInUseGivesTheDescriptorWithMinusTwo) {
     ASSERT_GE(qnv5_pdev_reg(&card.op(), QNV5_TRUE, QNV5_TRUE), 0);
     ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
     IPCFileControl server;
+    CAppInterface application;
+    theAppInterface = &application;
     auto le32 = [](const std::vector<UINT8>& b, size_t at) {
       return static_cast<INT32>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<UINT32>(b[at + 3]) << 24);
     };
     // Opened by the application, then not: the second handle is -2, then the descriptor.
     for (const char16_t* opened : {u"/b/song.mp3", u""}) {
-      pending::SetOpenedFile(opened);
+      application.SetOpenedFilePath(U(opened));
       TheModemLink().Clear();
       const std::vector<UINT8> path = Wide(u"/b/song.mp3");
       server.command(IPC_SUB_CMD_FOPEN, path.data(), static_cast<UINT32>(path.size()));
@@ -154,6 +161,7 @@ TEST_F(FileServerTest, AnOpenOfAFileInUseGivesTheDescriptorWithMinusTwo) {
       EXPECT_EQ(le32(TheModemLink().Sent()[0].payload, 4), 4) << "the descriptor is open";
       server.command(IPC_SUB_CMD_FCLOSE, reply.data(), 4);
     }
+    theAppInterface = nullptr;
     ASSERT_EQ(qnv5_umount(u"/b/"), 0);
   });
 }

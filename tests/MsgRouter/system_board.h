@@ -28,7 +28,7 @@
 #include "drivers/power/sleep_task.h"
 #include "pending/usb.h"
 #include "tests/platform/dm340/chip_fixture.h"
-#include "pending/version.h"
+#include "base/base/version.h"
 
 namespace system_test {
 

@@ -79,7 +79,7 @@ TEST_F(NodeTest, EachCommonCommandAnswersAsTheFactoryToolsExpect) {
   };
   const UINT32 d = DEFAULT_DEBUG_MASK;
   const Case kCases[] = {
-      {"version", d, " [VERSION] KAVEL-AP PENDING BUILD\r\n", d},
+      {"version", d, " [VERSION] K410DXGH3\r\n", d},
       {"version now", d, "", d},  // another word count is not the command
       {"dbg mask", d, "current gDebugMask=4000800\r\n", d},
       {"dbg kcommon", d, "New gDebugMask=4000801\r\n", 0x04000801},

@@ -153,6 +153,14 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
 
 extern CAppMsgTask* theAppMsgTask;
 
+// The manager's command queue "AppQueue": the manager's task makes and reads it; the data
+// manager, the card watch, the USB side and the file service post to it.
+extern NU_QUEUE AppComQueue;
+// 1 while the modem side's alarm is shown: its dismissal keys pass the key lock.
+extern INT32 gAlarmstatus;
+// 1 while the phone's key lock is on (the modem side's setting); 0 at start.
+extern UINT8 gKeyLockStatus;
+
 // Waits, with the UI lock released, until the application's running bit clears.
 void WaitAppExit(AppId app);
 // The waits before a system dialog, each yielding the UI lock every 10 ticks: until no

@@ -23,6 +23,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
+#include "pending/usb.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
@@ -58,16 +59,14 @@ struct tm gCurTime = {};
 
 bool Short(const char* what, UINT32 size, UINT32 need) {
   if (size >= need) return false;
-  if (DBG_ON(KERROR)) {
-    sprintln("[AppMsgTask] %s: payload of %u bytes, %u needed; dropped", what, size, need);
-  }
+  DBG_LINE(KERROR, "[AppMsgTask] %s: payload of %u bytes, %u needed; dropped", what, size, need);
   return true;
 }
 
 // A value out of its range is the modem side's mistake: logged and dropped, the stored value
 // kept, rather than the fault stop the phone would make of it.
 void OutOfRange(const char* what, UINT8 value) {
-  if (DBG_ON(KERROR)) sprintln("[AppMsgTask] %s %d out of range; dropped", what, value);
+  DBG_LINE(KERROR, "[AppMsgTask] %s %d out of range; dropped", what, value);
 }
 
 bool ApActive() {
@@ -113,12 +112,12 @@ void RaiseSysDlg(UINT16 event, void* data) {
   if (gDialogManager == nullptr) return;
   const bool overMenu = TheScreenManager.GetOwner() == SCREEN_TAT;
   if (overMenu) _TatMenuOverayStart();
-  gDialogManager->RequestSysDlg(event, data);
+  CAppInterface::RequestSysDlg(event, data);
   if (overMenu) _TatMenuOverayRefresh();
 }
 void CloseSysDlg(UINT16 event) {
   if (gDialogManager == nullptr || !gDialogManager->isOpendSysDialogWidthSubCMD(event)) return;
-  gDialogManager->WaitSysDlgDelete(gDialogManager->SearchSysDialogIDWidthSubCMD(event));
+  CAppInterface::RequestSysDlgDelete(gDialogManager->SearchSysDialogIDWidthSubCMD(event));
 }
 
 // The alarm's record as the dialog reads it (text, snooze flag); a shorter report leaves the
@@ -247,11 +246,9 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
     }
     case IPC_SUB_CMD_TIME:
       gCurTime = *TheSystemTime.getCurrentTM();
-      if (DBG_ON(KCOMMON)) {
-        sprintln("[AppMsgTask] time: %04d-%02d-%02d %02d:%02d:%02d", gCurTime.tm_year + 1900,
-                 gCurTime.tm_mon + 1, gCurTime.tm_mday, gCurTime.tm_hour, gCurTime.tm_min,
-                 gCurTime.tm_sec);
-      }
+      DBG_LINE(KCOMMON, "[AppMsgTask] time: %04d-%02d-%02d %02d:%02d:%02d", gCurTime.tm_year + 1900,
+               gCurTime.tm_mon + 1, gCurTime.tm_mday, gCurTime.tm_hour, gCurTime.tm_min,
+               gCurTime.tm_sec);
       break;
     case IPC_SUB_CMD_BT_INFO:
       if (Short("Bluetooth info", size, 1)) return;
@@ -363,7 +360,13 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
   }
 }
 
-void HandlePrivacy() { Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {}); }
+// The privacy password was accepted: the modem side goes on with what waited for it (a USB
+// connection), and with the mode asked on connection the mode question comes now.
+void HandlePrivacy() {
+  Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {});
+  MenuOverayStopOrMenuOverayRefresh();
+  if (gUsbSettingsMode == LINKDESK_ASK && theAppMsgTask != nullptr) theAppMsgTask->HandleEvent(1);
+}
 
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {
@@ -395,7 +398,7 @@ UINT8 DimmedCode(UINT32 ms) {
 
 void HandleCPStream(UINT8 sub) {
   if (sub != IPC_SUB_CMD_PRE_START_CP_LCD) {
-    if (DBG_ON(KERROR)) sprintln("[AppMsgTask] stream request %d unknown; dropped", sub);
+    DBG_LINE(KERROR, "[AppMsgTask] stream request %d unknown; dropped", sub);
     return;
   }
   pending::EndAllApplications();
@@ -414,9 +417,9 @@ void HandleCPFileNanmeReset(UINT8 sub) {
     if (fd >= 0) {
       qnv5_close(fd);
       qnv5_unlink(reinterpret_cast<const t_char*>(path));
-    } else if (DBG_ON(KERROR)) {
-      sprintln(path == kCameraCounterFile ? "Remove camera file error: %d \r\n"
-                                          : "Remove camcorder file error: %d \r\n",
+    } else {
+      DBG_LINE(KERROR,
+               path == kCameraCounterFile ? "Remove camera file error: %d \r\n" : "Remove camcorder file error: %d \r\n",
                static_cast<int>(qnv5_get_errno()));
     }
   }
@@ -448,7 +451,7 @@ void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size) {
   if (Short("copy notice's source", size, b_at + 2)) return;
   const UINT32 b = static_cast<UINT32>(data[b_at] | data[b_at + 1] << 8);
   if (Short("copy notice's destination", size, b_at + 2 + 2 * b)) return;
-  if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] copy notice: destination of %u units", b);
+  DBG_LINE(KCOMMON, "[AppMsgTask] copy notice: destination of %u units", b);
 }
 
 namespace {
@@ -506,7 +509,7 @@ TargetToFile TargetOf(const UINT8* path, UINT32 units) {
 bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
   AppId app = EAppNone;
   if (!AppOfType(type, &app)) {
-    if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
+    DBG_LINE(KCOMMON, "[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
     return false;
   }
   // A running application's window is up already (its launch bit stays until it ends); for a
@@ -517,10 +520,8 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
   const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
                                            &events, kLaunchWaitTicks);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KERROR)) {
-      sprintln("[AppMsgTask] RemoteFilePlayRequest - application %d did not come up (%d)", app,
-               static_cast<int>(status));
-    }
+    DBG_LINE(KERROR, "[AppMsgTask] RemoteFilePlayRequest - application %d did not come up (%d)", app,
+             static_cast<int>(status));
     return false;
   }
   CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
@@ -533,7 +534,7 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
     if (Short("play request", size, 4)) return;
     if (CAppInterface::GetAppStatus(EAppVideoPlayer) == EAppClosing ||
         CAppInterface::GetAppStatus(EAppMusicPlayer) == EAppClosing) {
-      if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] play request while a player closes; dropped");
+      DBG_LINE(KCOMMON, "[AppMsgTask] play request while a player closes; dropped");
       return;
     }
     EndAllButThePlayerOf(data[1]);

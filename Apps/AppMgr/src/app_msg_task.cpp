@@ -21,6 +21,9 @@
 #include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
+NU_QUEUE AppComQueue;
+INT32 gAlarmstatus = 0;
+UINT8 gKeyLockStatus = 0;
 UINT8 gEbookEndStatus = 0;
 UINT8 gSettingEndStatus = 0;
 UINT8 gEndStatus = 0;
@@ -251,7 +254,6 @@ void CAppMsgTask::TaskEntry(UNSIGNED, VOID*) {
   // Id -1: the manager's queue is no application's.
   mSEAgent.ActivateSea(-1, this);
   for (const auto& s : kSubscriptions) mSEAgent.Subscribe(s.main, s.sub);
-  pending::SetAppMessageTaskReady(true);
   while (ReceiveCommandProc()) {
   }
 }

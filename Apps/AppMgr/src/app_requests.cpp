@@ -36,7 +36,7 @@ void PutPath(UINT8* out, const UNICHAR* path, UINT32 bytes) {
 }
 
 bool Refused(const char* what) {
-  if (DBG_ON(KERROR)) sprintln("[AppInterface] %s: path too long, not sent", what);
+  DBG_LINE(KERROR, "[AppInterface] %s: path too long, not sent", what);
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/DB/SettingDB.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -56,6 +57,13 @@ std::u16string Text(int id) {
 
 void EndEveryApplication() { pending::EndAllApplications(); }
 
+// A command of the main menu's user-interface family, with its four bytes of data unused.
+void SendToMainMenu(UNSIGNED sub) {
+  if (gMainMenuWnd == nullptr || gMainMenuWnd->GetAppQueue() == nullptr) return;
+  const UINT32 unused = 0;
+  gMainMenuWnd->SetCommand(ECMD_MAIN_MAINMENU_UIEVNET, sub, &unused, sizeof unused, CMODE_SUSPEND);
+}
+
 }  // namespace
 
 // ---- Dialogs ----
@@ -74,8 +82,8 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
   if (gDialogManager == nullptr) return 0;
   // Over the main menu the dialog is merged into the menu engine's frames.
   _TatMenuOverayStart();
-  const INT32 id = gDialogManager->RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms,
-                                                  state);
+  const INT32 id =
+      CAppInterface::RegisterAppDlg(this, type, keys, reinterpret_cast<const UNICHAR*>(t.c_str()), ms, state);
   _TatMenuOverayRefresh();
   return id > 0 ? id : 0;
 }
@@ -83,14 +91,14 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
 void CAppMsgTask::DeleteDlg(INT32* id) {
   if (*id == 0) return;
   if (gDialogManager != nullptr) {
-    gDialogManager->WaitingDlgDelete(*id);
+    CAppInterface::RequestWaitingDlgDelete(*id);
     MenuOverayStopOrMenuOverayRefresh();
   }
   *id = 0;
 }
 
 bool CAppMsgTask::DlgOpen(INT32 id) {
-  return id > 0 && gDialogManager != nullptr && gDialogManager->isOpendAPPDialog(static_cast<UINT16>(id));
+  return id > 0 && CAppInterface::GetisOpendAppDlg(static_cast<UINT16>(id));
 }
 
 // ---- The four events ----
@@ -355,7 +363,17 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
   switch (sub) {
     case IPC_SUB_CMD_USB_CONNECTED:
       gAccess_Tutorial = 1;
-      if (gIsBtSppConnected != 0) {
+      if (gPrivacyLock) {
+        // The drives are the owner's: no mode is offered before the main menu has the privacy
+        // password. Its acceptance tells the modem side (and asks the mode when the setting
+        // says so); a wrong one or back leaves USB unused.
+        CAppInterface::RequestSetLCDStatus(LCD_ON);
+        EndEveryApplication();
+        NU_Sleep(kSettleTicks);
+        gUSBConDlg = ShowDlg(EDlgWaiting, LDLG_USB_CONNECTED, kReinsertMs, kPlain);
+        gCheckApp = FALSE;
+        SendToMainMenu(ECMD_MAINMENU_PRIVACY);
+      } else if (gIsBtSppConnected != 0) {
         USB_Inserted = 1;
         AppDlg = ShowDlg(EDlgConfirmation, LDLG_MSG_USB_CONNECTED, kSppQuestionMs, kPlain, ECmdYesNo);
       } else {
@@ -379,6 +397,11 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       break;
     }
     case IPC_SUB_CMD_USB_DISCONNECTED:
+      if (gPrivacyLock) {
+        // The password entry the cable asked for goes with it.
+        SendToMainMenu(ECMD_MAINMENU_DEL_NUMCTL);
+        MenuOverayStopOrMenuOverayRefresh();
+      }
       DeleteDlg(&AppDlg);
       DeleteDlg(&mUmsConDlg);
       gUsbMode = CANCEL_ASK;
@@ -584,7 +607,7 @@ void CAppMsgTask::HandleTflashEventHandle(UNSIGNED sub) {
       if (sub == SUB_CMD_TFLASH_UNRECOGNIZED) {
         ShowDlg(EDlgConfirmation, LDLG_MMC_FAIL_REINSERT_CARD, kReinsertMs, kPlain);
       } else if (mDialogID == 0 && gDialogManager != nullptr) {
-        const INT32 id = gDialogManager->RequestSysDlg(SUB_CMD_FORMAT, nullptr);
+        const INT32 id = CAppInterface::RequestSysDlg(SUB_CMD_FORMAT, nullptr);
         if (id > 0) mDialogID = id;
       }
       break;
@@ -727,7 +750,7 @@ void CAppMsgTask::SndTflashInsertMsgToDataManagerTask() {
 
 void CAppMsgTask::SndTflashRemoveMsgToDataManagerTask() {
   DeleteDlg(&mTflashConDlg);
-  if (mDialogID != 0 && gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(mDialogID);
+  if (mDialogID != 0) CAppInterface::RequestSysDlgDelete(mDialogID);
   mDialogID = 0;
   ToDataManager(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DISCONNECT);
 }

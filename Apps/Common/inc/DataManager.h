@@ -346,9 +346,13 @@ class CDataManager {
   // Removes every card row after the card was formatted.
   INT32 ExternalDBFormat();
 
+  // The application-exit handshake with the application manager, for a caller that already
+  // holds the board semaphore SM_CP_COMMAND: the running application is asked to end and the
+  // manager's confirmation awaited for `ticks`. False when it did not come (logged with `who`).
+  static bool AppExitHandshake(const char* who, UNSIGNED ticks);
+
  private:
-  // Ends the running application through the application manager; false when it did not
-  // confirm in time (logged with `who`).
+  // The handshake under SM_CP_COMMAND, with the library's own wait.
   bool RequestApplicationExit(const char* who);
   void SaveFile(UINT16 app, const std::u16string& folder, const std::u16string& name, const t_stat& st,
                 CIPTCParser& iptc);

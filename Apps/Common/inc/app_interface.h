@@ -36,6 +36,9 @@ enum AppStatus : UINT8 {
 enum BGMMode : int { EBgmOff = 0, EBgmEnabled = 1, EBgmActive = 2 };
 
 class CQueue;
+class MDialogWndObserver;
+enum DialogType : INT32;
+enum CmdBarType : UINT8;
 
 // Applications 0 to 5 have a window and a status of their own.
 inline constexpr int kAppWindowEntries = 6;
@@ -53,9 +56,27 @@ class CAppInterface {
   static BGMMode GetBGMMode() { return mBGMMode; }
   static void SetBGMMode(BGMMode aMode) { mBGMMode = aMode; }
 
-  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task, once the application manager runs;
-  // other values do nothing.
+  // LCD_ON, LCD_DIM or LCD_OFF to the LCD control task while this processor has the display
+  // (the manager's lock status 1); other values, or the modem side holding it, do nothing.
   static void RequestSetLCDStatus(UINT32 status);
+  // {CMD_APP_EVENT, sub, size bytes of data} to the manager's queue, waiting while it is full;
+  // nothing before the manager's queue exists.
+  static void SendMessage(UINT8 sub, const void* data, UINT16 size);
+
+  // The dialogs, through the one dialog manager; before the window system made it they show
+  // nothing and answer 0 or FALSE. Callers hold the UI lock, as for every dialog call.
+  static INT32 RequestSysDlg(UINT16 aEvent, void* aData);
+  // The window's screen lock (CGrafixWnd::ScreenLock) does nothing on this board: the UI lock
+  // the caller holds keeps the screen while the dialog registers.
+  static INT32 RegisterAppDlg(MDialogWndObserver* aObserver, DialogType aType, CmdBarType aBar,
+                              const UNICHAR* aText, INT32 aDisplayMs, INT32 aState);
+  static void RequestWaitingDlgDelete(INT32 aAppDlgId);
+  // Deletes a system dialog and waits until it is gone.
+  static void RequestSysDlgDelete(INT32 aSysDlgId);
+  static BOOL GetDialogPopup();
+  static BOOL GetisOpendAppDlg(UINT16 aAppDlgId);
+  static void DeletedSysDig();
+  static void DeleteAllAppDialog();
 
   // The file the running application has open, for whoever asks which one it is. A path of
   // kOpenedPathUnits units or more does not fit with its terminator: it is refused (false,

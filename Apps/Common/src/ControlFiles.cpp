@@ -25,10 +25,7 @@ constexpr size_t kNameChars = 80;
 constexpr size_t kPathChars = 260;
 constexpr size_t kWorkBytes = 15;
 
-#define CF_LOG(bit, ...)                      \
-  do {                                        \
-    if (DBG_ON(bit)) sprintln(__VA_ARGS__);   \
-  } while (0)
+#define CF_LOG(bit, ...) DBG_LINE(bit, __VA_ARGS__)
 
 const char16_t* CounterFile(int type) {
   switch (type) {

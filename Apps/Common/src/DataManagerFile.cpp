@@ -15,6 +15,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
@@ -30,8 +31,6 @@
 #include "SysUtil/textconv.h"
 #include "drivers/UTIL/semaphore.h"
 #include "base/platform.h"
-#include "pending/appmgr.h"
-#include "pending/datamgr.h"
 #include "pending/imageservice.h"
 
 namespace {
@@ -81,16 +80,15 @@ bool AppReadsTable(ExtType ext) {
 
 // ---- The application-exit handshake ----
 
-bool CDataManager::RequestApplicationExit(const char* who) {
-  Semaphore_P(SM_CP_COMMAND);
+bool CDataManager::AppExitHandshake(const char* who, UNSIGNED ticks) {
+  const UNSIGNED start = NU_Retrieve_Clock();
   DBG_LINE(KCOMMON, "[%s] APP Exit++", who);
   NU_Set_Events(&evGrafixDefaultEvent, EV_EMERGENCY_AP_EXIT, NU_OR);
-  const UNSIGNED start = NU_Retrieve_Clock();
   UNSIGNED request[2] = {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_AP_APP_EXIT_IN_APSIDE};
   STATUS status = NU_Send_To_Front_Of_Queue(&AppComQueue, request, 2, NU_SUSPEND);
   UNSIGNED got = 0;
   if (status == NU_SUCCESS) {
-    status = NU_Retrieve_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR_CONSUME, &got, kExitWaitTicks);
+    status = NU_Retrieve_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, kAppsEndedBit, NU_OR_CONSUME, &got, ticks);
   }
   const UNSIGNED took = NU_Retrieve_Clock() - start;
   const bool ended = status == NU_SUCCESS;
@@ -98,11 +96,15 @@ bool CDataManager::RequestApplicationExit(const char* who) {
     DBG_LINE(KCOMMON, "[%s] SUCCESS : APP Exit-- [T:%dms]", who, static_cast<int>(took));
   } else {
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_EMERGENCY_AP_EXIT, NU_AND);
-    if (DBG_ON(KCOMMON | KERROR)) {
-      sprintln("[%s] ERROR : APP Exit-- ( %s ) [T:%dms]", who, status == NU_TIMEOUT ? "Timeout !!!!" : "refused",
-               static_cast<int>(took));
-    }
+    DBG_LINE(KCOMMON | KERROR, "[%s] ERROR : APP Exit-- ( %s ) [T:%dms]", who,
+             status == NU_TIMEOUT ? "Timeout !!!!" : "refused", static_cast<int>(took));
   }
+  return ended;
+}
+
+bool CDataManager::RequestApplicationExit(const char* who) {
+  Semaphore_P(SM_CP_COMMAND);
+  const bool ended = AppExitHandshake(who, kExitWaitTicks);
   Semaphore_V(SM_CP_COMMAND);
   return ended;
 }
@@ -139,7 +141,7 @@ INT32 CDataManager::InsertFile(const t_char* fullpath) {
   const U16 path = Str(fullpath);
   t_stat st{};
   if (qnv5_stat(fullpath, &st) != 0) {
-    if (DBG_ON(KERROR)) sprintln("[InsertFile] %s: no such file (%d)", Utf8(path).c_str(), qnv5_get_errno());
+    DBG_LINE(KERROR, "[InsertFile] %s: no such file (%d)", Utf8(path).c_str(), qnv5_get_errno());
     return 1;
   }
   const Split s(path);
@@ -259,7 +261,8 @@ INT32 CDataManager::renameFolder(const t_char* oldPath, const t_char* newPath) {
 }
 
 bool CDataManager::IsOpenedFile(const t_char* fullpath) {
-  const U16 opened = pending::GetOpenedFilePath();
+  const U16 opened =
+      theAppInterface == nullptr ? U16() : Str(reinterpret_cast<const t_char*>(theAppInterface->GetOpenedFilePath()));
   const U16 p = Str(fullpath);
   const bool open = !opened.empty() && !p.empty() &&
                     (opened == p || (opened.size() > p.size() && opened.compare(0, p.size(), p) == 0 &&

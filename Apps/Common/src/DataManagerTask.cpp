@@ -18,7 +18,6 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/panic.h"
-#include "pending/appmgr.h"
 
 NU_QUEUE QDataManager;
 

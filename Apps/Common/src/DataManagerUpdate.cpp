@@ -16,6 +16,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/IPTCParser.h"
+#include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
@@ -281,7 +282,7 @@ UINT16 CDataManager::SaveToDB(UINT16 app, const t_char* folder) {
     if (error == QNV5_ENOENT || error == QNV5_ENOTDIR) {
       mWalked.push_back(path);
     } else {
-      if (DBG_ON(KERROR)) sprintln("[DB] %s cannot be read (%d): its rows are kept", Utf8(path).c_str(), error);
+      DBG_LINE(KERROR, "[DB] %s cannot be read (%d): its rows are kept", Utf8(path).c_str(), error);
       mKept.push_back(path);
       mUnreadable = true;
     }
@@ -612,7 +613,7 @@ INT32 CDataManager::ExternalDBFormat() {
   INT32 dialog = -1;
   if (gDialogManager != nullptr) {
     MGrafixProc::ObtainUILock();
-    dialog = gDialogManager->RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, EUMS_notconnect);
+    dialog = CAppInterface::RegisterAppDlg(nullptr, EDlgWaiting, ECmdNone, W(text), 3000, EUMS_notconnect);
     MGrafixProc::ReleaseUILock();
   }
   SetFileVector(APP_ID_NONE, "b");
@@ -621,7 +622,7 @@ INT32 CDataManager::ExternalDBFormat() {
   RemoveToDB(APP_ID_NONE);
   if (dialog > 0) {
     MGrafixProc::ObtainUILock();
-    gDialogManager->WaitingDlgDelete(dialog);
+    CAppInterface::RequestWaitingDlgDelete(dialog);
     MGrafixProc::ReleaseUILock();
   }
   return 0;

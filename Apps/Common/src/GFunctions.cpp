@@ -24,7 +24,7 @@ size_t BoundedLength(const T* s) {
 }
 
 void TooLong(const char* what) {
-  if (DBG_ON(KERROR)) sprintln("[ERROR] %s() error : found not null !!", what);
+  DBG_LINE(KERROR, "[ERROR] %s() error : found not null !!", what);
   ASSERT(false);
 }
 

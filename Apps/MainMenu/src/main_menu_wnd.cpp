@@ -86,11 +86,10 @@ UINT16 Language() { return TheSetting.GetData(DATA_LANGUAGE); }
 // The dialog manager, which the application manager makes at start-up.
 INT32 AppDialog(MDialogWndObserver* observer, DialogType type, CmdBarType bar,
                 const UNICHAR* text, INT32 ms) {
-  return gDialogManager != nullptr ? gDialogManager->RegisterAppDlg(observer, type, bar, text, ms, 0)
-                                   : -1;
+  return gDialogManager != nullptr ? CAppInterface::RegisterAppDlg(observer, type, bar, text, ms, 0) : -1;
 }
 void DeleteAppDialog(INT32 id) {
-  if (gDialogManager != nullptr && id > 0) gDialogManager->WaitingDlgDelete(id);
+  if (id > 0) CAppInterface::RequestWaitingDlgDelete(id);
 }
 
 }  // namespace
@@ -236,14 +235,14 @@ INT32 CMainMenuWnd::RequestSysDlg(UINT16 aEvent, void* aData) {
       gDialogManager->isOpendSysDialogWidthSubCMD(2)) {
     return 0;
   }
-  mSysDlgID = gDialogManager->RequestSysDlg(aEvent, aData);
+  mSysDlgID = CAppInterface::RequestSysDlg(aEvent, aData);
   mIsDisplayDlg = TRUE;
   return mSysDlgID;
 }
 
 void CMainMenuWnd::RequestWaitingSysDlgDelete(INT32 aSysDlgId) {
   const INT32 id = aSysDlgId == -1 ? mSysDlgID : aSysDlgId;
-  if (id > 0 && gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(id);
+  if (id > 0) CAppInterface::RequestSysDlgDelete(id);
   mIsDisplayDlg = FALSE;
   mSysDlgID = 0;
 }
@@ -409,10 +408,8 @@ void CTatMainMenuWnd::MenuCommand(UNSIGNED aSub, const UINT8* aData, UINT aSize)
     case ECMD_MAINMENU_DEL_NUMCTL: DeleteNumberControl(); break;
     case ECMD_APPTO_MAINMENU: {
       const UINT8 app = aData != nullptr && aSize >= 1 ? aData[0] : 0;
-      if (gDialogManager != nullptr) {
-        gDialogManager->DeletedSysDialogID();
-        gDialogManager->DeleteAllAppDialog();
-      }
+      CAppInterface::DeletedSysDig();
+      CAppInterface::DeleteAllAppDialog();
       mAppLock = TRUE;
       DrawMainMenu(app);
       NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);

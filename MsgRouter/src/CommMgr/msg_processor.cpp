@@ -26,7 +26,7 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "pending/usb.h"
-#include "pending/version.h"
+#include "base/base/version.h"
 
 namespace {
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
@@ -83,7 +83,7 @@ void WaitForCamera() {
       NU_Obtain_Semaphore(EventHandler::eventHandlerSema, NU_SUSPEND);
     }
   }
-  if (DBG_ON(KERROR)) sprintln("[IPC] TV-OUT: the camera is still loading; going on");
+  DBG_LINE(KERROR, "[IPC] TV-OUT: the camera is still loading; going on");
 }
 
 void BtNotifyEvent(UINT8 profile, UINT8 event) {
@@ -117,13 +117,13 @@ const Kind kKinds[] = {
      [](const UINT8* p, UINT8) { msgproc::ExternalEventControl(p[0], p[0] == 2 ? p[1] : 0); }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SEL, 1,
      [](const UINT8* p, UINT8) {
-       if (DBG_ON(KCOMMON)) sprintln("[USB] IPC_SUB_CMD_USB_SEL %d", p[0]);
+       DBG_LINE(KCOMMON, "[USB] IPC_SUB_CMD_USB_SEL %d", p[0]);
        msgproc::usbControl(p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SETTINGS_CHANGE, 1,
      [](const UINT8* p, UINT8) {
        gUsbSettingsMode = static_cast<USBMode>(p[0]);
-       if (DBG_ON(KCOMMON)) sprintln("[USB] gUsbSettingsMode is set to %d", p[0]);
+       DBG_LINE(KCOMMON, "[USB] gUsbSettingsMode is set to %d", p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_DISCONNECTED, 0,
      [](const UINT8*, UINT8) {
@@ -150,7 +150,7 @@ const Kind kKinds[] = {
      [](const UINT8* p, UINT8) { SleepException("FILE_TRANS", p[0] != 0); }},
     {IPC_CMD_POWER, IPC_SUB_CMD_SLEEP_RESPONSE, 0,
      [](const UINT8*, UINT8) {
-       if (DBG_ON(KCOMMON)) sprintln("===> NU_Set _EVENT - EV_SLEEP_RESPONSE");
+       DBG_LINE(KCOMMON, "===> NU_Set _EVENT - EV_SLEEP_RESPONSE");
        SetTaskEvents(T_SLEEP, EV_SLEEP_RESPONSE);
      }},
     {IPC_CMD_AUDIO, IPC_SUB_CMD_CP_USE_AMP, 1,
@@ -173,17 +173,17 @@ const Kind kKinds[] = {
      [](const UINT8*, UINT8) { SetState(SYSTEM_STREAM_SLEEP_END); }},
     {IPC_CMD_CP_STREAM, IPC_SUB_CMD_STREAM_TOUCH_LED_OFF, 0,
      [](const UINT8*, UINT8) {
-       if (DBG_ON(KCOMMON)) sprintln("[STREAM] Touch LED off");
+       DBG_LINE(KCOMMON, "[STREAM] Touch LED off");
        SetTaskEvents(T_TOUCHKEY, EV_TOUCHKEY_LED_ALL_OFF);
      }},
     {IPC_CMD_CP_STREAM, IPC_SUB_CMD_STREAM_TOUCH_LED_ON, 0,
      [](const UINT8*, UINT8) {
-       if (DBG_ON(KCOMMON)) sprintln("[STREAM] Touch LED on");
+       DBG_LINE(KCOMMON, "[STREAM] Touch LED on");
        SetTaskEvents(T_TOUCHKEY, EV_TOUCHKEY_LED_ALL_ON);
      }},
     {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_PANIC, 0,
      [](const UINT8*, UINT8) {
-       if (DBG_ON(KCOMMON)) sprintln("===> PANIC  on duress!!!");
+       DBG_LINE(KCOMMON, "===> PANIC  on duress!!!");
        ASSERT(false);
      }},
     {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_BT_STATUS, 2,
@@ -206,10 +206,8 @@ void MsgProcessor::handleEvent(UINT32 main, UINT8 sub, const UINT8* payload, UIN
   for (const Kind& kind : kKinds) {
     if (kind.main != main || kind.sub != sub) continue;
     if (size < kind.need || (kind.need > 0 && payload == nullptr)) {
-      if (DBG_ON(KERROR)) {
-        sprintln("[IPC] 0x%x/%d: payload of %u bytes, %u needed; dropped", main, sub, size,
-                 kind.need);
-      }
+      DBG_LINE(KERROR, "[IPC] 0x%x/%d: payload of %u bytes, %u needed; dropped", main, sub, size,
+               kind.need);
       return;
     }
     kind.handle(payload, sub);
@@ -247,11 +245,11 @@ void hallSensingControl(UINT8 state) {
   if (TheSuperPage.Available3_4key == 1) {
     if (state == 1) {
       TheSuperPage.APKeyDisable = 1;
-      if (DBG_ON(KCOMMON)) sprintln("[CAM] AP Key disable !! (CP 3 x 4 Key enable)");
+      DBG_LINE(KCOMMON, "[CAM] AP Key disable !! (CP 3 x 4 Key enable)");
       StoreEvent(tkeyClick, EKEYCPHALLSENSINGON);
     } else {
       TheSuperPage.APKeyDisable = 0;
-      if (DBG_ON(KCOMMON)) sprintln("[CAM] AP Key enable !! (CP 3 x 4 Key disable)");
+      DBG_LINE(KCOMMON, "[CAM] AP Key enable !! (CP 3 x 4 Key disable)");
       StoreEvent(tkeyClick, EKEYCPHALLSENSINGOFF);
     }
   }
@@ -268,9 +266,7 @@ void hallSensingControl(UINT8 state) {
 
 void languageControl(UINT8 cp_language) {
   const DM_LANGUAGE language = TheSetting.AdjustLanguage(cp_language);
-  if (DBG_ON(KCOMMON)) {
-    sprintln("[language]GET LANGUAGE!!! CP -> [0x%x] -> AP -> [0x%x]", cp_language, language);
-  }
+  DBG_LINE(KCOMMON, "[language]GET LANGUAGE!!! CP -> [0x%x] -> AP -> [0x%x]", cp_language, language);
   TheSetting.SetData(DATA_LANGUAGE, static_cast<UINT16>(language));
   TheSetting.SetCodepage(language);
   if (TheSetting.ChangedCodepage()) {
@@ -282,7 +278,7 @@ void languageControl(UINT8 cp_language) {
 
 void debugLevelControl(UINT8 level) {
   // Shown with the serial shell's own bit: it is how a tester sees the shell wake.
-  if (DBG_ON(KSERIAL)) sprintln("===> DBG Level %d", level);
+  DBG_LINE(KSERIAL, "===> DBG Level %d", level);
   if (level > 3) return;
   gDebugLevel = level == 0 ? 0 : 1;
   gDebugMask = level == 3 ? RESET_DEBUG_MASK : DEFAULT_DEBUG_MASK;
@@ -301,23 +297,21 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
     case 1: {
       const bool in = event == 1;
       if (TheSuperPage.EarJack != in) {
-        if (DBG_ON(KCOMMON)) sprintln(in ? "[IPC] Earjack ON" : "[IPC] Earjack OFF");
+        DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON" : "[IPC] Earjack OFF");
         TheAudioManager.SetEarjack(in);
         CAppInterface::RequestSetLCDStatus(LCD_ON);
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln(in ? "[IPC] Earjack ON -> But already earjack was inserted."
-                    : "[IPC] Earjack OFF -> But already earjack was removed.");
+      } else {
+        DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON -> But already earjack was inserted."
+                             : "[IPC] Earjack OFF -> But already earjack was removed.");
       }
       break;
     }
     case 2: {
       const bool lcd_off = Is_lcd_off();
-      if (DBG_ON(KCOMMON)) {
-        sprintln("[IPC] Ear Jack Key Enter: Key(%d), LcdOnOff(%d),Tv(%d)", key, lcd_off ? 0 : 1,
-                 static_cast<int>(TheSuperPage.TVout));
-      }
+      DBG_LINE(KCOMMON, "[IPC] Ear Jack Key Enter: Key(%d), LcdOnOff(%d),Tv(%d)", key, lcd_off ? 0 : 1,
+               static_cast<int>(TheSuperPage.TVout));
       if (!lcd_off || TheSuperPage.TVout) {
-        if (DBG_ON(KTOUCHKEY)) sprintln("[IPC] LCD On States ");
+        DBG_LINE(KTOUCHKEY, "[IPC] LCD On States ");
         CAppInterface::RequestSetLCDStatus(LCD_ON);
         INT16 button = EKEYEAROK;
         if (key == 1) button = EKEYEARLEFT;
@@ -325,7 +319,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         else if (key != 0 && DBG_ON(KERROR)) sprintln("[IPC] Ipc Data has un expected Value");
         StoreEvent(tkeyClick, button);
       } else {
-        if (DBG_ON(KTOUCHKEY)) sprintln("[IPC] LCD OFF States : This Event Ignored.");
+        DBG_LINE(KTOUCHKEY, "[IPC] LCD OFF States : This Event Ignored.");
         CAppInterface::RequestSetLCDStatus(LCD_ON);
       }
       break;
@@ -333,37 +327,37 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
     case kTvOutRemoved:
       WaitForCamera();
       if (TheSuperPage.TVout == 1) {
-        if (DBG_ON(KCOMMON)) sprintln("[IPC] TV-OUT OFF");
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF");
         TheSuperPage.TVout = 0;
         g_status.tvout_state = 0;
         AdvanceTvoutCounter();
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln("[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
+      } else {
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
       }
       pending::AppManagerExternalEvent(event);
       break;
     case kTvOutInserted:
       WaitForCamera();
       if (TheSuperPage.TVout == 0) {
-        if (DBG_ON(KCOMMON)) sprintln("[IPC] TV-OUT ON");
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT ON");
         // The backlight goes dark first: once the flag is set the panel calls only record.
         CLCD::SetBrightness(0, false);
         TheSuperPage.TVout = 1;
         g_status.tvout_state = 1;
         AdvanceTvoutCounter();
-      } else if (DBG_ON(KCOMMON)) {
-        sprintln("[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
+      } else {
+        DBG_LINE(KCOMMON, "[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
       }
       pending::AppManagerExternalEvent(event);
       break;
     case 32:
-      if (DBG_ON(KCOMMON)) sprintln("[IPC][WARN] Bluetooth OFF -> no action");
+      DBG_LINE(KCOMMON, "[IPC][WARN] Bluetooth OFF -> no action");
       break;
     case 33:
-      if (DBG_ON(KCOMMON)) sprintln("[IPC][WARN] Bluetooth ON -> no action");
+      DBG_LINE(KCOMMON, "[IPC][WARN] Bluetooth ON -> no action");
       break;
     default:
-      if (DBG_ON(KCOMMON)) sprintln("[WARN] Unknown external event ipc : 0x%02x", event);
+      DBG_LINE(KCOMMON, "[WARN] Unknown external event ipc : 0x%02x", event);
       break;
   }
 }
@@ -371,14 +365,14 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
 void usbControl(UINT8 mode) {
   USB_CABLE_CONNECTED = 1;
   gUsbMode = static_cast<USBMode>(mode);
-  if (DBG_ON(KCOMMON)) sprintln("[USB] gUsbMode = %d (in usbControl())", mode);
+  DBG_LINE(KCOMMON, "[USB] gUsbMode = %d (in usbControl())", mode);
   if (gUsbMode == CANCEL_ASK || gUsbMode == NOSEL_ASK) return;
   SleepException("USB", true);
   if (gUsbMode == LINKDESK_DEFAULT || gUsbMode == LINKDESK_ASK) {
     sendLinkDeskConMsgToApp();
     return;
   }
-  if (DBG_ON(KCOMMON)) sprintln("[USB] AP USB mode is selected (gUsbMode = %d).", mode);
+  DBG_LINE(KCOMMON, "[USB] AP USB mode is selected (gUsbMode = %d).", mode);
   CPowerManager::getInstance()->setPowerModeState(POWER_USB, true);
   if (gUsbMode == MTP_DEFAULT || gUsbMode == MTP_ASK) SelectMTP();
   if (gUsbMode == UMS_DEFAULT || gUsbMode == UMS_ASK) SelectUMS();
@@ -433,7 +427,7 @@ void AudioPathControl(UINT8 path) {
   static const char* const kNames[] = {"Normal", "Speaker", "Earjack", "Both", "Mute"};
   if (path <= 4) {
     TheSuperPage.AudioPath = static_cast<AUDIO_PATH>(path);
-    if (DBG_ON(KCOMMON)) sprintln("[IPC] AUDIO PATH : %s", kNames[path]);
+    DBG_LINE(KCOMMON, "[IPC] AUDIO PATH : %s", kNames[path]);
   }
   TheAudioManager.SetOutput(TheSuperPage.AudioPath);
 }
@@ -444,7 +438,7 @@ void touchKeyPTE(const UINT8* p, UINT8 sub) {
   const INT16 speed = p[4];
   const INT16 direction = static_cast<INT8>(p[5]);
   const INT16 button = static_cast<INT16>(U32(p + 6) & 0xFFFF);
-  if (DBG_ON(KCOMMON)) sprintln("---- Touch Key:: %d %d %d %d", type, speed, direction, button);
+  DBG_LINE(KCOMMON, "---- Touch Key:: %d %d %d %d", type, speed, direction, button);
   SetTaskEvents(T_TOUCHKEY, EV_TOUCHKEY_EVENT_START);
   StoreEvent(type, button, speed, direction);
   SendLcd(LCD_ON);

@@ -132,17 +132,13 @@ void SubscriberRepository::unSubscribeApp(UINT32 handle, UINT32 main, UINT8 sub)
     return;
   }
   if (subMap.empty()) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln(" <<<unSubscribeApp>>> subMap does not have an element.. No handle is subscribed "
-               ".main Msg: %x, sub Msg: %x", main, sub);
-    }
+    DBG_LINE(KCOMMON, " <<<unSubscribeApp>>> subMap does not have an element.. No handle is subscribed "
+             ".main Msg: %x, sub Msg: %x", main, sub);
     return;
   }
   auto key = subMap.find({main, sub});
   if (key == subMap.end()) {
-    if (DBG_ON(KCOMMON)) {
-      sprintln(" <<<unSubscribeApp>>> table does not exist .main Msg: %x, sub Msg: %x", main, sub);
-    }
+    DBG_LINE(KCOMMON, " <<<unSubscribeApp>>> table does not exist .main Msg: %x, sub Msg: %x", main, sub);
     return;
   }
   std::vector<UINT32>& list = key->second;
@@ -151,10 +147,8 @@ void SubscriberRepository::unSubscribeApp(UINT32 handle, UINT32 main, UINT8 sub)
   list.erase(it);
   if (list.empty()) {
     subMap.erase(key);
-    if (DBG_ON(KCOMMON)) {
-      sprintln(" <<<unSubscribeApp>>> main Msg: %x, sub Msg: %x, subscriber : %d. Element is "
-               "deleted.", main, sub, static_cast<int>(handle));
-    }
+    DBG_LINE(KCOMMON, " <<<unSubscribeApp>>> main Msg: %x, sub Msg: %x, subscriber : %d. Element is "
+             "deleted.", main, sub, static_cast<int>(handle));
   }
 }
 

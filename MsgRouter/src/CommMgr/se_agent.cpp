@@ -85,7 +85,7 @@ UINT32 SEAgent::createHandle() {
 // the queue has nowhere to go and is said so.
 bool SEAgent::send(const QueueMsg& request) {
   if (agentQueue == nullptr) {
-    if (DBG_ON(KERROR)) sprintln("----SE Agent request %u before the agent exists", request.request);
+    DBG_LINE(KERROR, "----SE Agent request %u before the agent exists", request.request);
     return false;
   }
   SemaLock lock(agentSema);
@@ -177,14 +177,14 @@ void SEAgent::registerAllCommonEvents() {
 void SEAgent::eventManager() {
   registerAllCommonEvents();
   SubscriberRepository* repository = SubscriberRepository::Instance();
-  if (DBG_ON(KCOMMON)) sprintln("----SE Agent Task Start");
+  DBG_LINE(KCOMMON, "----SE Agent Task Start");
   for (;;) {
     UINT32 words[kMaxMessageWords] = {};
     UNSIGNED size = 0;
     const STATUS status =
         NU_Receive_From_Queue(agentQueue, words, kMaxMessageWords, &size, NU_SUSPEND);
     if (status != NU_SUCCESS) {
-      if (DBG_ON(KCOMMON)) sprintln("Queue receive was error!!\n\r Error number::%d", status);
+      DBG_LINE(KCOMMON, "Queue receive was error!!\n\r Error number::%d", status);
       return;
     }
     QueueMsg request;
@@ -195,10 +195,8 @@ void SEAgent::eventManager() {
     switch (request.getRequest()) {
       case REGISTRATION: {
         SemaLock lock(queueSema);
-        if (DBG_ON(KCOMMON)) {
-          sprintln("----REGISTRATION request::%d  access point::%d",
-                   static_cast<int>(request.getHandle()), static_cast<int>(request.param1));
-        }
+        DBG_LINE(KCOMMON, "----REGISTRATION request::%d  access point::%d",
+                 static_cast<int>(request.getHandle()), static_cast<int>(request.param1));
         if (!appMgr->isAppExist(request.getData(), request.getAppAccessType())) {
           appMgr->insert(request.getHandle(), request.getData(), request.getAppAccessType());
         }
@@ -228,23 +226,21 @@ void SEAgent::eventManager() {
       }
       case UPDATE: {
         SemaLock lock(queueSema);
-        if (DBG_ON(KCOMMON)) sprintln("----UPDATE request::%d", static_cast<int>(request.getHandle()));
+        DBG_LINE(KCOMMON, "----UPDATE request::%d", static_cast<int>(request.getHandle()));
         appMgr->update(request.getHandle(), request.getData(), request.getAppAccessType());
         break;
       }
       case UNREGISTRATION: {
         SemaLock lock(queueSema);
-        if (DBG_ON(KCOMMON)) {
-          sprintln("----UN-REGISTRATION request::%d  access point::%d",
-                   static_cast<int>(request.getHandle()), static_cast<int>(request.param1));
-        }
+        DBG_LINE(KCOMMON, "----UN-REGISTRATION request::%d  access point::%d",
+                 static_cast<int>(request.getHandle()), static_cast<int>(request.param1));
         if (appMgr->isAppExist(request.getData(), request.getAppAccessType())) {
           appMgr->remove(request.getHandle());
         }
         break;
       }
       default:
-        if (DBG_ON(KCOMMON)) sprintln("----Queue input Format error!!!");
+        DBG_LINE(KCOMMON, "----Queue input Format error!!!");
         break;
     }
   }
@@ -301,14 +297,14 @@ void EventHandler::notifyAll(PublishMessage& message) {
 }
 
 void EventHandler::eventHandler() {
-  if (DBG_ON(KCOMMON)) sprintln("----Event Handler Task Start");
+  DBG_LINE(KCOMMON, "----Event Handler Task Start");
   for (;;) {
     UINT32 words[kMaxMessageWords] = {};
     UNSIGNED size = 0;
     const STATUS status =
         NU_Receive_From_Queue(eventHandlerQueue, words, kMaxMessageWords, &size, NU_SUSPEND);
     if (status != NU_SUCCESS) {
-      if (DBG_ON(KCOMMON)) sprintln("Queue Receive was error!!\n\r Error number::%d", status);
+      DBG_LINE(KCOMMON, "Queue Receive was error!!\n\r Error number::%d", status);
       return;
     }
     PublishMessage message;

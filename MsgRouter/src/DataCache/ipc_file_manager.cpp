@@ -99,19 +99,17 @@ int IPCFileManager::TrackOf(UINT8 type) {
 }
 
 void IPCFileManager::IPCFileTransfer() {
-  if (DBG_ON(KCOMMON)) sprintln("====IPCFileTransfer TASK START");
+  DBG_LINE(KCOMMON, "====IPCFileTransfer TASK START");
   for (;;) {
     UNSIGNED got = 0;
     if (NU_Retrieve_Events(TransferEvents(), kAllBits, NU_OR_CONSUME, &got, NU_SUSPEND) != NU_SUCCESS) return;
     isSyncNeed = 1;
     for (Track& t : tracks) {
       if (!(got & t.bit)) continue;
-      if (DBG_ON(KCOMMON)) {
-        sprintln(t.bit == IPC_FILE_TRAN ? "====IPC_FILE_TRAN  START"
-                 : t.bit == IPC_A_MODE_TRAN ? "====IPC_A_MODE_TRAN  START"
-                 : t.bit == IPC_TXT_MODE_TRAN ? "====IPC_TXT_MODE_TRAN  START"
-                                              : "====IPC_ENV_MODE_TRAN  START");
-      }
+      DBG_LINE(KCOMMON, t.bit == IPC_FILE_TRAN ? "====IPC_FILE_TRAN  START"
+               : t.bit == IPC_A_MODE_TRAN ? "====IPC_A_MODE_TRAN  START"
+               : t.bit == IPC_TXT_MODE_TRAN ? "====IPC_TXT_MODE_TRAN  START"
+                                            : "====IPC_ENV_MODE_TRAN  START");
       IPCFileWindow::Take();
       IPCFilePass::fileSeek(readFileHandle, static_cast<INT32>(t.fillFrom), 0);
       IPCFilePass::fileRead(readFileHandle, t.other(), kBlock);
@@ -119,10 +117,10 @@ void IPCFileManager::IPCFileTransfer() {
     }
     SyncRelease();
     if (got & IPC_FILE_FLUSH) {
-      if (DBG_ON(KCOMMON)) sprintln("====IPC_FILE_FLUSH  START");
+      DBG_LINE(KCOMMON, "====IPC_FILE_FLUSH  START");
       SyncRelease();
     }
-    if (DBG_ON(KCOMMON)) sprintln("====IPC_WORK  END");
+    DBG_LINE(KCOMMON, "====IPC_WORK  END");
   }
 }
 
@@ -136,7 +134,7 @@ INT32 IPCFileManager::reprime(INT32 handle, UINT32 position) {
   tracks[kVideoTrack].which = false;
   readFileHandle = handle;
   seenServerUses = IPCFileWindow::serverUses;
-  if (DBG_ON(KCOMMON)) sprintln("IPCFileManager::cacheInit");
+  DBG_LINE(KCOMMON, "IPCFileManager::cacheInit");
   IPCFilePass::fileRead(handle, firstReadCache, kBlock);
   if (from + kBlock < e.fileSize) fill(tracks[kVideoTrack], from + kBlock);
   e.cacheAddr = position % kBlock;
@@ -150,19 +148,17 @@ void IPCFileManager::switchForward(MapData& e) {
   settle();
   Track& t = tracks[kVideoTrack];
   t.which = !t.which;
-  if (DBG_ON(KCOMMON)) sprintln("==== switchReadBuffer::%d ", t.which ? 1 : 0);
+  DBG_LINE(KCOMMON, "==== switchReadBuffer::%d ", t.which ? 1 : 0);
   if (e.fileAddr < e.fileSize) fill(t, e.fileAddr);
   e.fileAddr += kBlock;
 }
 
 INT32 IPCFileManager::openFile(const t_char* path, UINT32 size, IPC_OPERATION_OPTION option) {
   const INT32 handle = IPCFilePass::fileOpen(path);
-  if (DBG_ON(KCOMMON)) {
-    sprintln("FILE HANDLER:%d File Size:: %d Option::%d fileType:: %d", static_cast<int>(handle),
-             static_cast<int>(size), static_cast<int>(option), 0);
-  }
+  DBG_LINE(KCOMMON, "FILE HANDLER:%d File Size:: %d Option::%d fileType:: %d", static_cast<int>(handle),
+           static_cast<int>(size), static_cast<int>(option), 0);
   if (handle < 0) {
-    if (DBG_ON(KCOMMON)) sprintln("====File Open ERROR");
+    DBG_LINE(KCOMMON, "====File Open ERROR");
     return handle;
   }
   takeWindow();
@@ -191,7 +187,7 @@ INT32 IPCFileManager::seekFrom(INT32 handle, UINT32 p) {
   MapData& e = cacheMap[handle];
   const UINT32 a = e.fileAddr;
   if (p < a - kTwoBlocks || p >= a || readFileHandle != handle) {
-    if (DBG_ON(KCOMMON)) sprintln("==== Offset is exceed current File Address!::%d", static_cast<int>(p));
+    DBG_LINE(KCOMMON, "==== Offset is exceed current File Address!::%d", static_cast<int>(p));
     const INT32 r = reprime(handle, p);
     if (p < BlockStart(e.fileSize)) syncOperation();
     return r;
@@ -289,7 +285,7 @@ INT32 IPCFileManager::closeFile(INT32 handle) {
 // ---- Track mode ----
 
 INT32 IPCFileManager::readMP4Header(INT32 handle, void* buffer, UINT32 offset, UINT32 size) {
-  if (DBG_ON(KCOMMON)) sprintln("====MPEG4 Header Parsing");
+  DBG_LINE(KCOMMON, "====MPEG4 Header Parsing");
   takeWindow();
   settle();
   IPCFilePass::fileSeek(handle, static_cast<INT32>(offset), 0);
@@ -323,7 +319,7 @@ INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT8* moov, UINT32 
   settle();
   trackInfo.init(moov, size);
   const MapData& e = cacheMap[handle];
-  if (DBG_ON(KCOMMON)) sprintln("====readDoneMP4Header:: %d", static_cast<int>(trackInfo.getTrackCount()));
+  DBG_LINE(KCOMMON, "====readDoneMP4Header:: %d", static_cast<int>(trackInfo.getTrackCount()));
   // The read caches hold the file's first two blocks since the open; the reads of the header
   // went through the header buffer.
   if (readFileHandle != handle || IPCFileWindow::serverUses != seenServerUses) reprime(handle, 0);
@@ -369,7 +365,7 @@ INT32 IPCFileManager::seekFile(INT32 handle, UINT32 p, INT32, UINT8 type) {
   const bool stale = t.seen != IPCFileWindow::serverUses;
   t.seen = IPCFileWindow::serverUses;
   if (stale || p < a - kTwoBlocks || p >= a) {
-    if (DBG_ON(KCOMMON)) sprintln("====A_MODE Offset is exceed current File Address!::%d", static_cast<int>(p));
+    DBG_LINE(KCOMMON, "====A_MODE Offset is exceed current File Address!::%d", static_cast<int>(p));
     settle();
     const UINT32 from = BlockStart(p);
     t.which = false;

@@ -4,7 +4,7 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "pending/datamgr.h"
+#include "Apps/Common/inc/DataManager.h"
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
@@ -56,13 +56,13 @@ void NandFileMgr::createDefaultFolder() {
       u"/a/Sounds/Music", u"/a/Other files/Documents", u"/a/Images/Document images",
       u"/a/browser", u"/a/browser/temp"};
   MakeFolders(kFolders, sizeof kFolders / sizeof kFolders[0]);
-  if (DBG_ON(KCOMMON)) sprintln("====CREATE NAND DEFAULT FOLDER DONE");
+  DBG_LINE(KCOMMON, "====CREATE NAND DEFAULT FOLDER DONE");
 }
 
 void NandFileMgr::memoryStatus(UINT32 values[6]) {
   t_statfs fs{};
   if (qnv5_statfs(u"/a/", &fs) != 0) {
-    if (DBG_ON(KSERIAL)) sprintln("Error : %x", static_cast<unsigned>(qnv5_get_errno()));
+    DBG_LINE(KSERIAL, "Error : %x", static_cast<unsigned>(qnv5_get_errno()));
     return;
   }
   values[0] = fs.f_blocks * fs.f_bsize;
@@ -77,7 +77,7 @@ bool NandFileMgr::initFolderInfo(const std::u16string& folder, std::vector<IPCLi
   out->clear();
   t_DIR* dir = qnv5_opendir(folder.c_str());
   if (dir == nullptr) {
-    if (DBG_ON(KCOMMON)) sprintln("%s Open Directory fail ::%x", openFailText(), static_cast<unsigned>(qnv5_get_errno()));
+    DBG_LINE(KCOMMON, "%s Open Directory fail ::%x", openFailText(), static_cast<unsigned>(qnv5_get_errno()));
     return false;
   }
   const std::u16string base = WithSlash(folder);
@@ -99,7 +99,7 @@ bool NandFileMgr::initFolderInfo(const std::u16string& folder, std::vector<IPCLi
   markVisible(folder, &files);
   addMediaPlayerFolder(folder, out);
   out->insert(out->end(), files.begin(), files.end());
-  if (DBG_ON(KCOMMON)) sprintln("%s", doneText());
+  DBG_LINE(KCOMMON, "%s", doneText());
   return true;
 }
 
@@ -163,7 +163,7 @@ INT32 NandFileMgr::format() {
 void ExternalFileMgr::createDefaultFolder() {
   static const t_char* const kFolders[] = {u"/b/My photos", u"/b/My video clips"};
   MakeFolders(kFolders, 2);
-  if (DBG_ON(KCOMMON)) sprintln("====CREATE SD-CARD DEFAULT FOLDER DONE");
+  DBG_LINE(KCOMMON, "====CREATE SD-CARD DEFAULT FOLDER DONE");
 }
 
 std::vector<IPCFolderSize> ExternalFileMgr::memoryStatus() {
@@ -178,7 +178,7 @@ std::vector<IPCFolderSize> ExternalFileMgr::memoryStatus() {
   }
   t_DIR* dir = qnv5_opendir(u"/b/");
   if (dir == nullptr) {
-    if (DBG_ON(KCOMMON)) sprintln("Open Directory fail in Memory status processing ::%x", static_cast<unsigned>(qnv5_get_errno()));
+    DBG_LINE(KCOMMON, "Open Directory fail in Memory status processing ::%x", static_cast<unsigned>(qnv5_get_errno()));
     return out;
   }
   t_stat st{};

@@ -12,7 +12,8 @@
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "base/panic.h"
-#include "pending/datamgr.h"
+#include "drivers/UTIL/semaphore.h"
+#include "Apps/Common/inc/DataManager.h"
 
 NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
 
@@ -22,6 +23,7 @@ constexpr t_uint32 kReadOnlyBit = 0x01;
 constexpr INT32 kInUse = -2;
 constexpr INT32 kRefused = -1;
 constexpr UINT8 kCardDrive = 1;
+constexpr UNSIGNED kAppExitTicks = 10000;
 
 NandFileMgr gNand;
 ExternalFileMgr gCard;
@@ -74,8 +76,8 @@ void ListFolder(const std::u16string& path, bool bt) {
   if (known) {
     NandFileMgr& manager = OnCard(path) ? static_cast<NandFileMgr&>(gCard) : gNand;
     manager.initFolderInfo(path, &entries);
-  } else if (DBG_ON(KCOMMON)) {
-    sprintln(" ++ Invalid AP file List request");
+  } else {
+    DBG_LINE(KCOMMON, " ++ Invalid AP file List request");
   }
   WindowUse window;
   if (bt) {
@@ -98,11 +100,24 @@ bool Refused(bool named, const std::u16string& path) {
   return true;
 }
 
-// The library is told that the drive is changing under it for the time of one command.
+// The library is told that the drive is changing under it for the time of one command. A
+// rebuild already owed when the command starts (a failed rebuild, a file the library could not
+// enter, a connection cut short) stays owed; only the flag this command raised is lowered.
 class LibraryUpdate {
  public:
-  LibraryUpdate() { CDataManager::SetUpdateFlag(1); }
-  ~LibraryUpdate() { CDataManager::SetUpdateFlag(0); }
+  LibraryUpdate() {
+    UINT8 found = 1;
+    // An unreadable flag counts as owed: lowering it could lose a rebuild.
+    if (CDataManager::GetUpdateFlag(&found) != 0) found = 1;
+    owed_ = found != 0;
+    CDataManager::SetUpdateFlag(1);
+  }
+  ~LibraryUpdate() {
+    if (!owed_) CDataManager::SetUpdateFlag(0);
+  }
+
+ private:
+  bool owed_ = true;
 };
 
 // One routed-message record, waiting for it; false (said on the console) when the queue fails.
@@ -136,6 +151,19 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
 // closed. The copy is made anew, so a shorter source leaves no tail of the file it replaces.
 // A read, write or close that fails ends the copy: its partial file is removed and the last
 // confirmation carries the file system's result. True when the copy is complete.
+// A file's details read its headers under the board's command semaphore; a picture's analysis
+// needs the image decoder, so the running application (which may hold it) is ended first. One
+// that does not end in time is reported and the details are read all the same: the modem side
+// waits for its answer.
+FileDetails FileDetailsForModem(UINT8 kind, const std::u16string& path) {
+  Semaphore_P(SM_CP_COMMAND);
+  if (kind == DETAIL_IMAGE) CDataManager::AppExitHandshake("IPCFileControl", kAppExitTicks);
+  FileManager files;
+  const FileDetails details = files.fileDetails(kind, path.c_str());
+  Semaphore_V(SM_CP_COMMAND);
+  return details;
+}
+
 void SendListOfNothing(bool bt) {
   const UINT8 m[9] = {IPC_SEND_CMD_FILE, 0, 0, 0,
                       bt ? IPC_SEND_SUB_CMD_RESPONSE_BT_LIST : IPC_SEND_SUB_CMD_RESPONSE_LIST, 0, 0, 0, 0};
@@ -174,7 +202,7 @@ INT32 IPCFileControl::copyFile(const std::u16string& from, const std::u16string&
     }
     left -= n;
     if (result < 0 || left == 0) break;
-    if (DBG_ON(KCOMMON)) sprintln("++++ Read  and Write 512Kbyes ");
+    DBG_LINE(KCOMMON, "++++ Read  and Write 512Kbyes ");
     IPCFilePass::sendConfirmMsg();
   }
   if (result == 0 && DBG_ON(KCOMMON)) sprintln("++++ Read and Write  %dKbyes ", static_cast<int>(n / 1024));
@@ -214,7 +242,7 @@ bool IPCFileControl::takePath(const UINT8* payload, UINT32 size, UINT32 offset, 
 IPCFileControl::IPCFileControl() {}
 
 void IPCFileControl::commandControl() {
-  if (DBG_ON(KCOMMON)) sprintln("----File Manager Task Start");
+  DBG_LINE(KCOMMON, "----File Manager Task Start");
   gNand.createDefaultFolder();
   SEAgent agent;
   NU_QUEUE* queue = &CreateQueue(Q_FILEMGR)->queue;
@@ -241,7 +269,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       if (has_path) {
         ListFolder(path, sub == IPC_SUB_CMD_UPDATE_BT_LIST);
       } else {
-        if (DBG_ON(KCOMMON)) sprintln(" ++ Invalid AP file List request");
+        DBG_LINE(KCOMMON, " ++ Invalid AP file List request");
         SendListOfNothing(sub == IPC_SUB_CMD_UPDATE_BT_LIST);
       }
       break;
@@ -307,6 +335,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       break;
     }
     case IPC_SUB_CMD_SHOW_DETAIL: {
+      // Byte 0: 0 a folder, else a file; byte 1: the file's kind (0 picture, 1 video, 2 music).
       std::u16string target;
       if (size < 2 || !takePath(payload, size, 2, &target, &after)) {
         IPCFilePass::sendConfirmMsg(kRefused);
@@ -317,13 +346,10 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       if (r != 0) {
         IPCFilePass::sendConfirmMsg(Errno(r));
       } else if (payload[0] == 0) {
-        std::vector<IPCListEntry> entries;
-        gNand.initFolderInfo(target, &entries);
-        UINT16 folders = 0, files = 0;
-        for (const IPCListEntry& e : entries) ++(e.folder ? folders : files);
-        IPCFilePass::sendFolderDetailMsg(FolderTreeSize(target), st.st_mtime, folders, files);
+        FileManager files;
+        IPCFilePass::sendDetailMsg(files.folderDetails(target.c_str()));
       } else {
-        IPCFilePass::SendFileStatMsg(st.st_size, st.st_mtime);
+        IPCFilePass::sendDetailMsg(FileDetailsForModem(payload[1], target));
       }
       break;
     }
@@ -442,7 +468,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       break;
     case IPC_SUB_CMD_DIRECT_FILE_RETURN:  // the transfer task hands it over
     default:
-      if (DBG_ON(KCOMMON)) sprintln("[IPCFileControl] IPC_CMD_FILE processing ");
+      DBG_LINE(KCOMMON, "[IPCFileControl] IPC_CMD_FILE processing ");
       break;
   }
 }
@@ -453,7 +479,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
 // confirmed with its result.
 void IPCFileControl::receiveFileControl(const std::u16string& path, UINT32 size) {
   WindowUse window;
-  if (DBG_ON(KCOMMON)) sprintln("++receive File Control function:: %d", static_cast<int>(size));
+  DBG_LINE(KCOMMON, "++receive File Control function:: %d", static_cast<int>(size));
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC);
   INT32 result = fd < 0 ? Errno(fd) : 0;
   const UINT8* window_bytes = U32_TO_PTR(const UINT8*, IPC_RECEIVE_AREA);
@@ -468,7 +494,7 @@ void IPCFileControl::receiveFileControl(const std::u16string& path, UINT32 size)
   if (pieces) IPCFilePass::fileSync = 1;
   while (pieces && left >= IPC_FILE_PIECE) {
     write(IPC_FILE_PIECE);
-    if (DBG_ON(KCOMMON)) sprintln("++++ Write  512Kbyes ");
+    DBG_LINE(KCOMMON, "++++ Write  512Kbyes ");
     IPCFilePass::syncControl = 1;
     IPCFilePass::sendConfirmMsg();
     IPCFilePass::lock();
@@ -593,7 +619,7 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
       IPCFilePass::fileAnswer(static_cast<INT32>(Le32(m.getData())), static_cast<INT32>(Le32(m.getData() + 4)));
     }
   } else if (main == IPC_CMD_FILE && sub == IPC_SUB_CMD_CONFIRM) {
-    if (DBG_ON(KCOMMON)) sprintln("----IPC_SUB_CMD_CONFIRM  message received");
+    DBG_LINE(KCOMMON, "----IPC_SUB_CMD_CONFIRM  message received");
     IPCFilePass::unLock();
   } else if (main == IPC_CMD_FILE && (sub == IPC_SUB_CMD_READ_FILE || sub == IPC_SUB_CMD_MOVE_FILE)) {
     // The command that started a transfer was judged before the transfer began (the file
@@ -602,12 +628,12 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
     const bool repeat = IPCFilePass::fileSync != 0;
     IPCFilePass::noteCommandCopy();
     if (repeat) {
-      if (DBG_ON(KCOMMON)) sprintln("----IPC_CMD_FILE sync message received");
+      DBG_LINE(KCOMMON, "----IPC_CMD_FILE sync message received");
       IPCFilePass::unLock();
     }
   } else if (main == IPC_CMD_SYNC_CONTROL) {
     IPCFilePass::fileSync = 0;
-    if (DBG_ON(KCOMMON)) sprintln("----IPCFileTransfer SYNC FileSync set to 0");
+    DBG_LINE(KCOMMON, "----IPCFileTransfer SYNC FileSync set to 0");
     std::u16string path;
     UINT32 after = 0;
     if (sub == IPC_FILE_TRANS_DONE &&
@@ -616,11 +642,11 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
       library.InsertFile(path.c_str());
       if (after < m.getSize()) {
         const UINT8 bt = m.getData()[after];
-        if (DBG_ON(KCOMMON)) sprintln("++File info is stored in DB, btValue::%x", bt);
+        DBG_LINE(KCOMMON, "++File info is stored in DB, btValue::%x", bt);
         if (bt == 1) {
           gNand.setBTInfo(path, 1);
           IPCFilePass::sendConfirmMsg();
-          if (DBG_ON(KCOMMON)) sprintln("++BT info stroed");
+          DBG_LINE(KCOMMON, "++BT info stroed");
         }
       }
     }
@@ -642,7 +668,7 @@ VOID IPCFileTransferSync(UNSIGNED, VOID*) {
                     IPC_SUB_CMD_DIRECT_FILE_RETURN}) {
     agent.subscribe(IPC_CMD_FILE, sub);
   }
-  if (DBG_ON(KCOMMON)) sprintln("----IPCFileTransfer SYNC TASK START");
+  DBG_LINE(KCOMMON, "----IPCFileTransfer SYNC TASK START");
   for (;;) {
     PublishMessage m;
     if (!ReceiveRecord(queue, &m)) return;

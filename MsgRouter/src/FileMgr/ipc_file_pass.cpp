@@ -165,6 +165,28 @@ int IPCFilePass::sendFolderDetailMsg(UINT32 size, UINT32 packed_time, UINT16 fol
   return Reply(IPC_SEND_SUB_CMD_FILE_DETAILS).U32(size).Bytes(date, 12).U16(folders).U16(files).Send();
 }
 
+int IPCFilePass::sendDetailMsg(const FolderDetails& details) {
+  return sendFolderDetailMsg(details.getSize(), details.getDate(), details.getSubFolderCount(),
+                             details.getSubFileCount());
+}
+
+// Width and height, minutes and seconds, quality and bit rate: -1 where the kind has none.
+int IPCFilePass::sendDetailMsg(const FileDetails& details) {
+  UINT8 date[12];
+  convertTime(details.getDate(), date);
+  DBG_LINE(KCOMMON, "----detailInfo->getSize():: %d", static_cast<int>(details.getSize()));
+  DBG_LINE(KCOMMON, "----detailInfo->getDate():: %x", static_cast<unsigned>(details.getDate()));
+  Reply reply(IPC_SEND_SUB_CMD_FILE_DETAILS);
+  reply.U32(details.getSize()).Bytes(date, 12);
+  for (int i = 0; i < 4; ++i) reply.U16(details.getFileType()[i]);
+  const INT16* wh = details.getResolution();
+  const INT16* length = details.getLength();
+  reply.U16(static_cast<UINT16>(wh[0])).U16(static_cast<UINT16>(wh[1]));
+  reply.U16(static_cast<UINT16>(length[0])).U16(static_cast<UINT16>(length[1]));
+  reply.U32(static_cast<UINT32>(details.getQuality())).U32(static_cast<UINT32>(details.getBitrate()));
+  return reply.Send();
+}
+
 int IPCFilePass::SendFileStatMsg(UINT32 size, UINT32 packed_time) {
   UINT8 date[12];
   convertTime(packed_time, date);
@@ -178,7 +200,7 @@ int IPCFilePass::SendFileStatMsg(UINT32 size, UINT32 packed_time) {
 int IPCFilePass::sendMemStatus(const UINT32* values, UINT32 count) {
   Reply reply(IPC_SEND_SUB_CMD_MEMORY_STATUS);
   for (UINT32 i = 0; i < count; ++i) {
-    if (DBG_ON(KCOMMON)) sprintln("----memory status %d: %ld", static_cast<int>(i), static_cast<long>(values[i]));
+    DBG_LINE(KCOMMON, "----memory status %d: %ld", static_cast<int>(i), static_cast<long>(values[i]));
     reply.U32(values[i]);
   }
   return reply.Send();
@@ -187,7 +209,7 @@ int IPCFilePass::sendMemStatus(const UINT32* values, UINT32 count) {
 int IPCFilePass::sendMemStatus(const std::vector<IPCFolderSize>& entries) {
   WindowWriter w(IPC_SEND_AREA);
   for (const IPCFolderSize& e : entries) {
-    if (DBG_ON(KCOMMON)) sprintln("----sub directory memory status: %ld", static_cast<long>(e.size));
+    DBG_LINE(KCOMMON, "----sub directory memory status: %ld", static_cast<long>(e.size));
     w.Name(e.name);
     w.U32(e.size);
   }
@@ -231,13 +253,13 @@ UINT32 IPCFilePass::convertTime(const UINT8 in[12]) {
 // wait, so the flag is raised by the caller before the reply goes (see sendFile and the
 // receive); the wait only polls it.
 void IPCFilePass::lock() {
-  if (DBG_ON(KCOMMON)) sprintln("----IPC_FILE_SYNC  START");
+  DBG_LINE(KCOMMON, "----IPC_FILE_SYNC  START");
   while (syncControl != 0) NU_Sleep(kPollTicks);
 }
 
 void IPCFilePass::unLock() {
   syncControl = 0;
-  if (DBG_ON(KCOMMON)) sprintln("----IPC_FILE_SYNC_DONE");
+  DBG_LINE(KCOMMON, "----IPC_FILE_SYNC_DONE");
 }
 
 INT32 IPCFilePass::sendFile(const t_char* path) {
@@ -261,7 +283,7 @@ INT32 IPCFilePass::sendFile(const t_char* path) {
         result = got < 0 ? got : -1;
         break;
       }
-      if (DBG_ON(KCOMMON)) sprintln("++++ Send  512Kbyes ");
+      DBG_LINE(KCOMMON, "++++ Send  512Kbyes ");
       syncControl = 1;
       sendReadReply(IPC_FILE_PIECE);
       lock();
@@ -299,7 +321,7 @@ INT32 IPCFilePass::waitIPCFileWorking() {
       NU_SUCCESS) {
     return IPCFileReturn;
   }
-  if (DBG_ON(KCOMMON)) sprintln("[IPCFilePass] no answer from the modem side in %d ticks", static_cast<int>(IPC_FILE_ANSWER_TICKS));
+  DBG_LINE(KCOMMON, "[IPCFilePass] no answer from the modem side in %d ticks", static_cast<int>(IPC_FILE_ANSWER_TICKS));
   CP_FAULT();
   return -1;
 }

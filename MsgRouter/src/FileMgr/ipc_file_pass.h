@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MsgRouter/src/FileMgr/file_records.h"
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
@@ -68,6 +69,8 @@ class IPCFilePass {
   static int sendProcessingMsg(INT32 value);
   static int sendExceptionMsg(INT32 code);
   static int sendFolderDetailMsg(UINT32 size, UINT32 packed_time, UINT16 folders, UINT16 files);
+  static int sendDetailMsg(const FolderDetails& details);
+  static int sendDetailMsg(const FileDetails& details);
   static int SendFileStatMsg(UINT32 size, UINT32 packed_time);
   static int sendMemStatus(const UINT32* values, UINT32 count);
   static int sendMemStatus(const std::vector<IPCFolderSize>& entries);

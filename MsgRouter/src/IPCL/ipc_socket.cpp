@@ -10,16 +10,16 @@ namespace {
 constexpr INT32 kListenRetryTicks = 10;
 
 void Trace(const char* operation, const char* what) {
-  if (DBG_ON(KAPCPIF)) sprintln("[CIPCSocket] %s%s", operation, what);
+  DBG_LINE(KAPCPIF, "[CIPCSocket] %s%s", operation, what);
 }
 
 void NotConnected() {
-  if (DBG_ON(KAPCPIF)) sprintln("[CIPCSocket] Error: m_bConnect==false");
+  DBG_LINE(KAPCPIF, "[CIPCSocket] Error: m_bConnect==false");
 }
 
 // A cell the modem side wrote that cannot be part of any message: said once per cell.
 void BadCell(const char* why, UINT32 a, UINT32 b) {
-  if (DBG_ON(KERROR)) sprintln("[CIPCSocket] Recv: %s (%u, %u): message dropped", why, a, b);
+  DBG_LINE(KERROR, "[CIPCSocket] Recv: %s (%u, %u): message dropped", why, a, b);
 }
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 constexpr UNSIGNED kLockTimeout = 5000;
 
 void Trace(const char* operation, const char* what) {
-  if (DBG_ON(KAPCPIF)) sprintln("[CPacketPipe] %s%s", operation, what);
+  DBG_LINE(KAPCPIF, "[CPacketPipe] %s%s", operation, what);
 }
 }  // namespace
 
@@ -87,10 +87,8 @@ void CPacketPipe::ReadHeaders(CPipeHeader* writer, CPipeHeader* reader) const {
 // the copy outside the pipe, so such a pipe is left alone.
 bool CPacketPipe::HeadersSound(const CPipeHeader& writer, const CPipeHeader& reader) const {
   if (writer.In <= DataBursts() && reader.Out <= DataBursts()) return true;
-  if (DBG_ON(KERROR)) {
-    sprintln("[CPacketPipe] Bad header at 0x%X: In:%d Out:%d of %u bursts", m_BaseAddr,
-             writer.In, reader.Out, DataBursts());
-  }
+  DBG_LINE(KERROR, "[CPacketPipe] Bad header at 0x%X: In:%d Out:%d of %u bursts", m_BaseAddr,
+           writer.In, reader.Out, DataBursts());
   return false;
 }
 
@@ -262,8 +260,6 @@ void CPacketPipe::DumpHeader() {
   CPipeHeader writer, reader;
   ReadHeaders(&writer, &reader);
   Unlock();
-  if (DBG_ON(KAPCPIF)) {
-    sprintln("[CPacketPipe:DumpHeader] Magic:0x%X In:%d Out:%d IntIn:%d IntOut:%d", writer.Magic,
-             writer.In, reader.Out, writer.IntIn, reader.IntOut);
-  }
+  DBG_LINE(KAPCPIF, "[CPacketPipe:DumpHeader] Magic:0x%X In:%d Out:%d IntIn:%d IntOut:%d", writer.Magic,
+           writer.In, reader.Out, writer.IntIn, reader.IntOut);
 }

@@ -5,10 +5,10 @@
 
 namespace {
 void Trace(const char* operation, const char* what) {
-  if (DBG_ON(KAPCPIF)) sprintln("[CScreenSocket] %s%s", operation, what);
+  DBG_LINE(KAPCPIF, "[CScreenSocket] %s%s", operation, what);
 }
 void Invalid() {
-  if (DBG_ON(KAPCPIF)) sprintln("[CScreenSocket] Invalide socket");
+  DBG_LINE(KAPCPIF, "[CScreenSocket] Invalide socket");
 }
 }  // namespace
 

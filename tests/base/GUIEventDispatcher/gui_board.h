@@ -60,7 +60,7 @@ class GuiBoard : public testsupport::FirmwareTest {
     testsupport::ForgetWindowSystem();
     testsupport::TheModemLink().Start();
     CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
-    pending::SetAppMessageTaskReady(false);
+    theAppMsgTask = nullptr;
     pending::pcm_player_stops() = 0;
     gKeyLockStatus = 0;
     gAlarmstatus = 0;

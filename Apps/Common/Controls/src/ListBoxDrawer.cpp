@@ -289,7 +289,7 @@ void CListBoxDrawer::DrawAlbumWheel() { FillAlbumWheel(); }
 void CListBoxDrawer::DrawListBox(bool aUpdateFlag, bool bListUpdated, bool isExpanded,
                                  UINT32 prevTopIndex, UINT32 prevFocusedIndex,
                                  UINT32 prevSubTopIndex, UINT32 prevSubFocusedIndex) {
-  if (DBG_ON(KGRAFIX)) sprintln("CListBoxDrawer:: _DrawListBox  - start");
+  DBG_LINE(KGRAFIX, "CListBoxDrawer:: _DrawListBox  - start");
   if (bListUpdated) {
     // The window rebuilt the rows: the saved places come back, within the new rows.
     mTopIndex = prevTopIndex;
@@ -340,7 +340,7 @@ void CListBoxDrawer::DrawListBox(bool aUpdateFlag, bool bListUpdated, bool isExp
     }
     Refresh(aUpdateFlag);
   }
-  if (DBG_ON(KGRAFIX)) sprintln("CListBoxDrawer:: _DrawListBox - end ");
+  DBG_LINE(KGRAFIX, "CListBoxDrawer:: _DrawListBox - end ");
 }
 
 void CListBoxDrawer::ItemAdded(UINT32 aItemIndex) {
@@ -461,12 +461,12 @@ bool CListBoxDrawer::ToggleCurrentItemSelectionFront() {
 }
 
 void CListBoxDrawer::SelectItemFrontMMC(bool aSelect) {
-  if (DBG_ON(KGRAFIX)) sprintln("[ListBoxModel] SelectItemFrontMMC");
+  DBG_LINE(KGRAFIX, "[ListBoxModel] SelectItemFrontMMC");
   mParentWnd->SaveScrPort();
   for (UINT32 i = 1; i < Count(); ++i) {
     const UNICHAR* path = Row(i)->mListBoxAdditionalText;
     if (path == nullptr || path[0] == 0 || path[1] != u'b') continue;
-    if (DBG_ON(KGRAFIX)) sprintln("Item Index = %d", static_cast<int>(i));
+    DBG_LINE(KGRAFIX, "Item Index = %d", static_cast<int>(i));
     if (i >= mTopIndex && i < mTopIndex + PerPage()) {
       if (CListBoxItemDrawer* d = Drawer(i - mTopIndex)) d->SelectFront(aSelect);
     }

@@ -13,7 +13,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
-#include "pending/app_command.h"
 
 struct COptionWnd::Layout {
   IMAGE_INDEX panel;
@@ -233,10 +232,7 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
   if (mAppID == EAppSetting && CAppInterface::IsLowBattery()) {
     UNICHAR* text = UTF8toUCS2_String(
         get_text(LDLG__SYS_BATTLOW, static_cast<UINT16>(TheSetting.GetData(DATA_LANGUAGE))));
-    if (gDialogManager != nullptr) {
-      gDialogManager->RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kLowBatteryShownMs,
-                                     EUMS_notconnect);
-    }
+    CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kLowBatteryShownMs, EUMS_notconnect);
     delete[] text;
     HideWindow();
     return;
@@ -246,7 +242,7 @@ void COptionWnd::JumpMenuKeyClicked(INT32 aSelectedAppID) {
   DBG_LINE(KGRAFIX, "Application jump from app[%d] to new app[%d]", static_cast<int>(mAppID),
            static_cast<int>(aSelectedAppID));
   const UINT8 jump[2] = {static_cast<UINT8>(mAppID), static_cast<UINT8>(aSelectedAppID)};
-  StandIn_SendAppCommand(SUB_CMD_APP_JUMP, jump, sizeof jump);
+  CAppInterface::SendMessage(SUB_CMD_APP_JUMP, jump, sizeof jump);
 }
 
 void COptionWnd::TimerExpirationRoutineA(UNSIGNED) {

@@ -59,7 +59,7 @@ INT32 CTimer::GetTimerID(BOOL bNew) {
 STATUS CTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime, UNSIGNED aRescheduleTime,
                            OPTION aEnable) {
   if (mTID > 0) {
-    if (DBG_ON(KGRAFIX)) sprintln("[TIMER] Timer object already created.");
+    DBG_LINE(KGRAFIX, "[TIMER] Timer object already created.");
     return NU_SUCCESS;
   }
   const INT32 id = GetTimerID(TRUE);
@@ -73,7 +73,7 @@ STATUS CTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime, UNSIGNED aR
       NU_Create_Timer(&mTimer, const_cast<CHAR*>(aName), MTimerProc::TimerExpirationRoutine,
                       static_cast<UNSIGNED>(id), aInitialTime, aRescheduleTime, aEnable);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KGRAFIX)) sprintln("[TIMER] Timer object creation failed(%d).", status);
+    DBG_LINE(KGRAFIX, "[TIMER] Timer object creation failed(%d).", status);
     CRegistryGuard guard;
     gTimerManager.DeleteNode(id);
     std::memset(&mTimer, 0, sizeof mTimer);
@@ -115,7 +115,7 @@ INT32 CTimer::DeleteTimer() {
   ASSERT(mTimer.tm_expiration_id == static_cast<UNSIGNED>(mTID));
   const STATUS status = NU_Delete_Timer(&mTimer);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KGRAFIX)) sprintln("[TIMER] Timer object deletion failed(%d).", status);
+    DBG_LINE(KGRAFIX, "[TIMER] Timer object deletion failed(%d).", status);
     ASSERT(FALSE);
   }
   INT32 result;
@@ -171,9 +171,7 @@ STATUS CAsyncTimer::CreateTimer(const char* aName, UNSIGNED aInitialTime, UNSIGN
     mTID = 0;
     return status;
   }
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[Async Timer] Async Timer object added with tID(%s, %d)", mTimer.tm_name, mTID);
-  }
+  DBG_LINE(KGRAFIX, "[Async Timer] Async Timer object added with tID(%s, %d)", mTimer.tm_name, mTID);
   return status;
 }
 
@@ -209,18 +207,14 @@ INT32 CAsyncTimer::DeleteTimer() {
   if (mTContainer == nullptr || mAsyncTID < 0) return 0;
   // The container delivers under the UI lock: once it is ours, no expiry of this timer runs.
   UILockIfUp ui;
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[Async Timer] Async Timer object deleted with tID delete before(%s, %d)",
-             mTimer.tm_name, mTID);
-  }
+  DBG_LINE(KGRAFIX, "[Async Timer] Async Timer object deleted with tID delete before(%s, %d)",
+           mTimer.tm_name, mTID);
   const INT32 result = CTimer::DeleteTimer();
   mTContainer->DeleteTimer(mAsyncTID);
   mAsyncTID = -1;
   mTID = 0;
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[Async Timer] Async Timer object deleted with tID delete after (%s, %d)",
-             mTimer.tm_name, mTID);
-  }
+  DBG_LINE(KGRAFIX, "[Async Timer] Async Timer object deleted with tID delete after (%s, %d)",
+           mTimer.tm_name, mTID);
   return result;
 }
 
@@ -280,10 +274,8 @@ INT32 CAsyncTimerContainer::AddTimer(CAsyncTimer* aTimer) {
     }
   }
   if (slot < 0) {
-    if (DBG_ON(KERROR)) {
-      sprintln("ATimer ID was overflowed by MAX(%d) Index. Garbage collection might be needed.",
-               kTimerContainerSlots);
-    }
+    DBG_LINE(KERROR, "ATimer ID was overflowed by MAX(%d) Index. Garbage collection might be needed.",
+             kTimerContainerSlots);
     ASSERT(FALSE);
     return -1;
   }
@@ -308,7 +300,7 @@ void CAsyncTimerContainer::TaskEntry(UNSIGNED, VOID*) {
       continue;
     }
     if (!mEnableTimerEvent) {
-      if (DBG_ON(KGRAFIX)) sprintln("[TIMER] Async Timer event was disabled by app.");
+      DBG_LINE(KGRAFIX, "[TIMER] Async Timer event was disabled by app.");
       continue;
     }
     Deliver(bits);
@@ -323,9 +315,7 @@ void CAsyncTimerContainer::Deliver(UNSIGNED bits) {
       MGrafixProc::ObtainUILock();
       CAsyncTimer* timer = GetTimerInstance(slot);
       if (timer == nullptr || !timer->IsActive()) {
-        if (DBG_ON(KGRAFIX)) {
-          sprintln("[TIMER] Async Timer Expiration, Timer Instance was not found with ID(%d)", bit);
-        }
+        DBG_LINE(KGRAFIX, "[TIMER] Async Timer Expiration, Timer Instance was not found with ID(%d)", bit);
         MGrafixProc::ReleaseUILock();
         NU_Sleep(kAfterSlotTicks);
         return;

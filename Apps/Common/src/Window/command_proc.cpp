@@ -119,7 +119,7 @@ void MCommandProc::CommandProc(UNSIGNED, UNSIGNED, void*, UINT) {}
 CCommandStack::CCommandStack() { mData.PlayMode = AP_FILE_DEFAULT_AP_PLAY; }
 
 void CCommandStack::ResetStack(BOOL aInitStack) {
-  if (DBG_ON(KGRAFIX)) sprintln("[Command Stack] Command stack reset(%d)", aInitStack);
+  DBG_LINE(KGRAFIX, "[Command Stack] Command stack reset(%d)", aInitStack);
   if (aInitStack) {
     mMCmd = 0;
     mSCmd = 0;
@@ -134,7 +134,7 @@ void CCommandStack::ResetStack(BOOL aInitStack) {
 
 void CCommandStack::SetSub(UNSIGNED aSub) {
   mSCmd = aSub;
-  if (DBG_ON(KGRAFIX)) sprintln("[Command Stack] Command stack, sub command set(%d)", aSub);
+  DBG_LINE(KGRAFIX, "[Command Stack] Command stack, sub command set(%d)", aSub);
   mCommandStacked = TRUE;
 }
 
@@ -160,7 +160,7 @@ void MCommandProcA::CreateCommandProc(NU_QUEUE* aAppQueue, const char* aQName) {
   const STATUS status = queue->Create(aAppQueue, aQName, kCommandQueueWords, NU_VARIABLE_SIZE,
                                       kCommandMessageWords, NU_FIFO);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KGRAFIX)) sprintln("[Command Procedure] Cmd proc queue creation fail[%d]", status);
+    DBG_LINE(KGRAFIX, "[Command Procedure] Cmd proc queue creation fail[%d]", status);
     delete queue;
     ERC_System_Error(status);
     return;
@@ -178,7 +178,7 @@ void MCommandProcA::DeleteCommandProc() {
   mQueue = nullptr;
   delete queue;
   if (mAppID >= 0 && mAppID <= 5) {
-    if (DBG_ON(KGRAFIX)) sprintln("[MCommandProcA] App Msg Queue Clear : AppID = %d", mAppID);
+    DBG_LINE(KGRAFIX, "[MCommandProcA] App Msg Queue Clear : AppID = %d", mAppID);
     CAppInterface::SetAppMsgQueue(static_cast<UINT8>(mAppID), nullptr);
   }
 }
@@ -212,10 +212,8 @@ void MCommandProcA::SetCommand(CQueue* aQueue, UNSIGNED aMainCmd, UNSIGNED aSubC
     if (timerEvent) {
       ReportPanic(0);
     } else {
-      if (DBG_ON(KGRAFIX)) {
-        sprintln("[Comand Proc/A] Data size must be defined: MCmd(%d), SCmd(%d)", aMainCmd,
-                 aSubCmd);
-      }
+      DBG_LINE(KGRAFIX, "[Comand Proc/A] Data size must be defined: MCmd(%d), SCmd(%d)", aMainCmd,
+               aSubCmd);
       ASSERT(FALSE);
     }
   }
@@ -279,10 +277,8 @@ BOOL MCommandProcA::ReceiveCommandProc() {
       } else {
         PublishMessage routed;
         std::memcpy(&routed, message, sizeof routed);
-        if (DBG_ON(KGRAFIX)) {
-          sprintln("[IPC - CommandProcA] Command procedure received from SEAgent queue[%#x, %#x]",
-                   routed.getMainEvent(), routed.getSubEvent());
-        }
+        DBG_LINE(KGRAFIX, "[IPC - CommandProcA] Command procedure received from SEAgent queue[%#x, %#x]",
+                 routed.getMainEvent(), routed.getSubEvent());
         DumpPayload(routed.getData(), routed.getSize());
         CommandProc(routed.getMainEvent(), routed.getSubEvent(), routed.getData(),
                     routed.getSize());
@@ -291,9 +287,7 @@ BOOL MCommandProcA::ReceiveCommandProc() {
     }
     NU_Sleep(kAfterMessageTicks);
   }
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[Command Procedure] ReceiveCommandProc stops command listening[S:%d, Q:%#x].", status,
-             PTR_TO_U32(mQueue));
-  }
+  DBG_LINE(KGRAFIX, "[Command Procedure] ReceiveCommandProc stops command listening[S:%d, Q:%#x].", status,
+           PTR_TO_U32(mQueue));
   return FALSE;
 }

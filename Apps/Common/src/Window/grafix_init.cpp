@@ -24,13 +24,13 @@ void CGrafixInitT::InitializeEventGrp() {
   const STATUS status =
       NU_Create_Event_Group(&evGrafixDefaultEvent, const_cast<CHAR*>("EV_GRAFIX"));
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KGRAFIX)) sprintln("[GrafixInit] Fail for Grafix Initialization: %d", status);
+    DBG_LINE(KGRAFIX, "[GrafixInit] Fail for Grafix Initialization: %d", status);
     ERC_System_Error(status);
   }
 }
 
 void CGrafixInitT::InitializeGrafix() {
-  if (DBG_ON(KGRAFIX)) sprintln("[GrafixInit] Grafix Task Entry");
+  DBG_LINE(KGRAFIX, "[GrafixInit] Grafix Task Entry");
   TK_Config();
   TK_Set_Delay_Timer(kDelayTimer);
   TK_Set_Click_Timer(kClickTimer);

@@ -44,7 +44,7 @@ void MGrafixProc::UpdateUILock() {
 INT32 MGrafixProc::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
   auto* ext = static_cast<CwExt*>(aWnd->wExt);
   if (ext == nullptr) {
-    if (DBG_ON(KGRAFIX)) sprintln("[MGrafixProc] Grafix window object already destroyed.");
+    DBG_LINE(KGRAFIX, "[MGrafixProc] Grafix window object already destroyed.");
     return 0;
   }
   return ext->mInstance->GrafixWndProc(aWnd, pEvent, aCommand);
@@ -101,11 +101,9 @@ void CGrafixWnd::CloseWindow(BOOL bUpdateBg) {
   if (mWindow == nullptr) return;
   TK_WINDOW parent = mWindow->wParent;
   if (parent == nullptr && mWindow->cwStart != nullptr) {
-    if (DBG_ON(KGRAFIX)) {
-      sprintln(
-          "[GrafixWnd] The window has client windows, these must be closed first using "
-          "CGrafixWnd");
-    }
+    DBG_LINE(KGRAFIX, 
+        "[GrafixWnd] The window has client windows, these must be closed first using "
+        "CGrafixWnd");
     ASSERT(FALSE);
   }
   WIND_Order_Windows(mWindow);
@@ -144,8 +142,8 @@ void CGrafixWnd::ShowWindow(const rect* aRect) {
   const INT32 status = CopyBlit(mWindow->wPort, &screenPort, &area, &area);
   if (status == 0) {
     TheScreenManager.DisplayGrafix();
-  } else if (DBG_ON(KGRAFIX)) {
-    sprintln("[Grafix Window] Failed to display grafix window[%d]", status);
+  } else {
+    DBG_LINE(KGRAFIX, "[Grafix Window] Failed to display grafix window[%d]", status);
   }
   ProtectRect(nullptr);
   RestoreScrPort();

@@ -20,7 +20,7 @@ void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
   if (mSea == nullptr) mSea = new SEAgent();
   CQueue* queue = aCPA != nullptr ? aCPA->GetAppQueue() : nullptr;
   if (queue == nullptr) {
-    if (DBG_ON(KGRAFIX)) sprintln("[Grafix Mainframe] CommandProcA object was not activated yet.");
+    DBG_LINE(KGRAFIX, "[Grafix Mainframe] CommandProcA object was not activated yet.");
     return;
   }
   mSea->registerApp(queue->GetHandle());
@@ -31,10 +31,8 @@ void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
     CAppInterface::SetAppMsgQueue(static_cast<UINT8>(aAppID), queue);
   }
   mAppQ = queue;
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] Registration App Queue for command receive through IPC: %#x",
-             PTR_TO_U32(queue));
-  }
+  DBG_LINE(KGRAFIX, "[MSEAgent] Registration App Queue for command receive through IPC: %#x",
+           PTR_TO_U32(queue));
 }
 
 void MSEAgent::DeActivateSea() {
@@ -43,9 +41,7 @@ void MSEAgent::DeActivateSea() {
     mSea->unSubscribe(APP_DEFINED_EVENT, 0);
     mSea->unSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
     mSea->unRegisterApp(mAppQ->GetHandle());
-    if (DBG_ON(KGRAFIX)) {
-      sprintln("[MSEAgent] Unregistration App Queue for IPC: %#x", PTR_TO_U32(mAppQ));
-    }
+    DBG_LINE(KGRAFIX, "[MSEAgent] Unregistration App Queue for IPC: %#x", PTR_TO_U32(mAppQ));
   }
   delete mSea;
   mSea = nullptr;
@@ -53,16 +49,12 @@ void MSEAgent::DeActivateSea() {
 }
 
 void MSEAgent::Subscribe(UNSIGNED aMain, unsigned char aSub) {
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] IPC Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
-  }
+  DBG_LINE(KGRAFIX, "[MSEAgent] IPC Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
   if (mSea != nullptr) mSea->subscribe(aMain, aSub);
 }
 
 void MSEAgent::UnSubscribe(UNSIGNED aMain, unsigned char aSub) {
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
-  }
+  DBG_LINE(KGRAFIX, "[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
   if (mSea != nullptr) mSea->unSubscribe(aMain, aSub);
 }
 
@@ -78,9 +70,7 @@ INT32 MSEAgent::SendMessage(UNSIGNED aMain, unsigned char aSub, const void* aDat
   for (int i = 0; i < 4; ++i) buffer[i] = static_cast<UINT8>(aMain >> (8 * i));
   buffer[4] = aSub;
   if (aData != nullptr) std::memcpy(buffer + kSendHeader, aData, aSize);
-  if (DBG_ON(KGRAFIX)) {
-    sprintln("[MSEAgent] Send IPC command to CP, mainCategory: %#x, subCategory:%#x, D: %#x", aMain,
-             aSub, aData != nullptr ? buffer[kSendHeader] : 0);
-  }
+  DBG_LINE(KGRAFIX, "[MSEAgent] Send IPC command to CP, mainCategory: %#x, subCategory:%#x, D: %#x", aMain,
+           aSub, aData != nullptr ? buffer[kSendHeader] : 0);
   return ::SendMessage(buffer, aSize + kSendHeader);
 }

@@ -6,10 +6,8 @@
 
 INT32 CNodeManager::AddNode(CNode* aNode) {
   if (SearchNode(aNode->mKey) != nullptr) {
-    if (DBG_ON(KGRAFIX)) {
-      sprintln("[Node Manager] Dangling node was found, it's deleted before insert new one.(%d)",
-               aNode->mKey);
-    }
+    DBG_LINE(KGRAFIX, "[Node Manager] Dangling node was found, it's deleted before insert new one.(%d)",
+             aNode->mKey);
     DeleteNode(aNode->mKey);
   }
   aNode->nextNode = nullptr;

@@ -50,7 +50,7 @@ STATUS CTask::CreateTask(const char* aName, UNSIGNED argc, VOID* argv, UNSIGNED 
                          OPTION aAutoStart) {
   ASSERT(aStackSize > kPage && aStackSize % kPage == 0);
   TaskEntryFunc entry = mTaskEntry != nullptr ? mTaskEntry : MTaskProc::TaskEntry;
-  if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation, task name[%s]", aName);
+  DBG_LINE(KGRAFIX, "[TASK] Task object creation, task name[%s]", aName);
 
   mStackAddress = VirtualAlloc(aStackSize);
   mpTask = static_cast<NU_TASK*>(VirtualAlloc(sizeof(NU_TASK)));
@@ -67,12 +67,12 @@ STATUS CTask::CreateTask(const char* aName, UNSIGNED argc, VOID* argv, UNSIGNED 
       NU_Create_Task(mpTask, const_cast<CHAR*>(aName), entry, argc, argv, mStackAddress, aStackSize,
                      aPriority, aTimeSlice, aPreempt, aAutoStart);
   if (status != NU_SUCCESS) {
-    if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation fail[%d]", status);
+    DBG_LINE(KGRAFIX, "[TASK] Task object creation fail[%d]", status);
     // Nothing of a task the kernel refused stays behind.
     DeleteTask();
     return status;
   }
-  if (DBG_ON(KGRAFIX)) sprintln("[TASK] Task object creation [%s, %#x]", aName, PTR_TO_U32(mpTask));
+  DBG_LINE(KGRAFIX, "[TASK] Task object creation [%s, %#x]", aName, PTR_TO_U32(mpTask));
   return status;
 }
 
@@ -82,7 +82,7 @@ STATUS CTask::DeleteTask() {
   STATUS status = NU_SUCCESS;
   if (mStackAddress != nullptr) {
     if (mpTask != nullptr && mpTask->tc_id == TC_TASK_ID) {
-      if (DBG_ON(KGRAFIX)) sprintln("[TASK] TASK object deletion start...");
+      DBG_LINE(KGRAFIX, "[TASK] TASK object deletion start...");
       for (int checks = 0;; ++checks) {
         const DATA_ELEMENT state = StatusOf(mpTask);
         if (state == NU_FINISHED || state == NU_TERMINATED) break;
@@ -93,7 +93,7 @@ STATUS CTask::DeleteTask() {
       status = NU_Terminate_Task(mpTask);
       ASSERT(status == NU_SUCCESS);
       status = NU_Delete_Task(mpTask);
-      if (DBG_ON(KGRAFIX)) sprintln("[TASK] TASK object deletion end");
+      DBG_LINE(KGRAFIX, "[TASK] TASK object deletion end");
     }
     VirtualUnlock(mStackAddress);
     VirtualFree(mStackAddress);
@@ -170,7 +170,7 @@ INT32 CTaskFactory::CreateTask(const char* aName, TaskEntryFunc aEntry, UNSIGNED
     delete task;
     return status;
   }
-  if (DBG_ON(KGRAFIX)) sprintln("[Task Factory] Task object added with tID(%d)", id);
+  DBG_LINE(KGRAFIX, "[Task Factory] Task object added with tID(%d)", id);
   return id;
 }
 
@@ -181,10 +181,8 @@ INT32 CTaskFactory::GetTaskID(BOOL bNew) {
   for (INT32 id = 0; id < kTaskFactoryIds; ++id) {
     if (GetTaskInstance(id) == nullptr) return id;
   }
-  if (DBG_ON(KERROR)) {
-    sprintln("TASK ID was overflowed by MAX(%d) Index. Garbage collection might be needed.",
-             kTaskFactoryIds);
-  }
+  DBG_LINE(KERROR, "TASK ID was overflowed by MAX(%d) Index. Garbage collection might be needed.",
+           kTaskFactoryIds);
   ASSERT(FALSE);
   return -1;
 }
@@ -212,7 +210,7 @@ void CTaskFactory::DeleteFinished(UNSIGNED bits) {
     if ((bits & (1u << id)) == 0) continue;
     CTask* task = GetTaskInstance(id);
     if (task == nullptr) {
-      if (DBG_ON(KGRAFIX)) sprintln("[Task Factory] Task Instance was not found with ID(%d)", id);
+      DBG_LINE(KGRAFIX, "[Task Factory] Task Instance was not found with ID(%d)", id);
       ASSERT(FALSE);
       return;
     }
@@ -222,7 +220,7 @@ void CTaskFactory::DeleteFinished(UNSIGNED bits) {
       CRegistryGuard guard;
       mTManager.DeleteNode(id);
     }
-    if (DBG_ON(KGRAFIX)) sprintln("[Task Factory] Task object deleted with ID(%d)", id);
+    DBG_LINE(KGRAFIX, "[Task Factory] Task object deleted with ID(%d)", id);
   }
 }
 

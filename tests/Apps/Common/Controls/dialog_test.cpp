@@ -520,6 +520,45 @@ TEST_F(DialogTest, ApplicationDialogIdsWrapModulo128AndReachOnlyTheirOwnApplicat
   });
 }
 
+// The application interface's dialog calls reach the one dialog manager: an application dialog
+// registered, found open, deleted; a system dialog raised, flagged, deleted and waited for; all
+// application dialogs at once. Before the manager exists they show nothing and answer 0.
+TEST_F(DialogTest, TheApplicationInterfacesDialogCallsReachTheDialogManager) {
+  Run([&] {
+    Observer observer;
+    MGrafixProc::ObtainUILock();
+    CDialogManager* made = gDialogManager;
+    gDialogManager = nullptr;
+    EXPECT_EQ(CAppInterface::RegisterAppDlg(&observer, EDlgQuestion, ECmdYesNo, u"Delete?", 0, EUMS_notconnect), 0);
+    EXPECT_EQ(CAppInterface::RequestSysDlg(SUB_CMD_BATT_LOW, nullptr), 0);
+    EXPECT_FALSE(CAppInterface::GetDialogPopup());
+    EXPECT_FALSE(CAppInterface::GetisOpendAppDlg(1));
+    CAppInterface::DeleteAllAppDialog();
+    gDialogManager = made;
+
+    CAppInterface::SetCurrentApp(EAppAlbum);
+    const INT32 id = CAppInterface::RegisterAppDlg(&observer, EDlgQuestion, ECmdYesNo, u"Delete?", 0, EUMS_notconnect);
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(CAppInterface::GetisOpendAppDlg(static_cast<UINT16>(id)));
+    CAppInterface::RequestWaitingDlgDelete(id);
+    EXPECT_FALSE(CAppInterface::GetisOpendAppDlg(static_cast<UINT16>(id)));
+
+    const INT32 sys = CAppInterface::RequestSysDlg(SUB_CMD_BATT_LOW, nullptr);
+    EXPECT_EQ(sys, 1);
+    EXPECT_TRUE(CAppInterface::GetDialogPopup());
+    CAppInterface::RequestSysDlgDelete(sys);
+    EXPECT_EQ(gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_BATTERYLOW), nullptr);
+
+    for (int i = 0; i < 3; ++i) {
+      CAppInterface::RegisterAppDlg(&observer, EDlgQuestion, ECmdYesNo, u"Delete?", 0, EUMS_notconnect);
+    }
+    EXPECT_EQ(gAppDlgOpencnt, 3);
+    CAppInterface::DeleteAllAppDialog();
+    EXPECT_EQ(gDialogManager->mAppDlgNodeMgr.mRootNode, nullptr);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 }  // namespace
 
 namespace {

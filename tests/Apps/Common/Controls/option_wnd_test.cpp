@@ -10,7 +10,6 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
-#include "pending/app_command.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
@@ -47,13 +46,13 @@ class OptionTest : public ControlsBoard {
  protected:
   void StartInTask() override {
     ControlsBoard::StartInTask();
-    pending::app_commands().clear();
     TheKey.Create();
     TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
     gLockStatus = 1;
     gDialogManager = new CDialogManager();
-    // No manager task here: the switch request is only recorded.
-    theAppMsgTask = nullptr;
+    // The manager's queue without its task: the switch requests stay in it for the test.
+    theAppMsgTask = new CAppMsgTask();
+    theAppMsgTask->CreateCommandProc(&app_queue_, "AppQueue");
     gTAConnStatus = 0;
     gBatteryLevel = 3;
     gExtBattConnStatus = 0;
@@ -73,6 +72,20 @@ class OptionTest : public ControlsBoard {
     list->AddItem(u"Details", EListText, nullptr, 12, 1);
     return list;
   }
+  // The switch requests sent to the manager since the last look: {from, to} each.
+  std::vector<std::vector<UINT8>> Jumps() {
+    std::vector<std::vector<UINT8>> out;
+    UNSIGNED r[8] = {}, size = 0;
+    while (NU_Receive_From_Queue(&app_queue_, r, 8, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      EXPECT_EQ(r[0], CMD_APP_EVENT);
+      EXPECT_EQ(r[1], SUB_CMD_APP_JUMP);
+      EXPECT_EQ(size, 3u);
+      const UINT8* bytes = reinterpret_cast<const UINT8*>(&r[2]);
+      out.push_back({bytes[0], bytes[1]});
+    }
+    return out;
+  }
+  NU_QUEUE app_queue_{};
 };
 
 TEST_F(OptionTest, ASelectionReportsTheRowAndThenTheClose) {
@@ -92,7 +105,7 @@ TEST_F(OptionTest, ASelectionReportsTheRowAndThenTheClose) {
                                          {EOptionWndClosed, -1, u"", -1}};
     EXPECT_EQ(owner.heard, expected);
     EXPECT_TRUE(option.IsHidden());
-    EXPECT_TRUE(pending::app_commands().empty());
+    EXPECT_TRUE(Jumps().empty());
 
     // Shown again, a hidden-by-cancel window reports the cancel.
     option.UnHideWindow();
@@ -139,7 +152,7 @@ TEST_F(OptionTest, AJumpAsksTheManagerToSwitchApplications) {
     main.Create();
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
-      pending::app_commands().clear();
+      Jumps();
       gBatteryLevel = c.lowBattery ? 0 : 3;
       Owner owner;
       COptionWnd option(FALSE, TRUE, container_);
@@ -147,12 +160,12 @@ TEST_F(OptionTest, AJumpAsksTheManagerToSwitchApplications) {
       option.InitOptionWnd(nullptr);
       EXPECT_EQ(Shown(option.mOptBGPic), BMP_IMG_QUICK_MENU_JUMPPOPUP_BG_S);
       for (const rsEvent& e : c.keys) Key(option, e);
+      const std::vector<std::vector<UINT8>> jumps = Jumps();
       if (c.jump.empty()) {
-        EXPECT_TRUE(pending::app_commands().empty());
+        EXPECT_TRUE(jumps.empty());
       } else {
-        ASSERT_EQ(pending::app_commands().size(), 1u);
-        EXPECT_EQ(pending::app_commands()[0].sub, SUB_CMD_APP_JUMP);
-        EXPECT_EQ(pending::app_commands()[0].data, c.jump);
+        ASSERT_EQ(jumps.size(), 1u);
+        EXPECT_EQ(jumps[0], c.jump);
       }
       ASSERT_EQ(owner.heard.size(), 1u) << "a highlight move reports nothing to the owner";
       EXPECT_EQ(owner.heard[0].event, c.closing);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/AppMsgType.h"
@@ -239,6 +240,49 @@ TEST_F(UsbCardTest, AnUpdateTheDataManagerCannotBeToldEndsAsFailed) {
     EXPECT_EQ(USBUPdateStatus, USB_FINISH);
     m.HandleUMSEventHandle(SUB_CMD_ERRDB_UPDATE_START);
     EXPECT_EQ(m.mERRDBUpdateDlg, 0);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// With the privacy lock on, the cable in ends the applications and shows its notice, and no
+// mode is offered: the main menu asks for the password. Its acceptance tells the modem side
+// and, with the mode asked at each connection, offers the modes; a wrong password or back
+// never reaches the manager, so no mode comes and the drives stay the phone's. The cable out
+// takes the password entry away. With the lock off the mode popup follows the notice.
+TEST_F(UsbCardTest, ThePrivacyLockAsksThePasswordBeforeAnyMode) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    theAppMsgTask = &m;
+    for (const INT32 lock : {1, 0}) {
+      SCOPED_TRACE(lock ? "lock on" : "lock off");
+      gPrivacyLock = lock;
+      gUSBConDlg = 0;
+      m.mAppDlgCmd = EAppMsgNone;
+      const int ended = pending::applications_ended();
+      m.HandleUsbSysControl(IPC_SUB_CMD_USB_CONNECTED, nullptr, 0);
+      EXPECT_EQ(Dialogs(), V{"USB cable connected"});
+      EXPECT_EQ(pending::applications_ended(), ended + 1);
+      EXPECT_EQ(gUSBConDlg != 0, lock == 1);
+      // The notice's time is up: the modes only without the lock.
+      m.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+      EXPECT_EQ(m.mPopupWnd != nullptr && !m.mPopupWnd->IsHidden(), lock == 0);
+      EXPECT_EQ(pending::usb().session, pending::UsbSession::kNone);
+      CloseDialogs();
+      m._DeletePopupWidow();
+    }
+    // The right password: the modem side is told and the mode question follows.
+    gPrivacyLock = 1;
+    m.HandleUsbSysControl(IPC_SUB_CMD_USB_CONNECTED, nullptr, 0);
+    CloseDialogs();
+    HandlePrivacy();
+    EXPECT_EQ(Dialogs(), V{"USB cable connected"});
+    EXPECT_EQ(m.mAppDlgCmd, EUsbConnect);
+    CloseDialogs();
+    m.HandleUsbSysControl(IPC_SUB_CMD_USB_DISCONNECTED, nullptr, 0);
+    EXPECT_EQ(gUsbMode, CANCEL_ASK);
+    gPrivacyLock = 0;
+    theAppMsgTask = nullptr;
     MGrafixProc::ReleaseUILock();
   });
 }

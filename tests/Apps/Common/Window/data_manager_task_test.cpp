@@ -13,6 +13,8 @@
 #include "Apps/DB/MetaDB.h"
 #include "FSDB/port/fsdb.h"
 #include "FSDB/port/fsdb_task.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "QNV5/API/qnv5.h"
 #include "api_fixture.h"
 #include "fsdb_fixture.h"
@@ -203,6 +205,53 @@ TEST_F(DataManagerTaskTest, AFailedRebuildKeepsTheFlagUntilARebuildGoesThrough) 
     EXPECT_EQ(Flag(), 0);
     gTflashStatus = 0;
     T_FLASHUPdateStatus = 0;
+  });
+}
+
+// The file service's deletes tell the library for their time; a rebuild owed before one (here
+// a mass-storage connection that was never followed by its rebuild) is still owed afterwards
+// and runs at the next start. With nothing owed the flag is clear again after each delete.
+TEST_F(DataManagerTaskTest, AnOwedRebuildSurvivesTheFileServicesDeletesAndRunsAtTheNextStart) {
+  RunTask([&] {
+    auto wide = [](const std::u16string& path) {
+      std::vector<UINT8> p;
+      for (char16_t c : path) p.insert(p.end(), {static_cast<UINT8>(c & 0xFF), static_cast<UINT8>(c >> 8)});
+      p.insert(p.end(), {0, 0});
+      return p;
+    };
+    // A first start leaves the library in step with the drives.
+    Send(CMD_CP_EVENT, SUB_CMD_DB_INIT_DONE);
+    Replies(500);
+    ASSERT_EQ(Flag(), 0);
+    IPCFileControl server;
+    for (const bool owed : {false, true}) {
+      SCOPED_TRACE(owed ? "a rebuild owed" : "nothing owed");
+      if (owed) Send(CMD_UMS_EVENT, SUB_CMD_UMS_CONNECT);
+      EXPECT_EQ(Replies(200), V{});
+      ASSERT_EQ(Flag(), owed ? 1 : 0);
+      ASSERT_EQ(qnv5_mkdir(u"/a/Old", 0), 0);
+      for (const char16_t* file : {u"/a/Sounds/x.mp3", u"/a/Old/y.txt"}) {
+        const t_int32 fd = qnv5_open(file, O_WRONLY | O_CREAT);
+        ASSERT_GE(fd, 0);
+        qnv5_close(fd);
+      }
+      const struct {
+        UINT8 sub;
+        const char16_t* path;
+      } kDeletes[] = {{IPC_SUB_CMD_DELETE_FILE, u"/a/Sounds/x.mp3"}, {IPC_SUB_CMD_DELETE_FOLDER, u"/a/Old"}};
+      for (const auto& d : kDeletes) {
+        testsupport::TheModemLink().Clear();
+        const std::vector<UINT8> payload = wide(d.path);
+        server.command(d.sub, payload.data(), static_cast<UINT32>(payload.size()));
+        const auto& sent = testsupport::TheModemLink().Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().payload, (std::vector<uint8_t>{0, 0, 0, 0})) << "deleted";
+        EXPECT_EQ(Flag(), owed ? 1 : 0);
+      }
+    }
+    Send(CMD_CP_EVENT, SUB_CMD_DB_INIT_DONE);
+    EXPECT_EQ(Replies(500), (V{"4/4", "4/6"})) << "the start-up rebuild ran";
+    EXPECT_EQ(Flag(), 0);
   });
 }
 

@@ -12,7 +12,7 @@
 #include "base/base/platform.h"
 #include "library_drives.h"
 #include "pending/appmgr.h"
-#include "pending/datamgr.h"
+#include "Apps/Common/inc/app_interface.h"
 
 namespace {
 
@@ -62,15 +62,22 @@ TEST_F(SingleFileTest, InsertRenameDeleteAndFoldersFollowTheFiles) {
 
 TEST_F(SingleFileTest, OpenFilesAndPlaylistsAreMatchedByWholeNames) {
   RunLibrary([] {
-    pending::SetOpenedFile(u"/a/Sounds/x.mp3");
+    // No application interface yet, then an application that opened a file: the same path, a
+    // folder above it and nothing else is "open".
+    EXPECT_FALSE(CDataManager::IsOpenedFile(T(u"/a/Sounds/x.mp3")));
+    CAppInterface application;
+    theAppInterface = &application;
+    ASSERT_TRUE(application.SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(u"/a/Sounds/x.mp3")));
     const struct {
       const char16_t* path;
       bool open;
     } kOpen[] = {{u"/a/Sounds/x.mp3", true}, {u"/a/Sounds", true},     {u"/a/Sounds/", true},
                  {u"/a/Sounds/x.mp", false}, {u"/a/Sound", false},     {u"/a/Sounds/x.mp3.bak", false}};
     for (size_t i = 0; i < std::size(kOpen); ++i) EXPECT_EQ(CDataManager::IsOpenedFile(T(kOpen[i].path)), kOpen[i].open) << i;
-    pending::SetOpenedFile(u"");
+    application.SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(u""));
     EXPECT_FALSE(CDataManager::IsOpenedFile(T(u"/a/")));
+    EXPECT_FALSE(CDataManager::IsOpenedFile(T(u"/a/Sounds/x.mp3")));
+    theAppInterface = nullptr;
     Sql("INSERT INTO MusicPlaylistName (ListName) VALUES ('Rock 2')");
     CDataManager dm;
     EXPECT_FALSE(dm.IsExistPlaylist(true, reinterpret_cast<const UNICHAR*>(u"Rock")));

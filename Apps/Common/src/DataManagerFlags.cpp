@@ -1,8 +1,8 @@
-// STAND-IN, replaced by the data manager's flag operations and the application interface's
-// open-file path. Delete this file when both land.
+// The data manager's flags: the library's update flag (storage changed without the library
+// knowing, so the next start rebuilds it), and the Bluetooth and protection flags of a file
+// given by its path, in the table of the file's class.
 
-#include "pending/datamgr.h"
-
+#include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/FMDB.h"
 #include "Apps/DB/FileViewerDBMgr.h"
@@ -12,8 +12,6 @@
 #include "SysUtil/textconv.h"
 
 namespace {
-std::u16string gOpened;
-
 struct Split {
   std::u16string name, folder;
   explicit Split(const std::u16string& path) {
@@ -39,9 +37,6 @@ UINT32 RowOf(CDataManager& dm, const t_char* path, UINT32* ext) {
   return id;
 }
 }  // namespace
-
-void pending::SetOpenedFile(const std::u16string& path) { gOpened = path; }
-std::u16string pending::GetOpenedFilePath() { return gOpened; }
 
 UINT16 CDataManager::SetUpdateFlag(UINT8 flag) { return gSetting.SetUMSUpdated(flag); }
 UINT16 CDataManager::GetUpdateFlag(UINT8* flag) { return gSetting.GetUMSUpdated(flag); }
