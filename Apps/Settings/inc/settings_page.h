@@ -104,6 +104,8 @@ class CSettingsPage : public CControlGrafixWnd,
   void SetListBox(CListBox* aListBox) { mListBox = aListBox; }
   void DrawSampleText();
   bool IsHidden() const { return mIsHidden; }
+  // The page in front again and drawn whole (after a tab change or a window over it went).
+  void Redraw();
 
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   INT32 GrafixExitProc(TK_WINDOW aWnd) override;

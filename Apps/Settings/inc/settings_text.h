@@ -38,3 +38,9 @@ CTRL* SettingsTextControl(CControlGrafixWnd* aWnd, INT16 aType, UNICHAR* aText, 
                           INT32 aH, fontRcd* aFont, UINT32* aId);
 void SettingsShowControl(CControlGrafixWnd* aWnd, CTRL* aControl, bool aShow);
 void SettingsDeleteControl(CControlGrafixWnd* aWnd, CTRL*& aControl);
+
+// The settings screens share their parent's port: each paints the phone's background itself
+// (the deep blue gradient) so that nothing of an earlier screen shows through its rows.
+void SettingsPaintBackground(TK_WINDOW aWnd);
+// Has the window's client painted with that background from now on.
+void SettingsUseBackground(TK_WINDOW aWnd);

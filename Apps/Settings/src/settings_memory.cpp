@@ -121,6 +121,7 @@ void CSettingsMemory::CreateLibraryListWnd() {
   theWndSetUp.wBackChangeFlag = 1;
   theWndSetUp.removeAttrib = HIDEATTR;
   WindowSetup();
+  SettingsUseBackground(mWindow);
   MoveToFront();
   TK_Set_Focus(mWindow);
   DisableSoundOnVerticalSweep();

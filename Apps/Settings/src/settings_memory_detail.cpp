@@ -15,6 +15,7 @@ namespace {
 const CRect kTabRect(0, 0, 320, 60);
 constexpr INT32 kCaptionX = 19;
 constexpr INT32 kCaptionGap = 20;
+constexpr INT32 kValueGap = 8;
 
 void Copy(UNICHAR* aOut, INT32 aChars, const std::u16string& aText) {
   INT32 i = 0;
@@ -71,6 +72,7 @@ void CSettingsMemoryDetail::CreateMemoryCardStatus() {
   theWndSetUp.wBackChangeFlag = 1;
   theWndSetUp.removeAttrib = HIDEATTR;
   WindowSetup();
+  SettingsUseBackground(mWindow);
   MoveToFront();
   TK_Set_Focus(mWindow);
 }
@@ -116,10 +118,13 @@ INT32 CSettingsMemoryDetail::SetMemoryCardStatus() {
   FileSize2String(mImgSize, static_cast<UINT64>(fs.f_blocks) * fs.f_bsize);
   FileSize2String(mFreeSize, static_cast<UINT64>(fs.f_bfree) * fs.f_bsize);
   Copy(mMemoryCardName, kCaptionChars, SettingsText(LCAMERA_SETTINGS_DEFAULT_STORAGE_MEMORY_CARD));
-  mMemSample = SettingsTextControl(this, LTEXT, mMemoryCardName, nameWidth + kCaptionGap, 68, 170, 30, SS_20b, nullptr);
-  mMemSample2 = SettingsTextControl(this, LTEXT, mImgSize, maximumWidth + kCaptionGap, 97, 150, 30, SS_20b, nullptr);
-  mMemSampleImg =
-      SettingsTextControl(this, LTEXT, mFreeSize, availableWidth + kCaptionGap, 127, 150, 30, SS_20b, nullptr);
+  // The values stand on their captions' lines, a space's width after each caption.
+  mMemSample = SettingsTextControl(this, LTEXT, mMemoryCardName, kCaptionX + nameWidth + kValueGap, 61, 170, 30,
+                                   SS_20b, nullptr);
+  mMemSample2 = SettingsTextControl(this, LTEXT, mImgSize, kCaptionX + maximumWidth + kValueGap, 91, 150, 30, SS_20b,
+                                    nullptr);
+  mMemSampleImg = SettingsTextControl(this, LTEXT, mFreeSize, kCaptionX + availableWidth + kValueGap, 121, 150, 30,
+                                      SS_20b, nullptr);
 
   if (mCmdBar == nullptr) {
     mCmdBar = new CCommandBar(this);

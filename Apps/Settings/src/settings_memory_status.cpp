@@ -48,6 +48,7 @@ void CSettingsMemoryStatus::CreateSettingWnd() {
   theWndSetUp.wBack = kSettingsKeyColour;
   theWndSetUp.wBackChangeFlag = 1;
   WindowSetup();
+  SettingsUseBackground(mWindow);
   DisableSoundOnVerticalSweep();
 }
 

@@ -72,6 +72,7 @@ UINT8 CSettingsPage::CreateSettingWnd(AppId aAppId) {
   theWndSetUp.wBackChangeFlag = 1;
   theWndSetUp.wTitle = u"Setting page";
   WindowSetup();
+  SettingsUseBackground(mWindow);
   if (mpBgImage == nullptr) {
     mCtrlId = GetCTLID(TRUE);
     mpBgImage = new CPictureBoxBase(this);
@@ -202,10 +203,20 @@ void CSettingsPage::TabChanged(INT32 aIndex, bool /*aUpdateFlag*/) {
   }
   mCurrentTab = static_cast<UINT32>(aIndex);
   RegisterControl(static_cast<INT32>(mSettingListBoxIdVector[mCurrentTab]), CurrentList());
-  PaintWindow();
   CreateListBoxWnd();
-  ShowWindow(nullptr, TRUE);
+  Redraw();
   mParentWnd->RestoreScrPort();
+}
+
+void CSettingsPage::Redraw() {
+  if (mWindow == nullptr || mIsHidden) return;
+  SaveScrPort();
+  MoveToFront();
+  TK_Set_Focus(mWindow);
+  PaintWindow();
+  if (!TextTab(mCurrentTab) && CurrentList() != nullptr) CurrentList()->DrawListBox(true);
+  ShowWindow(nullptr, TRUE);
+  RestoreScrPort();
 }
 
 void CSettingsPage::ListBoxKeyClicked(ListBoxEvent aListBoxEvent, INT32 aParentIndex, INT32, UNICHAR*, UNICHAR*,

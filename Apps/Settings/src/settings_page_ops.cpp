@@ -213,11 +213,7 @@ void CSettingsPage::NumberControlEvent(char* aValue, NumCtrlEvent aCtrlEvent) {
   // has returned.
   if (mNumberControl != nullptr) mNumberControl->HideControl();
   mNumberControl = nullptr;
-  if (mParentWnd != nullptr && mParentWnd->mWindow != nullptr) {
-    const rect r = mParentWnd->mWindow->wRect;
-    PaintWindow();
-    ShowWindow(&r, TRUE);
-  }
+  Redraw();
   if (aCtrlEvent != CenterKeyClosed) return;
   if (SettingsPasswordMatches(aValue)) {
     SetupDialogBox(ESettingsDlgPMPReset);

@@ -155,6 +155,7 @@ void CSettingsPage::HandlePopupWndEvent(PopupWndEvent aPopupWndEvent, INT32 aIte
       break;
     default: break;
   }
+  if (aPopupWndEvent != EPopupItemValueChanged && aPopupWndEvent != EPopupContextSaved) Redraw();
 }
 
 void CSettingsPage::DoRefreshItem(INT32 aParentIndex, INT32 aValue) {

@@ -2,6 +2,8 @@
 
 #include "Apps/Settings/inc/settings_text.h"
 
+#include <algorithm>
+
 #include "Apps/Common/inc/grafix_system.h"
 
 CTRL* SettingsTextControl(CControlGrafixWnd* aWnd, INT16 aType, UNICHAR* aText, INT32 aX, INT32 aY, INT32 aW,
@@ -33,4 +35,43 @@ void SettingsDeleteControl(CControlGrafixWnd* aWnd, CTRL*& aControl) {
   if (aControl == nullptr) return;
   if (aWnd->mWindow != nullptr) CTRL_Delete_Control(aControl, aWnd->mWindow);
   aControl = nullptr;
+}
+
+namespace {
+
+constexpr INT32 kBandRows = 4;
+// The background's top and bottom colours.
+constexpr INT32 kTop[3] = {0x0B, 0x1E, 0x3F};
+constexpr INT32 kBottom[3] = {0x1E, 0x3A, 0x8A};
+
+INT32 Rgb565(INT32 r, INT32 g, INT32 b) {
+  return (((r * 31 + 127) / 255) << 11) | (((g * 63 + 127) / 255) << 5) | ((b * 31 + 127) / 255);
+}
+
+INT32 Background(TK_WINDOW aWnd) {
+  SettingsPaintBackground(aWnd);
+  return 0;
+}
+
+}  // namespace
+
+void SettingsPaintBackground(TK_WINDOW aWnd) {
+  grafPort* port = thePort();
+  if (port == nullptr || aWnd == nullptr) return;
+  const INT32 back = port->bkColor;
+  const rect area = aWnd->clientRect;
+  const INT32 height = area.Ymax - area.Ymin;
+  for (INT32 y = area.Ymin; y < area.Ymax; y += kBandRows) {
+    const INT32 at = height > 1 ? (y - area.Ymin) * 255 / (height - 1) : 0;
+    INT32 c[3];
+    for (int i = 0; i < 3; ++i) c[i] = kTop[i] + (kBottom[i] - kTop[i]) * at / 255;
+    port->bkColor = Rgb565(c[0], c[1], c[2]);
+    const rect band{area.Xmin, y, area.Xmax, std::min(y + kBandRows, area.Ymax)};
+    RS_Rectangle_Draw(ERASE, &band, 0, 0);
+  }
+  port->bkColor = back;
+}
+
+void SettingsUseBackground(TK_WINDOW aWnd) {
+  if (aWnd != nullptr) aWnd->clientRenderProc = Background;
 }

@@ -154,6 +154,7 @@ void CSettingsWnd::OpenSettings() {
   theWndSetUp.wBack = 32;
   theWndSetUp.wBackChangeFlag = 1;
   WindowSetup();
+  SettingsUseBackground(mWindow);
   ShowSettingsWnd();
 }
 

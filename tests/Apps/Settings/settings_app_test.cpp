@@ -319,6 +319,9 @@ TEST_F(SettingsAppTest, TheBrightnessFollowsOnlyASaveAndACancelRestoresIt) {
 
 TEST_F(SettingsAppTest, AnApplicationsPageIsBuiltOnceAndShownAgain) {
   RunApp([&] {
+    // The camera's page hides itself only inside the running settings application.
+    NU_Set_Events(&evGrafixDefaultEvent, EV_SETTINGS_LAUNCH, NU_OR);
+    CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppSetting));
     Page p;
     p.Select(2, 4);
     CSettingPage* camera = p.page.mCameraSettingPage;
@@ -468,9 +471,9 @@ TEST_F(SettingsAppTest, TheWindowsBluetoothPromptsAndTheLockKeyAnswer) {
     w.Send(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 17});
     EXPECT_EQ(w.mBtConfirmDlgID, 0);
     const auto& sent = testsupport::TheModemLink().Sent();
+    // The Bluetooth manager's answer: confirm (6), refused (0).
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().main, IPC_CMD_BLUETOOTH);
-    EXPECT_EQ(sent.back().payload.back(), 0);
+    EXPECT_EQ(sent.back(), (modem::Message{32, 6, {0}}));
     // Short messages are dropped: a length beyond the message opens nothing.
     gDialogManager->DeleteAllAppDialog();
     w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, {10, 5, 'a', 0});
