@@ -72,6 +72,8 @@ void CSettingsPage::OpenApplicationPage(UINT32 aRow) {
   }
   page = new CSettingPage(mParentWnd, this, mMainTContainer);
   page->CreateSettingWnd(kApplicationPages[aRow]);
+  // Inside the settings the page stands on the settings' own background.
+  SettingsUseBackground(page->GetWindowHandle());
   page->InitSettingPage(TRUE);
 }
 
