@@ -75,10 +75,10 @@ CSettingsWnd::~CSettingsWnd() {
   delete mDefaultname;
   mDefaultname = nullptr;
   if (mWindow != nullptr) CloseWindow(FALSE);
-  if (gSettingEndStatus == kCloseByUser && gMainMenuWnd != nullptr) {
+  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+  if (gSettingEndStatus == kCloseByUser && gMainMenuWnd != nullptr && menu != nullptr) {
     const UINT8 app = static_cast<UINT8>(EAppSetting);
-    SetCommand(CAppInterface::GetAppMsgQueue(EMainMenu), ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &app, 1,
-               CMODE_SUSPEND);
+    SetCommand(menu, ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &app, 1, CMODE_SUSPEND);
   }
   if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_SETTINGS_END;
 }

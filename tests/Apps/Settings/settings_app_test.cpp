@@ -14,6 +14,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_memory.h"
 #include "Apps/Settings/inc/settings_memory_detail.h"
 #include "Apps/Settings/inc/settings_memory_status.h"
@@ -393,6 +394,19 @@ TEST_F(SettingsAppTest, NoCardFormatsNothingAndAfterTheResetOkTheScreenGoesBefor
     p.page.HandleDialogWndEvent(EDlgWndClose, kSettingsEIDYES, 1);
     p.Select(5, 1);
     EXPECT_EQ(p.page.mSettingsMemoryDetail, nullptr);
+    // A card the format cannot reach (none is mounted here) is not reported formatted: its
+    // rows stay and "Completed" is not the answer.
+    Sql("INSERT INTO MusicFiles (FileName, Location, Format) VALUES('s.mp3', '/b/', 'MP3')");
+    gTflashStatus = 1;
+    p.Select(5, 2);
+    EXPECT_EQ(p.page.dialogCmd, ESettingsDlgFormat);
+    const INT32 before = gAppDlgID;
+    p.page.HandleDialogWndEvent(EDlgWndClose, kSettingsEIDYES, 1);
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM MusicFiles WHERE Location='/b/'"), "1\n");
+    EXPECT_EQ(p.page.mFormatDlg, 0);
+    EXPECT_GT(gAppDlgID, before);
+    gTflashStatus = 0;
+    gDialogManager->DeleteAllAppDialog();
     // Answers that belong to no question do nothing.
     LcdMessages();
     testsupport::TheModemLink().Clear();
@@ -446,11 +460,56 @@ class Window : public CSettingsWnd {
     OpenSettings();
     mIsAppStartComplete = TRUE;
   }
-  ~Window() override { gSettingEndStatus = 2; }
+  ~Window() override { gSettingEndStatus = endStatus; }
+  UINT8 endStatus = 2;
   void Send(UNSIGNED main, UNSIGNED sub, std::vector<UINT8> data) {
     CommandProc(main, sub, data.empty() ? nullptr : data.data(), static_cast<UINT>(data.size()));
   }
 };
+
+TEST_F(SettingsAppTest, LeavingTellsTheMainMenuAndASwitchDoesNot) {
+  struct Case {
+    UINT8 status;
+    bool told;
+  };
+  RunApp([&] {
+    // The main menu window without its task; it ends with the machine.
+    auto* menu = new CTatMainMenuWnd;
+    static NU_QUEUE queue;
+    menu->CreateCommandProc(&queue, "QMainMenu");
+    gMainMenuWnd = menu;
+    CAppInterface::SetAppMsgQueue(static_cast<UINT8>(EMainMenu), menu->GetAppQueue());
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+      SCOPED_TRACE(c.status);
+      {
+        Window w;
+        w.endStatus = c.status;
+      }
+      UNSIGNED words[kCommandMessageWords] = {};
+      UNSIGNED size = 0;
+      const bool told = NU_Receive_From_Queue(&queue, words, kCommandMessageWords, &size, NU_NO_SUSPEND) == NU_SUCCESS;
+      ASSERT_EQ(told, c.told);
+      if (told) {
+        EXPECT_EQ(words[0], ECMD_MAIN_MAINMENU_UIEVNET);
+        EXPECT_EQ(words[1], ECMD_APPTO_MAINMENU);
+        EXPECT_EQ(words[2] & 0xFF, static_cast<UNSIGNED>(EAppSetting));
+      }
+    }
+    // The down key on the page ends the application as the user's own end.
+    {
+      Window w;
+      gSettingEndStatus = 2;
+      rsEvent down = KeyEvent(tkeyClick, EKEYDOWN);
+      w.GrafixWndProc(w.GetWindowHandle(), &down, 0);
+      EXPECT_TRUE(w.mSettingPage->IsHidden());
+      EXPECT_EQ(gSettingEndStatus, 1);
+      UNSIGNED bits = 0;
+      EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR, &bits, NU_NO_SUSPEND), NU_SUCCESS);
+    }
+    CAppInterface::SetAppMsgQueue(static_cast<UINT8>(EMainMenu), nullptr);
+    gMainMenuWnd = nullptr;
+  });
+}
 
 TEST_F(SettingsAppTest, TheWindowsBluetoothPromptsAndTheLockKeyAnswer) {
   RunApp([&] {
