@@ -44,3 +44,7 @@ void SettingsDeleteControl(CControlGrafixWnd* aWnd, CTRL*& aControl);
 void SettingsPaintBackground(TK_WINDOW aWnd);
 // Has the window's client painted with that background from now on.
 void SettingsUseBackground(TK_WINDOW aWnd);
+// The lists draw their rows see-through and repaint the window's controls to take a focus
+// away: a control painting the background under aRect, made before every other control of
+// the window, is repainted with them, so no old focus stays behind.
+CTRL* SettingsBackgroundControl(CControlGrafixWnd* aWnd, const rect& aRect);

@@ -122,6 +122,7 @@ void CSettingsMemory::CreateLibraryListWnd() {
   theWndSetUp.removeAttrib = HIDEATTR;
   WindowSetup();
   SettingsUseBackground(mWindow);
+  SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
   MoveToFront();
   TK_Set_Focus(mWindow);
   DisableSoundOnVerticalSweep();

@@ -80,7 +80,7 @@ void CSettingsMemoryDetail::CreateMemoryCardStatus() {
 INT32 CSettingsMemoryDetail::SetMemoryCardStatus() {
   if (mWindow == nullptr) return 0;
   SaveScrPort();
-  mBackground = SettingsTextControl(this, LTEXT, nullptr, 0, 0, kScreenWidth, kScreenHeight, SS_20b, nullptr);
+  mBackground = SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
   if (mpBgImage == nullptr) {
     mCtrlId = GetCTLID(TRUE);
     mpBgImage = new CPictureBoxBase(this);

@@ -49,6 +49,7 @@ void CSettingsMemoryStatus::CreateSettingWnd() {
   theWndSetUp.wBackChangeFlag = 1;
   WindowSetup();
   SettingsUseBackground(mWindow);
+  SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
   DisableSoundOnVerticalSweep();
 }
 

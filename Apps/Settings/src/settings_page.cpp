@@ -73,6 +73,7 @@ UINT8 CSettingsPage::CreateSettingWnd(AppId aAppId) {
   theWndSetUp.wTitle = u"Setting page";
   WindowSetup();
   SettingsUseBackground(mWindow);
+  SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
   if (mpBgImage == nullptr) {
     mCtrlId = GetCTLID(TRUE);
     mpBgImage = new CPictureBoxBase(this);

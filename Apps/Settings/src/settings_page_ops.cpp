@@ -74,6 +74,7 @@ void CSettingsPage::OpenApplicationPage(UINT32 aRow) {
   page->CreateSettingWnd(kApplicationPages[aRow]);
   // Inside the settings the page stands on the settings' own background.
   SettingsUseBackground(page->GetWindowHandle());
+  SettingsBackgroundControl(page, rect{0, 60, kScreenWidth, kScreenHeight});
   page->InitSettingPage(TRUE);
 }
 

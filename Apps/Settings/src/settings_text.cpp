@@ -48,30 +48,47 @@ INT32 Rgb565(INT32 r, INT32 g, INT32 b) {
   return (((r * 31 + 127) / 255) << 11) | (((g * 63 + 127) / 255) << 5) | ((b * 31 + 127) / 255);
 }
 
+// The gradient runs over the whole screen's height, whatever part of it is painted.
+void PaintGradient(const rect& aArea) {
+  grafPort* port = thePort();
+  if (port == nullptr) return;
+  const INT32 back = port->bkColor;
+  for (INT32 y = aArea.Ymin; y < aArea.Ymax; y += kBandRows) {
+    const INT32 at = std::clamp<INT32>(y * 255 / (kScreenHeight - 1), 0, 255);
+    INT32 c[3];
+    for (int i = 0; i < 3; ++i) c[i] = kTop[i] + (kBottom[i] - kTop[i]) * at / 255;
+    port->bkColor = Rgb565(c[0], c[1], c[2]);
+    const rect band{aArea.Xmin, y, aArea.Xmax, std::min(y + kBandRows, aArea.Ymax)};
+    RS_Rectangle_Draw(ERASE, &band, 0, 0);
+  }
+  port->bkColor = back;
+}
+
 INT32 Background(TK_WINDOW aWnd) {
   SettingsPaintBackground(aWnd);
+  return 0;
+}
+
+INT32 BackgroundControl(TK_WINDOW, CTRL* aControl) {
+  PaintGradient(aControl->cRect);
   return 0;
 }
 
 }  // namespace
 
 void SettingsPaintBackground(TK_WINDOW aWnd) {
-  grafPort* port = thePort();
-  if (port == nullptr || aWnd == nullptr) return;
-  const INT32 back = port->bkColor;
-  const rect area = aWnd->clientRect;
-  const INT32 height = area.Ymax - area.Ymin;
-  for (INT32 y = area.Ymin; y < area.Ymax; y += kBandRows) {
-    const INT32 at = height > 1 ? (y - area.Ymin) * 255 / (height - 1) : 0;
-    INT32 c[3];
-    for (int i = 0; i < 3; ++i) c[i] = kTop[i] + (kBottom[i] - kTop[i]) * at / 255;
-    port->bkColor = Rgb565(c[0], c[1], c[2]);
-    const rect band{area.Xmin, y, area.Xmax, std::min(y + kBandRows, area.Ymax)};
-    RS_Rectangle_Draw(ERASE, &band, 0, 0);
-  }
-  port->bkColor = back;
+  if (aWnd != nullptr) PaintGradient(aWnd->clientRect);
 }
 
 void SettingsUseBackground(TK_WINDOW aWnd) {
   if (aWnd != nullptr) aWnd->clientRenderProc = Background;
+}
+
+CTRL* SettingsBackgroundControl(CControlGrafixWnd* aWnd, const rect& aRect) {
+  if (aWnd->mWindow == nullptr) return nullptr;
+  CTRL* control =
+      TK_Create_Control(aWnd->mWindow, LTEXT, nullptr, aRect.Xmin, aRect.Ymin, aRect.Xmax - aRect.Xmin,
+                        aRect.Ymax - aRect.Ymin, nullptr, inContent, static_cast<INT32>(aWnd->GetCTLID(TRUE)));
+  if (control != nullptr) control->custDrawProc = BackgroundControl;
+  return control;
 }

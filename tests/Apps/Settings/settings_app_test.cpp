@@ -14,6 +14,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_memory.h"
 #include "Apps/Settings/inc/settings_memory_detail.h"
@@ -601,6 +602,36 @@ TEST_F(SettingsAppTest, MutatedBluetoothPayloadsAreHandledOrDropped) {
     }
     gDialogManager->DeleteAllAppDialog();
     w.RequestWaitingSysDlgDelete(-1);
+  });
+}
+
+// The application as the manager starts and ends it: its own task "SettingUI", its queue, its
+// running bit until 50 ticks after the task has gone.
+TEST_F(SettingsAppTest, TheApplicationRunsInItsTaskUntilTheManagerEndsIt) {
+  RunApp([&] {
+    theTaskFactory = new CTaskFactory();
+    CSettingsWnd::AppInit_Settings(TRUE);
+    NU_Sleep(100);
+    CSettingsWnd* running = CSettingsWnd::Instance();
+    ASSERT_NE(running, nullptr);
+    EXPECT_TRUE(running->mIsAppStartComplete);
+    ASSERT_NE(running->mSettingPage, nullptr);
+    EXPECT_FALSE(running->mSettingPage->IsHidden());
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_SETTINGS_LAUNCH, NU_OR, &bits, NU_NO_SUSPEND), NU_SUCCESS);
+    // A second start while it runs starts nothing.
+    CSettingsWnd::AppInit_Settings(TRUE);
+    NU_Sleep(100);
+    EXPECT_EQ(CSettingsWnd::Instance(), running);
+    // The manager's end (a switch: no word to the main menu).
+    gSettingEndStatus = 2;
+    CSettingsWnd::AppInit_Settings(FALSE);
+    NU_Sleep(20);
+    EXPECT_EQ(CSettingsWnd::Instance(), nullptr);
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_SETTINGS_LAUNCH, NU_OR, &bits, NU_NO_SUSPEND), NU_SUCCESS);
+    NU_Sleep(100);
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, EV_SETTINGS_LAUNCH, NU_OR, &bits, NU_NO_SUSPEND),
+              NU_NOT_PRESENT);
   });
 }
 
