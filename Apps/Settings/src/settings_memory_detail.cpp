@@ -2,6 +2,7 @@
 
 #include "Apps/Settings/inc/settings_memory_detail.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Apps/Common/inc/grafix_system.h"
@@ -15,7 +16,7 @@ namespace {
 const CRect kTabRect(0, 0, 320, 60);
 constexpr INT32 kCaptionX = 19;
 constexpr INT32 kCaptionGap = 20;
-constexpr INT32 kValueGap = 8;
+constexpr INT32 kValueGap = 10;
 
 void Copy(UNICHAR* aOut, INT32 aChars, const std::u16string& aText) {
   INT32 i = 0;
@@ -118,13 +119,12 @@ INT32 CSettingsMemoryDetail::SetMemoryCardStatus() {
   FileSize2String(mImgSize, static_cast<UINT64>(fs.f_blocks) * fs.f_bsize);
   FileSize2String(mFreeSize, static_cast<UINT64>(fs.f_bfree) * fs.f_bsize);
   Copy(mMemoryCardName, kCaptionChars, SettingsText(LCAMERA_SETTINGS_DEFAULT_STORAGE_MEMORY_CARD));
-  // The values stand on their captions' lines, a space's width after each caption.
-  mMemSample = SettingsTextControl(this, LTEXT, mMemoryCardName, kCaptionX + nameWidth + kValueGap, 61, 170, 30,
-                                   SS_20b, nullptr);
-  mMemSample2 = SettingsTextControl(this, LTEXT, mImgSize, kCaptionX + maximumWidth + kValueGap, 91, 150, 30, SS_20b,
-                                    nullptr);
-  mMemSampleImg = SettingsTextControl(this, LTEXT, mFreeSize, kCaptionX + availableWidth + kValueGap, 121, 150, 30,
-                                      SS_20b, nullptr);
+  // The values stand on their captions' lines, in one column after the widest caption, so
+  // the column moves with the captions of each language.
+  const INT32 valueX = kCaptionX + std::max({nameWidth, maximumWidth, availableWidth}) + kValueGap;
+  mMemSample = SettingsTextControl(this, LTEXT, mMemoryCardName, valueX, 61, 170, 30, SS_20b, nullptr);
+  mMemSample2 = SettingsTextControl(this, LTEXT, mImgSize, valueX, 91, 150, 30, SS_20b, nullptr);
+  mMemSampleImg = SettingsTextControl(this, LTEXT, mFreeSize, valueX, 121, 150, 30, SS_20b, nullptr);
 
   if (mCmdBar == nullptr) {
     mCmdBar = new CCommandBar(this);
