@@ -112,7 +112,8 @@ pending::StandInWindow* pending::StandInAppWindow(AppId app) {
 }
 
 void pending::StandInAppEntry(AppId app, int cmd) {
-  if (app < 0 || app >= kApps) return;
+  // The settings application is its own (Apps/Settings).
+  if (app < 0 || app >= kApps || app == EAppSetting) return;
   if (cmd != 0) {
     if (AppRunning(app)) {
       DBG_LINE(KGRAFIX, "[%s] Previous instance was not deleted yet", kNames[app]);

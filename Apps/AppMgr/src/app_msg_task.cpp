@@ -3,6 +3,8 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 
+#include "Apps/Settings/inc/settings_wnd.h"
+
 #include "Apps/Common/inc/dialog_manager.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
@@ -123,7 +125,13 @@ const struct {
 };
 
 // The start entry of each application, called with a start command or with 0 to close it.
-void StartEntry(AppId app, int cmd) { pending::StandInAppEntry(app, cmd); }
+void StartEntry(AppId app, int cmd) {
+  if (app == EAppSetting) {
+    CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE);
+    return;
+  }
+  pending::StandInAppEntry(app, cmd);
+}
 
 // Players and the album close on a command to their queue; without a queue (the stand-ins)
 // their entry closes them.

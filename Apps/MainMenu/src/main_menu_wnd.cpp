@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/MainMenu/inc/tat_task.h"
+#include "Apps/Settings/inc/settings_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
@@ -442,7 +443,11 @@ void CTatMainMenuWnd::Select(INT32 aApp) {
     TheScreenManager.SetOwner(SCREEN_TAT);
     return;
   }
-  pending::StandInAppEntry(static_cast<AppId>(aApp), kStartCommand[aApp]);
+  if (aApp == EAppSetting) {
+    CSettingsWnd::AppInit_Settings(TRUE);
+  } else {
+    pending::StandInAppEntry(static_cast<AppId>(aApp), kStartCommand[aApp]);
+  }
   mAppLock = TRUE;
   TatMenuStop();
   CAppInterface::SetCurrentApp(static_cast<UINT8>(aApp));

@@ -73,6 +73,20 @@ void NandFileMgr::memoryStatus(UINT32 values[6]) {
   values[5] = FolderTreeSize(u"/a/Other files");
 }
 
+void NandFileMgr::memoryStatus(UINT64 values[6]) {
+  t_statfs fs{};
+  if (qnv5_statfs(u"/a/", &fs) != 0) {
+    if (DBG_ON(KSERIAL)) sprintln("Error : %x", static_cast<unsigned>(qnv5_get_errno()));
+    return;
+  }
+  values[0] = static_cast<UINT64>(fs.f_blocks) * fs.f_bsize;
+  values[1] = static_cast<UINT64>(fs.f_bfree) * fs.f_bsize;
+  values[2] = UINT64{FolderTreeSize(u"/a/Images")} + FolderTreeSize(u"/a/Media player/Pictures");
+  values[3] = UINT64{FolderTreeSize(u"/a/Videos")} + FolderTreeSize(u"/a/Media player/Video");
+  values[4] = UINT64{FolderTreeSize(u"/a/Sounds")} + FolderTreeSize(u"/a/Media player/Music");
+  values[5] = FolderTreeSize(u"/a/Other files");
+}
+
 bool NandFileMgr::initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out) {
   out->clear();
   t_DIR* dir = qnv5_opendir(folder.c_str());

@@ -18,6 +18,8 @@ class NandFileMgr {
   void createDefaultFolder();
   // Total, free, and the pictures', videos', sounds' and other files' sizes.
   void memoryStatus(UINT32 values[6]);
+  // The same figures in 64 bits, for whoever shows drives of 4 GB and more.
+  void memoryStatus(UINT64 values[6]);
   // Folders first, then files, as the folder lists them, each file with its Bluetooth
   // visibility; false when it cannot be opened.
   virtual bool initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out);

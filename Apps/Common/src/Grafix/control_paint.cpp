@@ -190,7 +190,10 @@ void PaintText(CTRL* c) {
     CTRL_Draw_Text_String_v2(&c->hRect, c->data, c->textXOffset, c->drawMultiLine);
     if (transparent) RasterOp(zREPz);
   } else {
+    // A see-through control leaves what lies beneath its glyphs, whichever text it draws.
+    if (transparent) RasterOp(xREPx);
     CTRL_Draw_Text_String(border ? &clip : &c->hRect, c->title);
+    if (transparent) RasterOp(zREPz);
   }
   if (border) {
     const rect grown{c->cRect.Xmin, c->cRect.Ymin, c->cRect.Xmax + 1, c->cRect.Ymax + 1};

@@ -1,0 +1,50 @@
+// The settings application's texts in the phone's current language, as UTF-16, and its
+// plain text controls (white on the colour key, as every settings screen draws them).
+
+#pragma once
+
+#include <string>
+
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/key_events.h"
+#include "base/GLib/bmp_holder.h"
+#include "base/Settings/setting_manager.h"
+#include "base/types.h"
+
+inline UINT16 SettingsLanguage() { return TheSetting.GetData(DATA_LANGUAGE); }
+
+inline std::u16string SettingsUtf16(const char* aUtf8) {
+  std::u16string out;
+  UNICHAR* text = UTF8toUCS2_String(aUtf8 != nullptr ? aUtf8 : "");
+  if (text != nullptr) {
+    out = reinterpret_cast<const char16_t*>(text);
+    delete[] text;
+  }
+  return out;
+}
+
+template <typename Id>
+std::u16string SettingsText(Id aId) {
+  return SettingsUtf16(get_text(aId, SettingsLanguage()));
+}
+
+inline constexpr INT32 kSettingsKeyColour = 0xF81F;
+inline constexpr INT32 kSettingsTextColour = 0xFFFF;
+
+// A text control on aWnd's window under a fresh control id, hidden until the caller shows it.
+// The control keeps a pointer to aText: the caller's buffer must outlive it.
+CTRL* SettingsTextControl(CControlGrafixWnd* aWnd, INT16 aType, UNICHAR* aText, INT32 aX, INT32 aY, INT32 aW,
+                          INT32 aH, fontRcd* aFont, UINT32* aId);
+void SettingsShowControl(CControlGrafixWnd* aWnd, CTRL* aControl, bool aShow);
+void SettingsDeleteControl(CControlGrafixWnd* aWnd, CTRL*& aControl);
+
+// The settings screens share their parent's port: each paints the phone's background itself
+// (the deep blue gradient) so that nothing of an earlier screen shows through its rows.
+void SettingsPaintBackground(TK_WINDOW aWnd);
+// Has the window's client painted with that background from now on.
+void SettingsUseBackground(TK_WINDOW aWnd);
+// The lists draw their rows see-through and repaint the window's controls to take a focus
+// away: a control painting the background under aRect, made before every other control of
+// the window, is repainted with them, so no old focus stays behind.
+CTRL* SettingsBackgroundControl(CControlGrafixWnd* aWnd, const rect& aRect);
