@@ -41,6 +41,16 @@ enum class Kind { kUnknown, kPdf, kHtml, kXhtml, kText, kArchive, kRefused };
 enum class Stage { kIdle, kOpen, kLoadPage, kRender };
 enum class Fit { kNone, kWidth, kHeight, kPage };
 
+// What the frame on screen was drawn from: a page that fails to draw gives way to it again.
+struct Shown {
+  int page;
+  fz_display_list* list;
+  fz_rect bounds;
+  float scale, view_x, view_y;
+  Fit fit;
+  int rotation;
+};
+
 struct FileStream {
   struct Kit* kit;
   int fd;
@@ -88,8 +98,10 @@ struct Kit {
   fz_pixmap* pix;
   uint16_t* frame;
   void* frame_block;
-  bool frame_valid, frame_current;
-  bool splash_sent, error_sent;
+  bool frame_valid;
+  bool splash_sent;
+  bool alloc_failed;  // the arena refused a request since this was last cleared
+  Shown shown;
 };
 
 Kit* g_kit = nullptr;
@@ -101,9 +113,17 @@ Kit* KitOf(Picsel_Context* pc) {
 
 // ---- Memory: the renderer's allocator is the arena ----
 
-void* ArenaMalloc(void* user, size_t n) { return static_cast<Kit*>(user)->arena.Alloc(n); }
+void* ArenaMalloc(void* user, size_t n) {
+  Kit* k = static_cast<Kit*>(user);
+  void* p = k->arena.Alloc(n);
+  if (!p) k->alloc_failed = true;
+  return p;
+}
 void* ArenaRealloc(void* user, void* p, size_t n) {
-  return static_cast<Kit*>(user)->arena.Resize(p, n);
+  Kit* k = static_cast<Kit*>(user);
+  void* q = k->arena.Resize(p, n);
+  if (!q && n) k->alloc_failed = true;
+  return q;
 }
 void ArenaFree(void* user, void* p) { static_cast<Kit*>(user)->arena.Free(p); }
 
@@ -244,8 +264,9 @@ void ClampView(Kit* k) {
   float w, h;
   PageExtent(k, &w, &h);
   float max_x = w - k->width, max_y = h - k->height;
-  k->view_x = max_x <= 0 ? 0 : fminf(fmaxf(k->view_x, 0), max_x);
-  k->view_y = max_y <= 0 ? 0 : fminf(fmaxf(k->view_y, 0), max_y);
+  // Under half a pixel to spare is a page that fits.
+  k->view_x = max_x < 0.5f ? 0 : fminf(fmaxf(k->view_x, 0), max_x);
+  k->view_y = max_y < 0.5f ? 0 : fminf(fmaxf(k->view_y, 0), max_y);
 }
 
 // Device transform: the page turned and scaled, its top left at the view's offset; a page
@@ -302,8 +323,40 @@ void DrawMap(Kit* k) {
   for (int y = vy0; y <= vy1 && y < y0 + mh; ++y) put(vx0, y, Rgb565(255, 0, 0)), put(vx1, y, Rgb565(255, 0, 0));
 }
 
+void KeepShown(Kit* k) {
+  if (k->shown.list != k->list) {
+    fz_drop_display_list(k->ctx, k->shown.list);
+    k->shown.list = fz_keep_display_list(k->ctx, k->list);
+  }
+  k->shown.page = k->page;
+  k->shown.bounds = k->page_bounds;
+  k->shown.scale = k->scale;
+  k->shown.view_x = k->view_x;
+  k->shown.view_y = k->view_y;
+  k->shown.fit = k->fit;
+  k->shown.rotation = k->rotation;
+}
+
+// A page that could not be drawn: report it, and go back to what the screen shows.
+void FailDrawing(Kit* k, PicselDocumentError e) {
+  k->stage = Stage::kIdle;
+  if (k->list != k->shown.list) {
+    fz_drop_display_list(k->ctx, k->list);
+    k->list = fz_keep_display_list(k->ctx, k->shown.list);
+  }
+  k->page = k->shown.list && k->shown.page < k->page_count ? k->shown.page : 0;
+  k->page_bounds = k->shown.bounds;
+  k->scale = k->shown.scale;
+  k->view_x = k->shown.view_x;
+  k->view_y = k->shown.view_y;
+  k->fit = k->shown.fit;
+  k->rotation = k->shown.rotation;
+  ReportError(k, e);
+}
+
 void Present(Kit* k) {
   if (!k->frame_valid) return;
+  KeepShown(k);
   if (!k->hidden) AlienScreen_update(k->ac, k->frame, k->width, k->height, 0, 0);
   if (k->page != k->reported_page || k->page_count != k->reported_count) {
     k->reported_page = k->page;
@@ -484,6 +537,7 @@ bool LoadPage(Kit* k, int* cost) {
   fz_context* ctx = k->ctx;
   fz_drop_display_list(ctx, k->list);
   k->list = nullptr;
+  k->alloc_failed = false;
   fz_page* volatile page = nullptr;
   fz_device* volatile dev = nullptr;
   fz_cookie cookie = {};
@@ -508,7 +562,12 @@ bool LoadPage(Kit* k, int* cost) {
   }
   *cost = cookie.progress;
   if (failed) {
-    ReportError(k, ErrorOfCaught(k));
+    FailDrawing(k, ErrorOfCaught(k));
+    return false;
+  }
+  // The interpreter skips a drawing command that fails; one that ran out of room loses the page.
+  if (cookie.errors && k->alloc_failed) {
+    FailDrawing(k, PicselError_OutOfMemory);
     return false;
   }
   ApplyFit(k);
@@ -531,6 +590,7 @@ bool RenderBand(Kit* k, int* cost) {
   fz_device* volatile dev = nullptr;
   fz_cookie cookie = {};
   volatile bool failed = false;
+  k->alloc_failed = false;
   fz_try(ctx) {
     if (k->band == 0) FillBackground(k);
     fz_irect white = fz_intersect_irect(page_area, band);
@@ -543,7 +603,11 @@ bool RenderBand(Kit* k, int* cost) {
   fz_catch(ctx) failed = true;
   *cost = cookie.progress + 1;
   if (failed) {
-    ReportError(k, ErrorOfCaught(k));
+    FailDrawing(k, ErrorOfCaught(k));
+    return false;
+  }
+  if (cookie.errors && k->alloc_failed) {
+    FailDrawing(k, PicselError_OutOfMemory);
     return false;
   }
   return true;
@@ -562,22 +626,15 @@ void RunSlice(Kit* k) {
   while (k->stage != Stage::kIdle && spent < k->cost_limit) {
     int cost = 0;
     if (k->stage == Stage::kLoadPage) {
-      if (!LoadPage(k, &cost)) {
-        k->stage = Stage::kIdle;
-        return;
-      }
+      if (!LoadPage(k, &cost)) return;
       k->stage = Stage::kRender;
       k->band = 0;
     } else {
       if (!EnsureScreen(k)) {
-        k->stage = Stage::kIdle;
-        ReportError(k, PicselError_OutOfMemory);
+        FailDrawing(k, PicselError_OutOfMemory);
         return;
       }
-      if (!RenderBand(k, &cost)) {
-        k->stage = Stage::kIdle;
-        return;
-      }
+      if (!RenderBand(k, &cost)) return;
       if (++k->band * kBandRows >= k->height) {
         k->stage = Stage::kIdle;
         ConvertFrame(k);
@@ -617,7 +674,7 @@ bool Pan(Kit* k, float dx, float dy) {
   k->view_x += dx;
   k->view_y += dy;
   ClampView(k);
-  if (k->view_x != old_x || k->view_y != old_y) {
+  if (fabsf(k->view_x - old_x) >= 0.5f || fabsf(k->view_y - old_y) >= 0.5f) {
     StartRender(k);
     return true;
   }
@@ -766,6 +823,7 @@ int PicselApp_shutDown(Picsel_Context* pc) {
   if (k->timer_pending) AlienTimer_cancel(ac, k->timer_ref);
   fz_context* ctx = k->ctx;
   fz_drop_display_list(ctx, k->list);
+  fz_drop_display_list(ctx, k->shown.list);
   fz_drop_pixmap(ctx, k->pix);
   fz_drop_document(ctx, k->doc);
   fz_drop_context(ctx);
