@@ -1043,4 +1043,17 @@ int Picsel_Agent_RegisterAll(Picsel_Context* pc) {
   return ok;
 }
 
+// The renderer would otherwise follow a page's references (style sheets, pictures) into the
+// host's folders: every document is read through the platform, and nothing else is read at all.
+// The link wraps the renderer's own file and folder openers with these.
+fz_archive* __wrap_fz_open_directory(fz_context* ctx, const char* path) {
+  (void)path;
+  return fz_new_tree_archive(ctx, nullptr);
+}
+
+fz_stream* __wrap_fz_open_file(fz_context* ctx, const char* path) {
+  (void)path;
+  fz_throw(ctx, FZ_ERROR_GENERIC, "files are read through the platform only");
+}
+
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -513,6 +514,36 @@ TEST(DockitContract, HeavyPageIsDrawnInSeveralSlicesOnOneTimer) {
   EXPECT_EQ(requests, slices);
   // A stale reference does nothing.
   EXPECT_EQ(PicselApp_timerExpiry(fake.context, fake.timer_ref + 5), 0);
+}
+
+}  // namespace
+}  // namespace dockit_test
+
+namespace dockit_test {
+namespace {
+
+// A page's outside references (style sheets, pictures, frames) are not followed: the kit reads
+// nothing but the document, and that only through the platform, not from the host's folders.
+TEST(DockitContract, HtmlReferencesReachNoOtherFile) {
+  testsupport::TempDir dir;
+  CommandResult png = Shell("convert -size 200x100 xc:'#00ff00' '" + (dir / "pic.png") + "'");
+  ASSERT_EQ(png.status, 0);
+  dir.WriteFile("style.css", "body { background: #00ff00 }");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.str().c_str()), 0);
+  FakePlatform fake;
+  fake.files["/a/p.html"] =
+      "<html><head><link rel=\"stylesheet\" href=\"style.css\"/></head><body>"
+      "<p>Text</p><img src=\"pic.png\"/><img src=\"file:///etc/hostname\"/>"
+      "<iframe src=\"/a/other.html\"></iframe></body></html>";
+  fake.Start("/a/p.html");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(fake.CallsOf({"AlienFile_open"}), std::vector<std::string>{"AlienFile_open /a/p.html"});
+  ASSERT_EQ(fake.frames.size(), 1u);
+  int green = 0;
+  for (uint16_t p : fake.LastFrame().pixels) green += p == 0x07E0;
+  EXPECT_EQ(green, 0);
 }
 
 }  // namespace
