@@ -288,6 +288,10 @@ void FillBackground(Kit* k) {
   unsigned char* s = fz_pixmap_samples(k->ctx, k->pix);
   int stride = static_cast<int>(fz_pixmap_stride(k->ctx, k->pix));
   unsigned char r = k->bg_rgb >> 16, g = k->bg_rgb >> 8, b = k->bg_rgb;
+  if (r == g && g == b) {
+    fz_clear_pixmap_with_value(k->ctx, k->pix, r);
+    return;
+  }
   for (int y = 0; y < k->height; ++y)
     for (int x = 0; x < k->width; ++x) {
       unsigned char* p = s + y * stride + x * 3;

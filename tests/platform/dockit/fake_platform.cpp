@@ -64,6 +64,17 @@ int FakePlatform::ShutDown() {
   return r;
 }
 
+void FakePlatform::ForgetRecords() {
+  calls.clear();
+  mallocs = frees = reallocs = timer_requests = 0;
+  frames.clear();
+  errors.clear();
+  events.clear();
+  open_flags.clear();
+  page = pages = 0;
+  most_open_files = open_files;
+}
+
 std::vector<std::string> FakePlatform::CallsOf(const std::vector<std::string>& names) const {
   std::vector<std::string> out;
   for (const std::string& c : calls)
@@ -124,7 +135,7 @@ void* AlienMemory_malloc(size_t* size) {
   gFake->mallocs++;
   if (gFake->arena_out) return nullptr;
   gFake->arena_out = true;
-  memset(gFake->arena, 0, kArenaBytesForTests);
+  if (gFake->clear_arena) memset(gFake->arena, 0, kArenaBytesForTests);
   *size = kArenaBytesForTests;
   return gFake->arena;
 }

@@ -29,6 +29,7 @@ struct FakePlatform {
   bool agents = true;            // AlienConfig_initialiseAgents' answer
   std::string locale = "en-gb";
   bool single_page_load = true;  // as the host asks for PDF
+  bool clear_arena = true;       // as the host does on every request
   std::map<std::string, std::string> files;
 
   // What the kit did.
@@ -50,6 +51,7 @@ struct FakePlatform {
   int Settle(int max_slices = 100000);       // runs the timer until the kit stops asking; slices
   int Key(PicselKeyCode key, int repeats = 0);  // press, release, settle; the press's answer
   int ShutDown();
+  void ForgetRecords();  // between documents run on one platform
   const Frame& LastFrame() const { return frames.back(); }
 
   // Calls whose line starts with one of these names, in order.
