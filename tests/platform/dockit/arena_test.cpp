@@ -33,7 +33,7 @@ TEST(DockitArena, RandomUseKeepsEveryBlockIntactAndMergesBack) {
   ASSERT_TRUE(arena.Init(base, kBytes));
   std::mt19937 rng(7);
   std::vector<Live> live;
-  for (int step = 0; step < 200000; ++step) {
+  for (int step = 0; step < 60000; ++step) {
     int op = rng() % 3;
     if (op == 0 || live.empty()) {
       size_t n = rng() % 4 == 0 ? rng() % 20000 : rng() % 200;

@@ -548,3 +548,64 @@ TEST(DockitContract, HtmlReferencesReachNoOtherFile) {
 
 }  // namespace
 }  // namespace dockit_test
+
+namespace dockit_test {
+namespace {
+
+TEST(DockitKeys, EveryKeyAnswersAsTheHostExpects) {
+  struct Case { PicselKeyCode key; int answer; int page; const char* what; };
+  // Run in order on a three-page PDF at the screen's width, starting on page 1.
+  const Case cases[] = {
+      {PicselKeyPreviousPage, 0, 1, "no page before the first"},
+      {PicselKeyLastPage, 1, 3, "last page"},
+      {PicselKeyNextPage, 0, 3, "no page after the last"},
+      {PicselKeyFirstPage, 1, 1, "first page"},
+      {PicselKeyFitHeight, 1, 1, "whole height: the page narrower than the screen"},
+      {PicselKeyFitWidth, 1, 1, "back to the width"},
+      {PicselKeyFitPage, 1, 1, "whole page"},
+      {PicselKeyFullScreenToggle, 1, 1, "full screen"},
+      {PicselKeyGotoPage, 0, 1, "no page number to go to"},
+      {PicselKeySelect, 0, 1, "nothing to select"},
+      {PicselKeyNone, 0, 1, "no key"},
+      {static_cast<PicselKeyCode>(65538), 0, 1, "below the key codes"},
+      {static_cast<PicselKeyCode>(65560), 0, 1, "above the key codes"},
+  };
+  FakePlatform fake;
+  fake.files["/a/p.pdf"] = ThreePagePdf();
+  fake.Start("/a/p.pdf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fake.Key(c.key), c.answer);
+    EXPECT_EQ(fake.page, c.page);
+    if (c.key == PicselKeyFitHeight || c.key == PicselKeyFitPage) {
+      EXPECT_EQ(fake.LastFrame().at(20, 120), 0x0000);     // background beside the page
+      EXPECT_TRUE(Red(fake.LastFrame().at(160, 3)));        // the page's top on screen
+      EXPECT_NE(fake.LastFrame().at(160, 236), 0x0000);     // and its foot
+    }
+    if (c.key == PicselKeyFitWidth) {
+      EXPECT_NE(fake.LastFrame().at(2, 120), 0x0000);
+    }
+  }
+}
+
+// The TV screen: the configuration's size is the frame's; a resize lays the frames out anew.
+TEST(DockitKeys, ScreenSizeFollowsConfigurationAndResize) {
+  FakePlatform fake;
+  fake.screen_width = 640;
+  fake.screen_height = 480;
+  fake.files["/a/p.pdf"] = ThreePagePdf();
+  fake.Start("/a/p.pdf");
+  ASSERT_EQ(fake.LastFrame().width, 640);
+  ASSERT_EQ(fake.LastFrame().height, 480);
+  std::vector<uint8_t> buf(640 * 480 * 2);
+  EXPECT_EQ(PicselApp_screenCapture(fake.context, buf.data(), 153600, PicselScreenFormat_uyvy), 0);
+  EXPECT_EQ(PicselScreen_resize(fake.context, 320, 240, 0, 0), 1);
+  fake.Settle();
+  EXPECT_EQ(fake.LastFrame().width, 320);
+  EXPECT_EQ(fake.LastFrame().height, 240);
+  EXPECT_EQ(PicselScreen_resize(fake.context, 0, 240, 0, 0), 0);
+  EXPECT_EQ(fake.CallsOf({"AlienScreen_update"}).back(), "AlienScreen_update 320x240 0,0");
+}
+
+}  // namespace
+}  // namespace dockit_test
