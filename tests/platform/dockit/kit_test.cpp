@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -605,6 +606,30 @@ TEST(DockitKeys, ScreenSizeFollowsConfigurationAndResize) {
   EXPECT_EQ(fake.LastFrame().height, 240);
   EXPECT_EQ(PicselScreen_resize(fake.context, 0, 240, 0, 0), 0);
   EXPECT_EQ(fake.CallsOf({"AlienScreen_update"}).back(), "AlienScreen_update 320x240 0,0");
+}
+
+}  // namespace
+}  // namespace dockit_test
+
+namespace dockit_test {
+namespace {
+
+// The renderer's memory is the arena: opening and drawing a PDF takes next to nothing from the
+// process heap beyond what the recording platform keeps (its copies of the frames).
+TEST(DockitContract, RendererAllocatesInsideTheArenaOnly) {
+  FakePlatform fake;
+  fake.files["/a/p.pdf"] = ThreePagePdf();
+  fake.calls.reserve(100000);
+  fake.frames.reserve(16);
+  size_t before = mallinfo2().uordblks;
+  fake.Start("/a/p.pdf");
+  fake.Key(PicselKeyNextPage);
+  fake.Key(PicselKeyZoomIn);
+  size_t after = mallinfo2().uordblks;
+  size_t frames = 0;
+  for (const Frame& f : fake.frames) frames += f.pixels.capacity() * sizeof(uint16_t);
+  ASSERT_EQ(fake.frames.size(), 3u);
+  EXPECT_LT(after - before, frames + 64 * 1024) << "heap grew by " << after - before;
 }
 
 }  // namespace
