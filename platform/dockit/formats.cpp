@@ -2,6 +2,7 @@
 
 #include <gmime/gmime.h>
 #include <iconv.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <cstring>
@@ -169,6 +170,17 @@ void ReplaceAll(std::string* s, const std::string& from, const std::string& to) 
     s->replace(at, from.size(), to);
 }
 
+// The archive names its own charset: only the families web pages are saved in go to iconv, so
+// a hostile name reaches none of its rarer converters; anything else is read as UTF-8.
+bool KnownCharset(const std::string& name) {
+  static const char* const kFamilies[] = {"utf-", "iso-8859-", "windows-", "cp125", "gb", "big5",
+                                          "shift_jis", "euc-", "koi8-", "us-ascii"};
+  if (name.size() > 32) return false;
+  for (const char* f : kFamilies)
+    if (strncasecmp(name.c_str(), f, strlen(f)) == 0) return true;
+  return false;
+}
+
 // Only whole quoted attribute values are replaced, so a short location never hits other text.
 void ReplaceQuoted(std::string* s, const std::string& value, const std::string& to) {
   if (value.empty()) return;
@@ -201,7 +213,7 @@ bool ArchiveToHtml(const uint8_t* data, size_t size, std::string* html) {
     if (p.type == "text/html") { page = &p; break; }
   if (!page) return false;
   const std::string& cs = page->charset;
-  if (cs.empty() || strcasecmp(cs.c_str(), "utf-8") == 0 || strcasecmp(cs.c_str(), "us-ascii") == 0)
+  if (cs.empty() || strcasecmp(cs.c_str(), "utf-8") == 0 || !KnownCharset(cs))
     *html = page->body;
   else
     *html = ToUtf8(cs.c_str(), reinterpret_cast<const uint8_t*>(page->body.data()), page->body.size(), 1);

@@ -634,3 +634,41 @@ TEST(DockitContract, RendererAllocatesInsideTheArenaOnly) {
 
 }  // namespace
 }  // namespace dockit_test
+
+namespace dockit_test {
+namespace {
+
+// An archive's page in its own charset reads as the same page in UTF-8; a charset name the kit
+// does not take is read as UTF-8.
+TEST(DockitRendering, WebArchiveCharsets) {
+  auto archive = [](const std::string& charset, const std::string& body) {
+    return "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"B\"\r\n\r\n--B\r\n"
+           "Content-Type: text/html; charset=\"" + charset + "\"\r\n\r\n" + body + "\r\n--B--\r\n";
+  };
+  const std::string utf8 = "<html><body><h1>Caf\xC3\xA9 cr\xC3\xA8me</h1></body></html>";
+  const std::string latin1 = "<html><body><h1>Caf\xE9 cr\xE8me</h1></body></html>";
+  struct Case { const char* name; std::string bytes; bool same; };
+  const Case cases[] = {
+      {"utf-8 page", utf8, true},
+      {"latin-1 archive", archive("iso-8859-1", latin1), true},
+      {"windows-1252 archive", archive("windows-1252", latin1), true},
+      {"utf-8 archive", archive("utf-8", utf8), true},
+      {"unknown charset read as UTF-8", archive("../../x-nonsense", utf8), true},
+      {"latin-1 bytes said to be UTF-8", archive("utf-8", latin1), false},
+  };
+  std::vector<uint16_t> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    const char* path = first.empty() ? "/a/p.html" : "/a/p.mht";
+    fake.files[path] = c.bytes;
+    fake.Start(path);
+    ASSERT_TRUE(fake.errors.empty());
+    ASSERT_FALSE(fake.frames.empty());
+    if (first.empty()) first = fake.LastFrame().pixels;
+    EXPECT_EQ(fake.LastFrame().pixels == first, c.same);
+  }
+}
+
+}  // namespace
+}  // namespace dockit_test
