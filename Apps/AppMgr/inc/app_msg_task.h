@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
@@ -54,6 +55,9 @@ bool AppRunning(int app);
 // launch as failed.
 inline constexpr UNSIGNED kAppLaunchWaitTicks = 10000;
 
+// The idle timer's period: a player left alone this long is sent back.
+inline constexpr UNSIGNED kAppIdleTicks = 120000;
+
 // End-reason bytes the applications read when they close.
 extern UINT8 gEbookEndStatus;
 extern UINT8 gSettingEndStatus;
@@ -70,9 +74,10 @@ struct AppMsgRoute {
 // The route for a main command, null for a command the manager drops.
 const AppMsgRoute* FindAppMsgRoute(UNSIGNED main);
 
-class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserver,
-                    public MPopupWndObserver {
+class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
+                    public MDialogWndObserver, public MPopupWndObserver {
  public:
+  CAppMsgTask();
   // Builds the manager and starts its task (once, at the window system's start).
   static CAppMsgTask* Initialize();
   STATUS Initialize2nd();
@@ -80,6 +85,15 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
   void TaskEntry(UNSIGNED argc, VOID* argv) override;
+
+  // The idle timer "AppManager" on the shared timer container: created disabled, armed only by
+  // SetAppIdleTimer; a reset restarts an armed timer, a release disarms it. Its expiry sends
+  // the current application back.
+  void SetAppIdleTimer();
+  void ResetAppIdleTimer();
+  void ReleaseAppIdleTimer();
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+  BOOL mAppIdleTimerActivated = FALSE;
 
   void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
   // Ends every running application in the fixed order; the last one ended, EAppNone if none.

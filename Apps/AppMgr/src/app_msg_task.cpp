@@ -229,6 +229,12 @@ bool WaitAppLaunch(AppId app) {
   return up;
 }
 
+CAppMsgTask::CAppMsgTask() : CAsyncTimer(theTContainer) {
+  // Without the window system's shared container (a manager made on its own) there is no idle
+  // timer; it must not take a slot of another container.
+  if (theTContainer != nullptr) CreateTimer("AppManager", kAppIdleTicks, 0, NU_DISABLE_TIMER);
+}
+
 CAppMsgTask* CAppMsgTask::Initialize() {
   sprintln("[AppMsgTask] Initialize");
   theAppMsgTask = new CAppMsgTask();
@@ -270,6 +276,32 @@ void CAppMsgTask::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
   const AppMsgRoute* route = FindAppMsgRoute(aMainCmd);
   if (route == nullptr) return;
   route->handler(*this, aSubCmd, static_cast<const UINT8*>(aData), aData != nullptr ? aSize : 0);
+}
+
+void CAppMsgTask::SetAppIdleTimer() {
+  mAppIdleTimerActivated = TRUE;
+  if (mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
+}
+
+void CAppMsgTask::ResetAppIdleTimer() {
+  if (mAppIdleTimerActivated && mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
+}
+
+void CAppMsgTask::ReleaseAppIdleTimer() {
+  if (mAppIdleTimerActivated && mTID > 0) StopTimer();
+  mAppIdleTimerActivated = FALSE;
+}
+
+// The back command goes only to an application that can take it: one of the seven with a task
+// whose queue exists. The main menu, or an application already gone, is left alone.
+void CAppMsgTask::TimerExpirationRoutineA(UNSIGNED) {
+  ResetTimer(kAppIdleTicks, 0, NU_DISABLE_TIMER);
+  mAppIdleTimerActivated = FALSE;
+  const UINT8 app = CAppInterface::GetCurrentApp();
+  if (app > EAppTutorial) return;
+  CQueue* queue = CAppInterface::GetAppMsgQueue(app);
+  if (queue == nullptr) return;
+  SetCommand(queue, ECMD_MAIN_SYS_CMD, ECMD_SYS_BACK, nullptr, 0, CMODE_NO_SUSPEND);
 }
 
 void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {

@@ -81,6 +81,80 @@ TEST(AppMsgDispatch, RunningBitsFollowTheTable) {
   for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunningBit(app), bits[app]);
 }
 
+// The idle timer on the shared container: only an armed timer expires, 120 s after it was set
+// or last reset, and its back command reaches only an application 0 to 6 with a queue.
+TEST_F(AppMsgTaskTest, TheIdleTimerSendsTheCurrentApplicationBackOnlyWhenArmed) {
+  struct Case {
+    const char* name;
+    UINT8 current;
+    bool queue;                    // the current application has a queue
+    void (*steps)(CAppMsgTask&);   // before the waits
+    UNSIGNED quiet;                // ticks without a back command
+    int backs;                     // after 5 s more
+  };
+  const Case kCases[] = {
+      {"never armed: reset and release do nothing", EAppMusicPlayer, true,
+       [](CAppMsgTask& m) { m.ResetAppIdleTimer(); m.ReleaseAppIdleTimer(); }, 130000, 0},
+      {"armed: back after 120 s", EAppMusicPlayer, true, [](CAppMsgTask& m) { m.SetAppIdleTimer(); },
+       119000, 1},
+      {"a reset starts the 120 s again", EAppVideoPlayer, true,
+       [](CAppMsgTask& m) {
+         m.SetAppIdleTimer();
+         NU_Sleep(100000);
+         m.ResetAppIdleTimer();
+       },
+       119000, 1},
+      {"released: nothing", EAppMusicPlayer, true,
+       [](CAppMsgTask& m) {
+         m.SetAppIdleTimer();
+         NU_Sleep(1000);
+         m.ReleaseAppIdleTimer();
+       },
+       130000, 0},
+      {"the main menu is not sent back", EMainMenu, true, [](CAppMsgTask& m) { m.SetAppIdleTimer(); },
+       130000, 0},
+      {"an application without a queue is left alone", EAppAlbum, false,
+       [](CAppMsgTask& m) { m.SetAppIdleTimer(); }, 130000, 0},
+  };
+  Run([&] {
+    // The container's task runs the expiry under the UI lock.
+    MGrafixProc::ReleaseUILock();
+    theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
+    NU_QUEUE raw{};
+    MCommandProcA app;
+    app.CreateCommandProc(&raw, "QApp");
+    auto backs = [&raw] {
+      int n = 0;
+      UNSIGNED words[80];
+      UNSIGNED got = 0;
+      while (NU_Receive_From_Queue(&raw, words, 80, &got, NU_NO_SUSPEND) == NU_SUCCESS) {
+        n += got >= 2 && words[0] == ECMD_MAIN_SYS_CMD && words[1] == ECMD_SYS_BACK;
+      }
+      return n;
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      CAppMsgTask manager;
+      ASSERT_GT(manager.mTID, 0);
+      EXPECT_FALSE(manager.IsActive()) << "created disabled";
+      CAppInterface::SetAppMsgQueue(c.current, c.queue ? app.GetAppQueue() : nullptr);
+      CAppInterface::SetCurrentApp(c.current);
+      c.steps(manager);
+      NU_Sleep(c.quiet);
+      EXPECT_EQ(backs(), 0);
+      NU_Sleep(5000);
+      EXPECT_EQ(backs(), c.backs);
+      EXPECT_FALSE(manager.mAppIdleTimerActivated) << "an expiry or a release disarms it";
+      // Disarmed, a reset does not bring it back.
+      manager.ResetAppIdleTimer();
+      NU_Sleep(125000);
+      EXPECT_EQ(backs(), 0);
+      CAppInterface::SetAppMsgQueue(c.current, nullptr);
+    }
+    MGrafixProc::ObtainUILock();
+  }, 3000 * sim::kSecond);
+}
+
 TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
   Run([&] {
     for (int i = 0; i <= EAppTutorial; ++i) {
