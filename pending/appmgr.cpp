@@ -164,6 +164,10 @@ std::vector<AppId>& pending::forwarded_to() {
   static std::vector<AppId> apps;
   return apps;
 }
-void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
+void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub) {
+  forwarded_to().push_back(app);
+  // The music player ends on the modem side's "music off", as the real one will.
+  if (main == IPC_CMD_MP3 && sub == IPC_SUB_CMD_MP3_OFF && AppRunning(app)) StandInAppEntry(app, 0);
+}
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }

@@ -21,6 +21,8 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
+#include "pending/standin_apps.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
@@ -515,6 +517,55 @@ TEST_F(AppModemEventsTest, FileNoticeCountsAreCheckedAgainstThePayload) {
       Deliver(APP_DEFINED_EVENT, APP_FILE_COPY_INFO, c.payload);
       EXPECT_TRUE(HistoryHas(c.line)) << c.line;
     }
+  });
+}
+
+// Every file request marks the files as the modem side's; an attribute change goes to the
+// running application of its file type only; "music off" ends a running music player.
+TEST_F(AppModemEventsTest, AttributeChangesAndMusicOffReachOnlyARunningApplication) {
+  Run([&] {
+    gDebugMask |= KCOMMON;
+    gAccess_Tutorial = 0;
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {});
+    EXPECT_EQ(gAccess_Tutorial, 1) << "any file request";
+
+    const struct {
+      const char* name;
+      std::vector<uint8_t> payload;
+      AppId running;                  // started first, EAppNone for none
+      std::vector<AppId> forwarded;
+    } kCases[] = {
+        {"an image to the album", {EImage}, EAppAlbum, {EAppAlbum}},
+        {"a wallpaper to the album", {EWallpaperImage}, EAppAlbum, {EAppAlbum}},
+        {"a video to the video player", {EVideo}, EAppVideoPlayer, {EAppVideoPlayer}},
+        {"a sound to the music player", {ESound}, EAppMusicPlayer, {EAppMusicPlayer}},
+        {"a document to the documents", {EDocument}, EAppEbookViewer, {EAppEbookViewer}},
+        {"a sound while only the album runs", {ESound}, EAppAlbum, {}},
+        {"nothing runs", {EImage}, EAppNone, {}},
+        {"an unknown type", {77}, EAppAlbum, {}},
+        {"a default image is no album's", {EDefaultImage}, EAppAlbum, {}},
+        {"no type byte", {}, EAppAlbum, {}},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      if (c.running != EAppNone) pending::StandInAppEntry(c.running, EAppStartWithDefault);
+      pending::forwarded_to().clear();
+      Deliver(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, c.payload);
+      EXPECT_EQ(pending::forwarded_to(), c.forwarded);
+      if (c.running != EAppNone) pending::StandInAppEntry(c.running, 0);
+    }
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change of file type 77; dropped"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change: payload of 0 bytes, 1 needed; dropped"));
+
+    // Music off: nothing runs, nothing is sent; a running player is told and has ended after.
+    pending::forwarded_to().clear();
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
+    EXPECT_TRUE(pending::forwarded_to().empty());
+    pending::StandInAppEntry(EAppMusicPlayer, EAppStartWithDefault);
+    ASSERT_TRUE(AppRunning(EAppMusicPlayer));
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
+    EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_FALSE(AppRunning(EAppMusicPlayer));
   });
 }
 

@@ -22,6 +22,7 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
 #include "pending/appmgr.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
@@ -368,6 +369,10 @@ void HandlePrivacy() { Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {
     Send(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, {UINT8(pending::music_playing() ? 1 : 0)});
+  } else if (sub == IPC_SUB_CMD_MP3_OFF) {
+    // The music player closes itself on the request; the manager goes on once it has.
+    if (AppRunning(EAppMusicPlayer)) pending::ForwardToApplication(EAppMusicPlayer, IPC_CMD_MP3, sub);
+    WaitAppExit(EAppMusicPlayer);
   }
 }
 
@@ -529,6 +534,8 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
 }
 
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
+  // The modem side works on the files: the tutorial must not start over them.
+  gAccess_Tutorial = 1;
   if (sub == IPC_SUB_CMD_PLAY_FILE) {
     if (Short("play request", size, 4)) return;
     if (CAppInterface::GetAppStatus(EAppVideoPlayer) == EAppClosing ||
@@ -546,6 +553,20 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
     EndAllButThePlayerOf(data[1]);
     TakeScreenFromMenuEngine();
     if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  } else if (sub == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
+    // Byte 0 is the file type; the running application that shows such files is told.
+    if (Short("attribute change", size, 1)) return;
+    AppId app = EAppNone;
+    switch (data[0]) {
+      case EImage: case EWallpaperImage: app = EAppAlbum; break;
+      case EVideo: app = EAppVideoPlayer; break;
+      case ESound: app = EAppMusicPlayer; break;
+      case EDocument: app = EAppEbookViewer; break;
+      default:
+        if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] attribute change of file type %d; dropped", data[0]);
+        return;
+    }
+    if (AppRunning(app)) pending::ForwardToApplication(app, IPC_CMD_FILE, sub);
   }
 }
 
