@@ -118,6 +118,8 @@ void pending::StandInAppEntry(AppId app, int cmd) {
       DBG_LINE(KGRAFIX, "[%s] Previous instance was not deleted yet", kNames[app]);
       return;
     }
+    // An application whose start fails never comes up.
+    if (!launches_complete()) return;
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];

@@ -51,6 +51,8 @@ void HandleCPFileNanmeReset(UINT8 sub);
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
+// Takes the screen back from the main menu's scene engine, when it has it.
+void TakeScreenFromMenuEngine();
 
 // Where a played file lives, from its path.
 enum TargetToFile : UINT8 { APFile = 0, EmailTempFile = 1, MMSTempFile = 2, MMCFile = 3 };

@@ -96,6 +96,11 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   BOOL mAppIdleTimerActivated = FALSE;
 
   void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
+  // The headset's play key (IPC_SUB_CMD_AVRCP_PLAY): the music player comes up, in front of
+  // whatever else ran, and is told to play; the headset stays linked meanwhile.
+  void HandleCPCmdBluetooth(UNSIGNED aSub, const UINT8* aData);
+  // The modem side's camera screen (IPC_SUB_CMD_CAMERA_UI_START): the camera starts.
+  void HandleVTCallCameraStart(UNSIGNED aSub, const UINT8* aData);
   // Ends every running application in the fixed order; the last one ended, EAppNone if none.
   AppId HandleCPCmdAppEnd();
   // Ends every running application but the player of the file type (IPC_FILE_TYPE), which

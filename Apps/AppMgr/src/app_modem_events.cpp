@@ -484,6 +484,8 @@ void EndAllButThePlayerOf(UINT8 type) {
 constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
 constexpr UNSIGNED kMainMenuTatStop = 159;
 
+}  // namespace
+
 // A played file needs the window system's screen: the menu engine, when it has it, gives it
 // back and the main menu stops its scene.
 void TakeScreenFromMenuEngine() {
@@ -497,6 +499,7 @@ void TakeScreenFromMenuEngine() {
   }
 }
 
+namespace {
 // The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
 TargetToFile TargetOf(const UINT8* path, UINT32 units) {
   if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;

@@ -1,6 +1,7 @@
 // The application manager: its dispatch, and the start, end, switch and end of every
 // application on the stand-in applications, seen through their running bits.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "pending/usb.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
+#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/SysCtrl/bluetooth_manager.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
 
@@ -69,6 +73,7 @@ TEST(AppMsgDispatch, EachMainCommandHasItsRouteAndTheRestAreDropped) {
       {CMD_UMS_EVENT, true},          {CMD_MTP_EVENT, true},
       {CMD_TFLASH_EVENT, true},       {CMD_LINKDESK_EVENT, true},
       {IPC_CMD_DB, true},
+      {IPC_CMD_BLUETOOTH, true},      {IPC_CMD_CAMERA, true},
       {ECMD_MAIN_SYS_CMD, false},     {0, false},
   };
   for (const auto& c : cases) {
@@ -153,6 +158,113 @@ TEST_F(AppMsgTaskTest, TheIdleTimerSendsTheCurrentApplicationBackOnlyWhenArmed) 
     }
     MGrafixProc::ObtainUILock();
   }, 3000 * sim::kSecond);
+}
+
+// A queue that keeps what is sent to it: {main, sub} of each command or routed message.
+struct RecordingQueue {
+  explicit RecordingQueue(const char* name) { proc.CreateCommandProc(&raw, name); }
+  std::vector<std::pair<UNSIGNED, UNSIGNED>> Take() {
+    std::vector<std::pair<UNSIGNED, UNSIGNED>> got;
+    UNSIGNED words[80];
+    UNSIGNED n = 0;
+    while (NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND) == NU_SUCCESS) {
+      if ((words[0] & 0xF000) == 0 && n == 5) {
+        PublishMessage m;
+        std::memcpy(&m, words, sizeof m);
+        got.emplace_back(m.getMainEvent(), m.getSubEvent());
+      } else {
+        got.emplace_back(words[0], words[1]);
+      }
+    }
+    return got;
+  }
+  NU_QUEUE raw{};
+  MCommandProcA proc;
+};
+
+// The headset's play key by what is in front: a player keeps playing; otherwise the music
+// player comes up (from the main menu after its scene stops, else after what ran has ended)
+// and is told to play. The headset is held only while this runs, also when the launch fails.
+TEST_F(AppMsgTaskTest, TheHeadsetPlayKeyBringsUpTheMusicPlayer) {
+  using Sent = std::vector<std::pair<UNSIGNED, UNSIGNED>>;
+  const Sent kPlay = {{IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY}};
+  const Sent kTatStop = {{0x0240F011, 159}};
+  struct Case {
+    const char* name;
+    std::vector<AppId> running;  // started in this order; the last is in front
+    bool launches;
+    std::vector<AppId> ended;
+    bool music_up;
+    Sent to_menu;
+    Sent to_music;
+  };
+  const Case kCases[] = {
+      {"the music player in front", {EAppMusicPlayer}, true, {}, true, {}, {}},
+      {"the video player in front", {EAppVideoPlayer}, true, {}, false, {}, {}},
+      {"the main menu in front", {}, true, {}, true, kTatStop, kPlay},
+      {"the camera over the album over a video", {EAppVideoPlayer, EAppAlbum, EAppCamera}, true,
+       {EAppVideoPlayer, EAppAlbum, EAppCamera}, true, {}, kPlay},
+      {"the album over a video", {EAppVideoPlayer, EAppAlbum}, true, {EAppVideoPlayer, EAppAlbum}, true, {}, kPlay},
+      {"the settings", {EAppSetting}, true, {EAppSetting}, true, {}, kPlay},
+      {"the launch fails", {}, false, {}, false, kTatStop, {}},
+  };
+  Run([&] {
+    RecordingQueue menu("QMenu");
+    RecordingQueue music("QMusic");
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      for (int app = 0; app <= EAppTutorial; ++app) pending::StandInAppEntry(static_cast<AppId>(app), 0);
+      CAppInterface::SetAppMsgQueue(EMainMenu, menu.proc.GetAppQueue());
+      CAppInterface::SetAppMsgQueue(EAppMusicPlayer, music.proc.GetAppQueue());
+      for (AppId app : c.running) Start(app);
+      if (c.running.empty()) CAppInterface::SetCurrentApp(EMainMenu);
+      TheScreenManager.SetOwner(SCREEN_TAT);
+      for (int app = 0; app <= EAppTutorial; ++app) pending::standin_ends(static_cast<AppId>(app)) = 0;
+      pending::launches_complete() = c.launches;
+      TheBluetooth.m_bAVHoldMode = false;
+      task.HandleCPCmdBluetooth(IPC_SUB_CMD_AVRCP_PLAY, nullptr);
+      pending::launches_complete() = true;
+
+      EXPECT_FALSE(TheBluetooth.m_bAVHoldMode) << "the hold is released";
+      for (int app = 0; app <= EAppTutorial; ++app) {
+        const bool ended = std::find(c.ended.begin(), c.ended.end(), app) != c.ended.end();
+        EXPECT_EQ(pending::standin_ends(static_cast<AppId>(app)), ended ? 1 : 0) << app;
+      }
+      EXPECT_EQ(AppRunning(EAppMusicPlayer), c.music_up);
+      if (c.music_up) {
+        EXPECT_EQ(CurrentAppId(), EAppMusicPlayer);
+      }
+      EXPECT_EQ(menu.Take(), c.to_menu);
+      EXPECT_EQ(music.Take(), c.to_music);
+      if (!c.to_menu.empty()) {
+        EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+      }
+      CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+      CAppInterface::SetAppMsgQueue(EAppMusicPlayer, nullptr);
+    }
+  });
+}
+
+// The modem side's camera screen: the screen comes back from the scene engine and the camera
+// starts; another sub of the category does nothing.
+TEST_F(AppMsgTaskTest, TheCameraScreenRequestStartsTheCamera) {
+  Run([&] {
+    RecordingQueue menu("QMenu");
+    CAppInterface::SetAppMsgQueue(EMainMenu, menu.proc.GetAppQueue());
+    CAppInterface::SetCurrentApp(EMainMenu);
+    TheScreenManager.SetOwner(SCREEN_TAT);
+    theAppMsgTask = &task;
+    task.HandleVTCallCameraStart(IPC_SUB_CMD_CAMERA_UI_START + 1, nullptr);
+    EXPECT_FALSE(AppRunning(EAppCamera));
+    EXPECT_TRUE(menu.Take().empty());
+    task.HandleVTCallCameraStart(IPC_SUB_CMD_CAMERA_UI_START, nullptr);
+    EXPECT_TRUE(AppRunning(EAppCamera));
+    EXPECT_EQ(CurrentAppId(), EAppCamera);
+    EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+    EXPECT_EQ(menu.Take(), (std::vector<std::pair<UNSIGNED, UNSIGNED>>{{0x0240F011, 159}}));
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
+  });
 }
 
 TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
