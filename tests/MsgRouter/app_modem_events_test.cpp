@@ -21,6 +21,8 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
+#include "base/Policy/engine_policy.h"
+#include "base/superpage.h"
 #include "pending/standin_apps.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -566,6 +568,62 @@ TEST_F(AppModemEventsTest, AttributeChangesAndMusicOffReachOnlyARunningApplicati
     Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
     EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
     EXPECT_FALSE(AppRunning(EAppMusicPlayer));
+  });
+}
+
+// The lock report: a video closing on the TV hands the TV to the menu's picture (this
+// processor active, the preview not restarting) or stops it (inactive); the first "active"
+// report with this processor active applies the display defaults, a later one does not.
+TEST_F(AppModemEventsTest, TheLockReportsTvStepAndDisplayDefaults) {
+  Run([&] {
+    const struct {
+      const char* name;
+      INT32 tv;
+      UINT8 video;
+      UINT32 active;
+      UI_STATE engine;
+      LockReportTv step;
+    } kCases[] = {
+        {"active: the menu's picture on the TV", 1, EAppClosing, 1, ENGINE_IDLE, LockReportTv::kStart},
+        {"the preview restarting", 1, EAppClosing, 1, ENGINE_PREVIEW_RESTART, LockReportTv::kNone},
+        {"inactive: the TV stops", 1, EAppClosing, 0, ENGINE_IDLE, LockReportTv::kStop},
+        {"inactive, the preview restarting", 1, EAppClosing, 0, ENGINE_PREVIEW_RESTART, LockReportTv::kStop},
+        {"no TV", 0, EAppClosing, 1, ENGINE_IDLE, LockReportTv::kNone},
+        {"the video not closing", 1, EAppNoInit, 1, ENGINE_IDLE, LockReportTv::kNone},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      TheSuperPage.TVout = c.tv;
+      CAppInterface::SetAppStatus(EAppVideoPlayer, c.video);
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      TheEngineState.m_EngineState = c.engine;
+      EXPECT_EQ(LockReportTvStep(), c.step);
+    }
+    TheSuperPage.TVout = 0;
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
+    TheEngineState.m_EngineState = ENGINE_IDLE;
+
+    // Active and this processor active: the defaults once (here already), then never again.
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    manager.defaultSetValue = 1;
+    const size_t before = HistoryLines().size();
+    Deliver(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 17});
+    EXPECT_EQ(manager.mAppinit, 1);
+    EXPECT_EQ(manager.mLockStatus, 1);
+    const std::vector<std::string> lines = HistoryLines();
+    for (size_t i = before; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find("setBacklightTime"), std::string::npos) << "applied twice";
+    }
+    // This processor not active (the link's router keeps the key; the handler alone here): no
+    // defaults, no first-start mark.
+    manager.mAppinit = 0;
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
+    const UINT8 report[2] = {0, 17};
+    HandleCPCmdSetting(IPC_SUB_CMD_LOCK_KEY, report, sizeof report);
+    EXPECT_EQ(manager.mAppinit, 0);
+    theAppMsgTask = nullptr;
   });
 }
 

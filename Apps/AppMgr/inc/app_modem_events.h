@@ -51,6 +51,9 @@ void HandleCPFileNanmeReset(UINT8 sub);
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
+// The lock report's TV step: start the TV on the menu's picture, stop it, or nothing.
+enum class LockReportTv { kNone, kStart, kStop };
+LockReportTv LockReportTvStep();
 // Takes the screen back from the main menu's scene engine, when it has it.
 void TakeScreenFromMenuEngine();
 

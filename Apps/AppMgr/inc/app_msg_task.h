@@ -116,6 +116,16 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   // 1 once the modem side reported this processor active (it has the display), 0 after it
   // reported it inactive; the LCD requests pass only while it is 1.
   INT8 mLockStatus = 0;
+  // 1 once the stored display defaults were applied; 1 once the modem side first reported this
+  // processor active.
+  INT32 defaultSetValue = 0;
+  INT32 mAppinit = 0;
+  // The stored display defaults (settings row): TV-out mode, backlight times, touch-pad light,
+  // panel brightness. Applied once; a row that cannot be read, or a brightness out of range,
+  // leaves defaultSetValue 0 for the next "active" report.
+  void DefaultSettingValue();
+  // The system dialog the manager keeps in mDialogID goes.
+  void DeleteSystemDialog() { DeleteDlg(&mDialogID); }
 
   // ---- USB and memory-card arbitration, media library updates (app_usb_card.cpp) ----
   // 1 USB in, 2 card in, 3 USB out, 4 card out.

@@ -23,6 +23,9 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
+#include "Apps/DB/GSettingDB.h"
+#include "base/Policy/engine_policy.h"
+#include "drivers/video/tvout.h"
 #include "pending/appmgr.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
@@ -279,6 +282,60 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
   }
 }
 
+// A video that was closing while the TV showed it leaves the TV to the menu's picture when
+// this processor has the display, and stops the TV output when it has not.
+LockReportTv LockReportTvStep() {
+  if (TheSuperPage.TVout != 1 || CAppInterface::GetAppStatus(EAppVideoPlayer) != EAppClosing) {
+    return LockReportTv::kNone;
+  }
+  if (!ApActive()) return LockReportTv::kStop;
+  return TheEngineState.GetCurrentEngine() != ENGINE_PREVIEW_RESTART ? LockReportTv::kStart : LockReportTv::kNone;
+}
+
+namespace {
+void TvOutForLockReport() {
+  switch (LockReportTvStep()) {
+    case LockReportTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_TAT); break;
+    case LockReportTv::kStop: TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_TAT); break;
+    case LockReportTv::kNone: break;
+  }
+}
+
+UINT32 NormalBacklightMs(UINT8 code) {
+  static const UINT32 kMs[] = {15000, 30000, 60000, 180000, 600000};
+  return code < 5 ? kMs[code] : 0;
+}
+
+UINT32 DimmedBacklightMs(UINT8 code) {
+  static const UINT32 kMs[] = {0, 5000, 15000, 60000, 180000};
+  return code >= 1 && code < 5 ? kMs[code] : 0;
+}
+}  // namespace
+
+// Every column is read before anything is applied: a missing row leaves the variables as they
+// were, and applying those would set the panel from nothing.
+void CAppMsgTask::DefaultSettingValue() {
+  constexpr UINT8 kUnread = 0xFF;
+  UINT8 brightness = kUnread, normal = kUnread, dimmed = kUnread, light = kUnread, tv = kUnread;
+  GSettingDB* db = new GSettingDB;
+  const bool read = db->GetBrightness(&brightness) == 0 && db->GetBacklightNormal(&normal) == 0 &&
+                    db->GetBacklightDimmed(&dimmed) == 0 && db->GetTouchpadLight(&light) == 0 &&
+                    db->GetTVoutMode(&tv) == 0;
+  delete db;
+  if (!read || brightness == kUnread || normal == kUnread || dimmed == kUnread || light == kUnread ||
+      tv == kUnread) {
+    if (DBG_ON(KERROR)) sprintln("[AppMsgTask] display defaults: the settings row cannot be read");
+    return;
+  }
+  TheSuperPage.TVoutMode = tv == 0 ? 1 : 0;
+  setBacklightTime(NormalBacklightMs(normal), DimmedBacklightMs(dimmed));
+  TheSuperPage.Touchkey_Backlight = light;
+  // The panel's levels are 2 to 6; a stored level beyond them is tried again next time.
+  if (brightness > 5) return;
+  CLCD::SetBrightnessValue(brightness <= 1 ? 2u : brightness + 1u);
+  defaultSetValue = 1;
+}
+
 void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_PROFILE:
@@ -295,14 +352,23 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
     case IPC_SUB_CMD_LOCK_KEY:
       if (Short("lock", size, 2)) return;
       gKeyLockStatus = data[0] == 1 ? 1 : 0;
+      TvOutForLockReport();
       if (data[1] == kInactive) {
         gLockStatus = 0;
         if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 0;
         CloseSysDlg(SUB_CMD_ALARM);
         CloseSysDlg(SUB_CMD_CALL_OFFERING);
+        if (theAppMsgTask != nullptr) theAppMsgTask->DeleteSystemDialog();
       } else if (data[1] == kActive) {
         gLockStatus = 1;
-        if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 1;
+        if (theAppMsgTask != nullptr) {
+          theAppMsgTask->mLockStatus = 1;
+          if (ApActive()) {
+            theAppMsgTask->DeleteSystemDialog();
+            if (theAppMsgTask->defaultSetValue == 0) theAppMsgTask->DefaultSettingValue();
+            theAppMsgTask->mAppinit = 1;
+          }
+        }
       }
       break;
     case IPC_SUB_CMD_SIM:
