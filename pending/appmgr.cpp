@@ -100,23 +100,6 @@ void pending::SetAppMessageTaskReady(bool ready) { app_message_task_ready = read
 
 NU_QUEUE AppComQueue;
 
-// When the modem side has the display, the TV output a start left running is stopped and the
-// layout made ready for the moment the screen comes back.
-void pending::AppManagerExternalEvent(UINT8 event) {
-  UINT32 active = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
-  if (event == 16) {
-    if (active == 1) {
-      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    } else {
-      if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-      TVoutStopActiveCP(TVOUT_UI_BMP);
-    }
-  } else if (event == 17 && active == 1) {
-    TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-  }
-}
-
 int& pending::applications_ended() {
   static int ended = 0;
   return ended;

@@ -627,4 +627,35 @@ TEST_F(AppModemEventsTest, TheLockReportsTvStepAndDisplayDefaults) {
   });
 }
 
+// The TV cable while the camera closes is the manager's to carry out; any other time it is
+// the application's in front. A report without its byte is logged and dropped.
+TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraCloses) {
+  Run([&] {
+    const struct {
+      UINT8 camera;
+      UINT32 active;
+      UINT8 event;
+      CableTv step;
+    } kCases[] = {
+        {EAppClosing, 1, 17, CableTv::kStart},
+        {EAppClosing, 0, 17, CableTv::kNone},
+        {EAppClosing, 1, 16, CableTv::kStop},
+        {EAppClosing, 0, 16, CableTv::kStopForModemSide},
+        {EAppClosing, 1, 32, CableTv::kNone},
+        {EAppNoInit, 1, 17, CableTv::kNone},
+        {EAppNoInit, 0, 16, CableTv::kNone},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "camera " << int(c.camera) << " active " << c.active << " event "
+                                      << int(c.event));
+      CAppInterface::SetAppStatus(EAppCamera, c.camera);
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      EXPECT_EQ(CableTvStep(c.event), c.step);
+    }
+    CAppInterface::SetAppStatus(EAppCamera, EAppNoInit);
+    HandleCPCmdSysControl(IPC_SUB_CMD_EXTERNAL_EVENT, nullptr, 0);
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
+  });
+}
+
 }  // namespace

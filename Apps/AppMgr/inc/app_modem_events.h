@@ -54,6 +54,10 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
 // The lock report's TV step: start the TV on the menu's picture, stop it, or nothing.
 enum class LockReportTv { kNone, kStart, kStop };
 LockReportTv LockReportTvStep();
+// The TV cable report's step (byte 0: 16 out, 17 in) while the camera closes: start the TV,
+// stop it, stop it for the modem side's screen, or nothing.
+enum class CableTv { kNone, kStart, kStop, kStopForModemSide };
+CableTv CableTvStep(UINT8 event);
 // Takes the screen back from the main menu's scene engine, when it has it.
 void TakeScreenFromMenuEngine();
 

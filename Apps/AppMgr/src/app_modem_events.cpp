@@ -493,10 +493,37 @@ void HandleCPFileNanmeReset(UINT8 sub) {
   }
 }
 
+// The cable while the camera closes: no one else takes the TV then, so the manager starts or
+// stops it on the window system's picture. Any other time the application in front (or the
+// main menu) does.
+CableTv CableTvStep(UINT8 event) {
+  constexpr UINT8 kCableOut = 16, kCableIn = 17;
+  if (CAppInterface::GetAppStatus(EAppCamera) != EAppClosing) return CableTv::kNone;
+  if (event == kCableOut) return ApActive() ? CableTv::kStop : CableTv::kStopForModemSide;
+  return event == kCableIn && ApActive() ? CableTv::kStart : CableTv::kNone;
+}
+
+namespace {
+void TvCableForClosingCamera(UINT8 event) {
+  switch (CableTvStep(event)) {
+    case CableTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;
+    case CableTv::kStop: TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;
+    case CableTv::kStopForModemSide:
+      if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutStopActiveCP(TVOUT_UI_BMP);
+      break;
+    case CableTv::kNone: break;
+  }
+}
+}  // namespace
+
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
   if (sub == IPC_SUB_CMD_USB_CONNECTED || sub == IPC_SUB_CMD_USB_SEL || sub == IPC_SUB_CMD_USB_DISCONNECTED ||
       sub == IPC_SUB_CMD_TFLASH) {
     if (theAppMsgTask != nullptr) theAppMsgTask->HandleUsbSysControl(sub, data, size);
+  } else if (sub == IPC_SUB_CMD_EXTERNAL_EVENT) {
+    if (Short("TV cable report", size, 1)) return;
+    TvCableForClosingCamera(data[0]);
   } else if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
     pending::EndAllApplications();
     NU_Sleep(kSettleTicks);

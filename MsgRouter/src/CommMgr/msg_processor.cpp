@@ -340,7 +340,6 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       } else if (DBG_ON(KCOMMON)) {
         sprintln("[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
       }
-      pending::AppManagerExternalEvent(event);
       break;
     case kTvOutInserted:
       WaitForCamera();
@@ -354,7 +353,6 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       } else if (DBG_ON(KCOMMON)) {
         sprintln("[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
       }
-      pending::AppManagerExternalEvent(event);
       break;
     case 32:
       if (DBG_ON(KCOMMON)) sprintln("[IPC][WARN] Bluetooth OFF -> no action");
