@@ -21,6 +21,7 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
+#include "pending/usb.h"
 #include "base/Policy/engine_policy.h"
 #include "base/superpage.h"
 #include "pending/standin_apps.h"
@@ -655,6 +656,44 @@ TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraCloses) {
     CAppInterface::SetAppStatus(EAppCamera, EAppNoInit);
     HandleCPCmdSysControl(IPC_SUB_CMD_EXTERNAL_EVENT, nullptr, 0);
     EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
+  });
+}
+
+// The right password: the main menu's number entry goes, and a cable put in meanwhile gets
+// the question of its mode when the phone asks at each connection; without a cable, or with a
+// fixed mode, no USB connection is made up.
+TEST_F(AppModemEventsTest, PasswordValidRemovesTheNumberEntryAndAsksTheUsbModeOnlyWithACable) {
+  Run([&] {
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    NU_QUEUE raw{};
+    MCommandProcA menu;
+    menu.CreateCommandProc(&raw, "QMenu");
+    CAppInterface::SetAppMsgQueue(EMainMenu, menu.GetAppQueue());
+    const struct {
+      USBMode mode;
+      UINT8 cable;
+      UINT8 usb_in;
+    } kCases[] = {{LINKDESK_ASK, 1, 1}, {LINKDESK_ASK, 0, 0}, {MTP_DEFAULT, 1, 0}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cable " << int(c.cable));
+      USB_Inserted = 0;
+      gUsbSettingsMode = c.mode;
+      USB_CABLE_CONNECTED = c.cable;
+      Deliver(IPC_CMD_SETTING, IPC_SUB_CMD_PASSWORD_VALID);
+      UNSIGNED words[80];
+      UNSIGNED n = 0;
+      ASSERT_EQ(NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND), NU_SUCCESS);
+      EXPECT_EQ(words[0], 0x0240F011u);
+      EXPECT_EQ(words[1], 157u);
+      EXPECT_EQ(USB_Inserted, c.usb_in);
+      if (manager.mPopupWnd != nullptr) manager._DeletePopupWidow();
+    }
+    USB_Inserted = 0;
+    USB_CABLE_CONNECTED = 0;
+    gUsbSettingsMode = LINKDESK_ASK;
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
   });
 }
 

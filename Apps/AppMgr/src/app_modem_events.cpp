@@ -27,6 +27,7 @@
 #include "base/Policy/engine_policy.h"
 #include "drivers/video/tvout.h"
 #include "pending/appmgr.h"
+#include "pending/usb.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
@@ -336,6 +337,21 @@ void CAppMsgTask::DefaultSettingValue() {
   defaultSetValue = 1;
 }
 
+namespace {
+// The main menu's commands (its scene engine's stop and the removal of its number entry).
+constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
+constexpr UNSIGNED kMainMenuDelNumCtl = 157;
+
+// Once the password is right the overlay comes back, and a cable put in while the lock was on
+// gets its question of the mode now. Without a cable in there is nothing to ask about.
+void AfterPasswordValid() {
+  MenuOverayStopOrMenuOverayRefresh();
+  if (gUsbSettingsMode == LINKDESK_ASK && USB_CABLE_CONNECTED != 0 && theAppMsgTask != nullptr) {
+    theAppMsgTask->HandleEvent(1);
+  }
+}
+}  // namespace
+
 void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_PROFILE:
@@ -395,6 +411,17 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
       if (data[0] <= 1) gTimeFormat = data[0];
       if (data[1] <= 3) gDateFormat = data[1];
       break;
+    case IPC_SUB_CMD_PASSWORD_VALID: {
+      // The main menu's number entry goes; what the lock held back comes now.
+      CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+      if (menu != nullptr && theAppMsgTask != nullptr) {
+        const UINT32 unused = 0;
+        theAppMsgTask->SetCommand(menu, kMainMenuUiEvent, kMainMenuDelNumCtl, &unused, sizeof unused,
+                                  CMODE_SUSPEND);
+      }
+      AfterPasswordValid();
+      break;
+    }
     case IPC_SUB_CMD_PRIVACY_LOCK:
       if (Short("privacy lock", size, 1)) return;
       if (data[0] <= 1) {
@@ -430,7 +457,10 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
   }
 }
 
-void HandlePrivacy() { Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {}); }
+void HandlePrivacy() {
+  Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {});
+  AfterPasswordValid();
+}
 
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {
@@ -573,8 +603,6 @@ void EndAllButThePlayerOf(UINT8 type) {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdFileAppEnd(type);
 }
 
-// The main menu's command that stops its scene engine.
-constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
 constexpr UNSIGNED kMainMenuTatStop = 159;
 
 }  // namespace
