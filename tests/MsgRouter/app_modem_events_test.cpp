@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -695,6 +696,75 @@ TEST_F(AppModemEventsTest, PasswordValidRemovesTheNumberEntryAndAsksTheUsbModeOn
     CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
     theAppMsgTask = nullptr;
   });
+}
+
+// Hostile input: random messages of the categories the manager now handles, with 0 to 64
+// random payload bytes, through the link and the manager's own dispatch. Nothing may stop the
+// phone or hold the manager; a payload too short for its handler is logged and dropped.
+TEST_F(AppModemEventsTest, RandomRequestsNeverStopTheManager) {
+  constexpr int kMessages = 100000;
+  Run([&] {
+    // The manager's two categories the fixture's queue does not hear, on a queue of their own.
+    static NU_QUEUE requests;
+    static UNSIGNED words[200];
+    std::memset(&requests, 0, sizeof requests);
+    NU_Create_Queue(&requests, const_cast<CHAR*>("APPQ2"), words, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
+    SEAgent* agent = new SEAgent;  // lives as long as the machine
+    agent->registerApp(&requests);
+    agent->subscribe(IPC_CMD_BLUETOOTH, 0);
+    agent->subscribe(IPC_CMD_CAMERA, 0);
+    CAppMsgTask* manager = new CAppMsgTask;  // as the system's, never deleted
+    theAppMsgTask = manager;
+    // This board has no database and no GUI task to read an application window's queue: the
+    // display defaults (their own test) count as applied, and applications do not come up
+    // (the requests' failure paths; their successes have their own tests).
+    manager->defaultSetValue = 1;
+    pending::launches_complete() = false;
+    std::mt19937 random(49);
+    const struct {
+      uint32_t main;
+      uint8_t sub;
+    } kKinds[] = {{IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY}, {IPC_CMD_CAMERA, IPC_SUB_CMD_CAMERA_UI_START},
+                  {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT}, {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+                  {IPC_CMD_SETTING, IPC_SUB_CMD_PASSWORD_VALID}, {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE},
+                  {IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF}};
+    int handled = 0;
+    for (int i = 0; i < kMessages; ++i) {
+      const auto& kind = kKinds[random() % 7];
+      std::vector<uint8_t> payload(random() % 65);
+      for (auto& b : payload) b = static_cast<uint8_t>(random());
+      // Mostly the request itself; for the camera category sometimes another sub, which the
+      // manager drops (the other categories' subs are other flows' matter: a Bluetooth status
+      // that disagrees with this side's is the Bluetooth manager's fault stop).
+      const bool other = kind.main == IPC_CMD_CAMERA && random() % 4 == 0;
+      const uint8_t sub = other ? static_cast<uint8_t>(random() % 40) : kind.sub;
+      ModemLink::Publish(kind.main, sub, payload);
+      // No LCD control task runs on this board: the panel requests the reports make are let go.
+      UNSIGNED lcd[8];
+      UNSIGNED lcd_size = 0;
+      while (NU_Receive_From_Queue(LCDC_GetQueue(), lcd, 8, &lcd_size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      }
+      // Nor does the main menu read its queue here.
+      if (CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu)) {
+        UNSIGNED command[80];
+        while (menu->Receive(command, 80, &lcd_size, NU_NO_SUSPEND) == NU_SUCCESS) {
+        }
+      }
+      PublishMessage m;
+      UNSIGNED size = 0;
+      while (NU_Receive_From_Queue(&inbox_, &m, 5, &size, NU_NO_SUSPEND) == NU_SUCCESS ||
+             NU_Receive_From_Queue(&requests, &m, 5, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+        manager->CommandProc(m.getMainEvent(), m.getSubEvent(), m.getData(), m.getData() != nullptr ? m.getSize() : 0);
+        m.deleteData();
+        ++handled;
+      }
+    }
+    EXPECT_GE(handled, kMessages);
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change: payload of 0 bytes, 1 needed; dropped"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
+    pending::launches_complete() = true;
+    theAppMsgTask = nullptr;
+  }, 400000 * sim::kSecond);  // each refused launch waits its 10 s
 }
 
 }  // namespace
