@@ -114,6 +114,8 @@ pending::StandInWindow* pending::StandInAppWindow(AppId app) {
   return app >= 0 && app < kApps ? windows[app] : nullptr;
 }
 
+UINT8 gAlbumLoding = 0;
+
 void pending::StandInAppEntry(AppId app, int cmd) {
   if (app < 0 || app >= kApps) return;
   if (cmd != 0) {

@@ -629,9 +629,10 @@ TEST_F(AppModemEventsTest, TheLockReportsTvStepAndDisplayDefaults) {
   });
 }
 
-// The TV cable while the camera closes is the manager's to carry out; any other time it is
-// the application's in front. A report without its byte is logged and dropped.
-TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraCloses) {
+// The TV cable while the camera closes, or while the album shows a picture, is the manager's
+// to carry out; any other time it is the application's in front. A report without its byte is
+// logged and dropped.
+TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraClosesOrTheAlbumShowsAPicture) {
   Run([&] {
     const struct {
       UINT8 camera;
@@ -655,6 +656,31 @@ TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraCloses) {
       EXPECT_EQ(CableTvStep(c.event), c.step);
     }
     CAppInterface::SetAppStatus(EAppCamera, EAppNoInit);
+
+    // While the album shows a picture: the movie engine's TV video goes first where the engine
+    // has stopped.
+    const struct {
+      UINT32 active;
+      UINT8 event;
+      e_MOVStatusFlag movie;
+      AlbumCableTv step;
+    } kAlbum[] = {
+        {1, 16, MOV_STATUS_DEC_STOPC, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_DEC_SELFEND, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_DEC_CODEC_RELEASE, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_IDLE, AlbumCableTv::kStop},
+        {0, 16, MOV_STATUS_DEC_STOPC, AlbumCableTv::kStopForModemSide},
+        {1, 17, MOV_STATUS_DEC_CODEC_RELEASE, AlbumCableTv::kVideoStopThenStart},
+        {1, 17, MOV_STATUS_DEC_PAUSE, AlbumCableTv::kStart},
+        {0, 17, MOV_STATUS_IDLE, AlbumCableTv::kNone},
+        {1, 33, MOV_STATUS_IDLE, AlbumCableTv::kNone},
+    };
+    for (const auto& c : kAlbum) {
+      SCOPED_TRACE(testing::Message() << "active " << c.active << " event " << int(c.event) << " movie "
+                                      << int(c.movie));
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      EXPECT_EQ(AlbumCableTvStep(c.event, c.movie), c.step);
+    }
     HandleCPCmdSysControl(IPC_SUB_CMD_EXTERNAL_EVENT, nullptr, 0);
     EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
   });

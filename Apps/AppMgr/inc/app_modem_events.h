@@ -12,6 +12,7 @@
 
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "pending/movie.h"
 #include "base/types.h"
 
 extern INT32 gCallStatus;
@@ -58,6 +59,11 @@ LockReportTv LockReportTvStep();
 // stop it, stop it for the modem side's screen, or nothing.
 enum class CableTv { kNone, kStart, kStop, kStopForModemSide };
 CableTv CableTvStep(UINT8 event);
+// The cable report's step while the album shows a picture, from the movie engine's status: the
+// engine's TV video first where it has stopped, then the TV's start or stop (on the video
+// window's present state).
+enum class AlbumCableTv { kNone, kStart, kVideoStopThenStart, kStop, kVideoStopThenPause, kStopForModemSide };
+AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie);
 // Takes the screen back from the main menu's scene engine, when it has it.
 void TakeScreenFromMenuEngine();
 

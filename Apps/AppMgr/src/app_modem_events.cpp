@@ -23,6 +23,8 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
+#include "drivers/video/osd.h"
+#include "pending/standin_apps.h"
 #include "Apps/DB/GSettingDB.h"
 #include "base/Policy/engine_policy.h"
 #include "drivers/video/tvout.h"
@@ -533,7 +535,39 @@ CableTv CableTvStep(UINT8 event) {
   return event == kCableIn && ApActive() ? CableTv::kStart : CableTv::kNone;
 }
 
+AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie) {
+  constexpr UINT8 kCableOut = 16, kCableIn = 17;
+  const bool engine_stopped = movie == MOV_STATUS_DEC_CODEC_RELEASE || movie == MOV_STATUS_DEC_SELFEND ||
+                              movie == MOV_STATUS_DEC_STOPC;
+  if (event == kCableOut) {
+    if (!ApActive()) return AlbumCableTv::kStopForModemSide;
+    return engine_stopped ? AlbumCableTv::kVideoStopThenPause : AlbumCableTv::kStop;
+  }
+  if (event == kCableIn && ApActive()) {
+    return engine_stopped ? AlbumCableTv::kVideoStopThenStart : AlbumCableTv::kStart;
+  }
+  return AlbumCableTv::kNone;
+}
+
 namespace {
+void TvCableForAlbumPicture(UINT8 event) {
+  const bool video_on = H_OSD_GetWinActiveDeactive(OSD_VID_WIN0) != 0;
+  const TVOUT_VID_WIN_STATE window = video_on ? TVOUT_VID_WIN_ON : TVOUT_VID_WIN_OFF;
+  e_MOVStatusFlag movie = MOV_STATUS_NULL;
+  MovPlayerStatus(MOV_STATUS_NULL, &movie);
+  switch (AlbumCableTvStep(event, movie)) {
+    case AlbumCableTv::kVideoStopThenStart: TVoutVideoStop(1); TVoutStart(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStart: TVoutStart(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kVideoStopThenPause: TVoutVideoStop(1); TVoutStopVideoPause(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStop: TVoutStop(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStopForModemSide:
+      if (gTVoutSet == 1) TVoutStop(window, TVOUT_UI_BMP);
+      TVoutStopActiveCP(TVOUT_UI_BMP);
+      break;
+    case AlbumCableTv::kNone: break;
+  }
+}
+
 void TvCableForClosingCamera(UINT8 event) {
   switch (CableTvStep(event)) {
     case CableTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;
@@ -554,6 +588,7 @@ void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
   } else if (sub == IPC_SUB_CMD_EXTERNAL_EVENT) {
     if (Short("TV cable report", size, 1)) return;
     TvCableForClosingCamera(data[0]);
+    if (gAlbumLoding == 1) TvCableForAlbumPicture(data[0]);
   } else if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
     pending::EndAllApplications();
     NU_Sleep(kSettleTicks);
