@@ -79,23 +79,6 @@ void pending::SetCurrentWindow(StandInWindow* window) {
 }
 
 
-// When the modem side has the display, the TV output a start left running is stopped and the
-// layout made ready for the moment the screen comes back.
-void pending::AppManagerExternalEvent(UINT8 event) {
-  UINT32 active = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
-  if (event == 16) {
-    if (active == 1) {
-      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    } else {
-      if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-      TVoutStopActiveCP(TVOUT_UI_BMP);
-    }
-  } else if (event == 17 && active == 1) {
-    TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-  }
-}
-
 int& pending::applications_ended() {
   static int ended = 0;
   return ended;
@@ -143,6 +126,10 @@ std::vector<AppId>& pending::forwarded_to() {
   static std::vector<AppId> apps;
   return apps;
 }
-void pending::ForwardToApplication(AppId app, UINT32, UINT8) { forwarded_to().push_back(app); }
+void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub) {
+  forwarded_to().push_back(app);
+  // The music player ends on the modem side's "music off", as the real one will.
+  if (main == IPC_CMD_MP3 && sub == IPC_SUB_CMD_MP3_OFF && AppRunning(app)) StandInAppEntry(app, 0);
+}
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }

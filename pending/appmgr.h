@@ -48,10 +48,6 @@ bool IsBackKey(const rsEvent& event);
 // Makes a stand-in window the focused one, creating its window when it has none on the desk
 // (null: no focus).
 void SetCurrentWindow(StandInWindow* window);
-// The application manager's handling of the modem side's external event (main 8, sub 2) with
-// no camera and no album running: the TV cable in (17) starts TV output while this processor
-// has the display, the cable out (16) stops it. Runs in the calling task.
-void AppManagerExternalEvent(UINT8 event);
 // Ends every application (the manager's end-all): the stand-in counts and logs.
 void EndAllApplications();
 int& applications_ended();

@@ -39,6 +39,8 @@ namespace {
 e_MOVStatusFlag gMovStatus = MOV_STATUS_IDLE;
 }  // namespace
 
+void TVoutVideoStop(int) { PendingLog("TVoutVideoStop"); }
+
 void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out) {
   if (flag != MOV_STATUS_NULL) {
     gMovStatus = flag;

@@ -135,11 +135,15 @@ enum e_MOVStatusFlag : UINT8 {
   MOV_STATUS_DEC_PAUSEC = 17,
   MOV_STATUS_DEC_EXITC = 19,
   MOV_STATUS_GET_FIRST_FRAMEC = 21,
+  MOV_STATUS_DEC_SELFEND = 24,
+  MOV_STATUS_DEC_CODEC_RELEASE = 28,
 };
 
 // With MOV_STATUS_NULL writes the current status to `out`; with another flag stores it. The
 // stand-in keeps the status a test or a later engine sets (MOV_STATUS_IDLE at start).
 void MovPlayerStatus(e_MOVStatusFlag flag, e_MOVStatusFlag* out);
+// Stops the movie engine's video output to the TV; the stand-in says so.
+void TVoutVideoStop(int stop);
 
 // The movie engine's information of a file, as far as the library and the file class read it.
 // `MovTitle` points into the record's own `MovTitleText`, or is null when the file has no

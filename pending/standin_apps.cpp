@@ -11,6 +11,9 @@
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/base/state.h"
 #include "pending/appmgr.h"
+#include "base/key.h"
+#include "drivers/video/tvout.h"
+#include "MsgRouter/inc/ipc_categories.h"
 
 namespace {
 const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings",
@@ -111,6 +114,8 @@ pending::StandInWindow* pending::StandInAppWindow(AppId app) {
   return app >= 0 && app < kApps ? windows[app] : nullptr;
 }
 
+UINT8 gAlbumLoding = 0;
+
 void pending::StandInAppEntry(AppId app, int cmd) {
   // The settings application is its own (Apps/Settings).
   if (app < 0 || app >= kApps || app == EAppSetting) return;
@@ -119,6 +124,8 @@ void pending::StandInAppEntry(AppId app, int cmd) {
       DBG_LINE(KGRAFIX, "[%s] Previous instance was not deleted yet", kNames[app]);
       return;
     }
+    // An application whose start fails never comes up.
+    if (!launches_complete()) return;
     NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
     NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(app), NU_OR);
     ++starts[app];
@@ -169,5 +176,21 @@ void pending::StandInAppModemReport(UNSIGNED main, UNSIGNED sub, const UINT8* da
   const AppId app = CurrentAppId();
   if (app < 0 || app >= kApps || windows[app] == nullptr || windows[app]->mWindow == nullptr)
     return;
+  // The TV cable: the application in front moves its picture to the TV or back, as each real
+  // application will for its own screen.
+  if (main == IPC_CMD_SYS_CONTROL && sub == IPC_SUB_CMD_EXTERNAL_EVENT && data != nullptr && size >= 1) {
+    UINT32 active = 0;
+    TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+    if (data[0] == 16) {
+      if (active == 1) {
+        TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      } else {
+        if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+        TVoutStopActiveCP(TVOUT_UI_BMP);
+      }
+    } else if (data[0] == 17 && active == 1) {
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+  }
   windows[app]->CommandProc(main, sub, const_cast<UINT8*>(data), size);
 }

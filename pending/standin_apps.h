@@ -12,6 +12,9 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "base/types.h"
 
+// The album's: 1 while it shows a picture. The stand-in album shows none.
+extern UINT8 gAlbumLoding;
+
 namespace pending {
 void StandInAppEntry(AppId app, int cmd);
 // The application's name as its window shows it.

@@ -15,8 +15,8 @@
 class CDirectory {
  public:
   static std::u16string ToUpper(const std::u16string& text);
-  // '?' one character, '*' any run up to the next pattern character; a name matches a pattern
-  // that describes its beginning. ASCII letters compare without case.
+  // '?' one character, '*' any run of characters (none too); the pattern must describe the
+  // whole name. ASCII letters compare without case.
   static bool ParseWildCard(const std::u16string& name, const std::u16string& pattern);
   static bool IsAbsPath(const std::u16string& path) { return !path.empty() && path[0] == u'/'; }
   bool IsDirectory(const std::u16string& path) const;

@@ -2,8 +2,8 @@
 // and the raw window whose bytes fetch screen captures.
 //
 // The shell is deaf until the modem side's debug-level message sets gDebugLevel; from then on
-// every byte is echoed into a line of at most 90 characters, a carriage return hands the line
-// to the command parser, and 0x06 opens a twelve-byte raw window in which 0xD0 starts a
+// every byte is echoed into a line of at most 90 characters (a longer one is refused whole at
+// its carriage return), a carriage return hands the line to the command parser, and 0x06 opens a twelve-byte raw window in which 0xD0 starts a
 // screen capture and 0xD1 fetches its next block.
 
 #pragma once
@@ -43,6 +43,7 @@ class CSerialLineInput {
   Actions m_Actions;
   char LineBuf[kLineBuf] = {};
   int m_Pos = 0;
+  bool m_TooLong = false;  // the line outgrew the buffer: refused at its carriage return
   bool m_RawOpen = false;
   int m_RawLeft = 0;
 };

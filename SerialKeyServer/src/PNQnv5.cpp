@@ -95,26 +95,31 @@ std::u16string CDirectory::ToUpper(const std::u16string& text) {
   return out;
 }
 
+// The whole name must be described: "del ab.bin" must never take "ab.bin.keep" with it. A '*'
+// first takes nothing and gives itself one more character each time the rest fails, so "*a"
+// finds the last 'a' of "banana" and "*.txt" the ".txt" of "my.notes.txt".
 bool CDirectory::ParseWildCard(const std::u16string& name_in, const std::u16string& pattern_in) {
   const std::u16string name = ToUpper(name_in);
   const std::u16string pattern = ToUpper(pattern_in);
-  size_t j = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const char16_t p = pattern[i];
-    if (p == u'?') {
-      if (j >= name.size()) return false;
+  constexpr size_t kNoStar = std::u16string::npos;
+  size_t i = 0, j = 0;
+  size_t star = kNoStar, star_j = 0;  // the last '*' and where its run ends now
+  while (j < name.size()) {
+    if (i < pattern.size() && pattern[i] == u'*') {
+      star = i++;
+      star_j = j;
+    } else if (i < pattern.size() && (pattern[i] == u'?' || pattern[i] == name[j])) {
+      ++i;
       ++j;
-    } else if (p == u'*') {
-      if (i + 1 == pattern.size()) return true;
-      const size_t at = name.find(pattern[i + 1], j);
-      if (at == std::u16string::npos) return false;
-      j = at;
+    } else if (star != kNoStar) {
+      i = star + 1;
+      j = ++star_j;
     } else {
-      if (j >= name.size() || name[j] != p) return false;
-      ++j;
+      return false;
     }
   }
-  return true;
+  while (i < pattern.size() && pattern[i] == u'*') ++i;
+  return i == pattern.size();
 }
 
 std::u16string CDirectory::GetPath(const std::u16string& path) {
@@ -167,7 +172,7 @@ std::vector<std::u16string> CDirectory::GetFiles(const std::u16string& path) con
   t_stat st;
   while (t_dirent* entry = qnv5_readdir_stat(dir, &st)) {
     if (st.st_mode & kDirectoryBit) {
-      SHELL_PRINT(" GetFiles >> folder ");
+      SHELL_PRINT(" GetFiles >> folder \r\n");
       continue;
     }
     names.push_back(entry->d_name);
@@ -236,7 +241,7 @@ void CPNQnv5::Parser(wstrvector w) {
     if (n >= 3) {
       OnFileRead(w[1], w[2]);
     } else {
-      SHELL_PRINT("OnQNV5FileRead] Don't match Input parameter 0x%x", static_cast<unsigned>(n));
+      SHELL_PRINT("OnQNV5FileRead] Don't match Input parameter 0x%x\r\n", static_cast<unsigned>(n));
     }
   } else if ((n == 2 || n == 3) && c == u"fwrite") {
     UINT32 bytes = 100;
@@ -286,15 +291,19 @@ void CPNQnv5::Parser(wstrvector w) {
   } else if (c == u"rename") {
     if (n < 3) return;
     const t_int32 r = qnv5_rename(w[1].c_str(), w[2].c_str());
-    if (r != 0) SHELL_PRINT("[Error]renameResult :  %d", static_cast<int>(r));
+    if (r != 0) {
+      SHELL_PRINT("[Error]renameResult :  %d\r\n", static_cast<int>(r));
+    } else {
+      SHELL_PRINT("[CPNQNV5] OK \r\n");
+    }
   } else if (c == u"lseek") {
     if (n >= 2) OnLseek(w[1]);
   } else if (c == u"formatsd") {
     const t_int32 r = format_SD();
     if (r < 0) {
-      if (DBG_ON(KERROR)) uprint("format_SD : %d", static_cast<int>(r));
+      if (DBG_ON(KERROR)) uprint("format_SD : %d\r\n", static_cast<int>(r));
     } else {
-      SHELL_PRINT("[success] format SD");
+      SHELL_PRINT("[success] format SD\r\n");
     }
   } else if (c == u"unrecsd") {
     PublishMessage message;
@@ -448,7 +457,7 @@ void CPNQnv5::OnDrvSize() {
   const std::u16string root = DriveRoot();
   t_statfs fs = {};
   if (qnv5_statfs(root.c_str(), &fs) != 0) {
-    SHELL_PRINT("Error : %d", Errno());
+    SHELL_PRINT("Error : %d\r\n", Errno());
     return;
   }
   const double total = static_cast<double>(fs.f_blocks) * fs.f_bsize;
@@ -465,7 +474,7 @@ void CPNQnv5::OnFileRead(const std::u16string& flag, const std::u16string& name)
   SHELL_PRINT("FileName = %s \n", Narrow(path).c_str());
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR);
   if (fd < 0) {
-    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
     return;
   }
   off_t size = qnv5_lseek(fd, 0, SEEK_END);
@@ -473,7 +482,7 @@ void CPNQnv5::OnFileRead(const std::u16string& flag, const std::u16string& name)
   qnv5_lseek(fd, 0, SEEK_SET);
   const t_int32 got = size > 0 ? qnv5_read(fd, buffer.get(), static_cast<t_uint32>(size)) : 0;
   if (got < 0) {
-    SHELL_PRINT("QNV5_Read Fail  Error Num : 0x%x \n", Errno());
+    SHELL_PRINT("QNV5_Read Fail  Error Num : 0x%x \r\n", Errno());
     qnv5_close(fd);
     return;
   }
@@ -491,6 +500,7 @@ void CPNQnv5::OnFileRead(const std::u16string& flag, const std::u16string& name)
       SHELL_PRINT("%c ", buffer[i]);
     }
   }
+  SHELL_PRINT("\r\n");
   qnv5_close(fd);
 }
 
@@ -548,12 +558,12 @@ void CPNQnv5::OnDelete(const std::u16string& path) {
   for (const std::u16string& file : d.GetFiles(path)) {
     if (qnv5_access(file.c_str(), 0) == 0) {
       if (qnv5_unlink(file.c_str()) == 0) {
-        SHELL_PRINT("OnQNV5DeleteFile success!!");
+        SHELL_PRINT("OnQNV5DeleteFile success!!\r\n");
       } else {
-        SHELL_PRINT("Error %d", Errno());
+        SHELL_PRINT("Error %d\r\n", Errno());
       }
     } else {
-      SHELL_PRINT("Error file not exist %d", Errno());
+      SHELL_PRINT("Error file not exist %d\r\n", Errno());
     }
   }
 }
@@ -563,40 +573,43 @@ void CPNQnv5::OnFileWrite(const std::u16string& name, UINT32 bytes) {
   const std::u16string path = CurrentPath() + name;
   t_int32 fd = qnv5_open(path.c_str(), kOpenWrite);
   if (fd < 0) {
-    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
     return;
   }
   UINT8* area = WorkArea();
   UNSIGNED start = NU_Retrieve_Clock();
   const t_int32 written = qnv5_write(fd, area, bytes);
-  SHELL_PRINT("writing speed : %.3f MB/s", Speed(bytes, NU_Retrieve_Clock() - start));
-  if (written >= 0) {
-    SHELL_PRINT("ok : %d", static_cast<int>(written));
-  } else {
-    SHELL_PRINT("Error : %d", Errno());
+  SHELL_PRINT("writing speed : %.3f MB/s\r\n", Speed(bytes, NU_Retrieve_Clock() - start));
+  // "ok" is a promise that the file survives a power cut: it waits for the sync and the close,
+  // and the first of the three that fails is the answer instead.
+  int error = written < 0 ? Errno() : 0;
+  if (qnv5_fsync(fd) != 0 && error == 0) error = Errno();
+  if (qnv5_close(fd) != 0 && error == 0) error = Errno();
+  if (written < 0 || error != 0) {
+    SHELL_PRINT("Error : %d\r\n", error);
+    return;
   }
-  qnv5_fsync(fd);
-  qnv5_close(fd);
+  SHELL_PRINT("ok : %d\r\n", static_cast<int>(written));
   fd = qnv5_open(path.c_str(), kOpenRead);
   if (fd < 0) {
-    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
     return;
   }
   start = NU_Retrieve_Clock();
   qnv5_read(fd, area, bytes);
-  SHELL_PRINT("reading speed : %.3f MB/s", Speed(bytes, NU_Retrieve_Clock() - start));
+  SHELL_PRINT("reading speed : %.3f MB/s\r\n", Speed(bytes, NU_Retrieve_Clock() - start));
   qnv5_close(fd);
 }
 
 void CPNQnv5::OnLseek(const std::u16string& path) {
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR);
   if (fd < 0) {
-    SHELL_PRINT("QNV5_Open Fail  Error Num : 0x%x, %s(%d)", Errno(), "SerialKeyServer\\src\\PNQnv5",
+    SHELL_PRINT("QNV5_Open Fail  Error Num : 0x%x, %s(%d)\r\n", Errno(), "SerialKeyServer\\src\\PNQnv5",
                 1144);
     return;
   }
-  SHELL_PRINT("cur_position 1: %ld", static_cast<long>(qnv5_lseek(fd, 4230, SEEK_CUR)));
-  SHELL_PRINT("cur_position 2: %ld", static_cast<long>(qnv5_lseek(fd, 4230, SEEK_CUR)));
+  SHELL_PRINT("cur_position 1: %ld\r\n", static_cast<long>(qnv5_lseek(fd, 4230, SEEK_CUR)));
+  SHELL_PRINT("cur_position 2: %ld\r\n", static_cast<long>(qnv5_lseek(fd, 4230, SEEK_CUR)));
   qnv5_close(fd);
 }
 
@@ -604,7 +617,7 @@ void CPNQnv5::OnDump(UINT32 start, UINT32 size, const std::u16string& file) {
   SHELL_PRINT("[qnv5] OnDump++\r\n");
   const t_int32 fd = qnv5_open(file.c_str(), kOpenWrite);
   if (fd < 0) {
-    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
     return;
   }
   std::unique_ptr<UINT8[]> buffer(new UINT8[kCopyChunk]);
@@ -625,10 +638,10 @@ void CPNQnv5::OnFsDump(UINT32 bytes, UINT32 offset) {
   SHELL_PRINT("fsdump : %d \r\n", static_cast<int>(bytes));
   UINT8* area = WorkArea();
   if (Flash_Read_Data(area, offset, bytes) < 0) {
-    SHELL_PRINT("Error");
+    SHELL_PRINT("Error\r\n");
     return;
   }
-  SHELL_PRINT("ok : dump 0x%x by %d bytes using T32", PTR_TO_U32(area), static_cast<int>(bytes));
+  SHELL_PRINT("ok : dump 0x%x by %d bytes using T32\r\n", PTR_TO_U32(area), static_cast<int>(bytes));
 }
 
 void CPNQnv5::OnFsTest(UINT32 passes) {
@@ -702,46 +715,46 @@ void CPNQnv5::OnRawSpeedTest() {
   const t_int32 fd = qnv5_open(source.c_str(), kOpenRead);
   if (fd < 0) {
     // The timing does not depend on what is written: the area goes out as it is.
-    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x", Errno());
+    SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
   } else {
     qnv5_read(fd, area, kWorkArea);
     qnv5_close(fd);
   }
   UNSIGNED start = NU_Retrieve_Clock();
   if (Flash_Write_Data(area, kSpeedTestArea, kWorkArea) < 0) {
-    SHELL_PRINT("Error");
+    SHELL_PRINT("Error\r\n");
     return;
   }
-  SHELL_PRINT("Memory writing speed check  : %ld ms",
+  SHELL_PRINT("Memory writing speed check  : %ld ms\r\n",
               static_cast<long>(NU_Retrieve_Clock() - start));
   start = NU_Retrieve_Clock();
   if (Flash_Read_Data(area, kSpeedTestArea, kWorkArea) < 0) {
-    SHELL_PRINT("Error");
+    SHELL_PRINT("Error\r\n");
     return;
   }
-  SHELL_PRINT("Memory Reading speed check  : %ld ms",
+  SHELL_PRINT("Memory Reading speed check  : %ld ms\r\n",
               static_cast<long>(NU_Retrieve_Clock() - start));
 }
 
 void CPNQnv5::OnLowSpeedTest(UINT32 bytes) {
   if (bytes > kWorkArea) bytes = kWorkArea;
-  SHELL_PRINT("size  : %ld bytes", static_cast<long>(bytes));
+  SHELL_PRINT("size  : %ld bytes\r\n", static_cast<long>(bytes));
   UINT8* area = WorkArea();
   UNSIGNED start = NU_Retrieve_Clock();
   if (Flash_Write_Data(area, kLowSpeedTestArea, bytes) < 0) {  // whole sectors only
-    SHELL_PRINT("Error");
+    SHELL_PRINT("Error\r\n");
     return;
   }
   UNSIGNED ticks = NU_Retrieve_Clock() - start;
-  SHELL_PRINT("[Low memory] writing speed check  : %ld, ms : %.3f MB/s", static_cast<long>(ticks),
+  SHELL_PRINT("[Low memory] writing speed check  : %ld, ms : %.3f MB/s\r\n", static_cast<long>(ticks),
               Speed(bytes, ticks));
   start = NU_Retrieve_Clock();
   if (Flash_Read_Data(area, kLowSpeedTestArea, bytes) < 0) {
-    SHELL_PRINT("Error");
+    SHELL_PRINT("Error\r\n");
     return;
   }
   ticks = NU_Retrieve_Clock() - start;
-  SHELL_PRINT("[Low memory] Reading speed check  : %ld, ms : %.3f MB/s", static_cast<long>(ticks),
+  SHELL_PRINT("[Low memory] Reading speed check  : %ld, ms : %.3f MB/s\r\n", static_cast<long>(ticks),
               Speed(bytes, ticks));
 }
 

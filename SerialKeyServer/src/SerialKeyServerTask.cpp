@@ -101,6 +101,7 @@ bool CSerialLineInput::OnByte(UINT8 c) {
       // The last byte of the window closes it and starts the line afresh, whatever it is.
       m_RawOpen = false;
       m_Pos = 0;
+      m_TooLong = false;
       return true;
     }
   }
@@ -114,6 +115,11 @@ void CSerialLineInput::Ordinary(UINT8 c) {
       LineBuf[m_Pos] = '\0';
       m_Pos = 0;
       if (DBG_ON(KSERIAL)) uprint("\r\n");
+      if (m_TooLong) {
+        m_TooLong = false;
+        if (DBG_ON(KSERIAL)) uprint("Error line too long\r\n");
+        break;
+      }
       m_Actions.line(LineBuf);
       break;
     case 0x08:
@@ -126,8 +132,13 @@ void CSerialLineInput::Ordinary(UINT8 c) {
       break;
     default:
       if (DBG_ON(KSERIAL)) uprint("%c", c);
-      // A line that outgrows the buffer is dropped and typing starts again at its beginning.
-      if (++m_Pos > kMaxLine) m_Pos = 0;
+      // A line that outgrows the buffer is dropped whole, up to its carriage return: its tail
+      // must not run as a command of its own. Bytes of the raw window are capture requests,
+      // not typing, and only start the buffer again.
+      if (++m_Pos > kMaxLine) {
+        m_Pos = 0;
+        if (!m_RawOpen) m_TooLong = true;
+      }
       break;
   }
 }

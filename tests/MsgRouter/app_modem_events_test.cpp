@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
+#include "pending/usb.h"
+#include "base/Policy/engine_policy.h"
+#include "base/superpage.h"
+#include "pending/standin_apps.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
@@ -514,6 +520,275 @@ TEST_F(AppModemEventsTest, FileNoticeCountsAreCheckedAgainstThePayload) {
       EXPECT_TRUE(HistoryHas(c.line)) << c.line;
     }
   });
+}
+
+// Every file request marks the files as the modem side's; an attribute change goes to the
+// running application of its file type only; "music off" ends a running music player.
+TEST_F(AppModemEventsTest, AttributeChangesAndMusicOffReachOnlyARunningApplication) {
+  Run([&] {
+    gDebugMask |= KCOMMON;
+    gAccess_Tutorial = 0;
+    Deliver(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {});
+    EXPECT_EQ(gAccess_Tutorial, 1) << "any file request";
+
+    const struct {
+      const char* name;
+      std::vector<uint8_t> payload;
+      AppId running;                  // started first, EAppNone for none
+      std::vector<AppId> forwarded;
+    } kCases[] = {
+        {"an image to the album", {EImage}, EAppAlbum, {EAppAlbum}},
+        {"a wallpaper to the album", {EWallpaperImage}, EAppAlbum, {EAppAlbum}},
+        {"a video to the video player", {EVideo}, EAppVideoPlayer, {EAppVideoPlayer}},
+        {"a sound to the music player", {ESound}, EAppMusicPlayer, {EAppMusicPlayer}},
+        {"a document to the documents", {EDocument}, EAppEbookViewer, {EAppEbookViewer}},
+        {"a sound while only the album runs", {ESound}, EAppAlbum, {}},
+        {"nothing runs", {EImage}, EAppNone, {}},
+        {"an unknown type", {77}, EAppAlbum, {}},
+        {"a default image is no album's", {EDefaultImage}, EAppAlbum, {}},
+        {"no type byte", {}, EAppAlbum, {}},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      if (c.running != EAppNone) pending::StandInAppEntry(c.running, EAppStartWithDefault);
+      pending::forwarded_to().clear();
+      Deliver(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, c.payload);
+      EXPECT_EQ(pending::forwarded_to(), c.forwarded);
+      if (c.running != EAppNone) pending::StandInAppEntry(c.running, 0);
+    }
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change of file type 77; dropped"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change: payload of 0 bytes, 1 needed; dropped"));
+
+    // Music off: nothing runs, nothing is sent; a running player is told and has ended after.
+    pending::forwarded_to().clear();
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
+    EXPECT_TRUE(pending::forwarded_to().empty());
+    pending::StandInAppEntry(EAppMusicPlayer, EAppStartWithDefault);
+    ASSERT_TRUE(AppRunning(EAppMusicPlayer));
+    Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
+    EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_FALSE(AppRunning(EAppMusicPlayer));
+  });
+}
+
+// The lock report: a video closing on the TV hands the TV to the menu's picture (this
+// processor active, the preview not restarting) or stops it (inactive); the first "active"
+// report with this processor active applies the display defaults, a later one does not.
+TEST_F(AppModemEventsTest, TheLockReportsTvStepAndDisplayDefaults) {
+  Run([&] {
+    const struct {
+      const char* name;
+      INT32 tv;
+      UINT8 video;
+      UINT32 active;
+      UI_STATE engine;
+      LockReportTv step;
+    } kCases[] = {
+        {"active: the menu's picture on the TV", 1, EAppClosing, 1, ENGINE_IDLE, LockReportTv::kStart},
+        {"the preview restarting", 1, EAppClosing, 1, ENGINE_PREVIEW_RESTART, LockReportTv::kNone},
+        {"inactive: the TV stops", 1, EAppClosing, 0, ENGINE_IDLE, LockReportTv::kStop},
+        {"inactive, the preview restarting", 1, EAppClosing, 0, ENGINE_PREVIEW_RESTART, LockReportTv::kStop},
+        {"no TV", 0, EAppClosing, 1, ENGINE_IDLE, LockReportTv::kNone},
+        {"the video not closing", 1, EAppNoInit, 1, ENGINE_IDLE, LockReportTv::kNone},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      TheSuperPage.TVout = c.tv;
+      CAppInterface::SetAppStatus(EAppVideoPlayer, c.video);
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      TheEngineState.m_EngineState = c.engine;
+      EXPECT_EQ(LockReportTvStep(), c.step);
+    }
+    TheSuperPage.TVout = 0;
+    CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
+    TheEngineState.m_EngineState = ENGINE_IDLE;
+
+    // Active and this processor active: the defaults once (here already), then never again.
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    manager.defaultSetValue = 1;
+    const size_t before = HistoryLines().size();
+    Deliver(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 17});
+    EXPECT_EQ(manager.mAppinit, 1);
+    EXPECT_EQ(manager.mLockStatus, 1);
+    const std::vector<std::string> lines = HistoryLines();
+    for (size_t i = before; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find("setBacklightTime"), std::string::npos) << "applied twice";
+    }
+    // This processor not active (the link's router keeps the key; the handler alone here): no
+    // defaults, no first-start mark.
+    manager.mAppinit = 0;
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
+    const UINT8 report[2] = {0, 17};
+    HandleCPCmdSetting(IPC_SUB_CMD_LOCK_KEY, report, sizeof report);
+    EXPECT_EQ(manager.mAppinit, 0);
+    theAppMsgTask = nullptr;
+  });
+}
+
+// The TV cable while the camera closes, or while the album shows a picture, is the manager's
+// to carry out; any other time it is the application's in front. A report without its byte is
+// logged and dropped.
+TEST_F(AppModemEventsTest, TheCableReportActsOnlyWhileTheCameraClosesOrTheAlbumShowsAPicture) {
+  Run([&] {
+    const struct {
+      UINT8 camera;
+      UINT32 active;
+      UINT8 event;
+      CableTv step;
+    } kCases[] = {
+        {EAppClosing, 1, 17, CableTv::kStart},
+        {EAppClosing, 0, 17, CableTv::kNone},
+        {EAppClosing, 1, 16, CableTv::kStop},
+        {EAppClosing, 0, 16, CableTv::kStopForModemSide},
+        {EAppClosing, 1, 32, CableTv::kNone},
+        {EAppNoInit, 1, 17, CableTv::kNone},
+        {EAppNoInit, 0, 16, CableTv::kNone},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "camera " << int(c.camera) << " active " << c.active << " event "
+                                      << int(c.event));
+      CAppInterface::SetAppStatus(EAppCamera, c.camera);
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      EXPECT_EQ(CableTvStep(c.event), c.step);
+    }
+    CAppInterface::SetAppStatus(EAppCamera, EAppNoInit);
+
+    // While the album shows a picture: the movie engine's TV video goes first where the engine
+    // has stopped.
+    const struct {
+      UINT32 active;
+      UINT8 event;
+      e_MOVStatusFlag movie;
+      AlbumCableTv step;
+    } kAlbum[] = {
+        {1, 16, MOV_STATUS_DEC_STOPC, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_DEC_SELFEND, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_DEC_CODEC_RELEASE, AlbumCableTv::kVideoStopThenPause},
+        {1, 16, MOV_STATUS_IDLE, AlbumCableTv::kStop},
+        {0, 16, MOV_STATUS_DEC_STOPC, AlbumCableTv::kStopForModemSide},
+        {1, 17, MOV_STATUS_DEC_CODEC_RELEASE, AlbumCableTv::kVideoStopThenStart},
+        {1, 17, MOV_STATUS_DEC_PAUSE, AlbumCableTv::kStart},
+        {0, 17, MOV_STATUS_IDLE, AlbumCableTv::kNone},
+        {1, 33, MOV_STATUS_IDLE, AlbumCableTv::kNone},
+    };
+    for (const auto& c : kAlbum) {
+      SCOPED_TRACE(testing::Message() << "active " << c.active << " event " << int(c.event) << " movie "
+                                      << int(c.movie));
+      TheKey.SetDWORDValue("DATA_AP_ACTIVE", c.active);
+      EXPECT_EQ(AlbumCableTvStep(c.event, c.movie), c.step);
+    }
+    HandleCPCmdSysControl(IPC_SUB_CMD_EXTERNAL_EVENT, nullptr, 0);
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
+  });
+}
+
+// The right password: the main menu's number entry goes, and a cable put in meanwhile gets
+// the question of its mode when the phone asks at each connection; without a cable, or with a
+// fixed mode, no USB connection is made up.
+TEST_F(AppModemEventsTest, PasswordValidRemovesTheNumberEntryAndAsksTheUsbModeOnlyWithACable) {
+  Run([&] {
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    NU_QUEUE raw{};
+    MCommandProcA menu;
+    menu.CreateCommandProc(&raw, "QMenu");
+    CAppInterface::SetAppMsgQueue(EMainMenu, menu.GetAppQueue());
+    const struct {
+      USBMode mode;
+      UINT8 cable;
+      UINT8 usb_in;
+    } kCases[] = {{LINKDESK_ASK, 1, 1}, {LINKDESK_ASK, 0, 0}, {MTP_DEFAULT, 1, 0}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cable " << int(c.cable));
+      USB_Inserted = 0;
+      gUsbSettingsMode = c.mode;
+      USB_CABLE_CONNECTED = c.cable;
+      Deliver(IPC_CMD_SETTING, IPC_SUB_CMD_PASSWORD_VALID);
+      UNSIGNED words[80];
+      UNSIGNED n = 0;
+      ASSERT_EQ(NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND), NU_SUCCESS);
+      EXPECT_EQ(words[0], 0x0240F011u);
+      EXPECT_EQ(words[1], 157u);
+      EXPECT_EQ(USB_Inserted, c.usb_in);
+      if (manager.mPopupWnd != nullptr) manager._DeletePopupWidow();
+    }
+    USB_Inserted = 0;
+    USB_CABLE_CONNECTED = 0;
+    gUsbSettingsMode = LINKDESK_ASK;
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
+  });
+}
+
+// Hostile input: random messages of the categories the manager now handles, with 0 to 64
+// random payload bytes, through the link and the manager's own dispatch. Nothing may stop the
+// phone or hold the manager; a payload too short for its handler is logged and dropped.
+TEST_F(AppModemEventsTest, RandomRequestsNeverStopTheManager) {
+  constexpr int kMessages = 100000;
+  Run([&] {
+    // The manager's two categories the fixture's queue does not hear, on a queue of their own.
+    static NU_QUEUE requests;
+    static UNSIGNED words[200];
+    std::memset(&requests, 0, sizeof requests);
+    NU_Create_Queue(&requests, const_cast<CHAR*>("APPQ2"), words, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
+    SEAgent* agent = new SEAgent;  // lives as long as the machine
+    agent->registerApp(&requests);
+    agent->subscribe(IPC_CMD_BLUETOOTH, 0);
+    agent->subscribe(IPC_CMD_CAMERA, 0);
+    CAppMsgTask* manager = new CAppMsgTask;  // as the system's, never deleted
+    theAppMsgTask = manager;
+    // This board has no database and no GUI task to read an application window's queue: the
+    // display defaults (their own test) count as applied, and applications do not come up
+    // (the requests' failure paths; their successes have their own tests).
+    manager->defaultSetValue = 1;
+    pending::launches_complete() = false;
+    std::mt19937 random(49);
+    const struct {
+      uint32_t main;
+      uint8_t sub;
+    } kKinds[] = {{IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY}, {IPC_CMD_CAMERA, IPC_SUB_CMD_CAMERA_UI_START},
+                  {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT}, {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+                  {IPC_CMD_SETTING, IPC_SUB_CMD_PASSWORD_VALID}, {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE},
+                  {IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF}};
+    int handled = 0;
+    for (int i = 0; i < kMessages; ++i) {
+      const auto& kind = kKinds[random() % 7];
+      std::vector<uint8_t> payload(random() % 65);
+      for (auto& b : payload) b = static_cast<uint8_t>(random());
+      // Mostly the request itself; for the camera category sometimes another sub, which the
+      // manager drops (the other categories' subs are other flows' matter: a Bluetooth status
+      // that disagrees with this side's is the Bluetooth manager's fault stop).
+      const bool other = kind.main == IPC_CMD_CAMERA && random() % 4 == 0;
+      const uint8_t sub = other ? static_cast<uint8_t>(random() % 40) : kind.sub;
+      ModemLink::Publish(kind.main, sub, payload);
+      // No LCD control task runs on this board: the panel requests the reports make are let go.
+      UNSIGNED lcd[8];
+      UNSIGNED lcd_size = 0;
+      while (NU_Receive_From_Queue(LCDC_GetQueue(), lcd, 8, &lcd_size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      }
+      // Nor does the main menu read its queue here.
+      if (CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu)) {
+        UNSIGNED command[80];
+        while (menu->Receive(command, 80, &lcd_size, NU_NO_SUSPEND) == NU_SUCCESS) {
+        }
+      }
+      PublishMessage m;
+      UNSIGNED size = 0;
+      while (NU_Receive_From_Queue(&inbox_, &m, 5, &size, NU_NO_SUSPEND) == NU_SUCCESS ||
+             NU_Receive_From_Queue(&requests, &m, 5, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+        manager->CommandProc(m.getMainEvent(), m.getSubEvent(), m.getData(), m.getData() != nullptr ? m.getSize() : 0);
+        m.deleteData();
+        ++handled;
+      }
+    }
+    EXPECT_GE(handled, kMessages);
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change: payload of 0 bytes, 1 needed; dropped"));
+    EXPECT_TRUE(HistoryHas("[AppMsgTask] TV cable report: payload of 0 bytes, 1 needed; dropped"));
+    pending::launches_complete() = true;
+    theAppMsgTask = nullptr;
+  }, 400000 * sim::kSecond);  // each refused launch waits its 10 s
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The file server's refusals that come before any file is touched: a path the running
 // application has open (-2, and FILE_OPENED's -1), and a path the modem side may not name
 // (not ended inside the payload, outside /a/ and /b/, climbing out with ".."): -1. Neither
-// reaches the drive nor the library.
+// reaches the drive nor the library. Then commands on a mounted card: an open of a file in
+// use, and folder renames.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,73 @@ TEST_F(FileServerTest, AnOpenOfAFileInUseGivesTheDescriptorWithMinusTwo) {
     theAppInterface = nullptr;
     ASSERT_EQ(qnv5_umount(u"/b/"), 0);
   });
+}
+
+// A folder is renamed like a file: empty or full, never onto a folder that holds files or onto
+// another drive, and after a refusal it is still where it was.
+TEST_F(FileServerTest, AFolderIsRenamedEmptyOrFullButNotOntoAFullFolderOrAnotherDrive) {
+  qnv5test::TempDir tmp;
+  const std::string image = tmp / "card.img";
+  qnv5test::make_image(image, 4096 * 512);
+  qnv5test::run("mkfs.fat -F 12 '" + image + "' >/dev/null && echo -n song > '" + (tmp / "song") +
+                "' && MTOOLS_SKIP_CHECK=1 mmd -i '" + image + "' ::Empty ::Full ::Full/in ::Taken && " +
+                "MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::Full/in/song.mp3 && " +
+                "MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::Taken/kept.mp3");
+  qnv5test::ImageDevice card(image, u"/dev/sd", 4096);
+  const std::string flash_image = tmp / "flash.img";
+  qnv5test::make_image(flash_image, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
+  qnv5test::run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
+                " if=" QNV5_CODEPAGE_AREA " of=" + flash_image);
+  qnv5test::ImageDevice flash(flash_image, u"/dev/mmc", 0x19A00000 / 512, 1);
+  Run([&] {
+    ASSERT_EQ(qnv5_init(), 0);
+    ASSERT_GE(qnv5_pdev_reg(&flash.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+    ASSERT_GE(qnv5_pdev_reg(&card.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+    IPCFileControl server;
+    auto there = [](const char16_t* path) {
+      t_DIR* dir = qnv5_opendir(path);
+      if (dir != nullptr) qnv5_closedir(dir);
+      return dir != nullptr;
+    };
+    struct Case {
+      const char16_t* from;
+      const char16_t* to;
+      bool renamed;
+    };
+    const Case kCases[] = {
+        {u"/b/Empty", u"/b/Empty2", true},
+        {u"/b/Full", u"/b/Full2", true},
+        {u"/b/Empty2", u"/b/Taken", false},
+        {u"/b/Empty2", u"/a/Empty2", false},
+    };
+    for (const Case& c : kCases) {
+      const std::u16string from = c.from, to = c.to;
+      SCOPED_TRACE(std::string(from.begin(), from.end()) + " to " + std::string(to.begin(), to.end()));
+      TheModemLink().Clear();
+      const std::vector<UINT8> payload = TwoPaths(c.from, c.to);
+      server.command(IPC_SUB_CMD_RENAME_FILE, payload.data(), static_cast<UINT32>(payload.size()));
+      const auto& sent = TheModemLink().Sent();
+      ASSERT_GE(sent.size(), 1u);
+      ASSERT_EQ(sent[0].payload.size(), 4u);
+      const INT32 result = static_cast<INT32>(sent[0].payload[0] | sent[0].payload[1] << 8 |
+                                              sent[0].payload[2] << 16 | static_cast<UINT32>(sent[0].payload[3]) << 24);
+      if (c.renamed) {
+        EXPECT_GE(result, 0);
+      } else {
+        EXPECT_LT(result, 0);
+      }
+      EXPECT_EQ(there(c.from), !c.renamed);
+      EXPECT_EQ(there(c.to), c.renamed || std::u16string(c.to) == u"/b/Taken");
+    }
+    // The full folder's file came along.
+    t_stat st{};
+    EXPECT_EQ(qnv5_stat(u"/b/Full2/in/song.mp3", &st), 0);
+    EXPECT_EQ(st.st_size, 4u);
+    ASSERT_EQ(qnv5_umount(u"/b/"), 0);
+  });
+  EXPECT_EQ(std::system(("fsck.fat -n '" + image + "' >/dev/null").c_str()), 0);
 }
 
 TEST_F(FileServerTest, ThePackedDateConvertsToTheModemSidesTwelveBytesAndBack) {

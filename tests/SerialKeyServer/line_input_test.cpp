@@ -1,5 +1,5 @@
-// The shell's line editing byte by byte: echo, backspace, the 90-character line, the deaf
-// shell, and the twelve-byte raw window.
+// The shell's line editing byte by byte: echo, backspace, the 90-character line and the refusal
+// of a longer one, the deaf shell, and the twelve-byte raw window.
 
 #include <random>
 
@@ -23,6 +23,8 @@ CSerialLineInput::Actions Recorder() {
 
 TEST_F(ShellTest, TypedBytesAreEchoedEditedAndEndedByACarriageReturn) {
   const std::string ninety(90, 'n');
+  std::string pairs;
+  for (int i = 0; i < 91; ++i) pairs += "\x06\xD1";
   struct Case {
     const char* name;
     std::string typed;
@@ -36,7 +38,12 @@ TEST_F(ShellTest, TypedBytesAreEchoedEditedAndEndedByACarriageReturn) {
       {"an empty line still reaches the parser", "\r", "\r\n", {""}},
       {"a line feed is an ordinary character", "a\nb\r", "a\nb\r\n", {"a\nb"}},
       {"ninety characters make a line", ninety + "\r", ninety + "\r\n", {ninety}},
-      {"the 91st drops the line", ninety + "xyz\r", ninety + "xyz\r\n", {"yz"}},
+      // The whole line is refused, its tail too, with one line that says why.
+      {"the 91st refuses the line", ninety + "xyz\r", ninety + "xyz\r\nError line too long\r\n", {}},
+      {"the line after a refused one runs", ninety + ninety + "del a\rab\r",
+       ninety + ninety + "del a\r\nError line too long\r\nab\r\n", {"ab"}},
+      // Capture requests kept coming in the raw window are no typing: nothing is refused.
+      {"the raw window refills the line silently", pairs + "\r", std::string(91, '\xD1') + "\r\n", {""}},
       {"two lines", "v1\rv2\r", "v1\r\nv2\r\n", {"v1", "v2"}},
       // The raw window: eleven ordinary bytes (a carriage return among them runs its line),
       // the twelfth swallowed with the line.

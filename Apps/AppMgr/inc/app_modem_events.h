@@ -12,6 +12,7 @@
 
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "pending/movie.h"
 #include "base/types.h"
 
 extern INT32 gCallStatus;
@@ -51,6 +52,20 @@ void HandleCPFileNanmeReset(UINT8 sub);
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size);
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size);
+// The lock report's TV step: start the TV on the menu's picture, stop it, or nothing.
+enum class LockReportTv { kNone, kStart, kStop };
+LockReportTv LockReportTvStep();
+// The TV cable report's step (byte 0: 16 out, 17 in) while the camera closes: start the TV,
+// stop it, stop it for the modem side's screen, or nothing.
+enum class CableTv { kNone, kStart, kStop, kStopForModemSide };
+CableTv CableTvStep(UINT8 event);
+// The cable report's step while the album shows a picture, from the movie engine's status: the
+// engine's TV video first where it has stopped, then the TV's start or stop (on the video
+// window's present state).
+enum class AlbumCableTv { kNone, kStart, kVideoStopThenStart, kStop, kVideoStopThenPause, kStopForModemSide };
+AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie);
+// Takes the screen back from the main menu's scene engine, when it has it.
+void TakeScreenFromMenuEngine();
 
 // Where a played file lives, from its path.
 enum TargetToFile : UINT8 { APFile = 0, EmailTempFile = 1, MMSTempFile = 2, MMCFile = 3 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
@@ -54,6 +55,9 @@ bool AppRunning(int app);
 // launch as failed.
 inline constexpr UNSIGNED kAppLaunchWaitTicks = 10000;
 
+// The idle timer's period: a player left alone this long is sent back.
+inline constexpr UNSIGNED kAppIdleTicks = 120000;
+
 // End-reason bytes the applications read when they close.
 extern UINT8 gEbookEndStatus;
 extern UINT8 gSettingEndStatus;
@@ -70,9 +74,10 @@ struct AppMsgRoute {
 // The route for a main command, null for a command the manager drops.
 const AppMsgRoute* FindAppMsgRoute(UNSIGNED main);
 
-class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserver,
-                    public MPopupWndObserver {
+class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
+                    public MDialogWndObserver, public MPopupWndObserver {
  public:
+  CAppMsgTask();
   // Builds the manager and starts its task (once, at the window system's start).
   static CAppMsgTask* Initialize();
   STATUS Initialize2nd();
@@ -81,7 +86,21 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
   void TaskEntry(UNSIGNED argc, VOID* argv) override;
 
+  // The idle timer "AppManager" on the shared timer container: created disabled, armed only by
+  // SetAppIdleTimer; a reset restarts an armed timer, a release disarms it. Its expiry sends
+  // the current application back.
+  void SetAppIdleTimer();
+  void ResetAppIdleTimer();
+  void ReleaseAppIdleTimer();
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+  BOOL mAppIdleTimerActivated = FALSE;
+
   void HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd);
+  // The headset's play key (IPC_SUB_CMD_AVRCP_PLAY): the music player comes up, in front of
+  // whatever else ran, and is told to play; the headset stays linked meanwhile.
+  void HandleCPCmdBluetooth(UNSIGNED aSub, const UINT8* aData);
+  // The modem side's camera screen (IPC_SUB_CMD_CAMERA_UI_START): the camera starts.
+  void HandleVTCallCameraStart(UNSIGNED aSub, const UINT8* aData);
   // Ends every running application in the fixed order; the last one ended, EAppNone if none.
   AppId HandleCPCmdAppEnd();
   // Ends every running application but the player of the file type (IPC_FILE_TYPE), which
@@ -97,6 +116,16 @@ class CAppMsgTask : public MCommandProcA, public CTask, public MDialogWndObserve
   // 1 once the modem side reported this processor active (it has the display), 0 after it
   // reported it inactive; the LCD requests pass only while it is 1.
   INT8 mLockStatus = 0;
+  // 1 once the stored display defaults were applied; 1 once the modem side first reported this
+  // processor active.
+  INT32 defaultSetValue = 0;
+  INT32 mAppinit = 0;
+  // The stored display defaults (settings row): TV-out mode, backlight times, touch-pad light,
+  // panel brightness. Applied once; a row that cannot be read, or a brightness out of range,
+  // leaves defaultSetValue 0 for the next "active" report.
+  void DefaultSettingValue();
+  // The system dialog the manager keeps in mDialogID goes.
+  void DeleteSystemDialog() { DeleteDlg(&mDialogID); }
 
   // ---- USB and memory-card arbitration, media library updates (app_usb_card.cpp) ----
   // 1 USB in, 2 card in, 3 USB out, 4 card out.

@@ -22,6 +22,12 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_usb_card.h"
+#include "drivers/video/osd.h"
+#include "pending/standin_apps.h"
+#include "Apps/DB/GSettingDB.h"
+#include "base/Policy/engine_policy.h"
+#include "drivers/video/tvout.h"
 #include "pending/appmgr.h"
 #include "pending/usb.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -275,6 +281,75 @@ void HandleCPCmdInfo(UINT8 sub, const UINT8* data, UINT32 size) {
   }
 }
 
+// A video that was closing while the TV showed it leaves the TV to the menu's picture when
+// this processor has the display, and stops the TV output when it has not.
+LockReportTv LockReportTvStep() {
+  if (TheSuperPage.TVout != 1 || CAppInterface::GetAppStatus(EAppVideoPlayer) != EAppClosing) {
+    return LockReportTv::kNone;
+  }
+  if (!ApActive()) return LockReportTv::kStop;
+  return TheEngineState.GetCurrentEngine() != ENGINE_PREVIEW_RESTART ? LockReportTv::kStart : LockReportTv::kNone;
+}
+
+namespace {
+void TvOutForLockReport() {
+  switch (LockReportTvStep()) {
+    case LockReportTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_TAT); break;
+    case LockReportTv::kStop: TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_TAT); break;
+    case LockReportTv::kNone: break;
+  }
+}
+
+UINT32 NormalBacklightMs(UINT8 code) {
+  static const UINT32 kMs[] = {15000, 30000, 60000, 180000, 600000};
+  return code < 5 ? kMs[code] : 0;
+}
+
+UINT32 DimmedBacklightMs(UINT8 code) {
+  static const UINT32 kMs[] = {0, 5000, 15000, 60000, 180000};
+  return code >= 1 && code < 5 ? kMs[code] : 0;
+}
+}  // namespace
+
+// Every column is read before anything is applied: a missing row leaves the variables as they
+// were, and applying those would set the panel from nothing.
+void CAppMsgTask::DefaultSettingValue() {
+  constexpr UINT8 kUnread = 0xFF;
+  UINT8 brightness = kUnread, normal = kUnread, dimmed = kUnread, light = kUnread, tv = kUnread;
+  GSettingDB* db = new GSettingDB;
+  const bool read = db->GetBrightness(&brightness) == 0 && db->GetBacklightNormal(&normal) == 0 &&
+                    db->GetBacklightDimmed(&dimmed) == 0 && db->GetTouchpadLight(&light) == 0 &&
+                    db->GetTVoutMode(&tv) == 0;
+  delete db;
+  if (!read || brightness == kUnread || normal == kUnread || dimmed == kUnread || light == kUnread ||
+      tv == kUnread) {
+    if (DBG_ON(KERROR)) sprintln("[AppMsgTask] display defaults: the settings row cannot be read");
+    return;
+  }
+  TheSuperPage.TVoutMode = tv == 0 ? 1 : 0;
+  setBacklightTime(NormalBacklightMs(normal), DimmedBacklightMs(dimmed));
+  TheSuperPage.Touchkey_Backlight = light;
+  // The panel's levels are 2 to 6; a stored level beyond them is tried again next time.
+  if (brightness > 5) return;
+  CLCD::SetBrightnessValue(brightness <= 1 ? 2u : brightness + 1u);
+  defaultSetValue = 1;
+}
+
+namespace {
+// The main menu's commands (its scene engine's stop and the removal of its number entry).
+constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
+constexpr UNSIGNED kMainMenuDelNumCtl = 157;
+
+// Once the password is right the overlay comes back, and a cable put in while the lock was on
+// gets its question of the mode now. Without a cable in there is nothing to ask about.
+void AfterPasswordValid() {
+  MenuOverayStopOrMenuOverayRefresh();
+  if (gUsbSettingsMode == LINKDESK_ASK && USB_CABLE_CONNECTED != 0 && theAppMsgTask != nullptr) {
+    theAppMsgTask->HandleEvent(1);
+  }
+}
+}  // namespace
+
 void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_PROFILE:
@@ -291,14 +366,23 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
     case IPC_SUB_CMD_LOCK_KEY:
       if (Short("lock", size, 2)) return;
       gKeyLockStatus = data[0] == 1 ? 1 : 0;
+      TvOutForLockReport();
       if (data[1] == kInactive) {
         gLockStatus = 0;
         if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 0;
         CloseSysDlg(SUB_CMD_ALARM);
         CloseSysDlg(SUB_CMD_CALL_OFFERING);
+        if (theAppMsgTask != nullptr) theAppMsgTask->DeleteSystemDialog();
       } else if (data[1] == kActive) {
         gLockStatus = 1;
-        if (theAppMsgTask != nullptr) theAppMsgTask->mLockStatus = 1;
+        if (theAppMsgTask != nullptr) {
+          theAppMsgTask->mLockStatus = 1;
+          if (ApActive()) {
+            theAppMsgTask->DeleteSystemDialog();
+            if (theAppMsgTask->defaultSetValue == 0) theAppMsgTask->DefaultSettingValue();
+            theAppMsgTask->mAppinit = 1;
+          }
+        }
       }
       break;
     case IPC_SUB_CMD_SIM:
@@ -325,6 +409,17 @@ void HandleCPCmdSetting(UINT8 sub, const UINT8* data, UINT32 size) {
       if (data[0] <= 1) gTimeFormat = data[0];
       if (data[1] <= 3) gDateFormat = data[1];
       break;
+    case IPC_SUB_CMD_PASSWORD_VALID: {
+      // The main menu's number entry goes; what the lock held back comes now.
+      CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+      if (menu != nullptr && theAppMsgTask != nullptr) {
+        const UINT32 unused = 0;
+        theAppMsgTask->SetCommand(menu, kMainMenuUiEvent, kMainMenuDelNumCtl, &unused, sizeof unused,
+                                  CMODE_SUSPEND);
+      }
+      AfterPasswordValid();
+      break;
+    }
     case IPC_SUB_CMD_PRIVACY_LOCK:
       if (Short("privacy lock", size, 1)) return;
       if (data[0] <= 1) {
@@ -364,13 +459,16 @@ void HandleDialogResponse(UINT8 sub, const UINT8* data, UINT32 size) {
 // connection), and with the mode asked on connection the mode question comes now.
 void HandlePrivacy() {
   Send(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_PASSWORD_VALID, {});
-  MenuOverayStopOrMenuOverayRefresh();
-  if (gUsbSettingsMode == LINKDESK_ASK && theAppMsgTask != nullptr) theAppMsgTask->HandleEvent(1);
+  AfterPasswordValid();
 }
 
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {
     Send(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, {UINT8(pending::music_playing() ? 1 : 0)});
+  } else if (sub == IPC_SUB_CMD_MP3_OFF) {
+    // The music player closes itself on the request; the manager goes on once it has.
+    if (AppRunning(EAppMusicPlayer)) pending::ForwardToApplication(EAppMusicPlayer, IPC_CMD_MP3, sub);
+    WaitAppExit(EAppMusicPlayer);
   }
 }
 
@@ -425,10 +523,70 @@ void HandleCPFileNanmeReset(UINT8 sub) {
   }
 }
 
+// The cable while the camera closes: no one else takes the TV then, so the manager starts or
+// stops it on the window system's picture. Any other time the application in front (or the
+// main menu) does.
+CableTv CableTvStep(UINT8 event) {
+  constexpr UINT8 kCableOut = 16, kCableIn = 17;
+  if (CAppInterface::GetAppStatus(EAppCamera) != EAppClosing) return CableTv::kNone;
+  if (event == kCableOut) return ApActive() ? CableTv::kStop : CableTv::kStopForModemSide;
+  return event == kCableIn && ApActive() ? CableTv::kStart : CableTv::kNone;
+}
+
+AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie) {
+  constexpr UINT8 kCableOut = 16, kCableIn = 17;
+  const bool engine_stopped = movie == MOV_STATUS_DEC_CODEC_RELEASE || movie == MOV_STATUS_DEC_SELFEND ||
+                              movie == MOV_STATUS_DEC_STOPC;
+  if (event == kCableOut) {
+    if (!ApActive()) return AlbumCableTv::kStopForModemSide;
+    return engine_stopped ? AlbumCableTv::kVideoStopThenPause : AlbumCableTv::kStop;
+  }
+  if (event == kCableIn && ApActive()) {
+    return engine_stopped ? AlbumCableTv::kVideoStopThenStart : AlbumCableTv::kStart;
+  }
+  return AlbumCableTv::kNone;
+}
+
+namespace {
+void TvCableForAlbumPicture(UINT8 event) {
+  const bool video_on = H_OSD_GetWinActiveDeactive(OSD_VID_WIN0) != 0;
+  const TVOUT_VID_WIN_STATE window = video_on ? TVOUT_VID_WIN_ON : TVOUT_VID_WIN_OFF;
+  e_MOVStatusFlag movie = MOV_STATUS_NULL;
+  MovPlayerStatus(MOV_STATUS_NULL, &movie);
+  switch (AlbumCableTvStep(event, movie)) {
+    case AlbumCableTv::kVideoStopThenStart: TVoutVideoStop(1); TVoutStart(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStart: TVoutStart(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kVideoStopThenPause: TVoutVideoStop(1); TVoutStopVideoPause(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStop: TVoutStop(window, TVOUT_UI_BMP); break;
+    case AlbumCableTv::kStopForModemSide:
+      if (gTVoutSet == 1) TVoutStop(window, TVOUT_UI_BMP);
+      TVoutStopActiveCP(TVOUT_UI_BMP);
+      break;
+    case AlbumCableTv::kNone: break;
+  }
+}
+
+void TvCableForClosingCamera(UINT8 event) {
+  switch (CableTvStep(event)) {
+    case CableTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;
+    case CableTv::kStop: TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;
+    case CableTv::kStopForModemSide:
+      if (gTVoutSet == 1) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutStopActiveCP(TVOUT_UI_BMP);
+      break;
+    case CableTv::kNone: break;
+  }
+}
+}  // namespace
+
 void HandleCPCmdSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
   if (sub == IPC_SUB_CMD_USB_CONNECTED || sub == IPC_SUB_CMD_USB_SEL || sub == IPC_SUB_CMD_USB_DISCONNECTED ||
       sub == IPC_SUB_CMD_TFLASH) {
     if (theAppMsgTask != nullptr) theAppMsgTask->HandleUsbSysControl(sub, data, size);
+  } else if (sub == IPC_SUB_CMD_EXTERNAL_EVENT) {
+    if (Short("TV cable report", size, 1)) return;
+    TvCableForClosingCamera(data[0]);
+    if (gAlbumLoding == 1) TvCableForAlbumPicture(data[0]);
   } else if (sub == IPC_SUB_CMD_AP_APP_EXIT) {
     pending::EndAllApplications();
     NU_Sleep(kSettleTicks);
@@ -478,9 +636,9 @@ void EndAllButThePlayerOf(UINT8 type) {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdFileAppEnd(type);
 }
 
-// The main menu's command that stops its scene engine.
-constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
 constexpr UNSIGNED kMainMenuTatStop = 159;
+
+}  // namespace
 
 // A played file needs the window system's screen: the menu engine, when it has it, gives it
 // back and the main menu stops its scene.
@@ -495,6 +653,7 @@ void TakeScreenFromMenuEngine() {
   }
 }
 
+namespace {
 // The path runs from byte 3 to the payload's size less 4 bytes at most, UTF-16LE.
 TargetToFile TargetOf(const UINT8* path, UINT32 units) {
   if (StartsWith(path, units, "/a/email_temp/")) return EmailTempFile;
@@ -530,6 +689,8 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
 }
 
 void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
+  // The modem side works on the files: the tutorial must not start over them.
+  gAccess_Tutorial = 1;
   if (sub == IPC_SUB_CMD_PLAY_FILE) {
     if (Short("play request", size, 4)) return;
     if (CAppInterface::GetAppStatus(EAppVideoPlayer) == EAppClosing ||
@@ -547,6 +708,20 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
     EndAllButThePlayerOf(data[1]);
     TakeScreenFromMenuEngine();
     if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+  } else if (sub == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
+    // Byte 0 is the file type; the running application that shows such files is told.
+    if (Short("attribute change", size, 1)) return;
+    AppId app = EAppNone;
+    switch (data[0]) {
+      case EImage: case EWallpaperImage: app = EAppAlbum; break;
+      case EVideo: app = EAppVideoPlayer; break;
+      case ESound: app = EAppMusicPlayer; break;
+      case EDocument: app = EAppEbookViewer; break;
+      default:
+        if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] attribute change of file type %d; dropped", data[0]);
+        return;
+    }
+    if (AppRunning(app)) pending::ForwardToApplication(app, IPC_CMD_FILE, sub);
   }
 }
 

@@ -16,10 +16,13 @@
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/bluetooth_manager.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
+#include "base/superpage.h"
+#include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
-#include "pending/standin_apps.h"
 #include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
@@ -79,6 +82,9 @@ void DialogResponse(CAppMsgTask&, UNSIGNED sub, const UINT8* data, UINT size) {
   HandleDialogResponse(static_cast<UINT8>(sub), data, size);
 }
 
+void Bluetooth(CAppMsgTask& t, UNSIGNED sub, const UINT8* data, UINT) { t.HandleCPCmdBluetooth(sub, data); }
+void Camera(CAppMsgTask& t, UNSIGNED sub, const UINT8* data, UINT) { t.HandleVTCallCameraStart(sub, data); }
+
 void TimerEvent(CAppMsgTask&, UNSIGNED sub, const UINT8* data, UINT size) {
   if (data == nullptr || size < 4) return;
   UINT32 id = 0;
@@ -93,6 +99,8 @@ const AppMsgRoute kRoutes[] = {
     {IPC_CMD_SYS_CONTROL, Modem<IPC_CMD_SYS_CONTROL>},
     {IPC_CMD_SETTING, Modem<IPC_CMD_SETTING>},
     {IPC_CMD_FILE, Modem<IPC_CMD_FILE>},
+    {IPC_CMD_BLUETOOTH, Bluetooth},
+    {IPC_CMD_CAMERA, Camera},
     {IPC_CMD_MP3, Modem<IPC_CMD_MP3>},
     {IPC_CMD_CP_STREAM, Modem<IPC_CMD_CP_STREAM>},
     {IPC_CMD_AP_CONTROL, Modem<IPC_CMD_AP_CONTROL>},
@@ -240,6 +248,12 @@ bool WaitAppLaunch(AppId app) {
   return up;
 }
 
+CAppMsgTask::CAppMsgTask() : CAsyncTimer(theTContainer) {
+  // Without the window system's shared container (a manager made on its own) there is no idle
+  // timer; it must not take a slot of another container.
+  if (theTContainer != nullptr) CreateTimer("AppManager", kAppIdleTicks, 0, NU_DISABLE_TIMER);
+}
+
 CAppMsgTask* CAppMsgTask::Initialize() {
   sprintln("[AppMsgTask] Initialize");
   theAppMsgTask = new CAppMsgTask();
@@ -280,6 +294,92 @@ void CAppMsgTask::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
   const AppMsgRoute* route = FindAppMsgRoute(aMainCmd);
   if (route == nullptr) return;
   route->handler(*this, aSubCmd, static_cast<const UINT8*>(aData), aData != nullptr ? aSize : 0);
+}
+
+void CAppMsgTask::SetAppIdleTimer() {
+  mAppIdleTimerActivated = TRUE;
+  if (mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
+}
+
+void CAppMsgTask::ResetAppIdleTimer() {
+  if (mAppIdleTimerActivated && mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
+}
+
+void CAppMsgTask::ReleaseAppIdleTimer() {
+  if (mAppIdleTimerActivated && mTID > 0) StopTimer();
+  mAppIdleTimerActivated = FALSE;
+}
+
+// The back command goes only to an application that can take it: one of the seven with a task
+// whose queue exists. The main menu, or an application already gone, is left alone.
+void CAppMsgTask::TimerExpirationRoutineA(UNSIGNED) {
+  ResetTimer(kAppIdleTicks, 0, NU_DISABLE_TIMER);
+  mAppIdleTimerActivated = FALSE;
+  const UINT8 app = CAppInterface::GetCurrentApp();
+  if (app > EAppTutorial) return;
+  CQueue* queue = CAppInterface::GetAppMsgQueue(app);
+  if (queue == nullptr) return;
+  SetCommand(queue, ECMD_MAIN_SYS_CMD, ECMD_SYS_BACK, nullptr, 0, CMODE_NO_SUSPEND);
+}
+
+namespace {
+// Ends an application and waits until it has gone.
+// The main menu's command that stops its scene engine.
+constexpr UNSIGNED kMainMenuUiEvent = 0x0240F011;
+constexpr UNSIGNED kMainMenuTatStop = 159;
+
+void EndAndWait(AppId app) {
+  if (!AppRunning(app)) return;
+  EndApp(app, EAppNoCmd);
+  WaitAppExit(app);
+}
+
+// The music player's sound goes to the headset when one is linked and the sound is not already
+// routed there.
+void SoundToHeadset() {
+  if (TheBluetooth.IsAVConnected() && !TheSuperPage.BtAVAudioPath) TheAudioManager.SetBluetooth(true);
+}
+}  // namespace
+
+void CAppMsgTask::HandleCPCmdBluetooth(UNSIGNED aSub, const UINT8*) {
+  if (aSub != IPC_SUB_CMD_AVRCP_PLAY) return;
+  // While the phone changes applications the headset must not be let go.
+  TheBluetooth.SetAVHoldMode(true);
+  const AppId current = CurrentAppId();
+  auto startMusic = [this] {
+    StartApp(EAppMusicPlayer, EAppStartWithDefault);
+    // A player that did not come up is told nothing; the hold goes below on every path.
+    if (!WaitAppLaunch(EAppMusicPlayer)) return;
+    CAppInterface::SetCurrentApp(EAppMusicPlayer);
+    SetCommand(CAppInterface::GetAppMsgQueue(EAppMusicPlayer), IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY,
+               nullptr, 0, CMODE_SUSPEND);
+  };
+  if (current == EAppVideoPlayer || current == EAppMusicPlayer) {
+    DBG_LINE(KBLUETOOTH, "PMP Player is already running.");
+  } else if (current == EMainMenu) {
+    TheScreenManager.SetOwner(SCREEN_GRAFIX);
+    const UINT32 unused = 0;
+    SetCommand(CAppInterface::GetAppMsgQueue(EMainMenu), kMainMenuUiEvent, kMainMenuTatStop,
+               &unused, sizeof unused, CMODE_SUSPEND);
+    SoundToHeadset();
+    startMusic();
+  } else {
+    TheScreenManager.DisableEffect();
+    // A video under the camera or the album goes first, then an album under the camera.
+    if (current == EAppCamera || current == EAppAlbum) EndAndWait(EAppVideoPlayer);
+    if (current == EAppCamera) EndAndWait(EAppAlbum);
+    if (current >= EAppVideoPlayer && current <= EAppTutorial) EndAndWait(current);
+    SoundToHeadset();
+    startMusic();
+    TheScreenManager.EnableEffect();
+  }
+  TheBluetooth.SetAVHoldMode(false);
+}
+
+void CAppMsgTask::HandleVTCallCameraStart(UNSIGNED aSub, const UINT8*) {
+  if (aSub != IPC_SUB_CMD_CAMERA_UI_START) return;
+  TakeScreenFromMenuEngine();
+  StartApp(EAppCamera, EAppStart);
 }
 
 void CAppMsgTask::HandleAppMsg(UNSIGNED aSub, const UINT8* aData, AppCmd aCmd) {

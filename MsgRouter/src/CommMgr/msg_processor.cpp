@@ -334,7 +334,6 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       } else {
         DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
       }
-      pending::AppManagerExternalEvent(event);
       break;
     case kTvOutInserted:
       WaitForCamera();
@@ -348,7 +347,6 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       } else {
         DBG_LINE(KCOMMON, "[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
       }
-      pending::AppManagerExternalEvent(event);
       break;
     case 32:
       DBG_LINE(KCOMMON, "[IPC][WARN] Bluetooth OFF -> no action");

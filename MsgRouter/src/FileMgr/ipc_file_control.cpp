@@ -295,10 +295,13 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
     case IPC_SUB_CMD_RENAME_FILE: {
       std::u16string from, to;
       if (Refused(TakeTwoPaths(payload, size, &from, &to), from)) break;
+      // The folder test must let go of the folder before the rename: the file system
+      // refuses to rename anything it holds open.
       t_DIR* dir = qnv5_opendir(from.c_str());
+      const bool folder = dir != nullptr;
+      if (folder) qnv5_closedir(dir);
       const INT32 r = Errno(qnv5_rename(from.c_str(), to.c_str()));
-      if (dir != nullptr) {
-        qnv5_closedir(dir);
+      if (folder) {
         if (r >= 0) library.renameFolder(from.c_str(), to.c_str());
         IPCFilePass::sendConfirmMsg(r);
       } else {

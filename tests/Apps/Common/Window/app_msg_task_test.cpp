@@ -1,6 +1,7 @@
 // The application manager: its dispatch, and the start, end, switch and end of every
 // application on the stand-in applications, seen through their running bits.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "pending/usb.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
+#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/SysCtrl/bluetooth_manager.h"
+#include "base/SysCtrl/screen_manager.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
 
@@ -69,6 +73,7 @@ TEST(AppMsgDispatch, EachMainCommandHasItsRouteAndTheRestAreDropped) {
       {CMD_UMS_EVENT, true},          {CMD_MTP_EVENT, true},
       {CMD_TFLASH_EVENT, true},       {CMD_LINKDESK_EVENT, true},
       {IPC_CMD_DB, true},
+      {IPC_CMD_BLUETOOTH, true},      {IPC_CMD_CAMERA, true},
       {ECMD_MAIN_SYS_CMD, false},     {0, false},
   };
   for (const auto& c : cases) {
@@ -79,6 +84,187 @@ TEST(AppMsgDispatch, EachMainCommandHasItsRouteAndTheRestAreDropped) {
 TEST(AppMsgDispatch, RunningBitsFollowTheTable) {
   const UNSIGNED bits[] = {0x10, 0x100, 0x1000, 0x10000, 0x100000, 0x1000000, 0x10000000};
   for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunningBit(app), bits[app]);
+}
+
+// The idle timer on the shared container: only an armed timer expires, 120 s after it was set
+// or last reset, and its back command reaches only an application 0 to 6 with a queue.
+TEST_F(AppMsgTaskTest, TheIdleTimerSendsTheCurrentApplicationBackOnlyWhenArmed) {
+  struct Case {
+    const char* name;
+    UINT8 current;
+    bool queue;                    // the current application has a queue
+    void (*steps)(CAppMsgTask&);   // before the waits
+    UNSIGNED quiet;                // ticks without a back command
+    int backs;                     // after 5 s more
+  };
+  const Case kCases[] = {
+      {"never armed: reset and release do nothing", EAppMusicPlayer, true,
+       [](CAppMsgTask& m) { m.ResetAppIdleTimer(); m.ReleaseAppIdleTimer(); }, 130000, 0},
+      {"armed: back after 120 s", EAppMusicPlayer, true, [](CAppMsgTask& m) { m.SetAppIdleTimer(); },
+       119000, 1},
+      {"a reset starts the 120 s again", EAppVideoPlayer, true,
+       [](CAppMsgTask& m) {
+         m.SetAppIdleTimer();
+         NU_Sleep(100000);
+         m.ResetAppIdleTimer();
+       },
+       119000, 1},
+      {"released: nothing", EAppMusicPlayer, true,
+       [](CAppMsgTask& m) {
+         m.SetAppIdleTimer();
+         NU_Sleep(1000);
+         m.ReleaseAppIdleTimer();
+       },
+       130000, 0},
+      {"the main menu is not sent back", EMainMenu, true, [](CAppMsgTask& m) { m.SetAppIdleTimer(); },
+       130000, 0},
+      {"an application without a queue is left alone", EAppAlbum, false,
+       [](CAppMsgTask& m) { m.SetAppIdleTimer(); }, 130000, 0},
+  };
+  Run([&] {
+    // The container's task runs the expiry under the UI lock.
+    MGrafixProc::ReleaseUILock();
+    theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
+    NU_QUEUE raw{};
+    MCommandProcA app;
+    app.CreateCommandProc(&raw, "QApp");
+    auto backs = [&raw] {
+      int n = 0;
+      UNSIGNED words[80];
+      UNSIGNED got = 0;
+      while (NU_Receive_From_Queue(&raw, words, 80, &got, NU_NO_SUSPEND) == NU_SUCCESS) {
+        n += got >= 2 && words[0] == ECMD_MAIN_SYS_CMD && words[1] == ECMD_SYS_BACK;
+      }
+      return n;
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      CAppMsgTask manager;
+      ASSERT_GT(manager.mTID, 0);
+      EXPECT_FALSE(manager.IsActive()) << "created disabled";
+      CAppInterface::SetAppMsgQueue(c.current, c.queue ? app.GetAppQueue() : nullptr);
+      CAppInterface::SetCurrentApp(c.current);
+      c.steps(manager);
+      NU_Sleep(c.quiet);
+      EXPECT_EQ(backs(), 0);
+      NU_Sleep(5000);
+      EXPECT_EQ(backs(), c.backs);
+      EXPECT_FALSE(manager.mAppIdleTimerActivated) << "an expiry or a release disarms it";
+      // Disarmed, a reset does not bring it back.
+      manager.ResetAppIdleTimer();
+      NU_Sleep(125000);
+      EXPECT_EQ(backs(), 0);
+      CAppInterface::SetAppMsgQueue(c.current, nullptr);
+    }
+    MGrafixProc::ObtainUILock();
+  }, 3000 * sim::kSecond);
+}
+
+// A queue that keeps what is sent to it: {main, sub} of each command or routed message.
+struct RecordingQueue {
+  explicit RecordingQueue(const char* name) { proc.CreateCommandProc(&raw, name); }
+  std::vector<std::pair<UNSIGNED, UNSIGNED>> Take() {
+    std::vector<std::pair<UNSIGNED, UNSIGNED>> got;
+    UNSIGNED words[80];
+    UNSIGNED n = 0;
+    while (NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND) == NU_SUCCESS) {
+      if ((words[0] & 0xF000) == 0 && n == 5) {
+        PublishMessage m;
+        std::memcpy(&m, words, sizeof m);
+        got.emplace_back(m.getMainEvent(), m.getSubEvent());
+      } else {
+        got.emplace_back(words[0], words[1]);
+      }
+    }
+    return got;
+  }
+  NU_QUEUE raw{};
+  MCommandProcA proc;
+};
+
+// The headset's play key by what is in front: a player keeps playing; otherwise the music
+// player comes up (from the main menu after its scene stops, else after what ran has ended)
+// and is told to play. The headset is held only while this runs, also when the launch fails.
+TEST_F(AppMsgTaskTest, TheHeadsetPlayKeyBringsUpTheMusicPlayer) {
+  using Sent = std::vector<std::pair<UNSIGNED, UNSIGNED>>;
+  const Sent kPlay = {{IPC_CMD_BLUETOOTH, IPC_SUB_CMD_AVRCP_PLAY}};
+  const Sent kTatStop = {{0x0240F011, 159}};
+  struct Case {
+    const char* name;
+    std::vector<AppId> running;  // started in this order; the last is in front
+    bool launches;
+    std::vector<AppId> ended;
+    bool music_up;
+    Sent to_menu;
+    Sent to_music;
+  };
+  const Case kCases[] = {
+      {"the music player in front", {EAppMusicPlayer}, true, {}, true, {}, {}},
+      {"the video player in front", {EAppVideoPlayer}, true, {}, false, {}, {}},
+      {"the main menu in front", {}, true, {}, true, kTatStop, kPlay},
+      {"the camera over the album over a video", {EAppVideoPlayer, EAppAlbum, EAppCamera}, true,
+       {EAppVideoPlayer, EAppAlbum, EAppCamera}, true, {}, kPlay},
+      {"the album over a video", {EAppVideoPlayer, EAppAlbum}, true, {EAppVideoPlayer, EAppAlbum}, true, {}, kPlay},
+      {"the settings", {EAppSetting}, true, {EAppSetting}, true, {}, kPlay},
+      {"the launch fails", {}, false, {}, false, kTatStop, {}},
+  };
+  Run([&] {
+    RecordingQueue menu("QMenu");
+    RecordingQueue music("QMusic");
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      for (int app = 0; app <= EAppTutorial; ++app) pending::StandInAppEntry(static_cast<AppId>(app), 0);
+      CAppInterface::SetAppMsgQueue(EMainMenu, menu.proc.GetAppQueue());
+      CAppInterface::SetAppMsgQueue(EAppMusicPlayer, music.proc.GetAppQueue());
+      for (AppId app : c.running) Start(app);
+      if (c.running.empty()) CAppInterface::SetCurrentApp(EMainMenu);
+      TheScreenManager.SetOwner(SCREEN_TAT);
+      for (int app = 0; app <= EAppTutorial; ++app) pending::standin_ends(static_cast<AppId>(app)) = 0;
+      pending::launches_complete() = c.launches;
+      TheBluetooth.m_bAVHoldMode = false;
+      task.HandleCPCmdBluetooth(IPC_SUB_CMD_AVRCP_PLAY, nullptr);
+      pending::launches_complete() = true;
+
+      EXPECT_FALSE(TheBluetooth.m_bAVHoldMode) << "the hold is released";
+      for (int app = 0; app <= EAppTutorial; ++app) {
+        const bool ended = std::find(c.ended.begin(), c.ended.end(), app) != c.ended.end();
+        EXPECT_EQ(pending::standin_ends(static_cast<AppId>(app)), ended ? 1 : 0) << app;
+      }
+      EXPECT_EQ(AppRunning(EAppMusicPlayer), c.music_up);
+      if (c.music_up) {
+        EXPECT_EQ(CurrentAppId(), EAppMusicPlayer);
+      }
+      EXPECT_EQ(menu.Take(), c.to_menu);
+      EXPECT_EQ(music.Take(), c.to_music);
+      if (!c.to_menu.empty()) {
+        EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+      }
+      CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+      CAppInterface::SetAppMsgQueue(EAppMusicPlayer, nullptr);
+    }
+  });
+}
+
+// The modem side's camera screen: the screen comes back from the scene engine and the camera
+// starts; another sub of the category does nothing.
+TEST_F(AppMsgTaskTest, TheCameraScreenRequestStartsTheCamera) {
+  Run([&] {
+    RecordingQueue menu("QMenu");
+    CAppInterface::SetAppMsgQueue(EMainMenu, menu.proc.GetAppQueue());
+    CAppInterface::SetCurrentApp(EMainMenu);
+    TheScreenManager.SetOwner(SCREEN_TAT);
+    theAppMsgTask = &task;
+    task.HandleVTCallCameraStart(IPC_SUB_CMD_CAMERA_UI_START + 1, nullptr);
+    EXPECT_FALSE(AppRunning(EAppCamera));
+    EXPECT_TRUE(menu.Take().empty());
+    task.HandleVTCallCameraStart(IPC_SUB_CMD_CAMERA_UI_START, nullptr);
+    EXPECT_TRUE(AppRunning(EAppCamera));
+    EXPECT_EQ(CurrentAppId(), EAppCamera);
+    EXPECT_EQ(TheScreenManager.GetOwner(), SCREEN_GRAFIX);
+    EXPECT_EQ(menu.Take(), (std::vector<std::pair<UNSIGNED, UNSIGNED>>{{0x0240F011, 159}}));
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    theAppMsgTask = nullptr;
+  });
 }
 
 TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
