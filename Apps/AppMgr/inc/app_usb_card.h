@@ -46,3 +46,6 @@ extern INT32 gNeedDBUpdate;       // a language update is owed
 extern INT32 gTflashIStatus;      // the card as the modem side reports it
 extern INT32 gAccess_Tutorial;
 extern INT32 gUSBConDlg;
+// A cable came in while the privacy lock was on and waits for the password; it goes out with
+// the cable.
+extern UINT8 gUsbAwaitsPassword;

@@ -344,7 +344,11 @@ constexpr UNSIGNED kMainMenuDelNumCtl = 157;
 // gets its question of the mode now. Without a cable in there is nothing to ask about.
 void AfterPasswordValid() {
   MenuOverayStopOrMenuOverayRefresh();
-  if (gUsbSettingsMode == LINKDESK_ASK && USB_CABLE_CONNECTED != 0 && theAppMsgTask != nullptr) {
+  // The mode question only for a cable that is in: one waiting for this password, or one
+  // already connected.
+  const bool cable = gUsbAwaitsPassword != 0 || USB_CABLE_CONNECTED != 0;
+  gUsbAwaitsPassword = 0;
+  if (gUsbSettingsMode == LINKDESK_ASK && cable && theAppMsgTask != nullptr) {
     theAppMsgTask->HandleEvent(1);
   }
 }

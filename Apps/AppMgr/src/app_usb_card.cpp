@@ -34,6 +34,7 @@ INT32 gNeedDBUpdate = 0;
 INT32 gTflashIStatus = 0;
 INT32 gAccess_Tutorial = 0;
 INT32 gUSBConDlg = 0;
+UINT8 gUsbAwaitsPassword = 0;
 
 namespace {
 
@@ -367,6 +368,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
         // The drives are the owner's: no mode is offered before the main menu has the privacy
         // password. Its acceptance tells the modem side (and asks the mode when the setting
         // says so); a wrong one or back leaves USB unused.
+        gUsbAwaitsPassword = 1;
         CAppInterface::RequestSetLCDStatus(LCD_ON);
         EndEveryApplication();
         NU_Sleep(kSettleTicks);
@@ -397,6 +399,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       break;
     }
     case IPC_SUB_CMD_USB_DISCONNECTED:
+      gUsbAwaitsPassword = 0;
       if (gPrivacyLock) {
         // The password entry the cable asked for goes with it.
         SendToMainMenu(ECMD_MAINMENU_DEL_NUMCTL);

@@ -205,7 +205,7 @@ TEST_F(AppMsgTaskTest, TheHeadsetPlayKeyBringsUpTheMusicPlayer) {
       {"the camera over the album over a video", {EAppVideoPlayer, EAppAlbum, EAppCamera}, true,
        {EAppVideoPlayer, EAppAlbum, EAppCamera}, true, {}, kPlay},
       {"the album over a video", {EAppVideoPlayer, EAppAlbum}, true, {EAppVideoPlayer, EAppAlbum}, true, {}, kPlay},
-      {"the settings", {EAppSetting}, true, {EAppSetting}, true, {}, kPlay},
+      {"the documents", {EAppEbookViewer}, true, {EAppEbookViewer}, true, {}, kPlay},
       {"the launch fails", {}, false, {}, false, kTatStop, {}},
   };
   Run([&] {
