@@ -39,6 +39,7 @@
 #include "platform/arm926/iram.h"
 #include "platform/arm926/mmu.h"
 #include "platform/board/ak2443.h"
+#include "platform/board/arm_audio_port.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
@@ -125,6 +126,7 @@ class SimBoard : public Machine {
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
+        short_sounds_(hw_.mcbsp),
         touch_(sim::events(), chip_.gpio),
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
         camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
@@ -173,6 +175,7 @@ class SimBoard : public Machine {
       report_slot(true);
     }
     codec_bus_.add(&codec_);
+    codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -423,6 +426,7 @@ class SimBoard : public Machine {
   board::TwoWireBus codec_bus_;
   board::Ak2443 codec_;
   board::AudioOut audio_out_;
+  board::ArmAudioPort short_sounds_;  // the ARM's serial audio port into the codec's PCM input
   std::unique_ptr<board::AudioSink> sound_;
   board::TouchKeyController touch_;
   board::PushKey ok_key_;

@@ -17,7 +17,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
-#include "pending/movie.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
-#include "pending/movie.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -14,7 +14,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "pending/movie.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "pending/movie.h"
 #include "pending/music.h"
 
