@@ -102,6 +102,7 @@ void RunMachine(std::function<void()> body) {
                    sizeof g_stack, 10, 0, NU_PREEMPT, NU_START);
   });
   machine::run_until(3600 * sim::kSecond);
+  machine::shutdown();
 }
 
 void DspLisr(INT) { HDI_isr(); }
