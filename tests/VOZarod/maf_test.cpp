@@ -184,6 +184,14 @@ TEST_F(MailboxTest, AudioDecoderRepliesAndRetries) {
     script().answers[MAF_CMD_AUDIODECLOAD] = {{0x2913}};
     EXPECT_FALSE(MAF_AudLoadDec(MP3_CODEC, 0x01000000, 0x01010000, 0x800, 0x01020000, 0x1000));
     EXPECT_EQ(g_cp.audSampleRate, 44100u);
+    // A DSP that never answers the load: FALSE after the bounded wait, nothing outstanding.
+    dsp->hang(true);
+    const UNSIGNED start = NU_Retrieve_Clock();
+    EXPECT_FALSE(MAF_AudLoadDec(AAC_CODEC, 0x01000000, 0x01010000, 0x800, 0x01020000, 0x1000));
+    EXPECT_LE(NU_Retrieve_Clock() - start, 3005u);
+    EXPECT_EQ(g_cp.audSampleRate, 44100u);
+    EXPECT_EQ(HDI_waitingForResponse, 0u);
+    dsp->hang(false);
 
     struct Start {
       const char* name;
@@ -203,6 +211,30 @@ TEST_F(MailboxTest, AudioDecoderRepliesAndRetries) {
       NU_Sleep(2000);  // a late reply lands and is dropped
       HDI_initFlags();
     }
+  });
+}
+
+TEST_F(MailboxTest, TheInterruptTimeGettersTakeOnlyTheirOwnReplies) {
+  RunRecorder([&] {
+    script().answers[MAF_CMD_MPG4DEC] = {{0x4903, 16, 0, 1, 0, 176, 144}};
+    script().answers[MAF_CMD_PNGDEC] = {{0x4925, 0, 64, 48, 1, 2, 3, 0}};
+    MAF_MPG4DecodeOutput dec{};
+    MAF_MPG4EncodeOutput enc{};
+    MAF_ImgDecodeOutput img{};
+    MAF_Video_Decode(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    NU_Sleep(1);
+    EXPECT_EQ(MAF_Video_EncodeGetRsp(&enc), 2) << "another command's reply stays";
+    EXPECT_EQ(MAF_ImgDecGetRsp(&img), 2);
+    EXPECT_EQ(HDI_peekRspFromDSP(), 0x4903);
+    EXPECT_EQ(MAF_Video_DecodeGetRsp(&dec), 0);
+    EXPECT_EQ(dec.streamWidth, 176);
+    EXPECT_EQ(HDI_peekRspFromDSP(), 0);
+    EXPECT_EQ(HDI_waitingForResponse, 0u);
+    MAF_ImgDec(0x100000, 0x200000, 64, 48, 1, 0, PNG_FILE);
+    NU_Sleep(1);
+    EXPECT_EQ(MAF_ImgDecGetRsp(&img), 0);
+    EXPECT_EQ(img.decodedWidth, 64);
+    EXPECT_EQ(img.decodedHeight, 48);
   });
 }
 
