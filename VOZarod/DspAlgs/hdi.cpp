@@ -130,9 +130,11 @@ INT32 HDI_writeCmdToDSP(const UINT16* msg, UINT16 numWords) {
     DBG_LINE(KCOMMON, "[DSPAlgs] ERROR!--you need to wait for the previous cmd to finish");
     // Sending now would let the previous command's late reply pass for this one's: take it
     // first, or give it up after the usual wait.
+    UINT16 previous = 0;
+    HDI_readData(&previous, 1, DSPCR);
     UINT16 stale[MAX_SZ_HDIMSG];
     if (HDI_waitreadRspFromDSP(stale, MAX_SZ_HDIMSG) != 0) {
-      DBG_LINE(KCOMMON, "[DSPAlgs] ERROR!--the previous cmd 0x%x got no reply", msg[0]);
+      DBG_LINE(KCOMMON, "[DSPAlgs] ERROR!--the previous cmd 0x%x got no reply", previous);
     }
   }
   HDI_waitingForResponse = 1;
