@@ -17,7 +17,8 @@
 // MMU follows the firmware's page tables, so the paged window shows the flash's resource
 // image.
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
-// behind it; what a person near the phone would hear goes to --audio.
+// behind it; the ARM's serial audio port (the short sounds) feeds its PCM input, and what a
+// person near the phone would hear goes to --audio. The DSP sits behind the host port.
 //
 // The touch-key controller sits on its own bit-banged bus with the latest touch module (four
 // light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
