@@ -1,9 +1,13 @@
-// STAND-IN: see imageservice.h.
+// STAND-IN: see imageservice.h. PNG pictures are decoded with libpng.
 
 #include "pending/imageservice.h"
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <vector>
+
+#include <png.h>
 
 #include "QNV5/API/qnv5.h"
 
@@ -115,4 +119,183 @@ INT32 CI_DecodeWBMP(const UINT8* p, UINT32 n, UINT16 max_w, UINT16 max_h, UINT16
   *full_width = static_cast<UINT16>(w);
   *full_height = static_cast<UINT16>(h);
   return 0;
+}
+
+// ---- PNG over libpng ----
+
+namespace {
+
+constexpr UINT32 kSdramFirst = 0x00900000;
+constexpr UINT32 kSdramEnd = 0x04900000;  // one past the last byte
+constexpr png_uint_32 kMaxSide = 8192;
+
+bool InSdram(UINT32 addr, UINT64 len) {
+  return addr >= kSdramFirst && addr < kSdramEnd && len <= kSdramEnd - addr;
+}
+
+// The decoder's working memory: a bump allocator over the area the caller handed in. Nothing
+// is given back one by one; the whole area is free again at the next call.
+struct WorkArea {
+  UINT8* next;
+  UINT8* end;
+};
+
+png_voidp AreaAlloc(png_structp png, png_alloc_size_t size) {
+  auto* area = static_cast<WorkArea*>(png_get_mem_ptr(png));
+  const png_alloc_size_t rounded = (size + 15) & ~png_alloc_size_t{15};
+  if (rounded < size || rounded > static_cast<png_alloc_size_t>(area->end - area->next)) {
+    return nullptr;
+  }
+  UINT8* p = area->next;
+  area->next += rounded;
+  return p;
+}
+void AreaFree(png_structp, png_voidp) {}
+
+// The input: read up to the end of SDRAM and no further.
+struct Input {
+  UINT32 addr;
+};
+void ReadInput(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<Input*>(png_get_io_ptr(png));
+  if (!InSdram(in->addr, n)) png_error(png, "read past SDRAM");
+  std::memcpy(out, U32_TO_PTR(const UINT8*, in->addr), n);
+  in->addr += static_cast<UINT32>(n);
+}
+void Quiet(png_structp, png_const_charp) {}
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+UINT8 Clamp(int v) { return static_cast<UINT8>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// Full-range (JFIF) colour of one RGB pixel, in 1/1024 steps.
+void Yuv(const UINT8* rgb, int* y, int* cb, int* cr) {
+  const int r = rgb[0], g = rgb[1], b = rgb[2];
+  *y = (306 * r + 601 * g + 117 * b + 512) >> 10;
+  *cb = ((-173 * r - 339 * g + 512 * b + 512) >> 10) + 128;
+  *cr = ((512 * r - 429 * g - 83 * b + 512) >> 10) + 128;
+}
+
+struct Decode {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+};
+
+// Opens the reader on the work area: false when it cannot even start.
+bool Open(PNGINTERFACE* p, WorkArea* area, Input* in, Decode* d) {
+  if (!InSdram(p->stackBaseAddr, p->stackSize)) return false;
+  area->next = U32_TO_PTR(UINT8*, p->stackBaseAddr);
+  area->end = area->next + p->stackSize;
+  in->addr = p->inputAddr;
+  d->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet, area, AreaAlloc,
+                                    AreaFree);
+  if (d->png == nullptr) return false;
+  d->info = png_create_info_struct(d->png);
+  if (d->info == nullptr) return false;
+  png_set_read_fn(d->png, in, ReadInput);
+  png_set_user_limits(d->png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(d->png, p->stackSize / 2);
+  return true;
+}
+
+}  // namespace
+
+void IntPngInterfaceStruct(PNGINTERFACE* png) {
+  std::memset(png, 0, sizeof *png);
+  png->interfaceVersion = 1;
+  png->inputFormat = 1;   // PNG
+  png->outputFormat = 0;  // YUV 4:2:2
+}
+
+void PNG_ImgGetHeaderInfo(PNGINTERFACE* p) {
+  p->imgWidth = p->imgHeight = 0;
+  WorkArea area;
+  Input in;
+  Decode d;
+  if (!Open(p, &area, &in, &d)) return;
+  if (setjmp(png_jmpbuf(d.png)) == 0) {
+    png_read_info(d.png, d.info);
+    p->imgWidth = png_get_image_width(d.png, d.info);
+    p->imgHeight = png_get_image_height(d.png, d.info);
+  }
+}
+
+void PNG_ImgDec(PNGINTERFACE* p) {
+  p->response = 0;
+  const UINT32 dw = p->displayWidth & ~1u, dh = p->displayHeight;
+  if (dw == 0 || dh == 0 || !InSdram(p->displayBufAddr, UINT64{dw} * dh * 2) ||
+      (p->sepAlphaChannel && !InSdram(p->alphaAddr, UINT64{dw} * dh))) {
+    return;
+  }
+  WorkArea area;
+  Input in;
+  Decode d;
+  if (!Open(p, &area, &in, &d)) return;
+  UINT8* out = U32_TO_PTR(UINT8*, p->displayBufAddr);
+  UINT8* alpha = p->sepAlphaChannel ? U32_TO_PTR(UINT8*, p->alphaAddr) : nullptr;
+  // After a longjmp nothing below is looked at again: the failure only returns.
+  UINT32 w, h, ow, oh;
+  png_bytep* rows;
+  if (setjmp(png_jmpbuf(d.png)) != 0) return;
+  png_read_info(d.png, d.info);
+  w = png_get_image_width(d.png, d.info);
+  h = png_get_image_height(d.png, d.info);
+  double file_gamma = 0;
+  if (png_get_gAMA(d.png, d.info, &file_gamma) && p->displayExp != 0) {
+    png_set_gamma(d.png, p->displayExp / 100000.0, file_gamma);
+  }
+  png_set_expand(d.png);
+  png_set_strip_16(d.png);
+  png_set_gray_to_rgb(d.png);
+  png_set_add_alpha(d.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != UINT64{w} * 4) png_error(d.png, "unexpected layout");
+  // Shrunk to fit, never enlarged; the shorter side keeps at least one pixel.
+  const double scale = std::min({1.0, double(dw) / w, double(dh) / h});
+  ow = std::max<UINT32>(1, static_cast<UINT32>(w * scale));
+  oh = std::max<UINT32>(1, static_cast<UINT32>(h * scale));
+  rows = static_cast<png_bytep*>(png_malloc(d.png, sizeof(png_bytep) * h));
+  for (UINT32 y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(png_malloc(d.png, w * 4));
+  png_read_image(d.png, rows);
+  png_read_end(d.png, nullptr);
+
+  for (UINT32 r = 0; r < dh; ++r) {
+    UINT8* line = out + r * dw * 2;
+    UINT8* aline = alpha ? alpha + r * dw : nullptr;
+    for (UINT32 c = 0; c < dw; c += 2) {
+      int y[2] = {0, 0}, cb = 0, cr = 0, a[2] = {0, 0};
+      bool inside = false;
+      for (int k = 0; k < 2; ++k) {
+        const UINT32 x = c + k;
+        if (r < oh && x < ow) {
+          inside = true;
+          const UINT8* px = rows[UINT64{r} * h / oh] + (UINT64{x} * w / ow) * 4;
+          // Over black: the colour weighed by its opacity.
+          const UINT8 rgb[3] = {static_cast<UINT8>((px[0] * px[3] + 127) / 255),
+                                static_cast<UINT8>((px[1] * px[3] + 127) / 255),
+                                static_cast<UINT8>((px[2] * px[3] + 127) / 255)};
+          int yy, u, v;
+          Yuv(rgb, &yy, &u, &v);
+          y[k] = yy;
+          cb += u;
+          cr += v;
+          a[k] = px[3];
+        } else {
+          cb += 128;
+          cr += 128;
+        }
+      }
+      if (!inside && !p->paintBlackBackground) continue;
+      line[2 * c] = Clamp((cb + 1) / 2);
+      line[2 * c + 1] = Clamp(y[0]);
+      line[2 * c + 2] = Clamp((cr + 1) / 2);
+      line[2 * c + 3] = Clamp(y[1]);
+      if (aline) {
+        for (int k = 0; k < 2; ++k) aline[c + k] = static_cast<UINT8>(p->invertAlpha ? 255 - a[k] : a[k]);
+      }
+    }
+  }
+  p->imgWidth = w;
+  p->imgHeight = h;
+  p->response = 1;
 }

@@ -1,5 +1,4 @@
-// STAND-IN, replaced by the multimedia engine work. Delete movie.h and movie.cpp when it
-// merges.
+// STAND-IN, replaced by the movie engine work. Delete movie.h and movie.cpp when it merges.
 
 #pragma once
 
@@ -9,34 +8,52 @@
 #include "base/types.h"
 #include "image_index.h"
 
-// The FIQ handler (the short-sound player's sample feed), called by the board port's FIQ
-// entry with the registers saved.
-void FIQ_ISR();
-
-// Stops the short-sound player; the power-down calls it after every wake-up. The stand-in
-// counts the calls.
-void StopWaveFile();
-// Asks the short-sound player to stop (the key parser, when a held key ends). The stand-in
-// counts the calls.
-void PcmPlayer_Stop();
-// Hands a sound of the resource image to the short-sound player and returns at once. Until
-// the player's task exists nothing feeds the codec: the stand-in keeps every request, in
-// order, for that task to take over (and for tests to read).
-void PcmPlayer_Play(IMAGE_INDEX sound);
-
-namespace pending {
-int& stop_wave_file_calls();
-int& pcm_player_stops();
-std::vector<IMAGE_INDEX>& pcm_player_requests();
-}  // namespace pending
-
-// The movie engine's current codec parameters; the audio manager reads the audio channel
-// count (low byte) and sample rate when it opens the Bluetooth headset path during a movie.
+// The codec pair and stream parameters of the current movie or recording (`g_cp`): the play
+// managers and the camcorder set them; the audio manager reads the channel count (low byte)
+// and sample rate when it opens the Bluetooth headset path, the DSP layer builds its mailbox
+// messages from them. `audioCodec` is an AUDIO_CODEC, `vidCodec` a VIDEO_CODEC (5: none).
 typedef struct {
-  UINT32 audNumChannels;
+  UINT8 audioCodec;
+  UINT8 vidCodec;
+  UINT16 frameRate;
+  UINT16 videoKBitrate;
+  UINT32 maxFrames;
+  UINT32 startTime;
+  UINT16 rateSelection;
+  UINT32 audBytesPerSec;
   UINT32 audSampleRate;  // Hz
-} MOV_CodecParam;
-extern MOV_CodecParam g_cp;
+  UINT16 audNumChannels;
+  UINT16 wmaBlockAlign;
+  UINT16 wmaEncodeOpt;
+} CodecParams;
+typedef CodecParams MOV_CodecParam;
+extern CodecParams g_cp;
+
+// The movie engine's file formats, as far as the DSP layer tells them apart: a raw recording,
+// and the still-picture formats whose offset from JPG_FILE picks the DSP's picture command.
+typedef enum {
+  RAW_FILE = 1,
+  JPG_FILE = 12,
+  BMP_FILE = 13,
+  GIF_FILE = 14,
+  TIF_FILE = 15,
+  PNG_FILE = 16,
+} FILE_FORMAT;
+
+// Why a play ended; the DSP audio stop skips a DSP that stopped answering.
+typedef enum {
+  MOV_SELF_END = 1,
+  MOV_CODEC_ERR_NOTRESPONSE = 2,
+  MOV_FILE_ERR_NOTPUMPING = 3,
+  MOV_ERR_END = 4,
+} e_MOVEndReason;
+
+// The movie engine's status record, as far as the DSP layer reads and writes it.
+typedef struct {
+  e_MOVEndReason endReason;
+  UINT32 CodecStatus;  // 1 while the DSP audio decoder runs
+} MOV_Status;
+extern MOV_Status MovSts;
 
 // The movie engine's buffer plan, laid out once at start-up by the platform's memory set-up
 // (Allocate_memory_pool): sizes first, then the buffers at their fixed ARM addresses. The
@@ -118,10 +135,13 @@ typedef struct {
   UINT16 recordedWidth;
   UINT16 recordedHeight;
   UINT16 dispWidth;
+  UINT16 streamWidth;   // the decoded picture's size
+  UINT16 streamHeight;
 } Arg_par_info;
 typedef struct {
   Arg_AVI_info AVI;
   Arg_par_info par_info;
+  UINT8 fileFormat;  // FILE_FORMAT of the file played or recorded
 } MOV_Global;
 extern MOV_Global Mov;
 

@@ -48,6 +48,8 @@ UINT32 MEI_GetTextFromID3Tag(const TAG_ELEMENT& e, UNICHAR* out, UINT32 max_char
 }
 UINT8 MPEAttachedPictureBuffer[MPE_ATTACHED_PICTURE_MAX];
 
+UINT8 gLevelDbgFlag = 0x01;
+
 UINT32 MEI_GetEngineState() { return pending::music_engine_state(); }
 
 UINT32& pending::music_engine_state() {

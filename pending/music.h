@@ -6,6 +6,10 @@
 #include "Apps/Common/inc/file_type.h"
 #include "base/types.h"
 
+// The music engine's trace level (bit 0x1 errors and main events), set from the serial shell;
+// the DSP audio messages print their failures under it too.
+extern UINT8 gLevelDbgFlag;
+
 // Registers the music engine's file-information and frame-buffering formats.
 void InitMusicEngine();
 

@@ -17,7 +17,8 @@
 // MMU follows the firmware's page tables, so the paged window shows the flash's resource
 // image.
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
-// behind it; what a person near the phone would hear goes to --audio.
+// behind it; the ARM's serial audio port (the short sounds) feeds its PCM input, and what a
+// person near the phone would hear goes to --audio. The DSP sits behind the host port.
 //
 // The touch-key controller sits on its own bit-banged bus with the latest touch module (four
 // light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
@@ -39,6 +40,7 @@
 #include "platform/arm926/iram.h"
 #include "platform/arm926/mmu.h"
 #include "platform/board/ak2443.h"
+#include "platform/board/arm_audio_port.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
@@ -150,6 +152,7 @@ class SimBoard : public Machine {
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
+        short_sounds_(hw_.mcbsp),
         touch_(sim::events(), chip_.gpio),
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
         camera_key_(sim::events(), chip_.gpio, board::PushKey::kCameraLine),
@@ -198,6 +201,7 @@ class SimBoard : public Machine {
       report_slot(true);
     }
     codec_bus_.add(&codec_);
+    codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -448,6 +452,7 @@ class SimBoard : public Machine {
   board::TwoWireBus codec_bus_;
   board::Ak2443 codec_;
   board::AudioOut audio_out_;
+  board::ArmAudioPort short_sounds_;  // the ARM's serial audio port into the codec's PCM input
   std::unique_ptr<board::AudioSink> sound_;
   board::TouchKeyController touch_;
   board::PushKey ok_key_;

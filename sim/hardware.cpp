@@ -12,16 +12,26 @@ std::unique_ptr<Hardware> g_hardware;
 
 Hardware::Hardware()
     : chip(sim::events(), arm926::cpu_lines()),
+      hpi(chip.intc),
+      dsp(sim::events(), hpi),
+      mcbsp(sim::events(), chip.intc),
       lcd(sim::events(), chip.gpio),
       pump(sim::events(), chip.gpio),
       screen(chip.venc, lcd, pump, chip.gpio) {
   chip.attach();
+  hpi.attach();
+  mcbsp.set_clock([this] { return chip.clkc.module_enabled(dm340::ArmMcBsp::kClockModule); });
+  mcbsp.attach();
   chip.venc.on_frame([this] {
     if (on_frame) on_frame();
   });
 }
 
-Hardware::~Hardware() { chip.detach(); }
+Hardware::~Hardware() {
+  mcbsp.detach();
+  hpi.detach();
+  chip.detach();
+}
 
 Hardware& power_on() {
   if (!g_hardware) g_hardware = std::make_unique<Hardware>();

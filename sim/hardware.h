@@ -1,5 +1,6 @@
-// The phone's hardware as phonesim builds it: the chip's models on the register bus and the
-// display's board devices wired to its lines.
+// The phone's hardware as phonesim builds it: the chip's models on the register bus (with the
+// host port and the DSP behind it, and the ARM's serial audio port) and the display's board
+// devices wired to its lines.
 //
 // phonesim powers it on before the firmware's static construction (sim/power_on.cpp). On the
 // phone the registers are there from power-on, and the runtime's start-up runs the firmware's
@@ -16,6 +17,9 @@
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
 #include "platform/dm340/chip.h"
+#include "platform/dm340/hpi.h"
+#include "platform/dm340/mcbsp.h"
+#include "platform/dsp/dsp.h"
 
 namespace phonesim {
 
@@ -26,6 +30,10 @@ struct Hardware {
   Hardware& operator=(const Hardware&) = delete;
 
   dm340::Chip chip;
+  // The DSP behind its host port, and the ARM's short-sound port.
+  dm340::Hpi hpi;
+  dsp::Dsp dsp;
+  dm340::ArmMcBsp mcbsp;
   board::LcdController lcd;
   board::BacklightPump pump;
   board::Screen screen;

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/panic.h"
-#include "pending/movie.h"
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/iram.h"
 #include "platform/dm340/bus.h"

@@ -6,6 +6,7 @@
 // re-arms the timer is dropped by the container.
 
 #include "base/GUIEventDispatcher/parsing_event_queue_task.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "MsgRouter/inc/ipc_categories.h"
 
 #include "base/DBGUTL/debug.h"
@@ -17,7 +18,6 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
 #include "pending/camera.h"
-#include "pending/movie.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "drivers/power/power_down.h"
 
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "base/DBGUTL/debug.h"
 #include "base/types.h"
 #include "drivers/GIO/gio.h"
@@ -11,7 +12,6 @@
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
-#include "pending/movie.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

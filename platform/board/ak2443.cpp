@@ -139,7 +139,9 @@ void Ak2443::render(size_t frames, Outputs* out) {
   if (dac_runs()) dac_in.resample(dac_rate(), frames, &dac);
   else dac_in.rate = 0;
   Stream& pcm_in = inputs_[static_cast<size_t>(Input::kPcm)];
-  if (pcm_runs()) pcm_in.resample(kPcmRate, frames, &pcm);
+  const unsigned pcm_rate =
+      pcm_in.source && pcm_in.source->clock_rate() ? pcm_in.source->clock_rate() : kPcmRate;
+  if (pcm_runs()) pcm_in.resample(pcm_rate, frames, &pcm);
   else pcm_in.rate = 0;
   Stream& melody_in = inputs_[static_cast<size_t>(Input::kMelody)];
   if (!in_reset_ && melody_in.source) melody_in.resample(kOutputRate, frames, &melody);
@@ -188,6 +190,7 @@ bool Ak2443::write(uint8_t byte) {
     return true;
   }
   if (pointer_ >= kRegisters) return false;
+  if (before_change_) before_change_();
   const uint8_t address = pointer_++;
   if (address == kRegReset) {
     reset_registers();

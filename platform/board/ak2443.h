@@ -24,7 +24,8 @@
 // The DAC takes its samples from the DSP's serial port, or from the second DAC interface when
 // MCLKSET bit 6 is set. Its rate is the code in CLKCNT bits 3..0: 1 11025, 2 12000, 3 16000,
 // 4 22050, 5 24000, 6 32000 (8000 when MCLKSET bits 5..0 are 0x12), 7 44100, 8 48000 Hz; any
-// other code stops its clock. The PCM interface runs at 8000 Hz.
+// other code stops its clock. The PCM interface runs at 8000 Hz, or at the frame clock of a
+// source that drives it (the ARM's short-sound port).
 //
 // What has to be on for sound to pass (power bits are 1 = powered):
 //   everything    out of reset, master clock on GPIO 17, CLKCNT bits 6..4 (clock enables)
@@ -49,6 +50,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/board/audio_stream.h"
@@ -90,6 +92,8 @@ class Ak2443 : public TwoWireDevice {
 
   // Renders `frames` frames at kOutputRate, pulling from the inputs whose clocks run.
   void render(size_t frames, Outputs* out);
+  // Called just before a register changes (the output stage renders what came before it).
+  void set_before_change(std::function<void()> fn) { before_change_ = std::move(fn); }
 
   uint8_t reg(unsigned address) const { return address < kRegisters ? regs_[address] : 0; }
   bool in_reset() const { return in_reset_; }
@@ -125,6 +129,7 @@ class Ak2443 : public TwoWireDevice {
   std::array<Stream, 4> inputs_;
   bool in_reset_ = false;
   uint8_t pointer_ = 0;
+  std::function<void()> before_change_;
   bool first_byte_ = false;
 };
 

@@ -22,6 +22,10 @@ class AudioSource {
   virtual ~AudioSource() = default;
   // Fills `frames` stereo frames that the interface clocked in at `rate` Hz.
   virtual void pull(int16_t* stereo, size_t frames, unsigned rate) = 0;
+  // The frame clock this source drives into the interface itself, in Hz, or 0 while the codec
+  // clocks it (the usual case). A serial port that is the clock master sets the interface's
+  // rate, whatever the codec's own clock would be.
+  virtual unsigned clock_rate() const { return 0; }
 };
 
 class AudioSink {

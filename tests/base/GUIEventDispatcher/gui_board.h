@@ -39,6 +39,7 @@
 #include "pending/pending.h"
 #include "support/firmware_fixture.h"
 #include "support/paged_memory.h"
+#include "tests/support/pcm_requests.h"
 
 namespace gui_test {
 
@@ -61,7 +62,7 @@ class GuiBoard : public testsupport::FirmwareTest {
     testsupport::TheModemLink().Start();
     CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
     theAppMsgTask = nullptr;
-    pending::pcm_player_stops() = 0;
+    testsupport::PcmRequests::Start();
     gKeyLockStatus = 0;
     gAlarmstatus = 0;
     TheSuperPage.Camera.isVTCallState = false;

@@ -235,7 +235,7 @@ TEST_F(DispatcherTest, AClickReachesTheApplicationWindowItsSoundAndItsControls) 
   Run([&] {
     StartDispatcher();
     gLockStatus = 1;  // the phone is not locked: key sounds may play
-    pending::pcm_player_requests().clear();
+    testsupport::PcmRequests::Clear();
     {
       App app;
       app.CreateWindow(nullptr, APPLICATION, u"App", 0, 0, 320, 240, 0, 0);
@@ -245,7 +245,7 @@ TEST_F(DispatcherTest, AClickReachesTheApplicationWindowItsSoundAndItsControls) 
       NU_Sleep(300);
       Store(tkeyClick, EKEYDOWN);
       NU_Sleep(300);
-      EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_8_OK});
+      EXPECT_EQ(testsupport::PcmRequests::Played(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_8_OK});
       EXPECT_EQ(control.keys, std::vector<INT16>{EKEYDOWN});
     }
     gLockStatus = 0;

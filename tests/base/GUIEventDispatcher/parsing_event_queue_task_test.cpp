@@ -162,12 +162,12 @@ TEST_F(ParserTest, AHeldKeyRepeatsEveryHundredTicksAfterTheFirstThousandAndItsRe
       }
       EXPECT_EQ(gLongZoomON, c.zoom ? 1 : 0);
       EXPECT_TRUE(HistoryHas("[CPKeyAgent]:[----- Long Pressed~~~~~~+]"));
-      const int stops = pending::pcm_player_stops();
+      const int stops = testsupport::PcmRequests::Stops();
       Button(c.release);
       EXPECT_TRUE(Watch(500).empty()) << "the release of a long press gives nothing";
       EXPECT_EQ(gLongZoomON, 0);
       EXPECT_EQ(gShotkeyPressed, 0);
-      if (c.zoom) { EXPECT_EQ(pending::pcm_player_stops(), stops + 1); }
+      if (c.zoom) { EXPECT_EQ(testsupport::PcmRequests::Stops(), stops + 1); }
       if (c.end_line != nullptr) { EXPECT_TRUE(HistoryHas(c.end_line)); }
     }
   });
@@ -192,14 +192,14 @@ TEST_F(ParserTest, AHoldStopsRepeatingAtTheViewfindersLimitAndItsReleaseGivesThe
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       BrightZoomvalue = c.step;
-      const int stops = pending::pcm_player_stops();
+      const int stops = testsupport::PcmRequests::Stops();
       Button(c.press);
       const std::vector<Click> held = Watch(1500);
       ASSERT_EQ(Codes(held), std::vector<INT16>{c.held});
       EXPECT_LE(held[0].tick, 1015u);
       EXPECT_EQ(gLongZoomON, 0) << "the repeat has stopped";
       EXPECT_EQ(gShotkeyPressed, 0);
-      EXPECT_EQ(pending::pcm_player_stops(), stops + 1);
+      EXPECT_EQ(testsupport::PcmRequests::Stops(), stops + 1);
       Button(c.release);
       EXPECT_EQ(Codes(Watch(300)), std::vector<INT16>{c.released});
     }

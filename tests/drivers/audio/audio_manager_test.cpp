@@ -349,13 +349,15 @@ TEST_F(AudioManagerTest, TheHeadsetCarriesTheSoundWithItsOwnVolume) {
     am.Stop();
 
     // A movie's headset message carries the movie's own channels and rate.
-    g_cp = {0x102, 48000};
+    g_cp.audNumChannels = 0x102;
+    g_cp.audSampleRate = 48000;
     testsupport::TheModemLink().Clear();
     TheSuperPage.BtAVAudioPath = true;
     ASSERT_EQ(am.Play(AUDIO_CONTENT_MOVIE), AUDIO_ERR_None);
     am.AmpPowerOn();
     EXPECT_EQ(HeadsetMessages(), (std::vector<Bytes>{{1, 2, 0x80, 0xBB, 0, 0}}));
-    g_cp = {2, 44100};
+    g_cp.audNumChannels = 2;
+    g_cp.audSampleRate = 44100;
   });
 }
 

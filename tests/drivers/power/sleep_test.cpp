@@ -20,6 +20,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "pending/camera.h"
 #include "drivers/TouchKey/touchkey_task.h"
+#include "Apps/PcmPlayer/pcm_player.h"
 #include "pending/movie.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
@@ -114,7 +115,7 @@ class SleepTest : public BoardTest {
     delete CSleepManager::_instance;
     CSleepManager::_instance = nullptr;
     pending::camera() = pending::CameraStandIn{};
-    pending::stop_wave_file_calls() = 0;
+    gCnt = 0;  // as if a short sound were being sent
   }
 
   // The board as start-up leaves it for the sleep task: the tables, the lines of the board
@@ -302,7 +303,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
             (std::vector<UI_STATE>{SYSTEM_SLEEP_START, SYSTEM_SLEEP_END}));
   EXPECT_EQ(pending::camera().sleep_status, 1);
   EXPECT_EQ(pending::camera().power_offs, 1);
-  EXPECT_EQ(pending::stop_wave_file_calls(), 1);
+  EXPECT_EQ(gCnt, -1) << "the short sound is stopped after the wake-up";
   EXPECT_TRUE(isActivatedOKkey);
   EXPECT_EQ(priority_after, 100);
   EXPECT_EQ(slice_after, 10u);

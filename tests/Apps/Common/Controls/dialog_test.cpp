@@ -17,6 +17,7 @@
 #include "base/superpage.h"
 #include "pending/appmgr.h"
 #include "pending/movie.h"
+#include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
@@ -57,7 +58,7 @@ class DialogTest : public ControlBoard {
  protected:
   void StartInTask() override {
     ControlBoard::StartInTask();
-    pending::pcm_player_requests().clear();
+    testsupport::PcmRequests::Start();
     // Window sounds play: the phone is active, not silent, in no call and no alarm.
     gLockStatus = 1;
     gProfileSet = 0;
@@ -309,7 +310,7 @@ TEST_F(DialogTest, LowBatteryShowsClosesItselfAndAnswersTheApplicationManager) {
     EXPECT_EQ(Text(d), u"Low battery");
     EXPECT_EQ(d->mTextLineCnt, 0u);
     EXPECT_EQ(gSysDlgOpened, TRUE);
-    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_CP_LOW_BATTERY});
+    EXPECT_EQ(testsupport::PcmRequests::Played(), std::vector<IMAGE_INDEX>{BIN_SOUND_CP_LOW_BATTERY});
     EXPECT_EQ(DeskTop.wLast->data, d->GetWindowHandle()) << "on top";
     EXPECT_EQ(LcdRequests(), std::vector<UNSIGNED>{LCD_ON}) << "the panel wakes for it";
 
@@ -418,7 +419,7 @@ TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMean
     CDialogBox* d = gDialogManager->SysDialog(EDLG_IPC_SEND_CMD_FLIP_IT);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Text(d), u"Switch screens");
-    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
+    EXPECT_EQ(testsupport::PcmRequests::Played(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
     Press(d, Key(EKEYCENTER));
     NU_Sleep(5000);
     EXPECT_TRUE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT))
@@ -483,7 +484,7 @@ TEST_F(DialogTest, ApplicationDialogIdsWrapModulo128AndReachOnlyTheirOwnApplicat
     CAppInterface::SetCurrentApp(EAppAlbum);
     EXPECT_EQ(reg(), 1) << "the first id after start-up";
     EXPECT_EQ(gAppDlgOpencnt, 1);
-    EXPECT_EQ(pending::pcm_player_requests(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
+    EXPECT_EQ(testsupport::PcmRequests::Played(), std::vector<IMAGE_INDEX>{BIN_SOUND_COMMON_5_POPUP_SMS_1});
     gAppDlgID = 127;
     EXPECT_EQ(reg(), 0) << "after 127 comes 0";
     EXPECT_EQ(reg(), 2) << "1 is still registered";

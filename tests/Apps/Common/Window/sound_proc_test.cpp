@@ -13,6 +13,7 @@
 #include "pending/appmgr.h"
 #include "pending/movie.h"
 #include "pending/music.h"
+#include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
 namespace {
@@ -86,6 +87,7 @@ class SoundTest : public WindowBoard {
     WindowBoard::StartInTask();
     gDebugMask |= KAUDIO;
     Audible();
+    testsupport::PcmRequests::Start();
   }
   void TearDown() override {
     Audible();
@@ -104,9 +106,8 @@ class SoundTest : public WindowBoard {
     TheAudioManager.m_nMidiVolume = 5;
     MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
     pending::music_engine_state() = 1;
-    pending::pcm_player_requests().clear();
   }
-  static const std::vector<IMAGE_INDEX>& Played() { return pending::pcm_player_requests(); }
+  static const std::vector<IMAGE_INDEX>& Played() { return testsupport::PcmRequests::Played(); }
 };
 
 TEST_F(SoundTest, EachKeyAndGestureSelectsItsOneHook) {
@@ -208,7 +209,7 @@ TEST_F(SoundTest, DefaultHooksPlayTheirSoundsAndTheSilentOnesPlayNothing) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << "type " << int(c.event.eventType) << " buttons " << c.event.eventButtons);
-      pending::pcm_player_requests().clear();
+      testsupport::PcmRequests::Clear();
       MSoundProc s;
       rsEvent e = c.event;
       s.SoundProc(&e, 0);
@@ -221,7 +222,7 @@ TEST_F(SoundTest, DefaultHooksPlayTheirSoundsAndTheSilentOnesPlayNothing) {
     // Vertical sweeps fall silent on request; horizontal ones still sound.
     MSoundProc s;
     s.DisableSoundOnVerticalSweep();
-    pending::pcm_player_requests().clear();
+    testsupport::PcmRequests::Clear();
     rsEvent down = KeyEvent(tkeySweep, ESWEEPONLEFT, ESWEEPNORMAL, ESWEEPUP2DOWN);
     rsEvent up = KeyEvent(tkeySweep, ESWEEPONRIGHT, ESWEEPNORMAL, ESWEEPDOWN2UP);
     rsEvent across = KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPRIGHT2LEFT);
@@ -272,6 +273,7 @@ TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       Audible();
+      testsupport::PcmRequests::Clear();
       c.set();
       Rearm();
       EXPECT_EQ(MSoundProc::CheckSoundPolicy(), c.line == nullptr ? TRUE : FALSE);
@@ -281,7 +283,7 @@ TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
       MSoundProc::PlayWindowSound(BIN_SOUND_COMMON_8_OK);
       EXPECT_EQ(Played().size(), c.line == nullptr ? 1u : 0u);
       // The players' own buttons ignore the engines.
-      pending::pcm_player_requests().clear();
+      testsupport::PcmRequests::Clear();
       MSoundProc::PlayMediaPlayerSound(BIN_SOUND_COMMON_11_REW);
       EXPECT_EQ(Played().size(), c.mediaPlayerSoundPlays ? 1u : 0u);
     }
@@ -317,10 +319,11 @@ TEST_F(SoundTest, CameraAndSystemSoundsHaveTheirOwnRules) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       Audible();
+      testsupport::PcmRequests::Clear();
       c.set();
       MSoundProc::PlayCameraSound(c.camera, false);
       EXPECT_EQ(Played().size(), c.cameraPlays ? 1u : 0u);
-      pending::pcm_player_requests().clear();
+      testsupport::PcmRequests::Clear();
       MSoundProc::PlaySystemSound(BIN_SOUND_COMMON_5_POPUP_SMS_1, false, false, false);
       EXPECT_EQ(Played().size(), c.systemPlays ? 1u : 0u);
     }
