@@ -391,6 +391,50 @@ TEST_F(UsbControllerTest, BulkOutTransfersAndTheirStatuses) {
   });
 }
 
+TEST_F(UsbControllerTest, ARefusedDmaCopyLeavesThePacketToProgrammedIo) {
+  RunSession([&] {
+    ASSERT_TRUE(Enumerate());
+    alignas(4) static UINT8 buffer[1024];
+    USBF_DM340_ENDPOINT& ep = dm340_fc->endp[1][DM340_OUT];
+    struct Case {
+      const char* name;
+      UINT32 offset;
+      UINT32 length;
+      bool channels_busy;
+    };
+    const Case kCases[] = {
+        {"an unaligned buffer", 1, 512, false},
+        {"longer than the endpoint's packet", 0, 513, false},
+        {"no free channel", 0, 512, true},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_EQ(BulkOut(std::vector<uint8_t>(512, 7)).status, 0);  // waits: no IRP yet
+      for (UINT32& ch : NU_EP_Used_Channel) ch = c.channels_busy ? 3 : 0;
+      ep.transfer.remaining_length = c.length;
+      EXPECT_EQ(DMA_Mode0_Start(dm340_fc, 1, DM340_OUT, buffer + c.offset, c.length, 512, 0), -1);
+      EXPECT_EQ(ep.transfer.remaining_length, c.length);
+      for (UINT32& ch : NU_EP_Used_Channel) ch = 0;
+      // The packet is still there for the IRP that comes.
+      g_completion = {};
+      NU_USB_IRP irp{};
+      NU_USB_IRP_Create(&irp, 512, buffer + c.offset, 0, Completed, nullptr);
+      ASSERT_EQ(NU_USB_PIPE_Submit_IRP(Pipe(0x01), &irp), NU_SUCCESS);
+      EXPECT_EQ(g_completion.actual, 512u);
+      EXPECT_EQ(buffer[c.offset + 511], 7);
+    }
+    // Taken: the waiting packet lands in the buffer through a channel, which is free again.
+    ASSERT_EQ(BulkOut(std::vector<uint8_t>(512, 9)).status, 0);
+    ep.transfer.remaining_length = 512;
+    EXPECT_EQ(DMA_Mode0_Start(dm340_fc, 1, DM340_OUT, buffer, 512, 512, 0), 0);
+    EXPECT_EQ(ep.transfer.remaining_length, 0u);
+    EXPECT_EQ(buffer[511], 9);
+    EXPECT_EQ(NU_EP_Used_Channel[0], 0u);
+    ep.new_trans = 0;
+    EndSession();
+  });
+}
+
 TEST_F(UsbControllerTest, TestModeFourSendsTheTestPacket) {
   RunSession([&] {
     gDebugMask |= KCOMMON;
