@@ -19,6 +19,10 @@
 // The audio codec sits on the two-wire bus of GPIO 5 and 6 with the board's two amplifiers
 // behind it; what a person near the phone would hear goes to --audio.
 //
+// The PC (platform/pchost) is on the USB controller's host port; its console (--pc, the
+// script's `pc`) plugs the cable, which pulls the detection line GIO 7 low and has the modem
+// side report it, and its lines join the log.
+//
 // The touch-key controller sits on its own bit-banged bus with the latest touch module (four
 // light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
 // touches reach them as events at a definite simulated time.

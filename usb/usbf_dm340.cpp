@@ -8,6 +8,7 @@
 
 #include "SysUtil/copy_loops.h"
 #include "drivers/UTIL/dm340_regs.h"
+#include "drivers/UTIL/interrupt.h"
 #include "platform/dm340/bus.h"
 #include "platform/port/addr.h"
 #include "usb/usb_int.h"
@@ -577,7 +578,7 @@ STATUS _NU_USBF_DM340_Enable_Int(NU_USBF_HW* hw) {
   wr(cb, DM340F_REG_INTRUSBE, 0xF7);
   wr(cb, DM340F_REG_INTRRXE, 0x02);
   wr(cb, DM340F_REG_INTRTXE, 0x05);
-  REG16(INTC_EINT0) |= static_cast<UINT16>(1u << DM340_USB_INT_VEC);
+  DM320_Interrupt_Enable(eDM320_Interrupt_USB0);
   return NU_SUCCESS;
 }
 

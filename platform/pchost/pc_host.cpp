@@ -165,7 +165,7 @@ void Pc::capture(const Transfer& t, bool completion, int status) {
   std::vector<uint8_t> r;
   put(&r, t.urb, 8);
   r.push_back(completion ? 'C' : 'S');
-  r.push_back(t.kind == Kind::kControl ? 2 : 3);
+  r.push_back(t.kind == Kind::kControl ? 2 : t.interrupt ? 1 : 3);
   r.push_back(static_cast<uint8_t>(t.endpoint | (in ? 0x80 : 0)));
   r.push_back(t.address);
   put(&r, 1, 2);  // bus 1
@@ -422,7 +422,16 @@ void Pc::bulk_in(uint8_t endpoint, uint32_t length, Done done) {
 }
 
 void Pc::interrupt_in(uint8_t endpoint, uint32_t length, Done done) {
-  bulk_in(endpoint, length, std::move(done));
+  Transfer t;
+  t.kind = Kind::kIn;
+  t.interrupt = true;
+  t.address = info_.address;
+  t.endpoint = endpoint & 0x0F;
+  t.in_length = length;
+  t.max_packet = max_packet(endpoint | 0x80);
+  t.deadline = events_.now() + kBulkTimeout;
+  t.done = std::move(done);
+  queue(std::move(t));
 }
 
 void Pc::bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool zero_packet) {

@@ -111,6 +111,7 @@ class Pc {
     uint16_t max_packet = 64;
     bool zero_packet = false;
     bool zero_sent = false;
+    bool interrupt = false;  // an interrupt endpoint's transfer (the same transactions as bulk)
     int no_answer = 0;
     sim::Nanos deadline = 0;
     uint64_t urb = 0;
