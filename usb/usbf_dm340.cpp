@@ -710,10 +710,14 @@ STATUS _NU_USBF_DM340_Flush_Pipe(NU_USBF_HW* hw, UINT8, UINT8 address) {
   return NU_SUCCESS;
 }
 
+// The pipe is flushed before the halt is set: the flush rewrites the control register's low
+// byte, and a SendStall set before it would be gone again.
 STATUS _NU_USBF_DM340_Stall_Endp(NU_USBF_HW* hw, UINT8 address) {
   NU_USBF_DM340* cb = as_dm340(hw);
   const UINT8 n = address & 0x0F;
   if (n >= DM340_MAX_ENDPOINTS) return NU_USB_INVLD_ARG;
+  record_of(cb, address).halted = NU_TRUE;
+  const STATUS st = NU_USB_HW_Flush_Pipe(hw, cb->func_address, address);
   const UINT16 saved_index = rd(cb, DM340F_REG_INDEX);
   wr(cb, DM340F_REG_INDEX, n);
   if (n == 0) {
@@ -724,8 +728,7 @@ STATUS _NU_USBF_DM340_Stall_Endp(NU_USBF_HW* hw, UINT8 address) {
     wr(cb, DM340F_REG_PER_RXCSR, rd(cb, DM340F_REG_PER_RXCSR) | RXCSR_SENDSTALL);
   }
   wr(cb, DM340F_REG_INDEX, saved_index);
-  record_of(cb, address).halted = NU_TRUE;
-  return NU_USB_HW_Flush_Pipe(hw, cb->func_address, address);
+  return st;
 }
 
 STATUS _NU_USBF_DM340_Unstall_Endp(NU_USBF_HW* hw, UINT8 address) {

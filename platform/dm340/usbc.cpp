@@ -456,6 +456,8 @@ void UsbController::log(const char* kind, uint8_t address, uint8_t ep,
   }
   line += " ";
   line += handshake_name(h);
+  // A host polling a NAKing endpoint for long would fill memory: the older half goes.
+  if (trace_.size() >= kTraceLimit) trace_.erase(trace_.begin(), trace_.begin() + kTraceLimit / 2);
   trace_.push_back(std::move(line));
 }
 

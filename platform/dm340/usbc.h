@@ -93,7 +93,7 @@ class UsbController : public BusDevice {
   UsbHandshake in(uint8_t address, uint8_t endpoint, std::vector<uint8_t>* data);
   UsbHandshake out(uint8_t address, uint8_t endpoint, std::span<const uint8_t> data);
 
-  // For tests: every transaction as one line ("SETUP 0.0 8006000100001200 ACK"), the bytes
+  // For tests: the recent transactions, one line each ("SETUP 0.0 8006000100001200 ACK"), the bytes
   // waiting in endpoint 0's transmit FIFO, and TESTMODE.
   const std::vector<std::string>& trace() const { return trace_; }
   void clear_trace() { trace_.clear(); }
@@ -102,6 +102,7 @@ class UsbController : public BusDevice {
   uint8_t address() const { return faddr_; }
   uint16_t usbcntl() const { return usbcntl_; }
 
+  static constexpr std::size_t kTraceLimit = 8192;
   static constexpr uint8_t kPowerHsMode = 0x10;
   static constexpr uint8_t kPowerHsEnable = 0x20;
   static constexpr uint8_t kPowerSoftConnect = 0x40;

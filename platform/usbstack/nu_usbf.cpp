@@ -108,8 +108,15 @@ STATUS feature(NU_USBF_STACK* s, NU_USB_SETUP_PKT* setup, bool set) {
   const UINT8 recipient = setup->bmRequestType & 0x1F;
   if (recipient == 2 && setup->wValue == 0) {  // ENDPOINT_HALT
     const UINT8 ep = setup->wIndex & 0xFF;
-    if ((ep & 0x7F) != 0 && !NU_USBF_STACK_Get_Pipe(s, ep)) return NU_USB_INVLD_ARG;
-    return set ? hw->dispatch->Stall_Endp(hw, ep) : hw->dispatch->Unstall_Endp(hw, ep);
+    NU_USB_PIPE* pipe = NU_USBF_STACK_Get_Pipe(s, ep);
+    if ((ep & 0x7F) != 0 && !pipe) return NU_USB_INVLD_ARG;
+    if (set) return hw->dispatch->Stall_Endp(hw, ep);
+    const STATUS st = hw->dispatch->Unstall_Endp(hw, ep);
+    NU_USB_DRVR* drv = pipe ? pipe->driver : nullptr;
+    if (st == NU_SUCCESS && drv && drv->dispatch && drv->dispatch->Notify) {
+      drv->dispatch->Notify(drv, s, s->device, USBF_EVENT_HALT_CLEARED);
+    }
+    return st;
   }
   if (recipient == 0 && setup->wValue == 1) return NU_SUCCESS;  // DEVICE_REMOTE_WAKEUP
   if (recipient == 0 && setup->wValue == 2 && set) {             // TEST_MODE, after the status

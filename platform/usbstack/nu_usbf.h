@@ -23,6 +23,7 @@
 typedef uint8_t UINT8;
 typedef uint16_t UINT16;
 typedef uint32_t UINT32;
+typedef uint64_t UINT64;
 
 // ---- Status codes --------------------------------------------------------------------------
 inline constexpr STATUS NU_USB_INVLD_ARG = -3804;
@@ -46,6 +47,8 @@ inline constexpr UINT32 USBF_EVENT_SUSPEND = 3;
 inline constexpr UINT32 USBF_EVENT_RESUME = 4;
 inline constexpr UINT32 USBF_EVENT_CONNECT = 5;
 inline constexpr UINT32 USBF_EVENT_DISCONNECT = 6;
+// Told to the driver of an endpoint whose halt the host has just cleared.
+inline constexpr UINT32 USBF_EVENT_HALT_CLEARED = 0x100;
 
 // Standard requests and descriptor types.
 inline constexpr UINT8 USB_GET_STATUS = 0, USB_CLEAR_FEATURE = 1, USB_SET_FEATURE = 3,

@@ -19,7 +19,7 @@
 #include "drivers/video/tvout.h"
 #include "pending/usb.h"
 #include "platform/pchost/pc_host.h"
-#include "tests/base/board_fixture.h"
+#include "tests/usb/usb_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "usb/usb_int.h"
 #include "usb/usbf_dm340.h"
@@ -82,109 +82,24 @@ VOID Completed(NU_USB_PIPE*, NU_USB_IRP* irp) {
   g_completion.actual = irp->actual_length;
 }
 
-struct PcResult {
-  bool done = false;
-  int status = 0;
-  std::vector<uint8_t> data;
-};
-
-class UsbControllerTest : public boot_test::BoardTest {
+class UsbControllerTest : public usb_test::UsbBoardTest {
  protected:
-  // Runs body as a task of a board with the interrupt task, the mode manager's queue and a
-  // session whose controller is attached and on, the cable in and a PC on the port.
-  void RunSession(std::function<void()> body, bool high_speed = true) {
-    RunBoardTask(
-        [] {
-          OpenDebugPort();
-          TheGCEngine.Create();
-          ThePlatform.Create();
-        },
-        [&] {
-          pending::CreateUmsMtpQueue();
-          NU_Create_Event_Group(&GetSysInfoPtr(T_UMSINT)->evGrp, const_cast<CHAR*>("T_UMSINT"));
-          Spawn("T_UMSINT", 5, [] { UMSINT_task(0, nullptr); });
-          std::memset(&pool_, 0, sizeof pool_);
-          NU_Create_Memory_Pool(&pool_, const_cast<CHAR*>("UMS_MemPool"),
-                                U32_TO_PTR(VOID*, 0x3900000), 0x80000, 16, NU_FIFO);
-          pc_ = std::make_unique<pchost::Pc>(sim::events(), Chip().usb);
-          pc_->set_high_speed(high_speed);
-          pc_->set_output([this](const std::string& l) { pc_lines_.push_back(l); });
-          body();
-          pc_.reset();
-        },
-        10, 120 * sim::kSecond);
-  }
-
+  // The test device with the recording driver on interface 0.
   void StartSession() {
     driver_ = TestDriver{};
     g_driver = &driver_;
     driver_.drvr.dispatch = &kDriverDispatch;
     driver_.drvr.interface_number = 0;
-    m_UsbCharge_Checkduplication = 0;  // its load value: a new run
     std::memset(kFullPacketString, 'x', sizeof kFullPacketString);
     kFullPacketString[0] = 64;
     kFullPacketString[1] = 3;
-    device_ = NU_USB_DEVICE{kDevice, kConfigHigh, kConfigFull, kStrings, 5};
-    NU_USBF_Create(&usbf_, "USBF", &pool_);
-    NU_USBF_STACK_Create(&stack_, &usbf_, "STACK");
-    NU_USB_STACK_Register_Drvr(&stack_, &driver_.drvr);
-    ASSERT_TRUE(UMS_Create_Hisr(UMS_HISR_PRIORITY_UMS));
-    ASSERT_EQ(function_demo_add_hw(&stack_, &device_, &pool_), NU_SUCCESS);
-    NU_USB_Turn_On();
-  }
-
-  void EndSession() {
-    _NU_USBF_STACK_Delete(&stack_);
-    NU_USB_Turn_Off();
-    UMS_Delete_Hisrs();
-    NU_USBF_Delete(&usbf_);
-  }
-
-  void Plug(bool in) {
-    Chip().gpio.drive_input(DM340_GIO_USB_DET, !in, 5);
-    if (in) pc_->plug();
-    else pc_->unplug();
-  }
-
-  static bool WaitFor(const std::function<bool()>& cond, UNSIGNED ticks = 3000) {
-    for (UNSIGNED i = 0; i < ticks; ++i) {
-      if (cond()) return true;
-      NU_Sleep(1);
-    }
-    return cond();
+    UsbBoardTest::StartSession(NU_USB_DEVICE{kDevice, kConfigHigh, kConfigFull, kStrings, 5},
+                               {&driver_.drvr});
   }
 
   bool Enumerate() {
     StartSession();
-    Plug(true);
-    return WaitFor([this] { return pc_->configured(); });
-  }
-
-  PcResult Control(pchost::SetupPacket s, std::vector<uint8_t> out = {}) {
-    PcResult r;
-    pc_->control(s, std::move(out), [&r](int st, std::vector<uint8_t> d) {
-      r.done = true;
-      r.status = st;
-      r.data = std::move(d);
-    });
-    EXPECT_TRUE(WaitFor([&r] { return r.done; }));
-    return r;
-  }
-  PcResult BulkOut(std::vector<uint8_t> data) {
-    PcResult r;
-    pc_->bulk_out(1, std::move(data), [&r](int st, std::vector<uint8_t>) {
-      r.done = true;
-      r.status = st;
-    });
-    EXPECT_TRUE(WaitFor([&r] { return r.done; }));
-    return r;
-  }
-
-  int HistoryCount(const std::string& text) {
-    const auto lines = boot_test::HistoryTexts();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find(text) != std::string::npos;
-    }));
+    return PlugAndEnumerate();
   }
 
   uint16_t ModelReg(unsigned ep, uint32_t offset, bool wide) {
@@ -193,15 +108,7 @@ class UsbControllerTest : public boot_test::BoardTest {
     return wide ? REG16(a).read() : REG8(a).read();
   }
 
-  NU_USB_PIPE* Pipe(UINT8 ep) { return NU_USBF_STACK_Get_Pipe(&stack_, ep); }
-
-  static inline NU_MEMORY_POOL pool_{};
-  NU_USBF usbf_{};
-  NU_USBF_STACK stack_{};
-  NU_USB_DEVICE device_{};
   TestDriver driver_;
-  std::unique_ptr<pchost::Pc> pc_;
-  std::vector<std::string> pc_lines_;
 };
 
 TEST_F(UsbControllerTest, ThePcEnumeratesThePhoneThroughTheInterruptTask) {
@@ -275,7 +182,7 @@ TEST_F(UsbControllerTest, EndpointZeroTransfersAndTheirEdges) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       Chip().usb.clear_trace();
-      const PcResult r = Control({0x80, USB_GET_DESCRIPTOR, 0x0304, 0x0409, c.wLength});
+      const usb_test::PcResult r = Control({0x80, USB_GET_DESCRIPTOR, 0x0304, 0x0409, c.wLength});
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.data.size(), 64u);
       EXPECT_EQ(packets_in(), c.packets);
@@ -297,7 +204,7 @@ TEST_F(UsbControllerTest, EndpointZeroTransfersAndTheirEdges) {
     // GET_CONFIGURATION while configured: the discharge notice, the value, and the charge
     // notice again at the next endpoint 0 interrupt.
     const int charges = HistoryCount("send Chargemode_IPC to CP");
-    const PcResult conf = Control({0x80, USB_GET_CONFIGURATION, 0, 0, 1});
+    const usb_test::PcResult conf = Control({0x80, USB_GET_CONFIGURATION, 0, 0, 1});
     EXPECT_EQ(conf.data, std::vector<uint8_t>{1});
     EXPECT_EQ(HistoryCount("Measure_UnConfig]send Dischargemode_IPC to CP"), 1);
     EXPECT_EQ(HistoryCount("send Chargemode_IPC to CP"), charges + 1);
