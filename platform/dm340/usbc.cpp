@@ -116,11 +116,11 @@ void UsbController::write8(uint32_t addr, uint8_t v) {
       power_ = static_cast<uint8_t>((power_ & kPowerHsMode) | (v & ~kPowerHsMode));
       attach_changed(was_attached);
       break;
-    case kIntrTxE: intrtxe_ = (intrtxe_ & 0xFF00) | v; update_irq(true); break;
-    case kIntrTxE + 1: intrtxe_ = static_cast<uint16_t>((intrtxe_ & 0xFF) | v << 8); update_irq(true); break;
-    case kIntrRxE: intrrxe_ = (intrrxe_ & 0xFF00) | v; update_irq(true); break;
-    case kIntrRxE + 1: intrrxe_ = static_cast<uint16_t>((intrrxe_ & 0xFF) | v << 8); update_irq(true); break;
-    case kIntrUsbE: intrusbe_ = v; update_irq(true); break;
+    case kIntrTxE: intrtxe_ = (intrtxe_ & 0xFF00) | v; update_irq(); break;
+    case kIntrTxE + 1: intrtxe_ = static_cast<uint16_t>((intrtxe_ & 0xFF) | v << 8); update_irq(); break;
+    case kIntrRxE: intrrxe_ = (intrrxe_ & 0xFF00) | v; update_irq(); break;
+    case kIntrRxE + 1: intrrxe_ = static_cast<uint16_t>((intrrxe_ & 0xFF) | v << 8); update_irq(); break;
+    case kIntrUsbE: intrusbe_ = v; update_irq(); break;
     case kIndex: index_ = v & 0x0F; break;
     case kTestMode:
       testmode_ = v;
@@ -387,7 +387,7 @@ void UsbController::flag_usb(uint8_t bits) {
   if (intrusbe_ & bits) pulse_irq_();
 }
 
-void UsbController::update_irq(bool) {
+void UsbController::update_irq() {
   if ((intrtx_ & intrtxe_) || (intrrx_ & intrrxe_) || (intrusb_ & intrusbe_)) pulse_irq_();
 }
 

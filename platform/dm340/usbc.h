@@ -141,7 +141,7 @@ class UsbController : public BusDevice {
   void flag_tx(unsigned ep);
   void flag_rx(unsigned ep);
   void flag_usb(uint8_t bits);
-  void update_irq(bool enable_written);
+  void update_irq();  // an enable written while its flag waits
   void attach_changed(bool before);
   bool answers(uint8_t address) const;
   void log(const char* kind, uint8_t address, uint8_t ep, std::span<const uint8_t> data,
