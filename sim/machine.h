@@ -129,8 +129,9 @@ class Machine {
     return false;
   }
 
-  // Types one line on the console of the PC on the USB cable (plug, unplug, lsusb, speed); its
-  // answers join the log as "[PC] ..." lines. False when the board has no USB port.
+  // Types one line on the console of the PC on the USB cable (plug, unplug, lsusb, speed,
+  // disk, read, write); its answers join the log as "[PC] ..." lines. False when the board has
+  // no USB port.
   virtual bool pc_console(const std::string& line) {
     (void)line;
     return false;

@@ -3,8 +3,11 @@
 
 #include "platform/pchost/pc_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+
+#include "platform/pchost/bot_client.h"
 
 namespace pchost {
 
@@ -212,8 +215,12 @@ void Pc::console_line(const std::string& line) {
   } else if (word == "speed" && (arg == "full" || arg == "high")) {
     set_high_speed(arg == "high");
     say(std::string("host port ") + arg + " speed (from the next reset)");
+  } else if (word == "disk" || word == "read" || word == "write") {
+    std::istringstream rest(line);
+    rest >> word;
+    disk_command(rest, word);
   } else if (word == "help" || word.empty()) {
-    say("commands: plug, unplug, lsusb, speed full|high");
+    say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE");
   } else {
     say("unknown command: " + line);
   }
@@ -241,6 +248,94 @@ std::string Pc::lsusb() const {
          std::to_string(info_.address) + ": ID " + hex4(info_.vendor()) + ":" +
          hex4(info_.product_id()) + " " + info_.manufacturer + " " + info_.product +
          (info_.high_speed ? " (high speed)" : " (full speed)");
+}
+
+// ---- Mass storage ----------------------------------------------------------------------------
+
+void Pc::disk_command(std::istringstream& in, const std::string& word) {
+  if (!configured_) return say("no device to talk to");
+  if (!bot_) bot_ = std::make_unique<BotClient>(*this);
+  if (word == "disk") {
+    bot_->get_max_lun([this](int st, uint8_t max_lun) {
+      if (st != 0) return say("the device answers no Get Max LUN (" + std::to_string(st) + ")");
+      describe_unit(0, max_lun);
+    });
+    return;
+  }
+  unsigned lun = 0, lba = 0, count = 0;
+  std::string file;
+  if (!(in >> lun >> lba >> count >> file) || lun > 15 || count == 0) {
+    return say("usage: " + word + " LUN LBA COUNT FILE");
+  }
+  move_blocks(word == "read", static_cast<uint8_t>(lun), lba, count, file);
+}
+
+void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
+  bot_->command(lun, {0x12, 0, 0, 0, 36, 0}, 36, {}, [this, lun, max_lun](ScsiReply inquiry) {
+    std::string vendor;
+    for (std::size_t i = 8; i < 16 && i < inquiry.data.size() && inquiry.data[i] >= 0x20; ++i) {
+      vendor.push_back(static_cast<char>(inquiry.data[i]));
+    }
+    bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, max_lun, vendor](ScsiReply cap) {
+      std::string text = "disk LUN " + std::to_string(lun) + ": '" + vendor + "', ";
+      if (cap.transport == 0 && cap.status == 0 && cap.data.size() == 8) {
+        const uint32_t last = uint32_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3];
+        const uint32_t size = uint32_t{cap.data[4]} << 24 | cap.data[5] << 16 | cap.data[6] << 8 | cap.data[7];
+        text += std::to_string(uint64_t{last} + 1) + " blocks of " + std::to_string(size) + " bytes";
+      } else {
+        text += "no medium";
+      }
+      say(text);
+      if (lun < max_lun) describe_unit(static_cast<uint8_t>(lun + 1), max_lun);
+    });
+  });
+}
+
+// READ(10) or WRITE(10) in pieces of at most 128 blocks, from or into a host file.
+void Pc::move_blocks(bool read, uint8_t lun, uint32_t lba, uint32_t count, std::string file) {
+  auto data = std::make_shared<std::vector<uint8_t>>();
+  if (!read) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    data->resize(size_t{count} * 512);
+    const size_t got = f ? std::fread(data->data(), 1, data->size(), f) : 0;
+    if (f) std::fclose(f);
+    if (got != data->size()) return say("cannot read " + std::to_string(count) + " blocks from " + file);
+  }
+  // Each piece's callback keeps the chain alive; the chain does not keep itself.
+  auto step = std::make_shared<std::function<void(uint32_t)>>();
+  std::weak_ptr<std::function<void(uint32_t)>> weak = step;
+  *step = [this, read, lun, lba, count, file, data, weak](uint32_t done) {
+    if (done == count) {
+      if (read) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        const bool ok = f && std::fwrite(data->data(), 1, data->size(), f) == data->size();
+        if (f) std::fclose(f);
+        if (!ok) return say("cannot write " + file);
+      }
+      return say(std::string(read ? "read " : "wrote ") + std::to_string(count) + " blocks at " +
+                 std::to_string(lba) + " of LUN " + std::to_string(lun));
+    }
+    const uint32_t n = std::min<uint32_t>(128, count - done);
+    const uint32_t at = lba + done;
+    const std::vector<uint8_t> cdb = {static_cast<uint8_t>(read ? 0x28 : 0x2A), 0,
+                                      static_cast<uint8_t>(at >> 24), static_cast<uint8_t>(at >> 16),
+                                      static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at), 0,
+                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0};
+    std::vector<uint8_t> out;
+    if (!read) out.assign(data->begin() + size_t{done} * 512, data->begin() + size_t{done + n} * 512);
+    bot_->command(lun, cdb, read ? n * 512 : 0, std::move(out),
+                  [this, read, done, n, data, self = weak.lock(), at](ScsiReply r) {
+      if (r.transport != 0 || r.status != 0) {
+        return say(std::string(read ? "read" : "write") + " failed at block " + std::to_string(at) +
+                   " (status " + std::to_string(r.status) + ", transport " +
+                   std::to_string(r.transport) + ")");
+      }
+      if (read) std::copy(r.data.begin(), r.data.end(), data->begin() + size_t{done} * 512);
+      (*self)(done + n);
+    });
+  };
+  if (read) data->resize(size_t{count} * 512);
+  (*step)(0);
 }
 
 // ---- Enumeration ----------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 // that does not answer three times or keeps NAKing past a transfer's time-out fails it.
 //
 // Console lines (phonesim --pc, the script's `pc` command): plug, unplug, lsusb, speed
-// full|high, help. Every answer and event is a line starting "[PC] ".
+// full|high, help, and for a mass-storage device disk (its units), read LUN LBA COUNT FILE and
+// write LUN LBA COUNT FILE (blocks of 512 bytes to or from a host file). Every answer and
+// event is a line starting "[PC] ".
 
 #pragma once
 
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@
 #include "platform/port/simtime.h"
 
 namespace pchost {
+
+class BotClient;
 
 // Transfer results besides 0.
 inline constexpr int kNoAnswer = -7;  // the device did not answer, or stopped answering
@@ -119,6 +125,9 @@ class Pc {
   };
 
   void say(const std::string& line);
+  void disk_command(std::istringstream& in, const std::string& word);
+  void describe_unit(uint8_t lun, uint8_t max_lun);
+  void move_blocks(bool read, uint8_t lun, uint32_t lba, uint32_t count, std::string file);
   void attach_changed(bool attached);
   void start_enumeration();
   void enumerate_step(int step);
@@ -149,6 +158,7 @@ class Pc {
   bool running_ = false;
   sim::EventId pending_ = 0;
   std::FILE* capture_ = nullptr;
+  std::unique_ptr<BotClient> bot_;
   uint64_t next_urb_ = 1;
 };
 

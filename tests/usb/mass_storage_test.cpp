@@ -4,6 +4,8 @@
 // a wrapper that makes no sense and the reset recovery after it, and the units' LUN order.
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "platform/pchost/bot_client.h"
 #include "platform/usbstack/nu_usbf_ms.h"
+#include "tests/support/temp_dir.h"
 #include "tests/usb/usb_fixture.h"
 
 namespace {
@@ -269,6 +272,35 @@ TEST_F(MassStorageTest, UnitsTakeLunsInTheirOrder) {
     EXPECT_EQ(Scsi(2, {0x00, 0, 0, 0, 0, 0}, 0).transport, pchost::kStalled);
     EndSession();
   });
+}
+
+TEST_F(MassStorageTest, ThePcsConsoleListsTheUnitsAndMovesBlocksThroughFiles) {
+  testsupport::TempDir dir;
+  const std::string in = dir / "in.bin", out = dir / "out.bin";
+  std::vector<uint8_t> data(200 * 512);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 5);
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+  RunSession([&] {
+    ASSERT_TRUE(Start({600, 100}));
+    auto said = [&](const std::string& line) {
+      return WaitFor([&] {
+        return std::find(pc_lines_.begin(), pc_lines_.end(), line) != pc_lines_.end();
+      }, 20000);
+    };
+    pc_->console_line("disk");
+    EXPECT_TRUE(said("[PC] disk LUN 0: 'DISK', 600 blocks of 512 bytes"));
+    EXPECT_TRUE(said("[PC] disk LUN 1: 'DISK', 100 blocks of 512 bytes"));
+    pc_->console_line("write 1 0 200 " + in);
+    EXPECT_TRUE(said("[PC] write failed at block 0 (status 1, transport 0)"));  // past LUN 1's end
+    pc_->console_line("write 0 300 200 " + in);
+    EXPECT_TRUE(said("[PC] wrote 200 blocks at 300 of LUN 0"));
+    pc_->console_line("read 0 300 200 " + out);
+    EXPECT_TRUE(said("[PC] read 200 blocks at 300 of LUN 0"));
+    EndSession();
+  });
+  std::ifstream back(out, std::ios::binary);
+  const std::vector<uint8_t> got((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, data);
 }
 
 }  // namespace
