@@ -13,6 +13,8 @@ extern NU_QUEUE UMS_MTP_Queue;
 // The memory card came (mounted or formatted) or went.
 inline constexpr UINT32 EV_USB_TFLASH_INSERTED = 2;
 inline constexpr UINT32 EV_USB_TFLASH_REMOVED = 4;
+// The cable went (the controller driver's GIO 7 routine).
+inline constexpr UINT32 EV_USB_CABLE_DISCONNECTED = 64;
 
 // The USB mode of a connection, as the modem side chooses it.
 enum USBMode : UINT8 {

@@ -20,6 +20,10 @@
 // behind it; the ARM's serial audio port (the short sounds) feeds its PCM input, and what a
 // person near the phone would hear goes to --audio. The DSP sits behind the host port.
 //
+// The PC (platform/pchost) is on the USB controller's host port; its console (--pc, the
+// script's `pc`) plugs the cable, which pulls the detection line GIO 7 low and has the modem
+// side report it, and its lines join the log.
+//
 // The touch-key controller sits on its own bit-banged bus with the latest touch module (four
 // light guides); the OK and camera keys pull their GPIO lines low. A person's or a script's
 // touches reach them as events at a definite simulated time.
@@ -49,6 +53,7 @@
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
 #include "platform/modem/modem_side.h"
+#include "platform/pchost/pc_host.h"
 #include "platform/port/sdram.h"
 #include "platform/nucleus/machine.h"
 #include "sim/hardware.h"
@@ -94,6 +99,9 @@ VOID AssertHookTask(UNSIGNED, VOID*) { hold(); }
 
 // The codec bus's slot among the devices that may hold a GPIO line low.
 constexpr unsigned kCodecBusDriver = 1;
+// The USB cable's detection line and its slot.
+constexpr unsigned kUsbDetectLine = 7;
+constexpr unsigned kUsbCableDriver = 2;
 
 // The boot ROM's vector table: only the reset literal matters, and it names the board
 // port's reset routine. The firmware copies its own table over it before interrupts open.
@@ -142,6 +150,7 @@ class SimBoard : public Machine {
  public:
   SimBoard(const Options& options, std::unique_ptr<HostPort> uart0,
            std::unique_ptr<HostPort> uart1, std::unique_ptr<HostPort> modem_console,
+           std::unique_ptr<HostPort> pc_console,
            std::unique_ptr<board::CardImage> flash,
            std::unique_ptr<board::CardImage> card, std::unique_ptr<ScreenOutput> display)
       : power_(),
@@ -160,6 +169,7 @@ class SimBoard : public Machine {
         uart0_where_is_console_(options.uart0 == "pty" || options.uart0.rfind("tcp:", 0) == 0),
         uart1_host_(std::move(uart1)),
         modem_console_(std::move(modem_console)),
+        pc_console_(std::move(pc_console)),
         display_(std::move(display)) {
     dm340::sdram_map();
     dm340::sdram_clear();
@@ -189,6 +199,7 @@ class SimBoard : public Machine {
       });
     }
     modem_->start();
+    wire_pc(options.usb_pcap);
     // The paged window follows the firmware's page tables from power-on.
     arm926::mmu_attach();
     chip_.sdhost.connect(&flash_);
@@ -359,6 +370,11 @@ class SimBoard : public Machine {
   }
   bool has_card_slot() const override { return true; }
 
+  bool pc_console(const std::string& line) override {
+    sim::events().post([this, line] { pc_->console_line(line); });
+    return true;
+  }
+
   bool touch_down(unsigned pad) override {
     sim::events().post([this, pad] { touch_.touch(pad); });
     return true;
@@ -404,6 +420,39 @@ class SimBoard : public Machine {
   // The modem side's debug-level message (main 16, sub 13) with level 1: the serial shell on
   // the debug console wakes once the firmware's link is up.
   void wake_serial_shell() { modem_->send({16, 13, {1}}); }
+
+  // The PC on the USB cable. The cable's detection line (GIO 7) is pulled low while it is in,
+  // and the modem side, which sees the cable's power too, reports it: 8 8 in, 8 10 out.
+  void wire_pc(const std::string& capture) {
+    pc_ = std::make_unique<pchost::Pc>(sim::events(), chip_.usb);
+    std::string why;
+    if (!capture.empty() && !pc_->open_capture(capture, &why)) {
+      std::fprintf(stderr, "phonesim: %s\n", why.c_str());
+    }
+    pc_->set_output([this](const std::string& line) {
+      log_line({sim::events().now(), line}, false);
+      if (!pc_console_) return;
+      const std::string text = line + "\n";
+      pc_console_->write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    });
+    pc_->set_cable_hook([this](bool in) {
+      chip_.gpio.drive_input(kUsbDetectLine, !in, kUsbCableDriver);
+      modem_->send({8, static_cast<uint8_t>(in ? 8 : 10), {}});
+    });
+    if (pc_console_) {
+      pc_console_->start_input([this](std::vector<uint8_t> bytes) {
+        for (uint8_t c : bytes) {
+          if (c == '\r') continue;
+          if (c != '\n') {
+            pc_line_.push_back(static_cast<char>(c));
+            continue;
+          }
+          sim::events().post([this, line = std::move(pc_line_)] { pc_->console_line(line); });
+          pc_line_.clear();
+        }
+      });
+    }
+  }
 
   bool set_debug_mask(uint32_t mask) override {
     // The machine is paused between runs, so the firmware cannot be reading it right now.
@@ -465,6 +514,9 @@ class SimBoard : public Machine {
   std::unique_ptr<HostPort> modem_console_;
   std::string console_line_;  // the console's line being typed (its input thread only)
   std::unique_ptr<modem::ModemSide> modem_;
+  std::unique_ptr<HostPort> pc_console_;
+  std::string pc_line_;  // the PC console's line being typed (its input thread only)
+  std::unique_ptr<pchost::Pc> pc_;
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;
   std::string line_;
@@ -510,6 +562,14 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
       std::fprintf(stderr, "phonesim: modem console on %s\n", modem_console->where().c_str());
     }
   }
+  std::unique_ptr<HostPort> pc_console;
+  if (options.pc != "none") {
+    pc_console = open_host_port(options.pc, &error);
+    if (!pc_console) return std::make_unique<UnbuiltBoard>("pc: " + error);
+    if (options.pc != "stdio") {
+      std::fprintf(stderr, "phonesim: PC console on %s\n", pc_console->where().c_str());
+    }
+  }
   if (data.flash_image.empty()) return std::make_unique<UnbuiltBoard>("no flash image");
   auto flash = board::CardImage::open(data.flash_image, &error);
   if (!flash) return std::make_unique<UnbuiltBoard>("flash: " + error);
@@ -536,7 +596,8 @@ std::unique_ptr<Machine> make_board(const Options& options, const DataFolder& da
   }
   if (!note.empty()) std::fprintf(stderr, "phonesim: %s\n", note.c_str());
   return std::make_unique<SimBoard>(options, std::move(uart0), std::move(uart1),
-                                    std::move(modem_console), std::move(flash), std::move(card),
+                                    std::move(modem_console), std::move(pc_console),
+                                    std::move(flash), std::move(card),
                                     std::move(display));
 }
 

@@ -129,6 +129,14 @@ class Machine {
     return false;
   }
 
+  // Types one line on the console of the PC on the USB cable (plug, unplug, lsusb, speed,
+  // disk, read, write); its answers join the log as "[PC] ..." lines. False when the board has
+  // no USB port.
+  virtual bool pc_console(const std::string& line) {
+    (void)line;
+    return false;
+  }
+
   // The touch pad and the side keys. Pads are numbered by column from the top-left (0 1 2 down
   // the left column, 3 4 5 down the middle, 6 7 8 down the right; 4 is the OK key's place and
   // has no pad). A change reaches the board at a definite simulated time: between runs, at

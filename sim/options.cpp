@@ -107,6 +107,13 @@ const OptionDef kOptions[] = {
     {"--modem", "stdio|tcp:PORT|none",
      "the modem side's console: send, expect, log (default none; the modem side runs anyway)",
      [](Options& o, Given&, const std::string& v) { o.modem = v; return valid_modem(v); }},
+    {"--pc", "stdio|tcp:PORT|none",
+     "the console of the PC on the USB cable: plug, unplug, lsusb, speed full|high, disk, "
+     "read|write LUN LBA COUNT FILE (default none)",
+     [](Options& o, Given&, const std::string& v) { o.pc = v; return valid_modem(v); }},
+    {"--usb-pcap", "FILE",
+     "the PC writes every USB transfer to FILE in the usbmon capture format (tshark reads it)",
+     [](Options& o, Given&, const std::string& v) { o.usb_pcap = v; return !v.empty(); }},
     {"--display", "sdl|png:DIR|none",
      "where the screen goes (default sdl; none with --script)",
      [](Options& o, Given& g, const std::string& v) {
@@ -213,10 +220,19 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   if (result.options.modem == "stdio" && result.options.uart1 == "stdio") {
     return error("--uart1 and --modem cannot both read standard input");
   }
+  if (result.options.pc == "stdio" &&
+      (result.options.uart1 == "stdio" || result.options.modem == "stdio")) {
+    return error("--pc cannot read standard input with another console");
+  }
   // Two consoles cannot listen on one port.
   if (result.options.modem.rfind("tcp:", 0) == 0 &&
       (result.options.modem == result.options.uart0 || result.options.modem == result.options.uart1)) {
     return error("--modem " + result.options.modem + " is taken by a UART");
+  }
+  if (result.options.pc.rfind("tcp:", 0) == 0 &&
+      (result.options.pc == result.options.uart0 || result.options.pc == result.options.uart1 ||
+       result.options.pc == result.options.modem)) {
+    return error("--pc " + result.options.pc + " is taken by another console");
   }
 
   // A script runs unattended: as fast as the events allow, with no window to open and no

@@ -29,6 +29,8 @@ struct Options {
   std::string uart0 = "stdout";  // stdout | file:PATH | pty | tcp:PORT
   std::string uart1 = "pty";     // pty | tcp:PORT | stdio | none
   std::string modem = "none";    // the modem side's console: stdio | tcp:PORT | none
+  std::string pc = "none";       // the PC's console: stdio | tcp:PORT | none
+  std::string usb_pcap;          // where the PC writes its USB capture (empty: nowhere)
   std::string display = "sdl";   // sdl | png:DIR | none
   std::string audio = "sdl";     // sdl | wav:FILE | none
   // After a panic the halted phone stays up (its consoles and screen as they were) until

@@ -192,6 +192,11 @@ Step modem_console_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {Step::Kind::kUnavailable, "this board has no modem side to type on"};
 }
 
+Step pc_command(ScriptRunner& runner, const ScriptCommand& c) {
+  if (runner.machine().pc_console(c.args[0].text)) return {};
+  return {Step::Kind::kUnavailable, "this board has no USB port for a PC"};
+}
+
 Step expect_modem_command(ScriptRunner& runner, const ScriptCommand& c) {
   return runner.expect_modem_message(modem_message(c));
 }
@@ -262,6 +267,11 @@ const CommandDef kCommands[] = {
     {"modem-screen", "FILE.png",
      "write the last frame the modem side took from the screen socket to FILE.png",
      &modem_screen_command},
+    {"pc", "TEXT",
+     "type the line TEXT on the console of the PC on the USB cable: plug (also the modem side "
+     "reports the cable), unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE; "
+     "its answers are [PC] lines",
+     &pc_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };
 

@@ -126,3 +126,21 @@ inline constexpr UINT32 VENC_VIOCTL = 0x00031402;
 inline constexpr UINT32 VENC_VDPRO = 0x00031404;  // bit 7: the RGB matrix
 inline constexpr UINT32 VENC_SYNCCTL = 0x00031406;
 inline constexpr UINT32 VENC_DACTST = 0x00031462;  // bit 12: the DAC powered down
+
+// ---- USB controller: byte registers unless the driver says otherwise ----
+inline constexpr UINT32 DM340_USB_START_ADDR = 0x00060000;
+inline constexpr UINT32 USB_FADDR = DM340_USB_START_ADDR + 0x00;
+inline constexpr UINT32 USB_POWER = DM340_USB_START_ADDR + 0x01;
+inline constexpr UINT32 USB_INDEX = DM340_USB_START_ADDR + 0x0E;
+inline constexpr UINT32 USB_TESTMODE = DM340_USB_START_ADDR + 0x0F;
+inline constexpr UINT32 USB_CSR0 = DM340_USB_START_ADDR + 0x12;
+inline constexpr UINT32 USB_FIFO0 = DM340_USB_START_ADDR + 0x20;  // endpoint n at + 4n
+inline constexpr UINT32 USB_FIFO1 = DM340_USB_START_ADDR + 0x24;
+inline constexpr UINT32 USB_FIFO2 = DM340_USB_START_ADDR + 0x28;
+inline constexpr UINT32 USB_FIFO3 = DM340_USB_START_ADDR + 0x2C;
+inline constexpr UINT32 USB_FIFO4 = DM340_USB_START_ADDR + 0x30;
+inline constexpr UINT32 USB_DMAINTR = DM340_USB_START_ADDR + 0x200;
+inline constexpr UINT32 USB_DMACNTL1 = DM340_USB_START_ADDR + 0x204;  // channel k at + 16 (k - 1)
+inline constexpr UINT32 USB_DMAADDR1 = USB_DMACNTL1 + 4;
+inline constexpr UINT32 USB_DMACOUNT1 = USB_DMACNTL1 + 8;
+inline constexpr UINT32 USB_USBCNTL = DM340_USB_START_ADDR + 0x300;

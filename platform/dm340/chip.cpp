@@ -23,7 +23,8 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
           intc.lower(SdHost::kIrq);
         }
       }),
-      sdrc(events) {
+      sdrc(events),
+      usb([this] { intc.pulse(UsbController::kIrq); }) {
   clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
@@ -42,9 +43,11 @@ void Chip::attach() {
   sdhost.attach();
   sdrc.attach();
   emif.attach();
+  usb.attach();
 }
 
 void Chip::detach() {
+  usb.detach();
   emif.detach();
   sdrc.detach();
   sdhost.detach();

@@ -7,7 +7,7 @@
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
 //
-// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, SD host 18, GPIO lines 0..15
+// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, USB controller 14, SD host 18, GPIO lines 0..15
 // on 20..35. The board connects its cards to the SD host.
 
 #pragma once
@@ -22,6 +22,7 @@
 #include "platform/dm340/sdrc.h"
 #include "platform/dm340/timers.h"
 #include "platform/dm340/uart.h"
+#include "platform/dm340/usbc.h"
 #include "platform/dm340/venc.h"
 #include "platform/port/simtime.h"
 
@@ -46,6 +47,7 @@ struct Chip {
   SdHost sdhost;
   Sdrc sdrc;
   Emif emif;
+  UsbController usb;
 };
 
 }  // namespace dm340

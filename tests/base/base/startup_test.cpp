@@ -62,17 +62,18 @@ class StartupTest : public BoardTest {
     nucleus::machine::run_for(duration);
   }
 
-  // Task entries of the stand-ins print when their task first runs.
+  // Table tasks that announce themselves when they first run (the stand-ins among them).
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
-        "Tat_Task", "SerialKeyServer_Task", "UMSINT_task", "MOVCTRL_Task",
+        "Tat_Task", "SerialKeyServer_Task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "ums_mtp_demo"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
-    return false;
+    // The USB controller's interrupt task announces itself under the common debug bit.
+    return line == "[UMSINT] UMSINT_task!";
   }
 
   // The LCD control task's own lines: it puts the panel to standby at its start and lights it
