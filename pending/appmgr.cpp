@@ -3,6 +3,8 @@
 
 #include "pending/appmgr.h"
 
+#include "Apps/Tutorial/inc/tutorialMainWnd.h"
+
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/SysCtrl/screen_manager.h"
@@ -59,6 +61,11 @@ INT32 pending::StandInWindow::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aC
     theAppMsgTask->SetCommand(CMD_APP_EVENT, SUB_CMD_APP_END, &app, 1, CMODE_NO_SUSPEND);
   }
   if (app_ != EAppNone && pEvent->eventType == tkeyClick) {
+    // The settings application's tutorial entry: its OK key runs the tutorial.
+    if (pEvent->eventButtons == EKEYCENTER && app_ == EAppSetting) {
+      CTutorialMainWnd::AppInit_Tutorial(1);
+      return 0;
+    }
     if (pEvent->eventButtons == EKEYCENTER) StandInOpenSettings(app_, app_);
     if (pEvent->eventButtons == EKEYCAMERA && app_ == EAppCamera) StandInOpenSettings(app_, EAppCamcorder);
   }

@@ -1,4 +1,5 @@
-// STAND-IN applications, one start entry for every application of the table until each
+// STAND-IN applications, one start entry for every application of the table (the tutorial has
+// its own, CTutorialMainWnd::AppInit_Tutorial) until each
 // application's own work replaces it (delete its entry then; the file with the last one).
 //
 // A start entry called with a start command sets the application's running bit and, once the
@@ -21,6 +22,9 @@ int& standin_ends(AppId app);
 class StandInWindow;
 // The application's window object, null before its first start.
 StandInWindow* StandInAppWindow(AppId app);
+// An application that started another one (the settings page starts the tutorial) is current
+// again, its window in front and repainted; nothing when it is not running.
+void StandInAppBackInFront(AppId app);
 // The option that opens an application's settings page over its window (the centre key; the
 // camera key of the camera opens the camcorder's): the page takes the keys until it closes
 // and is deleted by the next one or when the application ends. False for an application

@@ -10,6 +10,7 @@
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
@@ -120,7 +121,13 @@ const struct {
 };
 
 // The start entry of each application, called with a start command or with 0 to close it.
-void StartEntry(AppId app, int cmd) { pending::StandInAppEntry(app, cmd); }
+void StartEntry(AppId app, int cmd) {
+  if (app == EAppTutorial) {
+    CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0);
+    return;
+  }
+  pending::StandInAppEntry(app, cmd);
+}
 
 // Players and the album close on a command to their queue; without a queue (the stand-ins)
 // their entry closes them.
