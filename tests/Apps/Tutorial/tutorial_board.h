@@ -10,11 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/key.h"
+#include "base/base/superpage.h"
+#include "drivers/audio/audio_manager.h"
+#include "pending/movie.h"
+#include "pending/music.h"
+#include "pending/appmgr.h"
 #include "support/history.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
 
@@ -59,7 +65,17 @@ class TutorialBoard : public settings_test::SettingsBoard {
       TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
       TheSetting.SetData(DATA_LANGUAGE, language);
       CAppInterface::SetCurrentApp(EMainMenu);
+      // A phone on which key sounds play: unlocked, nothing else sounding, the melody up.
+      gProfileSet = 0;
+      gLockStatus = 1;
+      gCallStatus = 0;
+      gAlarmstatus = 0;
+      TheSuperPage.BtAVAudioPath = false;
+      TheAudioManager.m_nMidiVolume = 5;
+      MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+      pending::music_engine_state() = 1;
       body();
+      gLockStatus = 0;
       if (tutorial != nullptr) {
         CTutorialMainWnd::AppInit_Tutorial(0);
         WaitGone();

@@ -138,7 +138,10 @@ TEST_F(TutorialTest, FirstUseFlagByStarterAndEnd) {
           Click(EKEYLEFT);
         } else if (end == kExit) {
           Click(EKEYLEFT);
+          // "Exit" comes back to the main window with the key: it sounds once all the same.
+          pending::pcm_player_requests().clear();
           Click(EKEYRIGHT);
+          EXPECT_EQ(pending::pcm_player_requests().size(), 1u);
         } else {
           CTutorialMainWnd::AppInit_Tutorial(0);
         }
@@ -170,9 +173,7 @@ TEST_F(TutorialTest, OptionsStepTimelineFromYesToTheJumpMenu) {
     Start();
     pending::pcm_player_requests().clear();
     Click(EKEYLEFT);
-    // One key, one sound, whatever the step does with it.
-    const size_t sounds = pending::pcm_player_requests().size();
-    EXPECT_LE(sounds, 1u);
+    EXPECT_EQ(pending::pcm_player_requests().size(), 1u);
     const UNSIGNED start = NU_Retrieve_Clock();
     ASSERT_EQ(Scene(), ESCEN_Option);
     CTutorialStep* step = Step();
