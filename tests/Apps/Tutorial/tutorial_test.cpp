@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
 #include "Apps/Tutorial/inc/Tutorial_JumpMenu.h"
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
+#include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "pending/movie.h"
@@ -237,12 +239,12 @@ TEST_F(TutorialTest, ContinueWalksEveryScene) {
       SCOPED_TRACE(scene);
       ASSERT_EQ(Scene(), scene);
       EXPECT_EQ(tutorial->StepObjects(), 1);
-      if (scene <= ESCEN_Back_touch) {
+      if (scene <= ESCEN_Sweep_Setting) {
         Click(EKEYLEFT);  // "Continue" on the base page
-        NU_Sleep(1020);
+        NU_Sleep(1200);
         if (scene == ESCEN_Jump_Menu) {
           Click(EKEYRIGHT);  // here the answer: the animation runs out into the next scene
-          NU_Sleep(2100);
+          NU_Sleep(2400);
           continue;
         }
       }
@@ -273,30 +275,39 @@ class PoisonParent : public CControlGrafixWnd {
     }
     return 0;
   }
+  // The step's own memory is filled with a pattern once it is destroyed, before it is given
+  // back, so that a step touching itself after its hand-over would fail.
   void DeleteStep() {
-    delete step;
+    if (step != nullptr) step->~CTutorialStep();
+    if (sweep != nullptr) sweep->~CTutorialSweepStep();
+    if (memory != nullptr) {
+      std::memset(memory, 0xA5, size);
+      ::operator delete(memory);
+    }
     step = nullptr;
+    sweep = nullptr;
+    memory = nullptr;
+  }
+  template <typename T>
+  T* Make() {
+    size = sizeof(T);
+    memory = ::operator new(size);
+    return new (memory) T(this);
   }
   CTutorialStep* step = nullptr;
+  CTutorialSweepStep* sweep = nullptr;
+  void* memory = nullptr;
+  size_t size = 0;
   std::vector<INT32> handed;
-};
-
-template <typename Step>
-struct Poisoned : Step {
-  using Step::Step;
-  static void operator delete(void* p, size_t n) {
-    std::memset(p, 0xA5, n);
-    ::operator delete(p);
-  }
 };
 
 enum StepKind { kOption, kJump, kBack };
 
 CTutorialStep* MakeStep(StepKind kind, PoisonParent* parent) {
   switch (kind) {
-    case kOption: return new Poisoned<CTutorial_Option>(parent);
-    case kJump: return new Poisoned<CTutorial_JumpMenu>(parent);
-    default: return new Poisoned<CTutorial_BackTouch>(parent);
+    case kOption: return parent->Make<CTutorial_Option>();
+    case kJump: return parent->Make<CTutorial_JumpMenu>();
+    default: return parent->Make<CTutorial_BackTouch>();
   }
 }
 
@@ -414,6 +425,118 @@ TEST_F(TutorialTest, BlinkPhaseAfterTryAgain) {
       EXPECT_EQ(parent.step->State(), CTutorialStep::EStepMain);
       EXPECT_EQ(parent.step->LoopingState(), kind == kOption ? FALSE : phase) << kind;
     }
+  });
+}
+
+// ---- The sweep scenes ----
+
+void PressSweep(PoisonParent& parent, const rsEvent& event) {
+  rsEvent e = event;
+  MGrafixProc::ObtainUILock();
+  if (parent.sweep != nullptr) parent.sweep->Handle_tutorial(parent.mWindow, &e, 0);
+  MGrafixProc::ReleaseUILock();
+}
+
+TEST_F(TutorialTest, SweepScenesJudgeStripAndDirection) {
+  // 'A' the answer (the second animation, the next scene 2000 ticks later), 'T' the try-again
+  // page, '.' ignored; the same sweep once more after the answer is always ignored.
+  struct Case {
+    INT16 strip;
+    INT16 direction;
+    char content, setting;
+  };
+  const Case cases[] = {
+      {ESWEEPONUP, ESWEEPLEFT2RIGHT, 'A', 'T'},   {ESWEEPONDOWN, ESWEEPLEFT2RIGHT, 'A', 'T'},
+      {ESWEEPONUP, ESWEEPRIGHT2LEFT, 'T', 'A'},   {ESWEEPONDOWN, ESWEEPRIGHT2LEFT, 'T', 'A'},
+      {ESWEEPONUP, ESWEEPUP2DOWN, '.', '.'},      {ESWEEPONDOWN, 3, '.', '.'},
+      {ESWEEPONLEFT, ESWEEPUP2DOWN, 'T', 'T'},    {ESWEEPONRIGHT, ESWEEPDOWN2UP, 'T', 'T'},
+      {ESWEEPONLEFT, ESWEEPLEFT2RIGHT, 'T', '.'}, {ESWEEPONRIGHT, -3, 'T', '.'},
+      {5, ESWEEPLEFT2RIGHT, '.', '.'},            {10, ESWEEPRIGHT2LEFT, '.', '.'},
+      {-3, 0, '.', '.'},
+  };
+  RunTutorial([&] {
+    for (int scene : {ESCEN_Sweep_Content, ESCEN_Sweep_Setting}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(scene) + ": strip " + std::to_string(c.strip) + " direction " +
+                     std::to_string(c.direction));
+        const char want = scene == ESCEN_Sweep_Content ? c.content : c.setting;
+        PoisonParent parent;
+        MGrafixProc::ObtainUILock();
+        if (scene == ESCEN_Sweep_Content) {
+          parent.sweep = parent.Make<CTutorial_SweepContent>();
+        } else {
+          parent.sweep = parent.Make<CTutorial_SweepSetting>();
+        }
+        parent.sweep->CreateTutorial();
+        MGrafixProc::ReleaseUILock();
+        const rsEvent sweep = KeyEvent(tkeySweep, c.strip, 1, c.direction);
+        // Neither the base page nor the first animation takes a sweep.
+        PressSweep(parent, sweep);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepMain);
+        PressSweep(parent, KeyEvent(tkeyClick, EKEYLEFT));
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni01);
+        PressSweep(parent, sweep);
+        PressSweep(parent, KeyEvent(tkeyClick, EKEYRIGHT));
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni01);
+        // The timer container delivers a slot's expiry up to 5 ticks per slot late.
+        NU_Sleep(1200);
+        ASSERT_EQ(static_cast<int>(parent.sweep->State()), CTutorialSweepStep::ESweepPlayAni02);
+        EXPECT_NE(parent.sweep->AnimationSet().ctrl[1], nullptr);
+        PressSweep(parent, sweep);
+        ASSERT_TRUE(parent.handed.empty());
+        if (want == 'T') {
+          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepTryagain);
+          // "OK" brings the base page back at frame 0.
+          PressSweep(parent, KeyEvent(tkeyClick, EKEYLEFT));
+          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepMain);
+          EXPECT_EQ(parent.sweep->Frame(), 0);
+          continue;
+        }
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni02);
+        EXPECT_EQ(parent.sweep->Locked(), want == 'A');
+        if (want == '.') continue;
+        EXPECT_NE(parent.sweep->AnimationSet().ctrl[2], nullptr);
+        // After the answer wrong input is ignored; the next scene comes by itself.
+        PressSweep(parent, sweep);
+        PressSweep(parent, KeyEvent(tkeyClick, EKEYUP));
+        PressSweep(parent, KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN));
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni02);
+        NU_Sleep(1200);
+        ASSERT_NE(parent.sweep, nullptr);
+        EXPECT_NE(parent.sweep->AnimationSet().ctrl[3], nullptr);
+        NU_Sleep(1200);
+        EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_NEXT});
+        EXPECT_EQ(TutoialSCENNum, scene + 1);
+      }
+    }
+  }, LANGUAGE_ENGLISH, 600 * sim::kSecond);
+}
+
+// The base page's glow: frame 0 for 300 ticks after each entry, then one frame per 150 ticks,
+// a cycle of 1500; the keypad control takes each frame's size.
+TEST_F(TutorialTest, SweepBasePageFrames) {
+  RunTutorial([&] {
+    PoisonParent parent;
+    MGrafixProc::ObtainUILock();
+    parent.sweep = parent.Make<CTutorial_SweepContent>();
+    parent.sweep->CreateTutorial();
+    MGrafixProc::ReleaseUILock();
+    const UNSIGNED start = NU_Retrieve_Clock();
+    for (int phase = 0; phase < 12; ++phase) {
+      NU_Sleep(start + 150 * phase + 75 - NU_Retrieve_Clock());
+      const int shown = phase < 2 ? 0 : (phase - 1) % 10;
+      CTRL* keypad = parent.sweep->BaseSet().ctrl[12];
+      ASSERT_NE(keypad, nullptr);
+      const INT32 w = keypad->cRect.Xmax - keypad->cRect.Xmin, h = keypad->cRect.Ymax - keypad->cRect.Ymin;
+      EXPECT_EQ(w, shown == 0 ? 95 : 111) << phase;
+      EXPECT_EQ(h, shown == 0 ? 85 : 105) << phase;
+      EXPECT_TRUE(ShowsPicture(keypad, static_cast<IMAGE_INDEX>(parent.sweep->GetSweepKeyImageNum_Size(
+                                           static_cast<UINT8>(shown), FALSE))))
+          << phase;
+    }
+    // "Exit" on the base page ends the scene.
+    PressSweep(parent, KeyEvent(tkeyClick, EKEYRIGHT));
+    EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_EXIT});
   });
 }
 
