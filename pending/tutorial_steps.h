@@ -1,4 +1,4 @@
-// STAND-IN steps for the tutorial's scenes 7 to 11 (the scrolls, the screen switch and the
+// STAND-IN steps for the tutorial's scenes 9 to 11 (the list scroll, the screen switch and the
 // icons), until their own work builds them; delete this file and tutorial_steps.cpp
 // then. Each shows its scene's title with the step mark lit and the soft keys "Continue"
 // (the next scene; the last scene ends the tutorial) and "Exit".
@@ -38,8 +38,6 @@ class TutorialStandInStep : public CControlGrafixWnd {
     }                                                                                   \
   };
 
-PENDING_TUTORIAL_STEP(SweepScrollIndex, ESCEN_Sweep_ScrollIndex)
-PENDING_TUTORIAL_STEP(SweepScrollItem, ESCEN_Sweep_ScrollItem)
 PENDING_TUTORIAL_STEP(SweepScrollList, ESCEN_Sweep_ScrollList)
 PENDING_TUTORIAL_STEP(Switchkey, ESCEN_SwitchKey)
 PENDING_TUTORIAL_STEP(IconsAndComplete, ESCEN_IconsAndComplete)

@@ -14,6 +14,7 @@
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
 #include "Apps/Tutorial/inc/Tutorial_JumpMenu.h"
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
+#include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"

@@ -18,6 +18,7 @@
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
 #include "Apps/Tutorial/inc/Tutorial_JumpMenu.h"
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
+#include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
@@ -239,7 +240,7 @@ TEST_F(TutorialTest, ContinueWalksEveryScene) {
       SCOPED_TRACE(scene);
       ASSERT_EQ(Scene(), scene);
       EXPECT_EQ(tutorial->StepObjects(), 1);
-      if (scene <= ESCEN_Sweep_Setting) {
+      if (scene <= ESCEN_Sweep_ScrollItem) {
         Click(EKEYLEFT);  // "Continue" on the base page
         NU_Sleep(1200);
         if (scene == ESCEN_Jump_Menu) {
@@ -280,12 +281,14 @@ class PoisonParent : public CControlGrafixWnd {
   void DeleteStep() {
     if (step != nullptr) step->~CTutorialStep();
     if (sweep != nullptr) sweep->~CTutorialSweepStep();
+    if (scroll != nullptr) scroll->~CTutorialScrollStep();
     if (memory != nullptr) {
       std::memset(memory, 0xA5, size);
       ::operator delete(memory);
     }
     step = nullptr;
     sweep = nullptr;
+    scroll = nullptr;
     memory = nullptr;
   }
   template <typename T>
@@ -296,6 +299,7 @@ class PoisonParent : public CControlGrafixWnd {
   }
   CTutorialStep* step = nullptr;
   CTutorialSweepStep* sweep = nullptr;
+  CTutorialScrollStep* scroll = nullptr;
   void* memory = nullptr;
   size_t size = 0;
   std::vector<INT32> handed;
@@ -537,6 +541,121 @@ TEST_F(TutorialTest, SweepBasePageFrames) {
     // "Exit" on the base page ends the scene.
     PressSweep(parent, KeyEvent(tkeyClick, EKEYRIGHT));
     EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_EXIT});
+  });
+}
+
+// ---- The scroll scenes ----
+
+void PressScroll(PoisonParent& parent, const rsEvent& event) {
+  rsEvent e = event;
+  MGrafixProc::ObtainUILock();
+  if (parent.scroll != nullptr) parent.scroll->Handle_tutorial(parent.mWindow, &e, 0);
+  MGrafixProc::ReleaseUILock();
+}
+
+TEST_F(TutorialTest, ScrollScenesJudgeStripAndDirection) {
+  // 'A' the answer (the scrolled list, the next scene 1000 ticks later), 'T' the try-again
+  // page, '.' ignored.
+  struct Case {
+    rsEvent event;
+    char index, item;
+  };
+  const Case cases[] = {
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN), 'A', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPUP2DOWN), 'T', 'A'},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPDOWN2UP), 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPDOWN2UP), 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT), 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONDOWN, 1, ESWEEPUP2DOWN), 'T', 'T'},
+      {KeyEvent(tkeySweep, 5, 1, ESWEEPUP2DOWN), '.', '.'},
+      {KeyEvent(tkeySweep, 10, 1, ESWEEPUP2DOWN), '.', '.'},
+      {KeyEvent(tkeyClick, EKEYDOWN), 'T', 'T'},
+      {KeyEvent(tkeyLongPressNHold, EKEYDOWN), '.', '.'},
+  };
+  RunTutorial([&] {
+    for (int scene : {ESCEN_Sweep_ScrollIndex, ESCEN_Sweep_ScrollItem}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(scene) + ": type " + std::to_string(c.event.eventType) + " strip " +
+                     std::to_string(c.event.eventButtons) + " direction " + std::to_string(c.event.eventUser[1]));
+        const char want = scene == ESCEN_Sweep_ScrollIndex ? c.index : c.item;
+        PoisonParent parent;
+        MGrafixProc::ObtainUILock();
+        if (scene == ESCEN_Sweep_ScrollIndex) {
+          parent.scroll = parent.Make<CTutorial_SweepScrollIndex>();
+        } else {
+          parent.scroll = parent.Make<CTutorial_SweepScrollItem>();
+        }
+        parent.scroll->CreateTutorial();
+        MGrafixProc::ReleaseUILock();
+        PressScroll(parent, c.event);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollMain);
+        PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
+        PressScroll(parent, c.event);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni01);
+        NU_Sleep(1200);  // the container delivers a slot's expiry up to 5 ticks per slot late
+        ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EScrollPlayAni02);
+        PressScroll(parent, c.event);
+        ASSERT_TRUE(parent.handed.empty());
+        if (want == 'T') {
+          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollTryagain);
+          PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
+          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollMain);
+          EXPECT_EQ(parent.scroll->Frame(), 0);
+          EXPECT_EQ(parent.scroll->AnipageCount(), 2);
+          continue;
+        }
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni02);
+        EXPECT_EQ(parent.scroll->Locked(), want == 'A');
+        if (want == '.') continue;
+        EXPECT_NE(parent.scroll->AnimationSet().ctrl[2], nullptr);
+        PressScroll(parent, KeyEvent(tkeyClick, EKEYUP));  // ignored after the answer
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni02);
+        NU_Sleep(1200);
+        EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_NEXT});
+        EXPECT_EQ(TutoialSCENNum, scene + 1);
+      }
+    }
+  }, LANGUAGE_ENGLISH, 600 * sim::kSecond);
+}
+
+// Seven keypad frames, frame 0 for 300 ticks, then a cycle of 1050; the control takes each
+// frame's size. The title's font follows the language.
+TEST_F(TutorialTest, ScrollBasePageFramesAndTitleFont) {
+  const UINT16 index[][2] = {{95, 85}, {105, 110}, {105, 115}, {105, 118}, {105, 122}, {105, 129}, {105, 133}};
+  RunTutorial([&] {
+    PoisonParent parent;
+    MGrafixProc::ObtainUILock();
+    parent.scroll = parent.Make<CTutorial_SweepScrollIndex>();
+    parent.scroll->CreateTutorial();
+    MGrafixProc::ReleaseUILock();
+    const UNSIGNED start = NU_Retrieve_Clock();
+    for (int phase = 0; phase < 10; ++phase) {
+      NU_Sleep(start + 150 * phase + 75 - NU_Retrieve_Clock());
+      const int shown = phase < 2 ? 0 : (phase - 1) % 7;
+      CTRL* keypad = parent.scroll->BaseSet().ctrl[12];
+      ASSERT_NE(keypad, nullptr);
+      EXPECT_EQ(keypad->cRect.Xmax - keypad->cRect.Xmin, index[shown][0]) << phase;
+      EXPECT_EQ(keypad->cRect.Ymax - keypad->cRect.Ymin, index[shown][1]) << phase;
+    }
+    parent.DeleteStep();
+    struct Font {
+      UINT16 language;
+      bool indexSmall, itemSmall;
+    };
+    for (const Font& f : {Font{LANGUAGE_ENGLISH, false, false}, Font{LANGUAGE_SPANISH, false, true},
+                          Font{LANGUAGE_GREEK, true, true}, Font{LANGUAGE_THAI, false, false}}) {
+      TheSetting.SetData(DATA_LANGUAGE, f.language);
+      for (bool item : {false, true}) {
+        MGrafixProc::ObtainUILock();
+        parent.scroll = item ? static_cast<CTutorialScrollStep*>(parent.Make<CTutorial_SweepScrollItem>())
+                             : parent.Make<CTutorial_SweepScrollIndex>();
+        parent.scroll->CreateTutorial();
+        MGrafixProc::ReleaseUILock();
+        EXPECT_EQ(parent.scroll->BaseSet().ctrl[13]->font, (item ? f.itemSmall : f.indexSmall) ? SS_20b : SS_24d)
+            << f.language << " " << item;
+        parent.DeleteStep();
+      }
+    }
   });
 }
 
