@@ -13,7 +13,6 @@ constexpr UNSIGNED kFrameTicks = 150;
 constexpr UNSIGNED kPageTicks = 1000;
 constexpr UNSIGNED kPauseTicks = 200;
 constexpr UNSIGNED kCreatedTicks = 2000;
-constexpr int kFrames = 7;
 
 const IMAGE_INDEX kIndexFrames[] = {
     BMP_IMG_TUTORIAL_ANI_S_IND_02, BMP_IMG_TUTORIAL_ANI_S_IND_03, BMP_IMG_TUTORIAL_ANI_S_IND_04,
@@ -34,7 +33,10 @@ const TutorialScrollValues kIndex = {
     7,
     LTUTORIAL_SCROLL_INDEXLIST_TITLE,
     LTUTORIAL_SCROLL_INDEXLIST_MAINTEXT,
+    true,
     false,
+    {136, 50, 200, 163},
+    6,
     kIndexFrames,
     kIndexSizes,
     {BMP_IMG_TUTORIAL_STEP7_ANI_01, BMP_IMG_TUTORIAL_STEP7_ANI_02, BMP_IMG_TUTORIAL_STEP7_ANI_03},
@@ -52,11 +54,38 @@ const TutorialScrollValues kItem = {
     LTUTORIAL_SCROLL_ITEMLIST_TITLE,
     LTUTORIAL_SCROLL_ITEMLIST_MAINTEXT,
     true,
+    true,
+    {136, 50, 200, 163},
+    6,
     kItemFrames,
     kItemSizes,
     {BMP_IMG_TUTORIAL_STEP8_ANI_01, BMP_IMG_TUTORIAL_STEP8_ANI_02, BMP_IMG_TUTORIAL_STEP8_ANI_03},
     {320, 250, 320},
     ESWEEPONRIGHT,
+};
+
+const IMAGE_INDEX kListFrames[] = {BMP_IMG_TUTORIAL_ANI_SCROLL_LIST};
+const UINT16 kListSizes[] = {111, 134};
+
+// A touch on either lower corner key moves the list down; the keypad blinks with them lit.
+const TutorialScrollValues kList = {
+    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollList",
+    "TutorialSweepScrollListTimer",
+    u"Tutorial_SweepScrollListWnd",
+    u"Tutorial_SweepScrollList",
+    ESCEN_SwitchKey,
+    9,
+    LTUTORIAL_SCROLL_LIST_TITLE,
+    LTUTORIAL_SCROLL_LIST_MAINTEXT,
+    false,
+    false,
+    {136, 60, 184, 139},
+    1,
+    kListFrames,
+    kListSizes,
+    {BMP_IMG_TUTORIAL_STEP9_ANI_01, BMP_IMG_TUTORIAL_STEP9_ANI_02, BMP_IMG_TUTORIAL_STEP9_ANI_03},
+    {320, 250, 320},
+    0,
 };
 
 const char* const kAniNames[] = {"Ani01 image", "Ani02 image", "Ani03 imagee"};
@@ -67,6 +96,8 @@ CTutorial_SweepScrollIndex::CTutorial_SweepScrollIndex(CControlGrafixWnd* aParen
     : CTutorialScrollStep(aParentWnd, kIndex) {}
 CTutorial_SweepScrollItem::CTutorial_SweepScrollItem(CControlGrafixWnd* aParentWnd)
     : CTutorialScrollStep(aParentWnd, kItem) {}
+CTutorial_SweepScrollList::CTutorial_SweepScrollList(CControlGrafixWnd* aParentWnd)
+    : CTutorialScrollStep(aParentWnd, kList) {}
 
 CTutorialScrollStep::CTutorialScrollStep(CControlGrafixWnd* aParentWnd, const TutorialScrollValues& aValues)
     : CControlGrafixWnd(FALSE), CAsyncTimer(mMainTContainer), mValues(aValues), mParentWnd(aParentWnd) {
@@ -91,7 +122,7 @@ CTutorialScrollStep::~CTutorialScrollStep() {
 }
 
 UINT32 CTutorialScrollStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const {
-  if (aSweepImageNum < 1 || aSweepImageNum > 6) {
+  if (aSweepImageNum < 1 || aSweepImageNum > mValues.frameCount) {
     return aIsSize ? (95u << 16) | 85u : static_cast<UINT32>(BMP_IMG_TUTORIAL_ANI_CT_BG);
   }
   const int i = aSweepImageNum - 1;
@@ -130,7 +161,8 @@ void CTutorialScrollStep::DrawSequence(void (CTutorialScrollStep::*aBuilder)()) 
 
 fontRcd* CTutorialScrollStep::TitleFont() const {
   const UINT16 language = CurrentLanguage();
-  const bool small = language == LANGUAGE_GREEK || (mValues.smallTitleInSpanish && language == LANGUAGE_SPANISH);
+  const bool small = (mValues.smallTitleGreek && language == LANGUAGE_GREEK) ||
+                     (mValues.smallTitleSpanish && language == LANGUAGE_SPANISH);
   return small ? SS_20b : SS_24d;
 }
 
@@ -146,7 +178,8 @@ void CTutorialScrollStep::DrawTutorialBaseBGPage() {
   set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
   set.text[1] = LoadText(mValues.instruction, mValues.source, __LINE__);
   TextSlot(this, set, 13, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
-  TextSlot(this, set, 14, LTEXT, set.text[1], 136, 50, 200, 163, SS_20d, false, true);
+  const TutorialBox& box = mValues.instructionBox;
+  TextSlot(this, set, 14, LTEXT, set.text[1], box.x, box.y, box.w, box.h, SS_20d, false, true);
   PictureSlot(this, set, 15, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
   PictureSlot(this, set, 16, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
   TextSlot(this, set, 17, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
@@ -201,6 +234,13 @@ void CTutorialScrollStep::HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCE
   parent->GrafixWndProc(aWnd, pEvent, aCommand);
 }
 
+void CTutorialScrollStep::Answer() {
+  LockKey = TRUE;
+  mAnipageCount = 0;
+  CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
+  DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni02);
+}
+
 void CTutorialScrollStep::TryAgain() {
   mState = EScrollTryagain;
   DrawSequence(&CTutorialScrollStep::DrawTutorialTryAgainPage);
@@ -230,15 +270,15 @@ INT32 CTutorialScrollStep::Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT3
         HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
       } else if (click && pEvent->eventButtons == EKEYRIGHT) {
         HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
+      } else if (click && mValues.strip == 0 &&
+                 (pEvent->eventButtons == EKEYLEFTDOWN || pEvent->eventButtons == EKEYRIGHTDOWN)) {
+        if (!LockKey) Answer();
       } else if (click) {
         if (!LockKey) TryAgain();
       } else if (pEvent->eventType == tkeySweep && !LockKey) {
         const INT16 strip = pEvent->eventButtons;
-        if (strip == mValues.strip && pEvent->eventUser[1] == ESWEEPUP2DOWN) {
-          LockKey = TRUE;
-          mAnipageCount = 0;
-          CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
-          DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni02);
+        if (mValues.strip != 0 && strip == mValues.strip && pEvent->eventUser[1] == ESWEEPUP2DOWN) {
+          Answer();
         } else if (strip >= ESWEEPONUP && strip <= ESWEEPONRIGHT) {
           TryAgain();
         }
@@ -264,7 +304,7 @@ void CTutorialScrollStep::TimerExpirationRoutineA(UNSIGNED) {
   switch (mState) {
     case EScrollMain:
       DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
-      mAinSweepScrollCount = mAinSweepScrollCount >= kFrames - 1 ? 0 : mAinSweepScrollCount + 1;
+      mAinSweepScrollCount = mAinSweepScrollCount >= mValues.frameCount ? 0 : mAinSweepScrollCount + 1;
       CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
       break;
     case EScrollPlayAni01:

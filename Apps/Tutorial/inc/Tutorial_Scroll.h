@@ -1,9 +1,10 @@
-// The scroll scenes' twin steps: scrolling the index list (scene 7, a sweep down the left
-// strip) and the item list (scene 8, down the right strip). The base page shows the keypad in
-// seven frames of 150 ticks (frame 0 twice), each frame's picture in its own size; "Continue"
-// shows the list screen in two pictures 1000 ticks apart and the step waits for the sweep. The
-// right sweep shows the scrolled list and the next scene follows 1000 ticks later; any other
-// sweep on the four strips or any other key shows the try-again page.
+// The scroll scenes: scrolling the index list (scene 7, a sweep down the left strip), the item
+// list (scene 8, down the right strip) and a list by one item (scene 9, a touch on a lower
+// corner key), one step with a table of values each. The base page shows the keypad in its
+// frames of 150 ticks (frame 0 twice), each frame's picture in its own size; "Continue" shows
+// the list screen in two pictures 1000 ticks apart and the step waits for the answer. The
+// answer shows the scrolled list and the next scene follows 1000 ticks later; any sweep on the
+// four strips or any key but the answer shows the try-again page.
 
 #pragma once
 
@@ -18,12 +19,15 @@ struct TutorialScrollValues {
   UINT8 steps;
   ENUM_LCommon title;
   ENUM_LCommon instruction;
-  bool smallTitleInSpanish;      // both twins take SS_20b for Greek titles
-  const IMAGE_INDEX* frames;     // keypad frames 1 to 6
+  bool smallTitleGreek;          // SS_20b for the title in Greek
+  bool smallTitleSpanish;        // and in Spanish
+  TutorialBox instructionBox;
+  UINT8 frameCount;              // keypad frames after frame 0
+  const IMAGE_INDEX* frames;     // keypad frames 1 on
   const UINT16* frameSize;       // their sizes, (width, height) pairs
   IMAGE_INDEX ani[3];
   INT16 aniWidth[3];
-  INT16 strip;                   // the side strip the sweep goes down
+  INT16 strip;                   // the side strip the sweep goes down; 0: the answer is a click
 };
 
 class CTutorialScrollStep : public CControlGrafixWnd, public CAsyncTimer {
@@ -44,7 +48,7 @@ class CTutorialScrollStep : public CControlGrafixWnd, public CAsyncTimer {
   INT32 Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
   void TimerExpirationRoutineA(UNSIGNED aID) override;
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
-  // The keypad picture of a frame (0 to 6), or with aIsSize its size as (width << 16) | height.
+  // The keypad picture of a frame, or with aIsSize its size as (width << 16) | height.
   UINT32 GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const;
 
   ScrollState State() const { return mState; }
@@ -63,6 +67,8 @@ class CTutorialScrollStep : public CControlGrafixWnd, public CAsyncTimer {
   void DrawTutorialPlayAni();
   void DrawTutorialPlayAni02();
   void AnimationPicture(int aSlot);
+  // The right answer: the scrolled list at once, the next scene 1000 ticks later.
+  void Answer();
   void TryAgain();
   void HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCEN aScene, INT32 aCommand);
 
@@ -94,6 +100,15 @@ class CTutorial_SweepScrollItem : public CTutorialScrollStep {
   explicit CTutorial_SweepScrollItem(CControlGrafixWnd* aParentWnd);
   void CreateTutorial_SweepScrollItem() { CreateTutorial(); }
   INT32 Handle_tutorial_SweepScrollItem(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
+    return Handle_tutorial(aWnd, pEvent, aCommand);
+  }
+};
+
+class CTutorial_SweepScrollList : public CTutorialScrollStep {
+ public:
+  explicit CTutorial_SweepScrollList(CControlGrafixWnd* aParentWnd);
+  void CreateTutorial_SweepScrollList() { CreateTutorial(); }
+  INT32 Handle_tutorial_SweepScrollList(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
     return Handle_tutorial(aWnd, pEvent, aCommand);
   }
 };

@@ -240,7 +240,7 @@ TEST_F(TutorialTest, ContinueWalksEveryScene) {
       SCOPED_TRACE(scene);
       ASSERT_EQ(Scene(), scene);
       EXPECT_EQ(tutorial->StepObjects(), 1);
-      if (scene <= ESCEN_Sweep_ScrollItem) {
+      if (scene <= ESCEN_Sweep_ScrollList) {
         Click(EKEYLEFT);  // "Continue" on the base page
         NU_Sleep(1200);
         if (scene == ESCEN_Jump_Menu) {
@@ -558,32 +558,37 @@ TEST_F(TutorialTest, ScrollScenesJudgeStripAndDirection) {
   // page, '.' ignored.
   struct Case {
     rsEvent event;
-    char index, item;
+    char index, item, list;
   };
   const Case cases[] = {
-      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN), 'A', 'T'},
-      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPUP2DOWN), 'T', 'A'},
-      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPDOWN2UP), 'T', 'T'},
-      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPDOWN2UP), 'T', 'T'},
-      {KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT), 'T', 'T'},
-      {KeyEvent(tkeySweep, ESWEEPONDOWN, 1, ESWEEPUP2DOWN), 'T', 'T'},
-      {KeyEvent(tkeySweep, 5, 1, ESWEEPUP2DOWN), '.', '.'},
-      {KeyEvent(tkeySweep, 10, 1, ESWEEPUP2DOWN), '.', '.'},
-      {KeyEvent(tkeyClick, EKEYDOWN), 'T', 'T'},
-      {KeyEvent(tkeyLongPressNHold, EKEYDOWN), '.', '.'},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN), 'A', 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPUP2DOWN), 'T', 'A', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPDOWN2UP), 'T', 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPDOWN2UP), 'T', 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT), 'T', 'T', 'T'},
+      {KeyEvent(tkeySweep, ESWEEPONDOWN, 1, ESWEEPUP2DOWN), 'T', 'T', 'T'},
+      {KeyEvent(tkeySweep, 5, 1, ESWEEPUP2DOWN), '.', '.', '.'},
+      {KeyEvent(tkeySweep, 10, 1, ESWEEPUP2DOWN), '.', '.', '.'},
+      {KeyEvent(tkeyClick, EKEYDOWN), 'T', 'T', 'T'},
+      {KeyEvent(tkeyClick, EKEYLEFTDOWN), 'T', 'T', 'A'},
+      {KeyEvent(tkeyClick, EKEYRIGHTDOWN), 'T', 'T', 'A'},
+      {KeyEvent(tkeyClick, -3), 'T', 'T', 'T'},
+      {KeyEvent(tkeyLongPressNHold, EKEYDOWN), '.', '.', '.'},
   };
   RunTutorial([&] {
-    for (int scene : {ESCEN_Sweep_ScrollIndex, ESCEN_Sweep_ScrollItem}) {
+    for (int scene : {ESCEN_Sweep_ScrollIndex, ESCEN_Sweep_ScrollItem, ESCEN_Sweep_ScrollList}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(scene) + ": type " + std::to_string(c.event.eventType) + " strip " +
                      std::to_string(c.event.eventButtons) + " direction " + std::to_string(c.event.eventUser[1]));
-        const char want = scene == ESCEN_Sweep_ScrollIndex ? c.index : c.item;
+        const char want = scene == ESCEN_Sweep_ScrollIndex ? c.index : scene == ESCEN_Sweep_ScrollItem ? c.item : c.list;
         PoisonParent parent;
         MGrafixProc::ObtainUILock();
         if (scene == ESCEN_Sweep_ScrollIndex) {
           parent.scroll = parent.Make<CTutorial_SweepScrollIndex>();
-        } else {
+        } else if (scene == ESCEN_Sweep_ScrollItem) {
           parent.scroll = parent.Make<CTutorial_SweepScrollItem>();
+        } else {
+          parent.scroll = parent.Make<CTutorial_SweepScrollList>();
         }
         parent.scroll->CreateTutorial();
         MGrafixProc::ReleaseUILock();
@@ -655,6 +660,28 @@ TEST_F(TutorialTest, ScrollBasePageFramesAndTitleFont) {
             << f.language << " " << item;
         parent.DeleteStep();
       }
+    }
+  });
+}
+
+// The list step's keypad blinks between two pictures of their own sizes: phase 0 for 300 ticks,
+// then one phase per 150.
+TEST_F(TutorialTest, ListScrollKeypadBlinks) {
+  RunTutorial([&] {
+    PoisonParent parent;
+    MGrafixProc::ObtainUILock();
+    parent.scroll = parent.Make<CTutorial_SweepScrollList>();
+    parent.scroll->CreateTutorial();
+    MGrafixProc::ReleaseUILock();
+    const UNSIGNED start = NU_Retrieve_Clock();
+    for (int phase = 0; phase < 6; ++phase) {
+      NU_Sleep(start + 150 * phase + 75 - NU_Retrieve_Clock());
+      const bool lit = phase >= 2 && phase % 2 == 0;
+      CTRL* keypad = parent.scroll->BaseSet().ctrl[12];
+      ASSERT_NE(keypad, nullptr);
+      EXPECT_EQ(keypad->cRect.Xmax - keypad->cRect.Xmin, lit ? 111 : 95) << phase;
+      EXPECT_EQ(keypad->cRect.Ymax - keypad->cRect.Ymin, lit ? 134 : 85) << phase;
+      EXPECT_TRUE(ShowsPicture(keypad, lit ? BMP_IMG_TUTORIAL_ANI_SCROLL_LIST : BMP_IMG_TUTORIAL_ANI_CT_BG)) << phase;
     }
   });
 }
