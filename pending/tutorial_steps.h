@@ -1,4 +1,4 @@
-// STAND-IN steps for the tutorial's scenes 10 and 11 (the screen switch and the icons), until their own work builds them; delete this file and tutorial_steps.cpp
+// STAND-IN step for the tutorial's scene 11 (the icons and the completed page), until their own work builds them; delete this file and tutorial_steps.cpp
 // then. Each shows its scene's title with the step mark lit and the soft keys "Continue"
 // (the next scene; the last scene ends the tutorial) and "Exit".
 
@@ -37,7 +37,6 @@ class TutorialStandInStep : public CControlGrafixWnd {
     }                                                                                   \
   };
 
-PENDING_TUTORIAL_STEP(Switchkey, ESCEN_SwitchKey)
 PENDING_TUTORIAL_STEP(IconsAndComplete, ESCEN_IconsAndComplete)
 
 #undef PENDING_TUTORIAL_STEP

@@ -20,6 +20,7 @@
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
+#include "Apps/Tutorial/inc/Tutorial_Switchkey.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "pending/movie.h"
@@ -34,6 +35,10 @@ bool ShowsPicture(CTRL* ctrl, IMAGE_INDEX picture) {
   image* record = nullptr;
   palData* palette = nullptr;
   return ctrl != nullptr && GetBmpImage(picture, &record, &palette) && ctrl->picture == record;
+}
+
+std::u16string TitleOfSlot(const tutorial_ui::ControlSet& set, int slot) {
+  return set.ctrl[slot] != nullptr ? std::u16string(set.ctrl[slot]->title) : u"";
 }
 
 int Controls(TK_WINDOW w) {
@@ -682,6 +687,53 @@ TEST_F(TutorialTest, ListScrollKeypadBlinks) {
       EXPECT_EQ(keypad->cRect.Xmax - keypad->cRect.Xmin, lit ? 111 : 95) << phase;
       EXPECT_EQ(keypad->cRect.Ymax - keypad->cRect.Ymin, lit ? 134 : 85) << phase;
       EXPECT_TRUE(ShowsPicture(keypad, lit ? BMP_IMG_TUTORIAL_ANI_SCROLL_LIST : BMP_IMG_TUTORIAL_ANI_CT_BG)) << phase;
+    }
+  });
+}
+
+// The screen switch: the lit switch over the picture in every other 150-tick phase (phase 0 for
+// 300 ticks first); only the two soft keys act, and both delete the blink's timer.
+TEST_F(TutorialTest, SwitchStepBlinksAndLeavesOnItsSoftKeys) {
+  RunTutorial([&] {
+    for (INT16 leave : {EKEYLEFT, EKEYRIGHT}) {
+      SCOPED_TRACE(leave);
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      auto* step = new CTutorial_Switchkey(&parent);
+      step->CreateTutorial_Switchkey();
+      MGrafixProc::ReleaseUILock();
+      const UNSIGNED start = NU_Retrieve_Clock();
+      for (int phase = 0; phase < 5; ++phase) {
+        NU_Sleep(start + 150 * phase + 75 - NU_Retrieve_Clock());
+        const bool lit = phase >= 2 && phase % 2 == 0;
+        EXPECT_EQ(Present(step->BaseSet()), lit ? 20 : 19) << phase;
+        EXPECT_EQ(TitleOfSlot(step->BaseSet(), 13), lit ? u"Navikey image1" : u"Screen switch") << phase;
+      }
+      for (const rsEvent& e : {KeyEvent(tkeyClick, EKEYUP), KeyEvent(tkeyClick, EKEYCENTER),
+                               KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT),
+                               KeyEvent(tkeyLongPressNHold, EKEYLEFT)}) {
+        rsEvent copy = e;
+        MGrafixProc::ObtainUILock();
+        step->Handle_tutorial_Switchkey(parent.mWindow, &copy, 0);
+        MGrafixProc::ReleaseUILock();
+      }
+      EXPECT_TRUE(parent.handed.empty());
+      EXPECT_TRUE(step->IsActive());
+      rsEvent key = KeyEvent(tkeyClick, leave);
+      MGrafixProc::ObtainUILock();
+      step->Handle_tutorial_Switchkey(parent.mWindow, &key, 0);
+      MGrafixProc::ReleaseUILock();
+      EXPECT_EQ(parent.handed, std::vector<INT32>{leave == EKEYLEFT ? ESCEN_NEXT : ESCEN_EXIT});
+      EXPECT_EQ(TutoialSCENNum, leave == EKEYLEFT ? ESCEN_IconsAndComplete : ESCEN_NONE);
+      // The parent here keeps the step: its timer is gone, no expiry reaches it any more.
+      EXPECT_FALSE(step->IsActive());
+      EXPECT_EQ(step->mAsyncTID, -1);
+      const int painted = Present(step->BaseSet());
+      NU_Sleep(400);
+      EXPECT_EQ(Present(step->BaseSet()), painted);
+      MGrafixProc::ObtainUILock();
+      delete step;
+      MGrafixProc::ReleaseUILock();
     }
   });
 }
