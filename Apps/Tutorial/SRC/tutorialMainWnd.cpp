@@ -12,6 +12,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
+#include "Apps/Tutorial/inc/Tutorial_IconsAndComplete.h"
 #include "Apps/Tutorial/inc/Tutorial_JumpMenu.h"
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
@@ -24,7 +25,6 @@
 #include "base/base/superpage.h"
 #include "drivers/video/tvout.h"
 #include "pending/standin_apps.h"
-#include "pending/tutorial_steps.h"
 
 using namespace tutorial_ui;
 

@@ -16,6 +16,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
+#include "Apps/Tutorial/inc/Tutorial_IconsAndComplete.h"
 #include "Apps/Tutorial/inc/Tutorial_JumpMenu.h"
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
@@ -253,6 +254,11 @@ TEST_F(TutorialTest, ContinueWalksEveryScene) {
           NU_Sleep(2400);
           continue;
         }
+      }
+      if (scene == ESCEN_IconsAndComplete) {
+        Click(EKEYLEFT);  // "Next"
+        Click(EKEYLEFT);  // "Continue": the completed page
+        EXPECT_TRUE(tutorial->TaskIsOn());
       }
       Click(EKEYLEFT);
       NU_Sleep(20);
@@ -734,6 +740,91 @@ TEST_F(TutorialTest, SwitchStepBlinksAndLeavesOnItsSoftKeys) {
       MGrafixProc::ObtainUILock();
       delete step;
       MGrafixProc::ReleaseUILock();
+    }
+  });
+}
+
+// The icons: "Next", "Continue", then "OK" ends the tutorial; "Exit" on either icon page ends
+// it at once; the completed page takes "OK" only. Never a hand-over to another scene.
+TEST_F(TutorialTest, IconsPagesAndTheEnd) {
+  struct Case {
+    std::vector<INT16> keys;
+    int pressesBeforeExit;  // -1: no exit
+  };
+  const Case cases[] = {
+      {{EKEYLEFT, EKEYLEFT, EKEYRIGHT, EKEYUP, EKEYDOWN, EKEYCENTER, EKEYLEFT}, 7},
+      {{EKEYRIGHT}, 1},
+      {{EKEYUP, EKEYLEFT, EKEYRIGHT}, 3},
+      {{EKEYLEFT, EKEYLEFT, EKEYRIGHT}, -1},
+  };
+  RunTutorial([&] {
+    for (const Case& c : cases) {
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      auto* step = new CTutorial_IconsAndComplete(&parent);
+      step->CreateTutorial_IconsAndComplete();
+      MGrafixProc::ReleaseUILock();
+      EXPECT_EQ(Present(step->IconSet()), 29);
+      int pressed = 0;
+      for (INT16 key : c.keys) {
+        rsEvent sweep = KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT);
+        rsEvent e = KeyEvent(tkeyClick, key);
+        MGrafixProc::ObtainUILock();
+        step->Handle_tutorial_IconsAndComplete(parent.mWindow, &sweep, 0);
+        step->Handle_tutorial_IconsAndComplete(parent.mWindow, &e, 0);
+        MGrafixProc::ReleaseUILock();
+        ++pressed;
+        if (!parent.handed.empty()) break;
+        if (step->State() == CTutorial_IconsAndComplete::EIconsMain02) {
+          EXPECT_EQ(Present(step->IconSet()), 23);
+          EXPECT_EQ(TitleOfSlot(step->IconSet(), 13), u"Zoom");
+          EXPECT_EQ(TitleOfSlot(step->IconSet(), 21), u"Continue");
+        }
+      }
+      if (c.pressesBeforeExit < 0) {
+        EXPECT_TRUE(parent.handed.empty());
+        EXPECT_EQ(step->State(), CTutorial_IconsAndComplete::EIconsCompleted);
+        EXPECT_NE(step->CompletedSet().ctrl[4], nullptr);
+      } else {
+        EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_EXIT});
+        EXPECT_EQ(pressed, c.pressesBeforeExit);
+        EXPECT_EQ(TutoialSCENNum, ESCEN_NONE);
+      }
+      MGrafixProc::ObtainUILock();
+      delete step;
+      MGrafixProc::ReleaseUILock();
+    }
+  });
+}
+
+// Every caption in every language of the text table fits its buffer of 20 units; the English
+// ones read as the icons' names.
+TEST_F(TutorialTest, IconCaptionsInEveryLanguage) {
+  const UINT16 languages[] = {LANGUAGE_ENGLISH, LANGUAGE_CHINESE_CHINA, LANGUAGE_INDONESIA,
+                              LANGUAGE_MALAYSIA, LANGUAGE_VIETNAMESE, LANGUAGE_THAI};
+  RunTutorial([&] {
+    for (UINT16 language : languages) {
+      SCOPED_TRACE(language);
+      TheSetting.SetData(DATA_LANGUAGE, language);
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      auto* step = new CTutorial_IconsAndComplete(&parent);
+      step->CreateTutorial_IconsAndComplete();
+      std::vector<std::u16string> captions;
+      for (int k = 0; k < 5; ++k) captions.push_back(step->IconSet().text[k]);
+      rsEvent next = KeyEvent(tkeyClick, EKEYLEFT);
+      step->Handle_tutorial_IconsAndComplete(parent.mWindow, &next, 0);
+      for (int k = 0; k < 2; ++k) captions.push_back(step->IconSet().text[k]);
+      delete step;
+      MGrafixProc::ReleaseUILock();
+      for (const std::u16string& c : captions) {
+        EXPECT_FALSE(c.empty());
+        EXPECT_LE(c.size(), 19u);
+      }
+      if (language == LANGUAGE_ENGLISH) {
+        EXPECT_EQ(captions, (std::vector<std::u16string>{u"Delete", u"Rotate", u"Full screen", u"Yes", u"No",
+                                                         u"Zoom", u"Send"}));
+      }
     }
   });
 }
