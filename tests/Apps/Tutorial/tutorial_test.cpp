@@ -829,6 +829,55 @@ TEST_F(TutorialTest, IconCaptionsInEveryLanguage) {
   });
 }
 
+// The later scenes' pages as they look: the content sweep's base page at frame 5, the item
+// scroll's second picture over its first, the second icon page and the completed page.
+TEST_F(TutorialTest, LaterPagesLookAsBefore) {
+  RunTutorial([&] {
+    {
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      parent.sweep = parent.Make<CTutorial_SweepContent>();
+      parent.sweep->CreateTutorial();
+      MGrafixProc::ReleaseUILock();
+      // Frame 0 twice, then one frame per expiry: frame 5 is drawn by the sixth expiry.
+      for (int i = 0; i < 400 && parent.sweep->Frame() != 6; ++i) NU_Sleep(5);
+      ASSERT_EQ(parent.sweep->Frame(), 6);
+      MGrafixProc::ObtainUILock();
+      parent.sweep->StopTimer();
+      MGrafixProc::ReleaseUILock();
+      ExpectScreenGolden("tutorial_sweep_frame5");
+    }
+    {
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      parent.scroll = parent.Make<CTutorial_SweepScrollItem>();
+      parent.scroll->CreateTutorial();
+      MGrafixProc::ReleaseUILock();
+      PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
+      NU_Sleep(1200);
+      ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EScrollPlayAni02);
+      ExpectScreenGolden("tutorial_item_scroll");
+    }
+    {
+      PoisonParent parent;
+      MGrafixProc::ObtainUILock();
+      auto* step = new CTutorial_IconsAndComplete(&parent);
+      step->CreateTutorial_IconsAndComplete();
+      rsEvent next = KeyEvent(tkeyClick, EKEYLEFT);
+      step->Handle_tutorial_IconsAndComplete(parent.mWindow, &next, 0);
+      MGrafixProc::ReleaseUILock();
+      ExpectScreenGolden("tutorial_icons2");
+      MGrafixProc::ObtainUILock();
+      step->Handle_tutorial_IconsAndComplete(parent.mWindow, &next, 0);
+      MGrafixProc::ReleaseUILock();
+      ExpectScreenGolden("tutorial_completed");
+      MGrafixProc::ObtainUILock();
+      delete step;
+      MGrafixProc::ReleaseUILock();
+    }
+  });
+}
+
 // ---- Key pictures in the instruction texts ----
 
 TEST_F(TutorialTest, KeyPicturesSitInTheirSpacesAndTouchNoGlyph) {
