@@ -267,6 +267,55 @@ TEST_F(TutorialTest, ContinueWalksEveryScene) {
   });
 }
 
+// The whole walk through the main window with each scene's answer, once straight and once
+// with a wrong answer and "OK"/"Continue" back to the base page first in every scene that
+// has a try-again page: scenes 1 to 11, then the end; one step object at a time.
+TEST_F(TutorialTest, WalkEverySceneWithItsAnswer) {
+  const rsEvent answers[] = {
+      KeyEvent(tkeyClick, EKEYUP),                            // 2 options
+      KeyEvent(tkeyClick, EKEYLEFT),                          // 3 jump menu
+      KeyEvent(tkeyClick, EKEYDOWN),                          // 4 back
+      KeyEvent(tkeySweep, ESWEEPONUP, 1, ESWEEPLEFT2RIGHT),   // 5 contents
+      KeyEvent(tkeySweep, ESWEEPONDOWN, 1, ESWEEPRIGHT2LEFT), // 6 settings
+      KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN),    // 7 index list
+      KeyEvent(tkeySweep, ESWEEPONRIGHT, 1, ESWEEPUP2DOWN),   // 8 item list
+      KeyEvent(tkeyClick, EKEYRIGHTDOWN),                     // 9 list
+  };
+  RunTutorial([&] {
+    for (bool tryAgain : {false, true}) {
+      SCOPED_TRACE(tryAgain ? "with a try-again in each scene" : "straight");
+      Start();
+      Click(EKEYLEFT);
+      for (UINT8 scene = ESCEN_Option; scene <= ESCEN_Sweep_ScrollList; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_EQ(Scene(), scene);
+        ASSERT_EQ(tutorial->StepObjects(), 1);
+        Click(EKEYLEFT);  // "Continue"
+        NU_Sleep(1200);
+        if (tryAgain) {
+          Click(EKEYCENTER);  // wrong everywhere
+          ASSERT_EQ(Scene(), scene);
+          Click(EKEYLEFT);  // back to the base page
+          Click(EKEYLEFT);
+          NU_Sleep(1200);
+        }
+        Send(answers[scene - ESCEN_Option]);
+        NU_Sleep(2600);
+      }
+      ASSERT_EQ(Scene(), ESCEN_SwitchKey);
+      Click(EKEYLEFT);
+      ASSERT_EQ(Scene(), ESCEN_IconsAndComplete);
+      EXPECT_EQ(tutorial->StepObjects(), 1);
+      Click(EKEYLEFT);
+      Click(EKEYLEFT);
+      EXPECT_TRUE(tutorial->TaskIsOn());
+      Click(EKEYLEFT);  // "OK" on the completed page
+      EXPECT_EQ(Scene(), ESCEN_NONE);
+      WaitGone();
+    }
+  }, LANGUAGE_ENGLISH, 300 * sim::kSecond);
+}
+
 // ---- The three key steps, state x key ----
 
 // The main window's part in a hand-over: the step is deleted inside the call. Freed steps
@@ -977,9 +1026,9 @@ TEST_F(TutorialTest, ShortAndUnknownReportsAreDropped) {
                             n == 0 ? nullptr : data, n);
     }
     // Random keys and sweeps of every type, in random gaps: the tutorial stays whole.
-    std::uniform_int_distribution<int> type(0x80, 0x98), code(-3, 12), dir(-3, 3), gap(0, 120);
+    std::uniform_int_distribution<int> type(0x80, 0x98), code(-3, 12), dir(-3, 3), gap(0, 20);
     int runs = 1;  // the walk may reach its end and start again
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
       if (tutorial == nullptr || !tutorial->TaskIsOn()) {
         // The walk reached an end ("OK" or the last scene): a new run takes the rest.
         WaitGone();
@@ -999,7 +1048,7 @@ TEST_F(TutorialTest, ShortAndUnknownReportsAreDropped) {
     WaitGone();
     EXPECT_EQ(Bits() & (EV_TUTORIAL_RUNNING | EV_TUTORIAL_WINDOW_UP | EV_TUTORIAL_CLOSING |
                         EV_TUTORIAL_LAUNCHING), 0u);
-  }, LANGUAGE_ENGLISH, 900 * sim::kSecond);
+  }, LANGUAGE_ENGLISH, 3000 * sim::kSecond);
 }
 
 }  // namespace
