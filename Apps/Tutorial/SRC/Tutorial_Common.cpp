@@ -179,8 +179,8 @@ INT32 FindRun(Scan& scan) {
     }
     spaces = c == u' ' ? spaces + 1 : 0;
   }
+  // The text ended before a run was closed: no run, S the width of the last line.
   scan.s = LineWidth(scan, scan.i);
-  if (spaces >= 3) return scan.s - LineWidth(scan, scan.i - spaces);
   return 0;
 }
 
