@@ -3,6 +3,7 @@
 
 #include "pending/appmgr.h"
 
+
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/SysCtrl/screen_manager.h"

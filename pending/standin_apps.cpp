@@ -16,20 +16,17 @@
 #include "MsgRouter/inc/ipc_categories.h"
 
 namespace {
-const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings",
-                              "Tutorial"};
-constexpr int kApps = 7;
+const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings"};
+constexpr int kApps = 6;
 // What each application reports to the modem side while it is in front (its UI status);
-// the settings and the tutorial count as the idle screen.
-constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0, 0};
+// the settings count as the idle screen.
+constexpr UINT8 kStatus[kApps] = {2, 1, 4, 5, 3, 0};
 constexpr UINT8 kIdle = 0;
 // The UI states each one reports as it starts and ends.
 constexpr UI_STATE kStartState[kApps] = {UI_VIDEO_START, UI_MUSIC_START, UI_ALBUM_START,
-                                         UI_DOCUMENTS_START, UI_CAMERA_START, UI_SETTINGS_START,
-                                         UI_TUTORIAL_START};
+                                         UI_DOCUMENTS_START, UI_CAMERA_START, UI_SETTINGS_START};
 constexpr UI_STATE kEndState[kApps] = {UI_VIDEO_END, UI_MUSIC_END, UI_ALBUM_END,
-                                       UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END,
-                                       UI_TUTORIAL_END};
+                                       UI_DOCUMENTS_END, UI_CAMERA_END, UI_SETTINGS_END};
 
 // The application's window: its name in the middle of a white client, black on white, in the
 // system font, painted whenever the window is.
@@ -106,10 +103,17 @@ bool ToolkitUp() {
 }  // namespace
 
 const char* pending::StandInAppName(AppId app) {
+  if (app == EAppTutorial) return "Tutorial";
   return app >= 0 && app < kApps ? kNames[app] : "?";
 }
-int& pending::standin_starts(AppId app) { return starts[app]; }
-int& pending::standin_ends(AppId app) { return ends[app]; }
+int& pending::standin_starts(AppId app) {
+  static int none = 0;
+  return app >= 0 && app < kApps ? starts[app] : none;
+}
+int& pending::standin_ends(AppId app) {
+  static int none = 0;
+  return app >= 0 && app < kApps ? ends[app] : none;
+}
 pending::StandInWindow* pending::StandInAppWindow(AppId app) {
   return app >= 0 && app < kApps ? windows[app] : nullptr;
 }

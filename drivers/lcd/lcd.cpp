@@ -72,11 +72,11 @@ bool called_by_lcd_task() {
 void encoder_clock_on() { REG16(CLKC_MOD1) |= CLKC_MOD1_VENC; }
 void osd_clock_on() { REG16(CLKC_MOD1) |= CLKC_MOD1_OSD; }
 
-// A pump write: its address count, then its data count.
-void pump_write(int address, int data) {
-  AAT3215_Clock(address);
-  AAT3215_Clock(data);
-}
+// Longer than the pump's latch time (500 us) on the bus clock: the line rests high between an
+// address and its data.
+constexpr int kPumpLatchWait = 6000;
+
+void pump_write(int address, int data) { AAT3215_Write(address, data); }
 
 // The two pump writes of each normal level: 0 off, 1 dim (low-current mode), 2..6 brighter.
 constexpr int kLevelPairs[7][4] = {
@@ -370,23 +370,25 @@ void CLCD::waitVENCInterrupt() {
 
 // ---- Backlight ----
 
-void AAT3215_Clock(int count) {
-  const bool in_task = NU_Current_Task_Pointer() != NU_NULL;
-  // A pump held in shutdown (its line low since power-on or a standby) counts from its line's
-  // first fall after it has risen: the line goes high and rests first, or the first pulse
-  // makes no edge and every count arrives one short (step 16, off, instead of 17's level, and
-  // the backlight stays dark).
-  if (DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) == 0) {
-    DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
-    if (in_task) {
-      NU_Sleep(kPumpWakeTicks);
-    } else {
-      DM_delayLoop(kPumpWait);
-    }
+namespace {
+
+// A pump held in shutdown (its line low since power-on or a standby) counts from its line's
+// first fall after it has risen: the line goes high and rests first, or the first pulse makes no
+// edge and every count arrives one short (step 16, off, instead of 17's level, and the backlight
+// stays dark).
+void pump_wake(bool in_task) {
+  if (DM320_GIO_BitRead(DM340_GIO_DMLCD_BL_EN) != 0) return;
+  DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
+  if (in_task) {
+    NU_Sleep(kPumpWakeTicks);
+  } else {
+    DM_delayLoop(kPumpWait);
   }
-  if (in_task) NU_SUPERVISOR_MODE();
-  const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
-  // count low pulses: the pump counts falling edges until the line rests high.
+}
+
+// `count` low pulses: the pump counts falling edges until the line rests high. The caller holds
+// interrupts off so that no pulse stretches into a shutdown.
+void pump_pulses(int count) {
   DM320_GIO_BitClear(DM340_GIO_DMLCD_BL_EN);
   DM_delayLoop(kPumpWait);
   for (int i = 1; i < count; ++i) {
@@ -396,9 +398,36 @@ void AAT3215_Clock(int count) {
     DM_delayLoop(kPumpWait);
   }
   DM320_GIO_BitSet(DM340_GIO_DMLCD_BL_EN);
+}
+
+// Groups of pulses with interrupts held off, then a rest in which the pump latches the last.
+template <typename Body>
+void pump_exclusive(Body body) {
+  const bool in_task = NU_Current_Task_Pointer() != NU_NULL;
+  pump_wake(in_task);
+  if (in_task) NU_SUPERVISOR_MODE();
+  const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  body();
   NU_Control_Interrupts(old);
   if (in_task) NU_USER_MODE();
   NU_Sleep(2);  // the line rests high: the pump latches the count
+}
+
+}  // namespace
+
+void AAT3215_Clock(int count) {
+  pump_exclusive([count] { pump_pulses(count); });
+}
+
+// An address and its data in one stretch: a pause of 5 ms or more between them (another task
+// running in between, a long debug line) would make the pump take the data for an address, and
+// every pair after it would be shifted.
+void AAT3215_Write(int address, int data) {
+  pump_exclusive([address, data] {
+    pump_pulses(address);
+    DM_delayLoop(kPumpLatchWait);
+    pump_pulses(data);
+  });
 }
 
 void CLCD::SetBrightness(int level, bool setOnlyBrightnessValue) {

@@ -81,5 +81,6 @@ void SetBrightness_20mA(int data);
 void SetBrightness_30mA(int data);
 void SetBrightness_LowCurrent(int data);
 void AAT3215_Clock(int count);
+void AAT3215_Write(int address, int data);  // one register of the backlight pump
 UINT8 AMLCD_msleep(USHORT ms);
 void DM_delayLoop(int n);

@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
+#include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
@@ -136,6 +137,10 @@ const struct {
 void StartEntry(AppId app, int cmd) {
   if (app == EAppSetting) {
     CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE);
+    return;
+  }
+  if (app == EAppTutorial) {
+    CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0);
     return;
   }
   pending::StandInAppEntry(app, cmd);

@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/text_draw.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/GSettingDB.h"
+#include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "Apps/MainMenu/inc/tat_task.h"
 #include "Apps/Settings/inc/settings_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -635,7 +636,7 @@ void CTatMainMenuWnd::KeyLockEvent(const UINT8* aData, UINT aSize) {
   Started_Tutorial = TRUE;
   TheScreenManager.SetOwner(SCREEN_GRAFIX);
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppTutorial));
-  pending::StandInAppEntry(EAppTutorial, 1);
+  CTutorialMainWnd::AppInit_Tutorial(1);
   TatMenuStop();
 }
 

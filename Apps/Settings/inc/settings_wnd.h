@@ -28,6 +28,8 @@ class CSettingsWnd : public CControlGrafixWnd, public MSettingsPageObserver, pub
   static void TaskEntry(UNSIGNED argc, void* argv);
   // The running instance, null when none.
   static CSettingsWnd* Instance();
+  // The settings in front again after an application they started (the tutorial) has gone.
+  static void BackInFront();
 
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;

@@ -21,7 +21,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "image_index.h"
-#include "pending/tutorial.h"
+#include "Apps/Tutorial/inc/tutorialMainWnd.h"
 
 namespace {
 

@@ -85,6 +85,12 @@ CSettingsWnd::~CSettingsWnd() {
 
 CSettingsWnd* CSettingsWnd::Instance() { return Settings; }
 
+void CSettingsWnd::BackInFront() {
+  if (Settings == nullptr || !AppRunning(EAppSetting)) return;
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppSetting));
+  if (Settings->mSettingPage != nullptr) Settings->mSettingPage->Redraw();
+}
+
 void CSettingsWnd::AppInit_Settings(BOOL bActivate) {
   if (!bActivate) {
     DBG_LINE(KGRAFIX, "[Settings] Deactivate Settings");

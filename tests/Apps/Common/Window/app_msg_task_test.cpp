@@ -42,6 +42,12 @@ class AppMsgTaskTest : public WindowBoard {
     const UINT8 data[1] = {static_cast<UINT8>(app)};
     task.HandleAppMsg(SUB_CMD_APP_START, data, EAppStartWithDefault);
   }
+  // The tutorial's entry runs a task and a window of its own (tests/Apps/Tutorial); here its
+  // running bit alone stands for it.
+  static void TutorialBit(bool on) {
+    if (on) NU_Set_Events(&evGrafixDefaultEvent, AppRunningBit(EAppTutorial), NU_OR);
+    else NU_Set_Events(&evGrafixDefaultEvent, ~AppRunningBit(EAppTutorial), NU_AND);
+  }
   void End(AppId app) {
     const UINT8 data[1] = {static_cast<UINT8>(app)};
     task.HandleAppMsg(SUB_CMD_APP_END, data, EAppStartWithDefault);
@@ -269,7 +275,7 @@ TEST_F(AppMsgTaskTest, TheCameraScreenRequestStartsTheCamera) {
 
 TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
   Run([&] {
-    for (int i = 0; i <= EAppTutorial; ++i) {
+    for (int i = 0; i < EAppTutorial; ++i) {
       // The settings application runs in a task of its own (tests/Apps/Settings).
       if (i == EAppSetting) continue;
       const AppId app = static_cast<AppId>(i);
@@ -292,8 +298,9 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
 
-    for (AppId app : {EAppTutorial, EAppMusicPlayer, EAppCamera, EAppAlbum}) Start(app);
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
+    // The settings and the tutorial run tasks of their own (tests/Apps/Settings, Tutorial).
+    for (AppId app : {EAppEbookViewer, EAppMusicPlayer, EAppCamera, EAppAlbum}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
     EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
     EXPECT_EQ(gAlbumEmergencyExit, 0);
@@ -321,20 +328,20 @@ TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.type);
       gSettingEndStatus = gEbookEndStatus = gEndStatus = 0;
-      for (int app = 0; app <= EAppTutorial; ++app) {
+      for (int app = 0; app < EAppTutorial; ++app) {
         if (app != EAppSetting) Start(static_cast<AppId>(app));
       }
       EXPECT_EQ(task.HandleCPCmdFileAppEnd(c.type), EAppNone);
-      for (int app = 0; app <= EAppTutorial; ++app) EXPECT_EQ(AppRunning(app), app == c.stays) << app;
+      for (int app = 0; app < EAppTutorial; ++app) EXPECT_EQ(AppRunning(app), app == c.stays) << app;
       EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
       EXPECT_EQ(gSettingEndStatus + gEbookEndStatus + gEndStatus, 0);
       if (c.stays >= 0) End(static_cast<AppId>(c.stays));
     }
     // The end of every application closes the documents application after the album too.
-    for (int app = 0; app <= EAppTutorial; ++app) {
+    for (int app = 0; app < EAppTutorial; ++app) {
       if (app != EAppSetting) Start(static_cast<AppId>(app));
     }
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppTutorial);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
   });
 }
@@ -363,7 +370,8 @@ TEST_F(AppMsgTaskTest, TheDialogWaitsYieldTheLockUntilTheirBitClears) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const auto& c = cases[i];
       SCOPED_TRACE(c.what);
-      if (c.app >= 0) Start(static_cast<AppId>(c.app));
+      if (c.app == EAppTutorial) TutorialBit(true);
+      else if (c.app >= 0) Start(static_cast<AppId>(c.app));
       NU_Set_Events(&evGrafixDefaultEvent, c.bit, NU_OR);
       const UNSIGNED bit = c.bit;
       bool& locked = locked_by_clearer[i];
@@ -387,7 +395,8 @@ TEST_F(AppMsgTaskTest, TheDialogWaitsYieldTheLockUntilTheirBitClears) {
         NU_Sleep(kClearAfter + 20);
         MGrafixProc::ObtainUILock();
       }
-      if (c.app >= 0) End(static_cast<AppId>(c.app));
+      if (c.app == EAppTutorial) TutorialBit(false);
+      else if (c.app >= 0) End(static_cast<AppId>(c.app));
     }
   });
 }

@@ -1,0 +1,319 @@
+// The scroll scenes' twin steps; see Tutorial_Scroll.h.
+
+#include "Apps/Tutorial/inc/Tutorial_Scroll.h"
+
+#include "Apps/Common/inc/key_events.h"
+#include "base/Settings/setting_manager.h"
+
+using namespace tutorial_ui;
+
+namespace {
+
+constexpr UNSIGNED kFrameTicks = 150;
+constexpr UNSIGNED kPageTicks = 1000;
+constexpr UNSIGNED kPauseTicks = 200;
+constexpr UNSIGNED kCreatedTicks = 2000;
+
+const IMAGE_INDEX kIndexFrames[] = {
+    BMP_IMG_TUTORIAL_ANI_S_IND_02, BMP_IMG_TUTORIAL_ANI_S_IND_03, BMP_IMG_TUTORIAL_ANI_S_IND_04,
+    BMP_IMG_TUTORIAL_ANI_S_IND_05, BMP_IMG_TUTORIAL_ANI_S_IND_06, BMP_IMG_TUTORIAL_ANI_S_IND_07};
+const UINT16 kIndexSizes[] = {105, 110, 105, 115, 105, 118, 105, 122, 105, 129, 105, 133};
+const IMAGE_INDEX kItemFrames[] = {
+    BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_02, BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_03,
+    BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_04, BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_05,
+    BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_06, BMP_IMG_TUTORIAL_ANI_SCROLL_ITEM_07};
+const UINT16 kItemSizes[] = {111, 95, 111, 111, 111, 114, 111, 120, 111, 129, 111, 134};
+
+const TutorialScrollValues kIndex = {
+    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollIndex",
+    "TutorialSweepScrollIndexTimer",
+    u"Tutorial_SweepScrollIndexWnd",
+    u"Tutorial_SweepScrollIndex",
+    ESCEN_Sweep_ScrollItem,
+    7,
+    LTUTORIAL_SCROLL_INDEXLIST_TITLE,
+    LTUTORIAL_SCROLL_INDEXLIST_MAINTEXT,
+    true,
+    false,
+    {136, 50, 200, 163},
+    6,
+    kIndexFrames,
+    kIndexSizes,
+    {BMP_IMG_TUTORIAL_STEP7_ANI_01, BMP_IMG_TUTORIAL_STEP7_ANI_02, BMP_IMG_TUTORIAL_STEP7_ANI_03},
+    {320, 200, 200},
+    ESWEEPONLEFT,
+};
+
+const TutorialScrollValues kItem = {
+    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollItem",
+    "TutorialSweepScrollItemTimer",
+    u"Tutorial_SweepScrollItemWnd",
+    u"Tutorial_SweepScrollItem",
+    ESCEN_Sweep_ScrollList,
+    8,
+    LTUTORIAL_SCROLL_ITEMLIST_TITLE,
+    LTUTORIAL_SCROLL_ITEMLIST_MAINTEXT,
+    true,
+    true,
+    {136, 50, 200, 163},
+    6,
+    kItemFrames,
+    kItemSizes,
+    {BMP_IMG_TUTORIAL_STEP8_ANI_01, BMP_IMG_TUTORIAL_STEP8_ANI_02, BMP_IMG_TUTORIAL_STEP8_ANI_03},
+    {320, 250, 320},
+    ESWEEPONRIGHT,
+};
+
+const IMAGE_INDEX kListFrames[] = {BMP_IMG_TUTORIAL_ANI_SCROLL_LIST};
+const UINT16 kListSizes[] = {111, 134};
+
+// A touch on either lower corner key moves the list down; the keypad blinks with them lit.
+const TutorialScrollValues kList = {
+    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollList",
+    "TutorialSweepScrollListTimer",
+    u"Tutorial_SweepScrollListWnd",
+    u"Tutorial_SweepScrollList",
+    ESCEN_SwitchKey,
+    9,
+    LTUTORIAL_SCROLL_LIST_TITLE,
+    LTUTORIAL_SCROLL_LIST_MAINTEXT,
+    false,
+    false,
+    {136, 60, 184, 139},
+    1,
+    kListFrames,
+    kListSizes,
+    {BMP_IMG_TUTORIAL_STEP9_ANI_01, BMP_IMG_TUTORIAL_STEP9_ANI_02, BMP_IMG_TUTORIAL_STEP9_ANI_03},
+    {320, 250, 320},
+    0,
+};
+
+const char* const kAniNames[] = {"Ani01 image", "Ani02 image", "Ani03 imagee"};
+
+}  // namespace
+
+CTutorial_SweepScrollIndex::CTutorial_SweepScrollIndex(CControlGrafixWnd* aParentWnd)
+    : CTutorialScrollStep(aParentWnd, kIndex) {}
+CTutorial_SweepScrollItem::CTutorial_SweepScrollItem(CControlGrafixWnd* aParentWnd)
+    : CTutorialScrollStep(aParentWnd, kItem) {}
+CTutorial_SweepScrollList::CTutorial_SweepScrollList(CControlGrafixWnd* aParentWnd)
+    : CTutorialScrollStep(aParentWnd, kList) {}
+
+CTutorialScrollStep::CTutorialScrollStep(CControlGrafixWnd* aParentWnd, const TutorialScrollValues& aValues)
+    : CControlGrafixWnd(FALSE), CAsyncTimer(mMainTContainer), mValues(aValues), mParentWnd(aParentWnd) {
+  CAsyncTimer::CreateTimer(mValues.timerName, kCreatedTicks, 0, NU_DISABLE_TIMER);
+  mContinueText = LoadText(LTUTORIAL_SK_CONTINUE, mValues.source, __LINE__);
+  mExitText = LoadText(LTUTORIAL_SK_EXIT, mValues.source, __LINE__);
+  mOkText = LoadText(LTUTORIAL_SK_OK, mValues.source, __LINE__);
+}
+
+CTutorialScrollStep::~CTutorialScrollStep() {
+  CAsyncTimer::DeleteTimer();
+  mState = EScrollNone;
+  if (mWindow != nullptr) {
+    ClearSet(this, mBase.Set());
+    ClearSet(this, mAnimation.Set());
+    ClearSet(this, mTryAgain.Set());
+  }
+  delete[] mContinueText;
+  delete[] mExitText;
+  delete[] mOkText;
+  CloseWindow(FALSE);
+}
+
+UINT32 CTutorialScrollStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const {
+  if (aSweepImageNum < 1 || aSweepImageNum > mValues.frameCount) {
+    return aIsSize ? (95u << 16) | 85u : static_cast<UINT32>(BMP_IMG_TUTORIAL_ANI_CT_BG);
+  }
+  const int i = aSweepImageNum - 1;
+  if (!aIsSize) return mValues.frames[i];
+  return (static_cast<UINT32>(mValues.frameSize[2 * i]) << 16) | mValues.frameSize[2 * i + 1];
+}
+
+void CTutorialScrollStep::InitWindow() {
+  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, mValues.windowName, 0, 0, 320, 240, 0, 0);
+  TK_Init_Window_Setup();
+  theWndSetUp.cBack = 32;
+  theWndSetUp.cBackChangeFlag = 1;
+  theWndSetUp.wTitle = mValues.setupTitle;
+  theWndSetUp.removeAttrib = HIDEATTR;
+  WindowSetup();
+  WIND_Order_Windows(mWindow);
+  TK_Set_Focus(mWindow);
+  TK_Init_Control_Setup();
+}
+
+void CTutorialScrollStep::CreateTutorial() {
+  InitWindow();
+  DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
+  CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
+}
+
+void CTutorialScrollStep::DrawSequence(void (CTutorialScrollStep::*aBuilder)()) {
+  SaveScrPort();
+  TK_Set_Focus(mWindow);
+  (this->*aBuilder)();
+  WIND_Paint_Standard_Window(mWindow);
+  CTRL_Paint_Controls(mWindow);
+  ShowWindow(nullptr, TRUE);
+  RestoreScrPort();
+}
+
+fontRcd* CTutorialScrollStep::TitleFont() const {
+  const UINT16 language = CurrentLanguage();
+  const bool small = (mValues.smallTitleGreek && language == LANGUAGE_GREEK) ||
+                     (mValues.smallTitleSpanish && language == LANGUAGE_SPANISH);
+  return small ? SS_20b : SS_24d;
+}
+
+void CTutorialScrollStep::DrawTutorialBaseBGPage() {
+  const ControlSet set = mBase.Set();
+  EmptySet(this, set);
+  BackgroundAndMarks(this, set, TRUE, mValues.steps);
+  const UINT8 frame = static_cast<UINT8>(mAinSweepScrollCount);
+  const UINT32 size = GetSweepKeyImageNum_Size(frame, TRUE);
+  PictureSlot(this, set, 12, "Navikey image", 20, 72, static_cast<INT32>(size >> 16),
+              static_cast<INT32>(size & 0xFF),
+              static_cast<IMAGE_INDEX>(GetSweepKeyImageNum_Size(frame, FALSE)));
+  set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
+  set.text[1] = LoadText(mValues.instruction, mValues.source, __LINE__);
+  TextSlot(this, set, 13, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
+  const TutorialBox& box = mValues.instructionBox;
+  TextSlot(this, set, 14, LTEXT, set.text[1], box.x, box.y, box.w, box.h, SS_20d, false, true);
+  PictureSlot(this, set, 15, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
+  PictureSlot(this, set, 16, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
+  TextSlot(this, set, 17, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
+  TextSlot(this, set, 18, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+}
+
+void CTutorialScrollStep::DrawTutorialTryAgainPage() {
+  const ControlSet set = mTryAgain.Set();
+  EmptySet(this, set);
+  BackgroundAndMarks(this, set, TRUE, mValues.steps);
+  set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
+  set.text[1] = LoadText(LTUTORIAL_COMTEXT_TRYAGAIN, mValues.source, __LINE__);
+  TextSlot(this, set, 12, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
+  TextSlot(this, set, 13, CTEXT, set.text[1], 0, 105, 320, 26, SS_20d, true, true);
+  PictureSlot(this, set, 14, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
+  PictureSlot(this, set, 15, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
+  TextSlot(this, set, 16, LTEXT, mOkText, 38, 215, 90, 20, SS_20d, true, true);
+  TextSlot(this, set, 17, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+}
+
+// One picture joins those already up (the earlier stay under it); the soft keys are made
+// again so that they stay on top.
+void CTutorialScrollStep::AnimationPicture(int aSlot) {
+  const ControlSet set = mAnimation.Set();
+  const int slot = 2 - mAnipageCount;
+  if (slot >= 0 && slot < 3) RenewSlot(this, set, slot);
+  if (aSlot >= 0 && set.ctrl[aSlot] == nullptr) {
+    PictureSlot(this, set, aSlot, kAniNames[aSlot], 0, 0, mValues.aniWidth[aSlot], 240, mValues.ani[aSlot]);
+  }
+  for (int i = 3; i < 7; ++i) RenewSlot(this, set, i);
+  PictureSlot(this, set, 3, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
+  PictureSlot(this, set, 4, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
+  TextSlot(this, set, 5, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
+  TextSlot(this, set, 6, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+}
+
+void CTutorialScrollStep::DrawTutorialPlayAni() {
+  AnimationPicture(mAnipageCount == 2 ? 0 : mAnipageCount == 1 ? 1 : -1);
+}
+
+void CTutorialScrollStep::DrawTutorialPlayAni02() { AnimationPicture(mAnipageCount == 0 ? 2 : -1); }
+
+INT32 CTutorialScrollStep::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
+  return mParentWnd != nullptr ? mParentWnd->GrafixWndProc(aWnd, pEvent, aCommand) : 0;
+}
+
+void CTutorialScrollStep::HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCEN aScene, INT32 aCommand) {
+  TutoialSCENNum = aScene;
+  if (aCommand == ESCEN_EXIT) mState = EScrollNone;
+  CControlGrafixWnd* parent = mParentWnd;
+  // This object is gone when the call returns.
+  parent->GrafixWndProc(aWnd, pEvent, aCommand);
+}
+
+void CTutorialScrollStep::Answer() {
+  LockKey = TRUE;
+  mAnipageCount = 0;
+  CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
+  DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni02);
+}
+
+void CTutorialScrollStep::TryAgain() {
+  mState = EScrollTryagain;
+  DrawSequence(&CTutorialScrollStep::DrawTutorialTryAgainPage);
+  mAinSweepScrollCount = 0;
+}
+
+INT32 CTutorialScrollStep::Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT32) {
+  if (pEvent == nullptr) return 0;
+  const bool click = pEvent->eventType == tkeyClick;
+  switch (mState) {
+    case EScrollMain:
+      if (!click) return 0;
+      if (pEvent->eventButtons == EKEYLEFT) {
+        CAsyncTimer::StopTimer();
+        NU_Sleep(kPauseTicks);
+        mState = EScrollPlayAni01;
+        CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
+        DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni);
+        mAnipageCount = 1;
+      } else if (pEvent->eventButtons == EKEYRIGHT) {
+        CAsyncTimer::StopTimer();
+        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
+      }
+      return 0;
+    case EScrollPlayAni02:
+      if (click && pEvent->eventButtons == EKEYLEFT) {
+        HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
+      } else if (click && pEvent->eventButtons == EKEYRIGHT) {
+        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
+      } else if (click && mValues.strip == 0 &&
+                 (pEvent->eventButtons == EKEYLEFTDOWN || pEvent->eventButtons == EKEYRIGHTDOWN)) {
+        if (!LockKey) Answer();
+      } else if (click) {
+        if (!LockKey) TryAgain();
+      } else if (pEvent->eventType == tkeySweep && !LockKey) {
+        const INT16 strip = pEvent->eventButtons;
+        if (mValues.strip != 0 && strip == mValues.strip && pEvent->eventUser[1] == ESWEEPUP2DOWN) {
+          Answer();
+        } else if (strip >= ESWEEPONUP && strip <= ESWEEPONRIGHT) {
+          TryAgain();
+        }
+      }
+      return 0;
+    case EScrollTryagain:
+      if (!click) return 0;
+      if (pEvent->eventButtons == EKEYLEFT) {
+        mState = EScrollMain;
+        CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
+        mAinSweepScrollCount = 0;
+        mAnipageCount = 2;
+        DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
+      } else if (pEvent->eventButtons == EKEYRIGHT) {
+        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
+      }
+      return 0;
+    default: return 0;  // the first picture takes no input; None and Next none at all
+  }
+}
+
+void CTutorialScrollStep::TimerExpirationRoutineA(UNSIGNED) {
+  switch (mState) {
+    case EScrollMain:
+      DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
+      mAinSweepScrollCount = mAinSweepScrollCount >= mValues.frameCount ? 0 : mAinSweepScrollCount + 1;
+      CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
+      break;
+    case EScrollPlayAni01:
+      DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni);
+      mState = EScrollPlayAni02;
+      break;
+    case EScrollPlayAni02:
+      if (mAnipageCount < 1) HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
+      break;
+    default: break;
+  }
+}
