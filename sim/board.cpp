@@ -39,6 +39,7 @@
 #include "platform/arm926/iram.h"
 #include "platform/arm926/mmu.h"
 #include "platform/board/ak2443.h"
+#include "platform/board/image_sensor.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
@@ -149,6 +150,7 @@ class SimBoard : public Machine {
         card_(sim::events()),
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
+        camera_sensor_(sim::events(), chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
         touch_(sim::events(), chip_.gpio),
         ok_key_(sim::events(), chip_.gpio, board::PushKey::kOkLine),
@@ -198,6 +200,7 @@ class SimBoard : public Machine {
       report_slot(true);
     }
     codec_bus_.add(&codec_);
+    codec_bus_.add(&camera_sensor_);
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -447,6 +450,7 @@ class SimBoard : public Machine {
   board::MicroSdCard card_;
   board::TwoWireBus codec_bus_;
   board::Ak2443 codec_;
+  board::ImageSensor camera_sensor_;  // shares the codec's two-wire bus
   board::AudioOut audio_out_;
   std::unique_ptr<board::AudioSink> sound_;
   board::TouchKeyController touch_;
