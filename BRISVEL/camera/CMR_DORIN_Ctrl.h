@@ -102,6 +102,9 @@ BOOL CMR_VELMAR_I2C_Write(const UINT8* devReg, UINT8 r_count, const UINT8* devDa
                           UINT32 d_count);
 BOOL CMR_VELMAR_I2C_Read(UINT8* devReg, UINT8 r_count, UINT8* devData, UINT8* d_count);
 BOOL CMR_VELMAR_Power_State();
+// One register of the page selected last, and the page selection (register 0xFC).
+BOOL CMR_SelectPage(UINT8 page);
+BOOL CMR_ReadReg(UINT8 reg, UINT8* value);
 
 // Reports for the serial shell.
 void CMR_Read_Module_Version();

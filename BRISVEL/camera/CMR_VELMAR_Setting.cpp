@@ -11,9 +11,6 @@
 #include "drivers/UTIL/semaphore.h"
 #include "platform/nucleus/nucleus.h"
 
-BOOL CMR_SelectPage(UINT8 page);
-BOOL CMR_ReadReg(UINT8 reg, UINT8* value);
-
 namespace {
 
 // A card copy: its bytes and the pairs the last load found.

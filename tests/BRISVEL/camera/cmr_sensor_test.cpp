@@ -16,8 +16,6 @@
 #include "platform/board/image_sensor.h"
 #include "tests/drivers/audio/audio_board.h"
 
-BOOL CMR_SelectPage(UINT8 page);
-
 namespace {
 
 using Trace = std::vector<std::string>;
