@@ -12,7 +12,6 @@ CameraStandIn& camera() {
 }
 }  // namespace pending
 
-CameraStatusRecord g_status = {};
 INT32 BrightZoomvalue = 0;
 UINT8 gLongZoomON = 0;
 UINT8 gShotkeyPressed = 0;
@@ -30,6 +29,3 @@ PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)
 PENDING_TASK_ENTRY(IG_AudioEncodeTask)
-
-void CMR_Read_Module_Version() { PendingLog("CMR_Read_Module_Version"); }
-void CMR_Read_Module_Reg_FullData() { PendingLog("CMR_Read_Module_Reg_FullData"); }

@@ -19,12 +19,6 @@ extern INT32 BrightZoomvalue;
 extern UINT8 gLongZoomON;
 extern UINT8 gShotkeyPressed;
 
-// The camera driver's status record, as far as the TV cable's handling advances it.
-struct CameraStatusRecord {
-  UINT8 tvout_state;          // 1 while the TV cable is in
-  UINT8 tvout_state_counter;  // advanced at each cable change, 1 to 255
-};
-extern CameraStatusRecord g_status;
 // Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
 inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 
@@ -36,8 +30,3 @@ struct CameraStandIn {
 };
 CameraStandIn& camera();
 }  // namespace pending
-
-// The camera driver's reports the serial shell asks for: the module's version registers and
-// the sensor's page-0 registers, logged while the camera is on.
-void CMR_Read_Module_Version();
-void CMR_Read_Module_Reg_FullData();

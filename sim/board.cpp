@@ -45,6 +45,7 @@
 #include "platform/arm926/mmu.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/arm_audio_port.h"
+#include "platform/board/image_sensor.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
@@ -160,6 +161,7 @@ class SimBoard : public Machine {
         card_(sim::events()),
         codec_bus_(chip_.gpio, board::Ak2443::kScl, board::Ak2443::kSda, kCodecBusDriver),
         codec_(chip_.gpio),
+        camera_sensor_(sim::events(), chip_.gpio),
         audio_out_(sim::events(), chip_.gpio, codec_),
         short_sounds_(hw_.mcbsp),
         touch_(sim::events(), chip_.gpio),
@@ -213,6 +215,7 @@ class SimBoard : public Machine {
     }
     codec_bus_.add(&codec_);
     codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
+    codec_bus_.add(&camera_sensor_);
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -500,6 +503,7 @@ class SimBoard : public Machine {
   board::MicroSdCard card_;
   board::TwoWireBus codec_bus_;
   board::Ak2443 codec_;
+  board::ImageSensor camera_sensor_;  // shares the codec's two-wire bus
   board::AudioOut audio_out_;
   board::ArmAudioPort short_sounds_;  // the ARM's serial audio port into the codec's PCM input
   std::unique_ptr<board::AudioSink> sound_;

@@ -12,6 +12,7 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
+#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "pending/camera.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/base/version.h"

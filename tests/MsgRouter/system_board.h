@@ -27,6 +27,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "drivers/power/sleep_task.h"
 #include "pending/usb.h"
+#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "tests/platform/dm340/chip_fixture.h"
 #include "base/base/version.h"
 

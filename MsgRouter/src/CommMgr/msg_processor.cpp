@@ -22,6 +22,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "drivers/power/sleep_task.h"
 #include "pending/appmgr.h"
+#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "pending/camera.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
