@@ -323,7 +323,7 @@ void CAppMsgTask::DefaultSettingValue() {
   delete db;
   if (!read || brightness == kUnread || normal == kUnread || dimmed == kUnread || light == kUnread ||
       tv == kUnread) {
-    if (DBG_ON(KERROR)) sprintln("[AppMsgTask] display defaults: the settings row cannot be read");
+    DBG_LINE(KERROR, "[AppMsgTask] display defaults: the settings row cannot be read");
     return;
   }
   TheSuperPage.TVoutMode = tv == 0 ? 1 : 0;
@@ -722,7 +722,7 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
       case ESound: app = EAppMusicPlayer; break;
       case EDocument: app = EAppEbookViewer; break;
       default:
-        if (DBG_ON(KCOMMON)) sprintln("[AppMsgTask] attribute change of file type %d; dropped", data[0]);
+        DBG_LINE(KCOMMON, "[AppMsgTask] attribute change of file type %d; dropped", data[0]);
         return;
     }
     if (AppRunning(app)) pending::ForwardToApplication(app, IPC_CMD_FILE, sub);

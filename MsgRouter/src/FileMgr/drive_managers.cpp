@@ -76,7 +76,7 @@ void NandFileMgr::memoryStatus(UINT32 values[6]) {
 void NandFileMgr::memoryStatus(UINT64 values[6]) {
   t_statfs fs{};
   if (qnv5_statfs(u"/a/", &fs) != 0) {
-    if (DBG_ON(KSERIAL)) sprintln("Error : %x", static_cast<unsigned>(qnv5_get_errno()));
+    DBG_LINE(KSERIAL, "Error : %x", static_cast<unsigned>(qnv5_get_errno()));
     return;
   }
   values[0] = static_cast<UINT64>(fs.f_blocks) * fs.f_bsize;

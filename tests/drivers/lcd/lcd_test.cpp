@@ -244,6 +244,32 @@ TEST_F(LcdTest, APumpThatRestedLowGetsItsWholeCount) {
   EXPECT_GT(current, 0u);
 }
 
+// A task of higher priority that holds the processor for 6 ms whenever it wakes (a long debug
+// line, say) cannot come between an address and its data: a pause of 5 ms there would make the
+// pump take the data for an address and shift every pair after it.
+TEST_F(LcdTest, ABusyTaskCannotSplitAPumpAddressFromItsData) {
+  std::vector<std::pair<unsigned, unsigned>> got;
+  unsigned current = 0;
+  bool busy = true;
+  RunPanelTask("TEST", [&] {
+    Spawn("BUSY", 5, [&busy] {
+      while (busy) {
+        NU_Sleep(1);
+        const UNSIGNED until = NU_Retrieve_Clock() + 6;
+        while (NU_Retrieve_Clock() < until) (void)REG16(DM320_GIO_BITSET2).read();
+      }
+    });
+    Pump().clear_trace();
+    CLCD::SetBrightness(6, false);
+    NU_Sleep(10);
+    busy = false;
+    got = PumpWrites();
+    current = Pump().current_ua();
+  });
+  EXPECT_EQ(got, (std::vector<std::pair<unsigned, unsigned>>{{17, 5}, {20, 2}}));
+  EXPECT_GT(current, 0u);
+}
+
 TEST_F(LcdTest, LevelsThatOnlyRecordSendNoPulses) {
   struct Case {
     const char* name;
