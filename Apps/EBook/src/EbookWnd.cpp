@@ -157,6 +157,8 @@ void CEbookWnd::OpenPicsel() {
   }
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppEbookViewer));
   CreateWindow(nullptr, APPLICATION, u"Ebook", 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  // The client is drawn here: the welcome text while no document is shown.
+  mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
   // Black is the see-through colour: the kit's video window shows beneath.
   theWndSetUp.wBack = 0;
   theWndSetUp.wBackChangeFlag = 1;
