@@ -67,7 +67,8 @@ CEbookWnd::~CEbookWnd() {
   DestroyWindow();
   if (mWindow != nullptr) CloseWindow(FALSE);
   if (CurrentAppId() == EAppEbookViewer) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
-  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+  CQueue* menu = gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr ? gMainMenuWnd->GetAppQueue()
+                                                                                  : CAppInterface::GetAppMsgQueue(EMainMenu);
   if (mEndStatus == EEndNormal && gMainMenuWnd != nullptr && menu != nullptr) {
     const UINT8 app = static_cast<UINT8>(EAppEbookViewer);
     SetCommand(menu, ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &app, 1, CMODE_SUSPEND);
@@ -379,7 +380,7 @@ INT32 CEbookWnd::GrafixClientRenderProc(TK_WINDOW aWnd) {
   UNICHAR* text = UTF8toUCS2_String(get_text(LDOC_WELCOME_STRING, TheSetting.GetData(DATA_LANGUAGE)));
   SetFont(grafixConfig.systemFont);
   PenColor(0xFFFF);
-  BackColor(0xF81F);
+  BackColor(0);
   const TextSetUp centred{cProportional, alignCenter, alignMiddle};
   RS_Text_Setup(&centred);
   // One line at a time: the toolkit draws no line breaks.
