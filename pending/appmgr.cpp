@@ -5,6 +5,7 @@
 
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/SysCtrl/screen_manager.h"
 
@@ -119,6 +120,8 @@ void pending::StartApplication(AppId app) {
   // One already running is up: its window takes the request.
   if (AppRunning(app)) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  } else if (app == EAppEbookViewer) {
+    CEbookWnd::AppInit_Ebook(TRUE);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }

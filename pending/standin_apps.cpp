@@ -121,8 +121,8 @@ pending::StandInWindow* pending::StandInAppWindow(AppId app) {
 UINT8 gAlbumLoding = 0;
 
 void pending::StandInAppEntry(AppId app, int cmd) {
-  // The settings application is its own (Apps/Settings).
-  if (app < 0 || app >= kApps || app == EAppSetting) return;
+  // The settings and documents applications are their own (Apps/Settings, Apps/EBook).
+  if (app < 0 || app >= kApps || app == EAppSetting || app == EAppEbookViewer) return;
   if (cmd != 0) {
     if (AppRunning(app)) {
       DBG_LINE(KGRAFIX, "[%s] Previous instance was not deleted yet", kNames[app]);

@@ -1,6 +1,6 @@
 // STAND-IN applications, one start entry for every application of the table but the settings
-// (Apps/Settings) and the tutorial (Apps/Tutorial) until each application's own work replaces
-// it (delete its entry then; the file with the last one).
+// (Apps/Settings), the tutorial (Apps/Tutorial) and the documents (Apps/EBook) until each
+// application's own work replaces it (delete its entry then; the file with the last one).
 //
 // A start entry called with a start command sets the application's running bit and, once the
 // toolkit is up, puts a window with the application's name on the desk; called with 0 it

@@ -541,7 +541,6 @@ TEST_F(AppModemEventsTest, AttributeChangesAndMusicOffReachOnlyARunningApplicati
         {"a wallpaper to the album", {EWallpaperImage}, EAppAlbum, {EAppAlbum}},
         {"a video to the video player", {EVideo}, EAppVideoPlayer, {EAppVideoPlayer}},
         {"a sound to the music player", {ESound}, EAppMusicPlayer, {EAppMusicPlayer}},
-        {"a document to the documents", {EDocument}, EAppEbookViewer, {EAppEbookViewer}},
         {"a sound while only the album runs", {ESound}, EAppAlbum, {}},
         {"nothing runs", {EImage}, EAppNone, {}},
         {"an unknown type", {77}, EAppAlbum, {}},

@@ -680,8 +680,17 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
   if (!AppRunning(app)) NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
   pending::StartApplication(app);
   UNSIGNED events = 0;
+  // An application with a task of its own needs the UI lock to put its window up: the wait
+  // gives up whatever hold this task has on it.
+  UINT32 held = 0;
+  if (TheUILock.GetPtr() != nullptr && TheUILock->m_pCurTask == TCC_Current_Task_Pointer() &&
+      TheUILock->m_pCurTask != nullptr) {
+    held = TheUILock->m_level;
+    for (UINT32 i = 0; i < held; ++i) MGrafixProc::ReleaseUILock();
+  }
   const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR,
                                            &events, kLaunchWaitTicks);
+  for (UINT32 i = 0; i < held; ++i) MGrafixProc::ObtainUILock();
   if (status != NU_SUCCESS) {
     DBG_LINE(KERROR, "[AppMsgTask] RemoteFilePlayRequest - application %d did not come up (%d)", app,
              static_cast<int>(status));

@@ -3,6 +3,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 
+#include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"
 
 #include "Apps/Common/inc/dialog_manager.h"
@@ -30,7 +31,6 @@ CAppMsgTask* theAppMsgTask = nullptr;
 NU_QUEUE AppComQueue;
 INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
-UINT8 gEbookEndStatus = 0;
 UINT8 gSettingEndStatus = 0;
 UINT8 gEndStatus = 0;
 UINT8 gAlbumEmergencyExit = 0;
@@ -141,6 +141,10 @@ void StartEntry(AppId app, int cmd) {
   }
   if (app == EAppTutorial) {
     CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0);
+    return;
+  }
+  if (app == EAppEbookViewer) {
+    CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE);
     return;
   }
   pending::StandInAppEntry(app, cmd);

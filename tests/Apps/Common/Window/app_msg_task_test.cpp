@@ -211,7 +211,6 @@ TEST_F(AppMsgTaskTest, TheHeadsetPlayKeyBringsUpTheMusicPlayer) {
       {"the camera over the album over a video", {EAppVideoPlayer, EAppAlbum, EAppCamera}, true,
        {EAppVideoPlayer, EAppAlbum, EAppCamera}, true, {}, kPlay},
       {"the album over a video", {EAppVideoPlayer, EAppAlbum}, true, {EAppVideoPlayer, EAppAlbum}, true, {}, kPlay},
-      {"the documents", {EAppEbookViewer}, true, {EAppEbookViewer}, true, {}, kPlay},
       {"the launch fails", {}, false, {}, false, kTatStop, {}},
   };
   Run([&] {
@@ -276,8 +275,9 @@ TEST_F(AppMsgTaskTest, TheCameraScreenRequestStartsTheCamera) {
 TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
   Run([&] {
     for (int i = 0; i < EAppTutorial; ++i) {
-      // The settings application runs in a task of its own (tests/Apps/Settings).
-      if (i == EAppSetting) continue;
+      // The settings and documents applications run in tasks of their own (tests/Apps/Settings,
+      // the documents scenario).
+      if (i == EAppSetting || i == EAppEbookViewer) continue;
       const AppId app = static_cast<AppId>(i);
       Start(app);
       EXPECT_TRUE(AppRunning(app)) << i;
@@ -298,9 +298,9 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
 
-    // The settings and the tutorial run tasks of their own (tests/Apps/Settings, Tutorial).
-    for (AppId app : {EAppEbookViewer, EAppMusicPlayer, EAppCamera, EAppAlbum}) Start(app);
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
+    // The settings, documents and tutorial run tasks of their own (their own tests).
+    for (AppId app : {EAppMusicPlayer, EAppCamera, EAppAlbum}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppCamera);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
     EXPECT_EQ(Bits() & EV_EMERGENCY_AP_EXIT, 0u);
     EXPECT_EQ(gAlbumEmergencyExit, 0);
@@ -308,11 +308,10 @@ TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
 
     // A player already closing is left to finish on its own.
     Start(EAppMusicPlayer);
-    Start(EAppEbookViewer);
+    Start(EAppAlbum);
     CAppInterface::SetAppStatus(EAppMusicPlayer, EAppClosing);
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppAlbum);
     EXPECT_TRUE(AppRunning(EAppMusicPlayer));
-    EXPECT_EQ(gEbookEndStatus, 1);
   });
 }
 
@@ -328,8 +327,9 @@ TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.type);
       gSettingEndStatus = gEbookEndStatus = gEndStatus = 0;
+      // The settings and documents applications run in tasks of their own.
       for (int app = 0; app < EAppTutorial; ++app) {
-        if (app != EAppSetting) Start(static_cast<AppId>(app));
+        if (app != EAppSetting && app != EAppEbookViewer) Start(static_cast<AppId>(app));
       }
       EXPECT_EQ(task.HandleCPCmdFileAppEnd(c.type), EAppNone);
       for (int app = 0; app < EAppTutorial; ++app) EXPECT_EQ(AppRunning(app), app == c.stays) << app;
@@ -337,11 +337,10 @@ TEST_F(AppMsgTaskTest, APlayedFileEndsEveryApplicationButItsPlayer) {
       EXPECT_EQ(gSettingEndStatus + gEbookEndStatus + gEndStatus, 0);
       if (c.stays >= 0) End(static_cast<AppId>(c.stays));
     }
-    // The end of every application closes the documents application after the album too.
     for (int app = 0; app < EAppTutorial; ++app) {
-      if (app != EAppSetting) Start(static_cast<AppId>(app));
+      if (app != EAppSetting && app != EAppEbookViewer) Start(static_cast<AppId>(app));
     }
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppCamera);
     EXPECT_EQ(Bits() & 0x11111110u, 0u);
   });
 }
@@ -405,7 +404,7 @@ TEST_F(AppMsgTaskTest, TheDialogWaitsYieldTheLockUntilTheirBitClears) {
 // application; other keys, and any key on the main menu's window, end nothing.
 TEST_F(AppMsgTaskTest, TheBackKeyEndsTheApplicationThroughTheManager) {
   Run([&] {
-    Start(EAppEbookViewer);
+    Start(EAppAlbum);
     Start(EAppCamera);
     std::memset(&AppComQueue, 0, sizeof AppComQueue);
     task.CreateCommandProc(&AppComQueue, "AppQueue");
@@ -441,7 +440,7 @@ TEST_F(AppMsgTaskTest, TheBackKeyEndsTheApplicationThroughTheManager) {
     }
     EXPECT_EQ(pending::standin_ends(EAppCamera), 1);
     EXPECT_EQ(CurrentAppId(), EMainMenu);
-    EXPECT_TRUE(AppRunning(EAppEbookViewer));
+    EXPECT_TRUE(AppRunning(EAppAlbum));
     // The star key of the modem side is the other back key.
     Start(EAppCamera);
     rsEvent star{};
@@ -485,8 +484,8 @@ TEST_F(AppMsgTaskTest, WithAnAlarmPendingEndAllSendsTheAlarmReturnOnce) {
   Run([&] {
     testsupport::TheModemLink().Start();
     gAlarmstatus = 1;
-    for (AppId app : {EAppMusicPlayer, EAppCamera, EAppEbookViewer}) Start(app);
-    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppEbookViewer);
+    for (AppId app : {EAppMusicPlayer, EAppAlbum, EAppCamera}) Start(app);
+    EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppCamera);
     int returns = 0;
     for (const auto& m : testsupport::TheModemLink().Sent()) {
       if (m.main == IPC_SEND_CMD_UI_EVENT && m.sub == IPC_SEND_SUB_CMD_ALARM_RETURN) ++returns;

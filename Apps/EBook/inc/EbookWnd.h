@@ -1,0 +1,96 @@
+// The documents application: the task "Ebook" with its queue "QEbook", one full-screen window
+// over the kit's video window, the kit host that shows the document, the viewer's keys (pages,
+// zoom, pans) and the document error dialogs. It reopens the last document the viewer showed,
+// or greets the user when there is none.
+
+#pragma once
+
+#include <string>
+
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/DB/SettingRecords.h"
+#include "Apps/EBook/inc/EbookPicselAgent.h"
+#include "base/types.h"
+
+// The application's running bit in "EV_GRAFIX": 1 << ((EAppEbookViewer + 1) x 4).
+inline constexpr UNSIGNED EV_EBOOK_LAUNCH = 0x00010000;
+inline constexpr UNSIGNED ECMD_MAIN_EBOOK_UIEVENT = 0x0202F009;
+inline constexpr UNSIGNED ECMD_EBOOK_KEY_OPERATION = 255;
+inline constexpr UINT8 MAXZOOMLEVEL = 14;
+inline constexpr UINT8 MINZOOMLEVEL = 0;
+
+enum EndStatus : INT32 { EEndNormal = 1, EEndExceptional = 2 };
+
+enum EbookState : UINT16 {
+  EEbookNotRunning = 0,
+  EEbookStarted = 1,
+  EEbookTaskCreated = 2,
+  EEbookContainerCreated = 4,
+  EEbookSettingsActivating = 128,
+  EEbookSettingsActivated = 256,
+};
+
+extern UINT8 gEbookEndStatus;
+extern NU_QUEUE QEbook;
+
+class CEbookWnd : public CControlGrafixWnd,
+                  public MDialogWndObserver,
+                  public MIndicatorObserver,
+                  public MEbookHostWindow {
+ public:
+  CEbookWnd();
+  ~CEbookWnd() override;
+
+  // TRUE starts the application unless an instance still holds its running bit; FALSE ends the
+  // running one (after the kit is down, when one runs).
+  static void AppInit_Ebook(BOOL bActivate);
+  static void TaskEntry(UNSIGNED argc, void* argv);
+
+  void ApplicationInitialize();
+  void OpenPicsel();
+  void DestroyWindow();
+
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+  INT32 GrafixClientRenderProc(TK_WINDOW aWnd) override;
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  void GrafixWndCommandProc(rsEvent* pEvent);
+  void SweepKeyProcedure(rsEvent* pEvent);
+  void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void HandleIndicatorEvent(UINT8 aType, UINT32 aFirst, UINT32 aSecond) override;
+
+  // What the kit host asks of the window.
+  void SetEbookState(UINT16 aState) override { mEbookState = aState; }
+  UINT16 GetEbookState() override { return mEbookState; }
+  void SetCurrentPageType(UINT8 aType) override { mCurrentPageType = aType; }
+  void SetRotateIndex(BOOL aClockwise) override { mIsClockWiseRotate = aClockwise; }
+  void SetFileTypeforReflow(BOOL aCanReflow) override { mFileTypeforReflow = aCanReflow; }
+  void DocumentInformationPopup(INT32 aCause) override;
+  void DeleteEbookWnd() override;
+  void ShowWelcome(BOOL aShow) override;
+
+  BOOL CheckInvalidKeyEvent() const;
+
+  UINT8 mCurrentPageType = FIRSTPAGE;
+  CEbookSettings mEbookSettings{};
+  UINT8 mZoomLevel = 0;
+  BOOL mFileTypeforReflow = FALSE;
+  BOOL mIsClockWiseRotate = FALSE;
+  BOOL mIsDocumentErrorPopup = FALSE;
+  BOOL mIsDisplayDlg = FALSE;
+  INT32 mEndStatus = -1;
+  UINT16 mEbookState = EEbookStarted;
+  std::u16string mFilePath;
+  BOOL mIsAppStartComplete = FALSE;
+  BOOL mShowWelcome = FALSE;
+  UINT32 mPage = 0;
+  UINT32 mPages = 0;
+  MSEAgent* mSEAgent = nullptr;
+
+ private:
+  void ZoomStep(bool aIn);
+  void Exit();
+};
+
+extern CEbookWnd* eBook;

@@ -1,0 +1,402 @@
+// The documents application window (see EbookWnd.h).
+
+#include "Apps/EBook/inc/EbookWnd.h"
+
+#include <cstring>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/grafix_system.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/task.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/SettingDB.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/screen_manager.h"
+#include "base/Settings/setting_manager.h"
+#include "base/base/state.h"
+#include "base/base/system_label.h"
+#include "drivers/video/osd.h"
+
+NU_QUEUE QEbook;
+CEbookWnd* eBook = nullptr;
+
+namespace {
+constexpr UNSIGNED kEndSettleTicks = 50;
+constexpr UINT8 kUiDocument = 5;
+constexpr UINT8 kUiIdle = 0;
+constexpr INT32 kDialogMs = 3000;
+constexpr UNSIGNED kClosing = 0x20000;
+
+void Kit(PicselKeyCode aKey) {
+  if (PicselAgent != nullptr) PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aKey);
+}
+
+bool KitRunning() { return PicselAgent != nullptr && PicselAgent->IsPicselActive(); }
+
+// The document error dialogs: the text of a kit error code, and whether its end closes the
+// document. Codes 1 to 65538 are no errors of the kit and show nothing.
+bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
+  if (aCause >= 1 && aCause <= 65538) return false;
+  *aCloses = true;
+  if (aCause == 0) {
+    *aText = LDOC_PICSEL_FATAL_ERROR;
+  } else if (aCause == PicselError_OutOfMemory) {
+    *aText = LDOC_PICSEL_FILE_TOO_LARGE;
+    *aCloses = false;
+  } else if (aCause == PicselDocumentError_DocumentPasswordProtected) {
+    *aText = LDOC_PASSWORD_PROTECTED_TYPE;
+  } else {
+    *aText = LDOC_PICSEL_EXCEPTION;
+  }
+  return true;
+}
+}  // namespace
+
+UINT8 gEbookEndStatus = EEndNormal;
+
+CEbookWnd::CEbookWnd() : CControlGrafixWnd(FALSE) { PicselAgent = nullptr; }
+
+CEbookWnd::~CEbookWnd() {
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_DISABLE);
+  RequestAppStatus(kUiIdle);
+  DestroyWindow();
+  if (mWindow != nullptr) CloseWindow(FALSE);
+  if (CurrentAppId() == EAppEbookViewer) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  CQueue* menu = gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr ? gMainMenuWnd->GetAppQueue()
+                                                                                  : CAppInterface::GetAppMsgQueue(EMainMenu);
+  if (mEndStatus == EEndNormal && gMainMenuWnd != nullptr && menu != nullptr) {
+    const UINT8 app = static_cast<UINT8>(EAppEbookViewer);
+    SetCommand(menu, ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &app, 1, CMODE_SUSPEND);
+  }
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_DOCUMENTS_END;
+  CAsyncTimerContainer::mEnableTimerEvent = TRUE;
+}
+
+void CEbookWnd::AppInit_Ebook(BOOL bActivate) {
+  if (!bActivate) {
+    if (eBook == nullptr) return;
+    if (gEbookEndStatus == EEndNormal) eBook->mEndStatus = EEndNormal;
+    gEbookEndStatus = EEndNormal;
+    if (KitRunning()) {
+      eBook->mEbookState = EEbookDelete;
+      PicselAgent->ShutdownPicsel();
+    } else {
+      eBook->DeleteEbookWnd();
+    }
+    return;
+  }
+  for (;;) {
+    UNSIGNED got = 0;
+    const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_EBOOK_LAUNCH, NU_OR, &got, NU_NO_SUSPEND);
+    if (status == NU_NOT_PRESENT) {
+      if (gDialogManager != nullptr) {
+        gDialogManager->DeletedSysDialogID();
+        gDialogManager->DeleteAllAppDialog();
+      }
+      NU_Set_Events(&evGrafixDefaultEvent, ~kClosing, NU_AND);
+      theTaskFactory->CreateTask("Ebook", &CEbookWnd::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+      DBG_LINE(KGRAFIX, "[Documents] Activate EBook");
+      return;
+    }
+    if (status == NU_SUCCESS) {
+      DBG_LINE(KGRAFIX, "[Documents] Previous instance was not deleted yet.");
+      return;
+    }
+    NU_Sleep(1);
+  }
+}
+
+void CEbookWnd::TaskEntry(UNSIGNED argc, void*) {
+  PushLabel("CEbookWnd::TaskEntry()");
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_DOCUMENTS_START;
+  NU_Set_Events(&evGrafixDefaultEvent, EV_EBOOK_LAUNCH, NU_OR);
+  eBook = new CEbookWnd;
+  eBook->ApplicationInitialize();
+  MGrafixProc::ObtainUILock();
+  delete eBook;
+  eBook = nullptr;
+  MGrafixProc::ReleaseUILock();
+  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
+  PopLabel();
+  NU_Sleep(kEndSettleTicks);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_EBOOK_LAUNCH, NU_AND);
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
+}
+
+void CEbookWnd::ApplicationInitialize() {
+  mEbookState = EEbookTaskCreated;
+  MGrafixProc::ObtainUILock();
+  TK_Init_Control_Setup();
+  TK_Init_Window_Setup();
+  MGrafixProc::ReleaseUILock();
+  CreateCommandProc(&QEbook, "QEbook");
+  mSEAgent = new MSEAgent;
+  mSEAgent->ActivateSea(EAppEbookViewer, this);
+  MGrafixProc::ObtainUILock();
+  if (mWindow == nullptr) OpenPicsel();
+  NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  mIsAppStartComplete = TRUE;
+  MGrafixProc::ReleaseUILock();
+  while (ReceiveCommandProc()) {
+  }
+}
+
+void CEbookWnd::OpenPicsel() {
+  // The document needs the window system's screen: the menu engine gives it back.
+  if (TheScreenManager.GetOwner() == SCREEN_TAT) {
+    TheScreenManager.SetOwner(SCREEN_GRAFIX);
+    CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+    if (menu != nullptr && gMainMenuWnd != nullptr) {
+      const UINT32 unused = 0;
+      SetCommand(menu, ECMD_MAIN_MAINMENU_UIEVNET, ECMD_MAINMENU_TAT_STOP, &unused, sizeof unused, CMODE_SUSPEND);
+    }
+  }
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppEbookViewer));
+  CreateWindow(nullptr, APPLICATION, u"Ebook", 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  // The client is drawn here: the welcome text while no document is shown.
+  mWindow->clientRenderProc = MGrafixProc::GrafixClientRenderProc;
+  // Black is the see-through colour: the kit's video window shows beneath.
+  theWndSetUp.wBack = 0;
+  theWndSetUp.wBackChangeFlag = 1;
+  theWndSetUp.cBack = 0;
+  theWndSetUp.cBackChangeFlag = 1;
+  WindowSetup();
+  mEbookState = EEbookSettingsActivating;
+  FileViewerSettingDB db;
+  db.GetSettings(&mEbookSettings);
+  RequestAppStatus(kUiDocument);
+  if (PicselAgent == nullptr) {
+    PicselAgent = new CEbookPicselAgent(this, &mEbookSettings, this);
+    mEbookState = EEbookPicselLaunched;
+    UNICHAR path[513] = {};
+    UINT8 type = 0;
+    db.GetLastOpenedFile(path, &type);
+    PicselAgent->LaunchPicsel(std::u16string(reinterpret_cast<const char16_t*>(path)), type);
+    if (PicselAgent->IsPicselActive()) {
+      mFilePath = PicselAgent->GetFilePath();
+      mZoomLevel = 0;
+    }
+  }
+  PaintWindow();
+}
+
+void CEbookWnd::DeleteEbookWnd() {
+  NU_Set_Events(&evGrafixDefaultEvent, kClosing, NU_OR);
+  CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+  if (mSEAgent != nullptr) {
+    mSEAgent->DeActivateSea();
+    delete mSEAgent;
+    mSEAgent = nullptr;
+  }
+  DeleteCommandProc();
+}
+
+void CEbookWnd::DestroyWindow() {
+  if (PicselAgent != nullptr) {
+    if (PicselAgent->IsPicselActive()) {
+      DBG_LINE(KGRAFIX, "[Error!!!] Exit Processing without Picsel Shutdown");
+      mEbookState = EEbookNotRunning;  // the shut-down must not end the application again
+      PicselAgent->ShutdownPicsel();
+    }
+    delete PicselAgent;
+    PicselAgent = nullptr;
+  }
+}
+
+BOOL CEbookWnd::CheckInvalidKeyEvent() const {
+  return mEbookState == EEbookNotRunning || mEbookState == EEbookStarted || mEbookState == EEbookTaskCreated ||
+         mEbookState == EEbookContainerCreated;
+}
+
+// Keys reach the viewer through the application's queue: the kit is entered only from the
+// application task.
+INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
+  if (pEvent == nullptr) return 0;
+  if (!mIsAppStartComplete) {
+    DBG_LINE(KGRAFIX, "[Documents] Application Start NOT Complete");
+    return 0;
+  }
+  if (CheckInvalidKeyEvent()) {
+    DBG_LINE(KGRAFIX, "[Ebook] Key was denied");
+    return 0;
+  }
+  DBG_LINE(KGRAFIX, "[Ebook] GrafixWndProc - SetCommand");
+  SetCommand(ECMD_MAIN_EBOOK_UIEVENT, ECMD_EBOOK_KEY_OPERATION, pEvent, sizeof(rsEvent), CMODE_SUSPEND);
+  return 0;
+}
+
+void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  MGrafixProc::ObtainUILock();
+  CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_EBOOK_KEY_OPERATION && aData != nullptr &&
+      aSize >= sizeof(rsEvent)) {
+    rsEvent event{};
+    std::memcpy(&event, aData, sizeof event);
+    GrafixWndCommandProc(&event);
+  }
+  MGrafixProc::ReleaseUILock();
+}
+
+void CEbookWnd::ZoomStep(bool aIn) {
+  if ((aIn && mZoomLevel >= MAXZOOMLEVEL) || (!aIn && mZoomLevel <= MINZOOMLEVEL)) {
+    PlayWindowSound(BIN_SOUND_COMMON_INACTIVE);
+    return;
+  }
+  if (PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aIn ? PicselKeyZoomIn : PicselKeyZoomOut) == 0) return;
+  mZoomLevel = static_cast<UINT8>(aIn ? mZoomLevel + 1 : mZoomLevel - 1);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current Zoom Level = %d", mZoomLevel);
+  PlayWindowSound(aIn ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
+}
+
+void CEbookWnd::Exit() {
+  mEndStatus = EEndNormal;
+  if (KitRunning()) {
+    mEbookState = EEbookDelete;
+    PicselAgent->ShutdownPicsel();
+  } else {
+    DeleteEbookWnd();
+  }
+}
+
+void CEbookWnd::GrafixWndCommandProc(rsEvent* pEvent) {
+  if (PicselAgent == nullptr) return;
+  SoundProc(pEvent, 0);
+  if (pEvent->eventType == tkeySweep) {
+    SweepKeyProcedure(pEvent);
+    return;
+  }
+  if (pEvent->eventType != tkeyClick) return;
+  const bool zoom = PicselAgent->GetZoomMode();
+  const bool running = KitRunning();
+  switch (pEvent->eventButtons) {
+    case EKEYLEFT:
+      if (!running) break;
+      if (zoom) {
+        ZoomStep(true);
+      } else {
+        Kit(mCurrentPageType == FIRSTPAGE ? PicselKeyLastPage : PicselKeyPreviousPage);
+      }
+      break;
+    case EKEYRIGHT:
+      if (!running) break;
+      if (zoom) {
+        ZoomStep(false);
+      } else {
+        Kit(mCurrentPageType == LASTPAGE ? PicselKeyFirstPage : PicselKeyNextPage);
+      }
+      break;
+    case EKEYCENTER:
+      if (!running) break;
+      PicselAgent->ToggleZoomMode();
+      if (zoom) {
+        const bool reflow = mFileTypeforReflow && mEbookSettings.Reflow == 0;
+        if (!reflow) mZoomLevel = 0;
+        Kit(PicselKeyFitWidth);
+      }
+      DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
+      break;
+    case EKEYUP:
+      // The option menu comes with its own window; until then the key is refused.
+      SoundOnErrorKey();
+      break;
+    case EKEYDOWN: Exit(); break;
+    default: break;
+  }
+}
+
+void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
+  if (pEvent->eventUser[0] == ESWEEPIGNORE) return;
+  const bool zoom = PicselAgent != nullptr && PicselAgent->GetZoomMode();
+  const INT16 direction = pEvent->eventUser[1];
+  const bool horizontal = pEvent->eventButtons == ESWEEPONUP || pEvent->eventButtons == ESWEEPONDOWN;
+  if (!zoom) {
+    // The library and the settings open over the viewer with their own windows.
+    if (horizontal) SoundOnErrorKey();
+    return;
+  }
+  if (horizontal && direction == ESWEEPRIGHT2LEFT) Kit(PicselKeyPanLeft);
+  if (horizontal && direction == ESWEEPLEFT2RIGHT) Kit(PicselKeyPanRight);
+  if (!horizontal && direction == ESWEEPDOWN2UP) Kit(PicselKeyPanUp);
+  if (!horizontal && direction == ESWEEPUP2DOWN) Kit(PicselKeyPanDown);
+}
+
+void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
+  ENUM_LDocuments id{};
+  bool closes = false;
+  if (!ErrorDialog(aCause, &id, &closes)) return;
+  if (closes) mIsDocumentErrorPopup = TRUE;
+  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
+  if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
+  delete[] text;
+  mIsDisplayDlg = TRUE;
+  // The next start shows the welcome text rather than the failing document.
+  if (closes) {
+    FileViewerSettingDB db;
+    db.SetLastOpenedFile(u"", 0);
+  }
+}
+
+void CEbookWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16, INT32) {
+  mIsDisplayDlg = FALSE;
+  if (aDlgEvent == EDlgWndAutoClose && mIsDocumentErrorPopup) {
+    mIsDocumentErrorPopup = FALSE;
+    if (KitRunning()) PicselAgent->ShutdownPicsel();
+    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+    ShowWelcome(TRUE);
+  }
+  if (KitRunning()) PicselScreen_redraw(picselContext);
+}
+
+void CEbookWnd::HandleIndicatorEvent(UINT8 aType, UINT32 aFirst, UINT32 aSecond) {
+  switch (aType) {
+    case EBOOKINDICATOR_PAGENUMUPDATE:
+      mPage = aFirst;
+      mPages = aSecond;
+      break;
+    case EBOOKINDICATOR_ON:
+    case EBOOKINDICATOR_OFF:
+    case EBOOKINDICATOR_START:
+    case EBOOKINDICATOR_SHUTDOWN:
+    case EBOOKINDICATOR_PARSERFILENAME:
+    case EBOOKINDICATOR_HIDE_NAME_AND_PAGE: break;
+    default: DBG_LINE(KGRAFIX, "[File Viewer] IndicatorEventCommandProc - Error !!! Unknown Type"); break;
+  }
+}
+
+void CEbookWnd::ShowWelcome(BOOL aShow) {
+  mShowWelcome = aShow;
+  if (mWindow != nullptr) PaintWindow();
+}
+
+// The welcome text, centred in white below the indicator bar, while no document is shown.
+INT32 CEbookWnd::GrafixClientRenderProc(TK_WINDOW aWnd) {
+  WIND_Default_Client_Render_Proc(aWnd);
+  if (!mShowWelcome) return 0;
+  UNICHAR* text = UTF8toUCS2_String(get_text(LDOC_WELCOME_STRING, TheSetting.GetData(DATA_LANGUAGE)));
+  SetFont(grafixConfig.systemFont);
+  PenColor(0xFFFF);
+  BackColor(0);
+  const TextSetUp centred{cProportional, alignCenter, alignMiddle};
+  RS_Text_Setup(&centred);
+  // One line at a time: the toolkit draws no line breaks.
+  INT32 lines = 1;
+  for (const UNICHAR* p = text; *p != 0; ++p) lines += *p == u'\n';
+  INT32 y = 50 + 95 - lines * 10;
+  const UNICHAR* start = text;
+  for (const UNICHAR* p = text;; ++p) {
+    if (*p == u'\n' || *p == 0) {
+      MoveTo(160, y);
+      RS_Text_Draw(const_cast<UNICHAR*>(start), TXT16, 0, static_cast<INT32>(p - start));
+      y += 20;
+      if (*p == 0) break;
+      start = p + 1;
+    }
+  }
+  delete[] text;
+  return 0;
+}
