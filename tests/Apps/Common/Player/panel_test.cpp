@@ -117,4 +117,41 @@ TEST_F(PanelTest, ThePlayIndicatorsLinesAndRectangle) {
   });
 }
 
+// The strip as drawn: the music panel after its first expiry while playing (counts, bars,
+// indicators), and the video panel paused.
+TEST_F(PanelTest, GoldenPanels) {
+  Run([&] {
+    {
+      TestWnd wnd;
+      wnd.Show();
+      CControlPanel panel(&wnd, nullptr, EAppMusicPlayer);
+      panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
+      panel.CreateControls();
+      panel.SetTimer(3000);
+      panel.InitTimeControls(200000);
+      panel.SetCurrentPlayTime(61000, TRUE);
+      panel.SetCurrentSongCount(7, TRUE);
+      panel.SetTotalSongCount(42, TRUE);
+      panel.SetEqualizer(1);
+      panel.ShowControlPanel(PMP_STATE_START, TRUE);
+      NU_Sleep(3100);
+      panel.StopEQAnimmation();  // a still frame of the band, not a moving one
+      wnd.PaintWindow();
+      ExpectScreenGolden("player_music_panel", rect{0, 40, 320, 240});
+    }
+    {
+      TestWnd wnd;
+      wnd.Show();
+      CControlPanel panel(&wnd, nullptr, EAppVideoPlayer);
+      panel.SetData(CRect{0, 208, 320, 32}, EVideoPlayerControlPanelStyle, ECamcorderNONE);
+      panel.CreateControls();
+      panel.InitTimeControls(90000);
+      panel.SetCurrentPlayTime(30000, TRUE);
+      panel.ShowControlPanel(PMP_STATE_PAUSE, TRUE);
+      wnd.PaintWindow();
+      ExpectScreenGolden("player_video_panel", rect{0, 208, 320, 240});
+    }
+  });
+}
+
 }  // namespace

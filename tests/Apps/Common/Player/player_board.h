@@ -113,7 +113,6 @@ class TestPlayer : public CPMPPlayer {
     mAppLock = FALSE;
     Calls().clear();  // the library's start-up is not what a test looks at
   }
-  ~TestPlayer() override { mEndStatus = -1; }
 
   void CommandProc(UNSIGNED aMain, UNSIGNED aSub, void* aData, UINT aSize) override {
     if (aMain == ECMD_MAIN_PMP_UIEVENT) {

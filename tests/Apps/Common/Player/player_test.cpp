@@ -8,6 +8,7 @@
 #include <random>
 
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
 
@@ -460,6 +461,41 @@ TEST_F(PlayerTest, DialogAnswers) {
       EXPECT_EQ(gSilentPlayUserConfirm, c.confirm);
       EXPECT_EQ(player.PmpDialogCmd, c.questionAfter);
     }
+  });
+}
+
+TEST_F(PlayerTest, EndingTheMusicPlayerAtTheUsersRequestRedrawsTheMainMenu) {
+  Run([&] {
+    NU_QUEUE* menu = new NU_QUEUE{};
+    CQueue menuQueue;
+    static UNSIGNED storage[400];
+    ASSERT_EQ(NU_Create_Queue(menu, const_cast<CHAR*>("MenuQ"), storage, 400, NU_VARIABLE_SIZE,
+                              kCommandMessageWords, NU_FIFO),
+              NU_SUCCESS);
+    menuQueue.mQueue = menu;
+    CAppInterface::SetAppMsgQueue(EMainMenu, &menuQueue);
+    UNSIGNED words[kCommandMessageWords], size = 0;
+    {
+      auto* player = new TestPlayer(EAppMusicPlayer);
+      player->mEndStatus = -1;  // an application switch
+      delete player;
+    }
+    EXPECT_NE(NU_Receive_From_Queue(menu, words, kCommandMessageWords, &size, NU_NO_SUSPEND),
+              NU_SUCCESS);
+    {
+      struct Ending : TestPlayer {
+        Ending() : TestPlayer(EAppMusicPlayer) {}
+        ~Ending() override { mEndStatus = 1; }
+      };
+      delete new Ending();
+    }
+    ASSERT_EQ(NU_Receive_From_Queue(menu, words, kCommandMessageWords, &size, NU_NO_SUSPEND),
+              NU_SUCCESS);
+    EXPECT_EQ(words[0], ECMD_MAIN_MAINMENU_UIEVNET);
+    EXPECT_EQ(words[1], static_cast<UNSIGNED>(ECMD_APPTO_MAINMENU));
+    EXPECT_EQ(words[2] & 0xFF, static_cast<UNSIGNED>(EAppMusicPlayer));
+    CAppInterface::SetAppMsgQueue(EMainMenu, nullptr);
+    menuQueue.mQueue = nullptr;
   });
 }
 
