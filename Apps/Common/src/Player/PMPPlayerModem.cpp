@@ -72,6 +72,16 @@ UINT32 Le32(const UINT8* p) {
 void CommonText(UNICHAR* aOut, int aCapacity, ENUM_LCommon aId) {
   UTF8toUCS2(aOut, aCapacity, get_text(aId, TheSetting.GetData(DATA_LANGUAGE)));
 }
+// Sleeps with every level of the UI lock this task holds given back, and takes them again.
+void WaitWithoutUILock(UNSIGNED aTicks) {
+  UINT32 held = 0;
+  while (TheUILock->m_level > 0 && TheUILock->m_pCurTask == TCC_Current_Task_Pointer()) {
+    MGrafixProc::ReleaseUILock();
+    ++held;
+  }
+  NU_Sleep(aTicks);
+  for (; held > 0; --held) MGrafixProc::ObtainUILock();
+}
 }  // namespace
 
 UINT32 PackFatDateTime(UINT16 year, UINT16 month, UINT16 day, UINT16 hour, UINT16 minute,
@@ -578,9 +588,7 @@ void CPMPPlayer::OnBluetooth(UNSIGNED aSubCmd, const UINT8* d, UINT n) {
       CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, 1000);
       // Let the notice show before the question, without holding the UI lock meanwhile so
       // that the dialog and the keys go on.
-      MGrafixProc::ReleaseUILock();
-      NU_Sleep(1000);
-      MGrafixProc::ObtainUILock();
+      WaitWithoutUILock(1000);
       if (CheckDisplaySilentPlayDialog(EPmpDlgSilentResume)) {
         PmpDialogCmd = EPmpDlgBTResume;
         CommonText(text, kDlgTextUnits, LDLG_PLAY_VIA_PHONE);

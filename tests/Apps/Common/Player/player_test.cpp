@@ -499,6 +499,36 @@ TEST_F(PlayerTest, EndingTheMusicPlayerAtTheUsersRequestRedrawsTheMainMenu) {
   });
 }
 
+// The headset going away while a song plays: a pause, a notice, and a second later the
+// question. The UI lock is free while the notice shows, so keys and dialogs go on.
+bool gLockFreeDuringWait = false;
+void CheckLock(UNSIGNED) { gLockFreeDuringWait = TheUILock->m_pCurTask == nullptr; }
+
+TEST_F(PlayerTest, TheHeadsetGoingAwayWaitsWithoutTheUILock) {
+  Run([&] {
+    TestPlayer player(EAppMusicPlayer);
+    player.mPMPState = PMP_STATE_START;
+    static NU_TIMER timer;
+    std::memset(&timer, 0, sizeof timer);
+    ASSERT_EQ(NU_Create_Timer(&timer, const_cast<CHAR*>("LockChk"), CheckLock, 0, 500, 0,
+                              NU_ENABLE_TIMER),
+              NU_SUCCESS);
+    MGrafixProc::ObtainUILock();
+    MGrafixProc::ObtainUILock();
+    const UNSIGNED before = NU_Retrieve_Clock();
+    Send(player, IPC_CMD_BLUETOOTH, IPC_SUB_CMD_NOTIFY_EVENT, Bytes({1, 3}));
+    EXPECT_GE(NU_Retrieve_Clock() - before, 1000u);
+    EXPECT_TRUE(gLockFreeDuringWait);
+    EXPECT_EQ(TheUILock->m_pCurTask, TCC_Current_Task_Pointer());
+    EXPECT_EQ(TheUILock->m_level, 2u);
+    MGrafixProc::ReleaseUILock();
+    MGrafixProc::ReleaseUILock();
+    EXPECT_EQ(player.mPMPState, PMP_STATE_PAUSE);
+    EXPECT_EQ(player.PmpDialogCmd, EPmpDlgBTResume);
+    NU_Delete_Timer(&timer);
+  });
+}
+
 // Every modem-side message lands in a buffer that ends at an inaccessible page, so a read
 // past the payload faults at once instead of passing unseen.
 TEST_F(PlayerTest, RandomModemMessagesNeitherCrashNorHang) {
