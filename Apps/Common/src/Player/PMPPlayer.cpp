@@ -24,6 +24,7 @@
 #include "base/base/ui_state.h"
 #include "base/Settings/setting_manager.h"
 #include "pending/vei_player.h"
+#include "drivers/video/osd.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/thumbnail_source.h"
@@ -284,6 +285,8 @@ void CPMPPlayer::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR*,
                    static_cast<int>(mCommandStack.Sub()));
         }
       } else if (!mCommandStack.IsStacked() && mCAppID == EAppVideoPlayer && noCurrent) {
+        // Nothing left to show: the video window goes off with the time.
+        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
         mIsOSDOn = FALSE;
         if (mControlPanel != nullptr) {
           mControlPanel->InitTimeControls(0);

@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -73,6 +74,24 @@ TEST_F(PlayerTest, AShowingLibraryOrOneHoldingTheFocusTakesTheKeys) {
     player.mLibraryStatus = ELIB_HAS_FOCUS;
     EXPECT_EQ(player.SetWndProcOwnership(player.GetWindowHandle(), &e, 0), 0);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "LibraryKey"), 2);
+  });
+}
+
+TEST_F(PlayerTest, ClosingTheLibraryWithNoCurrentFileClearsTheSongLines) {
+  Run([&] {
+    TestPlayer player(EAppMusicPlayer);
+    player.mpAppIndicator = new CPlayIndicator(&player);
+    player.mpAppIndicator->InitPlayIndicator();
+    UNICHAR title[] = u"Old song";
+    player.mpAppIndicator->SetIndicator(0, 0, title);
+    gLibrary->current[0] = 0;
+    player.HandleLibraryEvent(ELibraryWndClosed, 0, 0, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(player.mpAppIndicator->mTitleLabel->DisplayedText()[0], 0);
+    EXPECT_NE(player.GetControlPanel()->mAlbumArtImage, nullptr) << "the no-album picture";
+    EXPECT_EQ(player.GetControlPanel()->mTotalSongCount, 0u);
+    EXPECT_TRUE(player.mVideoMainActive);
+    delete player.mpAppIndicator;
+    player.mpAppIndicator = nullptr;
   });
 }
 
