@@ -2,6 +2,8 @@
 // tag text): a missing, short or foreign file shows the no-album picture; an 88 x 88 16-bit
 // picture shows as it was saved. (This program has the /c/ drive the library writes to.)
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "QNV5/API/qnv5.h"
 #include "base/GLib/bmp_holder.h"
+#include "platform/dm340/picture.h"
+#include "sim/png_file.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
 
 namespace {
@@ -76,6 +80,62 @@ TEST_F(AlbumArtTest, OnlyAnAlbumPictureOfTheRightShapeIsShown) {
     // A tag text that climbs out of the folder still names a file inside it.
     EXPECT_EQ(CDataManager::AlbumArtPath(u"../../c/Valid").rfind(u"/c/AlbumArt/", 0), 0u);
   });
+}
+
+// A picture made by ImageMagick, saved as the library saves album art, shows on the screen as
+// ImageMagick's own compare judges equal (within the 16-bit colours' rounding).
+TEST_F(AlbumArtTest, AValidPictureShowsAsItsSource) {
+  const std::string dir = ::testing::TempDir();
+  const std::string source = dir + "/album_src.png", shown = dir + "/album_shown.png";
+  ASSERT_EQ(std::system(("convert -size 88x88 gradient:#E04020-#2040E0 -depth 8 '" + source +
+                         "'").c_str()),
+            0);
+  dm340::Picture src;
+  std::string error;
+  ASSERT_TRUE(phonesim::read_png(source, &src, &error)) << error;
+  ASSERT_EQ(src.width, 88);
+  std::vector<UINT8> bytes = Picture(88, 88, 16);
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < 88; ++x) {
+      const uint32_t p = src.at(x, y);
+      const UINT32 r = ((p >> 16) & 0xFF) * 31 / 255, g = ((p >> 8) & 0xFF) * 63 / 255,
+                   b = (p & 0xFF) * 31 / 255;
+      const UINT16 v = static_cast<UINT16>((r << 11) | (g << 5) | b);
+      std::memcpy(&bytes[20 + (y * 88 + x) * 2], &v, 2);
+    }
+  }
+  dm340::Picture screen(88, 88);
+  RunPage([&] {
+    Save(u"Gradient", bytes);
+    OwnerWnd owner;
+    owner.PaintWindow();
+    owner.ShowWindow(nullptr);
+    CControlPanel panel(&owner, nullptr, EAppMusicPlayer);
+    panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
+    panel.CreateControls();
+    panel.CreateAlbumArt(u"Gradient", 0);
+    owner.PaintWindow();
+    owner.ShowWindow(nullptr);
+    const grafMap* map = screenPort.portMap;
+    for (int y = 0; y < 88; ++y) {
+      for (int x = 0; x < 88; ++x) {
+        const UINT16 v =
+            reinterpret_cast<const UINT16*>(map->pixBase + (20 + y) * map->pixBytes)[117 + x];
+        screen.at(x, y) = dm340::rgb_from_565(v);
+      }
+    }
+  });
+  ASSERT_TRUE(phonesim::write_png(shown, screen, &error)) << error;
+  const std::string cmd = "compare -metric AE -fuzz 4% '" + source + "' '" + shown +
+                          "' null: 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char out[64] = {};
+  fgets(out, sizeof out, pipe);
+  pclose(pipe);
+  EXPECT_EQ(std::string(out).substr(0, 1), "0") << out;
+  std::remove(source.c_str());
+  std::remove(shown.c_str());
 }
 
 }  // namespace
