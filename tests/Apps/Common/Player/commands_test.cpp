@@ -159,6 +159,56 @@ TEST_F(CommandsTest, NextWhilePlayingGoesThroughTheStop) {
   });
 }
 
+TEST_F(CommandsTest, PreviousWhilePausedGoesThroughTheStopAndAModemClipHasNone) {
+  Run([&] {
+    TestPlayer player(EAppVideoPlayer);
+    player.mPMPState = PMP_STATE_PAUSE;
+    gHandler->ProcessCommand(ECMD_PMP_PREVIOUS, nullptr);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Stop(104)"});
+    EXPECT_EQ(player.mCommandStack.Sub(), ECMD_PMP_PREVIOUS);
+
+    Calls().clear();
+    player.mPMPState = PMP_STATE_STOP;
+    player.mCommandStack.SetPlayMode(CP_FILE_IPC_TO_AP_PLAY);
+    gHandler->ProcessCommand(ECMD_PMP_PREVIOUS, nullptr);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(player.mAppLock);
+
+    player.mCommandStack.SetPlayMode(AP_FILE_DEFAULT_AP_PLAY);
+    gHandler->ProcessCommand(ECMD_PMP_PREVIOUS, nullptr);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Toggle"});
+    EXPECT_EQ(std::u16string(player.mCommandStack.Clip()), u"/a/Music/prev.mp3");
+  });
+}
+
+TEST_F(CommandsTest, TheDispatcherHandsEachCommandToItsOperation) {
+  struct Case {
+    UNSIGNED cmd;
+    PMP_STATE_MACHINE state;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> kCases = {
+      {ECMD_PMP_PLAY, PMP_STATE_STOP, {"Toggle"}},
+      {ECMD_PMP_STOP, PMP_STATE_START, {"Stop"}},
+      {ECMD_PMP_STOP, PMP_STATE_STOP, {}},
+      {ECMD_PMP_REW, PMP_STATE_START, {"Rew"}},
+      {ECMD_PMP_FF, PMP_STATE_START, {"FF"}},
+      {ECMD_PMP_PLAY_VIA_PHONE, PMP_STATE_STOP, {"PlayViaPhone"}},
+      {ECMD_PMP_DETAILS, PMP_STATE_STOP, {"ShowDetails"}},
+      {ECMD_PMP_SETTINGS, PMP_STATE_STOP, {"ShowSettings"}},
+      {ECMD_PMP_BACK, PMP_STATE_STOP, {}},
+  };
+  Run([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.cmd);
+      TestPlayer player(EAppMusicPlayer);
+      player.mPMPState = c.state;
+      EXPECT_EQ(gHandler->ProcessCommand(c.cmd, nullptr), EKeyConsumed);
+      EXPECT_EQ(Calls(), c.calls);
+    }
+  });
+}
+
 TEST_F(CommandsTest, UnknownCommandsAreNotConsumed) {
   Run([&] {
     TestPlayer player(EAppVideoPlayer);

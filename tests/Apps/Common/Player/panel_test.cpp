@@ -64,6 +64,28 @@ TEST_F(PanelTest, AVideoPanelHidesUnlessStoppedOrSearching) {
   });
 }
 
+TEST_F(PanelTest, TheVideoPanelFollowsTheVolumeControlsEvents) {
+  Run([&] {
+    TestWnd wnd;
+    wnd.Show();
+    CControlPanel panel(&wnd, nullptr, EAppVideoPlayer);
+    panel.SetData(CRect{0, 208, 320, 32}, EVideoPlayerControlPanelStyle, ECamcorderNONE);
+    panel.CreateControls();
+    panel.InitTimeControls(60000);
+    panel.CreateVolumeControl(5);
+    EXPECT_TRUE(panel.mIsVolumeActive) << "the control reports itself shown when it is made";
+    panel.SetCurrentPlayTime(1000, TRUE);
+    EXPECT_EQ(panel.mPlayingTimeTick, 1000);
+    panel.VolumeControlEventHandle(0);
+    EXPECT_FALSE(panel.mIsVolumeActive);
+    panel.VolumeControlEventHandle(1);
+    panel.ShowControlPanel(PMP_STATE_PAUSE, TRUE);
+    EXPECT_FALSE(panel.mIsVolumeActive) << "showing a state puts the volume away";
+    panel.SetCurrentPlayTime(70000, TRUE);
+    EXPECT_EQ(panel.mPlayingTimeTick, 1000) << "beyond the total: ignored";
+  });
+}
+
 TEST_F(PanelTest, OnlyTheListedHideTimesAndIndicatorValuesAreTaken) {
   Run([&] {
     TestWnd wnd;
