@@ -10,6 +10,10 @@
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 
+enum DialogType : INT32;
+enum CmdBarType : UINT8;
+class MDialogWndObserver;
+
 enum AppId : int {
   EAppNone = -1,
   EAppVideoPlayer = 0,
@@ -94,7 +98,20 @@ class CAppInterface {
   void SetLCDBrightness(int aValue, bool aUnused);
   INT32 mLCDBrightness = -1;
 
+  // The dialog manager's application and system dialogs, for applications that hold no
+  // manager of their own. Without a manager nothing opens: -1.
+  static INT32 RegisterAppDlg(MDialogWndObserver* aObserver, DialogType aType, CmdBarType aBar,
+                              const UNICHAR* aText, INT32 aDisplayTime);
+  static void RequestWaitingDlgDelete(INT32 aAppDlgId);
+  static INT32 RequestSysDlg(UINT16 aEvent, void* aData);
+  static void RequestWaitingSysDlgDelete(INT32 aSysDlgId);
+  // Where the file the modem side hands over for playing comes from: 2 a picture/clip
+  // message's temporary file, 3 an e-mail's, anything else an ordinary file.
+  static INT32 GetTargetToPlayFile() { return mTargetToPlayFile; }
+  static void SetTargetToPlayFile(INT32 aTarget) { mTargetToPlayFile = aTarget; }
+
   static CQueue* mAppQueue[EAppMax];
+  static INT32 mTargetToPlayFile;
   static TK_WINDOW mAppWnd[kAppWindowEntries];
   static UINT8 mAppStatus[kAppWindowEntries];
   static UINT8 mCAppId;

@@ -1,0 +1,47 @@
+// The engines' reports to the user interface. The music and movie engines call MUInterface
+// from their own tasks; MUIListener turns each call into a command on a window's queue, so the
+// report is handled later in that window's task and never inside an engine task.
+
+#pragma once
+
+#include "base/types.h"
+
+class MCommandProcA;
+
+class MUInterface {
+ public:
+  virtual void MUI_DisplayS2V() = 0;
+  virtual void MUI_SendCurrentTime(UINT32 currentTime) = 0;
+  virtual void MUI_SendPlayStart() = 0;
+  virtual void MUI_SendDecodeDone() = 0;
+  virtual void MUI_SendPauseAck() = 0;
+  virtual void MUI_SendResumeAck() = 0;
+  virtual void MUI_SendFastMoveAck() = 0;
+  virtual void MUI_SendFastResumeAck() = 0;
+  virtual void MUI_SetError(UINT8 errorCode) = 0;
+  virtual void MUI_SendFirstFrameAck() {}
+  virtual ~MUInterface() = default;
+  void MUI_SendReturn(UINT8) {}
+};
+
+class MUIListener : public MUInterface {
+ public:
+  // A null processor is a caller's error.
+  explicit MUIListener(MCommandProcA* aCPA);
+
+  void MUI_DisplayS2V() override;
+  void MUI_SendCurrentTime(UINT32 currentTime) override;
+  void MUI_SendPlayStart() override;
+  void MUI_SendDecodeDone() override;
+  void MUI_SendPauseAck() override;
+  void MUI_SendResumeAck() override;
+  void MUI_SendFastMoveAck() override;
+  void MUI_SendFastResumeAck() override;
+  void MUI_SetError(UINT8 errorCode) override;
+  void MUI_SendFirstFrameAck() override;
+
+  MCommandProcA* mCPA;
+
+ private:
+  void Post(UNSIGNED aSub, const void* aData, UINT aSize);
+};

@@ -1,0 +1,238 @@
+// The common base of every media player window (music, video, the album's and the
+// camcorder's clip players): it owns what every player has (control panel, library, option
+// window, settings page, sweeper, engine listener, option-command handler), keeps the play
+// state and the pending command, and decides where each key, sweep and command goes: to a
+// child window that shows, or to the player itself. It also answers the modem side's events
+// (calls, alarms, ear jack, profile, lock key, Bluetooth, files handed over).
+
+#pragma once
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/ControlPanel.h"
+#include "Apps/Common/inc/PMPDefs.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/option_wnd.h"
+#include "Apps/Common/inc/sweeper.h"
+#include "Apps/DB/MetaDBCommonDef.h"
+#include "base/types.h"
+#include "pending/detail_wnd.h"
+#include "pending/library_window.h"
+
+class CControlPanel;
+class CPlayIndicator;
+class CSettingPage;
+class CListBox;
+class CPMPCommandHandler;
+class MUIListener;
+class CAlbumLibraryWnd;
+#include "pending/music.h"
+
+
+enum LibraryEvent : INT32 {
+  ELibraryWndOpend = 0,
+  ELibraryWndClosed = 1,
+  ELibraryWndItemSelected = 2,
+  ELibraryWndTransferCmd = 3,
+  ELibrarySysIndicator = 4,
+  ELibraryWndOpFinished = 5,
+};
+
+class MLibraryObserver {
+ public:
+  virtual void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                                  UNICHAR* aItemText, UNICHAR* aAdditionalText,
+                                  INT32 aMainCmd, INT32 aSubCmd) = 0;
+  virtual ~MLibraryObserver() = default;
+};
+
+// The play state and library tab the option list was built for.
+struct COptionState {
+  PMP_STATE_MACHINE mPMPState = PMP_STATE_NONE;
+  UINT32 mCurrentTab = 0;
+  BOOL mUpdateForce = FALSE;
+  bool NeedtoUpdate(PMP_STATE_MACHINE aState, UINT32 aTab) const {
+    return mUpdateForce || aState != mPMPState || aTab != mCurrentTab;
+  }
+};
+
+class CPMPPlayer;
+
+// Makers of a player's command handler and library, by application id: the music and video
+// players register theirs (tests a recording one). Null leaves the piece out.
+using PMPHandlerMaker = CPMPCommandHandler* (*)(CPMPPlayer* aPlayer, AppId aApp);
+using PMPLibraryMaker = CLibraryWndPMP* (*)(CPMPPlayer* aPlayer, AppId aApp);
+void SetPMPFactory(PMPHandlerMaker aHandler, PMPLibraryMaker aLibrary);
+
+// The player's file kind for the modem side: ESound for music, EVideo otherwise.
+UINT8 PlayerFileKind(AppId aApp);
+
+class CPMPPlayer : public CControlGrafixWnd,
+                   public MSweepObserver,
+                   public MDialogWndObserver,
+                   public MOptionWndObserver,
+                   public MLibraryObserver,
+                   public MDetailWndObserver {
+ public:
+  CPMPPlayer(CControlGrafixWnd* aContainerWnd, BOOL aShowLoadingWnd);
+  ~CPMPPlayer() override;
+
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+
+  virtual INT32 ApplicationEntry(AppCmd, void*) { return 0; }
+  virtual void CloseApplication() {}
+  // 0 when a child window consumed the event, 1 otherwise.
+  virtual INT32 SetWndProcOwnership(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                            UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                          UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                          INT32 aSubCmd) override;
+  void HandleDetailWndEvent(DetailWndEvent aEvent) override;
+  void SweepProc(INT16 aDirection) override;
+  virtual void MUIEventHandler(UNSIGNED, void*, UINT) {}
+  void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  virtual void PopOptionWnd();
+  virtual void RefreshOptionItems(PMP_STATE_MACHINE) {}
+  virtual void ShowSettingWnd() {}
+  virtual void CreateVolumeControl() {}
+  virtual void ShowLibraryWnd(BOOL bUpdate);
+  virtual INT32 GetMusicOverriderValue() { return 0; }
+  virtual void InitDisplayBrightness() {}
+  virtual void RemoveTitle() {}
+  virtual void OpenDialog(UNSIGNED) {}
+
+  void CreateControls(UNSIGNED aControlPanelHiddenInterval, ControlPanelStyle aStyle);
+  ILibraryPMP* GetLibWnd();
+  INT32 GrafixWndCommandProc(rsEvent* pEvent);
+  INT32 RequestSysDlg(UINT16 aEvent, void* aData);
+  void RequestWaitingSysDlgDelete(INT32 aSysDlgId);
+  BOOL CheckDisplaySilentPlayDialog(INT Command);
+  void ProcessMemoryConfirm(const void* aData, UINT aSize);
+  UCHAR Lock(const UNICHAR* path, FilePlayMode playmode);
+  void ToggleBTVisibility(FilePlayMode playmode);
+  void SetLCDOffTimer();
+  void Init_Control_time();
+  void RefreshWndBy_APP_DEFINED_EVENT(UNSIGNED) {}
+
+  PMP_STATE_MACHINE GetPMPState() const { return mPMPState; }
+  void SetPMPState(PMP_STATE_MACHINE aState) { mPMPState = aState; }
+  void SetAppLock(BOOL aLock) { mAppLock = aLock; }
+  AppId CurAppID() const { return mCAppID; }
+  CPlayIndicator* GetPlayIndicator() { return mpAppIndicator; }
+  MUIListener* GetMUIlistener() { return mMUIListener; }
+  CSettingPage* GetSettingPage() { return mSettingPage; }
+  COptionWnd* GetOptionWnd() { return mOptionWnd; }
+  CControlPanel* GetControlPanel() { return mControlPanel; }
+  FilePlayMode GetFilePlayMode() { return mCommandStack.PlayMode(); }
+
+  COptionState mOptionState;
+  INT32 mSysDlgID = 0;
+  BOOL mIsDisplayDlg = FALSE;
+  INT PmpDialogCmd = 0;
+  INT32 mSilentChkDlgID = 0;
+  CControlPanel* mControlPanel = nullptr;
+  CPlayIndicator* mpAppIndicator = nullptr;
+  CLibraryWndPMP* mLibraryWnd = nullptr;
+  ILibraryPMP* mAlbumLibrary = nullptr;
+  CSettingPage* mSettingPage = nullptr;
+  COptionWnd* mOptionWnd = nullptr;
+  CListBox* mOptionListBox = nullptr;
+  INT32 mPlayCtlID = 0, mPgIndex = 0;
+  INT32 mVolume = 0;
+  PMP_STATE_MACHINE mPMPState = PMP_STATE_STOP;
+  PMP_STATE_MACHINE mPMPStateStack[3] = {};
+  PMP_STATE_MACHINE mPrePMPState = PMP_STATE_NONE;
+  PMP_STATE_MACHINE Backup_Video_State = PMP_STATE_NONE;
+  UNICHAR mRecentFilename[128] = {};
+  AppId mCAppID = EAppNone;
+  INT32 mEndStatus = -1;
+  MSEAgent* mSEAgent = nullptr;
+  BOOL mAppLock = TRUE;
+  BOOL mErrorStatus = FALSE;
+  INT32 mCurrentPlayTime = 0;
+  MUIListener* mMUIListener = nullptr;
+  CPMPCommandHandler* mCmdHandler = nullptr;
+  BOOL mShowLoadingWnd;
+  UINT32 mEnableVol = 1;
+  INT32 mListBoxItemPlayIndex = 0, mListBoxItemActivateIndex = 0, mListBoxItemLockIndex = 0;
+  INT8 mLibraryStatus = 0;
+  UINT8 NextPMPCommand = 0;
+  CControlGrafixWnd* mContainerWnd;
+  CSweeper* mSweeper = nullptr;
+  UINT8 mPmpFilePlayMode = 0;
+  BOOL mListNeedtoUpdate = FALSE;
+  INT32 mDialogID = 0;
+  INT32 mBtConfirmDlgID = 0;
+  UCHAR mIsLock = 0;
+  UCHAR mIsBTVisibility = 0;
+  BOOL mPlayfromDlg = FALSE;
+  TagDetail mCPFileInfo;
+  INT32 mDlgId = 0;
+  BOOL mProfileMusic = FALSE;
+  UINT8 mFileOpenTarget = 0;
+  BOOL mWakeUpMode = FALSE;
+  bool mAttachfile = false;
+  BOOL mBrowsing = FALSE;
+  BOOL mKeyClick = FALSE, mLastPlay = FALSE;
+  BOOL mNeedSwitch = TRUE;
+  BOOL mVideoMainActive = TRUE;
+  MHINFO* mFileInfo = nullptr;
+  BOOL mShowLib = TRUE;
+  BOOL mAllSearch = FALSE;
+  BOOL mPMPInit = FALSE;
+  BOOL mIsRemotePlayFirstTime = FALSE;
+  BOOL mIsOSDOn = FALSE;
+  BOOL gInitBrightMode = FALSE;
+  BOOL mVideoStart = FALSE;
+
+ protected:
+  // The handler's play/pause (pauses, resumes, or starts the pending clip).
+  void Toggle();
+  void StackResume() { mCommandStack.SetSub(ECMD_PMP_PLAY); }
+  void EndSearch();
+  // Stops a video search through the engine and returns to the state before it.
+  void StopVideoSearch();
+  // A pause the player itself asks the movie engine for; the old state comes back if refused.
+  void AutoPause();
+  void HideChildWindows();
+  INT32 OpenQuestion(DialogType aType, CmdBarType aBar, const UNICHAR* aText, INT32 aTime);
+  void ShowPanel();
+
+ private:
+  void HandleModemEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
+  void OnCallOffering(const UINT8* aData, UINT aSize);
+  void OnAlarm();
+  void OnEarJack(UINT8 aInserted);
+  void OnAppResume(UINT8 aValue);
+  void OnProfile(UINT8 aValue);
+  void OnLockKey(const UINT8* aData, UINT aSize);
+  void OnPlayFile(const UINT8* aData, UINT aSize);
+  void OnDirectFilePlay(const UINT8* aData, UINT aSize);
+  void OnResponseBrowsing(const UINT8* aData, UINT aSize);
+  void OnFileDetail(const UINT8* aData, UINT aSize);
+  void OnAttributeChange(const UINT8* aData, UINT aSize);
+  void OnBluetooth(UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
+  void OnMp3(UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
+  void VolumeStep(bool aUp, bool aFromSweep);
+  void AvrcpKey(UINT8 aKey, UNSIGNED& aCmd, UNSIGNED& aFirst);
+  void PostCommand(UNSIGNED aSub);
+};
+
+// Packs a modem-side creation time as FAT keeps it: date in the upper half, time in the lower.
+// A year before 1980 cannot be expressed and gives 0.
+UINT32 PackFatDateTime(UINT16 year, UINT16 month, UINT16 day, UINT16 hour, UINT16 minute,
+                       UINT16 second);
+// The path of a modem-side payload: UCS-2 little-endian units from aData up to a 0 unit or
+// the end of the bytes given, cut to aCapacity - 1 units; always terminated.
+void PayloadPath(UNICHAR* aOut, UINT32 aCapacity, const UINT8* aData, UINT aBytes);
+
+// Player globals: the option key opens the player's own option window (there is a current
+// file), and the library was opened by a sweep.
+extern BOOL PMPOption_flag;
+extern BOOL gLibraryWndOpend;
+
+// The player whose application runs these (the album and camcorder players are embedded).
+inline bool IsOwnTaskPlayer(AppId a) { return a == EAppMusicPlayer || a == EAppVideoPlayer; }
