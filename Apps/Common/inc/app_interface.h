@@ -98,13 +98,6 @@ class CAppInterface {
   void SetLCDBrightness(int aValue, bool aUnused);
   INT32 mLCDBrightness = -1;
 
-  // The dialog manager's application and system dialogs, for applications that hold no
-  // manager of their own. Without a manager nothing opens: -1.
-  static INT32 RegisterAppDlg(MDialogWndObserver* aObserver, DialogType aType, CmdBarType aBar,
-                              const UNICHAR* aText, INT32 aDisplayTime);
-  static void RequestWaitingDlgDelete(INT32 aAppDlgId);
-  static INT32 RequestSysDlg(UINT16 aEvent, void* aData);
-  static void RequestWaitingSysDlgDelete(INT32 aSysDlgId);
   // Where the file the modem side hands over for playing comes from: 2 a picture/clip
   // message's temporary file, 3 an e-mail's, anything else an ordinary file.
   static INT32 GetTargetToPlayFile() { return mTargetToPlayFile; }

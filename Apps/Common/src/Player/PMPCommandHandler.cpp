@@ -80,7 +80,7 @@ bool IsMessageChannel(UNSIGNED aCommand) {
 void WarnTooLarge() {
   UNICHAR text[kDlgTextUnits];
   UTF8toUCS2(text, kDlgTextUnits, get_text(LPMP_FILESIZE_LIMIT, TheSetting.GetData(DATA_LANGUAGE)));
-  CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, 3000);
+  CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, 3000, 0);
 }
 }  // namespace
 

@@ -346,14 +346,14 @@ INT32 CPMPPlayer::RequestSysDlg(UINT16 aEvent, void* aData) {
 }
 
 void CPMPPlayer::RequestWaitingSysDlgDelete(INT32 aSysDlgId) {
-  CAppInterface::RequestWaitingSysDlgDelete(aSysDlgId == -1 ? mSysDlgID : aSysDlgId);
+  CAppInterface::RequestSysDlgDelete(aSysDlgId == -1 ? mSysDlgID : aSysDlgId);
   mIsDisplayDlg = FALSE;
   mSysDlgID = 0;
 }
 
 INT32 CPMPPlayer::OpenQuestion(DialogType aType, CmdBarType aBar, const UNICHAR* aText,
                                INT32 aTime) {
-  return CAppInterface::RegisterAppDlg(this, aType, aBar, aText, aTime);
+  return CAppInterface::RegisterAppDlg(this, aType, aBar, aText, aTime, 0);
 }
 
 namespace {
@@ -407,7 +407,7 @@ void CPMPPlayer::ProcessMemoryConfirm(const void* aData, UINT aSize) {
   } else {
     return;
   }
-  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs);
+  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
 }
 
 UCHAR CPMPPlayer::Lock(const UNICHAR* path, FilePlayMode) {
@@ -418,7 +418,7 @@ UCHAR CPMPPlayer::Lock(const UNICHAR* path, FilePlayMode) {
   }
   UNICHAR text[kDlgTextUnits];
   CommonText(text, kDlgTextUnits, locked ? LDLG_UNLOCKED : LDLG_LOCKED);
-  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs);
+  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
   mCPFileInfo.Locked = static_cast<INT8>(!locked);
   mIsLock = static_cast<UCHAR>(!locked);
   return locked;
@@ -433,7 +433,7 @@ void CPMPPlayer::ToggleBTVisibility(FilePlayMode) {
   UNICHAR text[kDlgTextUnits];
   CommonText(text, kDlgTextUnits,
              visible ? LDLG_BT_VISIBILITY_DISABLED : LDLG_BT_VISIBILITY_ENABLED);
-  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs);
+  CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
   mCPFileInfo.BTVisibility = !visible;
   mIsBTVisibility = static_cast<UCHAR>(!visible);
 }

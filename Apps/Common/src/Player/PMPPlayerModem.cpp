@@ -585,14 +585,14 @@ void CPMPPlayer::OnBluetooth(UNSIGNED aSubCmd, const UINT8* d, UINT n) {
       Toggle();
       UNICHAR text[kDlgTextUnits];
       CommonText(text, kDlgTextUnits, LDLG_BT_DISCONNECTED);
-      CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, 1000);
+      CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, 1000, 0);
       // Let the notice show before the question, without holding the UI lock meanwhile so
       // that the dialog and the keys go on.
       WaitWithoutUILock(1000);
       if (CheckDisplaySilentPlayDialog(EPmpDlgSilentResume)) {
         PmpDialogCmd = EPmpDlgBTResume;
         CommonText(text, kDlgTextUnits, LDLG_PLAY_VIA_PHONE);
-        CAppInterface::RegisterAppDlg(this, EDlgQuestion, ECmdYesNo, text, kDialogMs);
+        CAppInterface::RegisterAppDlg(this, EDlgQuestion, ECmdYesNo, text, kDialogMs, 0);
       }
       break;
     }
@@ -649,7 +649,7 @@ void CPMPPlayer::OnBluetooth(UNSIGNED aSubCmd, const UINT8* d, UINT n) {
       }
       PmpDialogCmd = EPmpDlgBTRequestConfirm;
       mBtConfirmDlgID = CAppInterface::RegisterAppDlg(this, EDlgQuestionTimelimit, ECmdYesNo, text,
-                                                      static_cast<INT32>(timeout) * 1000);
+                                                      static_cast<INT32>(timeout) * 1000, 0);
       break;
     }
     case IPC_SUB_CMD_AVRCP_PLAY:
@@ -677,7 +677,7 @@ void CPMPPlayer::OnBluetooth(UNSIGNED aSubCmd, const UINT8* d, UINT n) {
       if (Short(n, 1u + 2u * chars, "inform message text")) return;
       UNICHAR text[kDlgTextUnits];
       PayloadPath(text, kDlgTextUnits, d + 1, 2u * chars);
-      CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs);
+      CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
       break;
     }
     default:
@@ -742,7 +742,7 @@ void CPMPPlayer::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, I
         CommonText(text, kDlgTextUnits, LDLG_PLAY_WITHOUT_SOUND);
         mSilentChkDlgID = CAppInterface::RegisterAppDlg(
             this, EDlgQuestion, aOpCode == EIDHALLSEINGON ? ECmdRotateYesNo : ECmdYesNo, text,
-            kDialogMs);
+            kDialogMs, 0);
       }
       break;
     case EPmpDlgSilentResume:
