@@ -486,6 +486,27 @@ UsbHandshake UsbController::setup(uint8_t address, std::span<const uint8_t> pack
   return UsbHandshake::kAck;
 }
 
+// A stall the firmware asked for on endpoint 0 answers one token and is then reported sent.
+bool UsbController::ep0_take_stall() {
+  if (!ep0_send_stall_) return false;
+  ep0_send_stall_ = false;
+  ep0_sent_stall_ = true;
+  flag_tx(0);
+  return true;
+}
+
+void UsbController::take_tx(Endpoint& e, std::vector<uint8_t>* data) {
+  data->swap(e.tx);
+  e.tx.clear();
+  e.tx_ready = false;
+}
+
+void UsbController::fill_rx(Endpoint& e, std::span<const uint8_t> data) {
+  e.rx.assign(data.begin(), data.end());
+  e.rx_count = static_cast<uint16_t>(data.size());
+  e.rx_ready = true;
+}
+
 UsbHandshake UsbController::in(uint8_t address, uint8_t ep, std::vector<uint8_t>* data) {
   data->clear();
   UsbHandshake h = UsbHandshake::kNak;
@@ -493,15 +514,10 @@ UsbHandshake UsbController::in(uint8_t address, uint8_t ep, std::vector<uint8_t>
     h = UsbHandshake::kNoAnswer;
   } else if (ep == 0) {
     Endpoint& e = ep_[0];
-    if (ep0_send_stall_) {
-      ep0_send_stall_ = false;
-      ep0_sent_stall_ = true;
+    if (ep0_take_stall()) {
       h = UsbHandshake::kStall;
-      flag_tx(0);
     } else if (e.tx_ready) {
-      data->swap(e.tx);
-      e.tx.clear();
-      e.tx_ready = false;
+      take_tx(e, data);
       h = UsbHandshake::kAck;
       if (ep0_last_in_) {
         ep0_last_in_ = false;
@@ -521,9 +537,7 @@ UsbHandshake UsbController::in(uint8_t address, uint8_t ep, std::vector<uint8_t>
       h = UsbHandshake::kStall;
       flag_tx(ep);
     } else if (e.tx_ready) {
-      data->swap(e.tx);
-      e.tx.clear();
-      e.tx_ready = false;
+      take_tx(e, data);
       h = UsbHandshake::kAck;
       flag_tx(ep);
     }
@@ -538,19 +552,14 @@ UsbHandshake UsbController::out(uint8_t address, uint8_t ep, std::span<const uin
     h = UsbHandshake::kNoAnswer;
   } else if (ep == 0) {
     Endpoint& e = ep_[0];
-    if (ep0_send_stall_) {
-      ep0_send_stall_ = false;
-      ep0_sent_stall_ = true;
+    if (ep0_take_stall()) {
       h = UsbHandshake::kStall;
-      flag_tx(0);
     } else if (ep0_phase_ == Ep0Phase::kStatusOut) {
       ep0_phase_ = Ep0Phase::kIdle;
       h = UsbHandshake::kAck;
       flag_tx(0);
     } else if (!e.rx_ready) {
-      e.rx.assign(data.begin(), data.end());
-      e.rx_count = static_cast<uint16_t>(data.size());
-      e.rx_ready = true;
+      fill_rx(e, data);
       h = UsbHandshake::kAck;
       flag_tx(0);
     }
@@ -561,9 +570,7 @@ UsbHandshake UsbController::out(uint8_t address, uint8_t ep, std::span<const uin
       h = UsbHandshake::kStall;
       flag_rx(ep);
     } else if (!e.rx_ready) {
-      e.rx.assign(data.begin(), data.end());
-      e.rx_count = static_cast<uint16_t>(data.size());
-      e.rx_ready = true;
+      fill_rx(e, data);
       h = UsbHandshake::kAck;
       flag_rx(ep);
     }

@@ -139,6 +139,9 @@ class UsbController : public BusDevice {
   void dma_write(uint32_t off, uint32_t value, uint32_t mask);
   void dma_run(unsigned ch);
   void flag_tx(unsigned ep);
+  bool ep0_take_stall();
+  static void take_tx(Endpoint& e, std::vector<uint8_t>* data);
+  static void fill_rx(Endpoint& e, std::span<const uint8_t> data);
   void flag_rx(unsigned ep);
   void flag_usb(uint8_t bits);
   void update_irq();  // an enable written while its flag waits

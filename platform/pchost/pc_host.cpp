@@ -505,21 +505,17 @@ void Pc::control(const SetupPacket& setup, std::vector<uint8_t> out, Done done) 
 }
 
 void Pc::bulk_in(uint8_t endpoint, uint32_t length, Done done) {
-  Transfer t;
-  t.kind = Kind::kIn;
-  t.address = info_.address;
-  t.endpoint = endpoint & 0x0F;
-  t.in_length = length;
-  t.max_packet = max_packet(endpoint | 0x80);
-  t.deadline = events_.now() + kBulkTimeout;
-  t.done = std::move(done);
-  queue(std::move(t));
+  in_transfer(endpoint, length, false, std::move(done));
 }
 
 void Pc::interrupt_in(uint8_t endpoint, uint32_t length, Done done) {
+  in_transfer(endpoint, length, true, std::move(done));
+}
+
+void Pc::in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done) {
   Transfer t;
   t.kind = Kind::kIn;
-  t.interrupt = true;
+  t.interrupt = interrupt;
   t.address = info_.address;
   t.endpoint = endpoint & 0x0F;
   t.in_length = length;

@@ -134,6 +134,7 @@ class Pc {
   void fail_enumeration(const std::string& why);
   void get_descriptor(uint8_t type, uint8_t index, uint16_t lang, uint16_t length, Done done);
   void queue(Transfer t);
+  void in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done);
   void schedule(sim::Nanos delay);
   void step();
   // Ends the front transfer; the next one starts once the bus is free again.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/tab_control.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/key_events.h"
 #include "base/GLib/bmp_holder.h"
@@ -48,3 +49,19 @@ void SettingsUseBackground(TK_WINDOW aWnd);
 // away: a control painting the background under aRect, made before every other control of
 // the window, is repainted with them, so no old focus stays behind.
 CTRL* SettingsBackgroundControl(CControlGrafixWnd* aWnd, const rect& aRect);
+
+// The list screens' background picture, made once per window under a fresh control id.
+void SettingsListBackground(CControlGrafixWnd* aWnd, CPictureBoxBase*& aPicture, UINT32& aId);
+// A tab bar of the single tab aTitle at aRect, drawn and registered under a fresh id. The
+// text (new[]), the rectangle and the data stay the window's: the control points into them.
+void SettingsSingleTab(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const std::u16string& aTitle,
+                       const CRect& aRect, UNICHAR*& aText, CRect& aTabRect, CTabControlStruct& aData,
+                       CTabControl*& aTab, UINT32& aTabId);
+// Deregisters and deletes a control the window made under aId, if any, leaving it null.
+template <typename Control>
+void SettingsReleaseControl(CControlGrafixWnd* aWnd, Control*& aControl, UINT32 aId) {
+  if (aControl == nullptr) return;
+  aWnd->DeRegisterControl(static_cast<INT32>(aId));
+  delete aControl;
+  aControl = nullptr;
+}

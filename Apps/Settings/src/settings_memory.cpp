@@ -80,14 +80,8 @@ CSettingsMemory::CSettingsMemory(CControlGrafixWnd* aParentWnd, CAsyncTimerConta
 }
 
 CSettingsMemory::~CSettingsMemory() {
-  if (mpBgImage != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mCtrlId));
-    delete mpBgImage;
-  }
-  if (mTabControl != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mTabControlId));
-    delete mTabControl;
-  }
+  SettingsReleaseControl(this, mpBgImage, mCtrlId);
+  SettingsReleaseControl(this, mTabControl, mTabControlId);
   delete[] mTabText;
   if (mListListBox != nullptr) {
     DeRegisterControl(mListListBoxId);
@@ -135,23 +129,9 @@ void CSettingsMemory::InitLibraryListWnd() {
   TK_Window_Setup(mWindow);
   MoveToFront();
   PaintWindow();
-  if (mpBgImage == nullptr) {
-    mCtrlId = GetCTLID(TRUE);
-    mpBgImage = new CPictureBoxBase(this);
-    mpBgImage->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, kScreenWidth, kScreenHeight,
-                             static_cast<INT32>(mCtrlId));
-  }
-  const std::u16string tab = SettingsText(LSETTING_MEMORY);
-  mTabText = new UNICHAR[tab.size() + 1]();
-  for (size_t i = 0; i < tab.size(); ++i) mTabText[i] = tab[i];
-  mTabControlRect = kTabRect;
-  mTabControlStruct = CTabControlStruct{this, 1, &mTabText, mTabControlRect};
-  mTabControl = new CTabControl(this, this, false);
-  mTabControl->SetData(mTabControlStruct, 0);
-  mTabControl->PrepareControl();
-  mTabControl->DrawControl();
-  mTabControlId = GetCTLID(TRUE);
-  RegisterControl(static_cast<INT32>(mTabControlId), mTabControl);
+  SettingsListBackground(this, mpBgImage, mCtrlId);
+  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY), kTabRect, mTabText, mTabControlRect,
+                    mTabControlStruct, mTabControl, mTabControlId);
 
   mListListBox = new CListBox(this, this, mTContainer);
   CListBoxInfo info;

@@ -47,16 +47,8 @@ CSettingsMemoryDetail::CSettingsMemoryDetail(CControlGrafixWnd* aParentWnd, CAsy
     : CControlGrafixWnd(TRUE), mParentWnd(aParentWnd), mTContainer(aTContainer) {}
 
 CSettingsMemoryDetail::~CSettingsMemoryDetail() {
-  if (mpBgImage != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mCtrlId));
-    delete mpBgImage;
-    mpBgImage = nullptr;
-  }
-  if (mTabControl != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mTabControlId));
-    delete mTabControl;
-    mTabControl = nullptr;
-  }
+  SettingsReleaseControl(this, mpBgImage, mCtrlId);
+  SettingsReleaseControl(this, mTabControl, mTabControlId);
   delete[] mTabText;
   delete mCmdBar;
   delete mExternalFileMgr;
@@ -82,24 +74,10 @@ INT32 CSettingsMemoryDetail::SetMemoryCardStatus() {
   if (mWindow == nullptr) return 0;
   SaveScrPort();
   mBackground = SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
-  if (mpBgImage == nullptr) {
-    mCtrlId = GetCTLID(TRUE);
-    mpBgImage = new CPictureBoxBase(this);
-    mpBgImage->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, kScreenWidth, kScreenHeight,
-                             static_cast<INT32>(mCtrlId));
-  }
+  SettingsListBackground(this, mpBgImage, mCtrlId);
 
-  const std::u16string tab = SettingsText(LSETTING_MEMORY_CARD_DETAILS);
-  mTabText = new UNICHAR[tab.size() + 1]();
-  for (size_t i = 0; i < tab.size(); ++i) mTabText[i] = tab[i];
-  mTabControlRect = kTabRect;
-  mTabControlStruct = CTabControlStruct{this, 1, &mTabText, mTabControlRect};
-  mTabControl = new CTabControl(this, this, false);
-  mTabControl->SetData(mTabControlStruct, 0);
-  mTabControl->PrepareControl();
-  mTabControl->DrawControl();
-  mTabControlId = GetCTLID(TRUE);
-  RegisterControl(static_cast<INT32>(mTabControlId), mTabControl);
+  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY_CARD_DETAILS), kTabRect, mTabText, mTabControlRect,
+                    mTabControlStruct, mTabControl, mTabControlId);
 
   Copy(mNameText, kCaptionChars, SettingsText(LSETTING_MEMORY_CARD_DETAILS_NAME));
   Copy(mMaximumText, kCaptionChars, SettingsText(LSETTING_MEMORY_CARD_DETAILS_MAXIMUM));

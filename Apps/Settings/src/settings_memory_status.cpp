@@ -78,24 +78,10 @@ void CSettingsMemoryStatus::InitSettingsMemoryStatus() {
   RegisterControl(static_cast<INT32>(listId), list);
   SetListBox(list);
 
-  if (mpBgImage == nullptr) {
-    mCtrlId = GetCTLID(TRUE);
-    mpBgImage = new CPictureBoxBase(this);
-    mpBgImage->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, kScreenWidth, kScreenHeight,
-                             static_cast<INT32>(mCtrlId));
-  }
+  SettingsListBackground(this, mpBgImage, mCtrlId);
 
-  const std::u16string tab = SettingsText(LSETTING_MEMORY_STATUS_ONPMP);
-  mTabText = new UNICHAR[tab.size() + 1]();
-  for (size_t i = 0; i < tab.size(); ++i) mTabText[i] = tab[i];
-  mTabControlRect = kTabRect;
-  mTabControlStruct = CTabControlStruct{this, 1, &mTabText, mTabControlRect};
-  mTabControl = new CTabControl(this, this, false);
-  mTabControl->SetData(mTabControlStruct, 0);
-  mTabControl->PrepareControl();
-  mTabControl->DrawControl();
-  mTabControlId = GetCTLID(TRUE);
-  RegisterControl(static_cast<INT32>(mTabControlId), mTabControl);
+  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY_STATUS_ONPMP), kTabRect, mTabText, mTabControlRect,
+                    mTabControlStruct, mTabControl, mTabControlId);
 
   CTRL_Paint_Controls(mWindow);
   BuildList();
@@ -210,16 +196,8 @@ INT32 CSettingsMemoryStatus::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCo
 INT32 CSettingsMemoryStatus::GrafixExitProc(TK_WINDOW) {
   if (mReleased) return 0;
   mReleased = true;
-  if (mpBgImage != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mCtrlId));
-    delete mpBgImage;
-    mpBgImage = nullptr;
-  }
-  if (mTabControl != nullptr) {
-    DeRegisterControl(static_cast<INT32>(mTabControlId));
-    delete mTabControl;
-    mTabControl = nullptr;
-  }
+  SettingsReleaseControl(this, mpBgImage, mCtrlId);
+  SettingsReleaseControl(this, mTabControl, mTabControlId);
   delete[] mTabText;
   mTabText = nullptr;
   delete mProgressBar;

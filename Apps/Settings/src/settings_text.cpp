@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Apps/Common/inc/grafix_system.h"
+#include "image_index.h"
 
 CTRL* SettingsTextControl(CControlGrafixWnd* aWnd, INT16 aType, UNICHAR* aText, INT32 aX, INT32 aY, INT32 aW,
                           INT32 aH, fontRcd* aFont, UINT32* aId) {
@@ -91,4 +92,27 @@ CTRL* SettingsBackgroundControl(CControlGrafixWnd* aWnd, const rect& aRect) {
                         aRect.Ymax - aRect.Ymin, nullptr, inContent, static_cast<INT32>(aWnd->GetCTLID(TRUE)));
   if (control != nullptr) control->custDrawProc = BackgroundControl;
   return control;
+}
+
+void SettingsListBackground(CControlGrafixWnd* aWnd, CPictureBoxBase*& aPicture, UINT32& aId) {
+  if (aPicture != nullptr) return;
+  aId = aWnd->GetCTLID(TRUE);
+  aPicture = new CPictureBoxBase(aWnd);
+  aPicture->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, kScreenWidth, kScreenHeight,
+                          static_cast<INT32>(aId));
+}
+
+void SettingsSingleTab(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const std::u16string& aTitle,
+                       const CRect& aRect, UNICHAR*& aText, CRect& aTabRect, CTabControlStruct& aData,
+                       CTabControl*& aTab, UINT32& aTabId) {
+  aText = new UNICHAR[aTitle.size() + 1]();
+  for (size_t i = 0; i < aTitle.size(); ++i) aText[i] = aTitle[i];
+  aTabRect = aRect;
+  aData = CTabControlStruct{aWnd, 1, &aText, aTabRect};
+  aTab = new CTabControl(aWnd, aObserver, false);
+  aTab->SetData(aData, 0);
+  aTab->PrepareControl();
+  aTab->DrawControl();
+  aTabId = aWnd->GetCTLID(TRUE);
+  aWnd->RegisterControl(static_cast<INT32>(aTabId), aTab);
 }

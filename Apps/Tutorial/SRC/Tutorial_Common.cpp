@@ -214,6 +214,48 @@ void PlaceKeyPictures(const UNICHAR* text, UINT16 language, const PlacementRule&
   *positionB = Result(scan, w, textStartX, thai);
 }
 
+void OpenStepWindow(CControlGrafixWnd* wnd, CControlGrafixWnd* parent, const UNICHAR* name,
+                    const UNICHAR* title) {
+  wnd->CControlGrafixWnd::CreateWindow(parent, APPLICATION, name, 0, 0, 320, 240, 0, 0);
+  TK_Init_Window_Setup();
+  theWndSetUp.cBack = 32;
+  theWndSetUp.cBackChangeFlag = 1;
+  theWndSetUp.wTitle = title;
+  theWndSetUp.removeAttrib = HIDEATTR;
+  wnd->WindowSetup();
+  WIND_Order_Windows(wnd->mWindow);
+  TK_Set_Focus(wnd->mWindow);
+  TK_Init_Control_Setup();
+}
+
+void PaintAndShow(CControlGrafixWnd* wnd) {
+  WIND_Paint_Standard_Window(wnd->mWindow);
+  CTRL_Paint_Controls(wnd->mWindow);
+  wnd->ShowWindow(nullptr, TRUE);
+}
+
+void SoftKeyRow(CControlGrafixWnd* wnd, const ControlSet& set, int first, const TutorialBox& left,
+                const TutorialBox& right, const UNICHAR* leftText, const UNICHAR* exitText) {
+  PictureSlot(wnd, set, first, "Welcome Left Arrow image", left.x, left.y, left.w, left.h,
+              BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
+  PictureSlot(wnd, set, first + 1, "Welcome Right Arrow image", right.x, right.y, right.w,
+              right.h, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
+  TextSlot(wnd, set, first + 2, LTEXT, leftText, 38, 215, 90, 20, SS_20d, true, true);
+  TextSlot(wnd, set, first + 3, RTEXT, exitText, 180, 215, 90, 20, SS_20d, true, true);
+}
+
+void SweepTryAgainPage(CControlGrafixWnd* wnd, const ControlSet& set, UINT8 steps,
+                       ENUM_LCommon title, fontRcd* titleFont, const char* source,
+                       const UNICHAR* okText, const UNICHAR* exitText) {
+  EmptySet(wnd, set);
+  BackgroundAndMarks(wnd, set, TRUE, steps);
+  set.text[0] = LoadText(title, source, __LINE__);
+  set.text[1] = LoadText(LTUTORIAL_COMTEXT_TRYAGAIN, source, __LINE__);
+  TextSlot(wnd, set, 12, CTEXT, set.text[0], 0, 19, 320, 40, titleFont, true, true);
+  TextSlot(wnd, set, 13, CTEXT, set.text[1], 0, 105, 320, 26, SS_20d, true, true);
+  SoftKeyRow(wnd, set, 14, kArrowLeft, kArrowRight, okText, exitText);
+}
+
 }  // namespace tutorial_ui
 
 // ---- The step family ----
@@ -227,8 +269,6 @@ constexpr UNSIGNED kPauseTicks = 200;
 constexpr INT32 kInstructionX = 136;
 constexpr INT32 kInstructionY = 70;
 constexpr INT32 kSwedishInstructionY = 62;
-constexpr TutorialBox kArrowLeft{17, 218, 19, 16};
-constexpr TutorialBox kArrowRight{269, 218, 19, 16};
 }  // namespace
 
 CTutorialStep::CTutorialStep(CControlGrafixWnd* aParentWnd, const TutorialStepValues& aValues)
@@ -256,16 +296,7 @@ CTutorialStep::~CTutorialStep() {
 }
 
 void CTutorialStep::InitWindow() {
-  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, mValues.windowName, 0, 0, 320, 240, 0, 0);
-  TK_Init_Window_Setup();
-  theWndSetUp.cBack = 32;
-  theWndSetUp.cBackChangeFlag = 1;
-  theWndSetUp.wTitle = mValues.setupTitle;
-  theWndSetUp.removeAttrib = HIDEATTR;
-  WindowSetup();
-  WIND_Order_Windows(mWindow);
-  TK_Set_Focus(mWindow);
-  TK_Init_Control_Setup();
+  OpenStepWindow(this, mParentWnd, mValues.windowName, mValues.setupTitle);
 }
 
 void CTutorialStep::CreateTutorial() {
@@ -275,23 +306,12 @@ void CTutorialStep::CreateTutorial() {
 }
 
 void CTutorialStep::DrawSequence(void (CTutorialStep::*aBuilder)()) {
-  SaveScrPort();
-  TK_Set_Focus(mWindow);
-  (this->*aBuilder)();
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
-  RestoreScrPort();
+  tutorial_ui::DrawSequence(this, aBuilder);
 }
 
 void CTutorialStep::SoftKeys(const ControlSet& set, int first, const TutorialBox& left,
                              const TutorialBox& right, const UNICHAR* leftText) {
-  PictureSlot(this, set, first, "Welcome Left Arrow image", left.x, left.y, left.w, left.h,
-              BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, first + 1, "Welcome Right Arrow image", right.x, right.y, right.w,
-              right.h, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, first + 2, LTEXT, leftText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, first + 3, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  SoftKeyRow(this, set, first, left, right, leftText, mExitText);
 }
 
 void CTutorialStep::DrawTutorialBaseBGPage() {

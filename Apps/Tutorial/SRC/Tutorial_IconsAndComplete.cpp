@@ -74,16 +74,7 @@ UINT32 CTutorial_IconsAndComplete::GetIconImageNum_Size(UINT8 aIcon, UINT8 aIsSi
 }
 
 void CTutorial_IconsAndComplete::InitWindow() {
-  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, u"Tutorial_IconsAndCompleteWnd", 0, 0, 320, 240, 0, 0);
-  TK_Init_Window_Setup();
-  theWndSetUp.cBack = 32;
-  theWndSetUp.cBackChangeFlag = 1;
-  theWndSetUp.wTitle = u"Tutorial_IconsAndComplete";
-  theWndSetUp.removeAttrib = HIDEATTR;
-  WindowSetup();
-  WIND_Order_Windows(mWindow);
-  TK_Set_Focus(mWindow);
-  TK_Init_Control_Setup();
+  OpenStepWindow(this, mParentWnd, u"Tutorial_IconsAndCompleteWnd", u"Tutorial_IconsAndComplete");
 }
 
 void CTutorial_IconsAndComplete::CreateTutorial_IconsAndComplete() {
@@ -93,20 +84,12 @@ void CTutorial_IconsAndComplete::CreateTutorial_IconsAndComplete() {
   DrawTutorialBaseBGPage();
   // The next drawing of the icon page is the second page.
   mAinIconsAndCompleteCount = kAfterCreate;
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
+  PaintAndShow(this);
   RestoreScrPort();
 }
 
 void CTutorial_IconsAndComplete::DrawSequence(void (CTutorial_IconsAndComplete::*aBuilder)()) {
-  SaveScrPort();
-  TK_Set_Focus(mWindow);
-  (this->*aBuilder)();
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
-  RestoreScrPort();
+  tutorial_ui::DrawSequence(this, aBuilder);
 }
 
 void CTutorial_IconsAndComplete::DrawTutorialBaseBGPage() {

@@ -131,16 +131,7 @@ UINT32 CTutorialScrollStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL 
 }
 
 void CTutorialScrollStep::InitWindow() {
-  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, mValues.windowName, 0, 0, 320, 240, 0, 0);
-  TK_Init_Window_Setup();
-  theWndSetUp.cBack = 32;
-  theWndSetUp.cBackChangeFlag = 1;
-  theWndSetUp.wTitle = mValues.setupTitle;
-  theWndSetUp.removeAttrib = HIDEATTR;
-  WindowSetup();
-  WIND_Order_Windows(mWindow);
-  TK_Set_Focus(mWindow);
-  TK_Init_Control_Setup();
+  OpenStepWindow(this, mParentWnd, mValues.windowName, mValues.setupTitle);
 }
 
 void CTutorialScrollStep::CreateTutorial() {
@@ -150,13 +141,7 @@ void CTutorialScrollStep::CreateTutorial() {
 }
 
 void CTutorialScrollStep::DrawSequence(void (CTutorialScrollStep::*aBuilder)()) {
-  SaveScrPort();
-  TK_Set_Focus(mWindow);
-  (this->*aBuilder)();
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
-  RestoreScrPort();
+  tutorial_ui::DrawSequence(this, aBuilder);
 }
 
 fontRcd* CTutorialScrollStep::TitleFont() const {
@@ -180,24 +165,12 @@ void CTutorialScrollStep::DrawTutorialBaseBGPage() {
   TextSlot(this, set, 13, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
   const TutorialBox& box = mValues.instructionBox;
   TextSlot(this, set, 14, LTEXT, set.text[1], box.x, box.y, box.w, box.h, SS_20d, false, true);
-  PictureSlot(this, set, 15, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 16, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 17, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 18, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  SoftKeyRow(this, set, 15, kArrowLeft, kArrowRight, mContinueText, mExitText);
 }
 
 void CTutorialScrollStep::DrawTutorialTryAgainPage() {
-  const ControlSet set = mTryAgain.Set();
-  EmptySet(this, set);
-  BackgroundAndMarks(this, set, TRUE, mValues.steps);
-  set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
-  set.text[1] = LoadText(LTUTORIAL_COMTEXT_TRYAGAIN, mValues.source, __LINE__);
-  TextSlot(this, set, 12, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
-  TextSlot(this, set, 13, CTEXT, set.text[1], 0, 105, 320, 26, SS_20d, true, true);
-  PictureSlot(this, set, 14, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 15, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 16, LTEXT, mOkText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 17, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  SweepTryAgainPage(this, mTryAgain.Set(), mValues.steps, mValues.title, TitleFont(), mValues.source,
+                    mOkText, mExitText);
 }
 
 // One picture joins those already up (the earlier stay under it); the soft keys are made
@@ -210,10 +183,7 @@ void CTutorialScrollStep::AnimationPicture(int aSlot) {
     PictureSlot(this, set, aSlot, kAniNames[aSlot], 0, 0, mValues.aniWidth[aSlot], 240, mValues.ani[aSlot]);
   }
   for (int i = 3; i < 7; ++i) RenewSlot(this, set, i);
-  PictureSlot(this, set, 3, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 4, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 5, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 6, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  SoftKeyRow(this, set, 3, kArrowLeft, kArrowRight, mContinueText, mExitText);
 }
 
 void CTutorialScrollStep::DrawTutorialPlayAni() {

@@ -13,8 +13,6 @@ constexpr UNSIGNED kPageTicks = 1000;
 constexpr UNSIGNED kPauseTicks = 200;
 constexpr UNSIGNED kCreatedTicks = 2000;
 constexpr int kFrames = 10;
-constexpr TutorialBox kArrowLeft{17, 218, 19, 16};
-constexpr TutorialBox kArrowRight{269, 218, 19, 16};
 
 const IMAGE_INDEX kContentFrames[] = {
     BMP_IMG_TUTORIAL_ANI_OPEN_CONTENTS_02, BMP_IMG_TUTORIAL_ANI_OPEN_CONTENTS_03,
@@ -104,16 +102,7 @@ UINT32 CTutorialSweepStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL a
 }
 
 void CTutorialSweepStep::InitWindow() {
-  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, mValues.windowName, 0, 0, 320, 240, 0, 0);
-  TK_Init_Window_Setup();
-  theWndSetUp.cBack = 32;
-  theWndSetUp.cBackChangeFlag = 1;
-  theWndSetUp.wTitle = mValues.setupTitle;
-  theWndSetUp.removeAttrib = HIDEATTR;
-  WindowSetup();
-  WIND_Order_Windows(mWindow);
-  TK_Set_Focus(mWindow);
-  TK_Init_Control_Setup();
+  OpenStepWindow(this, mParentWnd, mValues.windowName, mValues.setupTitle);
 }
 
 void CTutorialSweepStep::CreateTutorial() {
@@ -123,13 +112,7 @@ void CTutorialSweepStep::CreateTutorial() {
 }
 
 void CTutorialSweepStep::DrawSequence(void (CTutorialSweepStep::*aBuilder)()) {
-  SaveScrPort();
-  TK_Set_Focus(mWindow);
-  (this->*aBuilder)();
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
-  RestoreScrPort();
+  tutorial_ui::DrawSequence(this, aBuilder);
 }
 
 void CTutorialSweepStep::DrawTutorialBaseBGPage() {
@@ -145,35 +128,18 @@ void CTutorialSweepStep::DrawTutorialBaseBGPage() {
   set.text[1] = LoadText(mValues.instruction, mValues.source, __LINE__);
   TextSlot(this, set, 13, CTEXT, set.text[0], 0, 19, 320, 40, SS_24d, true, true);
   TextSlot(this, set, 14, LTEXT, set.text[1], 136, 60, 183, 139, SS_20d, false, true);
-  PictureSlot(this, set, 15, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 16, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 17, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 18, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  tutorial_ui::SoftKeyRow(this, set, 15, kArrowLeft, kArrowRight, mContinueText, mExitText);
 }
 
 void CTutorialSweepStep::DrawTutorialTryAgainPage() {
-  const ControlSet set = mTryAgain.Set();
-  EmptySet(this, set);
-  BackgroundAndMarks(this, set, TRUE, mValues.steps);
-  set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
-  set.text[1] = LoadText(LTUTORIAL_COMTEXT_TRYAGAIN, mValues.source, __LINE__);
-  TextSlot(this, set, 12, CTEXT, set.text[0], 0, 19, 320, 40, SS_24d, true, true);
-  TextSlot(this, set, 13, CTEXT, set.text[1], 0, 105, 320, 26, SS_20d, true, true);
-  PictureSlot(this, set, 14, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 15, "Welcome Right Arrow image", 269, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 16, LTEXT, mOkText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 17, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  SweepTryAgainPage(this, mTryAgain.Set(), mValues.steps, mValues.title, SS_24d, mValues.source,
+                    mOkText, mExitText);
 }
 
 void CTutorialSweepStep::SoftKeyRow() {
   const ControlSet set = mAnimation.Set();
   for (int i = 4; i < 8; ++i) RenewSlot(this, set, i);
-  PictureSlot(this, set, 4, "Welcome Left Arrow image", kArrowLeft.x, kArrowLeft.y, kArrowLeft.w,
-              kArrowLeft.h, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  PictureSlot(this, set, 5, "Welcome Right Arrow image", kArrowRight.x, kArrowRight.y,
-              kArrowRight.w, kArrowRight.h, BMP_IMG_TUTORIAL_SOFTKEY_RIGHT_1);
-  TextSlot(this, set, 6, LTEXT, mContinueText, 38, 215, 90, 20, SS_20d, true, true);
-  TextSlot(this, set, 7, RTEXT, mExitText, 180, 215, 90, 20, SS_20d, true, true);
+  tutorial_ui::SoftKeyRow(this, set, 4, kArrowLeft, kArrowRight, mContinueText, mExitText);
 }
 
 void CTutorialSweepStep::DrawTutorialPlayAni() {

@@ -34,16 +34,7 @@ UINT32 CTutorial_Switchkey::GetSweepKeyImageNum_Size(UINT8 aPhase, UINT8 aIsSize
 }
 
 void CTutorial_Switchkey::CreateTutorial_Switchkey() {
-  CControlGrafixWnd::CreateWindow(mParentWnd, APPLICATION, u"Tutorial_SwitchkeyWnd", 0, 0, 320, 240, 0, 0);
-  TK_Init_Window_Setup();
-  theWndSetUp.cBack = 32;
-  theWndSetUp.cBackChangeFlag = 1;
-  theWndSetUp.wTitle = u"Tutorial_Switchkey";
-  theWndSetUp.removeAttrib = HIDEATTR;
-  WindowSetup();
-  WIND_Order_Windows(mWindow);
-  TK_Set_Focus(mWindow);
-  TK_Init_Control_Setup();
+  OpenStepWindow(this, mParentWnd, u"Tutorial_SwitchkeyWnd", u"Tutorial_Switchkey");
   DrawSequence();
   CAsyncTimer::ResetTimer(kBlinkTicks, 0, NU_ENABLE_TIMER);
 }
@@ -52,9 +43,7 @@ void CTutorial_Switchkey::DrawSequence() {
   SaveScrPort();
   TK_Set_Focus(mWindow);
   DrawTutorialBaseBGPage();
-  WIND_Paint_Standard_Window(mWindow);
-  CTRL_Paint_Controls(mWindow);
-  ShowWindow(nullptr, TRUE);
+  PaintAndShow(this);
   RestoreScrPort();
 }
 

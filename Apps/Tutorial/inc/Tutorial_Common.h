@@ -110,11 +110,45 @@ void PlaceKeyPictures(const UNICHAR* text, UINT16 language, const PlacementRule&
 
 }  // namespace tutorial_ui
 
-// ---- The step family of the key scenes ----
-
 struct TutorialBox {
   INT16 x, y, w, h;
 };
+
+namespace tutorial_ui {
+
+// The window every step draws in: full screen, hidden until first shown, with the focus.
+void OpenStepWindow(CControlGrafixWnd* wnd, CControlGrafixWnd* parent, const UNICHAR* name,
+                    const UNICHAR* title);
+// Paints the window's frame and controls and copies it to the screen.
+void PaintAndShow(CControlGrafixWnd* wnd);
+
+// Builds a page with one of the window's builders and shows it, inside one port bracket.
+template <class W>
+void DrawSequence(W* wnd, void (W::*builder)()) {
+  wnd->SaveScrPort();
+  TK_Set_Focus(wnd->mWindow);
+  (wnd->*builder)();
+  PaintAndShow(wnd);
+  wnd->RestoreScrPort();
+}
+
+inline constexpr TutorialBox kArrowLeft{17, 218, 19, 16};
+inline constexpr TutorialBox kArrowRight{269, 218, 19, 16};
+
+// The two arrows (their control sizes) and the soft keys: `leftText` and `exitText`, in the
+// four slots from `first`.
+void SoftKeyRow(CControlGrafixWnd* wnd, const ControlSet& set, int first, const TutorialBox& left,
+                const TutorialBox& right, const UNICHAR* leftText, const UNICHAR* exitText);
+
+// The try-again page of the sweep and scroll steps: background and marks, the step's title,
+// the try-again line and the soft keys "OK" and "Exit" (slots 12 to 17, two texts).
+void SweepTryAgainPage(CControlGrafixWnd* wnd, const ControlSet& set, UINT8 steps,
+                       ENUM_LCommon title, fontRcd* titleFont, const char* source,
+                       const UNICHAR* okText, const UNICHAR* exitText);
+
+}  // namespace tutorial_ui
+
+// ---- The step family of the key scenes ----
 
 // The values in which the key steps differ.
 struct TutorialStepValues {
