@@ -725,7 +725,11 @@ TEST_F(AppModemEventsTest, PasswordValidRemovesTheNumberEntryAndAsksTheUsbModeOn
 // random payload bytes, through the link and the manager's own dispatch. Nothing may stop the
 // phone or hold the manager; a payload too short for its handler is logged and dropped.
 TEST_F(AppModemEventsTest, RandomRequestsNeverStopTheManager) {
+#ifdef __OPTIMIZE__
   constexpr int kMessages = 100000;
+#else
+  constexpr int kMessages = 10000;  // the unoptimised sanitizer build looks for undefined behaviour
+#endif
   Run([&] {
     // The manager's two categories the fixture's queue does not hear, on a queue of their own.
     static NU_QUEUE requests;
