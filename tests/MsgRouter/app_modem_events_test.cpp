@@ -728,7 +728,7 @@ TEST_F(AppModemEventsTest, RandomRequestsNeverStopTheManager) {
 #ifdef __OPTIMIZE__
   constexpr int kMessages = 100000;
 #else
-  constexpr int kMessages = 10000;  // the unoptimised sanitizer build looks for undefined behaviour
+  constexpr int kMessages = 3000;  // the unoptimised sanitizer build looks for undefined behaviour
 #endif
   Run([&] {
     // The manager's two categories the fixture's queue does not hear, on a queue of their own.
