@@ -25,7 +25,7 @@ tHISRInfo gUMSHisrInfo;
 tHISRInfo gUSBLisrInfo;
 tHISRInfo gUSBDetHisrInfo;
 
-// The test packet of the USB 2.0 specification (7.1.20), without its PID and CRC.
+// The USB 2.0 high-speed test packet (test mode 4), without its PID and CRC.
 const UINT8 USBtestPattern[53] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                    // JKJKJKJK x 9
     0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,                          // JJKKJJKK x 8

@@ -1,6 +1,6 @@
 // The embedded flash: an MMC-protocol card soldered to the SD bus (the firmware's QuorNAND).
 //
-// It speaks the MultiMediaCard protocol of the 4.x specifications as far as the phone uses
+// It speaks the MultiMediaCard 4.x protocol as far as the phone uses
 // it: CMD1 reports busy until the card has powered up, the host gives it its address with
 // CMD3, the CSD carries system version 4, CMD6 writes the extended CSD's high-speed
 // timing and bus-width bytes, and blocks are addressed by byte. Application commands are not

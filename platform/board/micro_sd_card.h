@@ -1,4 +1,4 @@
-// The micro-SD card in the slot: an SD memory card of the 1.x and 2.0 specifications as far as
+// The micro-SD card in the slot: an SD memory card of the SD 1.x and 2.0 versions as far as
 // the phone uses it.
 //
 // It powers up with ACMD41, publishes its own address with CMD3, carries a version-0 CSD (up to

@@ -1,6 +1,6 @@
 // The PC's mass-storage client: SCSI commands over the bulk-only transport (a command block
 // wrapper out, the data phase, a status wrapper in), with the halts the transport uses cleared
-// as its specification says, the class's Get Max LUN, and its reset recovery.
+// as the transport lays down, the class's Get Max LUN, and its reset recovery.
 
 #pragma once
 

@@ -17,7 +17,8 @@ constexpr uint8_t kGetStatus = 0, kSetAddress = 5, kGetDescriptor = 6, kSetConfi
 constexpr uint8_t kDtDevice = 1, kDtConfig = 2, kDtString = 3, kDtInterface = 4,
                   kDtEndpoint = 5, kDtQualifier = 6;
 
-// Times of the USB 2.0 specification (7.1.7.3, 7.1.7.5, 9.2.6.3), and the host's own patience.
+// The bus's own times (connect debounce, port reset, recovery after SET_ADDRESS), and the
+// host's own patience.
 constexpr sim::Nanos kDebounce = 100 * sim::kMilli;
 constexpr sim::Nanos kResetTime = 10 * sim::kMilli;
 constexpr sim::Nanos kResetRecovery = 10 * sim::kMilli;

@@ -1,5 +1,5 @@
 // The PC at the other end of the USB cable: a host controller on the USB controller model's
-// host port, written from the USB 2.0 specification alone. It sees the device appear when the
+// host port, written from the public USB 2.0 rules alone. It sees the device appear when the
 // cable is in and the device connects, resets the port, enumerates the device (descriptors
 // read and checked, an address given, the first configuration chosen), and then runs control,
 // bulk and interrupt transfers for its clients.
@@ -59,8 +59,8 @@ struct DeviceInfo {
   uint16_t product_id() const { return device.size() >= 12 ? device[10] | device[11] << 8 : 0; }
 };
 
-// Checks a device descriptor and a whole configuration as the USB 2.0 specification lays
-// them out; empty when they are sound, else what is wrong.
+// Checks a device descriptor and a whole configuration as USB 2.0 lays them out;
+// empty when they are sound, else what is wrong.
 std::string check_device_descriptor(const std::vector<uint8_t>& d, bool high_speed);
 std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed);
 
