@@ -23,6 +23,7 @@
 #include "base/SysCtrl/screen_manager.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
+#include "support/bench_window_system.h"
 #include "support/paged_memory.h"
 
 namespace {
@@ -48,17 +49,7 @@ NU_TASK g_task;
 UINT8 g_stack[65536];
 
 void body(UNSIGNED, VOID*) {
-  TheGCEngine.Create();
-  testsupport::PutResourceImage(RESOURCE_IMAGE_PATH);
-  LoadVirtualImage();
-  InitUILock();
-  CGrafixInitT::InitializeEventGrp();
-  GRAFIX_Reset();
-  TheScreenManager.SetOwner(SCREEN_TAT);
-  TK_Config();
-  SCREENI_InitGraphics(260);
-  TK_NonNMI_Desktop_App_Defaults();
-  TK_Desktop_App_Defaults();
+  testsupport::StartBenchWindowSystem();
 
   auto* wnd = new BenchWnd();
   wnd->CreateWindow(nullptr, APPLICATION, nullptr, 0, 0, 320, 240, 0, 0);

@@ -18,6 +18,7 @@
 #include "base/gc_engine.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
+#include "support/bench_window_system.h"
 #include "support/paged_memory.h"
 
 namespace {
@@ -44,17 +45,7 @@ NU_TASK g_task;
 UINT8 g_stack[65536];
 
 void body(UNSIGNED, VOID*) {
-  TheGCEngine.Create();
-  testsupport::PutResourceImage(RESOURCE_IMAGE_PATH);
-  LoadVirtualImage();
-  InitUILock();
-  CGrafixInitT::InitializeEventGrp();
-  GRAFIX_Reset();
-  TheScreenManager.SetOwner(SCREEN_TAT);
-  TK_Config();
-  SCREENI_InitGraphics(260);
-  TK_NonNMI_Desktop_App_Defaults();
-  TK_Desktop_App_Defaults();
+  testsupport::StartBenchWindowSystem();
   mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
 
   auto* parent = new ParentWnd();
