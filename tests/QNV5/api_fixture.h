@@ -42,10 +42,8 @@ enum WriteSlot : unsigned {
 
 // The flash with the code-page area the firmware starts with, made once per test program.
 inline const std::string& codepage_flash() {
-  // Kept for the program's life and removed at its exit (one folder per test process).
-  static const TempDir dir;
   static const std::string path = [] {
-    const std::string p = dir / "flash.img";
+    const std::string p = testsupport::ProgramDir() / "flash.img";
     make_image(p, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
     run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
         " if=" QNV5_CODEPAGE_AREA " of=" + p);

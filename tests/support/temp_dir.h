@@ -1,5 +1,6 @@
 // The tests' one scratch folder: made fresh for one test below GoogleTest's temporary folder,
-// removed with everything in it afterwards.
+// removed with everything in it afterwards. ProgramDir() is the one folder a whole test program
+// shares.
 
 #pragma once
 
@@ -47,5 +48,25 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A folder for what every test of the program shares (a flash image made once, say). The test
+// programs end without running static destructors, so the folder goes when GoogleTest says the
+// program's tests are over.
+inline const TempDir& ProgramDir() {
+  class Remover : public ::testing::EmptyTestEventListener {
+   public:
+    explicit Remover(TempDir* dir) : dir_(dir) {}
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { delete dir_; }
+
+   private:
+    TempDir* dir_;
+  };
+  static TempDir* const dir = [] {
+    auto* made = new TempDir;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Remover(made));
+    return made;
+  }();
+  return *dir;
+}
 
 }  // namespace testsupport

@@ -74,7 +74,8 @@ TEST(FsdbDates, JulianDaysAndMonthArithmeticAgreeWithTheSqliteTool) {
     script += std::string("SELECT printf('%.6f', julianday('") + c.text + "')), strftime('%w', '" + c.text +
               "'), datetime('" + c.text + "', '" + c.modifier + "');\n";
   }
-  const std::string path = ::testing::TempDir() + "dates.sql";
+  const testsupport::TempDir tmp;
+  const std::string path = tmp / "dates.sql";
   FILE* f = std::fopen(path.c_str(), "w");
   std::fputs(script.c_str(), f);
   std::fclose(f);
