@@ -15,6 +15,12 @@ CameraStandIn& camera() {
 INT32 BrightZoomvalue = 0;
 UINT8 gLongZoomON = 0;
 UINT8 gShotkeyPressed = 0;
+UINT8 flag_pause = 0;
+UINT8 vclip_pause = 0;
+UINT8 VIDEO_ENC_ACTIVE = 0;
+UINT8 gRecordMode = 0;
+
+UINT8 get_Vclip_saveformat() { return pending::camera().save_format; }
 
 int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
 void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }

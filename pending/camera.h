@@ -19,6 +19,15 @@ extern INT32 BrightZoomvalue;
 extern UINT8 gLongZoomON;
 extern UINT8 gShotkeyPressed;
 
+// The camcorder's recording state, as its encoder glue reads it: paused (1); frames still to be
+// encoded as intra after a resume (2, 1, 0); video encoding active. The clip's save format
+// (2: MPEG-4 video, other values H.263) and the camera's recording mode (7 while recording).
+extern UINT8 flag_pause;
+extern UINT8 vclip_pause;
+extern UINT8 VIDEO_ENC_ACTIVE;
+extern UINT8 gRecordMode;
+UINT8 get_Vclip_saveformat();
+
 // Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
 inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 
@@ -27,6 +36,7 @@ struct CameraStandIn {
   bool powered = false;
   int sleep_status = 0;
   int power_offs = 0;
+  UINT8 save_format = 2;
 };
 CameraStandIn& camera();
 }  // namespace pending

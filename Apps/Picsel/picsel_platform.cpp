@@ -11,7 +11,7 @@
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
-#include "pending/vozarod.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/port/addr.h"
 
@@ -103,11 +103,13 @@ void AlienScreen_getConfiguration(Alien_Context*, int* landscape, int* x, int* y
 void AlienScreen_update(Alien_Context*, const void* frame, int width, int height, int x, int y) {
   if (PicselAgent == nullptr || frame == nullptr) return;
   if (TheSuperPage.TVout == 1) {
-    RGB565toYUV422(PicselAgent->TvBuffer(), PTR_TO_U32(frame), TV_WIDTH, TV_HEIGHT);
+    RGB565toYUV422(U32_TO_PTR(UINT16*, PicselAgent->TvBuffer()), static_cast<const UINT16*>(frame),
+                   TV_WIDTH, TV_HEIGHT);
     PicselAgent->PicselScreen_update(PicselAgent->TvBuffer(), width, height, x, y);
     return;
   }
-  RGB565toYUV422(PICSEL_SCRATCH_POSITION, PTR_TO_U32(frame), DISPLAY_WIDTH, DISPLAY_HEIGHT);
+  RGB565toYUV422(U32_TO_PTR(UINT16*, PICSEL_SCRATCH_POSITION), static_cast<const UINT16*>(frame),
+                 DISPLAY_WIDTH, DISPLAY_HEIGHT);
   const UINT32 buffer = PicselAgent->NextLcdBuffer();
   TI_ImageRotate2(PICSEL_SCRATCH_POSITION, buffer, DISPLAY_WIDTH, DISPLAY_HEIGHT, DISPLAY_HEIGHT, 90);
   PicselAgent->PicselScreen_update(buffer, width, height, x, y);

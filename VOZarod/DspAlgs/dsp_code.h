@@ -96,6 +96,11 @@ extern const DSPCODESOURCE g_pDSPCode_PNGDEC[];
 extern const DSPCODESOURCE g_pDSPCode_mp3dec[];
 extern const DSPCODESOURCE g_pDSPCode_ADIF[];
 extern const DSPCODESOURCE g_pDSPCode_OGGVDEC[];
+// The imaging library's images: the progressive-capable JPEG decoder (which also encodes and
+// runs the effects), the image-processing program, and its conversion and rotation variant.
+extern const DSPCODESOURCE dm320pjpgd_near[];
+extern const DSPCODESOURCE g_pTI_API[];
+extern const DSPCODESOURCE dm320TIAPI_near[];
 
 // The movie engine's image for a codec kind; another kind is a programming error (an
 // assertion; without panic handling, null, and the caller's load fails).

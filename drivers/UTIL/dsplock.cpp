@@ -8,7 +8,7 @@
 
 #include "DBGUTL/debug.h"
 #include "base/panic.h"
-#include "pending/vozarod.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 
 DSPLOCKINFO DSPLockInfo;
 DSPLOCKTYPE DSPLockType = NOCODE;
@@ -141,7 +141,7 @@ int dsplock_release(const char* file, int line) {
   }
   Record(DSPLockInfo.unlock_module, &DSPLockInfo.unlock_line, file, line);
   --LOCK_MetaSemaphore;
-  gIG_codecInfo.dspct = 0;  // the next image function loads its program again
+  gIG_codecInfo.dspct = CODECTYPE_NONE;  // the next image function loads its program again
   const STATUS status = NU_Release_Semaphore(&semCodecLock);
   ASSERT(status == NU_SUCCESS);
   return 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dsp/imaging_programs.h"
+#include "platform/dsp/picture_commands.h"
 #include "platform/port/sdram.h"
 
 namespace dsp {
@@ -11,6 +13,12 @@ namespace {
 std::map<std::string, ProgramFactory>& factories() {
   static std::map<std::string, ProgramFactory> f;
   return f;
+}
+
+// The programs of ours that live beside the base program, registered before the first start.
+void register_builtin_programs() {
+  static const bool done = (register_imaging_programs(), true);
+  (void)done;
 }
 
 uint32_t field32(const Message& m, size_t at) { return (uint32_t{m[at]} << 16) | m[at + 1]; }
@@ -43,6 +51,7 @@ Program::Answer Program::done(const Message& cmd, std::vector<uint16_t> more) {
 }
 
 Program::Answer Program::handle(Dsp& dsp, const Message& cmd) {
+  if (is_picture_command(cmd[0])) return picture_command(dsp, cmd);
   switch (cmd[0]) {
     case kCmdEcho: return done(cmd);
     case kCmdSetOverlayAddress: return set_overlay_address(dsp, cmd);
@@ -145,9 +154,10 @@ void Dsp::interrupt() {
 void Dsp::start_program() {
   IdRecord id;
   if (!parse_id_record(&mem_[kIdRecordAddress], &id)) return;
+  register_builtin_programs();
   auto f = factories().find(id.program);
   program_ = f != factories().end() ? f->second(id) : std::make_unique<Program>(id);
-  post_request({kToArmDspReady, 0});
+  post_request({program_->ready_word(), 0});
 }
 
 void Dsp::next_command() {

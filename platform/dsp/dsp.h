@@ -61,7 +61,8 @@ using Message = std::array<uint16_t, kMailboxWords>;
 class Dsp;
 
 // A program the DSP runs after a download. The base answers what every program of ours
-// answers (echo, the overlay table, the serial-port registers when the image says so) and
+// answers (echo, the overlay table, the serial-port registers when the image says so, the
+// picture commands of platform/dsp/picture_commands.h) and
 // refuses the rest with 0x1000 + the command; codec and picture programs derive from it and
 // take their own commands in handle() before passing the others on.
 class Program {
@@ -75,6 +76,8 @@ class Program {
   virtual ~Program();
 
   virtual Answer handle(Dsp& dsp, const Message& cmd);
+  // The word the program posts at ARMCR when it starts.
+  virtual uint16_t ready_word() const { return kToArmDspReady; }
 
   const IdRecord& id() const { return id_; }
   bool has_register_commands() const { return id_.capabilities & kCapRegisterCommands; }
@@ -125,6 +128,8 @@ class Dsp : public dm340::HpiPeer {
   uint16_t& word(uint16_t w) { return mem_[w]; }
   uint8_t* sdram(uint32_t dsp_addr, uint32_t bytes) const;
   void post_request(const std::vector<uint16_t>& words);
+  // The simulated clock's queue, for programs that work on their own time (audio encoders).
+  sim::EventQueue& events() { return events_; }
 
   // For tests and the board: the running program (null in reset, before the start, or after
   // a start on a bad record), and what has been answered.

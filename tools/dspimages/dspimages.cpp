@@ -46,6 +46,10 @@ const ImageShape kImages[] = {
     {"g_pDSPCode_mp3dec", "mp3dec", 12, 29409, -1},
     {"g_pDSPCode_ADIF", "ADIF", 15, 56311, -1},
     {"g_pDSPCode_OGGVDEC", "OGGVDEC", 12, 33638, -1},
+    // The imaging library's three images (platform/dsp/imaging_programs.cpp).
+    {"dm320pjpgd_near", "TIJPEG", 6, 21377, -1},
+    {"g_pTI_API", "TIAPI", 9, 30211, -1},
+    {"dm320TIAPI_near", "TIAPINEAR", 7, 17003, -1},
 };
 
 constexpr uint16_t kFirst = 0x0120;

@@ -16,7 +16,8 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/vozarod.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;
@@ -162,7 +163,7 @@ void CEbookPicselAgent::ShutdownPicsel() {
     if (PicselOpenFiles() != 0) DBG_LINE(KERROR, "[Picsel] %d kit files left open", PicselOpenFiles());
     CBacklightManager::getInstance()->setExceptionState(kBacklightException, false);
     TI_Codec_Exit();
-    IG_Exchange(1);
+    IG_Exchange(TRUE);
     CAppInterface app;
     app.SetOpenedFilePath(u"NULL");
   }

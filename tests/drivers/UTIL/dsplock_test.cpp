@@ -10,7 +10,7 @@
 #include "DBGUTL/debug.h"
 #include "base/panic.h"
 #include "drivers/UTIL/dsplock.h"
-#include "pending/vozarod.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 #include "support/firmware_fixture.h"
 
 namespace {
@@ -206,12 +206,12 @@ TEST_F(DspLockTest, TheCommandLockCountsItsHolder) {
 
 TEST_F(DspLockTest, TheCodecLockCountsItsHolderAndForgetsTheImageProgram) {
   Run([&] {
-    gIG_codecInfo.dspct = 5;
+    gIG_codecInfo.dspct = MPEG4_GSMAMR_ENC;
     ASSERT_EQ(dsplock_obtain(NU_NO_SUSPEND, __FILE__, __LINE__), 0);
     EXPECT_EQ(LOCK_MetaSemaphore, 1);
     EXPECT_EQ(dsplock_release(__FILE__, __LINE__), 0);
     EXPECT_EQ(LOCK_MetaSemaphore, 0);
-    EXPECT_EQ(gIG_codecInfo.dspct, 0u);
+    EXPECT_EQ(gIG_codecInfo.dspct, CODECTYPE_NONE);
 
     EXPECT_TRUE(Panics([] { dsplock_release(__FILE__, __LINE__); }));
     // Before arming it carries on, but gives back nothing it does not hold: the lock still
