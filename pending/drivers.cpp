@@ -23,3 +23,22 @@ void YUV422ToRGB565(const UINT8* yuv, UINT8* rgb565, int width, int height) {
     rgb565[2 * i + 1] = static_cast<UINT8>(v >> 8);
   }
 }
+
+namespace {
+struct FrameSize {
+  USHORT code, width, height;
+};
+constexpr FrameSize kFrameSizes[] = {{0, 352, 288}, {1, 320, 240},  {4, 160, 120},
+                                     {5, 128, 96},  {6, 640, 480},  {7, 704, 576},
+                                     {9, 1600, 1200}, {10, 240, 240}, {11, 240, 244},
+                                     {12, 240, 320}, {13, 128, 128}};
+FrameSize SizeOf(USHORT code) {
+  for (const FrameSize& f : kFrameSizes) {
+    if (f.code == code) return f;
+  }
+  return {code, 176, 144};
+}
+}  // namespace
+
+USHORT VIDEO_get_Hsize(USHORT sizeCode) { return SizeOf(sizeCode).width; }
+USHORT VIDEO_get_Vsize(USHORT sizeCode) { return SizeOf(sizeCode).height; }

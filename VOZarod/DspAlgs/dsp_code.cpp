@@ -32,7 +32,10 @@ const DSPCODESOURCE* getDecodeDspCode(DSP_CODEC_TYPE dspct) {
 }
 
 const DSPCODESOURCE* DSPCODE_getEncCode(AUDIO_CODEC audCodec) {
-  if (audCodec == GSMAMR_CODEC) return g_pDSPCode_MPEG4GSMAMRENC;
+  // One encoder image records AMR, AAC and PCM.
+  if (audCodec == GSMAMR_CODEC || audCodec == AAC_CODEC || audCodec == PCM_CODEC) {
+    return g_pDSPCode_MPEG4GSMAMRENC;
+  }
   if (IsPanicMode()) AssertCStub(kDspCodeSource, 103);
   return nullptr;
 }

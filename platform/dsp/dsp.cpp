@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dsp/encoder_program.h"
 #include "platform/dsp/imaging_programs.h"
 #include "platform/dsp/picture_commands.h"
 #include "platform/port/sdram.h"
@@ -17,7 +18,7 @@ std::map<std::string, ProgramFactory>& factories() {
 
 // The programs of ours that live beside the base program, registered before the first start.
 void register_builtin_programs() {
-  static const bool done = (register_imaging_programs(), true);
+  static const bool done = (register_imaging_programs(), register_encoder_program(), true);
   (void)done;
 }
 
