@@ -160,6 +160,23 @@ TEST_F(AgifTest, SizeLimitsSignatureAndAnImageWithoutControlExtension) {
   });
 }
 
+TEST_F(AgifTest, ACodePastTheNextFreeSlotEndsTheFrame) {
+  // A 2 x 2 frame, minimum code size 2 (clear 4, end 5, first free 6): clear, 1, 1 (the first
+  // line), clear, 1, then 7, which no decoder could have defined yet, then the end. Taken as
+  // "the previous string and its first character" it would fill the second line with 1s; it
+  // ends the frame instead. Bits least significant first: 4C 98 17.
+  std::vector<UINT8> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0,
+                            0, 0, 0, 0xFF, 0xFF, 0xFF,  // two colours
+                            0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,
+                            2, 3, 0x4C, 0x98, 0x17, 0, 0x3B};
+  RunPictures([&] {
+    TAGIFHeader h{};
+    Frame f = Extract(1, gif, &h);
+    ASSERT_GT(f.size, 0u);
+    EXPECT_EQ(f.indexes, (std::vector<UINT8>{1, 1, 0, 0}));
+  });
+}
+
 TEST_F(AgifTest, WbmpDecodesAsWbmptopbmReadsIt) {
   Magick("-size 13x5 pattern:checkerboard -monochrome " + (tmp / "w.pbm"));
   ASSERT_EQ(Tool("pbmtowbmp " + (tmp / "w.pbm") + " > " + (tmp / "w.wbmp") + " 2>/dev/null"), 0);
