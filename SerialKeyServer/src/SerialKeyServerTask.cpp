@@ -30,7 +30,7 @@
 #include "base/system_label.h"
 #include "drivers/SERIAL/serial.h"
 #include "drivers/video/osd.h"
-#include "pending/drivers.h"
+#include "drivers/video/picture_decode.h"
 
 tHISRInfo UART0_R_HISR;
 NU_QUEUE* gpSER_QUE = nullptr;

@@ -12,7 +12,7 @@
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"
 #include "pending/camera.h"
-#include "pending/drivers.h"
+#include "drivers/video/picture_decode.h"
 #include "pending/movie.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "drivers/video/osd.h"
-#include "pending/drivers.h"
+#include "drivers/video/picture_decode.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(CaptureTest, ABitmapPixelOfZeroShowsTheVideo) {
     std::memset(At(kBitmap), 0, kImage / 2);  // the upper half lets the video through
     std::memset(At(kBitmap) + kImage / 2, 0x5A, kImage / 2);
     for (UINT32 i = 0; i < kImage; i += 4) {
-      const UINT8 quad[4] = {0xA0, 0x60, 0x50, 0xB0};  // Y0 U Y1 V
+      const UINT8 quad[4] = {0x60, 0xA0, 0xB0, 0x50};  // Cb Y0 Cr Y1
       std::memcpy(At(kVideo) + i, quad, 4);
     }
     YUV422ToRGB565(At(kVideo), reinterpret_cast<UINT8*>(video.data()), 240, 320);
