@@ -4,7 +4,7 @@
 // The image service's header analysis as the file helpers ask for it: the picture's format
 // text and size, read from the JPEG, PNG, GIF or BMP header without decoding; the real format
 // of a picture's bytes, the WBMP decoder (the other formats decode through the thumbnail
-// source), and the PNG decoder the DSP layer runs on the ARM.
+// source).
 
 #pragma once
 
@@ -37,41 +37,3 @@ PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* pImgAddr, UINT32 aImgSize);
 // and the full size; 0, or -1 when the bytes are no WBMP picture (or one over 4096 on a side).
 INT32 CI_DecodeWBMP(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h, UINT16* out, UINT16* width,
                     UINT16* height, UINT16* full_width, UINT16* full_height);
-
-// The PNG decoder's interface record (the image service's own decoder, here over libpng). The
-// caller has IntPngInterfaceStruct prepare it, then fills the addresses and options. Every
-// address is an ARM address in SDRAM; the decoder takes its working memory from the area
-// [stackBaseAddr, stackBaseAddr + stackSize) alone and reads no byte of the input outside SDRAM.
-//
-// Output: displayWidth x displayHeight pixels of YUV 4:2:2 (Cb, Y0, Cr, Y1; full range) at
-// displayBufAddr, the picture at the top left, shrunk to fit when larger; with
-// paintBlackBackground the rest is black. A picture with transparency is laid over black;
-// with sepAlphaChannel its alpha (inverted with invertAlpha: 255 is transparent) goes to one
-// byte a pixel at alphaAddr. displayExp is the display's gamma in units of 1/100000, applied
-// to a file that states its own.
-typedef struct {
-  UINT16 interfaceVersion;  // the three format words IntPngInterfaceStruct sets
-  UINT16 inputFormat;
-  UINT16 outputFormat;
-  UINT32 stackBaseAddr;
-  UINT32 stackSize;
-  UINT32 inputAddr;
-  UINT32 displayBufAddr;
-  UINT16 displayWidth;
-  UINT16 displayHeight;
-  UINT16 paintBlackBackground;
-  UINT16 sepAlphaChannel;
-  UINT32 alphaAddr;
-  UINT16 invertAlpha;
-  UINT32 displayExp;
-  UINT16 outputColorSpace;  // 0: YUV 4:2:2
-  UINT16 response;          // 1: decoded
-  UINT32 imgWidth;
-  UINT32 imgHeight;
-} PNGINTERFACE;
-
-void IntPngInterfaceStruct(PNGINTERFACE* png);
-// Sets `response` 1 with imgWidth and imgHeight on success, 0 otherwise.
-void PNG_ImgDec(PNGINTERFACE* png);
-// Reads the header only: imgWidth and imgHeight, both 0 when it is not a valid PNG.
-void PNG_ImgGetHeaderInfo(PNGINTERFACE* png);

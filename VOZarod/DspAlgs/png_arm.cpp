@@ -4,13 +4,14 @@
 
 #include "VOZarod/DspAlgs/dsp_code.h"
 
+#include "VOZarod/DspAlgs/IGIF/png_decoder.h"
 #include "VOZarod/DspAlgs/maf.h"
 #include "base/DBGUTL/debug.h"
-#include "pending/imageservice.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {
 constexpr UINT32 kDspSdramOffset = 0x900000;
+constexpr UINT32 kSdramEnd = 0x04900000;
 // The decoder's 4 MB working area, and where the alpha plane goes.
 constexpr UINT32 kPngWorkArea = 0x03200000;
 constexpr UINT32 kPngWorkSize = 0x00400000;
@@ -22,6 +23,8 @@ void Prepare(PNGINTERFACE* png, UINT32 inputAddr) {
   png->stackBaseAddr = kPngWorkArea;
   png->stackSize = kPngWorkSize;
   png->inputAddr = inputAddr + kDspSdramOffset;
+  // Nobody tells the ARM a file's length either: the decoder may read up to SDRAM's end.
+  png->inputLength = png->inputAddr < kSdramEnd ? kSdramEnd - png->inputAddr : 0;
 }
 }  // namespace
 

@@ -77,13 +77,14 @@ TEST_F(PngTest, DecodedAsImageMagickRendersIt) {
     const char* name;
     std::string file;
     bool has_alpha;
-  } const kCases[] = {{"opaque", opaque, false}, {"with alpha, over black", alpha, true}};
+  } const kCases[] = {{"opaque", opaque, false}, {"with alpha", alpha, true}};
   struct Files {
     std::vector<UINT8> png, ref, ref_alpha;
   };
   std::vector<Files> files;
   for (const Case& c : kCases) {
-    Magick(c.file + " -background black -flatten -depth 8 rgb:" + (tmp / "ref.rgb"));
+    // The colours as stored: transparency goes to the alpha plane, not into the picture.
+    Magick(c.file + " -alpha off -depth 8 rgb:" + (tmp / "ref.rgb"));
     Magick(c.file + " -alpha extract -depth 8 gray:" + (tmp / "ref.a"));
     files.push_back({ReadFile(c.file), ReadFile(tmp / "ref.rgb"), ReadFile(tmp / "ref.a")});
     ASSERT_EQ(files.back().ref.size(), size_t{kW * kH * 3});
