@@ -1,5 +1,7 @@
 #include "Apps/DB/SettingDB.h"
 
+#include "Apps/EBook/inc/EbookSettings.h"
+
 #include "Apps/DB/DBAccess.h"
 
 UINT16 MusicSettingDB::SetEqualizerType(UINT8 v) {

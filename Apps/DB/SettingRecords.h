@@ -72,9 +72,6 @@ struct CAlbumOptionInfo {
   UINT8 mLibrary = 0;
 };
 
-struct CEbookSettings {
-  UINT8 Panning = 0;
-  UINT8 Reflow = 0;
-  UINT8 MapOn = 0;
-  UINT8 Controller = 0;
-};
+// The document viewer's settings are an object of the documents application (Apps/EBook) that
+// the table reads into and writes from whole.
+class CEbookSettings;

@@ -81,6 +81,9 @@ class CAppInterface {
   static BOOL GetisOpendAppDlg(UINT16 aAppDlgId);
   static void DeletedSysDig();
   static void DeleteAllAppDialog();
+  // Signals the window system's default event group without changing a bit, so that every
+  // task waiting on it looks at its bits again.
+  static void GrafixKeyLockLogout();
 
   // The file the running application has open, for whoever asks which one it is. A path of
   // kOpenedPathUnits units or more does not fit with its terminator: it is refused (false,

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/Common/inc/async_timer.h"
-#include "Apps/DB/SettingRecords.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
 #include "platform/dockit/picsel.h"

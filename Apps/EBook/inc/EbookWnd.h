@@ -10,14 +10,16 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
-#include "Apps/DB/SettingRecords.h"
+#include "Apps/EBook/inc/EbookIndicator.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "base/types.h"
 
 // The application's running bit in "EV_GRAFIX": 1 << ((EAppEbookViewer + 1) x 4).
 inline constexpr UNSIGNED EV_EBOOK_LAUNCH = 0x00010000;
 inline constexpr UNSIGNED ECMD_MAIN_EBOOK_UIEVENT = 0x0202F009;
 inline constexpr UNSIGNED ECMD_EBOOK_KEY_OPERATION = 255;
+inline constexpr UNSIGNED ECMD_TIMER_EXPIRATION = 254;
 inline constexpr UINT8 MAXZOOMLEVEL = 14;
 inline constexpr UINT8 MINZOOMLEVEL = 0;
 
@@ -37,8 +39,10 @@ extern NU_QUEUE QEbook;
 
 class CEbookWnd : public CControlGrafixWnd,
                   public MDialogWndObserver,
+                  public MSettingObserver,
                   public MIndicatorObserver,
-                  public MEbookHostWindow {
+                  public MEbookHostWindow,
+                  public CAsyncTimer {
  public:
   CEbookWnd();
   ~CEbookWnd() override;
@@ -58,6 +62,13 @@ class CEbookWnd : public CControlGrafixWnd,
   void GrafixWndCommandProc(rsEvent* pEvent);
   void SweepKeyProcedure(rsEvent* pEvent);
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void HandleSettingEvent(UINT8 aType) override;
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+  void TimerExpirationRoutineB();
+  void SoundOnSweepLeftToRight() override;
+  void SoundOnSweepRightToLeft() override;
+  void SoundOnKeyLeft() override;
+  void SoundOnKeyRight() override;
   void HandleIndicatorEvent(UINT8 aType, UINT32 aFirst, UINT32 aSecond) override;
 
   // What the kit host asks of the window.
@@ -65,7 +76,10 @@ class CEbookWnd : public CControlGrafixWnd,
   UINT16 GetEbookState() override { return mEbookState; }
   void SetCurrentPageType(UINT8 aType) override { mCurrentPageType = aType; }
   void SetRotateIndex(BOOL aClockwise) override { mIsClockWiseRotate = aClockwise; }
-  void SetFileTypeforReflow(BOOL aCanReflow) override { mFileTypeforReflow = aCanReflow; }
+  void SetFileTypeforReflow(BOOL aCanReflow) override {
+    mFileTypeforReflow = aCanReflow;
+    if (mEbookSettings != nullptr) mEbookSettings->SetFileTypeforReflow(aCanReflow);
+  }
   void DocumentInformationPopup(INT32 aCause) override;
   void DeleteEbookWnd() override;
   void ShowWelcome(BOOL aShow) override;
@@ -73,7 +87,11 @@ class CEbookWnd : public CControlGrafixWnd,
   BOOL CheckInvalidKeyEvent() const;
 
   UINT8 mCurrentPageType = FIRSTPAGE;
-  CEbookSettings mEbookSettings{};
+  CEbookIndicator* mEbookIndicator = nullptr;
+  bool mIsControllerDisplay = false;
+  BOOL mScreenCaptureMode = FALSE;
+  BOOL mIsDisplayFileName = TRUE;
+  CEbookSettings* mEbookSettings = nullptr;
   UINT8 mZoomLevel = 0;
   BOOL mFileTypeforReflow = FALSE;
   BOOL mIsClockWiseRotate = FALSE;
@@ -89,8 +107,15 @@ class CEbookWnd : public CControlGrafixWnd,
   MSEAgent* mSEAgent = nullptr;
 
  private:
-  void ZoomStep(bool aIn);
+  bool ZoomStep(bool aIn);
   void Exit();
+  void IndicatorEventCommandProc(UINT8 aType, UINT32 aFirst, UINT32 aSecond);
+  void UpdateIfActive();
+  void KitWithArrow(UINT8 aArrow, PicselKeyCode aKey);
+  void EnterZoomMode(bool aWithToggleKey);
+  void LeaveZoomMode();
+  void WakeLcd();
+  bool ReflowActive() const;
 };
 
 extern CEbookWnd* eBook;

@@ -310,7 +310,11 @@ void CEbookPicselAgent::PicselScreen_update(UINT32 aAddr, int, int, int, int) {
     H_OSD_SetWinBuffAddr(OSD_VID_WIN0, mScreenUpdateBuf[mScreenUpdateIndex]);
     mScreenUpdateIndex = static_cast<UINT8>((mScreenUpdateIndex + 1) % 3);
   }
-  if (!H_OSD_GetWinActiveDeactive(OSD_VID_WIN0)) {
+  // A last frame of a kit that is being shut down for the application's end must not bring
+  // the page back over the screen the phone returns to.
+  const UINT16 state = mEbookWnd != nullptr ? mEbookWnd->GetEbookState() : EEbookPicselLaunched;
+  const bool ending = state == 0 || state == EEbookDelete || state == EEbookDeletebyRemotePlay;
+  if (!ending && !H_OSD_GetWinActiveDeactive(OSD_VID_WIN0)) {
     // The window system's layer lies over the page: its black (the documents window's
     // background) lets the page through.
     H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_ENABLE);

@@ -12,13 +12,13 @@
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/SettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/state.h"
 #include "base/base/system_label.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/osd.h"
 
 NU_QUEUE QEbook;
@@ -30,6 +30,9 @@ constexpr UINT8 kUiDocument = 5;
 constexpr UINT8 kUiIdle = 0;
 constexpr INT32 kDialogMs = 3000;
 constexpr UNSIGNED kClosing = 0x20000;
+// How long a pressed arrow stays, and the arrows of zoom and capture mode without a pan.
+constexpr UNSIGNED kArrowTicks = 100;
+constexpr UNSIGNED kIndicatorTicks = 3000;
 
 void Kit(PicselKeyCode aKey) {
   if (PicselAgent != nullptr) PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aKey);
@@ -58,13 +61,25 @@ bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
 
 UINT8 gEbookEndStatus = EEndNormal;
 
-CEbookWnd::CEbookWnd() : CControlGrafixWnd(FALSE) { PicselAgent = nullptr; }
+CEbookWnd::CEbookWnd() : CControlGrafixWnd(FALSE), CAsyncTimer(static_cast<CAsyncTimerContainer*>(nullptr)) {
+  PicselAgent = nullptr;
+  CreateTimer("EbookIndicatorTimer", kIndicatorTicks, 0, NU_DISABLE_TIMER);
+}
 
 CEbookWnd::~CEbookWnd() {
   H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  mShowWelcome = FALSE;
+  if (mIsControllerDisplay && mEbookIndicator != nullptr) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Shutdown Indicator");
+    mEbookIndicator->ShutdownIndicator();
+    UpdateIfActive();
+  }
   H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_DISABLE);
   RequestAppStatus(kUiIdle);
   DestroyWindow();
+  // The kit's shut-down may have handed over one last frame: the page stays off the screen.
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_DISABLE);
   if (mWindow != nullptr) CloseWindow(FALSE);
   if (CurrentAppId() == EAppEbookViewer) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
   CQueue* menu = gMainMenuWnd != nullptr && gMainMenuWnd->GetAppQueue() != nullptr ? gMainMenuWnd->GetAppQueue()
@@ -167,16 +182,16 @@ void CEbookWnd::OpenPicsel() {
   theWndSetUp.cBackChangeFlag = 1;
   WindowSetup();
   mEbookState = EEbookSettingsActivating;
-  FileViewerSettingDB db;
-  db.GetSettings(&mEbookSettings);
+  mEbookIndicator = new CEbookIndicator(this);
+  mEbookSettings = new CEbookSettings(this, this);
+  ASSERT(mEbookSettings != nullptr);
+  mEbookSettings->InitSettings();
   RequestAppStatus(kUiDocument);
   if (PicselAgent == nullptr) {
-    PicselAgent = new CEbookPicselAgent(this, &mEbookSettings, this);
+    PicselAgent = new CEbookPicselAgent(this, mEbookSettings, this);
     mEbookState = EEbookPicselLaunched;
-    UNICHAR path[513] = {};
-    UINT8 type = 0;
-    db.GetLastOpenedFile(path, &type);
-    PicselAgent->LaunchPicsel(std::u16string(reinterpret_cast<const char16_t*>(path)), type);
+    mFilePath = mEbookSettings->GetLastOpenedFile();
+    PicselAgent->LaunchPicsel(mFilePath, mEbookSettings->GetAgentType());
     if (PicselAgent->IsPicselActive()) {
       mFilePath = PicselAgent->GetFilePath();
       mZoomLevel = 0;
@@ -206,6 +221,10 @@ void CEbookWnd::DestroyWindow() {
     delete PicselAgent;
     PicselAgent = nullptr;
   }
+  delete mEbookSettings;
+  mEbookSettings = nullptr;
+  delete mEbookIndicator;
+  mEbookIndicator = nullptr;
 }
 
 BOOL CEbookWnd::CheckInvalidKeyEvent() const {
@@ -221,6 +240,15 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     DBG_LINE(KGRAFIX, "[Documents] Application Start NOT Complete");
     return 0;
   }
+  const bool click = pEvent->eventType == tkeyClick;
+  if (!mIsDisplayFileName && click && pEvent->eventButtons == EKEYCENTER) {
+    DBG_LINE(KGRAFIX, "[Documents] File Name is NOT Display");
+    return 0;
+  }
+  if (click && Is_lcd_off() && (pEvent->eventButtons == EKEYCPSIDEUP || pEvent->eventButtons == EKEYCPSIDEDOWN)) {
+    WakeLcd();
+    return 0;
+  }
   if (CheckInvalidKeyEvent()) {
     DBG_LINE(KGRAFIX, "[Ebook] Key was denied");
     return 0;
@@ -232,28 +260,103 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
 
 void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
   MGrafixProc::ObtainUILock();
-  CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
-  if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_EBOOK_KEY_OPERATION && aData != nullptr &&
-      aSize >= sizeof(rsEvent)) {
-    rsEvent event{};
-    std::memcpy(&event, aData, sizeof event);
-    GrafixWndCommandProc(&event);
+  DBG_LINE(KGRAFIX, "[Ebook] Command Procedure was call(%d)", static_cast<int>(aMainCmd));
+  if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_EBOOK_KEY_OPERATION) {
+    if (aData != nullptr && aSize >= sizeof(rsEvent)) {
+      rsEvent event{};
+      std::memcpy(&event, aData, sizeof event);
+      GrafixWndCommandProc(&event);
+    }
+  } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_TIMER_EXPIRATION) {
+    TimerExpirationRoutineB();
+  } else {
+    CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
   }
   MGrafixProc::ReleaseUILock();
 }
 
-void CEbookWnd::ZoomStep(bool aIn) {
+void CEbookWnd::UpdateIfActive() {
+  if (mWindow != nullptr && IsActiveWnd()) UpdateWindow(nullptr);
+}
+
+bool CEbookWnd::ReflowActive() const {
+  return mFileTypeforReflow && mEbookSettings != nullptr && mEbookSettings->GetReflow() == 0;
+}
+
+// The LCD control task turns the panel back on; the key that woke it does nothing else.
+void CEbookWnd::WakeLcd() {
+  NU_QUEUE* lcd = LCDC_GetQueue();
+  UNSIGNED message = LCD_ON;
+  const STATUS status = lcd != nullptr ? NU_Send_To_Queue(lcd, &message, 1, NU_SUSPEND) : NU_INVALID_QUEUE;
+  ASSERT(status == NU_SUCCESS);
+}
+
+// A key that acts on the kit shows its pressed arrow while it does.
+void CEbookWnd::KitWithArrow(UINT8 aArrow, PicselKeyCode aKey) {
+  const bool shown = mIsControllerDisplay && mEbookIndicator != nullptr;
+  if (shown) {
+    mEbookIndicator->ShowIndicator_KeyEvent(aArrow);
+    UpdateIfActive();
+  }
+  Kit(aKey);
+  if (shown) {
+    NU_Sleep(kArrowTicks);
+    mEbookIndicator->HideIndicator_KeyEvent(aArrow);
+    UpdateIfActive();
+  }
+}
+
+// One zoom step, in or out, as far as the kit accepts it; false when nothing changed.
+bool CEbookWnd::ZoomStep(bool aIn) {
   if ((aIn && mZoomLevel >= MAXZOOMLEVEL) || (!aIn && mZoomLevel <= MINZOOMLEVEL)) {
     PlayWindowSound(BIN_SOUND_COMMON_INACTIVE);
-    return;
+    return false;
   }
-  if (PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aIn ? PicselKeyZoomIn : PicselKeyZoomOut) == 0) return;
+  if (PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aIn ? PicselKeyZoomIn : PicselKeyZoomOut) == 0) return false;
   mZoomLevel = static_cast<UINT8>(aIn ? mZoomLevel + 1 : mZoomLevel - 1);
   DBG_LINE(KGRAFIX, "[File Viewer] Current Zoom Level = %d", mZoomLevel);
+  if (mEbookIndicator != nullptr) mEbookIndicator->Indicator_MoveZoomBar(aIn ? ZOOMIN : ZOOMOUT, 0);
   PlayWindowSound(aIn ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
+  return true;
+}
+
+void CEbookWnd::EnterZoomMode(bool aWithToggleKey) {
+  PicselAgent->ToggleZoomMode();
+  if (mIsControllerDisplay && mEbookIndicator != nullptr) {
+    if (aWithToggleKey) Kit(PicselKeyFullScreenToggle);
+    SaveScrPort();
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_ALL);
+    if (mZoomLevel != 0) {
+      mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_EXCEPTZOOM);
+      mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
+    } else {
+      mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ALL);
+    }
+    StartTimer();
+    UpdateIfActive();
+    RestoreScrPort();
+  }
+  DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
+}
+
+void CEbookWnd::LeaveZoomMode() {
+  PicselAgent->ToggleZoomMode();
+  if (mIsControllerDisplay && mEbookIndicator != nullptr) {
+    Kit(PicselKeyFullScreenToggle);
+    SaveScrPort();
+    mEbookIndicator->HideIndicator_ZoomMode(INDICATOR_ALL);
+    StopTimer();
+    mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_ALL);
+    UpdateIfActive();
+    RestoreScrPort();
+  }
+  if (!ReflowActive()) mZoomLevel = 0;
+  Kit(PicselKeyFitWidth);
+  DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
 }
 
 void CEbookWnd::Exit() {
+  StopTimer();
   mEndStatus = EEndNormal;
   if (KitRunning()) {
     mEbookState = EEbookDelete;
@@ -264,49 +367,82 @@ void CEbookWnd::Exit() {
 }
 
 void CEbookWnd::GrafixWndCommandProc(rsEvent* pEvent) {
-  if (PicselAgent == nullptr) return;
+  if (PicselAgent == nullptr) {
+    CAppInterface::GrafixKeyLockLogout();
+    return;
+  }
   SoundProc(pEvent, 0);
   if (pEvent->eventType == tkeySweep) {
     SweepKeyProcedure(pEvent);
-    return;
+  } else if (pEvent->eventType == tkeyClick) {
+    const bool zoom = PicselAgent->GetZoomMode();
+    const bool running = KitRunning();
+    const bool shown = mIsControllerDisplay && mEbookIndicator != nullptr;
+    switch (pEvent->eventButtons) {
+      case EKEYLEFT:
+        if (!running) break;
+        if (!zoom) {
+          KitWithArrow(ELeftClickKeyEvent, mCurrentPageType == FIRSTPAGE ? PicselKeyLastPage : PicselKeyPreviousPage);
+        } else if (ZoomStep(true)) {
+          if (shown) {
+            mEbookIndicator->ShowIndicator_KeyEvent(ELeftClickKeyEvent);
+            UpdateIfActive();
+            NU_Sleep(kArrowTicks);
+            mEbookIndicator->HideIndicator_KeyEvent(ELeftClickKeyEvent);
+            UpdateIfActive();
+          } else if (mEbookIndicator != nullptr && mEbookIndicator->GetZoomLevelIndicator() != nullptr) {
+            mEbookIndicator->GetZoomLevelIndicator()->HideControl();
+          }
+        }
+        break;
+      case EKEYRIGHT:
+        if (!running) break;
+        if (!zoom) {
+          KitWithArrow(ERightClickKeyEvent, mCurrentPageType == LASTPAGE ? PicselKeyFirstPage : PicselKeyNextPage);
+        } else if (ZoomStep(false)) {
+          if (shown) {
+            mEbookIndicator->ShowIndicator_KeyEvent(ERightClickKeyEvent);
+            UpdateIfActive();
+            NU_Sleep(kArrowTicks);
+            mEbookIndicator->HideIndicator_KeyEvent(ERightClickKeyEvent);
+            UpdateIfActive();
+          } else if (mEbookIndicator != nullptr && mEbookIndicator->GetZoomLevelIndicator() != nullptr) {
+            mEbookIndicator->GetZoomLevelIndicator()->HideControl();
+          }
+        }
+        break;
+      case EKEYCENTER:
+        if (!running) break;
+        if (zoom) {
+          LeaveZoomMode();
+        } else {
+          EnterZoomMode(true);
+        }
+        break;
+      case EKEYCPSIDEUP:
+      case EKEYCPSIDEDOWN:
+        WakeLcd();
+        if (!running) break;
+        if (!zoom) {
+          // The first side key only enters zoom mode; the next one zooms.
+          EnterZoomMode(false);
+        } else if (ZoomStep(pEvent->eventButtons == EKEYCPSIDEUP)) {
+          if (shown) {
+            UpdateIfActive();
+          } else if (mEbookIndicator != nullptr && mEbookIndicator->GetZoomLevelIndicator() != nullptr) {
+            mEbookIndicator->GetZoomLevelIndicator()->HideControl();
+          }
+        }
+        break;
+      case EKEYUP:
+        // The option menu comes with its own window; until then the key is refused.
+        SoundOnErrorKey();
+        break;
+      case EKEYDOWN: Exit(); break;
+      default: break;
+    }
   }
-  if (pEvent->eventType != tkeyClick) return;
-  const bool zoom = PicselAgent->GetZoomMode();
-  const bool running = KitRunning();
-  switch (pEvent->eventButtons) {
-    case EKEYLEFT:
-      if (!running) break;
-      if (zoom) {
-        ZoomStep(true);
-      } else {
-        Kit(mCurrentPageType == FIRSTPAGE ? PicselKeyLastPage : PicselKeyPreviousPage);
-      }
-      break;
-    case EKEYRIGHT:
-      if (!running) break;
-      if (zoom) {
-        ZoomStep(false);
-      } else {
-        Kit(mCurrentPageType == LASTPAGE ? PicselKeyFirstPage : PicselKeyNextPage);
-      }
-      break;
-    case EKEYCENTER:
-      if (!running) break;
-      PicselAgent->ToggleZoomMode();
-      if (zoom) {
-        const bool reflow = mFileTypeforReflow && mEbookSettings.Reflow == 0;
-        if (!reflow) mZoomLevel = 0;
-        Kit(PicselKeyFitWidth);
-      }
-      DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
-      break;
-    case EKEYUP:
-      // The option menu comes with its own window; until then the key is refused.
-      SoundOnErrorKey();
-      break;
-    case EKEYDOWN: Exit(); break;
-    default: break;
-  }
+  CAppInterface::GrafixKeyLockLogout();
 }
 
 void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
@@ -314,15 +450,86 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
   const bool zoom = PicselAgent != nullptr && PicselAgent->GetZoomMode();
   const INT16 direction = pEvent->eventUser[1];
   const bool horizontal = pEvent->eventButtons == ESWEEPONUP || pEvent->eventButtons == ESWEEPONDOWN;
-  if (!zoom) {
+  const bool vertical = pEvent->eventButtons == ESWEEPONLEFT || pEvent->eventButtons == ESWEEPONRIGHT;
+  if (!zoom && !mScreenCaptureMode) {
     // The library and the settings open over the viewer with their own windows.
-    if (horizontal) SoundOnErrorKey();
+    if (horizontal && (direction == ESWEEPLEFT2RIGHT || direction == ESWEEPRIGHT2LEFT)) SoundOnErrorKey();
     return;
   }
-  if (horizontal && direction == ESWEEPRIGHT2LEFT) Kit(PicselKeyPanLeft);
-  if (horizontal && direction == ESWEEPLEFT2RIGHT) Kit(PicselKeyPanRight);
-  if (!horizontal && direction == ESWEEPDOWN2UP) Kit(PicselKeyPanUp);
-  if (!horizontal && direction == ESWEEPUP2DOWN) Kit(PicselKeyPanDown);
+  UINT8 arrow = 0;
+  PicselKeyCode key{};
+  if (horizontal && direction == ESWEEPRIGHT2LEFT) {
+    arrow = ELeftSweepKeyEvent, key = PicselKeyPanLeft;
+  } else if (horizontal && direction == ESWEEPLEFT2RIGHT) {
+    arrow = ERightSweepKeyEvent, key = PicselKeyPanRight;
+  } else if (vertical && direction == ESWEEPDOWN2UP) {
+    arrow = EUpSweepKeyEvent, key = PicselKeyPanUp;
+  } else if (vertical && direction == ESWEEPUP2DOWN) {
+    arrow = EDownSweepKeyEvent, key = PicselKeyPanDown;
+  } else {
+    return;
+  }
+  const bool shown = mIsControllerDisplay && mEbookIndicator != nullptr;
+  if (shown) {
+    ResetTimer(kIndicatorTicks, 0, NU_DISABLE_TIMER);
+    mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ARROW);
+    mEbookIndicator->ShowIndicator_KeyEvent(arrow);
+    UpdateIfActive();
+    StartTimer();
+  }
+  Kit(key);
+  if (shown) {
+    NU_Sleep(kArrowTicks);
+    mEbookIndicator->HideIndicator_KeyEvent(arrow);
+    UpdateIfActive();
+  }
+}
+
+// The arrows of zoom and capture mode go after a while without a pan; the expiry is carried
+// out in the application task, ahead of keys already queued.
+void CEbookWnd::TimerExpirationRoutineA(UNSIGNED) {
+  DBG_LINE(KGRAFIX, "[File Viewer] Indicator Time Out -------- ");
+  ResetTimer(kIndicatorTicks, 0, NU_DISABLE_TIMER);
+  SetCommand(ECMD_MAIN_EBOOK_UIEVENT, ECMD_TIMER_EXPIRATION, nullptr, 0, CMODE_PRIORITY_URGENT | CMODE_SUSPEND);
+}
+
+void CEbookWnd::TimerExpirationRoutineB() {
+  if (!mIsControllerDisplay || mEbookIndicator == nullptr || PicselAgent == nullptr) return;
+  if (mScreenCaptureMode) {
+    mEbookIndicator->HideIndicator_ScreenCaptureMode(INDICATOR_ARROW);
+  } else if (PicselAgent->GetZoomMode()) {
+    mEbookIndicator->HideIndicator_ZoomMode(INDICATOR_ARROW);
+  } else {
+    return;
+  }
+  if (!mIsDisplayDlg) UpdateIfActive();
+}
+
+void CEbookWnd::SoundOnSweepLeftToRight() {
+  const bool normal = !mScreenCaptureMode && (PicselAgent == nullptr || !PicselAgent->GetZoomMode());
+  if (normal) {
+    SoundOnSlideLibraryWnd();
+  } else {
+    MSoundProc::SoundOnSweepLeftToRight();
+  }
+}
+
+void CEbookWnd::SoundOnSweepRightToLeft() {
+  const bool normal = !mScreenCaptureMode && (PicselAgent == nullptr || !PicselAgent->GetZoomMode());
+  if (normal) {
+    SoundOnSlideSettingWnd();
+  } else {
+    MSoundProc::SoundOnSweepRightToLeft();
+  }
+}
+
+// In zoom mode the left and right keys zoom: the zoom sound is theirs.
+void CEbookWnd::SoundOnKeyLeft() {
+  if (mScreenCaptureMode || PicselAgent == nullptr || !PicselAgent->GetZoomMode()) MSoundProc::SoundOnKeyLeft();
+}
+
+void CEbookWnd::SoundOnKeyRight() {
+  if (mScreenCaptureMode || PicselAgent == nullptr || !PicselAgent->GetZoomMode()) MSoundProc::SoundOnKeyRight();
 }
 
 void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
@@ -335,10 +542,7 @@ void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
   delete[] text;
   mIsDisplayDlg = TRUE;
   // The next start shows the welcome text rather than the failing document.
-  if (closes) {
-    FileViewerSettingDB db;
-    db.SetLastOpenedFile(u"", 0);
-  }
+  if (closes && mEbookSettings != nullptr) mEbookSettings->SetLastOpenedFile(u"", 0);
 }
 
 void CEbookWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16, INT32) {
@@ -352,18 +556,99 @@ void CEbookWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16, INT32) {
   if (KitRunning()) PicselScreen_redraw(picselContext);
 }
 
-void CEbookWnd::HandleIndicatorEvent(UINT8 aType, UINT32 aFirst, UINT32 aSecond) {
+void CEbookWnd::HandleSettingEvent(UINT8 aType) {
+  DBG_LINE(KGRAFIX, "[File Viewer] CEbookWnd::HandleSettingEvent -------- aType = %d", aType);
+  const bool ready = mEbookSettings != nullptr && KitRunning();
   switch (aType) {
+    case SETTING_PANNING:
+    case SETTING_REFLOW:
+    case SETTING_MAPON:
+      if (!ready) {
+        DBG_LINE(KGRAFIX, "[File viewer] NOT mEbookSettings OR NOT Launched PICSEL");
+      } else if (aType == SETTING_PANNING) {
+        PicselAgent->SetPicselPanning();
+      } else if (aType == SETTING_REFLOW) {
+        DBG_LINE(KGRAFIX, "[File viewer] SETTING_REFLOW Operate !!!!!");
+        PicselAgent->SetPicselReflow();
+      } else {
+        DBG_LINE(KGRAFIX, "[File viewer] SETTING_MAPON Operate !!!!!");
+        PicselAgent->SetPicselMapOn();
+      }
+      break;
+    case SET_PICSEL_RESUME:
+      // A changed controller setting takes effect when the settings close.
+      if (!KitRunning()) break;
+      PicselScreen_redraw(picselContext);
+      if (mEbookSettings != nullptr) {
+        DBG_LINE(KGRAFIX, "[File viewer] SETTING_CONTROLLER Operate !!!!!");
+        const bool off = mEbookSettings->GetController() != 0;
+        if (off) {
+          DBG_LINE(KGRAFIX, "[File Viewer] Controller is OFF ");
+        } else {
+          DBG_LINE(KGRAFIX, "[File Viewer] Controller is ON ");
+        }
+        HandleIndicatorEvent(off ? EBOOKINDICATOR_OFF : EBOOKINDICATOR_ON, 0, 0);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CEbookWnd::HandleIndicatorEvent(UINT8 aType, UINT32 aFirst, UINT32 aSecond) {
+  IndicatorEventCommandProc(aType, aFirst, aSecond);
+}
+
+void CEbookWnd::IndicatorEventCommandProc(UINT8 aType, UINT32 aFirst, UINT32 aSecond) {
+  const bool zoom = PicselAgent != nullptr && PicselAgent->GetZoomMode();
+  switch (aType) {
+    case EBOOKINDICATOR_ON:
+      mIsControllerDisplay = true;
+      if (KitRunning() && mEbookIndicator != nullptr) {
+        mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_ALL);
+        UpdateIfActive();
+      }
+      break;
+    case EBOOKINDICATOR_OFF:
+      mIsControllerDisplay = false;
+      if (mEbookIndicator != nullptr) mEbookIndicator->HideIndicator_NormalMode(INDICATOR_ALL);
+      UpdateIfActive();
+      break;
+    case EBOOKINDICATOR_START:
+      mIsControllerDisplay = true;
+      if (mEbookIndicator != nullptr) {
+        if (aFirst == 0) {
+          mIsDisplayFileName = FALSE;
+          mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_EXCEPT_NAME_AND_PAGE);
+        } else if (aFirst == 1) {
+          mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_RENAMEFILE);
+          mIsDisplayFileName = TRUE;
+        }
+      }
+      if (mWindow != nullptr && IsActiveWnd()) {
+        const rect whole{0, 0, kScreenWidth, kScreenHeight};
+        ShowWindow(&whole, TRUE);
+      }
+      break;
+    case EBOOKINDICATOR_SHUTDOWN:
+      if (mEbookIndicator != nullptr) mEbookIndicator->ShutdownIndicator();
+      UpdateIfActive();
+      break;
     case EBOOKINDICATOR_PAGENUMUPDATE:
       mPage = aFirst;
       mPages = aSecond;
+      if (mEbookIndicator == nullptr) break;
+      mEbookIndicator->UpdatePageNumber(aFirst, aSecond);
+      if (!zoom && mIsControllerDisplay && !mScreenCaptureMode && mWindow != nullptr && IsActiveWnd()) {
+        mEbookIndicator->ShowPageNumber();
+        UpdateIfActive();
+      }
       break;
-    case EBOOKINDICATOR_ON:
-    case EBOOKINDICATOR_OFF:
-    case EBOOKINDICATOR_START:
-    case EBOOKINDICATOR_SHUTDOWN:
     case EBOOKINDICATOR_PARSERFILENAME:
-    case EBOOKINDICATOR_HIDE_NAME_AND_PAGE: break;
+      if (mEbookIndicator != nullptr) mEbookIndicator->Parser_FileName(reinterpret_cast<const UNICHAR*>(mFilePath.c_str()));
+      break;
+    case EBOOKINDICATOR_HIDE_NAME_AND_PAGE:
+      if (!zoom && mEbookIndicator != nullptr) mEbookIndicator->HideIndicator_NormalMode(INDICATOR_NAME_AND_PAGE);
+      break;
     default: DBG_LINE(KGRAFIX, "[File Viewer] IndicatorEventCommandProc - Error !!! Unknown Type"); break;
   }
 }

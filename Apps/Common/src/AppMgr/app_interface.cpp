@@ -2,6 +2,7 @@
 // and its requests to the application manager and the LCD control task.
 
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/grafix_wnd.h"
 
 #include <cstring>
 #include <string>
@@ -65,6 +66,8 @@ void CAppInterface::DeletedSysDig() {
 void CAppInterface::DeleteAllAppDialog() {
   if (gDialogManager != nullptr) gDialogManager->DeleteAllAppDialog();
 }
+
+void CAppInterface::GrafixKeyLockLogout() { NU_Set_Events(&evGrafixDefaultEvent, 0, NU_OR); }
 
 bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {
   std::memset(mOpenedFilePath, 0, sizeof mOpenedFilePath);

@@ -5,6 +5,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "image_index.h"
@@ -49,7 +50,9 @@ UINT8 CSettingPage::CreateSettingWnd(AppId aAppId) {
   mSettingListBoxIdVector.clear();
   if (!CSettingRows::HasPage(aAppId)) return 1;
   delete mRows;
-  mRows = new CSettingRows(aAppId, mEbookSettings);
+  // The documents page has a Reflow row only for a document that reflows.
+  const bool canReflow = mEbookSettings == nullptr || mEbookSettings->GetFileTypeforReflow();
+  mRows = new CSettingRows(aAppId, mEbookSettings, canReflow);
   mTabCount = 1;
   if (!InSettingsApp()) TheScreenManager.SetEffect(SLIDE_FROM_RIGHT);
   CreateWindow(mParentWnd, APPLICATION, u"Setting page", 0, 0, kScreenWidth, kScreenHeight, 0, 0);
@@ -135,7 +138,10 @@ void CSettingPage::CreateHandler() {
     case EAppVideoPlayer: mSettingHandler = new CSettingHandlerVideo(this, this); break;
     case EAppMusicPlayer: mSettingHandler = new CSettingHandlerMusic(this, this); break;
     case EAppAlbum: mSettingHandler = new CSettingHandlerAlbum(this, this); break;
-    case EAppEbookViewer: mSettingHandler = new CSettingHandlerEbook(this, this, mEbookSettings); break;
+    case EAppEbookViewer:
+      mSettingHandler = new CSettingHandlerEbook(this, this, mEbookSettings,
+                                                 mEbookSettings == nullptr || mEbookSettings->GetFileTypeforReflow());
+      break;
     case EAppCamera: mSettingHandler = new CSettingHandlerCamera(this, this, this); break;
     case EAppCamcorder: mSettingHandler = new CSettingHandlerCamcorder(this, this, this, mParentWnd); break;
     default: break;

@@ -4,6 +4,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
 
@@ -237,8 +238,10 @@ BOOL CSettingRows::Write(INT32 aIndex, INT32 aValue) {
                  aValue);
     case EAppEbookViewer: {
       if (mEbook != nullptr) {
-        UINT8* const kFields[] = {&mEbook->Panning, &mEbook->Reflow, &mEbook->MapOn, &mEbook->Controller};
-        *kFields[column] = static_cast<UINT8>(aValue);
+        // Through the viewer's own setters: they write the changed column and tell the viewer.
+        static void (CEbookSettings::*const kSetters[])(UINT8) = {&CEbookSettings::SetPanning, &CEbookSettings::SetReflow,
+                                                                 &CEbookSettings::SetMapOn, &CEbookSettings::SetController};
+        (mEbook->*kSetters[column])(static_cast<UINT8>(aValue));
         return TRUE;
       }
       using D = FileViewerSettingDB;

@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/DBAccess.h"
 #include "Apps/Common/inc/setting_rows.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "base/SysUtil/textconv.h"
 #include "tables_fixture.h"
 
@@ -225,8 +226,8 @@ TEST_F(SettingRowsTest, DocumentsRowsFollowTheViewersRecordWhenItIsGiven) {
     EXPECT_EQ(live.MapOn, 0);
     EXPECT_EQ(live.Controller, 1);
     EXPECT_EQ(live.Reflow, 0);
-    // The record keeps them; the table is the viewer's to write.
-    EXPECT_EQ(Q("SELECT MapOn, Controller FROM FileViewerSetting"), "0|0\n");
+    // Through the viewer's setters, which write the changed column.
+    EXPECT_EQ(Q("SELECT MapOn, Controller FROM FileViewerSetting"), "0|1\n");
     CSettingRows reflowing(EAppEbookViewer, &live, true);
     EXPECT_EQ(reflowing.Count(), 4);
   });

@@ -8,6 +8,7 @@
 
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/DB/SettingDB.h"
+#include "Apps/EBook/inc/EbookSettings.h"
 #include "tables_fixture.h"
 
 namespace {
@@ -195,7 +196,8 @@ TEST_F(TablesTest, WholeRecordsGoAndComeBackUnchanged) {
     EXPECT_EQ(aob.mListBy, 200);
     EXPECT_EQ(aob.mLibrary, 9);
 
-    CEbookSettings es{1, 0, 1, 1};
+    CEbookSettings es;
+    es.Panning = 1, es.Reflow = 0, es.MapOn = 1, es.Controller = 1;
     EXPECT_EQ(FileViewerSettingDB().SetSettings(&es), 0);
     EXPECT_EQ(Q("SELECT Panning, Reflow, MapOn, Controller FROM FileViewerSetting"), "1|0|1|1\n");
   });
