@@ -79,6 +79,9 @@ class CControlPanel : public CAsyncTimer, public CVolumeObserver {
   // The album's picture as the library saved it; anything but an 88 x 88 16-bit picture
   // shows the no-album picture.
   void CreateAlbumArt(const std::u16string& aAlbumName, INT32 aAlbumNameSize);
+  // The picture kept for one file: its path with every "/" made "_", under "/c/"; the same
+  // checks as above.
+  void CreateAlbumArt(const UNICHAR* aFileName);
 
   void InitTimeControls(INT32 aFullTime);
   void SetCurrentPlayTime(INT32 aPlayTime, BOOL bActive);
@@ -142,4 +145,7 @@ class CControlPanel : public CAsyncTimer, public CVolumeObserver {
   void Refresh(const rect& aArea);
   rect PanelArea() const;
   void SetIndicatorPicture(CPictureBoxBase** aPicture, IMAGE_INDEX aImage, INT32 aX);
+  // Reads an album picture into a new buffer (the no-album picture when the file is missing,
+  // short or not 88 x 88 16-bit) and shows it.
+  void LoadAlbumArt(const std::u16string& aPath, bool aLogOpen);
 };

@@ -51,6 +51,8 @@ class CPMPCommandHandler {
   virtual void ON_ECMD_PMP_PLAY_VIA_PHONE(void* aData, UNSIGNED aSize, FILE_TYPE aType) = 0;
   virtual INT16 ON_ECMD_PMP_PLAY(void* aData) = 0;
   virtual void ON_ECMD_PMP_LOCK_UNLOCK(void* aData);
+  // The video handlers hide their caption viewer's lines; the others have none.
+  virtual void HideCaption() {}
 
   // The link's send; the music and video handlers reach the modem side through the player's
   // agent. Tests look at what would go out here.

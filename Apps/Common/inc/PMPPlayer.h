@@ -18,7 +18,7 @@
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "pending/detail_wnd.h"
-#include "pending/library_window.h"
+#include "Apps/Common/inc/LibraryWndPMP.h"
 
 class CControlPanel;
 class CPlayIndicator;
@@ -27,25 +27,9 @@ class CListBox;
 class CPMPCommandHandler;
 class MUIListener;
 class CAlbumLibraryWnd;
+class CLoadingWnd;
 #include "pending/music.h"
 
-
-enum LibraryEvent : INT32 {
-  ELibraryWndOpend = 0,
-  ELibraryWndClosed = 1,
-  ELibraryWndItemSelected = 2,
-  ELibraryWndTransferCmd = 3,
-  ELibrarySysIndicator = 4,
-  ELibraryWndOpFinished = 5,
-};
-
-class MLibraryObserver {
- public:
-  virtual void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
-                                  UNICHAR* aItemText, UNICHAR* aAdditionalText,
-                                  INT32 aMainCmd, INT32 aSubCmd) = 0;
-  virtual ~MLibraryObserver() = default;
-};
 
 // The play state and library tab the option list was built for.
 struct COptionState {
@@ -60,7 +44,8 @@ struct COptionState {
 class CPMPPlayer;
 
 // Makers of a player's command handler and library, by application id: the music and video
-// players register theirs (tests a recording one). Null leaves the piece out.
+// players register their handlers (tests a recording one). Without a library maker the
+// players' own library is made.
 using PMPHandlerMaker = CPMPCommandHandler* (*)(CPMPPlayer* aPlayer, AppId aApp);
 using PMPLibraryMaker = CLibraryWndPMP* (*)(CPMPPlayer* aPlayer, AppId aApp);
 void SetPMPFactory(PMPHandlerMaker aHandler, PMPLibraryMaker aLibrary);
@@ -155,6 +140,9 @@ class CPMPPlayer : public CControlGrafixWnd,
   INT32 mCurrentPlayTime = 0;
   MUIListener* mMUIListener = nullptr;
   CPMPCommandHandler* mCmdHandler = nullptr;
+  // Made by the derived window while a start or an end waits for the engine; the player's
+  // teardown stops and ends it.
+  CLoadingWnd* mLoadingWnd = nullptr;
   BOOL mShowLoadingWnd;
   UINT32 mEnableVol = 1;
   INT32 mListBoxItemPlayIndex = 0, mListBoxItemActivateIndex = 0, mListBoxItemLockIndex = 0;

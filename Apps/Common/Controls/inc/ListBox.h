@@ -30,6 +30,10 @@ class MListBoxObserver {
   virtual ~MListBoxObserver() = default;
 };
 
+// Set to 1 by the players' library when select mode starts and after it deleted a row; the
+// list's next left step down reads and clears it.
+extern UINT8 mDelete;
+
 // The numbered texts are built in buffers of this many wide characters, terminator included.
 inline constexpr INT32 kNumberedTextSize = 100;
 

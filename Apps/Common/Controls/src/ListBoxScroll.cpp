@@ -8,7 +8,6 @@
 #include "Apps/Common/Controls/inc/ListBoxDrawer.h"
 #include "Apps/Common/inc/grid.h"
 #include "base/panic.h"
-#include "pending/library_window.h"
 
 namespace {
 

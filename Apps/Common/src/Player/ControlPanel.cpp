@@ -462,15 +462,31 @@ void CControlPanel::StopEQAnimmation() {
 }
 
 void CControlPanel::CreateAlbumArt(const std::u16string& aAlbumName, INT32) {
-  delete[] reinterpret_cast<UINT8*>(mAlbumArtImage);
-  mAlbumArtImage = reinterpret_cast<image*>(new UINT8[kAlbumArtBytes]());
   // Where the library saves the album's picture, never a path built from tag text.
   const std::u16string path =
       aAlbumName.empty() ? std::u16string() : CDataManager::AlbumArtPath(aAlbumName);
   delete mPlayPicBox;
   mPlayPicBox = nullptr;
+  LoadAlbumArt(path, false);
+}
+
+void CControlPanel::CreateAlbumArt(const UNICHAR* aFileName) {
+  // The file's own picture: its whole path, folders flattened, as one name on the system
+  // drive. With no "/" left the name cannot leave "/c/".
+  std::u16string path = u"/c/";
+  for (const UNICHAR* c = aFileName; c != nullptr && *c != 0; ++c) path += *c == u'/' ? u'_' : *c;
+  LoadAlbumArt(path, true);
+}
+
+void CControlPanel::LoadAlbumArt(const std::u16string& aPath, bool aLogOpen) {
+  delete[] reinterpret_cast<UINT8*>(mAlbumArtImage);
+  mAlbumArtImage = reinterpret_cast<image*>(new UINT8[kAlbumArtBytes]());
   bool loaded = false;
-  const t_int32 fd = path.empty() ? -1 : qnv5_open(path.c_str(), O_RDONLY);
+  const t_int32 fd = aPath.empty() ? -1 : qnv5_open(aPath.c_str(), O_RDONLY);
+  if (aLogOpen) {
+    DBG_LINE(1, fd >= 0 ? "[ControlPanel] Image file open ok!!!"
+                        : "[ControlPanel] Image file open error!!! ");
+  }
   if (fd >= 0) {
     const t_int32 got = qnv5_read(fd, mAlbumArtImage, kAlbumArtBytes);
     qnv5_close(fd);

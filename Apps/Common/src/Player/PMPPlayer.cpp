@@ -13,6 +13,7 @@
 #include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/indicator.h"
+#include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
@@ -74,6 +75,13 @@ CPMPPlayer::~CPMPPlayer() {
   delete mCmdHandler;
   mCmdHandler = nullptr;
   CloseWindow(FALSE);
+  if (mLoadingWnd != nullptr) {
+    // The animation ends by deleting its own window.
+    mLoadingWnd->LoadingStop();
+    mLoadingWnd->AnimationEnded();
+    mLoadingWnd = nullptr;
+    DBG_LINE(kPMPLogBit, "[PMP Player] Loading window ended");
+  }
 
   if (IsOwnTaskPlayer(mCAppID) && mEndStatus == 1) {
     // The user or the modem side ended the player: the main menu comes back in front.
@@ -84,6 +92,8 @@ CPMPPlayer::~CPMPPlayer() {
     DBG_LINE(kPMPLogBit, "[PMP Player] Main menu is not updated: app(%d), end(%d)", mCAppID,
              static_cast<int>(mEndStatus));
   }
+  // Nothing is left for the idle timer to send back.
+  if (theAppMsgTask != nullptr) theAppMsgTask->ReleaseAppIdleTimer();
   if (mCAppID >= 0 && mCAppID < kAppWindowEntries) {
     CAppInterface::SetAppStatus(static_cast<UINT8>(mCAppID), EAppNoInit);
   }
@@ -112,8 +122,9 @@ void CPMPPlayer::CreateControls(UNSIGNED aControlPanelHiddenInterval, ControlPan
   mControlPanel->CreateControls();
   mControlPanel->SetTimer(aControlPanelHiddenInterval);
 
-  if (mCAppID != EAppAlbum && gLibraryMaker != nullptr) {
-    mLibraryWnd = gLibraryMaker(this, mCAppID);
+  if (mCAppID != EAppAlbum) {
+    mLibraryWnd = gLibraryMaker != nullptr ? gLibraryMaker(this, mCAppID)
+                                           : new CLibraryWndPMP(this, this, mMainTContainer);
     if (mLibraryWnd != nullptr) {
       mLibraryWnd->CreateLibraryWnd(mCAppID);
       mLibraryWnd->GetInitialPlaylist(true);

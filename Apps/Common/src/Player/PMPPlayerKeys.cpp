@@ -46,6 +46,8 @@ void CPMPPlayer::PostCommand(UNSIGNED aSub) {
 INT32 CPMPPlayer::GrafixWndCommandProc(rsEvent* pEvent) {
   DBG_LINE(kPMPLogBit, "[PMP Player] key type(%#x) button(%d)", pEvent->eventType,
            pEvent->eventButtons);
+  // Any key of the user's keeps the player from being sent back as idle.
+  if (theAppMsgTask != nullptr) theAppMsgTask->ResetAppIdleTimer();
   const bool remote = pEvent->eventType == avrcKeyPressed;
   if (!remote) LcdOn();
   const bool embedded = gAppCommand == EAppEmbeded;
@@ -128,10 +130,14 @@ INT32 CPMPPlayer::GrafixWndCommandProc(rsEvent* pEvent) {
             SoundOnErrorKey();
             break;
           }
-          if ((mCAppID == EAppVideoPlayer || mCAppID == EAppAlbum) && IsPlayingState(mPMPState)) {
-            AutoPause();
-            mCommandStack.SetSub(ECMD_PMP_PLAY);
-              }
+          if (mCAppID == EAppVideoPlayer || mCAppID == EAppAlbum) {
+            if (IsPlayingState(mPMPState)) {
+              AutoPause();
+              mCommandStack.SetSub(ECMD_PMP_PLAY);
+            }
+            // The option window would cover the caption's lines.
+            if (mCmdHandler != nullptr) mCmdHandler->HideCaption();
+          }
           if (PMPOption_flag) {
             if (mCAppID != EAppAlbum) RemoveTitle();
             if (mPMPState != PMP_STATE_BACK_IN_PROGRESS) PopOptionWnd();

@@ -705,6 +705,15 @@ void CPMPPlayer::OnMp3(UNSIGNED aSubCmd, const UINT8* d, UINT n) {
 void CPMPPlayer::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
   DBG_LINE(kPMPLogBit, "[PMP Player] dialog answer: question(%d) event(%d) op(%d) id(%d)",
            PmpDialogCmd, aDlgEvent, aOpCode, static_cast<int>(aAppDlgId));
+  const bool unansweredConfirm = aDlgEvent == EDlgWndAutoClose && mBtConfirmDlgID != 0 &&
+                                 aAppDlgId == mBtConfirmDlgID &&
+                                 PmpDialogCmd == EPmpDlgBTRequestConfirm;
+  if (unansweredConfirm) {
+    // The confirm ran out of time: the headset hears no, as from the No key, and no stale
+    // question is left to take some later dialog's answer.
+    aDlgEvent = EDlgWndClose;
+    aOpCode = EIDNO;
+  }
   if (aDlgEvent == EDlgWndAutoClose) {
     if (mListNeedtoUpdate) {
       mListNeedtoUpdate = FALSE;

@@ -55,6 +55,7 @@ class RecordingHandler : public CPMPCommandHandler {
   }
   void SendToModem(const std::vector<UINT8>& aMessage) override { sent.push_back(aMessage); }
   UINT32 FileSize(const UNICHAR*) override { return fileSize; }
+  void HideCaption() override { Calls().push_back("HideCaption"); }
 
   std::vector<std::vector<UINT8>> sent;
   UINT32 fileSize = 1000;
@@ -62,6 +63,7 @@ class RecordingHandler : public CPMPCommandHandler {
 
 class RecordingLibrary : public CLibraryWndPMP {
  public:
+  explicit RecordingLibrary(CPMPPlayer* p) : CLibraryWndPMP(p, p, mMainTContainer) {}
   UNICHAR* GetCurrentFile() override { return current; }
   UNICHAR* GetNextFile(INT32, BOOL) override {
     Calls().push_back("GetNextFile");
@@ -70,10 +72,11 @@ class RecordingLibrary : public CLibraryWndPMP {
   UNICHAR* GetPreviousFile(INT32) override { return previous; }
   void GetInitialPlaylist(bool) override { Calls().push_back("GetInitialPlaylist"); }
   void RefreshLibrary(BOOL) override { Calls().push_back("RefreshLibrary"); }
+  void InitLibrary(INT32) override { Calls().push_back("InitLibrary"); }
+  void UnHideWindow(BOOL) override { Calls().push_back("UnHideWindow"); }
   void ShowDetailsFromExternal(CControlGrafixWnd*) override { Calls().push_back("ShowDetails"); }
   BOOL GetWindowVisibility() override { return visible; }
-  bool IsHidden() const override { return !visible; }
-  INT32 GrafixWndProc(rsEvent*, INT32) override {
+  INT32 GrafixWndProc(TK_WINDOW, rsEvent*, INT32) override {
     Calls().push_back("LibraryKey");
     return 0;
   }
@@ -92,8 +95,8 @@ inline CPMPCommandHandler* MakeHandler(CPMPPlayer* p, AppId) {
   gHandler = new RecordingHandler(p);
   return gHandler;
 }
-inline CLibraryWndPMP* MakeLibrary(CPMPPlayer*, AppId) {
-  gLibrary = new RecordingLibrary();
+inline CLibraryWndPMP* MakeLibrary(CPMPPlayer* p, AppId) {
+  gLibrary = new RecordingLibrary(p);
   return gLibrary;
 }
 

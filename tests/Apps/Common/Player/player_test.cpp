@@ -7,7 +7,9 @@
 
 #include <random>
 
+#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/PlayIndicator.h"
+#include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -224,6 +226,8 @@ TEST_F(PlayerTest, TheUpKeyPausesAVideoAndCancellingTheOptionsResumesIt) {
     EXPECT_EQ(player.mPMPState, PMP_STATE_PAUSE);
     ASSERT_EQ(pending::vei_calls().size(), 1u);
     EXPECT_EQ(player.mCommandStack.Sub(), ECMD_PMP_PLAY);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"HideCaption"});
+    Calls().clear();
     ASSERT_NE(player.GetOptionWnd(), nullptr);
     player.mAppLock = FALSE;  // the engine acknowledged the pause
     player.HandleOptionWndEvent(EOptionWndCanceled, 0, 0, nullptr, nullptr, 0);
@@ -245,6 +249,7 @@ TEST_F(PlayerTest, SweepsOpenTheLibraryAndTheSettings) {
     TestPlayer music(EAppMusicPlayer);
     music.SweepProc(ESweepUpperLeftToRight);
     EXPECT_EQ(music.sounds, std::vector<std::string>{"library"});
+    EXPECT_TRUE(Called("InitLibrary"));
     EXPECT_TRUE(gLibraryWndOpend);
     music.SweepProc(ESweepLowerLeftToRight);
     EXPECT_EQ(music.sounds.size(), 1u) << "a second library sweep is ignored";
@@ -419,6 +424,45 @@ TEST_F(PlayerTest, TheBluetoothConfirmIsRefusedWhenTheScreenLeaves) {
     EXPECT_EQ(player.mBtConfirmDlgID, 0);
     EXPECT_EQ(player.PmpDialogCmd, 0);
   });
+}
+
+// The application idle timer starts again with each key the player takes, and goes when the
+// player does; the loading window goes with the player too.
+TEST_F(PlayerTest, KeysKeepTheIdleTimerOffAndTheTeardownReleasesItAndTheLoadingWindow) {
+  static bool loadingGone = false;
+  struct Loading : CLoadingWnd {
+    ~Loading() override { loadingGone = true; }
+  };
+  Run([&] {
+    theTContainer = CAsyncTimerContainer::CreateContainer("AppTContainer");
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    auto* player = new TestPlayer(EAppMusicPlayer);
+    CAppInterface::SetCurrentApp(EAppMusicPlayer);
+    CAppInterface::SetAppMsgQueue(EAppMusicPlayer, player->GetAppQueue());
+    manager.SetAppIdleTimer();
+    NU_Sleep(100000);
+    rsEvent e = KeyEvent(tkeyClick, EKEYCENTER);
+    player->GrafixWndCommandProc(&e);
+    NU_Sleep(100000);
+    auto backs = [&] {
+      int n = 0;
+      for (const auto& q : player->Drain()) n += q.main == ECMD_MAIN_SYS_CMD && q.sub == ECMD_SYS_BACK;
+      return n;
+    };
+    EXPECT_EQ(backs(), 0) << "200 s after the start, 100 s after the key";
+    EXPECT_TRUE(manager.mAppIdleTimerActivated);
+
+    auto* loading = new Loading();
+    loading->SetWindow(0, 0, 320, 208, ELoadingWndPMPPlayerStyle);
+    loading->LoadingStart(2);
+    player->mLoadingWnd = loading;
+    delete player;
+    EXPECT_FALSE(manager.mAppIdleTimerActivated);
+    EXPECT_TRUE(loadingGone);
+    CAppInterface::SetAppMsgQueue(EAppMusicPlayer, nullptr);
+    theAppMsgTask = nullptr;
+  }, 400 * sim::kSecond);
 }
 
 TEST_F(PlayerTest, ModemVolumeAboveTheMaximumChangesNothing) {

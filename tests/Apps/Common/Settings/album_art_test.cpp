@@ -82,6 +82,38 @@ TEST_F(AlbumArtTest, OnlyAnAlbumPictureOfTheRightShapeIsShown) {
   });
 }
 
+// A file's own picture lies on "/c/" under the file's path with its folders flattened; the
+// same checks apply, and the no-album picture of the panel stays.
+TEST_F(AlbumArtTest, AFilesOwnPictureIsReadUnderItsFlattenedPath) {
+  RunPage([&] {
+    const std::vector<UINT8> valid = Picture(88, 88, 16);
+    auto put = [](const char16_t* path, const std::vector<UINT8>& bytes) {
+      const t_int32 fd = qnv5_open(path, O_WRONLY | O_CREAT | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      qnv5_write(fd, bytes.data(), static_cast<t_uint32>(bytes.size()));
+      qnv5_close(fd);
+    };
+    put(u"/c/_a_Music_own.mp3", valid);
+    put(u"/c/_a_Music_odd.mp3", Picture(88, 88, 8));
+    OwnerWnd owner;
+    CControlPanel panel(&owner, nullptr, EAppMusicPlayer);
+    panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
+    panel.CreateControls();
+    CPictureBoxBase* noAlbum = panel.mPlayPicBox;
+    panel.CreateAlbumArt(u"/a/Music/own.mp3");
+    EXPECT_EQ(std::memcmp(panel.mAlbumArtImage, valid.data(), kAlbumArtBytes), 0);
+    EXPECT_EQ(panel.mPlayPicBox, noAlbum);
+    for (const char16_t* other : {u"/a/Music/odd.mp3", u"/a/Music/none.mp3"}) {
+      panel.CreateAlbumArt(other);
+      EXPECT_NE(std::memcmp(panel.mAlbumArtImage, valid.data(), kAlbumArtBytes), 0);
+      EXPECT_EQ(panel.mAlbumArtImage->imWidth, 88);
+      EXPECT_EQ(panel.mAlbumArtImage->imBits, 16) << "the no-album picture";
+    }
+    qnv5_unlink(u"/c/_a_Music_own.mp3");
+    qnv5_unlink(u"/c/_a_Music_odd.mp3");
+  });
+}
+
 // A picture made by ImageMagick, saved as the library saves album art, shows on the screen as
 // ImageMagick's own compare judges equal (within the 16-bit colours' rounding).
 TEST_F(AlbumArtTest, AValidPictureShowsAsItsSource) {

@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "support/firmware_fixture.h"
+#include "support/paged_memory.h"
 #include "tables_fixture.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Window/window_board.h"
@@ -31,6 +32,8 @@ class SettingsBoard : public tablestest::TablesTest {
     gAppDlgOpencnt = 0;
     gSysDlgOpened = 0;
     TablesTest::TearDown();
+    // The window system's machine paged the resource image in: the next machine pages afresh.
+    testsupport::PagedMemoryDown();
   }
 
   void RunPage(const std::function<void()>& body) {

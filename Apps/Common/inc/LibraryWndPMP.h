@@ -1,0 +1,173 @@
+// The music and video players' library: the tabbed window with its list screens, and the
+// player's play queue behind ILibraryPMP (which files, the current one, next, previous and
+// shuffle by the repeat mode and the skip marks).
+
+#pragma once
+
+#include <string>
+
+#include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/ILibrary.h"
+#include "Apps/Common/inc/LibraryWnd.h"
+#include "Apps/Common/inc/label.h"
+#include "Apps/Common/inc/command_bar.h"
+#include "Apps/DB/MetaDBCommonDef.h"
+#include "base/types.h"
+#include "pending/detail_wnd.h"
+
+class CPMPPlayer;
+
+// The list-by order of the "All" tab.
+enum ListByStatus : UINT8 {
+  EList_By_Aartist = 0,
+  EList_By_Album = 1,
+  EList_By_Genre = 2,
+  EList_By_Filename = 3,
+  EList_By_Title = 4,
+  EList_By_Play_Count = 5,
+};
+
+// Repeat modes of the players' settings: 0 off, 1 "Repeat once", 2 "Repeat all".
+extern UINT8 mMusicRepeat;
+extern UINT8 mMovieRepeat;
+// Set when the queue was asked about with no current entry; next and previous find nothing
+// until the queue is built again.
+extern UINT8 removeall_flag;
+
+// Playlist naming with the modem side: the kinds of the text-entry request.
+inline constexpr UINT8 kNameEntryCreate = 20;
+inline constexpr UINT8 kNameEntryRename = 21;
+// A typed name keeps at most this many units (and its terminator).
+inline constexpr UINT32 kTypedNameUnits = 511;
+// The player's command that closes the library's option window.
+inline constexpr UNSIGNED kCloseLibraryOptionSub = 1000;
+
+class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
+ public:
+  CLibraryWndPMP(CPMPPlayer* aPlayer, MLibraryObserver* aObserver,
+                 CAsyncTimerContainer* aTContainer);
+  ~CLibraryWndPMP() override;
+
+  // ---- The play queue ----
+  virtual void GetInitialPlaylist(bool callbyMain);
+  void SetLastPlayedFile(UINT32 aFileID, UNICHAR* pCategory) override;
+  void SetLastPlayedFileInfo() override;
+  UINT16 GetCurrentFilePosition() override;
+  virtual UINT16 GetShuffleCurrentFilePosition() { return static_cast<UINT16>(mShuffleCurrentIndex); }
+  virtual void SetShuffleCurrentFilePosition(INT32 aIndex) { mShuffleCurrentIndex = aIndex; }
+  UINT16 GetCurrentListCount() override { return static_cast<UINT16>(mPlaylistVector.size()); }
+  UINT32 GetCurrentFileID() override;
+  INT32 GetCurrentPlayListIndex() override { return mCurrentPlaylistIndex; }
+  virtual void SetCurrentPlayListIndex(INT32 aIndex) { mCurrentPlaylistIndex = aIndex; }
+  const CPlayFileInfo* GetFileInfo() override;
+  UNICHAR* GetCurrentFile() override;
+  UNICHAR* GetCheckCurrentFile();
+  UNICHAR* GetCurrentFileforLockandDonotplay() override;
+  UNICHAR* GetCurrentPlaylistName() override;
+  UINT32 CurrentLibrary() override { return mCurrentTab == 1 ? 1 : 0; }
+  virtual UINT32 CurrentLibraryStatus();
+  UNICHAR* GetNextFile(INT32 aRIndex, BOOL aNext) override;
+  UNICHAR* GetPreviousFile(INT32 aRIndex) override;
+  void SetShuffle(bool aShuffle) override;
+  virtual BOOL GetShuffleState() { return mShuffleFlag; }
+  virtual void ShuffleListSwap();
+  virtual void MakeShuffleListNumbers(INT32 aSize);
+  virtual BOOL IsShuffleNumberExist(INT32* aNumbers, INT32 aNum, INT32 aCount);
+  CDetailWnd* GetDetailWnd() override { return mDetailWnd; }
+  BOOL GetWindowVisibility() override { return !mIsHidden; }
+  void InitLibrary(INT32 aInitialIndex) override;
+  void UnHideWindow(BOOL bUpdate) override;
+
+  // ---- The window's screens ----
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  void ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                  UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void DoCreateListBoxWnd(UNICHAR* aSubTitle, INT32 aCmd, bool aUpdateFlag) override;
+  void DoHandleOptionWndEvent(OptionWndEvent, INT32, INT32, UNICHAR*, UNICHAR*, INT32) override {}
+  void DoOpenOptionWnd() override;
+  void DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                           UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd,
+                           INT32 aItemId) override;
+  void DoHandlePopupWndEvent(PopupWndEvent, INT32, void*) override {}
+  void DoHandleDialogWndEvent(DialogWndEvent, INT16, INT32) override {}
+  void DoGoBack() override;
+  void RefreshLibrary(BOOL aIsUpdateFlag) override;
+  void ReleaseMoveTrackFlag() override;
+  void ReleaseSelectMode() override;
+  void SortAndRebuildListBox(INT32 aSubCmd);
+  void OpenPlayList();
+  void CraeteNewPlaylistAutoMatically();
+  BOOL IsSamePlaylist(const UNICHAR* aName);
+  void CloseOptionWnd();
+  void SetLibraryBgImage();
+  // A listing answered with a database error: a damaged table (11) empties the tables and
+  // asks the manager to rebuild them.
+  void OnListingFailure(UINT16 aCode);
+
+  // ---- Members ----
+  CPMPPlayer* mPMPPlayer;
+  bool mCategorySelectPopupOpened = false;
+  INT32 mPopupItemIndex = -1;
+  UNICHAR* mPopupItemText = nullptr;
+  bool mCreatePlaylistDlgOpened = false;
+  CPlaylistVector mPlaylistVector;
+  UNICHAR* mPreCategoryName = nullptr;
+  INT32 mCurrentPlaylistIndex = -1;
+  INT32 mShuffleCurrentIndex = -1;
+  INT32* mShuffleNumbers = nullptr;
+  // How many entries mShuffleNumbers holds.
+  INT32 mShuffleCount = 0;
+  BOOL mIsFirstShuffleSetting = TRUE;
+  bool mShuffleFlag = false;
+  BOOL mIsChangedCategory = FALSE;
+  bool mPopupOpenedByMain = false;
+  CDetailWnd* mDetailWnd = nullptr;
+  UINT32 mCurrentPlaylistItemIndex = 0;
+  bool mLibraryListInfoChangedbyMain = false;
+  UNICHAR* szUpdatedList = nullptr;
+  INT32 mTmpFlag = 0;
+  UINT32 prevListTopIndex = 0, prevListFocusedIndex = 0;
+  INT32 mCurrentItemId = 0;
+  UNICHAR* mCurrentPlaylist = nullptr;
+  bool mMoveTrackMode = false;
+  UINT32 mCurItemIndex = 0;
+  BOOL mListNeedtoUpdate = FALSE;
+  BOOL AlbumArtFalg = FALSE;
+  CCommandBar* mCmdBar = nullptr;
+  ListByStatus mCurrentSortStatus = EList_By_Filename;
+  CLabel* mSubLTitle = nullptr;
+  INT32 mDialogID = 0;
+  bool mIsExistMMCFile = false;
+
+ private:
+  bool Music() const { return mAppId == EAppMusicPlayer; }
+  bool Skipped(INT32 aQueueIndex) const;
+  INT32 QueueIndexAt(INT32 aPosition) const;
+  INT32& Position();
+  void FreeQueue();
+  // After a rebuild, the position follows its file; a drawn order that no longer fits goes.
+  void KeepPosition(UINT32 aFileId, const std::u16string& aPath);
+  // With shuffle on, the shuffle position names the current entry (or none).
+  void SyncShufflePosition();
+  void RequestName(UINT8 aKind, const UNICHAR* aProposal);
+  void OnDuplicationCheck(const UINT8* aData, UINT aSize);
+  void OnTypedName(const UINT8* aData, UINT aSize);
+  void StartMoveTrack();
+  void FinishMoveTrack();
+  void PlayPicked(INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aPath,
+                  INT32 aSubCmd);
+  bool CardFileWithoutCard(const UNICHAR* aPath) const;
+  // The current row of the list, or of its open sub-list, by the current view.
+  void CurrentRow(bool aMainRow, UNICHAR*& aText, UNICHAR*& aPath, INT32& aCmd, UINT32& aId);
+};
+
+// The data manager the players' libraries list and change the library through.
+CDataManager& PlayerDataManager();
+
+// A file on the memory card: its drive is "/b/".
+inline bool IsCardPath(const UNICHAR* aPath) {
+  return aPath != nullptr && aPath[0] != 0 && aPath[1] == u'b';
+}
+// A typed name from the modem side: at most kTypedNameUnits units of the payload (little-
+// endian), ending at a 0 unit or the payload's end. False when the name is longer.
+bool TypedName(const UINT8* aData, UINT aSize, std::u16string& aName);
