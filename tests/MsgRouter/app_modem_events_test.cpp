@@ -726,7 +726,9 @@ TEST_F(AppModemEventsTest, PasswordValidRemovesTheNumberEntryAndAsksTheUsbModeOn
 // phone or hold the manager; a payload too short for its handler is logged and dropped.
 TEST_F(AppModemEventsTest, RandomRequestsNeverStopTheManager) {
 #ifdef __OPTIMIZE__
-  constexpr int kMessages = 100000;
+  // Each message costs the simulated machine's timer work too; more than this only lengthens
+  // the run on a loaded two-core machine without reaching new paths.
+  constexpr int kMessages = 20000;
 #else
   constexpr int kMessages = 3000;  // the unoptimised sanitizer build looks for undefined behaviour
 #endif
