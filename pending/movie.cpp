@@ -101,3 +101,11 @@ void aTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
 VOID videodecode_task(UNSIGNED, VOID*) { StreamTask(true); }
 VOID audiodecode_task(UNSIGNED, VOID*) { StreamTask(false); }
 PENDING_TASK_ENTRY(MOVDisp_Task)
+
+namespace {
+UINT32 gTimeScales[16] = {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
+                          1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+}  // namespace
+
+UINT32 get_mp4timescale(UINT8 stream) { return gTimeScales[stream & 0xF]; }
+void pending::set_mp4timescale(UINT8 stream, UINT32 scale) { gTimeScales[stream & 0xF] = scale; }

@@ -54,3 +54,10 @@ bool ContainerTiming(const t_char* path, UINT32* duration_ms, UINT32* kbps);
 // playing time in ms. False when the container cannot be read.
 bool ContainerStreams(INT32 fid, UINT8* stream_mode, UINT32* duration_ms);
 }  // namespace pending
+
+// The time scale of the MP4 track behind a stream bit (1 audio, 2 base video, 4 enhancement
+// video, 8 text); the stand-in answers what the test or play set, 1000 until then.
+UINT32 get_mp4timescale(UINT8 stream);
+namespace pending {
+void set_mp4timescale(UINT8 stream, UINT32 scale);
+}  // namespace pending

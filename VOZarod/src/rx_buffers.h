@@ -44,6 +44,29 @@ struct T_BUFMGRTBL {
   UINT32 latest_loseless_idx;
 };
 
+// The kinds of access unit the play managers hand over.
+enum MediaType : UINT8 {
+  MEDIA_VIDEO = 1,
+  MEDIA_AUDIO = 2,
+  MEDIA_TEXT = 3,
+  MEDIA_VIDEO_E = 4,  // the enhancement layer of scalable MPEG-4 video
+  MEDIA_DD = 5,
+  MEDIA_NONE = 255,
+};
+
+// One sample as a play manager hands it over. The parsers put the sample's file offset, not an
+// address, into pData.
+struct tAUHeader {
+  MediaType mType;
+  UINT32 u32TimeStamp;  // in the track's time scale
+  UINT32 u32Size;       // 0: a missing sample
+  UINT8 randomAccessFlag;
+  UINT8 bDiscontinuity;
+  UINT32 pData;
+  UINT32 u32MP3CurFrameCount;
+  UINT32 u32SampleCount;
+};
+
 extern UINT32 writeIndex, readIndex, writeIndexA, readIndexA, writeIndexT, readIndexT,
     vewriteIndex, vereadIndex, prev_readIndex, prev_vereadIndex, realIndex, writeIFIndex;
 extern UINT32 aau_endflag, vau_endflag, tau_endflag, veau_endflag;
