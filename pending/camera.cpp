@@ -3,6 +3,7 @@
 #include "pending/camera.h"
 
 #include "base/task_entries.h"
+#include "QNV5/API/qnv5.h"
 #include "pending/pending.h"
 
 namespace pending {
@@ -35,3 +36,22 @@ PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)
 PENDING_TASK_ENTRY(IG_AudioEncodeTask)
+
+namespace pending {
+std::vector<int>& clip_commands() {
+  static std::vector<int> commands;
+  return commands;
+}
+}  // namespace pending
+
+void CamFunc::VideoClipStart() { pending::clip_commands().push_back(0); }
+void CamFunc::VideoClipStop() { pending::clip_commands().push_back(1); }
+void CamFunc::VideoClipPause() { pending::clip_commands().push_back(2); }
+void CamFunc::VideoClipResume() { pending::clip_commands().push_back(3); }
+void CamFunc::VideoClipKill() { pending::clip_commands().push_back(4); }
+void fn_ESDCheck_Stop() { pending::clip_commands().push_back(5); }
+
+void CamFunc::del_incompleteData() {
+  qnv5_unlink(u"/a/incomplete_contents.tmp");
+  qnv5_unlink(u"/b/incomplete_contents.tmp");
+}

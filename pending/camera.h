@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <vector>
+
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -39,4 +41,24 @@ struct CameraStandIn {
   UINT8 save_format = 2;
 };
 CameraStandIn& camera();
+}  // namespace pending
+
+// The camcorder's clip commands, run in the movie control task; the stand-ins count them.
+namespace CamFunc {
+void VideoClipStart();
+void VideoClipStop();
+void VideoClipPause();
+void VideoClipResume();
+void VideoClipKill();
+// Deletes what an interrupted recording left: "/a/incomplete_contents.tmp" and
+// "/b/incomplete_contents.tmp".
+void del_incompleteData();
+}  // namespace CamFunc
+// Stops the camera's electrostatic-discharge check before a clip stop.
+void fn_ESDCheck_Stop();
+
+namespace pending {
+// The clip commands the camcorder got, in order: 0 start, 1 stop, 2 pause, 3 resume, 4 kill;
+// 5 for the ESD check's stop.
+std::vector<int>& clip_commands();
 }  // namespace pending

@@ -61,6 +61,7 @@ class CPNQnv5 : public CParserNode {
   void OnDelete(const std::u16string& path);
   void OnFileWrite(const std::u16string& name, UINT32 bytes);
   void OnLseek(const std::u16string& path);
+  void OnVideoStart(const std::u16string& name);
   void OnDump(UINT32 start, UINT32 size, const std::u16string& file);
   void OnFsDump(UINT32 bytes, UINT32 offset);
   void OnFsTest(UINT32 passes);

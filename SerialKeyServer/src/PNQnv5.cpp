@@ -11,7 +11,12 @@
 #include "QNV5/API/qnv5.h"
 #include "QNV5/OAL/qnv5_oal.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "base/panic.h"
+#include "base/state.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/power/sleep_manager.h"
+#include "drivers/video/osd.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
 #include "drivers/NAND/watch_card.h"
@@ -311,8 +316,26 @@ void CPNQnv5::Parser(wstrvector w) {
     if (NU_Send_To_Queue(WatchCard_GetQueue(), &message, 5, NU_SUSPEND) != NU_SUCCESS) {
       AssertCStub("SerialKeyServer\\src\\PNQnv5", __LINE__);
     }
+  } else if (c == u"sta") {
+    OnVideoStart(n >= 2 ? w[1] : std::u16string());
   }
-  // The video hooks wait for the video engine.
+}
+
+// A play started from the shell: no player listens, so the engine is told to drop its reports,
+// and nothing may dim, sleep or refuse the screen while it plays.
+void CPNQnv5::OnVideoStart(const std::u16string& name) {
+  TheState.m_bCheckPolicy = false;
+  CBacklightManager::getInstance()->setExceptionState("SERIAL", true);
+  CSleepManager::getInstance()->setExceptionState("SERIAL", true);
+  serial_start = TRUE;
+  VEI_setMUIInterface(nullptr);
+  SHELL_PRINT("wcscmp Start\r\n");
+  g_osd_regs->vidwinmd |= 0x1;
+  g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
+  g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  VEI_playStart(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, TRUE, GENERAL, 0,
+                nullptr);
 }
 
 void CPNQnv5::OnQNV5ReadCd(const std::u16string& w) {

@@ -69,9 +69,11 @@ constexpr TaskRow kTasks[] = {
     {T_MUSICENGINE, "T_MUSICENGINE", MusicPlayerEngineTask, 16384, 95},
     {T_PCM_PLAYER, "T_PCM_PLAYER", PcmPlayer_Task, 8192, 98},
     {T_IPCTRAN, "T_IPCTRAN", IPCFileTransfer, 16384, 100},
-    // T_WRG, T_WRG_DISPATCHER, T_WRG_CASTER and T_TXT are not filled: all zero.
+    // T_WRG, T_WRG_DISPATCHER and T_WRG_CASTER are not filled: all zero.
     {T_POLICY, "T_POLICY", Policy_Task, 16384, 200},
     {T_WDT, "T_WDT", WDT_Task, 16384, 10},
+    // The movie engine's text stream: below the decode tasks, beside the control tasks.
+    {T_TXT, "T_TXT", MOVText_Task, 8192, 100},
 };
 
 // The system's queues: variable-size messages, in arrival order.

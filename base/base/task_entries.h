@@ -17,6 +17,7 @@ VOID MOVCTRL_Task(UNSIGNED argc, VOID* argv);
 VOID MOVEVHandler_Task(UNSIGNED argc, VOID* argv);
 VOID MOVDisp_Task(UNSIGNED argc, VOID* argv);
 VOID audiodecode_task(UNSIGNED argc, VOID* argv);
+VOID MOVText_Task(UNSIGNED argc, VOID* argv);
 VOID PcmPlayer_Task(UNSIGNED argc, VOID* argv);
 // Camera and camcorder
 VOID CMR_VD_Service(UNSIGNED argc, VOID* argv);

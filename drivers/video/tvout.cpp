@@ -158,7 +158,7 @@ void show_on_tv(UINT16 video_line, TVOUT_UI_TYPE uiType) {
 
 // A clip recorded at 720 x 480 keeps its own lines on the TV.
 UINT16 tv_video_line() {
-  const Arg_par_info& clip = Mov.par_info;
+  const Arg_Parsing_info& clip = Mov.par_info;
   const bool full = clip.recordedWidth == kFullVideoLine && clip.recordedHeight == 480;
   return full ? kFullVideoLine : kTvVideoLine;
 }

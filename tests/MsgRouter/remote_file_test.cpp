@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "DBGUTL/debug.h"
+#include "VOZarod/src/movf.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
@@ -261,6 +262,37 @@ TEST_F(RemoteFileTest, AnAnswerLaterThanTenThousandTicksIsAModemSideFault) {
     EXPECT_TRUE(testsupport::Panics([&] { result = IPCFilePass::fileOpen(u"clip.bin"); }));
     EXPECT_GE(NU_Retrieve_Clock() - start, IPC_FILE_ANSWER_TICKS);
     EXPECT_TRUE(HistoryHas("FATAL ERROR :: CP FAULT"));
+    stop_ = true;
+  });
+}
+
+// The movie file layer over a modem-side file: header reads at the layer's own position, a
+// header seek past the size given at open refused, fast-move reads by direct request, stream
+// reads through the caches.
+TEST_F(RemoteFileTest, TheMovieFileLayerReadsAModemSideFile) {
+  Run([this] {
+    MOVF_init();
+    const INT32 fid = MOVF_open(reinterpret_cast<const UNICHAR*>(u"clip.bin"), 0, FALSE, kFileSize, GENERAL, MOVF_VIDEO);
+    ASSERT_GE(fid, 0);
+    std::vector<uint8_t> buf(5000);
+    auto read = [&](INT32 at, UINT32 n, BOOL fast, UINT32 stream) {
+      buf.assign(n, 0);
+      if (MOVF_seek(fid, at, 0, fast, stream) != 0) return false;
+      return MOVF_read(fid, buf.data(), n, fast, stream) == static_cast<INT32>(n) && buf == Slice(at, n) &&
+             MOVF_getCurPosition() == at + n;
+    };
+    MOVF_setHeaderMode();
+    EXPECT_TRUE(read(0, 8, FALSE, MOVF_AUDIO));
+    EXPECT_TRUE(read(123457, 4000, FALSE, MOVF_AUDIO));
+    EXPECT_EQ(MOVF_seek(fid, 10, 1, FALSE, MOVF_AUDIO), 0) << "from the layer's position";
+    EXPECT_EQ(MOVF_getCurPosition(), 127467u);
+    EXPECT_EQ(MOVF_seek(fid, static_cast<INT32>(kFileSize) + 1, 0, FALSE, MOVF_AUDIO), -1);
+    EXPECT_EQ(MOVF_getFileSize(fid, kFileSize), static_cast<INT32>(kFileSize));
+    MOVF_resetHeaderMode();
+    EXPECT_TRUE(read(700001, 5000, TRUE, MOVF_VIDEO));
+    EXPECT_TRUE(read(300000, 4096, FALSE, MOVF_VIDEO));
+    EXPECT_EQ(MOVF_seek(fid, static_cast<INT32>(kFileSize) + 1, 0, TRUE, MOVF_VIDEO), -1);
+    EXPECT_EQ(MOVF_close(fid), 0);
     stop_ = true;
   });
 }

@@ -162,7 +162,7 @@ INT32 CDataManager::InsertFile(const t_char* fullpath) {
       mVideoDBManager.GetFileIDByName(s.name, s.folder, &id);
       if (id != 0) break;
       VEI_File_INFO info{};
-      const bool ok = VEI_GetFileInfo(fullpath, 0, 1, GENERAL, &info) == VEI_ERR_NONE;
+      const bool ok = VEI_GetFileInfo(fullpath, 0, 1, GENERAL, &info) == VEI_ERR_OK;
       if (!ok) info = VEI_File_INFO{};
       SetVideoData(info, st, s.name, s.folder, !ok);
       break;

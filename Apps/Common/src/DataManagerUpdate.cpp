@@ -397,7 +397,7 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
     }
     case APP_ID_VIDEO: {
       VEI_File_INFO info{};
-      const bool ok = VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_NONE;
+      const bool ok = VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_OK;
       if (!ok) info = VEI_File_INFO{};
       SetVideoData(info, st, name, folder, refresh || !ok);
       if (refresh) mVideoDBManager.SetModifiedDate(W(name), W(folder), st.st_mtime);

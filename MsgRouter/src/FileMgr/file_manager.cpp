@@ -250,7 +250,7 @@ FileDetails FileManager::fileDetails(UINT8 kind, const t_char* path) {
   } else if (kind == DETAIL_VIDEO) {
     DBG_LINE(0x1, "---- Video file detail info ");
     VEI_File_INFO info;
-    if (VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_NONE) {
+    if (VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_OK) {
       d.setFileType(info.FileFormat == VEI_MP4_FILE   ? u"mp4"
                     : info.FileFormat == VEI_ASF_FILE ? u"asf"
                     : info.FileFormat == VEI_AVI_FILE ? u"avi"

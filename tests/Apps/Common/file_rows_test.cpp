@@ -105,11 +105,11 @@ TEST(FileRows, VideosGoToTheAlbumOnlyFromTheCamcorderFoldersInAnMp4Container) {
       {VEI_ASF_FILE, u"c.wmv", u"/a/Videos/", false, u"WMV"},
       {VEI_ASF_FILE, u"c.bin", u"/a/Videos/", false, u"ASF"},
       {VEI_MP4_FILE, u"c.mp4", u"/b/my video clips/", false, u"MP4"},
-      {VEI_UNKNOWN_FILE, u"c.k3g", u"/a/Videos/", false, u"K3G"},
+      {VEI_UNRECOGNIZED_FILE, u"c.k3g", u"/a/Videos/", false, u"K3G"},
   };
   const char16_t forty[] = u"0123456789012345678901234567890123456789";
   for (const Case& c : kCases) {
-    VEI_File_INFO info{c.format, forty, 500};
+    VEI_File_INFO info{c.format, forty, 0, 500};
     Video_t row;
     EXPECT_EQ(dm.FillVideoRow(info, t_stat{}, c.name, c.path, &row), c.album) << Str(reinterpret_cast<const UNICHAR*>(c.path)).size();
     EXPECT_EQ(Str(row.Format), c.word);

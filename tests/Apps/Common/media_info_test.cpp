@@ -157,11 +157,11 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
     VEI_FILE_FORMAT format;
     const char16_t* title;  // null: none
   } const kCases[] = {
-      {"a.mp4", clip + "-c:v mpeg4 -c:a aac -metadata title=Holiday", VEI_ERR_NONE, VEI_MP4_FILE, u"Holiday"},
-      {"a.3gp", clip + "-c:v h263 -s 128x96 -c:a aac", VEI_ERR_NONE, VEI_MP4_FILE, nullptr},
-      {"a.wmv", clip + "-c:v msmpeg4v2 -c:a wmav2 -metadata title=Wm", VEI_ERR_NONE, VEI_ASF_FILE, u"Wm"},
-      {"a.avi", clip + "-c:v mpeg4 -c:a libmp3lame", VEI_ERR_NONE, VEI_AVI_FILE, nullptr},
-      {"a.ogg", "-f lavfi -i anullsrc=r=8000:cl=mono -c:a libvorbis", VEI_ERR_FORMAT, VEI_UNKNOWN_FILE, nullptr},
+      {"a.mp4", clip + "-c:v mpeg4 -c:a aac -metadata title=Holiday", VEI_ERR_OK, VEI_MP4_FILE, u"Holiday"},
+      {"a.3gp", clip + "-c:v h263 -s 128x96 -c:a aac", VEI_ERR_OK, VEI_MP4_FILE, nullptr},
+      {"a.wmv", clip + "-c:v msmpeg4v2 -c:a wmav2 -metadata title=Wm", VEI_ERR_OK, VEI_ASF_FILE, u"Wm"},
+      {"a.avi", clip + "-c:v mpeg4 -c:a libmp3lame", VEI_ERR_OK, VEI_AVI_FILE, nullptr},
+      {"a.ogg", "-f lavfi -i anullsrc=r=8000:cl=mono -c:a libvorbis", VEI_ERR_UNKNOWNFORMAT, VEI_UNRECOGNIZED_FILE, nullptr},
   };
   std::vector<std::string> script;
   std::vector<UINT32> probed;
@@ -179,7 +179,7 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
       SCOPED_TRACE(c.name);
       VEI_File_INFO info;
       ASSERT_EQ(VEI_GetFileInfo((u"/b/" + qnv5test::w(c.name)).c_str(), 0, 1, GENERAL, &info), c.rc);
-      if (c.rc != VEI_ERR_NONE) continue;
+      if (c.rc != VEI_ERR_OK) continue;
       EXPECT_EQ(info.FileFormat, c.format);
       EXPECT_NEAR(info.TimeDuration, probed[i], 60.0);
       const bool small = std::string(c.name) != "a.3gp";
@@ -194,8 +194,8 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
       }
     }
     VEI_File_INFO info;
-    EXPECT_EQ(VEI_GetFileInfo(u"/b/junk.mp4", 0, 1, GENERAL, &info), VEI_ERR_FORMAT);
-    EXPECT_EQ(VEI_GetFileInfo(u"/b/none.mp4", 0, 1, GENERAL, &info), VEI_ERR_OPEN);
+    EXPECT_EQ(VEI_GetFileInfo(u"/b/junk.mp4", 0, 1, GENERAL, &info), VEI_ERR_UNKNOWNFORMAT);
+    EXPECT_EQ(VEI_GetFileInfo(u"/b/none.mp4", 0, 1, GENERAL, &info), VEI_ERR_FILE_READERR);
     EXPECT_EQ(qnv5_umount(u"/b/"), 0);
   });
 }

@@ -37,7 +37,7 @@ TEST(PlatformTables, LongNamesAreKeptCutToNineCharacters) {
   const TaskCase tasks[] = {
       {T_SRL_KEY_SRV, "T_SRL_KEY"}, {T_MOVEVHandler, "T_MOVEVHa"}, {T_MSG_ROUTER, "T_MSG_ROU"},
       {T_WATCH_CARD, "T_WATCH_C"},  {T_MUSICENGINE, "T_MUSICEN"},  {T_PCM_PLAYER, "T_PCM_PLA"},
-      {T_UMS_MTP, "T_UMS_MTP"},     {T_TXT, ""},
+      {T_UMS_MTP, "T_UMS_MTP"},     {T_TXT, "T_TXT"},     {T_WRG, ""},
   };
   for (const TaskCase& c : tasks) {
     SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST_F(PlatformTest, ATaskSlotIsCreatedOnceAndOwnsAnEventGroupOfItsName) {
 TEST_F(PlatformTest, SlotsWithoutATaskAreTurnedDownWithoutStoppingTheSystem) {
   RunBoardTask(&PlatformUp, [] {
     ThePanic.Create();  // armed: a kernel refusal here would stop the system
-    for (Tasks id : {T_PM_TEST, T_WRG, T_WRG_DISPATCHER, T_WRG_CASTER, T_TXT}) {
+    for (Tasks id : {T_PM_TEST, T_WRG, T_WRG_DISPATCHER, T_WRG_CASTER}) {
       SCOPED_TRACE(id);
       EXPECT_EQ(ThePlatform.CreateTask(id, 1), nullptr);
       EXPECT_EQ(GetSysInfoPtr(id)->stack_address, nullptr);

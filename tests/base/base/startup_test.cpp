@@ -65,8 +65,7 @@ class StartupTest : public BoardTest {
   // Table tasks that announce themselves when they first run (the stand-ins among them).
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
-        "Tat_Task", "SerialKeyServer_Task", "MOVCTRL_Task",
-        "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
+        "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "ums_mtp_demo"};
     for (const char* e : kEntries) {
@@ -186,13 +185,13 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
   // Every table task got its turn (the main-menu engine, touch-key, LCD control, card-watch,
-  // database, serial shell, short-sound player and router tasks are the real ones: the engine
-  // waits silently for its first command, the touch keys and the short-sound player print only
+  // database, serial shell, short-sound player, movie control and movie event and router tasks
+  // are the real ones: the engines wait silently for their first command, the touch keys and the short-sound player print only
   // under their own debug bits, the card-watch task nothing until the modem side reports the
   // slot, the database task nothing while its requests succeed, the shell nothing until the
   // modem side sets the debug level, and the LCD control task starts by putting the panel to
   // standby).
-  EXPECT_EQ(task_lines.size(), 9u);
+  EXPECT_EQ(task_lines.size(), 7u);
   for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
     EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
         << slot << " was not started by the router";

@@ -565,7 +565,10 @@ TEST_F(TvOutTest, PausedClipsFlipStatesAndTheModemSidesDisplayLimitWhatChanges) 
     NewBoard();
     Look on{}, off{};
     RunTv([&] {
-      Mov.par_info = {720, 480, 400};
+      Mov.par_info = {};
+      Mov.par_info.recordedWidth = 720;
+      Mov.par_info.recordedHeight = 480;
+      Mov.par_info.dispWidth = 400;
       CableIn();
       TVoutStart(TVOUT_VID_WIN_ON, TVOUT_UI_BMP);
       on = Now();

@@ -1,0 +1,193 @@
+// The board the movie engine's tests run on: the kernel with the paged window (task stacks),
+// the platform tables, the key store, the power modes and the media buffer plan as start-up
+// lays them out, the DSP locks, and the engine's control and event tasks started from the task
+// table. A card image made by mkfs.fat and filled by mtools can be mounted on /b/. The engine's
+// reports go to a listener that records them.
+
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/localplay.h"
+#include "VOZarod/src/movf.h"
+#include "VOZarod/src/movie_engine.h"
+#include "VOZarod/src/rx_buffers.h"
+#include "api_fixture.h"
+#include "base/key.h"
+#include "base/media_buffers.h"
+#include "base/state.h"
+#include "base/system_label.h"
+#include "drivers/UTIL/dsplock.h"
+#include "drivers/power/power_manager.h"
+#include "tests/base/board_fixture.h"
+#include "tests/support/history.h"
+#include "tests/support/temp_dir.h"
+
+extern bool gMovDspLocked;
+
+namespace movie_test {
+
+// What the engine reported, in order: "start", "done", "pause", "resume", "ff", "ffresume",
+// "first", "error N", "time N", "s2v".
+class Recorder : public MUInterface {
+ public:
+  void MUI_DisplayS2V() override { log.push_back("s2v"); }
+  void MUI_SendCurrentTime(UINT32 t) override { log.push_back("time " + std::to_string(t)); }
+  void MUI_SendPlayStart() override { log.push_back("start"); }
+  void MUI_SendDecodeDone() override { log.push_back("done"); }
+  void MUI_SendPauseAck() override { log.push_back("pause"); }
+  void MUI_SendResumeAck() override { log.push_back("resume"); }
+  void MUI_SendFastMoveAck() override { log.push_back("ff"); }
+  void MUI_SendFastResumeAck() override { log.push_back("ffresume"); }
+  void MUI_SetError(UINT8 code) override { log.push_back("error " + std::to_string(code)); }
+  void MUI_SendFirstFrameAck() override { log.push_back("first"); }
+  // The reports without the play-time ones.
+  std::vector<std::string> Acks() const {
+    std::vector<std::string> out;
+    for (const std::string& s : log) {
+      if (s.rfind("time ", 0) != 0) out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<std::string> log;
+};
+
+inline e_MOVStatusFlag Status() {
+  e_MOVStatusFlag s = MOV_STATUS_NULL;
+  MovPlayerStatus(MOV_STATUS_NULL, &s);
+  return s;
+}
+
+// Sends a one-word command to the control task, as the interface does.
+inline void Command(UINT8 code) {
+  UINT8 buf[4] = {code, 0, 0, 0};
+  ASSERT_EQ(VEI_sendCmdToViP(buf, 3), NU_SUCCESS);
+}
+
+// Waits (in simulated time) until `done` holds or `ticks` pass; whether it came.
+inline bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
+  for (UNSIGNED t = 0; t < ticks; t += 10) {
+    if (done()) return true;
+    NU_Sleep(10);
+  }
+  return done();
+}
+
+class MovieBoard : public boot_test::BoardTest {
+ protected:
+  // A card of `sectors` sectors made by mkfs.fat with `options`, filled by mtools commands
+  // ("mcopy host ::name"), run with the image as the drive "::".
+  void Card(uint32_t sectors, const std::string& options, const std::vector<std::string>& script = {}) {
+    card_path_ = tmp_ / "card.img";
+    qnv5test::make_image(card_path_, uint64_t{sectors} * 512);
+    qnv5test::run("mkfs.fat " + options + " '" + card_path_ + "' >/dev/null");
+    for (const std::string& line : script) {
+      const size_t space = line.find(' ');
+      qnv5test::run("MTOOLS_SKIP_CHECK=1 " + line.substr(0, space) + " -i '" + card_path_ + "'" + line.substr(space));
+    }
+    card_ = std::make_unique<qnv5test::ImageDevice>(card_path_, u"/dev/sd", sectors);
+    card_made_ = true;
+  }
+  void Mount() {
+    ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+  }
+  std::string HostFile(const std::string& name, const std::string& bytes) { return tmp_.WriteFile(name, bytes); }
+  // An ffmpeg clip in the scratch folder; returns its host path.
+  std::string Clip(const std::string& name, const std::string& args) {
+    const std::string p = tmp_ / name;
+    qnv5test::run("ffmpeg -nostdin -loglevel error -y " + args + " '" + p + "'");
+    return p;
+  }
+
+  // Runs `body` as a task above the engine's, with the control and event tasks started and,
+  // when a card was made, the card mounted on /b/.
+  void RunEngine(std::function<void()> body, sim::Nanos limit = 600 * sim::kSecond) {
+    RunBoardTask(
+        [] {
+          OpenDebugPort();
+          TheGCEngine.Create();
+          testsupport::PagedMemoryUp();
+          ThePlatform.Create();
+          TheSystemLabel.Init();  // a task's deletion checks its labels
+          TheKey.Create();
+          TheKey.Clear();
+          TheState.history.clear();
+          TheState.tick.clear();
+          TheState.m_lPolicy.clear();
+          TheState.Init();
+          delete CPowerManager::_instance;
+          CPowerManager::_instance = nullptr;
+          InitPowerMode();
+          Allocate_memory_pool();
+          LOCK_Semaphore = 0;
+          LOCK_MetaSemaphore = 0;
+          dsplock_init();
+          gDebugMask |= KMPEG;
+          ResetEngine();
+        },
+        [this, body] {
+          if (card_made_) {
+            ASSERT_EQ(qnv5_init(), 0);
+            ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
+            ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+            Mount();
+          }
+          ASSERT_NE(ThePlatform.CreateTask(T_MOVCTRL, 1), nullptr);
+          ASSERT_NE(ThePlatform.CreateTask(T_MOVEVHandler, 1), nullptr);
+          NU_Sleep(5);
+          VEI_setMUIInterface(&recorder);
+          body();
+          if (card_made_) {
+            qnv5_umount(u"/b/");
+            qnv5_terminate();
+          }
+        },
+        10, limit);
+  }
+
+  // The engine's records as at power-on.
+  static void ResetEngine() {
+    Mov = {};
+    MovCtrl = {};
+    MovSts = {};
+    initglobalvalue();
+    MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+    g_cp.audioCodec = 5;
+    g_cp.vidCodec = 5;
+    gMovDspLocked = false;
+    MovPowerMode = POWER_Idle;
+    serial_start = FALSE;
+  }
+
+  // A local file's play as the interface starts it.
+  void Play(const std::u16string& path) {
+    ASSERT_EQ(VEI_playStart(reinterpret_cast<const UNICHAR*>(path.c_str()), 0, TRUE, GENERAL, 0, &recorder),
+              VEI_ERR_OK);
+  }
+
+  Recorder recorder;
+  bool card_made_ = false;
+  testsupport::TempDir tmp_;
+  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
+  std::string card_path_;
+  std::unique_ptr<qnv5test::ImageDevice> card_;
+};
+
+}  // namespace movie_test
+
+namespace movie_test {
+// Whether any line of the message history holds `text`.
+inline bool Logged(const std::string& text) {
+  for (const std::string& line : testsupport::HistoryTexts()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+}  // namespace movie_test
