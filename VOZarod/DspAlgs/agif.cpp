@@ -350,7 +350,8 @@ UINT32 GetNextGraphicBlock(TAGIFHeader* h, UINT8* gif_out, UINT8* indexes) {
     if (end > m_nDataSize) end = m_nDataSize;
 
     std::memset(indexes, 0, UINT32{f.m_nframeWidth} * f.m_nframeHeight);
-    UINT8* work = gif_out + (reinterpret_cast<uintptr_t>(gif_out) & 1);
+    // The work record holds a pointer: it starts at the first 8-byte boundary.
+    UINT8* work = gif_out + ((8 - (reinterpret_cast<uintptr_t>(gif_out) & 7)) & 7);
     lzw_decoder(work, indexes, f.m_nLZWDataOffset, end, f.m_nframeWidth, f.m_nframeHeight,
                 f.m_bInterlaceFlag != FALSE);
   }
@@ -369,7 +370,7 @@ UINT32 GetNextGraphicBlock(TAGIFHeader* h, UINT8* gif_out, UINT8* indexes) {
 }  // namespace
 
 UINT32 AGIF_WorkAreaSize(UINT16 frameWidth, UINT16 frameHeight) {
-  return static_cast<UINT32>(sizeof(TGIFLZW)) + 1 + frameWidth + 1 + 2u * (frameHeight + 4u);
+  return static_cast<UINT32>(sizeof(TGIFLZW)) + 7 + frameWidth + 1 + 2u * (frameHeight + 4u);
 }
 
 UINT16 AGIF_Parsing(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pHeader) {

@@ -70,7 +70,7 @@ inline constexpr UINT32 AGIF_MAX_FILE_SIZE = 0x200000;
 UINT16 AGIF_Parsing(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pHeader);
 // Frame aFrameNum (1-based): its one-frame GIF into pDstGifBuffer (returned size; 0 refused)
 // and its colour indexes (frame width x height bytes) into pDstRGBIndexBuffer. pDstGifBuffer
-// must hold the LZW work area (sizeof TGIFLZW + 1, frame width, 2 x (frame height + 4)) and
+// must hold the LZW work area (sizeof TGIFLZW + 7, frame width + 1, 2 x (frame height + 4)) and
 // then the one-frame GIF.
 UINT32 GetGifFrameinAGif(UINT16 aFrameNum, UINT8* pSrcAGifBuffer, UINT8* pDstGifBuffer,
                          UINT8* pDstRGBIndexBuffer, UINT32 aImageSize, TAGIFHeader* pHeader);

@@ -2,6 +2,8 @@
 
 #include "drivers/video/picture_decode.h"
 
+#include <cstring>
+
 namespace {
 
 int Clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -41,3 +43,57 @@ void YUV422ToRGB565(const UINT8* YUV422Buffer, UINT8* RGBBuffer, int dx, int dy)
 
 USHORT VIDEO_get_Hsize(USHORT sizeCode) { return SizeOf(sizeCode).width; }
 USHORT VIDEO_get_Vsize(USHORT sizeCode) { return SizeOf(sizeCode).height; }
+
+void OverlayGIFImage(UINT8* pDstYUVBuffer, const UINT8* pOverlayBuffer,
+                     const UINT8* pRGBIndexBuffer, BOOL bIsFirstFrame,
+                     const TAGIFHeader* aGifHeader) {
+  const UINT32 cw = aGifHeader->m_nWidth, ch = aGifHeader->m_nHeight;
+  const TGIFFrame& f = aGifHeader->m_GIFFrame;
+  const TGIFFrame& prev = aGifHeader->m_PrevGIFFrame;
+  if (UINT32{f.m_nframeX} + f.m_nframeWidth > cw || UINT32{f.m_nframeY} + f.m_nframeHeight > ch) {
+    return;
+  }
+  UINT16* canvas = reinterpret_cast<UINT16*>(pDstYUVBuffer);
+  const UINT16* frame = reinterpret_cast<const UINT16*>(pOverlayBuffer);
+  auto fill = [&](UINT32 x0, UINT32 y0, UINT32 w, UINT32 h) {
+    for (UINT32 y = y0; y < y0 + h && y < ch; ++y) {
+      for (UINT32 x = x0; x < x0 + w && x < cw; ++x) canvas[y * cw + x] = GIF_BACKGROUND_WORD;
+    }
+  };
+  if (bIsFirstFrame) {
+    fill(0, 0, cw, ch);
+  } else if (prev.m_nDisposal == 2) {
+    fill(prev.m_nframeX, prev.m_nframeY, prev.m_nframeWidth, prev.m_nframeHeight);
+  }
+  // Every frame's pixels lie at their own place in the decoded picture, so each goes to the
+  // same place on the canvas whole, its pair's chroma with it.
+  for (UINT32 y = 0; y < f.m_nframeHeight; ++y) {
+    const UINT32 row = (f.m_nframeY + y) * cw + f.m_nframeX;
+    for (UINT32 x = 0; x < f.m_nframeWidth; ++x) {
+      if (f.m_bTransParentFlag && pRGBIndexBuffer[y * f.m_nframeWidth + x] == f.m_nTransParentIndex) {
+        continue;
+      }
+      canvas[row + x] = frame[row + x];
+    }
+  }
+}
+
+void fn_TransportColorProcess(UINT8* pImgBuff, UINT16 aBufWidth, UINT16 aHeight) {
+  UINT16* w = reinterpret_cast<UINT16*>(pImgBuff);
+  const UINT32 words = UINT32{aBufWidth} * aHeight;
+  for (UINT32 i = 0; i + 1 < words; i += 2) {
+    if (w[i] == 0x69D3 && w[i + 1] == 0x69EA) w[i] = w[i + 1] = 0x0080;
+  }
+}
+
+int get_partialYUV_from_fullYUV(const UINT8* srcYUV, UINT8* dstYUV, UINT16 sWidth,
+                                UINT16 sHeight, UINT16 startX, UINT16 startY, UINT16 CropX,
+                                UINT16 CropY) {
+  // In pixels throughout, and on pair boundaries so that every pair keeps its chroma.
+  const UINT32 cx = CropX & ~1u, x0 = startX & ~1u;
+  if (x0 + cx > sWidth || UINT32{startY} + CropY > sHeight) return 0;
+  for (UINT32 y = 0; y < CropY; ++y) {
+    std::memmove(dstYUV + y * cx * 2, srcYUV + ((startY + y) * UINT32{sWidth} + x0) * 2, cx * 2);
+  }
+  return 1;
+}

@@ -1,9 +1,11 @@
 // The video driver's picture functions, between the album's image service, the camera and the
 // DSP's picture calls: packed YUV 4:2:2 (Cb Y0 Cr Y1, two bytes a pixel) turned into RGB565 for
-// drawing, and the video encoder's frame sizes.
+// drawing, a GIF frame composed onto its animation's canvas, a part of a picture cut out, the
+// BMP decoder's colour key turned black, and the video encoder's frame sizes.
 
 #pragma once
 
+#include "VOZarod/DspAlgs/agif.h"
 #include "base/types.h"
 
 // dx x dy pixels of YUV 4:2:2 into little-endian RGB565, BT.601 in 13-bit fixed point with
@@ -15,3 +17,25 @@ void YUV422ToRGB565(const UINT8* YUV422Buffer, UINT8* RGBBuffer, int dx, int dy)
 // 13 128 x 128, every other code 176 x 144.
 USHORT VIDEO_get_Hsize(USHORT sizeCode);
 USHORT VIDEO_get_Vsize(USHORT sizeCode);
+
+// The canvas's background word: what a first frame starts from and what disposal 2 restores.
+inline constexpr UINT16 GIF_BACKGROUND_WORD = 0xFF7D;
+
+// Lays the decoded frame of aGifHeader (its pixels at their place in pOverlayBuffer, a picture
+// of the canvas's size, as the DSP decodes a one-frame GIF) onto the canvas pDstYUVBuffer,
+// skipping pixels of the transparent index. The first frame starts from a canvas of the
+// background word; a previous frame with disposal 2 has its area restored to it first. A frame
+// that does not lie inside the canvas is ignored.
+void OverlayGIFImage(UINT8* pDstYUVBuffer, const UINT8* pOverlayBuffer,
+                     const UINT8* pRGBIndexBuffer, BOOL bIsFirstFrame,
+                     const TAGIFHeader* aGifHeader);
+
+// The BMP decoder's colour-key pairs (0x69D3, 0x69EA) become black (0x0080, 0x0080).
+void fn_TransportColorProcess(UINT8* pImgBuff, UINT16 aBufWidth, UINT16 aHeight);
+
+// Cuts CropX (rounded down to even) x CropY pixels at (startX rounded down to even, startY)
+// out of a packed 4:2:2 picture of sWidth x sHeight pixels into dstYUV, rows of the cut's
+// width. 1, or 0 when the window does not lie inside the picture.
+int get_partialYUV_from_fullYUV(const UINT8* srcYUV, UINT8* dstYUV, UINT16 sWidth,
+                                UINT16 sHeight, UINT16 startX, UINT16 startY, UINT16 CropX,
+                                UINT16 CropY);

@@ -395,8 +395,9 @@ uint8_t bmp_channel(uint32_t pixel, uint32_t mask) {
     mask >>= 1;
     ++bits;
   }
-  const uint32_t v = (pixel >> shift) & ((1u << bits) - 1);
-  return static_cast<uint8_t>(bits >= 8 ? v >> (bits - 8) : v * 255 / ((1u << bits) - 1));
+  const uint32_t ones = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+  const uint32_t v = (pixel >> shift) & ones;
+  return static_cast<uint8_t>(bits >= 8 ? v >> (bits - 8) : v * 255 / ones);
 }
 
 uint16_t decode_bmp(const uint8_t* d, size_t avail, Rgb* out) {
