@@ -68,7 +68,7 @@ class StartupTest : public BoardTest {
         "Tat_Task", "SerialKeyServer_Task", "MOVCTRL_Task",
         "MOVEVHandler_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
-        "MusicPlayerEngineTask", "ums_mtp_demo"};
+        "MusicPlayerEngineTask", "Init_MTP"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
