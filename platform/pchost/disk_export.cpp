@@ -5,7 +5,9 @@
 
 #include "platform/pchost/disk_export.h"
 
+#include <fcntl.h>
 #include <fuse3/fuse.h>
+#include <fuse3/fuse_lowlevel.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,9 +141,10 @@ bool DiskExport::file_at(const char* path, uint64_t* first, uint64_t* blocks) co
 }
 
 bool DiskExport::start(const std::string& dir, std::string* why) {
-  char arg0[] = "phonesim";
-  char* argv[] = {arg0, nullptr};
-  struct fuse_args args = FUSE_ARGS_INIT(1, argv);
+  // A phonesim that dies still leaves no dead mount behind: fusermount3 watches it.
+  char arg0[] = "phonesim", arg1[] = "-o", arg2[] = "auto_unmount";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  struct fuse_args args = FUSE_ARGS_INIT(3, argv);
   fuse_ = fuse_new(&args, &kOperations, sizeof kOperations, this);
   fuse_opt_free_args(&args);
   if (!fuse_) {
@@ -154,6 +157,9 @@ bool DiskExport::start(const std::string& dir, std::string* why) {
     *why = "cannot mount a FUSE file system on " + dir;
     return false;
   }
+  // Host programs phonesim starts must not hold the mount open after phonesim is gone.
+  const int fd = fuse_session_fd(fuse_get_session(fuse_));
+  if (fd >= 0) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
   dir_ = dir;
   stopping_ = false;
   thread_ = std::thread([this] { fuse_loop(fuse_); });
