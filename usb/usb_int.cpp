@@ -14,7 +14,7 @@
 #include "drivers/UTIL/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/video/tvout.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "platform/dm340/bus.h"
 
 UINT32 UMSVector = 0;

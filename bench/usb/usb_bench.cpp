@@ -21,7 +21,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "base/startup.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/nucleus/machine.h"
@@ -81,7 +81,6 @@ struct Result {
 Result g_result;
 NU_TASK g_task, g_int_task;
 std::vector<uint8_t> g_stack(65536), g_int_stack(32768);
-NU_MEMORY_POOL g_pool;
 NU_USBF g_usbf;
 NU_USBF_STACK g_stack_cb;
 NU_USB_DEVICE g_device;
@@ -96,15 +95,12 @@ VOID Body(UNSIGNED, VOID*) {
   auto loop = std::make_unique<Loopback>();
   g_loop = loop.get();
   g_loop->drvr.dispatch = &kLoopbackDispatch;
-  std::memset(&g_pool, 0, sizeof g_pool);
-  NU_Create_Memory_Pool(&g_pool, const_cast<CHAR*>("UMS_MemPool"), U32_TO_PTR(VOID*, 0x3900000),
-                        0x80000, 16, NU_FIFO);
   g_device = NU_USB_DEVICE{kDevice, kConfigHigh, kConfigFull, nullptr, 0};
-  NU_USBF_Create(&g_usbf, "USBF", &g_pool);
+  NU_USBF_Create(&g_usbf, "USBF", &UMS_MemPool);
   NU_USBF_STACK_Create(&g_stack_cb, &g_usbf, "STACK");
   NU_USB_STACK_Register_Drvr(&g_stack_cb, &g_loop->drvr);
   UMS_Create_Hisr(UMS_HISR_PRIORITY_UMS);
-  function_demo_add_hw(&g_stack_cb, &g_device, &g_pool);
+  function_demo_add_hw(&g_stack_cb, &g_device, &UMS_MemPool);
   NU_USB_Turn_On();
 
   pchost::Pc pc(sim::events(), g_chip->usb);
@@ -160,7 +156,8 @@ void BM_UsbLoopback64MB(benchmark::State& state) {
       SystemMemory_Init();
       TheGCEngine.Create();
       ThePlatform.Create();
-      pending::CreateUmsMtpQueue();
+      Init_UMS();
+      CreateUmsMtpQueues();
       NU_Create_Event_Group(&GetSysInfoPtr(T_UMSINT)->evGrp, const_cast<CHAR*>("T_UMSINT"));
       g_int_task = NU_TASK{};
       NU_Create_Task(&g_int_task, const_cast<CHAR*>("T_UMSINT"), &UMSINT_task, 0, nullptr,

@@ -20,7 +20,8 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
-#include "pending/usb.h"
+#include "Apps/Common/inc/AppMsgType.h"
+#include "usb/ums_mtp.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "platform/pchost/bot_client.h"
+#include "platform/pchost/disk_export.h"
+#include "platform/pchost/nbd_export.h"
 
 namespace pchost {
 
@@ -107,6 +109,7 @@ Pc::Pc(sim::EventQueue& events, dm340::UsbController& port) : events_(events), p
 }
 
 Pc::~Pc() {
+  end_export();
   port_.on_attach(nullptr);
   if (pending_) events_.cancel(pending_);
   if (capture_) std::fclose(capture_);
@@ -216,12 +219,16 @@ void Pc::console_line(const std::string& line) {
   } else if (word == "speed" && (arg == "full" || arg == "high")) {
     set_high_speed(arg == "high");
     say(std::string("host port ") + arg + " speed (from the next reset)");
-  } else if (word == "disk" || word == "read" || word == "write") {
+  } else if (word == "unexport") {
+    end_export();
+  } else if (word == "disk" || word == "read" || word == "write" || word == "export" ||
+             word == "nbd" || word == "fuzz") {
     std::istringstream rest(line);
     rest >> word;
     disk_command(rest, word);
   } else if (word == "help" || word.empty()) {
-    say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE");
+    say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "
+        "export LUN DIR, nbd LUN SOCKET, unexport");
   } else {
     say("unknown command: " + line);
   }
@@ -238,6 +245,7 @@ void Pc::plug() {
 void Pc::unplug() {
   if (!cable_) return say("the cable is out already");
   cable_ = false;
+  end_export();
   say("cable out");
   port_.set_cable(false);
   if (cable_hook_) cable_hook_(false);
@@ -262,6 +270,19 @@ void Pc::disk_command(std::istringstream& in, const std::string& word) {
       describe_unit(0, max_lun);
     });
     return;
+  }
+  if (word == "fuzz") {
+    unsigned count = 0, seed = 0;
+    if (!(in >> count >> seed)) return say("usage: fuzz COUNT SEED");
+    return fuzz(count, seed);
+  }
+  if (word == "export" || word == "nbd") {
+    unsigned lun = 0;
+    std::string where;
+    if (!(in >> lun >> where) || lun > 15) {
+      return say("usage: " + word + (word == "nbd" ? " LUN SOCKET" : " LUN DIR"));
+    }
+    return export_unit(static_cast<uint8_t>(lun), where, word == "nbd");
   }
   unsigned lun = 0, lba = 0, count = 0;
   std::string file;
@@ -290,6 +311,54 @@ void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
       if (lun < max_lun) describe_unit(static_cast<uint8_t>(lun + 1), max_lun);
     });
   });
+}
+
+void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
+  if (nbd ? nbd_ != nullptr : export_ != nullptr) return say("a unit is exported already");
+  bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, where, nbd](ScsiReply cap) {
+    if (cap.transport != 0 || cap.status != 0 || cap.data.size() != 8) {
+      return say("LUN " + std::to_string(lun) + " has no medium to export");
+    }
+    const uint64_t blocks = (uint64_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3]) + 1;
+    std::string why;
+    if (nbd) {
+      auto disk = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
+      auto server = std::make_unique<NbdExport>(*disk);
+      if (!server->start(where, &why)) return say("export failed: " + why);
+      nbd_disk_ = std::move(disk);
+      nbd_ = std::move(server);
+      return say("exported LUN " + std::to_string(lun) + " on the NBD socket " + where + " (" +
+                 std::to_string(blocks) + " blocks)");
+    }
+    // Block 0's first partition entry gives the volume's own file.
+    bot_->command(lun, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512, {},
+                  [this, lun, where, blocks](ScsiReply mbr) {
+      const auto le32 = [&](std::size_t at) {
+        return uint32_t{mbr.data[at]} | uint32_t{mbr.data[at + 1]} << 8 |
+               uint32_t{mbr.data[at + 2]} << 16 | uint32_t{mbr.data[at + 3]} << 24;
+      };
+      auto e = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
+      if (mbr.transport == 0 && mbr.status == 0 && mbr.data.size() == 512 && mbr.data[510] == 0x55 &&
+          mbr.data[511] == 0xAA && le32(458) != 0) {
+        e->set_partition(le32(454), le32(458));
+      }
+      std::string why;
+      if (!e->start(where, &why)) return say("export failed: " + why);
+      export_ = std::move(e);
+      say("exported LUN " + std::to_string(lun) + " as " + where + "/" + export_->file_name() + " (" +
+          std::to_string(blocks) + " blocks)");
+    });
+  });
+}
+
+// Waiting requests are let go first: the machine, which would answer them, is the caller.
+void Pc::end_export() {
+  if (!export_ && !nbd_) return;
+  if (nbd_disk_) nbd_disk_->cancel();
+  nbd_.reset();
+  nbd_disk_.reset();
+  export_.reset();
+  say("export ended");
 }
 
 // READ(10) or WRITE(10) in pieces of at most 128 blocks, from or into a host file.

@@ -10,8 +10,11 @@
 //
 // Console lines (phonesim --pc, the script's `pc` command): plug, unplug, lsusb, speed
 // full|high, help, and for a mass-storage device disk (its units), read LUN LBA COUNT FILE and
-// write LUN LBA COUNT FILE (blocks of 512 bytes to or from a host file). Every answer and
-// event is a line starting "[PC] ".
+// write LUN LBA COUNT FILE (blocks of 512 bytes to or from a host file), export LUN DIR (the
+// unit as the file DIR/lunN on a FUSE mount, until unexport or the cable goes), nbd LUN SOCKET
+// (the unit as a network block device on a unix socket, as long), fuzz COUNT SEED
+// (a hostile PC's wrappers, for robustness tests). Every answer
+// and event is a line starting "[PC] ".
 
 #pragma once
 
@@ -31,6 +34,8 @@
 namespace pchost {
 
 class BotClient;
+class DiskExport;
+class NbdExport;
 
 // Transfer results besides 0.
 inline constexpr int kNoAnswer = -7;  // the device did not answer, or stopped answering
@@ -128,6 +133,10 @@ class Pc {
   void disk_command(std::istringstream& in, const std::string& word);
   void describe_unit(uint8_t lun, uint8_t max_lun);
   void move_blocks(bool read, uint8_t lun, uint32_t lba, uint32_t count, std::string file);
+  void export_unit(uint8_t lun, std::string dir, bool nbd);
+  // COUNT random and broken wrappers from SEED, then whether the device still answers.
+  void fuzz(uint32_t count, uint32_t seed);
+  void end_export();
   void attach_changed(bool attached);
   void start_enumeration();
   void enumerate_step(int step);
@@ -160,6 +169,10 @@ class Pc {
   sim::EventId pending_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
+  std::unique_ptr<DiskExport> export_;  // after bot_: it goes first
+  std::unique_ptr<DiskExport> nbd_disk_;
+  std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first
+  std::shared_ptr<std::function<void()>> fuzz_run_;  // keeps a fuzz run's chain alive
   uint64_t next_urb_ = 1;
 };
 

@@ -312,7 +312,8 @@ STATUS NU_USBF_USER_SCSI_Create(NU_USBF_USER_SCSI* cb, const CHAR* name, UINT8 m
 STATUS NU_USBF_USER_SCSI_Reg_Media(NU_USBF_USER_SCSI* cb, NU_USBF_SCSI_MEDIA* media) {
   if (!cb || !media || cb->num_media >= cb->max_luns) return NU_USB_INVLD_ARG;
   cb->media[cb->num_media++] = media;
-  if (media->dispatch->Connect) media->dispatch->Connect(media, cb);
+  // A unit may be registered before it is created: it is told of nothing then.
+  if (media->dispatch && media->dispatch->Connect) media->dispatch->Connect(media, cb);
   return NU_SUCCESS;
 }
 

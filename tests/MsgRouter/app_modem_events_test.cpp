@@ -22,7 +22,7 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "pending/appmgr.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "base/Policy/engine_policy.h"
 #include "base/superpage.h"
 #include "pending/standin_apps.h"

@@ -98,7 +98,7 @@ TEST_F(MsgProcessorTest, EachCommonEventHasItsEffect) {
       {"USB mode MTP", IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SEL, {MTP_DEFAULT}, [] {},
        [](T&) {
          EXPECT_TRUE(T::Exception("USB"));
-         EXPECT_EQ(pending::usb().mtp_selected, 1);
+         EXPECT_EQ(T::UsbEvents(), std::vector<UNSIGNED>{EV_USB_MTP_SELECTED});
          EXPECT_TRUE(CPowerManager::getInstance()->getCurrentModeState(POWER_USB));
        }},
       {"USB mode Link Desk", IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SEL, {LINKDESK_ASK}, [] {},

@@ -26,7 +26,7 @@
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/power/sleep_task.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "tests/platform/dm340/chip_fixture.h"
 #include "base/base/version.h"
@@ -80,6 +80,8 @@ class SystemBoard : public gui_test::GuiBoard {
     CSleepManager::_instance = nullptr;
     std::memset(&AppComQueue, 0, sizeof AppComQueue);
     pending::CreateAppComQueue();
+    Init_UMS();
+    CreateUmsMtpQueues();
     Reset();
   }
 
@@ -106,7 +108,7 @@ class SystemBoard : public gui_test::GuiBoard {
     TheSuperPage.AudioAmpUsed = 0;
     gUsbMode = NOSEL_ASK;
     USB_CABLE_CONNECTED = 0;
-    pending::usb() = {};
+    UsbEvents();
     TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
     MsgProcessor::Instance()->resetFunctionPtr();
     testsupport::TheModemLink().Clear();
@@ -126,6 +128,15 @@ class SystemBoard : public gui_test::GuiBoard {
     UNSIGNED w[2], size = 0;
     while (NU_Receive_From_Queue(&AppComQueue, w, 2, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
       out.push_back({w[0], w[1]});
+    }
+    return out;
+  }
+  // The events posted to the USB mode manager (no task reads them here).
+  static std::vector<UNSIGNED> UsbEvents() {
+    std::vector<UNSIGNED> out;
+    UNSIGNED w = 0, size = 0;
+    while (NU_Receive_From_Queue(&UMS_MTP_Queue, &w, 1, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      out.push_back(w);
     }
     return out;
   }

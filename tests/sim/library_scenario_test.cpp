@@ -1,8 +1,8 @@
 // The media library across a whole phone: a first start makes the flash; mtools then puts a
 // tagged MP3 with a picture, an MP4, a JPEG with an IPTC title and a PDF on its /a/ drive. At
 // the second start the modem side sends the time, the language and its database's readiness,
-// and gets the data manager's acknowledgement {512, 9}. A PC then takes the phone as mass
-// storage and lets go: "Mass storage mode enabled", "DB updating..." and "DB update
+// and gets the data manager's acknowledgement {512, 9}. A PC on the cable then takes the phone
+// as mass storage and is unplugged (the cable's own line and the modem side's report): "Mass storage mode enabled", "DB updating..." and "DB update
 // completed"; the notices are drawn on the lit panel; the rebuild that ran in between leaves
 // the four files' rows, which the sqlite3 tool reads from the page files copied off the flash.
 
@@ -69,7 +69,7 @@ TEST_F(LibraryScenario, TheFilesOfTheInternalDriveReachTheLibraryAfterAMassStora
       // The factory display test lights the panel, which start-up leaves dark.
       "modem send 0x20000000 1 01\n"
       "until \"^lcd color test msg :0x1$\" 1000\n"
-      "modem console \"usb plug\"\n"
+      "pc plug\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: USB cable connected$\" 3000\n"
       "run 300\n"
       "snapshot plugged.png\n"
@@ -78,7 +78,7 @@ TEST_F(LibraryScenario, TheFilesOfTheInternalDriveReachTheLibraryAfterAMassStora
       "until \"^\\\\[AppMsgTask\\\\] dialog: Connected to PC\\\\.$\" 3000\n"
       "run 300\n"
       "snapshot pc.png\n"
-      "modem console \"usb unplug\"\n"
+      "pc unplug\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: Cable disconnected\\\\. DB updating\\\\.\\\\.\\\\.$\" 3000\n"
       "until \"^\\\\[AppMsgTask\\\\] dialog: DB update completed$\" 30000\n"
       "run 3000\n");

@@ -17,7 +17,7 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/UTIL/dm340_regs.h"
 #include "drivers/video/tvout.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "platform/pchost/pc_host.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -17,7 +17,7 @@
 
 #include "drivers/GIO/board_lines.h"
 #include "drivers/UTIL/dm340_regs.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "platform/pchost/pc_host.h"
 #include "tests/base/board_fixture.h"
 #include "usb/usb_int.h"
@@ -42,12 +42,16 @@ class UsbBoardTest : public boot_test::BoardTest {
           ThePlatform.Create();
         },
         [&] {
-          pending::CreateUmsMtpQueue();
+          if (manager_task_) {
+            // The mode manager makes its pool, units and queues itself.
+            Spawn("T_UMS_MTP", 5, [] { ums_mtp_demo(0, nullptr); });
+            NU_Sleep(1);
+          } else {
+            ASSERT_TRUE(Init_UMS());
+            ASSERT_TRUE(CreateUmsMtpQueues());
+          }
           NU_Create_Event_Group(&GetSysInfoPtr(T_UMSINT)->evGrp, const_cast<CHAR*>("T_UMSINT"));
           Spawn("T_UMSINT", 5, [] { UMSINT_task(0, nullptr); });
-          std::memset(&pool_, 0, sizeof pool_);
-          NU_Create_Memory_Pool(&pool_, const_cast<CHAR*>("UMS_MemPool"),
-                                U32_TO_PTR(VOID*, 0x3900000), 0x80000, 16, NU_FIFO);
           pc_ = std::make_unique<pchost::Pc>(sim::events(), Chip().usb);
           pc_->set_high_speed(high_speed);
           pc_->set_output([this](const std::string& l) { pc_lines_.push_back(l); });
@@ -61,11 +65,11 @@ class UsbBoardTest : public boot_test::BoardTest {
   void StartSession(const NU_USB_DEVICE& device, std::initializer_list<NU_USB_DRVR*> drivers) {
     m_UsbCharge_Checkduplication = 0;  // its load value: a new run
     device_ = device;
-    NU_USBF_Create(&usbf_, "USBF", &pool_);
+    NU_USBF_Create(&usbf_, "USBF", &UMS_MemPool);
     NU_USBF_STACK_Create(&stack_, &usbf_, "STACK");
     for (NU_USB_DRVR* d : drivers) NU_USB_STACK_Register_Drvr(&stack_, d);
     ASSERT_TRUE(UMS_Create_Hisr(UMS_HISR_PRIORITY_UMS));
-    ASSERT_EQ(function_demo_add_hw(&stack_, &device_, &pool_), NU_SUCCESS);
+    ASSERT_EQ(function_demo_add_hw(&stack_, &device_, &UMS_MemPool), NU_SUCCESS);
     NU_USB_Turn_On();
   }
 
@@ -124,7 +128,8 @@ class UsbBoardTest : public boot_test::BoardTest {
 
   NU_USB_PIPE* Pipe(UINT8 ep) { return NU_USBF_STACK_Get_Pipe(&stack_, ep); }
 
-  static inline NU_MEMORY_POOL pool_{};
+  NU_MEMORY_POOL& pool_ = UMS_MemPool;
+  bool manager_task_ = false;  // RunSession starts the mode manager's task
   NU_USBF usbf_{};
   NU_USBF_STACK stack_{};
   NU_USB_DEVICE device_{};

@@ -29,7 +29,7 @@
 #include "base/Policy/engine_policy.h"
 #include "drivers/video/tvout.h"
 #include "pending/appmgr.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"

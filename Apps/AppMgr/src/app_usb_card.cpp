@@ -23,7 +23,7 @@
 #include "SysUtil/textconv.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 
 UINT8 USBUPdateStatus = USB_NONE;
 INT T_FLASHUPdateStatus = FLASH_NONE;

@@ -22,7 +22,7 @@
 #include "Apps/Common/inc/task.h"
 #include "base/types.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "platform/nucleus/nucleus.h"
 
 class GSettingDB;

@@ -21,7 +21,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/tvout.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "base/key.h"
 #include "drivers/video/tvout.h"
 #include "pending/defaultname.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 
 NU_QUEUE QSettings;
 

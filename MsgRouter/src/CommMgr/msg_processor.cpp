@@ -26,7 +26,7 @@
 #include "pending/camera.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "base/base/version.h"
 
 namespace {
@@ -128,8 +128,8 @@ const Kind kKinds[] = {
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_DISCONNECTED, 0,
      [](const UINT8*, UINT8) {
+       // The session itself ends on the cable's own line (GIO 7).
        if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) SleepException("USB", false);
-       pending::UsbCableOut();
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_LINKDESK_CON, 1,
      [](const UINT8* p, UINT8) {

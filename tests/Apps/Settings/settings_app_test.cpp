@@ -29,7 +29,7 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/tvout.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "support/modem_link.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
 

@@ -67,7 +67,7 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
-        "MusicPlayerEngineTask", "ums_mtp_demo"};
+        "MusicPlayerEngineTask", "Init_MTP"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }

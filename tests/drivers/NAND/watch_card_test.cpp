@@ -22,7 +22,7 @@
 #include "pending/appmgr.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
 namespace {
@@ -76,7 +76,8 @@ class WatchCardTest : public StorageTest {
       ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
       testsupport::TheModemLink().Start();
       pending::CreateAppComQueue();
-      pending::CreateUmsMtpQueue();
+      Init_UMS();
+      CreateUmsMtpQueues();
       Spawn("T_WATCH", 15, [] { watch_card_Task(0, nullptr); });
       Settle();
       body();

@@ -27,7 +27,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "pending/thumbnail_source.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "pending/vei_player.h"
 
 namespace {

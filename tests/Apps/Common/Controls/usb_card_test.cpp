@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "pending/appmgr.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
 #include "base/superpage.h"
@@ -39,7 +39,8 @@ class UsbCardTest : public controls_test::ControlBoard {
     gNeedDBUpdate = gLangDBUpdateStop = 0;
     gUsbSettingsMode = LINKDESK_ASK;
     gUsbMode = NOSEL_ASK;
-    pending::usb() = {};
+    Init_UMS();
+    CreateUmsMtpQueues();
     std::memset(&QDataManager, 0, sizeof QDataManager);
     ASSERT_EQ(NU_Create_Queue(&QDataManager, const_cast<CHAR*>("DataManagerQueue"), dm_queue_, 64, NU_VARIABLE_SIZE,
                               8, NU_FIFO),
@@ -144,10 +145,11 @@ TEST_F(UsbCardTest, TheAskModePopupsThirdRowOpensMassStorage) {
     EXPECT_EQ(TK_Send_Message(m.mPopupWnd->GetWindowHandle(), &centre, 0), EKeyConsumed);
     EXPECT_EQ(gUsbMode, UMS_ASK);
     EXPECT_TRUE(m.mPopupWnd->IsHidden());
-    // The USB side opens mass storage and says so; the manager shows it and tells the data
+    // The modem side hears the mode and chooses it; the USB mode manager then opens mass
+    // storage and says so (its notice sent here); the manager shows it and tells the data
     // manager, which marks the library as behind.
-    const V notices = Taken(&AppComQueue);
-    ASSERT_EQ(notices, V{"4/1"});
+    sendUmsConMsgToApp();
+    ASSERT_EQ(Taken(&AppComQueue), V{"4/1"});
     m.HandleUMSEventHandle(SUB_CMD_UMS_CONNECT);
     EXPECT_EQ(m.mPopupWnd, nullptr);
     EXPECT_EQ(USBUPdateStatus, USB_CONNECTED);
@@ -267,7 +269,8 @@ TEST_F(UsbCardTest, ThePrivacyLockAsksThePasswordBeforeAnyMode) {
       // The notice's time is up: the modes only without the lock.
       m.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
       EXPECT_EQ(m.mPopupWnd != nullptr && !m.mPopupWnd->IsHidden(), lock == 0);
-      EXPECT_EQ(pending::usb().session, pending::UsbSession::kNone);
+      UNSIGNED event = 0, size = 0;
+      EXPECT_NE(NU_Receive_From_Queue(&UMS_MTP_Queue, &event, 1, &size, NU_NO_SUSPEND), NU_SUCCESS);
       CloseDialogs();
       m._DeletePopupWidow();
     }

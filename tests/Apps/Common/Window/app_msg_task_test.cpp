@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "pending/standin_apps.h"
-#include "pending/usb.h"
+#include "usb/ums_mtp.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"

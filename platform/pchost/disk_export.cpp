@@ -1,0 +1,233 @@
+// The FUSE side of a unit's export, with libfuse's high-level interface on one thread: one
+// request at a time, so the bulk-only client never sees two commands interleave.
+
+#define FUSE_USE_VERSION 31
+
+#include "platform/pchost/disk_export.h"
+
+#include <fcntl.h>
+#include <fuse3/fuse.h>
+#include <fuse3/fuse_lowlevel.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "platform/pchost/bot_client.h"
+
+namespace pchost {
+
+namespace {
+
+constexpr uint32_t kBlock = 512;
+constexpr uint32_t kPiece = 128;  // blocks per command
+
+DiskExport* self() { return static_cast<DiskExport*>(fuse_get_context()->private_data); }
+
+int export_getattr(const char* path, struct stat* st, struct fuse_file_info*) {
+  std::memset(st, 0, sizeof *st);
+  if (std::strcmp(path, "/") == 0) {
+    st->st_mode = S_IFDIR | 0755;
+    st->st_nlink = 2;
+    return 0;
+  }
+  uint64_t first = 0, blocks = 0;
+  if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
+  st->st_mode = S_IFREG | 0644;
+  st->st_nlink = 1;
+  st->st_size = static_cast<off_t>(blocks * kBlock);
+  return 0;
+}
+
+int export_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
+                   enum fuse_readdir_flags) {
+  if (std::strcmp(path, "/") != 0) return -ENOENT;
+  fill(buf, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+  fill(buf, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+  fill(buf, self()->file_name().c_str(), nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+  const std::string part = self()->partition_name();
+  if (!part.empty()) fill(buf, part.c_str(), nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+  return 0;
+}
+
+int export_open(const char* path, struct fuse_file_info* fi) {
+  uint64_t first = 0, blocks = 0;
+  if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
+  fi->direct_io = 1;  // no page cache between the tools and the unit
+  return 0;
+}
+
+int export_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info*) {
+  uint64_t first = 0, blocks = 0;
+  if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
+  const uint64_t end = blocks * kBlock;
+  if (offset < 0 || static_cast<uint64_t>(offset) >= end) return 0;
+  const uint64_t n = std::min<uint64_t>(size, end - static_cast<uint64_t>(offset));
+  const int st = self()->read_bytes(first * kBlock + static_cast<uint64_t>(offset), n,
+                                    reinterpret_cast<uint8_t*>(buf));
+  return st != 0 ? st : static_cast<int>(n);
+}
+
+int export_write(const char* path, const char* buf, size_t size, off_t offset,
+                 struct fuse_file_info*) {
+  uint64_t first = 0, blocks = 0;
+  if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
+  if (offset < 0 || static_cast<uint64_t>(offset) + size > blocks * kBlock) return -ENOSPC;
+  const int st = self()->write_bytes(first * kBlock + static_cast<uint64_t>(offset), size,
+                                     reinterpret_cast<const uint8_t*>(buf));
+  return st != 0 ? st : static_cast<int>(size);
+}
+
+// A disk does not change its size; tools that truncate to the size they found may.
+int export_truncate(const char* path, off_t size, struct fuse_file_info*) {
+  uint64_t first = 0, blocks = 0;
+  if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
+  return static_cast<uint64_t>(size) == blocks * kBlock ? 0 : -EPERM;
+}
+
+int export_nothing(const char*, struct fuse_file_info*) { return 0; }
+int export_fsync(const char*, int, struct fuse_file_info*) { return 0; }
+
+const struct fuse_operations kOperations = [] {
+  struct fuse_operations ops = {};
+  ops.getattr = export_getattr;
+  ops.readdir = export_readdir;
+  ops.open = export_open;
+  ops.read = export_read;
+  ops.write = export_write;
+  ops.truncate = export_truncate;
+  ops.flush = export_nothing;
+  ops.release = export_nothing;
+  ops.fsync = export_fsync;
+  return ops;
+}();
+
+std::vector<uint8_t> cdb10(uint8_t op, uint32_t lba, uint32_t n) {
+  return {op, 0, static_cast<uint8_t>(lba >> 24), static_cast<uint8_t>(lba >> 16),
+          static_cast<uint8_t>(lba >> 8), static_cast<uint8_t>(lba), 0,
+          static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0};
+}
+
+}  // namespace
+
+DiskExport::DiskExport(sim::EventQueue& events, BotClient& bot, uint8_t lun, uint64_t blocks)
+    : events_(events), bot_(bot), lun_(lun), blocks_(blocks), name_("lun" + std::to_string(lun)) {}
+
+DiskExport::~DiskExport() { stop(); }
+
+void DiskExport::set_partition(uint64_t first, uint64_t blocks) {
+  if (first >= blocks_ || blocks > blocks_ - first) return;  // a record that lies: no file
+  part_first_ = first;
+  part_blocks_ = blocks;
+}
+
+bool DiskExport::file_at(const char* path, uint64_t* first, uint64_t* blocks) const {
+  if (path[0] != '/') return false;
+  if (name_ == path + 1) {
+    *first = 0;
+    *blocks = blocks_;
+    return true;
+  }
+  if (part_blocks_ != 0 && partition_name() == path + 1) {
+    *first = part_first_;
+    *blocks = part_blocks_;
+    return true;
+  }
+  return false;
+}
+
+bool DiskExport::start(const std::string& dir, std::string* why) {
+  // A phonesim that dies still leaves no dead mount behind: fusermount3 watches it.
+  char arg0[] = "phonesim", arg1[] = "-o", arg2[] = "auto_unmount";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  struct fuse_args args = FUSE_ARGS_INIT(3, argv);
+  fuse_ = fuse_new(&args, &kOperations, sizeof kOperations, this);
+  fuse_opt_free_args(&args);
+  if (!fuse_) {
+    *why = "FUSE is not available";
+    return false;
+  }
+  if (fuse_mount(fuse_, dir.c_str()) != 0) {
+    fuse_destroy(fuse_);
+    fuse_ = nullptr;
+    *why = "cannot mount a FUSE file system on " + dir;
+    return false;
+  }
+  // Host programs phonesim starts must not hold the mount open after phonesim is gone.
+  const int fd = fuse_session_fd(fuse_get_session(fuse_));
+  if (fd >= 0) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  dir_ = dir;
+  stopping_ = false;
+  thread_ = std::thread([this] { fuse_loop(fuse_); });
+  return true;
+}
+
+void DiskExport::stop() {
+  if (!fuse_) return;
+  stopping_ = true;
+  fuse_exit(fuse_);
+  fuse_unmount(fuse_);
+  if (thread_.joinable()) thread_.join();
+  fuse_destroy(fuse_);
+  fuse_ = nullptr;
+}
+
+int DiskExport::transfer(bool read, uint64_t lba, uint32_t count, uint8_t* data) {
+  if (lba + count > blocks_) return -EIO;
+  auto result = std::make_shared<std::promise<int>>();
+  std::future<int> answer = result->get_future();
+  // The pieces run one after the other inside the machine; the last answer ends the wait.
+  auto piece = std::make_shared<std::function<void(uint32_t)>>();
+  std::weak_ptr<std::function<void(uint32_t)>> weak = piece;
+  *piece = [this, read, lba, count, data, result, weak](uint32_t done) {
+    if (done == count) return result->set_value(0);
+    const uint32_t n = std::min(kPiece, count - done);
+    const uint32_t at = static_cast<uint32_t>(lba + done);
+    std::vector<uint8_t> out;
+    if (!read) out.assign(data + size_t{done} * kBlock, data + size_t{done + n} * kBlock);
+    bot_.command(lun_, cdb10(read ? 0x28 : 0x2A, at, n), read ? n * kBlock : 0, std::move(out),
+                 [read, data, done, n, result, next = weak.lock()](ScsiReply r) {
+                   if (r.transport != 0 || r.status != 0 ||
+                       (read && r.data.size() != size_t{n} * kBlock)) {
+                     return result->set_value(-EIO);
+                   }
+                   if (read) std::memcpy(data + size_t{done} * kBlock, r.data.data(), r.data.size());
+                   (*next)(done + n);
+                 });
+  };
+  events_.post([piece] { (*piece)(0); });
+  while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    if (stopping_) return -EIO;
+  }
+  return answer.get();
+}
+
+int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
+  if (length == 0) return 0;
+  const uint64_t first = offset / kBlock, last = (offset + length - 1) / kBlock;
+  std::vector<uint8_t> blocks((last - first + 1) * kBlock);
+  const int st = transfer(true, first, static_cast<uint32_t>(last - first + 1), blocks.data());
+  if (st != 0) return st;
+  std::memcpy(out, blocks.data() + (offset - first * kBlock), length);
+  return 0;
+}
+
+int DiskExport::write_bytes(uint64_t offset, uint64_t length, const uint8_t* in) {
+  if (length == 0) return 0;
+  const uint64_t first = offset / kBlock, last = (offset + length - 1) / kBlock;
+  const uint32_t count = static_cast<uint32_t>(last - first + 1);
+  std::vector<uint8_t> blocks(size_t{count} * kBlock);
+  // Blocks the write covers only in part keep the rest of their bytes.
+  if (offset % kBlock != 0 || (offset + length) % kBlock != 0) {
+    const int st = transfer(true, first, count, blocks.data());
+    if (st != 0) return st;
+  }
+  std::memcpy(blocks.data() + (offset - first * kBlock), in, length);
+  return transfer(false, first, count, blocks.data());
+}
+
+}  // namespace pchost

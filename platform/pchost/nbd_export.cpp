@@ -1,0 +1,216 @@
+// The NBD protocol's server side, from its public description: all numbers big-endian.
+
+#include "platform/pchost/nbd_export.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/pchost/disk_export.h"
+
+namespace pchost {
+
+namespace {
+
+constexpr uint64_t kNbdMagic = 0x4e42444d41474943ull;   // "NBDMAGIC"
+constexpr uint64_t kOptMagic = 0x49484156454F5054ull;   // "IHAVEOPT"
+constexpr uint64_t kReplyMagic = 0x0003e889045565a9ull;
+constexpr uint32_t kRequestMagic = 0x25609513;
+constexpr uint32_t kSimpleReplyMagic = 0x67446698;
+constexpr uint16_t kFixedNewstyle = 1, kNoZeroes = 2;
+constexpr uint16_t kHasFlags = 1, kSendFlush = 4;
+constexpr uint32_t kOptExportName = 1, kOptAbort = 2, kOptInfo = 6, kOptGo = 7;
+constexpr uint32_t kRepAck = 1, kRepInfo = 3, kRepErrUnsup = 0x80000001u,
+                   kRepErrInvalid = 0x80000003u;
+constexpr uint16_t kCmdRead = 0, kCmdWrite = 1, kCmdDisc = 2, kCmdFlush = 3;
+constexpr uint32_t kEIO = 5, kEINVAL = 22, kENOSPC = 28;
+constexpr uint32_t kMaxRequest = 32 * 1024 * 1024;
+
+bool full_write(int fd, const void* data, size_t n) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool full_read(int fd, void* data, size_t n) {
+  uint8_t* p = static_cast<uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t r = ::recv(fd, p, n, 0);
+    if (r <= 0) {
+      if (r < 0 && errno == EINTR) continue;
+      return false;
+    }
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint64_t get(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+bool option_reply(int fd, uint32_t option, uint32_t type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> r;
+  put(&r, kReplyMagic, 8);
+  put(&r, option, 4);
+  put(&r, type, 4);
+  put(&r, data.size(), 4);
+  r.insert(r.end(), data.begin(), data.end());
+  return full_write(fd, r.data(), r.size());
+}
+
+}  // namespace
+
+NbdExport::~NbdExport() { stop(); }
+
+bool NbdExport::start(const std::string& path, std::string* why) {
+  sockaddr_un addr = {};
+  if (path.size() >= sizeof addr.sun_path) {
+    *why = "socket path too long: " + path;
+    return false;
+  }
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ::unlink(path.c_str());
+  listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listen_fd_, 1) != 0) {
+    *why = "cannot listen on " + path + ": " + std::strerror(errno);
+    if (listen_fd_ >= 0) ::close(listen_fd_);
+    listen_fd_ = -1;
+    return false;
+  }
+  path_ = path;
+  stopping_ = false;
+  thread_ = std::thread([this] { serve(); });
+  return true;
+}
+
+void NbdExport::stop() {
+  if (listen_fd_ < 0) return;
+  stopping_ = true;
+  const int client = client_fd_.load();
+  if (client >= 0) ::shutdown(client, SHUT_RDWR);
+  if (thread_.joinable()) thread_.join();
+  ::close(listen_fd_);
+  listen_fd_ = -1;
+  ::unlink(path_.c_str());
+}
+
+// One client after the other until stopped; the accept is polled so that stop() is heard.
+void NbdExport::serve() {
+  while (!stopping_) {
+    pollfd p = {listen_fd_, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    client_fd_ = fd;
+    if (handshake(fd)) transmission(fd);
+    client_fd_ = -1;
+    ::close(fd);
+  }
+}
+
+bool NbdExport::handshake(int fd) {
+  std::vector<uint8_t> hello;
+  put(&hello, kNbdMagic, 8);
+  put(&hello, kOptMagic, 8);
+  put(&hello, kFixedNewstyle | kNoZeroes, 2);
+  if (!full_write(fd, hello.data(), hello.size())) return false;
+  uint8_t client[4];
+  if (!full_read(fd, client, 4)) return false;
+  const bool no_zeroes = (get(client, 4) & kNoZeroes) != 0;
+  const uint16_t transmission_flags = kHasFlags | kSendFlush;
+  for (;;) {
+    uint8_t head[16];
+    if (!full_read(fd, head, sizeof head) || get(head, 8) != kOptMagic) return false;
+    const uint32_t option = static_cast<uint32_t>(get(head + 8, 4));
+    const uint32_t length = static_cast<uint32_t>(get(head + 12, 4));
+    if (length > 65536) return false;
+    std::vector<uint8_t> data(length);
+    if (length && !full_read(fd, data.data(), length)) return false;
+    if (option == kOptExportName) {
+      std::vector<uint8_t> r;
+      put(&r, disk_.size(), 8);
+      put(&r, transmission_flags, 2);
+      if (!no_zeroes) r.resize(r.size() + 124, 0);
+      return full_write(fd, r.data(), r.size());
+    }
+    if (option == kOptAbort) {
+      option_reply(fd, option, kRepAck, {});
+      return false;
+    }
+    if (option == kOptInfo || option == kOptGo) {
+      // Name length, name, count of information requests: any name is this unit.
+      if (length < 6 || get(data.data(), 4) + 6 > length) {
+        if (!option_reply(fd, option, kRepErrInvalid, {})) return false;
+        continue;
+      }
+      std::vector<uint8_t> info;
+      put(&info, 0, 2);  // NBD_INFO_EXPORT
+      put(&info, disk_.size(), 8);
+      put(&info, transmission_flags, 2);
+      if (!option_reply(fd, option, kRepInfo, info) || !option_reply(fd, option, kRepAck, {})) {
+        return false;
+      }
+      if (option == kOptGo) return true;
+      continue;
+    }
+    if (!option_reply(fd, option, kRepErrUnsup, {})) return false;
+  }
+}
+
+void NbdExport::transmission(int fd) {
+  std::vector<uint8_t> buffer;
+  for (;;) {
+    uint8_t request[28];
+    if (!full_read(fd, request, sizeof request) || get(request, 4) != kRequestMagic) return;
+    const uint16_t type = static_cast<uint16_t>(get(request + 6, 2));
+    const uint64_t handle = get(request + 8, 8);
+    const uint64_t offset = get(request + 16, 8);
+    const uint32_t length = static_cast<uint32_t>(get(request + 24, 4));
+    if (type == kCmdDisc) return;
+    uint32_t error = 0;
+    const bool moves = type == kCmdRead || type == kCmdWrite;
+    if (moves && length > kMaxRequest) return;  // a client that breaks the rules is dropped
+    if (moves) buffer.resize(length);
+    if (type == kCmdWrite && length && !full_read(fd, buffer.data(), length)) return;
+    if (moves && (offset > disk_.size() || length > disk_.size() - offset)) {
+      error = type == kCmdWrite ? kENOSPC : kEINVAL;
+    } else if (type == kCmdRead) {
+      if (disk_.read_bytes(offset, length, buffer.data()) != 0) error = kEIO;
+    } else if (type == kCmdWrite) {
+      if (disk_.write_bytes(offset, length, buffer.data()) != 0) error = kEIO;
+    } else if (type != kCmdFlush) {
+      error = kEINVAL;
+    }
+    std::vector<uint8_t> reply;
+    put(&reply, kSimpleReplyMagic, 4);
+    put(&reply, error, 4);
+    put(&reply, handle, 8);
+    if (type == kCmdRead && error == 0) reply.insert(reply.end(), buffer.begin(), buffer.end());
+    if (!full_write(fd, reply.data(), reply.size())) return;
+  }
+}
+
+}  // namespace pchost
