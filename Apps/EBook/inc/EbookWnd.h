@@ -23,6 +23,31 @@ inline constexpr UNSIGNED ECMD_TIMER_EXPIRATION = 254;
 inline constexpr UINT8 MAXZOOMLEVEL = 14;
 inline constexpr UINT8 MINZOOMLEVEL = 0;
 
+// Where the shown document came from.
+enum EbookFileOpenTarget : UINT8 {
+  TargetToDirectPlay = 0,
+  TargetToRemotePlayInApMemory = 1,
+  TargetToRemotePlayInCpMemory = 2,
+  TargetToRemotePlayInMemoryCard = 3,
+  TargetToRemotePlayExit = 4,
+  TargetToMMSTemp = 5,
+  TargetToEmailTemp = 6,
+};
+
+// What the phone knows of a document in the modem side's memory, shown through a local copy.
+struct CPFileInfo {
+  std::u16string FilePath;
+  std::u16string FileName;
+  std::u16string Location;
+  UINT8 AgentType = 0;
+  UINT32 FileSize = 0;
+  UINT32 CreatedDate = 0;
+  INT8 Locked = 0;
+  BOOL BTVisibility = FALSE;
+  UINT8 FileType = 3;  // EDocument
+  void clear() { *this = CPFileInfo{}; }
+};
+
 enum EndStatus : INT32 { EEndNormal = 1, EEndExceptional = 2 };
 
 enum EbookState : UINT16 {
@@ -85,8 +110,22 @@ class CEbookWnd : public CControlGrafixWnd,
   void ShowWelcome(BOOL aShow) override;
 
   BOOL CheckInvalidKeyEvent() const;
+  void SetFilePath(const std::u16string& aPath);
+  const std::u16string& GetFilePath() const { return mFilePath; }
+  UINT8 GetFileOpenTarget() const { return mFileOpenTarget; }
+
+  // The modem side's documents: a play request names a file the phone reaches itself, a direct
+  // play a copy in "/a/" of a file in the modem side's memory. A payload too short for what it
+  // claims, or without the path's terminator inside it, is dropped.
+  void PlayFile(const UINT8* aData, UINT aSize);
+  void DirectPlayFile(const UINT8* aData, UINT aSize);
+  void CPFileAttributeChange(const UINT8* aData, UINT aSize);
+  void LockKey(const UINT8* aData, UINT aSize);
 
   UINT8 mCurrentPageType = FIRSTPAGE;
+  CPFileInfo mCPFileInfo;
+  UINT8 mFileOpenTarget = TargetToDirectPlay;
+  INT32 dialogID = 0;
   CEbookIndicator* mEbookIndicator = nullptr;
   bool mIsControllerDisplay = false;
   BOOL mScreenCaptureMode = FALSE;
@@ -116,6 +155,8 @@ class CEbookWnd : public CControlGrafixWnd,
   void LeaveZoomMode();
   void WakeLcd();
   bool ReflowActive() const;
+  void OpenDocument(const std::u16string& aPath, UINT8 aType);
+  void EndFromModemSideScreen();
 };
 
 extern CEbookWnd* eBook;

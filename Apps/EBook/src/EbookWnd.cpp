@@ -13,6 +13,7 @@
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/Settings/setting_manager.h"
@@ -33,6 +34,28 @@ constexpr UNSIGNED kClosing = 0x20000;
 // How long a pressed arrow stays, and the arrows of zoom and capture mode without a pan.
 constexpr UNSIGNED kArrowTicks = 100;
 constexpr UNSIGNED kIndicatorTicks = 3000;
+constexpr UINT8 kDocumentFile = 3;       // EDocument
+constexpr UINT16 kSwitchScreens = 4;     // the system dialog that hands the screen back
+constexpr UINT8 kScreenToModemSide = 16;  // the lock key's second byte
+struct Subscription {
+  UNSIGNED main;
+  UINT8 sub;
+};
+constexpr Subscription kSubscriptions[] = {
+    {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT}, {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY}, {256, 9}, {256, 10},
+    {256, 12}};
+
+// A UCS-2 little-endian path of at most aBytes bytes from aData; false when its terminator
+// does not lie inside them.
+bool PathAt(const UINT8* aData, UINT aBytes, std::u16string* aPath) {
+  aPath->clear();
+  for (UINT i = 0; i + 1 < aBytes; i += 2) {
+    const char16_t c = static_cast<char16_t>(aData[i] | aData[i + 1] << 8);
+    if (c == 0) return true;
+    aPath->push_back(c);
+  }
+  return false;
+}
 
 void Kit(PicselKeyCode aKey) {
   if (PicselAgent != nullptr) PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aKey);
@@ -98,7 +121,12 @@ void CEbookWnd::AppInit_Ebook(BOOL bActivate) {
     if (gEbookEndStatus == EEndNormal) eBook->mEndStatus = EEndNormal;
     gEbookEndStatus = EEndNormal;
     if (KitRunning()) {
-      eBook->mEbookState = EEbookDelete;
+      if (eBook->mFileOpenTarget == TargetToRemotePlayInCpMemory) {
+        eBook->mEbookState = EEbookDeletebyRemotePlay;
+        eBook->mFileOpenTarget = TargetToRemotePlayExit;
+      } else {
+        eBook->mEbookState = EEbookDelete;
+      }
       PicselAgent->ShutdownPicsel();
     } else {
       eBook->DeleteEbookWnd();
@@ -152,6 +180,7 @@ void CEbookWnd::ApplicationInitialize() {
   CreateCommandProc(&QEbook, "QEbook");
   mSEAgent = new MSEAgent;
   mSEAgent->ActivateSea(EAppEbookViewer, this);
+  for (const auto& sub : kSubscriptions) mSEAgent->Subscribe(sub.main, sub.sub);
   MGrafixProc::ObtainUILock();
   if (mWindow == nullptr) OpenPicsel();
   NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -203,7 +232,13 @@ void CEbookWnd::OpenPicsel() {
 void CEbookWnd::DeleteEbookWnd() {
   NU_Set_Events(&evGrafixDefaultEvent, kClosing, NU_OR);
   CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+  // The local copy of a modem-side document is the phone's to remove.
+  if (mEbookState == EEbookDeletebyRemotePlay && !mFilePath.empty() &&
+      qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) != 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
+  }
   if (mSEAgent != nullptr) {
+    for (const auto& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
     mSEAgent->DeActivateSea();
     delete mSEAgent;
     mSEAgent = nullptr;
@@ -271,6 +306,16 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
     TimerExpirationRoutineB();
   } else {
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    const auto* data = static_cast<const UINT8*>(aData);
+    if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_PLAY_FILE) {
+      PlayFile(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
+      DirectPlayFile(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
+      CPFileAttributeChange(data, aSize);
+    } else if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
+      LockKey(data, aSize);
+    }
   }
   MGrafixProc::ReleaseUILock();
 }
@@ -355,14 +400,182 @@ void CEbookWnd::LeaveZoomMode() {
   DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
 }
 
+// A document the modem side handed over is left by giving the screen back to it: the
+// "Switch screens" dialog, and the application ends when the lock key reports the switch.
 void CEbookWnd::Exit() {
-  StopTimer();
   mEndStatus = EEndNormal;
+  if (!KitRunning()) {
+    if (mFileOpenTarget == TargetToDirectPlay) {
+      DeleteEbookWnd();
+    } else {
+      mFileOpenTarget = TargetToRemotePlayExit;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+    }
+    return;
+  }
+  StopTimer();
+  mEbookState = EEbookDelete;
+  switch (mFileOpenTarget) {
+    case TargetToDirectPlay: PicselAgent->ShutdownPicsel(); break;
+    case TargetToRemotePlayInApMemory:
+    case TargetToRemotePlayInMemoryCard:
+      mFileOpenTarget = TargetToRemotePlayExit;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      break;
+    case TargetToMMSTemp:
+    case TargetToEmailTemp: dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr); break;
+    case TargetToRemotePlayInCpMemory:
+      mFileOpenTarget = TargetToRemotePlayExit;
+      mEbookState = EEbookDeletebyRemotePlay;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      break;
+    default: break;
+  }
+}
+
+void CEbookWnd::SetFilePath(const std::u16string& aPath) {
+  mFilePath = aPath;
+  if (mFileOpenTarget == TargetToDirectPlay && mEbookSettings != nullptr) {
+    mEbookSettings->SetLastOpenedFile(reinterpret_cast<const UNICHAR*>(aPath.c_str()), EbookFileType(aPath));
+  }
+}
+
+void CEbookWnd::OpenDocument(const std::u16string& aPath, UINT8 aType) {
+  if (PicselAgent == nullptr) return;
+  PicselAgent->OpenDocuments(aPath, aType);
+  IndicatorEventCommandProc(EBOOKINDICATOR_PARSERFILENAME, 0, 0);
+  mZoomLevel = 0;
+}
+
+void CEbookWnd::PlayFile(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "IPC_CMD_FILE - IPC_SUB_CMD_PLAY_FILE");
+  std::u16string path;
+  if (aData == nullptr || aSize < 6 || !PathAt(aData + 3, aSize - 4, &path)) {
+    DBG_LINE(KERROR, "[Ebook] play request of %u bytes without a whole path; dropped", static_cast<unsigned>(aSize));
+    return;
+  }
+  if (aData[1] != kDocumentFile) {
+    DBG_LINE(KERROR, "[Ebook] play request of file type %d; dropped", aData[1]);
+    return;
+  }
+  if (KitRunning() && mEbookSettings != nullptr && mEbookSettings->GetController() == 0 && mEbookIndicator != nullptr) {
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_NAME_AND_PAGE);
+  }
+  switch (CAppInterface::GetTargetToPlayFile()) {
+    case 3: mFileOpenTarget = TargetToEmailTemp; break;
+    case 2: mFileOpenTarget = TargetToMMSTemp; break;
+    case 1: mFileOpenTarget = TargetToRemotePlayInMemoryCard; break;
+    default: mFileOpenTarget = TargetToRemotePlayInApMemory; break;
+  }
+  const UINT8 type = EbookFileType(path);
+  SetFilePath(path);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Type = %d", type);
+  OpenDocument(mFilePath, type);
+}
+
+void CEbookWnd::DirectPlayFile(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "IPC_CMD_FILE - IPC_SUB_CMD_DIRECT_FILE_PLAY");
+  std::u16string path;
+  if (aData == nullptr || aSize < 16 || !PathAt(aData + 6, aSize - 14, &path)) {
+    DBG_LINE(KERROR, "[Ebook] direct play request of %u bytes without a whole path; dropped",
+             static_cast<unsigned>(aSize));
+    return;
+  }
+  if (aData[1] != kDocumentFile) {
+    DBG_LINE(KERROR, "[Ebook] direct play request of file type %d; dropped", aData[1]);
+    return;
+  }
+  if (KitRunning() && mEbookSettings != nullptr && mEbookSettings->GetController() == 0 && mEbookIndicator != nullptr) {
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_NAME_AND_PAGE);
+  }
+  mFileOpenTarget = TargetToRemotePlayInCpMemory;
+  UINT32 size = 0;
+  std::memcpy(&size, aData + 2, sizeof size);
+  mCPFileInfo.clear();
+  const size_t cut = path.find_last_of(u"/\\");
+  mCPFileInfo.Location = cut == std::u16string::npos ? u"" : path.substr(0, cut + 1);
+  mCPFileInfo.FileName = cut == std::u16string::npos ? path : path.substr(cut + 1);
+  const std::u16string copy = u"/a/" + mCPFileInfo.FileName;
+  t_stat st{};
+  if (mCPFileInfo.FileName.empty() || qnv5_stat(reinterpret_cast<const t_char*>(copy.c_str()), &st) != 0) {
+    DBG_LINE(KERROR, "ERROR - Not Exist Copied File from CP");
+    DocumentInformationPopup(0);
+    return;
+  }
+  mCPFileInfo.BTVisibility = aData[aSize - 7] == 1 ? TRUE : FALSE;
+  mCPFileInfo.Locked = aData[aSize - 8] == 1 ? 1 : 0;
+  mCPFileInfo.FileSize = size;
+  mCPFileInfo.FilePath = path;
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's BTvisibility = %d", mCPFileInfo.BTVisibility);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Lock = %d", mCPFileInfo.Locked);
+  SetFilePath(copy);
+  if (mEbookSettings != nullptr) mEbookSettings->SetCPFileTempPath(mFilePath);
+  mCPFileInfo.AgentType = EbookFileType(mFilePath);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Type = %d", mCPFileInfo.AgentType);
+  OpenDocument(mFilePath, mCPFileInfo.AgentType);
+}
+
+void CEbookWnd::CPFileAttributeChange(const UINT8* aData, UINT aSize) {
+  std::u16string path;
+  if (aData == nullptr || aSize < 4 || !PathAt(aData + 2, aSize - 2, &path)) {
+    DBG_LINE(KERROR, "[Ebook] attribute change of %u bytes without a whole path; dropped",
+             static_cast<unsigned>(aSize));
+    return;
+  }
+  if (mFileOpenTarget != TargetToRemotePlayInCpMemory) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Current File is NOT CP File!!!");
+    return;
+  }
+  if (path != mCPFileInfo.FilePath) {
+    DBG_LINE(KGRAFIX, "[File Viewer] File Path is NOT Correct");
+    return;
+  }
+  switch (aData[1]) {
+    case 0: mCPFileInfo.Locked = 0; break;
+    case 1: mCPFileInfo.Locked = 1; break;
+    case 16: mCPFileInfo.BTVisibility = FALSE; break;
+    case 17: mCPFileInfo.BTVisibility = TRUE; break;
+    case 32:
+      if (KitRunning()) PicselAgent->ShutdownPicsel();
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      ShowWelcome(TRUE);
+      if (qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) == 0) {
+        DBG_LINE(KGRAFIX, "[File Viewer] Deleting Success for Direct Play File");
+      } else {
+        DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
+      }
+      break;
+    default: DBG_LINE(KERROR, "[Ebook] attribute change code %d unknown", aData[1]); break;
+  }
+}
+
+void CEbookWnd::EndFromModemSideScreen() {
+  mEndStatus = EEndNormal;
+  if (mEbookState != EEbookDeletebyRemotePlay) mEbookState = EEbookDelete;
   if (KitRunning()) {
-    mEbookState = EEbookDelete;
     PicselAgent->ShutdownPicsel();
   } else {
     DeleteEbookWnd();
+  }
+}
+
+// The screen passes to the modem side: a temporary folder's document ends with it, and so does
+// a modem-side document the user asked to leave.
+void CEbookWnd::LockKey(const UINT8* aData, UINT aSize) {
+  if (aData == nullptr || aSize < 2) return;
+  DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY %d   -- %d", aData[0], aData[1]);
+  if (aData[1] != kScreenToModemSide) return;
+  DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY - Active CP");
+  const bool requested = dialogID != 0;
+  if (requested) {
+    CAppInterface::RequestSysDlgDelete(dialogID);
+    mIsDisplayDlg = FALSE;
+    dialogID = 0;
+  }
+  if (mFileOpenTarget == TargetToMMSTemp || mFileOpenTarget == TargetToEmailTemp) {
+    EndFromModemSideScreen();
+  } else if (requested && mFileOpenTarget == TargetToRemotePlayExit) {
+    EndFromModemSideScreen();
   }
 }
 
