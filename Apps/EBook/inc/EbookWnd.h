@@ -121,6 +121,8 @@ class CEbookWnd : public CControlGrafixWnd,
   void DirectPlayFile(const UINT8* aData, UINT aSize);
   void CPFileAttributeChange(const UINT8* aData, UINT aSize);
   void LockKey(const UINT8* aData, UINT aSize);
+  void TvCable(const UINT8* aData, UINT aSize);
+  void FileRenamed(const UINT8* aData, UINT aSize);
 
   UINT8 mCurrentPageType = FIRSTPAGE;
   CPFileInfo mCPFileInfo;
@@ -160,3 +162,8 @@ class CEbookWnd : public CControlGrafixWnd,
 };
 
 extern CEbookWnd* eBook;
+
+// A rename notice: {UINT16 a, a UCS-2 units of the old path, UINT16 b, b units of the new one},
+// each path ending with its NUL inside its count. False for a notice whose counts run past its
+// size or whose paths lack their terminator.
+bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew);

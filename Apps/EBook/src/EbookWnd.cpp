@@ -20,6 +20,8 @@
 #include "base/base/state.h"
 #include "base/base/system_label.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "drivers/video/tvout.h"
+#include "base/key.h"
 #include "drivers/video/osd.h"
 
 NU_QUEUE QEbook;
@@ -37,6 +39,8 @@ constexpr UNSIGNED kIndicatorTicks = 3000;
 constexpr UINT8 kDocumentFile = 3;       // EDocument
 constexpr UINT16 kSwitchScreens = 4;     // the system dialog that hands the screen back
 constexpr UINT8 kScreenToModemSide = 16;  // the lock key's second byte
+constexpr UNSIGNED kAppFileRenameInfo = 5;
+constexpr UINT8 kTvCableOut = 16, kTvCableIn = 17;
 struct Subscription {
   UNSIGNED main;
   UINT8 sub;
@@ -315,6 +319,10 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       CPFileAttributeChange(data, aSize);
     } else if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
       LockKey(data, aSize);
+    } else if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT) {
+      TvCable(data, aSize);
+    } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd == kAppFileRenameInfo) {
+      FileRenamed(data, aSize);
     }
   }
   MGrafixProc::ReleaseUILock();
@@ -546,6 +554,63 @@ void CEbookWnd::CPFileAttributeChange(const UINT8* aData, UINT aSize) {
       }
       break;
     default: DBG_LINE(KERROR, "[Ebook] attribute change code %d unknown", aData[1]); break;
+  }
+}
+
+bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew) {
+  if (aData == nullptr || aSize < 2) return false;
+  const UINT32 a = static_cast<UINT32>(aData[0] | aData[1] << 8);
+  const UINT32 b_at = 2 + 2 * a;
+  if (a == 0 || b_at + 2 > aSize) return false;
+  const UINT32 b = static_cast<UINT32>(aData[b_at] | aData[b_at + 1] << 8);
+  if (b == 0 || b_at + 2 + 2 * b > aSize) return false;
+  return PathAt(aData + 2, 2 * a, aOld) && PathAt(aData + b_at + 2, 2 * b, aNew);
+}
+
+// A file renamed elsewhere: the shown document keeps showing under its new name.
+void CEbookWnd::FileRenamed(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "[File Viewer] APP_FILE_RENAME_INFO");
+  std::u16string before, after;
+  if (!EbookParseRenameNotice(aData, aSize, &before, &after)) {
+    DBG_LINE(KERROR, "[File Viewer] rename notice of %u bytes malformed; dropped", static_cast<unsigned>(aSize));
+    return;
+  }
+  if (!KitRunning() || before != mFilePath) return;
+  SetFilePath(after);
+  IndicatorEventCommandProc(EBOOKINDICATOR_PARSERFILENAME, 0, 0);
+  if (mEbookIndicator != nullptr) mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_RENAMEFILE);
+  UpdateIfActive();
+}
+
+// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed
+// and the user told to open it again.
+void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
+  if (aData == nullptr || aSize < 1 || (aData[0] != kTvCableOut && aData[0] != kTvCableIn)) return;
+  const bool in = aData[0] == kTvCableIn;
+  bool closed = false;
+  if (KitRunning()) {
+    PicselAgent->ShutdownPicsel();
+    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+    ShowWelcome(TRUE);
+    closed = true;
+  }
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (active == 1) {
+    if (in) {
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutEbookStart();
+    } else {
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutEbookStop();
+    }
+  }
+  if (closed) {
+    UNICHAR* text = UTF8toUCS2_String(
+        get_text(in ? LDOC_TVOUT_CONNECT : LDOC_TVOUT_DISCONNECT, TheSetting.GetData(DATA_LANGUAGE)));
+    if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
+    delete[] text;
+    mIsDisplayDlg = TRUE;
   }
 }
 
