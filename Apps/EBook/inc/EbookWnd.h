@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
+#include "Apps/EBook/inc/EbookOptionCommand.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "base/types.h"
@@ -129,6 +130,7 @@ class CEbookWnd : public CControlGrafixWnd,
   UINT8 mFileOpenTarget = TargetToDirectPlay;
   INT32 dialogID = 0;
   CEbookIndicator* mEbookIndicator = nullptr;
+  CEbookOptionCommand* mEbookOptionCommand = nullptr;
   bool mIsControllerDisplay = false;
   BOOL mScreenCaptureMode = FALSE;
   BOOL mIsDisplayFileName = TRUE;

@@ -216,6 +216,7 @@ void CEbookWnd::OpenPicsel() {
   WindowSetup();
   mEbookState = EEbookSettingsActivating;
   mEbookIndicator = new CEbookIndicator(this);
+  mEbookOptionCommand = new CEbookOptionCommand(this);
   mEbookSettings = new CEbookSettings(this, this);
   ASSERT(mEbookSettings != nullptr);
   mEbookSettings->InitSettings();
@@ -264,6 +265,8 @@ void CEbookWnd::DestroyWindow() {
   mEbookSettings = nullptr;
   delete mEbookIndicator;
   mEbookIndicator = nullptr;
+  delete mEbookOptionCommand;
+  mEbookOptionCommand = nullptr;
 }
 
 BOOL CEbookWnd::CheckInvalidKeyEvent() const {
@@ -444,7 +447,8 @@ void CEbookWnd::Exit() {
 void CEbookWnd::SetFilePath(const std::u16string& aPath) {
   mFilePath = aPath;
   if (mFileOpenTarget == TargetToDirectPlay && mEbookSettings != nullptr) {
-    mEbookSettings->SetLastOpenedFile(reinterpret_cast<const UNICHAR*>(aPath.c_str()), EbookFileType(aPath));
+    const UINT8 type = mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetFileTypeInDB(aPath) : 0;
+    mEbookSettings->SetLastOpenedFile(reinterpret_cast<const UNICHAR*>(aPath.c_str()), type);
   }
 }
 
@@ -504,6 +508,12 @@ void CEbookWnd::DirectPlayFile(const UINT8* aData, UINT aSize) {
   mCPFileInfo.Location = cut == std::u16string::npos ? u"" : path.substr(0, cut + 1);
   mCPFileInfo.FileName = cut == std::u16string::npos ? path : path.substr(cut + 1);
   const std::u16string copy = u"/a/" + mCPFileInfo.FileName;
+  // The copy is the modem side's file: the library must never list it.
+  const UINT32 row = mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetFileID(copy) : 0;
+  if (row != 0) {
+    mEbookOptionCommand->RemoveFileOfDB(row);
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting DB Success for Direct Play File");
+  }
   t_stat st{};
   if (mCPFileInfo.FileName.empty() || qnv5_stat(reinterpret_cast<const t_char*>(copy.c_str()), &st) != 0) {
     DBG_LINE(KERROR, "ERROR - Not Exist Copied File from CP");
