@@ -22,6 +22,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/tvout.h"
 #include "base/key.h"
+#include "base/base/superpage.h"
 #include "drivers/video/osd.h"
 
 NU_QUEUE QEbook;
@@ -185,6 +186,9 @@ void CEbookWnd::ApplicationInitialize() {
   mSEAgent = new MSEAgent;
   mSEAgent->ActivateSea(EAppEbookViewer, this);
   for (const auto& sub : kSubscriptions) mSEAgent->Subscribe(sub.main, sub.sub);
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (TheSuperPage.TVout == 1 && gTVoutSet == 0 && active == 1) TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
   MGrafixProc::ObtainUILock();
   if (mWindow == nullptr) OpenPicsel();
   NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -221,6 +225,8 @@ void CEbookWnd::OpenPicsel() {
   ASSERT(mEbookSettings != nullptr);
   mEbookSettings->InitSettings();
   RequestAppStatus(kUiDocument);
+  // The side keys zoom here: the modem side sends them while the application runs.
+  if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND, nullptr, 0);
   if (PicselAgent == nullptr) {
     PicselAgent = new CEbookPicselAgent(this, mEbookSettings, this);
     mEbookState = EEbookPicselLaunched;
@@ -231,11 +237,15 @@ void CEbookWnd::OpenPicsel() {
       mZoomLevel = 0;
     }
   }
+  if (TheSuperPage.TVout == 1) TVoutEbookStart();
   PaintWindow();
 }
 
 void CEbookWnd::DeleteEbookWnd() {
   NU_Set_Events(&evGrafixDefaultEvent, kClosing, NU_OR);
+  if (mSEAgent != nullptr) {
+    mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND_OFF, nullptr, 0);
+  }
   CAsyncTimerContainer::mEnableTimerEvent = FALSE;
   // The local copy of a modem-side document is the phone's to remove.
   if (mEbookState == EEbookDeletebyRemotePlay && !mFilePath.empty() &&
