@@ -134,6 +134,7 @@ class CEbookWnd : public CControlGrafixWnd,
   bool mIsControllerDisplay = false;
   BOOL mScreenCaptureMode = FALSE;
   BOOL mIsDisplayFileName = TRUE;
+  BOOL mOpenedSettingWnd = FALSE;
   CEbookSettings* mEbookSettings = nullptr;
   UINT8 mZoomLevel = 0;
   BOOL mFileTypeforReflow = FALSE;

@@ -322,6 +322,9 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
   } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_TIMER_EXPIRATION) {
     TimerExpirationRoutineB();
   } else {
+    if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() && !mEbookSettings->IsHidden()) {
+      mEbookSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    }
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     const auto* data = static_cast<const UINT8*>(aData);
     if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_PLAY_FILE) {
@@ -750,8 +753,20 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
   const bool horizontal = pEvent->eventButtons == ESWEEPONUP || pEvent->eventButtons == ESWEEPONDOWN;
   const bool vertical = pEvent->eventButtons == ESWEEPONLEFT || pEvent->eventButtons == ESWEEPONRIGHT;
   if (!zoom && !mScreenCaptureMode) {
-    // The library and the settings open over the viewer with their own windows.
-    if (horizontal && (direction == ESWEEPLEFT2RIGHT || direction == ESWEEPRIGHT2LEFT)) SoundOnErrorKey();
+    if (!horizontal) return;
+    if (direction == ESWEEPRIGHT2LEFT) {
+      // The settings are the phone's own documents' settings: not for a modem-side document.
+      if (mFileOpenTarget != TargetToDirectPlay || mEbookSettings == nullptr) {
+        SoundOnErrorKey();
+        return;
+      }
+      mEbookState = EEbookSettingsActivated;
+      mEbookSettings->OpenEbookSettingsWnd();
+      mOpenedSettingWnd = TRUE;
+    } else if (direction == ESWEEPLEFT2RIGHT) {
+      // The library opens over the viewer with its own window.
+      SoundOnErrorKey();
+    }
     return;
   }
   UINT8 arrow = 0;
@@ -874,7 +889,15 @@ void CEbookWnd::HandleSettingEvent(UINT8 aType) {
       }
       break;
     case SET_PICSEL_RESUME:
-      // A changed controller setting takes effect when the settings close.
+      // The viewer takes the keys again; a changed controller setting takes effect now.
+      if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() && mEbookSettings->IsHidden()) {
+        mOpenedSettingWnd = FALSE;
+        if (mEbookState == EEbookSettingsActivated) mEbookState = EEbookPicselLaunched;
+        if (mWindow != nullptr) {
+          WIND_Order_Windows(mWindow);
+          TK_Set_Focus(mWindow);
+        }
+      }
       if (!KitRunning()) break;
       PicselScreen_redraw(picselContext);
       if (mEbookSettings != nullptr) {
