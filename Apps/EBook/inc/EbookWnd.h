@@ -10,6 +10,7 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
 #include "Apps/EBook/inc/EbookOptionCommand.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
@@ -165,6 +166,10 @@ class CEbookWnd : public CControlGrafixWnd,
 };
 
 extern CEbookWnd* eBook;
+
+// The dialog text of a kit error code and whether the dialog's end closes the document; false
+// for codes that are no errors (1 to 65538).
+bool EbookErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses);
 
 // A rename notice: {UINT16 a, a UCS-2 units of the old path, UINT16 b, b units of the new one},
 // each path ending with its NUL inside its count. False for a notice whose counts run past its

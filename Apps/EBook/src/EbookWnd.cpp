@@ -68,9 +68,11 @@ void Kit(PicselKeyCode aKey) {
 
 bool KitRunning() { return PicselAgent != nullptr && PicselAgent->IsPicselActive(); }
 
+}  // namespace
+
 // The document error dialogs: the text of a kit error code, and whether its end closes the
 // document. Codes 1 to 65538 are no errors of the kit and show nothing.
-bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
+bool EbookErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
   if (aCause >= 1 && aCause <= 65538) return false;
   *aCloses = true;
   if (aCause == 0) {
@@ -85,7 +87,6 @@ bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
   }
   return true;
 }
-}  // namespace
 
 UINT8 gEbookEndStatus = EEndNormal;
 
@@ -848,7 +849,7 @@ void CEbookWnd::SoundOnKeyRight() {
 void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
   ENUM_LDocuments id{};
   bool closes = false;
-  if (!ErrorDialog(aCause, &id, &closes)) return;
+  if (!EbookErrorDialog(aCause, &id, &closes)) return;
   if (closes) mIsDocumentErrorPopup = TRUE;
   UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
   if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);

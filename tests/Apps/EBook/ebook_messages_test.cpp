@@ -97,3 +97,37 @@ TEST(EbookFileRequest, SendAndPrintRequestsCarryTheirWayTypeSizeAndPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EbookErrorDialog, EachKitErrorHasItsTextAndOnlyTooLargeKeepsThePage) {
+  const struct {
+    INT32 code;
+    bool shown;
+    ENUM_LDocuments text;
+    bool closes;
+  } kCases[] = {
+      {0, true, LDOC_PICSEL_FATAL_ERROR, true},
+      {1, false, {}, false},
+      {65538, false, {}, false},
+      {65539, true, LDOC_PICSEL_EXCEPTION, true},
+      {65541, true, LDOC_PICSEL_EXCEPTION, true},
+      {65542, true, LDOC_PICSEL_FILE_TOO_LARGE, false},
+      {65543, true, LDOC_PASSWORD_PROTECTED_TYPE, true},
+      {70000, true, LDOC_PICSEL_EXCEPTION, true},
+      {-5, true, LDOC_PICSEL_EXCEPTION, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.code);
+    ENUM_LDocuments text{};
+    bool closes = false;
+    EXPECT_EQ(EbookErrorDialog(c.code, &text, &closes), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(closes, c.closes);
+  }
+  // The damaged document's text, as the user reads it.
+  EXPECT_STREQ(get_text(LDOC_PICSEL_EXCEPTION, 0), "Corrupted file type");
+}
+
+}  // namespace
