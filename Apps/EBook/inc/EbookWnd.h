@@ -10,6 +10,7 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
 #include "Apps/EBook/inc/EbookOptionCommand.h"
@@ -66,6 +67,7 @@ extern NU_QUEUE QEbook;
 
 class CEbookWnd : public CControlGrafixWnd,
                   public MDialogWndObserver,
+                  public MOptionWndObserver,
                   public MSettingObserver,
                   public MIndicatorObserver,
                   public MEbookHostWindow,
@@ -90,6 +92,13 @@ class CEbookWnd : public CControlGrafixWnd,
   void SweepKeyProcedure(rsEvent* pEvent);
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void HandleSettingEvent(UINT8 aType) override;
+  // The option menu of the up key.
+  void PopOptionWnd();
+  void RefreshOptionItems();
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                            UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void HandleOptionCmd(INT32 aCmd);
+  bool OptionShown() const { return mOptionWnd != nullptr && !mOptionWnd->IsHidden(); }
   void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
   void TimerExpirationRoutineB();
   void SoundOnSweepLeftToRight() override;
@@ -132,6 +141,8 @@ class CEbookWnd : public CControlGrafixWnd,
   INT32 dialogID = 0;
   CEbookIndicator* mEbookIndicator = nullptr;
   CEbookOptionCommand* mEbookOptionCommand = nullptr;
+  COptionWnd* mOptionWnd = nullptr;
+  CListBox* mOptionListBox = nullptr;
   bool mIsControllerDisplay = false;
   BOOL mScreenCaptureMode = FALSE;
   BOOL mIsDisplayFileName = TRUE;

@@ -272,6 +272,10 @@ void CEbookWnd::DestroyWindow() {
     delete PicselAgent;
     PicselAgent = nullptr;
   }
+  delete mOptionListBox;
+  mOptionListBox = nullptr;
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   delete mEbookSettings;
   mEbookSettings = nullptr;
   delete mEbookIndicator;
@@ -302,6 +306,13 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
+  if (OptionShown()) {
+    // For a modem-side document the option window offers no jump between applications.
+    if (mFileOpenTarget != TargetToDirectPlay && (pEvent->eventButtons == EKEYRIGHT || pEvent->eventButtons == EKEYLEFT)) {
+      return 0;
+    }
+    return mOptionWnd->GrafixWndProc(mOptionWnd->GetWindowHandle(), pEvent, 0);
+  }
   if (CheckInvalidKeyEvent()) {
     DBG_LINE(KGRAFIX, "[Ebook] Key was denied");
     return 0;
@@ -323,7 +334,10 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
   } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_TIMER_EXPIRATION) {
     TimerExpirationRoutineB();
   } else {
-    if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() && !mEbookSettings->IsHidden()) {
+    if (OptionShown()) {
+      mOptionWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() &&
+               !mEbookSettings->IsHidden()) {
       mEbookSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     }
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
@@ -737,8 +751,16 @@ void CEbookWnd::GrafixWndCommandProc(rsEvent* pEvent) {
         }
         break;
       case EKEYUP:
-        // The option menu comes with its own window; until then the key is refused.
-        SoundOnErrorKey();
+        if (!running && mFileOpenTarget != TargetToDirectPlay) {
+          DBG_LINE(KGRAFIX, "[Documents] Option Menu NOT Active");
+          SoundOnErrorKey();
+          break;
+        }
+        if (zoom && shown) {
+          StopTimer();
+          if (mEbookIndicator->GetZoomLevelIndicator() != nullptr) mEbookIndicator->GetZoomLevelIndicator()->StopTimer();
+        }
+        PopOptionWnd();
         break;
       case EKEYDOWN: Exit(); break;
       default: break;
