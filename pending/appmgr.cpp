@@ -130,8 +130,15 @@ std::vector<AppId>& pending::forwarded_to() {
   static std::vector<AppId> apps;
   return apps;
 }
-void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub) {
+void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
+  if (app == EAppEbookViewer) {
+    CQueue* documents = CAppInterface::GetAppMsgQueue(EAppEbookViewer);
+    if (documents != nullptr && theAppMsgTask != nullptr) {
+      theAppMsgTask->SetCommand(documents, main, sub, data, size, CMODE_SUSPEND);
+    }
+    return;
+  }
   // The music player ends on the modem side's "music off", as the real one will.
   if (main == IPC_CMD_MP3 && sub == IPC_SUB_CMD_MP3_OFF && AppRunning(app)) StandInAppEntry(app, 0);
 }

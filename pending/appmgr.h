@@ -59,7 +59,8 @@ bool& music_playing();
 void StartApplication(AppId app);
 std::vector<AppId>& started_applications();
 bool& launches_complete();
-// Hands an application the message the manager is handling; the stand-in records it.
-void ForwardToApplication(AppId app, UINT32 main, UINT8 sub);
+// Hands an application the message the manager is handling; the stand-in records it. The
+// documents application gets it, with its payload, on its own queue.
+void ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data = nullptr, UINT32 size = 0);
 std::vector<AppId>& forwarded_to();
 }  // namespace pending

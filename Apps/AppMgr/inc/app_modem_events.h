@@ -75,7 +75,7 @@ extern TargetToFile gTargetToFile;
 // false when the type has no application or the launch did not complete within
 // kLaunchWaitTicks (reported, nothing forwarded).
 inline constexpr UNSIGNED kLaunchWaitTicks = 10000;
-bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type);
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type, const UINT8* data = nullptr, UINT32 size = 0);
 
 // After ending every application for a request of this processor the manager sets bit 0x4
 // of the T_CAMERA group for the waiting requester, and clears it again when nobody took it

@@ -669,7 +669,7 @@ TargetToFile TargetOf(const UINT8* path, UINT32 units) {
 
 // The manager's wait for the launch had no limit: an application that never came up held the
 // manager, and every later request, for good. It is bounded now and the failure is reported.
-bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
+bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type, const UINT8* data, UINT32 size) {
   AppId app = EAppNone;
   if (!AppOfType(type, &app)) {
     DBG_LINE(KCOMMON, "[AppMsgTask] RemoteFilePlayRequest - File Type is Unknown");
@@ -697,7 +697,7 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type) {
     return false;
   }
   CAppInterface::SetCurrentApp(static_cast<UINT8>(app));
-  pending::ForwardToApplication(app, main, sub);
+  pending::ForwardToApplication(app, main, sub, data, size);
   return true;
 }
 
@@ -715,12 +715,15 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
     TakeScreenFromMenuEngine();
     const UINT32 units = size >= 7 ? (size - 4) / 2 : 0;
     gTargetToFile = TargetOf(data + 3, units);
-    RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+    // The application reads where the file lies in its own numbering.
+    static const INT32 kPlayTarget[] = {0, 3, 2, 1};  // by APFile, EmailTempFile, MMSTempFile, MMCFile
+    CAppInterface::SetTargetToPlayFile(kPlayTarget[gTargetToFile]);
+    RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1], data, size);
   } else if (sub == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
     if (Short("direct play request", size, 2)) return;
     EndAllButThePlayerOf(data[1]);
     TakeScreenFromMenuEngine();
-    if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1]);
+    if (data[0] == 0) RemoteFilePlayRequest(IPC_CMD_FILE, sub, data[1], data, size);
   } else if (sub == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
     // Byte 0 is the file type; the running application that shows such files is told.
     if (Short("attribute change", size, 1)) return;
@@ -734,7 +737,7 @@ void HandleCPCmdFile(UINT8 sub, const UINT8* data, UINT32 size) {
         DBG_LINE(KCOMMON, "[AppMsgTask] attribute change of file type %d; dropped", data[0]);
         return;
     }
-    if (AppRunning(app)) pending::ForwardToApplication(app, IPC_CMD_FILE, sub);
+    if (AppRunning(app)) pending::ForwardToApplication(app, IPC_CMD_FILE, sub, data, size);
   }
 }
 

@@ -444,7 +444,9 @@ AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
     StartEntry(EAppCamera, 0);
     WaitAppExit(EAppCamera);
   }
-  if (AppRunning(EAppEbookViewer)) {
+  // So does the documents application for a document: ending it here would bring the main
+  // menu back over the screen just before the document comes up again.
+  if (AppRunning(EAppEbookViewer) && aFileType != EDocument) {
     if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
     WaitAppExit(EAppEbookViewer);
   }

@@ -10,7 +10,10 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/option_wnd.h"
+#include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
+#include "Apps/EBook/inc/EbookOptionCommand.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "base/types.h"
@@ -22,6 +25,31 @@ inline constexpr UNSIGNED ECMD_EBOOK_KEY_OPERATION = 255;
 inline constexpr UNSIGNED ECMD_TIMER_EXPIRATION = 254;
 inline constexpr UINT8 MAXZOOMLEVEL = 14;
 inline constexpr UINT8 MINZOOMLEVEL = 0;
+
+// Where the shown document came from.
+enum EbookFileOpenTarget : UINT8 {
+  TargetToDirectPlay = 0,
+  TargetToRemotePlayInApMemory = 1,
+  TargetToRemotePlayInCpMemory = 2,
+  TargetToRemotePlayInMemoryCard = 3,
+  TargetToRemotePlayExit = 4,
+  TargetToMMSTemp = 5,
+  TargetToEmailTemp = 6,
+};
+
+// What the phone knows of a document in the modem side's memory, shown through a local copy.
+struct CPFileInfo {
+  std::u16string FilePath;
+  std::u16string FileName;
+  std::u16string Location;
+  UINT8 AgentType = 0;
+  UINT32 FileSize = 0;
+  UINT32 CreatedDate = 0;
+  INT8 Locked = 0;
+  BOOL BTVisibility = FALSE;
+  UINT8 FileType = 3;  // EDocument
+  void clear() { *this = CPFileInfo{}; }
+};
 
 enum EndStatus : INT32 { EEndNormal = 1, EEndExceptional = 2 };
 
@@ -39,6 +67,7 @@ extern NU_QUEUE QEbook;
 
 class CEbookWnd : public CControlGrafixWnd,
                   public MDialogWndObserver,
+                  public MOptionWndObserver,
                   public MSettingObserver,
                   public MIndicatorObserver,
                   public MEbookHostWindow,
@@ -63,6 +92,13 @@ class CEbookWnd : public CControlGrafixWnd,
   void SweepKeyProcedure(rsEvent* pEvent);
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void HandleSettingEvent(UINT8 aType) override;
+  // The option menu of the up key.
+  void PopOptionWnd();
+  void RefreshOptionItems();
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                            UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void HandleOptionCmd(INT32 aCmd);
+  bool OptionShown() const { return mOptionWnd != nullptr && !mOptionWnd->IsHidden(); }
   void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
   void TimerExpirationRoutineB();
   void SoundOnSweepLeftToRight() override;
@@ -85,12 +121,32 @@ class CEbookWnd : public CControlGrafixWnd,
   void ShowWelcome(BOOL aShow) override;
 
   BOOL CheckInvalidKeyEvent() const;
+  void SetFilePath(const std::u16string& aPath);
+  const std::u16string& GetFilePath() const { return mFilePath; }
+  UINT8 GetFileOpenTarget() const { return mFileOpenTarget; }
+
+  // The modem side's documents: a play request names a file the phone reaches itself, a direct
+  // play a copy in "/a/" of a file in the modem side's memory. A payload too short for what it
+  // claims, or without the path's terminator inside it, is dropped.
+  void PlayFile(const UINT8* aData, UINT aSize);
+  void DirectPlayFile(const UINT8* aData, UINT aSize);
+  void CPFileAttributeChange(const UINT8* aData, UINT aSize);
+  void LockKey(const UINT8* aData, UINT aSize);
+  void TvCable(const UINT8* aData, UINT aSize);
+  void FileRenamed(const UINT8* aData, UINT aSize);
 
   UINT8 mCurrentPageType = FIRSTPAGE;
+  CPFileInfo mCPFileInfo;
+  UINT8 mFileOpenTarget = TargetToDirectPlay;
+  INT32 dialogID = 0;
   CEbookIndicator* mEbookIndicator = nullptr;
+  CEbookOptionCommand* mEbookOptionCommand = nullptr;
+  COptionWnd* mOptionWnd = nullptr;
+  CListBox* mOptionListBox = nullptr;
   bool mIsControllerDisplay = false;
   BOOL mScreenCaptureMode = FALSE;
   BOOL mIsDisplayFileName = TRUE;
+  BOOL mOpenedSettingWnd = FALSE;
   CEbookSettings* mEbookSettings = nullptr;
   UINT8 mZoomLevel = 0;
   BOOL mFileTypeforReflow = FALSE;
@@ -116,6 +172,17 @@ class CEbookWnd : public CControlGrafixWnd,
   void LeaveZoomMode();
   void WakeLcd();
   bool ReflowActive() const;
+  void OpenDocument(const std::u16string& aPath, UINT8 aType);
+  void EndFromModemSideScreen();
 };
 
 extern CEbookWnd* eBook;
+
+// The dialog text of a kit error code and whether the dialog's end closes the document; false
+// for codes that are no errors (1 to 65538).
+bool EbookErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses);
+
+// A rename notice: {UINT16 a, a UCS-2 units of the old path, UINT16 b, b units of the new one},
+// each path ending with its NUL inside its count. False for a notice whose counts run past its
+// size or whose paths lack their terminator.
+bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew);

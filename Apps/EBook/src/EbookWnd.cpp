@@ -13,12 +13,16 @@
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/state.h"
 #include "base/base/system_label.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "drivers/video/tvout.h"
+#include "base/key.h"
+#include "base/base/superpage.h"
 #include "drivers/video/osd.h"
 
 NU_QUEUE QEbook;
@@ -33,6 +37,30 @@ constexpr UNSIGNED kClosing = 0x20000;
 // How long a pressed arrow stays, and the arrows of zoom and capture mode without a pan.
 constexpr UNSIGNED kArrowTicks = 100;
 constexpr UNSIGNED kIndicatorTicks = 3000;
+constexpr UINT8 kDocumentFile = 3;       // EDocument
+constexpr UINT16 kSwitchScreens = 4;     // the system dialog that hands the screen back
+constexpr UINT8 kScreenToModemSide = 16;  // the lock key's second byte
+constexpr UNSIGNED kAppFileRenameInfo = 5;
+constexpr UINT8 kTvCableOut = 16, kTvCableIn = 17;
+struct Subscription {
+  UNSIGNED main;
+  UINT8 sub;
+};
+constexpr Subscription kSubscriptions[] = {
+    {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT}, {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY}, {256, 9}, {256, 10},
+    {256, 12}};
+
+// A UCS-2 little-endian path of at most aBytes bytes from aData; false when its terminator
+// does not lie inside them.
+bool PathAt(const UINT8* aData, UINT aBytes, std::u16string* aPath) {
+  aPath->clear();
+  for (UINT i = 0; i + 1 < aBytes; i += 2) {
+    const char16_t c = static_cast<char16_t>(aData[i] | aData[i + 1] << 8);
+    if (c == 0) return true;
+    aPath->push_back(c);
+  }
+  return false;
+}
 
 void Kit(PicselKeyCode aKey) {
   if (PicselAgent != nullptr) PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, aKey);
@@ -40,9 +68,11 @@ void Kit(PicselKeyCode aKey) {
 
 bool KitRunning() { return PicselAgent != nullptr && PicselAgent->IsPicselActive(); }
 
+}  // namespace
+
 // The document error dialogs: the text of a kit error code, and whether its end closes the
 // document. Codes 1 to 65538 are no errors of the kit and show nothing.
-bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
+bool EbookErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
   if (aCause >= 1 && aCause <= 65538) return false;
   *aCloses = true;
   if (aCause == 0) {
@@ -57,7 +87,6 @@ bool ErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses) {
   }
   return true;
 }
-}  // namespace
 
 UINT8 gEbookEndStatus = EEndNormal;
 
@@ -98,7 +127,12 @@ void CEbookWnd::AppInit_Ebook(BOOL bActivate) {
     if (gEbookEndStatus == EEndNormal) eBook->mEndStatus = EEndNormal;
     gEbookEndStatus = EEndNormal;
     if (KitRunning()) {
-      eBook->mEbookState = EEbookDelete;
+      if (eBook->mFileOpenTarget == TargetToRemotePlayInCpMemory) {
+        eBook->mEbookState = EEbookDeletebyRemotePlay;
+        eBook->mFileOpenTarget = TargetToRemotePlayExit;
+      } else {
+        eBook->mEbookState = EEbookDelete;
+      }
       PicselAgent->ShutdownPicsel();
     } else {
       eBook->DeleteEbookWnd();
@@ -152,6 +186,10 @@ void CEbookWnd::ApplicationInitialize() {
   CreateCommandProc(&QEbook, "QEbook");
   mSEAgent = new MSEAgent;
   mSEAgent->ActivateSea(EAppEbookViewer, this);
+  for (const auto& sub : kSubscriptions) mSEAgent->Subscribe(sub.main, sub.sub);
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (TheSuperPage.TVout == 1 && gTVoutSet == 0 && active == 1) TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
   MGrafixProc::ObtainUILock();
   if (mWindow == nullptr) OpenPicsel();
   NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
@@ -183,10 +221,13 @@ void CEbookWnd::OpenPicsel() {
   WindowSetup();
   mEbookState = EEbookSettingsActivating;
   mEbookIndicator = new CEbookIndicator(this);
+  mEbookOptionCommand = new CEbookOptionCommand(this);
   mEbookSettings = new CEbookSettings(this, this);
   ASSERT(mEbookSettings != nullptr);
   mEbookSettings->InitSettings();
   RequestAppStatus(kUiDocument);
+  // The side keys zoom here: the modem side sends them while the application runs.
+  if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND, nullptr, 0);
   if (PicselAgent == nullptr) {
     PicselAgent = new CEbookPicselAgent(this, mEbookSettings, this);
     mEbookState = EEbookPicselLaunched;
@@ -197,13 +238,23 @@ void CEbookWnd::OpenPicsel() {
       mZoomLevel = 0;
     }
   }
+  if (TheSuperPage.TVout == 1) TVoutEbookStart();
   PaintWindow();
 }
 
 void CEbookWnd::DeleteEbookWnd() {
   NU_Set_Events(&evGrafixDefaultEvent, kClosing, NU_OR);
-  CAsyncTimerContainer::mEnableTimerEvent = FALSE;
   if (mSEAgent != nullptr) {
+    mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND_OFF, nullptr, 0);
+  }
+  CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+  // The local copy of a modem-side document is the phone's to remove.
+  if (mEbookState == EEbookDeletebyRemotePlay && !mFilePath.empty() &&
+      qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) != 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
+  }
+  if (mSEAgent != nullptr) {
+    for (const auto& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
     mSEAgent->DeActivateSea();
     delete mSEAgent;
     mSEAgent = nullptr;
@@ -221,10 +272,16 @@ void CEbookWnd::DestroyWindow() {
     delete PicselAgent;
     PicselAgent = nullptr;
   }
+  delete mOptionListBox;
+  mOptionListBox = nullptr;
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   delete mEbookSettings;
   mEbookSettings = nullptr;
   delete mEbookIndicator;
   mEbookIndicator = nullptr;
+  delete mEbookOptionCommand;
+  mEbookOptionCommand = nullptr;
 }
 
 BOOL CEbookWnd::CheckInvalidKeyEvent() const {
@@ -249,6 +306,13 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
+  if (OptionShown()) {
+    // For a modem-side document the option window offers no jump between applications.
+    if (mFileOpenTarget != TargetToDirectPlay && (pEvent->eventButtons == EKEYRIGHT || pEvent->eventButtons == EKEYLEFT)) {
+      return 0;
+    }
+    return mOptionWnd->GrafixWndProc(mOptionWnd->GetWindowHandle(), pEvent, 0);
+  }
   if (CheckInvalidKeyEvent()) {
     DBG_LINE(KGRAFIX, "[Ebook] Key was denied");
     return 0;
@@ -270,7 +334,27 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
   } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_TIMER_EXPIRATION) {
     TimerExpirationRoutineB();
   } else {
+    if (OptionShown()) {
+      mOptionWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() &&
+               !mEbookSettings->IsHidden()) {
+      mEbookSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    }
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    const auto* data = static_cast<const UINT8*>(aData);
+    if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_PLAY_FILE) {
+      PlayFile(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
+      DirectPlayFile(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
+      CPFileAttributeChange(data, aSize);
+    } else if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
+      LockKey(data, aSize);
+    } else if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT) {
+      TvCable(data, aSize);
+    } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd == kAppFileRenameInfo) {
+      FileRenamed(data, aSize);
+    }
   }
   MGrafixProc::ReleaseUILock();
 }
@@ -355,14 +439,246 @@ void CEbookWnd::LeaveZoomMode() {
   DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
 }
 
+// A document the modem side handed over is left by giving the screen back to it: the
+// "Switch screens" dialog, and the application ends when the lock key reports the switch.
 void CEbookWnd::Exit() {
-  StopTimer();
   mEndStatus = EEndNormal;
+  if (!KitRunning()) {
+    if (mFileOpenTarget == TargetToDirectPlay) {
+      DeleteEbookWnd();
+    } else {
+      mFileOpenTarget = TargetToRemotePlayExit;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+    }
+    return;
+  }
+  StopTimer();
+  mEbookState = EEbookDelete;
+  switch (mFileOpenTarget) {
+    case TargetToDirectPlay: PicselAgent->ShutdownPicsel(); break;
+    case TargetToRemotePlayInApMemory:
+    case TargetToRemotePlayInMemoryCard:
+      mFileOpenTarget = TargetToRemotePlayExit;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      break;
+    case TargetToMMSTemp:
+    case TargetToEmailTemp: dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr); break;
+    case TargetToRemotePlayInCpMemory:
+      mFileOpenTarget = TargetToRemotePlayExit;
+      mEbookState = EEbookDeletebyRemotePlay;
+      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      break;
+    default: break;
+  }
+}
+
+void CEbookWnd::SetFilePath(const std::u16string& aPath) {
+  mFilePath = aPath;
+  if (mFileOpenTarget == TargetToDirectPlay && mEbookSettings != nullptr) {
+    const UINT8 type = mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetFileTypeInDB(aPath) : 0;
+    mEbookSettings->SetLastOpenedFile(reinterpret_cast<const UNICHAR*>(aPath.c_str()), type);
+  }
+}
+
+void CEbookWnd::OpenDocument(const std::u16string& aPath, UINT8 aType) {
+  if (PicselAgent == nullptr) return;
+  PicselAgent->OpenDocuments(aPath, aType);
+  IndicatorEventCommandProc(EBOOKINDICATOR_PARSERFILENAME, 0, 0);
+  mZoomLevel = 0;
+}
+
+void CEbookWnd::PlayFile(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "IPC_CMD_FILE - IPC_SUB_CMD_PLAY_FILE");
+  std::u16string path;
+  if (aData == nullptr || aSize < 6 || !PathAt(aData + 3, aSize - 4, &path)) {
+    DBG_LINE(KERROR, "[Ebook] play request of %u bytes without a whole path; dropped", static_cast<unsigned>(aSize));
+    return;
+  }
+  if (aData[1] != kDocumentFile) {
+    DBG_LINE(KERROR, "[Ebook] play request of file type %d; dropped", aData[1]);
+    return;
+  }
+  if (KitRunning() && mEbookSettings != nullptr && mEbookSettings->GetController() == 0 && mEbookIndicator != nullptr) {
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_NAME_AND_PAGE);
+  }
+  switch (CAppInterface::GetTargetToPlayFile()) {
+    case 3: mFileOpenTarget = TargetToEmailTemp; break;
+    case 2: mFileOpenTarget = TargetToMMSTemp; break;
+    case 1: mFileOpenTarget = TargetToRemotePlayInMemoryCard; break;
+    default: mFileOpenTarget = TargetToRemotePlayInApMemory; break;
+  }
+  const UINT8 type = EbookFileType(path);
+  SetFilePath(path);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Type = %d", type);
+  OpenDocument(mFilePath, type);
+}
+
+void CEbookWnd::DirectPlayFile(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "IPC_CMD_FILE - IPC_SUB_CMD_DIRECT_FILE_PLAY");
+  std::u16string path;
+  if (aData == nullptr || aSize < 16 || !PathAt(aData + 6, aSize - 14, &path)) {
+    DBG_LINE(KERROR, "[Ebook] direct play request of %u bytes without a whole path; dropped",
+             static_cast<unsigned>(aSize));
+    return;
+  }
+  if (aData[1] != kDocumentFile) {
+    DBG_LINE(KERROR, "[Ebook] direct play request of file type %d; dropped", aData[1]);
+    return;
+  }
+  if (KitRunning() && mEbookSettings != nullptr && mEbookSettings->GetController() == 0 && mEbookIndicator != nullptr) {
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_NAME_AND_PAGE);
+  }
+  mFileOpenTarget = TargetToRemotePlayInCpMemory;
+  UINT32 size = 0;
+  std::memcpy(&size, aData + 2, sizeof size);
+  mCPFileInfo.clear();
+  const size_t cut = path.find_last_of(u"/\\");
+  mCPFileInfo.Location = cut == std::u16string::npos ? u"" : path.substr(0, cut + 1);
+  mCPFileInfo.FileName = cut == std::u16string::npos ? path : path.substr(cut + 1);
+  const std::u16string copy = u"/a/" + mCPFileInfo.FileName;
+  // The copy is the modem side's file: the library must never list it.
+  const UINT32 row = mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetFileID(copy) : 0;
+  if (row != 0) {
+    mEbookOptionCommand->RemoveFileOfDB(row);
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting DB Success for Direct Play File");
+  }
+  t_stat st{};
+  if (mCPFileInfo.FileName.empty() || qnv5_stat(reinterpret_cast<const t_char*>(copy.c_str()), &st) != 0) {
+    DBG_LINE(KERROR, "ERROR - Not Exist Copied File from CP");
+    DocumentInformationPopup(0);
+    return;
+  }
+  mCPFileInfo.BTVisibility = aData[aSize - 7] == 1 ? TRUE : FALSE;
+  mCPFileInfo.Locked = aData[aSize - 8] == 1 ? 1 : 0;
+  mCPFileInfo.FileSize = size;
+  mCPFileInfo.FilePath = path;
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's BTvisibility = %d", mCPFileInfo.BTVisibility);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Lock = %d", mCPFileInfo.Locked);
+  SetFilePath(copy);
+  if (mEbookSettings != nullptr) mEbookSettings->SetCPFileTempPath(mFilePath);
+  mCPFileInfo.AgentType = EbookFileType(mFilePath);
+  DBG_LINE(KGRAFIX, "[File Viewer] Current File's Type = %d", mCPFileInfo.AgentType);
+  OpenDocument(mFilePath, mCPFileInfo.AgentType);
+}
+
+void CEbookWnd::CPFileAttributeChange(const UINT8* aData, UINT aSize) {
+  std::u16string path;
+  if (aData == nullptr || aSize < 4 || !PathAt(aData + 2, aSize - 2, &path)) {
+    DBG_LINE(KERROR, "[Ebook] attribute change of %u bytes without a whole path; dropped",
+             static_cast<unsigned>(aSize));
+    return;
+  }
+  if (mFileOpenTarget != TargetToRemotePlayInCpMemory) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Current File is NOT CP File!!!");
+    return;
+  }
+  if (path != mCPFileInfo.FilePath) {
+    DBG_LINE(KGRAFIX, "[File Viewer] File Path is NOT Correct");
+    return;
+  }
+  switch (aData[1]) {
+    case 0: mCPFileInfo.Locked = 0; break;
+    case 1: mCPFileInfo.Locked = 1; break;
+    case 16: mCPFileInfo.BTVisibility = FALSE; break;
+    case 17: mCPFileInfo.BTVisibility = TRUE; break;
+    case 32:
+      if (KitRunning()) PicselAgent->ShutdownPicsel();
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      ShowWelcome(TRUE);
+      if (qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) == 0) {
+        DBG_LINE(KGRAFIX, "[File Viewer] Deleting Success for Direct Play File");
+      } else {
+        DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
+      }
+      break;
+    default: DBG_LINE(KERROR, "[Ebook] attribute change code %d unknown", aData[1]); break;
+  }
+}
+
+bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew) {
+  if (aData == nullptr || aSize < 2) return false;
+  const UINT32 a = static_cast<UINT32>(aData[0] | aData[1] << 8);
+  const UINT32 b_at = 2 + 2 * a;
+  if (a == 0 || b_at + 2 > aSize) return false;
+  const UINT32 b = static_cast<UINT32>(aData[b_at] | aData[b_at + 1] << 8);
+  if (b == 0 || b_at + 2 + 2 * b > aSize) return false;
+  return PathAt(aData + 2, 2 * a, aOld) && PathAt(aData + b_at + 2, 2 * b, aNew);
+}
+
+// A file renamed elsewhere: the shown document keeps showing under its new name.
+void CEbookWnd::FileRenamed(const UINT8* aData, UINT aSize) {
+  DBG_LINE(KGRAFIX, "[File Viewer] APP_FILE_RENAME_INFO");
+  std::u16string before, after;
+  if (!EbookParseRenameNotice(aData, aSize, &before, &after)) {
+    DBG_LINE(KERROR, "[File Viewer] rename notice of %u bytes malformed; dropped", static_cast<unsigned>(aSize));
+    return;
+  }
+  if (!KitRunning() || before != mFilePath) return;
+  SetFilePath(after);
+  IndicatorEventCommandProc(EBOOKINDICATOR_PARSERFILENAME, 0, 0);
+  if (mEbookIndicator != nullptr) mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_RENAMEFILE);
+  UpdateIfActive();
+}
+
+// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed
+// and the user told to open it again.
+void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
+  if (aData == nullptr || aSize < 1 || (aData[0] != kTvCableOut && aData[0] != kTvCableIn)) return;
+  const bool in = aData[0] == kTvCableIn;
+  bool closed = false;
   if (KitRunning()) {
-    mEbookState = EEbookDelete;
+    PicselAgent->ShutdownPicsel();
+    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+    ShowWelcome(TRUE);
+    closed = true;
+  }
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (active == 1) {
+    if (in) {
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutEbookStart();
+    } else {
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      TVoutEbookStop();
+    }
+  }
+  if (closed) {
+    UNICHAR* text = UTF8toUCS2_String(
+        get_text(in ? LDOC_TVOUT_CONNECT : LDOC_TVOUT_DISCONNECT, TheSetting.GetData(DATA_LANGUAGE)));
+    if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
+    delete[] text;
+    mIsDisplayDlg = TRUE;
+  }
+}
+
+void CEbookWnd::EndFromModemSideScreen() {
+  mEndStatus = EEndNormal;
+  if (mEbookState != EEbookDeletebyRemotePlay) mEbookState = EEbookDelete;
+  if (KitRunning()) {
     PicselAgent->ShutdownPicsel();
   } else {
     DeleteEbookWnd();
+  }
+}
+
+// The screen passes to the modem side: a temporary folder's document ends with it, and so does
+// a modem-side document the user asked to leave.
+void CEbookWnd::LockKey(const UINT8* aData, UINT aSize) {
+  if (aData == nullptr || aSize < 2) return;
+  DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY %d   -- %d", aData[0], aData[1]);
+  if (aData[1] != kScreenToModemSide) return;
+  DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY - Active CP");
+  const bool requested = dialogID != 0;
+  if (requested) {
+    CAppInterface::RequestSysDlgDelete(dialogID);
+    mIsDisplayDlg = FALSE;
+    dialogID = 0;
+  }
+  if (mFileOpenTarget == TargetToMMSTemp || mFileOpenTarget == TargetToEmailTemp) {
+    EndFromModemSideScreen();
+  } else if (requested && mFileOpenTarget == TargetToRemotePlayExit) {
+    EndFromModemSideScreen();
   }
 }
 
@@ -435,8 +751,16 @@ void CEbookWnd::GrafixWndCommandProc(rsEvent* pEvent) {
         }
         break;
       case EKEYUP:
-        // The option menu comes with its own window; until then the key is refused.
-        SoundOnErrorKey();
+        if (!running && mFileOpenTarget != TargetToDirectPlay) {
+          DBG_LINE(KGRAFIX, "[Documents] Option Menu NOT Active");
+          SoundOnErrorKey();
+          break;
+        }
+        if (zoom && shown) {
+          StopTimer();
+          if (mEbookIndicator->GetZoomLevelIndicator() != nullptr) mEbookIndicator->GetZoomLevelIndicator()->StopTimer();
+        }
+        PopOptionWnd();
         break;
       case EKEYDOWN: Exit(); break;
       default: break;
@@ -452,8 +776,20 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
   const bool horizontal = pEvent->eventButtons == ESWEEPONUP || pEvent->eventButtons == ESWEEPONDOWN;
   const bool vertical = pEvent->eventButtons == ESWEEPONLEFT || pEvent->eventButtons == ESWEEPONRIGHT;
   if (!zoom && !mScreenCaptureMode) {
-    // The library and the settings open over the viewer with their own windows.
-    if (horizontal && (direction == ESWEEPLEFT2RIGHT || direction == ESWEEPRIGHT2LEFT)) SoundOnErrorKey();
+    if (!horizontal) return;
+    if (direction == ESWEEPRIGHT2LEFT) {
+      // The settings are the phone's own documents' settings: not for a modem-side document.
+      if (mFileOpenTarget != TargetToDirectPlay || mEbookSettings == nullptr) {
+        SoundOnErrorKey();
+        return;
+      }
+      mEbookState = EEbookSettingsActivated;
+      mEbookSettings->OpenEbookSettingsWnd();
+      mOpenedSettingWnd = TRUE;
+    } else if (direction == ESWEEPLEFT2RIGHT) {
+      // The library opens over the viewer with its own window.
+      SoundOnErrorKey();
+    }
     return;
   }
   UINT8 arrow = 0;
@@ -535,7 +871,7 @@ void CEbookWnd::SoundOnKeyRight() {
 void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
   ENUM_LDocuments id{};
   bool closes = false;
-  if (!ErrorDialog(aCause, &id, &closes)) return;
+  if (!EbookErrorDialog(aCause, &id, &closes)) return;
   if (closes) mIsDocumentErrorPopup = TRUE;
   UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
   if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, text, kDialogMs, 0);
@@ -576,7 +912,15 @@ void CEbookWnd::HandleSettingEvent(UINT8 aType) {
       }
       break;
     case SET_PICSEL_RESUME:
-      // A changed controller setting takes effect when the settings close.
+      // The viewer takes the keys again; a changed controller setting takes effect now.
+      if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() && mEbookSettings->IsHidden()) {
+        mOpenedSettingWnd = FALSE;
+        if (mEbookState == EEbookSettingsActivated) mEbookState = EEbookPicselLaunched;
+        if (mWindow != nullptr) {
+          WIND_Order_Windows(mWindow);
+          TK_Set_Focus(mWindow);
+        }
+      }
       if (!KitRunning()) break;
       PicselScreen_redraw(picselContext);
       if (mEbookSettings != nullptr) {
