@@ -83,7 +83,8 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   void ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
                   UNICHAR* aAdditionalText, INT32 aCmd) override;
   void DoCreateListBoxWnd(UNICHAR* aSubTitle, INT32 aCmd, bool aUpdateFlag) override;
-  void DoHandleOptionWndEvent(OptionWndEvent, INT32, INT32, UNICHAR*, UNICHAR*, INT32) override {}
+  void DoHandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                              UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd) override;
   void DoOpenOptionWnd() override;
   void DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
                            UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd,
@@ -100,6 +101,26 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   BOOL IsSamePlaylist(const UNICHAR* aName);
   void CloseOptionWnd();
   void SetLibraryBgImage();
+  // The option menu of the current screen, row by row.
+  void MakeOptionListBox();
+  void MakeOpenPlaylistOption(INT32 aNumber);
+  void MakePlayViaOption(INT32 aNumber);
+  void MakeAddToFavouritesOption(INT32 aNumber);
+  void MakeDoNotPlayOption(INT32 aNumber);
+  void MakeFileDeleteOption(INT32 aNumber);
+  void MakeSendViaOption(INT32 aNumber);
+  void MakeSetAsOption(INT32 aNumber);
+  void MakeListByOption(INT32 aNumber);
+  void MakeBTVisibilityOption(INT32 aNumber);
+  void MakeLockUnlockOption(INT32 aNumber);
+  void MakeDetailsOption(INT32 aNumber);
+  void MakeCreatePlaylistOption(INT32 aNumber);
+  void MakeDeleteOption(INT32 aNumber);
+  void MakeRenameOption(INT32 aNumber);
+  void MakeAddToOtherListOption(INT32 aNumber);
+  void MakeRemoveOption(INT32 aNumber);
+  void MakeMoveTrackInPlaylistOption(INT32 aNumber);
+  void MakeAddFileFromOption(INT32 aNumber);
   // A listing answered with a database error: a damaged table (11) empties the tables and
   // asks the manager to rebuild them.
   void OnListingFailure(UINT16 aCode);
@@ -122,6 +143,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   BOOL mIsChangedCategory = FALSE;
   bool mPopupOpenedByMain = false;
   CDetailWnd* mDetailWnd = nullptr;
+  TagDetail mTagDetail;
   UINT32 mCurrentPlaylistItemIndex = 0;
   bool mLibraryListInfoChangedbyMain = false;
   UNICHAR* szUpdatedList = nullptr;
@@ -160,6 +182,12 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   // The current row of the list, or of its open sub-list, by the current view.
   void CurrentRow(bool aMainRow, UNICHAR*& aText, UNICHAR*& aPath, INT32& aCmd, UINT32& aId);
 };
+
+// The facts of the file the last option menu was built for: on the memory card; WMA or Ogg.
+extern BOOL Tflash_flag;
+extern BOOL fileformat_flag;
+// 1 for a playlist name that ends in ".pla" (any case), 0 otherwise.
+UINT8 GetFormatByMusicPla(const UNICHAR* aName);
 
 // The data manager the players' libraries list and change the library through.
 CDataManager& PlayerDataManager();

@@ -403,11 +403,6 @@ void CLibraryWndPMP::DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex
 
 // ---- Option commands ----
 
-void CLibraryWndPMP::DoOpenOptionWnd() {
-  // The library's option menu comes with its file operations.
-  DBG_LINE(kPMPLogBit, "[Library] option menu not offered yet");
-}
-
 void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*,
                                 INT32 aCmd) {
   const LibraryStatus status = GetLibraryStatus();
