@@ -74,6 +74,10 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   virtual void MakeShuffleListNumbers(INT32 aSize);
   virtual BOOL IsShuffleNumberExist(INT32* aNumbers, INT32 aNum, INT32 aCount);
   CDetailWnd* GetDetailWnd() override { return mDetailWnd; }
+  // The playing entry (aFID 0, from the main screen) or the file of that id changes its mark.
+  void DoNotPlayCurrentFile(UINT32 aFID) override;
+  // The playing entry (from the main screen) or the focused file is locked or unlocked.
+  void LockCurrentFile(bool bOpenedbyMain) override;
   BOOL GetWindowVisibility() override { return !mIsHidden; }
   void InitLibrary(INT32 aInitialIndex) override;
   void UnHideWindow(BOOL bUpdate) override;
@@ -167,6 +171,10 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   INT32 QueueIndexAt(INT32 aPosition) const;
   INT32& Position();
   void FreeQueue();
+  // The focused row of a file: the list's row, or the row of its open sub-list.
+  CListBoxItem* FocusedRow();
+  // The queue entry of a file, -1 when the queue does not hold it.
+  INT32 QueueIndexOf(UINT32 aFileId) const;
   // After a rebuild, the position follows its file; a drawn order that no longer fits goes.
   void KeepPosition(UINT32 aFileId, const std::u16string& aPath);
   // With shuffle on, the shuffle position names the current entry (or none).
