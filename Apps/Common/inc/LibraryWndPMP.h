@@ -78,6 +78,9 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   void DoNotPlayCurrentFile(UINT32 aFID) override;
   // The playing entry (from the main screen) or the focused file is locked or unlocked.
   void LockCurrentFile(bool bOpenedbyMain) override;
+  // The playing entry (from the main screen) or the focused file changes its Bluetooth
+  // visibility; a memory-card file asks about every card file.
+  void ToggleBTVisibility(bool bOpenedbyMain) override;
   BOOL GetWindowVisibility() override { return !mIsHidden; }
   void InitLibrary(INT32 aInitialIndex) override;
   void UnHideWindow(BOOL bUpdate) override;
@@ -94,7 +97,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
                            UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd,
                            INT32 aItemId) override;
   void DoHandlePopupWndEvent(PopupWndEvent, INT32, void*) override {}
-  void DoHandleDialogWndEvent(DialogWndEvent, INT16, INT32) override {}
+  void DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void DoGoBack() override;
   void RefreshLibrary(BOOL aIsUpdateFlag) override;
   void ReleaseMoveTrackFlag() override;
@@ -163,6 +166,9 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   ListByStatus mCurrentSortStatus = EList_By_Filename;
   CLabel* mSubLTitle = nullptr;
   INT32 mDialogID = 0;
+  // The card-wide visibility question is open: to switch it off, or on.
+  bool mBTDisableConfirmDlgOpened = false;
+  bool mBTEnableConfirmDlgOpened = false;
   bool mIsExistMMCFile = false;
 
  private:
@@ -175,6 +181,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   CListBoxItem* FocusedRow();
   // The queue entry of a file, -1 when the queue does not hold it.
   INT32 QueueIndexOf(UINT32 aFileId) const;
+  void AskCardVisibility();
   // After a rebuild, the position follows its file; a drawn order that no longer fits goes.
   void KeepPosition(UINT32 aFileId, const std::u16string& aPath);
   // With shuffle on, the shuffle position names the current entry (or none).

@@ -6,6 +6,7 @@
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
@@ -113,5 +114,85 @@ void CLibraryWndPMP::LockCurrentFile(bool bOpenedbyMain) {
   if (!path.empty()) {
     RequestChangeProtectionCPFile(Music() ? ESound : EVideo, locked,
                                   reinterpret_cast<const UNICHAR*>(path.c_str()));
+  }
+}
+
+// All memory-card files share one visibility: changing it for one file asks about them all.
+void CLibraryWndPMP::AskCardVisibility() {
+  UINT8 cardVisible = 0;
+  gSetting.GetBTVisibleForMMC(&cardVisible);
+  const std::u16string text = CommonDlgText(cardVisible != 0 ? LDLG_MMC_BT_VISIBILITY_DISABLE
+                                                             : LDLG_MMC_BT_VISIBILITY_ENABLE);
+  mBTDisableConfirmDlgOpened = cardVisible != 0;
+  mBTEnableConfirmDlgOpened = cardVisible == 0;
+  mDialogID = OpenDialog(EDlgConfirmation, ECmdYesNo, reinterpret_cast<const UNICHAR*>(text.c_str()));
+}
+
+void CLibraryWndPMP::ToggleBTVisibility(bool bOpenedbyMain) {
+  UINT32 id = 0;
+  bool visible = false;
+  std::u16string path;
+  if (bOpenedbyMain) {
+    const INT32 index = QueueIndexAt(Position());
+    if (mCurrentPlaylistIndex < 0 || index < 0) return;
+    CPlayFileInfo& e = mPlaylistVector[static_cast<size_t>(index)];
+    if (IsCardPath(e.mFilePath)) {
+      mLibraryListInfoChangedbyMain = true;
+      AskCardVisibility();
+      return;
+    }
+    e.mBTVisibility = !e.mBTVisibility;
+    visible = e.mBTVisibility;
+    id = e.mFileId;
+    path = reinterpret_cast<const char16_t*>(e.mFilePath);
+    szUpdatedList = e.mPlaylistName;
+    mLibraryListInfoChangedbyMain = true;
+  } else {
+    const CListBoxItem* row = FocusedRow();
+    id = row != nullptr ? row->mListBoxItemID : 0;
+    // The notice names the file by the row's own path.
+    if (row != nullptr && row->mListBoxAdditionalText != nullptr) {
+      path = reinterpret_cast<const char16_t*>(row->mListBoxAdditionalText);
+    }
+    if (IsCardPath(reinterpret_cast<const UNICHAR*>(path.c_str()))) {
+      AskCardVisibility();
+      return;
+    }
+    INT8 stored = 0;
+    if (Music()) {
+      PlayerDataManager().GetFileBTVisibleMusic(id, &stored);
+    } else {
+      PlayerDataManager().GetFileBTVisibleVideo(id, &stored);
+    }
+    visible = stored == 0;
+  }
+  ASSERT(id != 0);
+  if (id == 0) return;
+  if (Music()) {
+    PlayerDataManager().SetFileBTVisibleMusic(id, visible ? 1 : 0);
+  } else {
+    PlayerDataManager().SetFileBTVisibleVideo(id, visible ? 1 : 0);
+  }
+  RequestChangeBTVisibility(Music() ? ESound : EVideo, visible,
+                            reinterpret_cast<const UNICHAR*>(path.c_str()));
+  RefreshLibrary(TRUE);
+  const std::u16string text =
+      CommonDlgText(visible ? LDLG_BT_VISIBILITY_ENABLED : LDLG_BT_VISIBILITY_DISABLED);
+  OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
+}
+
+void CLibraryWndPMP::DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32) {
+  if (aDlgEvent != EDlgWndClose) return;
+  if (mBTDisableConfirmDlgOpened || mBTEnableConfirmDlgOpened) {
+    const bool on = mBTEnableConfirmDlgOpened;
+    mBTDisableConfirmDlgOpened = mBTEnableConfirmDlgOpened = false;
+    if (aOpCode == EIDYES) {
+      gSetting.SetBTVisibleForMMC(on ? 1 : 0);
+      const std::u16string text =
+          CommonDlgText(on ? LDLG_BT_VISIBILITY_ENABLED : LDLG_BT_VISIBILITY_DISABLED);
+      OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
+      RequestChangeBTVisibility(Music() ? ESound : EVideo, on, u"/b/");
+    }
+    RefreshLibrary(FALSE);
   }
 }

@@ -443,6 +443,9 @@ void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*,
     case ECMD_PMP_LOCK:
       LockCurrentFile(false);
       break;
+    case ECMD_PMP_BT_VISIBILITY_SELECTED:
+      ToggleBTVisibility(false);
+      break;
     case ECMD_PMP_DO_NOT_PLAY_SELECTED: {
       // Id 0 stands for the playing file: a row without a file marks nothing.
       const UINT32 id = GetCurrentFileID();
