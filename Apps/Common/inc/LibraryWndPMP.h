@@ -74,6 +74,13 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   virtual void MakeShuffleListNumbers(INT32 aSize);
   virtual BOOL IsShuffleNumberExist(INT32* aNumbers, INT32 aNum, INT32 aCount);
   CDetailWnd* GetDetailWnd() override { return mDetailWnd; }
+  // The playing entry (aFID 0, from the main screen) or the file of that id changes its mark.
+  void DoNotPlayCurrentFile(UINT32 aFID) override;
+  // The playing entry (from the main screen) or the focused file is locked or unlocked.
+  void LockCurrentFile(bool bOpenedbyMain) override;
+  // The playing entry (from the main screen) or the focused file changes its Bluetooth
+  // visibility; a memory-card file asks about every card file.
+  void ToggleBTVisibility(bool bOpenedbyMain) override;
   BOOL GetWindowVisibility() override { return !mIsHidden; }
   void InitLibrary(INT32 aInitialIndex) override;
   void UnHideWindow(BOOL bUpdate) override;
@@ -83,13 +90,14 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   void ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
                   UNICHAR* aAdditionalText, INT32 aCmd) override;
   void DoCreateListBoxWnd(UNICHAR* aSubTitle, INT32 aCmd, bool aUpdateFlag) override;
-  void DoHandleOptionWndEvent(OptionWndEvent, INT32, INT32, UNICHAR*, UNICHAR*, INT32) override {}
+  void DoHandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                              UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd) override;
   void DoOpenOptionWnd() override;
   void DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
                            UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd,
                            INT32 aItemId) override;
   void DoHandlePopupWndEvent(PopupWndEvent, INT32, void*) override {}
-  void DoHandleDialogWndEvent(DialogWndEvent, INT16, INT32) override {}
+  void DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void DoGoBack() override;
   void RefreshLibrary(BOOL aIsUpdateFlag) override;
   void ReleaseMoveTrackFlag() override;
@@ -100,6 +108,26 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   BOOL IsSamePlaylist(const UNICHAR* aName);
   void CloseOptionWnd();
   void SetLibraryBgImage();
+  // The option menu of the current screen, row by row.
+  void MakeOptionListBox();
+  void MakeOpenPlaylistOption(INT32 aNumber);
+  void MakePlayViaOption(INT32 aNumber);
+  void MakeAddToFavouritesOption(INT32 aNumber);
+  void MakeDoNotPlayOption(INT32 aNumber);
+  void MakeFileDeleteOption(INT32 aNumber);
+  void MakeSendViaOption(INT32 aNumber);
+  void MakeSetAsOption(INT32 aNumber);
+  void MakeListByOption(INT32 aNumber);
+  void MakeBTVisibilityOption(INT32 aNumber);
+  void MakeLockUnlockOption(INT32 aNumber);
+  void MakeDetailsOption(INT32 aNumber);
+  void MakeCreatePlaylistOption(INT32 aNumber);
+  void MakeDeleteOption(INT32 aNumber);
+  void MakeRenameOption(INT32 aNumber);
+  void MakeAddToOtherListOption(INT32 aNumber);
+  void MakeRemoveOption(INT32 aNumber);
+  void MakeMoveTrackInPlaylistOption(INT32 aNumber);
+  void MakeAddFileFromOption(INT32 aNumber);
   // A listing answered with a database error: a damaged table (11) empties the tables and
   // asks the manager to rebuild them.
   void OnListingFailure(UINT16 aCode);
@@ -122,6 +150,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   BOOL mIsChangedCategory = FALSE;
   bool mPopupOpenedByMain = false;
   CDetailWnd* mDetailWnd = nullptr;
+  TagDetail mTagDetail;
   UINT32 mCurrentPlaylistItemIndex = 0;
   bool mLibraryListInfoChangedbyMain = false;
   UNICHAR* szUpdatedList = nullptr;
@@ -137,6 +166,9 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   ListByStatus mCurrentSortStatus = EList_By_Filename;
   CLabel* mSubLTitle = nullptr;
   INT32 mDialogID = 0;
+  // The card-wide visibility question is open: to switch it off, or on.
+  bool mBTDisableConfirmDlgOpened = false;
+  bool mBTEnableConfirmDlgOpened = false;
   bool mIsExistMMCFile = false;
 
  private:
@@ -145,6 +177,11 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   INT32 QueueIndexAt(INT32 aPosition) const;
   INT32& Position();
   void FreeQueue();
+  // The focused row of a file: the list's row, or the row of its open sub-list.
+  CListBoxItem* FocusedRow();
+  // The queue entry of a file, -1 when the queue does not hold it.
+  INT32 QueueIndexOf(UINT32 aFileId) const;
+  void AskCardVisibility();
   // After a rebuild, the position follows its file; a drawn order that no longer fits goes.
   void KeepPosition(UINT32 aFileId, const std::u16string& aPath);
   // With shuffle on, the shuffle position names the current entry (or none).
@@ -160,6 +197,12 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   // The current row of the list, or of its open sub-list, by the current view.
   void CurrentRow(bool aMainRow, UNICHAR*& aText, UNICHAR*& aPath, INT32& aCmd, UINT32& aId);
 };
+
+// The facts of the file the last option menu was built for: on the memory card; WMA or Ogg.
+extern BOOL Tflash_flag;
+extern BOOL fileformat_flag;
+// 1 for a playlist name that ends in ".pla" (any case), 0 otherwise.
+UINT8 GetFormatByMusicPla(const UNICHAR* aName);
 
 // The data manager the players' libraries list and change the library through.
 CDataManager& PlayerDataManager();

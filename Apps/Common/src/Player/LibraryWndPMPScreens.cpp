@@ -403,11 +403,6 @@ void CLibraryWndPMP::DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex
 
 // ---- Option commands ----
 
-void CLibraryWndPMP::DoOpenOptionWnd() {
-  // The library's option menu comes with its file operations.
-  DBG_LINE(kPMPLogBit, "[Library] option menu not offered yet");
-}
-
 void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*,
                                 INT32 aCmd) {
   const LibraryStatus status = GetLibraryStatus();
@@ -445,6 +440,18 @@ void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*,
     case ECMD_PMP_BACK:
       SortAndRebuildListBox(GetListBy());
       break;
+    case ECMD_PMP_LOCK:
+      LockCurrentFile(false);
+      break;
+    case ECMD_PMP_BT_VISIBILITY_SELECTED:
+      ToggleBTVisibility(false);
+      break;
+    case ECMD_PMP_DO_NOT_PLAY_SELECTED: {
+      // Id 0 stands for the playing file: a row without a file marks nothing.
+      const UINT32 id = GetCurrentFileID();
+      if (id != 0) DoNotPlayCurrentFile(id);
+      break;
+    }
     case ECMD_PMP_LIST_BY_ARTIST:
     case ECMD_PMP_LIST_BY_ALBUM:
     case ECMD_PMP_LIST_BY_GENRE:

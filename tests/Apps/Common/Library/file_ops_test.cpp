@@ -1,0 +1,109 @@
+// Locking and skip-marking one file from the library: a file outside the play queue is changed
+// by what the library stores for it and by its own path, so it can be unlocked and unmarked
+// again; the lock reaches the file system's read-only bit and the modem side.
+
+#include "MsgRouter/inc/ipc_categories.h"
+#include "Apps/DB/GSettingDB.h"
+#include "QNV5/API/qnv5.h"
+#include "tests/Apps/Common/Library/library_board.h"
+
+namespace {
+
+using namespace library_test;
+
+class FileOpsTest : public LibraryBoard {};
+
+TEST_F(FileOpsTest, AFileOutsideTheQueueLocksAndUnlocksAndIsMarkedAndUnmarked) {
+  RunLibrary([&](Owner&, CLibraryWndPMP& lib) {
+    ASSERT_EQ(qnv5_mkdir(u"/c/Music", 0), 0);
+    const t_int32 fd = qnv5_open(u"/c/Music/a.mp3", O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    qnv5_write(fd, "ID3", 3);
+    qnv5_close(fd);
+    AddSongs({{"A", u"a.mp3", u"/c/Music/"}});
+    const UINT32 id = SongId(u"a.mp3", u"/c/Music/");
+    lib.InitLibrary(0);
+    ASSERT_EQ(lib.GetCurrentListCount(), 0) << "the file is in no queue";
+    lib.CurrentListBox()->SetFocus(0);
+    auto& link = testsupport::TheModemLink();
+    for (bool locked : {true, false, true}) {
+      SCOPED_TRACE(locked ? "lock" : "unlock");
+      link.Clear();
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_LOCK);
+      EXPECT_EQ(PlayerDataManager().IsLockMusicItem(id), locked);
+      ASSERT_EQ(link.Sent().size(), 1u);
+      const modem::Message& notice = link.Sent()[0];
+      EXPECT_EQ(notice.main, IPC_SEND_CMD_FILE);
+      EXPECT_EQ(notice.sub, 26);
+      EXPECT_EQ(notice.payload.front(), 2) << "a sound file";
+      EXPECT_EQ(notice.payload.back(), locked ? 1 : 0);
+      lib.CurrentListBox()->SetFocus(0);
+    }
+    for (bool marked : {true, false}) {
+      SCOPED_TRACE(marked ? "mark" : "unmark");
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_DO_NOT_PLAY_SELECTED);
+      const CListBoxItem* row = lib.CurrentListBox()->GetListBoxItem(0);
+      EXPECT_EQ((row->mListBoxItemType & EListDoNotPlayImage) != 0, marked);
+      lib.CurrentListBox()->SetFocus(0);
+    }
+  });
+  EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT Locked, DoNotPlay FROM MusicFiles\""), "1|0\n");
+  EXPECT_NE(qnv5test::run("MTOOLS_SKIP_CHECK=1 mattrib -i '" + card_path_ + "' ::/Music/a.mp3").find("R"),
+            std::string::npos)
+      << "read-only on the drive";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// A phone file changes its own visibility and the notice names it; a card file asks about all
+// card files, and a yes switches the card-wide setting.
+TEST_F(FileOpsTest, BluetoothVisibilityOfOneFileOrOfTheWholeCard) {
+  RunLibrary([&](Owner&, CLibraryWndPMP& lib) {
+    AddSongs({{"A", u"a.mp3", u"/a/Music/"}, {"B", u"b.mp3", u"/b/Music/"}});
+    ASSERT_EQ(gSetting.SetBTVisibleForMMC(0), 0);
+    const UINT32 a = SongId(u"a.mp3", u"/a/Music/");
+    lib.InitLibrary(0);
+    auto& link = testsupport::TheModemLink();
+    auto pathOf = [](const modem::Message& m) {
+      std::u16string path;
+      for (size_t i = 1; i + 1 < m.payload.size() - 1; i += 2) {
+        const char16_t c = static_cast<char16_t>(m.payload[i] | m.payload[i + 1] << 8);
+        if (c == 0) break;
+        path += c;
+      }
+      return path;
+    };
+    for (bool visible : {true, false}) {
+      SCOPED_TRACE(visible ? "on" : "off");
+      lib.CurrentListBox()->SetFocus(0);
+      link.Clear();
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_BT_VISIBILITY_SELECTED);
+      INT8 stored = -1;
+      PlayerDataManager().GetFileBTVisibleMusic(a, &stored);
+      EXPECT_EQ(stored, visible ? 1 : 0);
+      ASSERT_EQ(link.Sent().size(), 1u);
+      EXPECT_EQ(link.Sent()[0].sub, 25);
+      EXPECT_EQ(pathOf(link.Sent()[0]), u"/a/Music/a.mp3");
+      EXPECT_EQ(link.Sent()[0].payload.back(), visible ? 1 : 0);
+    }
+    lib.CurrentListBox()->SetFocus(1);
+    link.Clear();
+    lib.ProcessCmd(1, -1, nullptr, nullptr, ECMD_PMP_BT_VISIBILITY_SELECTED);
+    EXPECT_TRUE(lib.mBTEnableConfirmDlgOpened);
+    EXPECT_TRUE(link.Sent().empty()) << "nothing changes before the answer";
+    lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, lib.mDialogID);
+    EXPECT_FALSE(lib.mBTEnableConfirmDlgOpened);
+    UINT8 card = 0;
+    gSetting.GetBTVisibleForMMC(&card);
+    EXPECT_EQ(card, 1);
+    ASSERT_EQ(link.Sent().size(), 1u);
+    EXPECT_EQ(pathOf(link.Sent()[0]), u"/b/");
+    EXPECT_EQ(link.Sent()[0].payload.back(), 1);
+  });
+}
+
+}  // namespace
