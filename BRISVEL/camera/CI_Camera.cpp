@@ -11,8 +11,6 @@
 #include "base/base/superpage.h"
 #include "platform/nucleus/nucleus.h"
 
-extern CScreenSocket g_SelfshotScreenSocket;
-
 namespace {
 
 constexpr UINT8 kEsdStart = 16, kEsdStop = 17;

@@ -3,6 +3,7 @@
 
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
+#include "BRISVEL/camera/preview_resize.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,6 +178,8 @@ void CMR_PowerOff(CMR_INITSETTING_MODE aCameraInitMode) {
   (void)aCameraInitMode;
   CMR_VD_LISR_Enable(FALSE);
   CCDC_enable(FALSE, FALSE);
+  // A scaling job still reading the capture buffer ends before the sensor goes.
+  for (int waited = 0; gPreviewResizeRunning && waited < 100; ++waited) NU_Sleep(1);
   if (g_status.camera_power) CMR_DORIN_Power(FALSE, aCameraInitMode, FALSE, FALSE);
   else DBG_LINE(KCOMMON, "[CAM] Camera is already power off !!");
   vd_wCount = 0;

@@ -24,6 +24,9 @@ extern UINT8 skipFrame_Sony;
 extern UINT32 g_capturebuffer;
 extern BOOL g_bIsLCDWide;
 extern UINT16 g_capturedImageSize;  // the ENUM_CAM_SIZE readout of the last shot
+// The self portrait's frames to the modem side's display.
+class CScreenSocket;
+extern CScreenSocket g_SelfshotScreenSocket;
 
 // The chip support library's camera-input calls.
 void CCDC_setSdramAddress(UINT32 address);

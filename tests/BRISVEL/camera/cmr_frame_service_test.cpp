@@ -2,11 +2,13 @@
 // and "T_VDSVC" into the display buffers; the shot handshake, TV-out, the clip's warm-up; the
 // capture interface's setting table; and the ESD check's recovery.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "MsgRouter/src/IPCL/screen_socket.h"
 #include "base/base/memory_map.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/UTIL/interrupt.h"
@@ -217,6 +219,54 @@ TEST_F(FrameServiceTest, TheEsdCheckRestartsAKnockedOutSensorWithItsSettings) {
     std::vector<std::string> stopped(all3.begin() + mark2, all3.end());
     EXPECT_EQ(Count(stopped, "Camera Module is out"), 0u);
     Sensor().set_discharge(false);
+  });
+}
+
+}  // namespace
+}  // namespace camera_test
+
+namespace camera_test {
+namespace {
+
+// The self portrait: the zoomed 448 x 600 middle of each frame, turned, at 220 x 176, through
+// the self-shot screen socket to the modem side.
+TEST_F(FrameServiceTest, SelfPortraitFramesReachTheScreenSocket) {
+  Run([&] {
+    static CScreenSocket modem_end;
+    static bool listening = false;
+    Spawn("MODEM", 20, [] {
+      listening = modem_end.Listen(IPC_SELF_CAM_BASE, IPC_SELF_CAM_FRAME_BURSTS,
+                                   IPC_SELF_CAM_FRAMES);
+    });
+    NU_Sleep(1);
+    ASSERT_TRUE(g_SelfshotScreenSocket.Connect(IPC_SELF_CAM_BASE, IPC_SELF_CAM_FRAME_BURSTS,
+                                               IPC_SELF_CAM_FRAMES));
+    NU_Sleep(10);
+    ASSERT_TRUE(listening);
+    ASSERT_EQ(CI_PowerOn(CMR_INITSETTING_CAMERA), UICAM_OK);
+    EXPECT_EQ(CI_SelfStartPreview(0, 4), UICAM_OK);
+    Frames(4);
+    std::vector<uint8_t> frame(IPC_SELF_CAM_FRAME_BURSTS * 32);
+    ASSERT_EQ(frame.size(), 220u * 176 * 2);
+    ASSERT_TRUE(modem_end.Recv(frame.data()));
+    // The turned picture: the scene's middle, top to bottom, now runs right to left.
+    std::vector<uint8_t> scene;
+    Sensor().render(&scene);
+    std::vector<uint8_t> middle(448 * 600 * 2), small(176 * 220 * 2);
+    for (unsigned y = 0; y < 600; ++y)
+      std::memcpy(&middle[y * 448 * 2], &scene[(y * 800 + 176) * 2], 448 * 2);
+    dm340::Resizer::scale(middle.data(), 448, 600, 896, small.data(), 176, 220, 352);
+    double se = 0;
+    for (unsigned y = 0; y < 176; ++y)
+      for (unsigned x = 0; x < 220; ++x) {
+        const double a = frame[(y * 220 + x) * 2 + 1];
+        const double b = small[((219 - x) * 176 + y) * 2 + 1];  // turned by 90 degrees
+        se += (a - b) * (a - b);
+      }
+    EXPECT_GE(10 * std::log10(255.0 * 255.0 * 220 * 176 / std::max(se, 1.0)), 22.0);
+    CI_PowerOff();
+    modem_end.Close();
+    g_SelfshotScreenSocket.Close();
   });
 }
 
