@@ -2,6 +2,7 @@
 
 #include "pending/camera.h"
 
+#include "base/DBGUTL/debug.h"
 #include "base/task_entries.h"
 #include "QNV5/API/qnv5.h"
 #include "pending/pending.h"
@@ -20,18 +21,23 @@ UINT8 flag_pause = 0;
 UINT8 vclip_pause = 0;
 UINT8 VIDEO_ENC_ACTIVE = 0;
 UINT8 gRecordMode = 0;
+EncInfo gEncInfo = {};
 
 UINT8 get_Vclip_saveformat() { return pending::camera().save_format; }
 
 int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
 void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }
-void CI_PowerOff() {
-  pending::camera().powered = false;
-  ++pending::camera().power_offs;
+
+void prvEncodeVideoInHISR() { ++gEncInfo.frames_encoded; }
+void CamFunc::VideoClipPause() { ++pending::camera().clip_pauses; }
+void CamFunc::VideoClipResume() { ++pending::camera().clip_resumes; }
+
+bool imageThumbnailDecode(const UNICHAR* path) {
+  (void)path;
+  DBG_LINE(KCOMMON, "[thumbnail] no image service for thumbnails yet");
+  return false;
 }
 
-PENDING_TASK_ENTRY(CMR_VD_Service)
-PENDING_TASK_ENTRY(Camera_Task)
 PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)

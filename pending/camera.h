@@ -8,12 +8,10 @@
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
-// Non-zero while the camera sensor is powered.
+// Non-zero while the camera application has the sensor powered.
 int GetUIPowerStatus();
 // The camera's sleep status; the sleep handshake stores 1 before powering down under it.
 void SetUICameraSleepStatus(unsigned char status);
-// Stops the camera and powers the sensor off.
-void CI_PowerOff();
 
 // Shared with the modem-side key parser: the viewfinder's zoom or brightness step (0..12), 1
 // while a long press drives the zoom, 1 while the shot key is held.
@@ -33,12 +31,39 @@ UINT8 get_Vclip_saveformat();
 // Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
 inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 
+// The clip encoder's hand-over with the frame service (clip recording): the capture and full
+// frame buffers the camera input alternates between, the buffer a frame is scaled into for
+// the encoder, and the encoder's start and frame times.
+struct EncInfo {
+  UINT32 capBuf;
+  UINT32 fullBuf;
+  UINT32 resizeBuf;
+  UINT32 init_encoder;
+  UNSIGNED timeStarted;
+  UNSIGNED captureTime;
+  UINT32 frames_encoded;
+};
+extern EncInfo gEncInfo;
+// Encodes the frame in the resize buffer (here: counts it).
+void prvEncodeVideoInHISR();
+// A recording's pause and resume around a sensor restart (here: counted).
+namespace CamFunc {
+void VideoClipPause();
+void VideoClipResume();
+}  // namespace CamFunc
+
+// The image service's thumbnail for the modem side's file lists: fails until the image
+// service has it.
+bool imageThumbnailDecode(const UNICHAR* path);
+
 namespace pending {
 struct CameraStandIn {
   bool powered = false;
   int sleep_status = 0;
   int power_offs = 0;
   UINT8 save_format = 2;
+  int clip_pauses = 0;
+  int clip_resumes = 0;
 };
 CameraStandIn& camera();
 }  // namespace pending

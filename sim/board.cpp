@@ -46,6 +46,7 @@
 #include "platform/board/ak2443.h"
 #include "platform/board/arm_audio_port.h"
 #include "platform/board/image_sensor.h"
+#include "platform/board/scene_file.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"
@@ -216,6 +217,19 @@ class SimBoard : public Machine {
     codec_bus_.add(&codec_);
     codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
     codec_bus_.add(&camera_sensor_);
+    camera_sensor_.set_sink([this](const std::vector<uint8_t>& frame, unsigned w, unsigned h) {
+      chip_.camera_in.frame(frame, w, h);
+    });
+    if (options.camera != "pattern") {
+      std::string why;
+      camera_scene_ = board::FileScene::open(options.camera, &why);
+      if (camera_scene_) {
+        camera_sensor_.set_source(camera_scene_.get());
+      } else {
+        std::fprintf(stderr, "phonesim: --camera: %s; the camera sees its test pattern\n",
+                     why.c_str());
+      }
+    }
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -357,19 +371,40 @@ class SimBoard : public Machine {
     sim::events().post([this, line] { modem_->console_line(line); });
     return true;
   }
-  // The self-portrait preview: 220 x 176 pixels of RGB 5:6:5, little-endian.
+  // The self-portrait preview: 220 x 176 pixels of 4:2:2 (Cb Y0 Cr Y1), full range.
   bool modem_screen(dm340::Picture* out) const override {
     std::vector<uint8_t> frame;
     *out = {};
     if (!modem_->last_frame(&frame)) return true;
-    const int w = modem::ModemSide::kFrameWidth, h = modem::ModemSide::kFrameHeight;
-    *out = dm340::Picture(w, h);
-    for (int i = 0; i < w * h; ++i) {
-      const uint32_t p = frame[2 * i] | frame[2 * i + 1] << 8;
-      const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-      out->pixels[i] = dm340::rgb(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
-    }
+    *out = picture_of_422(frame, modem::ModemSide::kFrameWidth, modem::ModemSide::kFrameHeight);
     return true;
+  }
+  // The video call's picture, as the encoder last sent it to the modem side's camera input.
+  bool modem_camera(dm340::Picture* out) const override {
+    unsigned w = 0, h = 0;
+    const std::vector<uint8_t>& frame = chip_.venc.camera_frame(&w, &h);
+    *out = frame.empty() ? dm340::Picture{} : picture_of_422(frame, int(w), int(h));
+    return true;
+  }
+  bool camera_light(unsigned percent) override {
+    sim::events().post([this, percent] { camera_sensor_.set_light(percent); });
+    return true;
+  }
+  bool camera_discharge(bool on) override {
+    sim::events().post([this, on] { camera_sensor_.set_discharge(on); });
+    return true;
+  }
+  static dm340::Picture picture_of_422(const std::vector<uint8_t>& frame, int w, int h) {
+    dm340::Picture p(w, h);
+    if (frame.size() < size_t(w) * h * 2) return p;
+    auto clamp = [](double v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
+    for (int i = 0; i < w * h; ++i) {
+      const uint8_t* pair = &frame[size_t(i & ~1) * 2];
+      const double y = pair[1 + 2 * (i & 1)], cb = pair[0] - 128.0, cr = pair[2] - 128.0;
+      p.pixels[i] = dm340::rgb(clamp(y + 1.402 * cr), clamp(y - 0.344136 * cb - 0.714136 * cr),
+                               clamp(y + 1.772 * cb));
+    }
+    return p;
   }
   bool has_card_slot() const override { return true; }
 
@@ -504,6 +539,7 @@ class SimBoard : public Machine {
   board::TwoWireBus codec_bus_;
   board::Ak2443 codec_;
   board::ImageSensor camera_sensor_;  // shares the codec's two-wire bus
+  std::unique_ptr<board::FileScene> camera_scene_;  // --camera FILE
   board::AudioOut audio_out_;
   board::ArmAudioPort short_sounds_;  // the ARM's serial audio port into the codec's PCM input
   std::unique_ptr<board::AudioSink> sound_;

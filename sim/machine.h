@@ -122,6 +122,22 @@ class Machine {
     (void)out;
     return false;
   }
+  // The last picture the phone sent the modem side's camera input (the video call's), empty
+  // before any; false when the board has no modem side.
+  virtual bool modem_camera(dm340::Picture* out) const {
+    (void)out;
+    return false;
+  }
+  // The camera module's scene: its light in % of a bright day, and a discharge that knocks
+  // the sensor out while on. False when the board has no camera module.
+  virtual bool camera_light(unsigned percent) {
+    (void)percent;
+    return false;
+  }
+  virtual bool camera_discharge(bool on) {
+    (void)on;
+    return false;
+  }
   // Types one line on the modem side's console, as a person at --modem would; its answer goes
   // where the console's output goes.
   virtual bool modem_console(const std::string& line) {

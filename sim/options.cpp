@@ -129,6 +129,9 @@ const OptionDef kOptions[] = {
        o.audio = v;
        return valid_audio(v);
      }},
+    {"--camera", "pattern|FILE",
+     "what the camera module sees: its test pattern (default) or a picture or clip file",
+     [](Options& o, Given&, const std::string& v) { o.camera = v; return !v.empty(); }},
     {"--shell", "",
      "have the modem side turn debugging on at boot, which wakes the serial test shell on the "
      "debug console",

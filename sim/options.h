@@ -33,6 +33,7 @@ struct Options {
   std::string usb_pcap;          // where the PC writes its USB capture (empty: nowhere)
   std::string display = "sdl";   // sdl | png:DIR | none
   std::string audio = "sdl";     // sdl | wav:FILE | none
+  std::string camera = "pattern";  // what the camera module sees: pattern | FILE (picture, clip)
   // After a panic the halted phone stays up (its consoles and screen as they were) until
   // phonesim is interrupted, instead of phonesim exiting at once.
   bool stay_on_panic = false;

@@ -3,6 +3,7 @@
 #include "sim/script_commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -73,6 +74,41 @@ Step modem_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
   std::string error;
   if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
     return {Step::Kind::kFailed, error};
+  }
+  return {};
+}
+
+Step modem_camera_command(ScriptRunner& runner, const ScriptCommand& c) {
+  dm340::Picture picture;
+  if (!runner.machine().modem_camera(&picture)) {
+    return {Step::Kind::kUnavailable, "the board has no modem side in this build"};
+  }
+  if (picture.empty()) {
+    return {Step::Kind::kFailed, "the modem side's camera input has had no picture"};
+  }
+  std::string error;
+  if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
+    return {Step::Kind::kFailed, error};
+  }
+  return {};
+}
+
+Step camera_light_command(ScriptRunner& runner, const ScriptCommand& c) {
+  const std::string& t = c.args[0].text;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(t.c_str(), &end, 10);
+  if (t.empty() || *end || v > 1000) return {Step::Kind::kFailed, "the light is a number 0..1000"};
+  if (!runner.machine().camera_light(static_cast<unsigned>(v))) {
+    return {Step::Kind::kUnavailable, "the board has no camera module in this build"};
+  }
+  return {};
+}
+
+Step camera_esd_command(ScriptRunner& runner, const ScriptCommand& c) {
+  const std::string& t = c.args[0].text;
+  if (t != "on" && t != "off") return {Step::Kind::kFailed, "camera esd takes on or off"};
+  if (!runner.machine().camera_discharge(t == "on")) {
+    return {Step::Kind::kUnavailable, "the board has no camera module in this build"};
   }
   return {};
 }
@@ -267,6 +303,15 @@ const CommandDef kCommands[] = {
     {"modem-screen", "FILE.png",
      "write the last frame the modem side took from the screen socket to FILE.png",
      &modem_screen_command},
+    {"modem-camera", "FILE.png",
+     "write the last picture the phone sent the modem side's camera input (the video call) to "
+     "FILE.png", &modem_camera_command},
+    {"camera light", "LEVEL",
+     "the light the camera module sees, in % of a bright day (0 is dark, default 100)",
+     &camera_light_command},
+    {"camera esd", "STATE",
+     "on: a discharge knocks the image sensor out until off (it then needs a restart)",
+     &camera_esd_command},
     {"pc", "TEXT",
      "type the line TEXT on the console of the PC on the USB cable: plug (also the modem side "
      "reports the cable), unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "

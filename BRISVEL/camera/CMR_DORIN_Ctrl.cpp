@@ -2,11 +2,14 @@
 // status record and its accessors.
 
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
+#include "BRISVEL/camera/CMR_VD_Service.h"
+#include "BRISVEL/camera/preview_resize.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/DBGUTL/debug.h"
+#include "base/base/memory_map.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
@@ -23,9 +26,9 @@ constexpr UINT16 kCamClockDivide = 4;
 constexpr UINT16 ZoomLevel_2_5[13] = {0, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 struct SizeEntry { UINT16 width, height; };
-constexpr SizeEntry kSizes[13] = {{1600, 1200}, {1280, 1024}, {1024, 768}, {1280, 960},
-                                  {800, 600},   {640, 480},   {800, 480},  {320, 240},
-                                  {320, 240},   {352, 288},   {176, 144},  {160, 120},
+constexpr SizeEntry kSizes[13] = {{1600, 1200}, {1280, 960}, {1152, 864}, {1024, 768},
+                                  {800, 600},   {640, 480},  {352, 288},  {320, 240},
+                                  {240, 320},   {320, 240},  {176, 144},  {160, 120},
                                   {128, 96}};
 
 void SetMode(CMR_IMG_MODE* m, UINT16 code) {
@@ -127,6 +130,12 @@ void CMR_Status_Init() {
   g_status.current_ccd_buffer = 0;
   g_status.current_circular_buffer = 0;
   g_status.current_qcam_circular_buffer = 0;
+  g_status.ccd_buffer[0] = CAPTURE_ADDR;
+  g_status.ccd_buffer[1] = CAPTURE_ADDR + 800 * 610 * 2;
+  for (UINT32 i = 0; i < 6; ++i) {
+    g_status.circular_buffer[i] = Preview_Vid_0 + i * PREVIEW_VID_SIZE;
+    g_status.circular_qcam_buffer[i] = Preview_QCAM_Vid_0 + i * PREVIEW_QCAM_VID_SIZE;
+  }
   vd_wCount = 0;
 }
 
@@ -149,6 +158,7 @@ CMR_POWER_MODE CMR_DORIN_Power(BOOL bPower, CMR_INITSETTING_MODE aCameraInitMode
     return CMR_POWER_OFF;
   }
   if (bInitCamSetting) CMR_VELMAR_Initialize_CAM_SETTINGS();
+  CCDC_setSdramAddress(g_capturebuffer);
   g_status.current_ccd_buffer = 0;
   CMR_VELMAR_SetImageSize(static_cast<UINT8>(g_status.preview_mode.mode));
   g_waitedPreviewNum = 6;
@@ -166,6 +176,10 @@ CMR_POWER_MODE CMR_PowerOn(CMR_INITSETTING_MODE aCameraInitMode) {
 
 void CMR_PowerOff(CMR_INITSETTING_MODE aCameraInitMode) {
   (void)aCameraInitMode;
+  CMR_VD_LISR_Enable(FALSE);
+  CCDC_enable(FALSE, FALSE);
+  // A scaling job still reading the capture buffer ends before the sensor goes.
+  for (int waited = 0; gPreviewResizeRunning && waited < 100; ++waited) NU_Sleep(1);
   if (g_status.camera_power) CMR_DORIN_Power(FALSE, aCameraInitMode, FALSE, FALSE);
   else DBG_LINE(KCOMMON, "[CAM] Camera is already power off !!");
   vd_wCount = 0;

@@ -30,8 +30,8 @@ enum CMR_OP_MODE : UINT8 {
 };
 
 enum ENUM_CAM_SIZE : UINT16 {
-  SAVE_UXGA = 0, SAVE_SXGA, SAVE_XGA, SAVE_1M, SAVE_SVGA, SAVE_VGA, SAVE_WVGA, SAVE_FRAME,
-  SAVE_QVGA, SAVE_CIF, SAVE_QCIF, SAVE_QQVGA, SAVE_SQCIF,
+  SAVE_UXGA = 0, SAVE_SXGA, SAVE_XGAP, SAVE_MEGA, SAVE_SVGA, SAVE_VGA, SAVE_CIF, SAVE_QVGA,
+  SAVE_MOBILE, SAVE_FRAME, SAVE_QCIF, SAVE_QQVGA, SAVE_SQCIF,
 };
 
 typedef struct {
@@ -130,6 +130,8 @@ BOOL CMR_VELMAR_ISO(UINT8 ISO, BOOL bIsAbsolute);
 void CMR_VELMAR_Flip(UINT8 bFlip, BOOL bIsAbsolute);
 BOOL CMR_VELMAR_Set_Spot_Value(UINT8 metering, BOOL bIsAbsolute);
 BOOL CMR_VELMAR_SetImageSize(UINT8 mode);
+// The camera input's window for a size code's readout.
+BOOL CMR_VELMAR_SetOffset(UINT8 mode);
 BOOL CMR_VELMAR_Initialize_Setting(CMR_INITSETTING_MODE aCameraInitMode, BOOL bInit);
 void CMR_VELMAR_Initialize_CAM_SETTINGS();
 void CMR_VELMAR_ModeChangeSetting(CMR_INITSETTING_MODE aCameraMode);

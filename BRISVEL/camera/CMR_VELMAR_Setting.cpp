@@ -4,9 +4,12 @@
 
 #include <cstdio>
 
+#include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VELMAR_Tables.h"
 #include "base/DBGUTL/debug.h"
+#include "drivers/UTIL/dm340_regs.h"
+#include "platform/dm340/bus.h"
 #include "base/base/superpage.h"
 #include "drivers/UTIL/semaphore.h"
 #include "platform/nucleus/nucleus.h"
@@ -219,6 +222,21 @@ BOOL CMR_VELMAR_Set_Spot_Value(UINT8 metering, BOOL bIsAbsolute) {
   return w.all();
 }
 
+BOOL CMR_VELMAR_SetOffset(UINT8 mode) {
+  struct Window { UINT16 nph, nlv, hsize; };
+  Window w{1599, 599, 50};
+  if (mode <= 3) w = {3199, 1199, 100};
+  else if (mode == SAVE_VGA) w = {1279, 479, 40};
+  else if (mode == SAVE_QVGA) w = {639, 239, 20};
+  REG16(CCDC_SPH) = 0;
+  REG16(CCDC_SLV0) = 0;
+  REG16(CCDC_SLV1) = 0;
+  REG16(CCDC_NPH) = w.nph;
+  REG16(CCDC_NLV) = w.nlv;
+  REG16(CCDC_HSIZE) = w.hsize;
+  return TRUE;
+}
+
 BOOL CMR_VELMAR_SetImageSize(UINT8 mode) {
   if (!g_status.camera_power) return FALSE;
   Semaphore_P(SM_CAM_I2C);
@@ -249,7 +267,7 @@ BOOL CMR_VELMAR_SetImageSize(UINT8 mode) {
     w = WriteChoice(R4M2TQLX_preview_data, CARD(vga), "===> Using Tflash Camera Setting File (SetImageSize)");
     settle = light == 0 ? 100 : 300;
   }
-  // The capture window follows the readout once the camera input is modelled.
+  CMR_VELMAR_SetOffset(mode);
   NU_Sleep(settle);
   DBG_LINE(KCAM, "[CAM] CAMERA SIZE CHANGING COMPLETE --- [type:%s, t:%dms]",
            full ? "UXGA" : "SVGA", static_cast<int>(NU_Retrieve_Clock() - start));
@@ -320,6 +338,7 @@ void CMR_VELMAR_Initialize_CAM_SETTINGS() {
 void CMR_VELMAR_ModeChangeSetting(CMR_INITSETTING_MODE aCameraMode) {
   DBG_LINE(KCAM, "[CAM] CMR_VELMAR_ModeChangeSetting : change mode => %s",
            aCameraMode == CMR_INITSETTING_CAMCORDER ? "Camcorder" : "Camera");
+  fn_ESDCheck_Stop();
   CMR_VELMAR_Initialize_Setting(aCameraMode, FALSE);
   const CMR_CAM_SETTINGS s = g_status.cam_settings;
   CMR_VELMAR_Set_Bright(s.Brightness, TRUE);

@@ -18,3 +18,19 @@ inline constexpr UINT32 kPagedWindowLast = kPagedWindow + kPagedWindowSize - 1;
 inline constexpr UINT32 kPagedWindowFlash = 0x00F00000;  // the flash byte at its first page
 inline constexpr UINT32 kPagedFrames = 0x03D00000;
 inline constexpr UINT32 kPagedFramesSize = 0x00600000;
+
+// The camera's areas inside the media area (the camera never runs beside a player).
+inline constexpr UINT32 COMPENSATION_ADDR = 0x02200000;
+inline constexpr UINT32 CAPTURE_IMG_YUV_ADDR = COMPENSATION_ADDR + 0x200000;
+inline constexpr UINT32 ENCODE_ADDR = 0x027C0000;
+inline constexpr UINT32 CAPTURE_ADDR = ENCODE_ADDR + 0x180000;  // two preview frames
+inline constexpr UINT32 CAPTURE_RESIZE_ADDR = CAPTURE_ADDR + 1600 * 1210 * 2;  // the shot, 320 x 240
+inline constexpr UINT32 PREVIEW_VID_SIZE = 320 * 250 * 2;
+inline constexpr UINT32 Preview_Vid_0 = CAPTURE_ADDR + 0x430000;  // six, PREVIEW_VID_SIZE apart
+inline constexpr UINT32 QCAM_CAPTURE_ADDR = 0x02E0E200;           // the video call's two frames
+inline constexpr UINT32 PREVIEW_QCAM_VID_SIZE = 640 * 490 * 2;
+inline constexpr UINT32 Preview_QCAM_Vid_0 = QCAM_CAPTURE_ADDR + 800 * 610 * 2 * 2;  // six
+inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP1_ADDR = COMPENSATION_ADDR;
+inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP2_ADDR = COMPENSATION_ADDR + 0x30000;
+// The resizer's intermediate picture when it enlarges in several passes (up to 1600 x 1210).
+inline constexpr UINT32 PREVIEWENGINE_RESIZE_PASS_ADDR = 0x033A0000;

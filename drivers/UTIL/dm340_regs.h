@@ -80,9 +80,19 @@ inline constexpr UINT32 GIO_CARD_ST = 0x000305B0;
 // ---- On-screen display (the video processor's window block) ----
 inline constexpr UINT32 OSD_BASE = 0x00030680;
 inline constexpr UINT32 OSD_BMPWIN1MD = OSD_BASE + 0x06;  // bitmap window 1 mode
+inline constexpr UINT32 OSD_VIDWIN0OFST = OSD_BASE + 0x0C;  // video window 0 line, 32-byte units
 
-// ---- CCD controller ----
+// ---- CCD controller (the camera input) ----
+inline constexpr UINT32 CCDC_SYNCEN = 0x00030700;   // bit 0 sync, bit 1 memory writes
 inline constexpr UINT32 CCDC_MODESET = 0x00030702;
+inline constexpr UINT32 CCDC_SPH = 0x0003070C;      // window: first pixel
+inline constexpr UINT32 CCDC_NPH = 0x0003070E;      // window width in bytes - 1
+inline constexpr UINT32 CCDC_SLV0 = 0x00030710;     // window: first line
+inline constexpr UINT32 CCDC_SLV1 = 0x00030712;
+inline constexpr UINT32 CCDC_NLV = 0x00030714;      // window height - 1
+inline constexpr UINT32 CCDC_HSIZE = 0x00030716;    // line offset, 32-byte units
+inline constexpr UINT32 CCDC_STADRH = 0x00030718;   // frame address - 0x900000, 32-byte units
+inline constexpr UINT32 CCDC_STADRL = 0x0003071A;
 
 // ---- Clock controller ----
 inline constexpr UINT32 CLKC_PLLA = 0x00030880;  // bits 7..4 M - 1, bits 2..0 N - 1, 0x1000 off
@@ -105,6 +115,11 @@ inline constexpr UINT32 CLKC_DLYSEL = 0x000308B4;  // SD clock and data delays
 
 // ---- SDRAM controller ----
 inline constexpr UINT32 SDRC_SDMODE = 0x000309A6;
+inline constexpr UINT32 SDRC_SDPRTY2 = 0x000309AE;  // bus priorities, low 12 bits
+inline constexpr UINT32 SDRC_SDPRTY3 = 0x000309B0;
+inline constexpr UINT32 SDRC_SDPRTY4 = 0x000309B2;
+inline constexpr UINT32 SDRC_SDPRTY5 = 0x000309B4;
+inline constexpr UINT32 SDRC_SDPRTYON = 0x000309C6;
 inline constexpr UINT32 SDRC_SDREFCTL = 0x000309AA;
 inline constexpr UINT32 SDRC_SDBUSCTL = 0x000309CA;
 inline constexpr UINT32 SDRC_SDRCPWDN = 0x000309CC;
@@ -120,11 +135,65 @@ inline constexpr UINT32 EMIF_EMIOCLR = 0x00030A8A;
 inline constexpr UINT32 SDIF_BASE = 0x00030E00;
 inline constexpr UINT32 SDIF_CLK_CTRL = SDIF_BASE + 0x24;  // the controller's own divider, low byte
 
+// ---- ISP interface and ISP with its resizer ----
+inline constexpr UINT32 ISPIF_ISPIFEN = 0x00031800;
+inline constexpr UINT32 ISPIF_ISPIFCFG = 0x00031802;
+inline constexpr UINT32 ISPIF_ISPIPPLN = 0x00031804;
+inline constexpr UINT32 ISPIF_ISPILPFR = 0x00031806;
+inline constexpr UINT32 ISPIF_ISPILNH = 0x00031808;
+inline constexpr UINT32 ISPIF_ISPILNV = 0x0003180A;
+inline constexpr UINT32 ISPIF_ISIADU = 0x0003180C;    // source - 0x900000, >> 21
+inline constexpr UINT32 ISPIF_ISIADL = 0x0003180E;    // source - 0x900000, >> 5
+inline constexpr UINT32 ISPIF_ISIADOFS = 0x00031810;  // source line offset, 32-byte units
+inline constexpr UINT32 ISPIF_ISIRSZ = 0x00031812;
+inline constexpr UINT32 ISP_EN = 0x00031840;
+inline constexpr UINT32 ISP_GCK_MODE = 0x00031842;
+inline constexpr UINT32 ISP_GCK_ARM = 0x00031844;
+inline constexpr UINT32 ISP_GCK_CCD = 0x00031846;
+inline constexpr UINT32 ISP_GCK_SDR = 0x00031848;
+inline constexpr UINT32 ISP_MODE = 0x0003184A;
+inline constexpr UINT32 ISP_SRC0 = 0x0003184C;
+inline constexpr UINT32 ISP_VPS = 0x0003184E;
+inline constexpr UINT32 ISP_VSZ = 0x00031850;
+inline constexpr UINT32 ISP_HPS = 0x00031852;
+inline constexpr UINT32 ISP_HSZ = 0x00031854;
+inline constexpr UINT32 ISP_RSZ_SEQ = 0x00031856;
+inline constexpr UINT32 ISP_RSZ_AAL = 0x00031858;
+inline constexpr UINT32 ISP_RZA_EN = 0x0003185A;
+inline constexpr UINT32 ISP_RZA_MODE = 0x0003185C;
+inline constexpr UINT32 ISP_RZA_I_VPS = 0x0003185E;
+inline constexpr UINT32 ISP_RZA_I_HPS = 0x00031860;
+inline constexpr UINT32 ISP_RZA_O_VSZ = 0x00031862;
+inline constexpr UINT32 ISP_RZA_O_HPS = 0x00031864;
+inline constexpr UINT32 ISP_RZA_O_HSZ = 0x00031866;
+inline constexpr UINT32 ISP_RZA_V_PHS = 0x00031868;
+inline constexpr UINT32 ISP_RZA_V_DIF = 0x0003186A;
+inline constexpr UINT32 ISP_RZA_H_PHS = 0x0003186C;
+inline constexpr UINT32 ISP_RZA_H_DIF = 0x0003186E;
+inline constexpr UINT32 ISP_RZA_H_TYP = 0x00031870;
+inline constexpr UINT32 ISP_SDR_BAD_H = 0x00031872;
+inline constexpr UINT32 ISP_SDR_BAD_L = 0x00031874;
+inline constexpr UINT32 ISP_SDR_SAD_H = 0x00031876;   // destination - 0x900000, high, low
+inline constexpr UINT32 ISP_SDR_SAD_L = 0x00031878;
+inline constexpr UINT32 ISP_SDR_SJP = 0x0003187A;     // destination line pitch, bytes
+
 // ---- Video encoder ----
 inline constexpr UINT32 VENC_VMOD = 0x00031400;
 inline constexpr UINT32 VENC_VIOCTL = 0x00031402;
 inline constexpr UINT32 VENC_VDPRO = 0x00031404;  // bit 7: the RGB matrix
 inline constexpr UINT32 VENC_SYNCCTL = 0x00031406;
+inline constexpr UINT32 VENC_HSPLS = 0x00031408;
+inline constexpr UINT32 VENC_VSPLS = 0x0003140A;
+inline constexpr UINT32 VENC_HINTVL = 0x0003140C;
+inline constexpr UINT32 VENC_HSTART = 0x0003140E;
+inline constexpr UINT32 VENC_HVALID = 0x00031410;
+inline constexpr UINT32 VENC_VINTVL = 0x00031412;
+inline constexpr UINT32 VENC_VSTART = 0x00031414;
+inline constexpr UINT32 VENC_VVALID = 0x00031416;
+inline constexpr UINT32 VENC_LCDOUT = 0x00031426;
+inline constexpr UINT32 VENC_DCLKCTL = 0x00031432;
+inline constexpr UINT32 VENC_DCLKPTN0 = 0x00031434;
+inline constexpr UINT32 VENC_DCLKPTN0A = 0x0003143C;
 inline constexpr UINT32 VENC_DACTST = 0x00031462;  // bit 12: the DAC powered down
 
 // ---- USB controller: byte registers unless the driver says otherwise ----

@@ -12,6 +12,7 @@
 #include "base/system_label.h"
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
+#include "BRISVEL/camera/CI_Camera.h"
 #include "pending/camera.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "MsgRouter/inc/msgrouter.h"

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kPllA = 0x00;
 constexpr uint32_t kPllB = 0x02;
+constexpr uint32_t kSel1 = 0x06;
 constexpr uint32_t kSel2 = 0x08;
 constexpr uint32_t kDiv0 = 0x0A;
 constexpr uint32_t kDiv1 = 0x0C;
@@ -38,6 +39,7 @@ constexpr uint64_t kReferenceHz = 27'000'000;
 Clkc::Clkc(sim::EventQueue& events) : events_(events) {
   regs_[kPllA / 2] = 0x0070;                    // 27 MHz x 8 / 1
   regs_[kPllB / 2] = 0x00B0;                    // 27 MHz x 12 / 1
+  regs_[kSel1 / 2] = 0x0008;                    // the ISP's clock running
   regs_[kSel2 / 2] = 0x1011;                    // AXL, DSP and ARM from PLL B
   regs_[kDiv0 / 2] = 0x0004;                    // ARM / 5, AHB / 1
   regs_[kDiv1 / 2] = 0x0700;                    // AXL / 8, SDRAM / 1

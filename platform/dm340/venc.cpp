@@ -1,5 +1,9 @@
 #include "platform/dm340/venc.h"
 
+#include <cstring>
+
+#include "platform/port/sdram.h"
+
 namespace dm340 {
 namespace {
 // Where the active TV picture begins after the sync, in clocks and field lines.
@@ -40,7 +44,10 @@ void Venc::write16(uint32_t addr, uint16_t value) {
 
 Venc::Output Venc::output() const {
   if (!enabled() || (clock_ && !clock_())) return Output::kOff;
-  if (regs_[0] & 0x10) return (regs_[0] & 0x3000) ? Output::kLcd : Output::kOff;
+  if (regs_[0] & 0x10) {
+    if ((regs_[0] & 0x3000) == 0x1000 && (regs_[1] & 0x4000)) return Output::kModemCamera;
+    return (regs_[0] & 0x3000) ? Output::kLcd : Output::kOff;
+  }
   return Output::kTv;
 }
 
@@ -65,10 +72,25 @@ void Venc::frame() {
   if (!enabled()) return;
   if (!clock_ || clock_()) {
     ++frames_;
+    if (output() == Output::kModemCamera) send_camera_frame();
     if (frame_irq_) frame_irq_();
     for (auto& fn : listeners_) fn();
   }
   schedule();
+}
+
+void Venc::send_camera_frame() {
+  const unsigned w = (regs_[0x10 / 2] / 2) & ~1u, h = regs_[0x16 / 2];
+  const uint32_t pitch = uint32_t(osd_.reg(Osd::kVidWin0Ofst) & 0x1FF) * 32;
+  const uint32_t base = osd_.buffer_address(Osd::kVideo0);
+  if (!w || !h || pitch < w * 2 || !osd_.active(Osd::kVideo0)) return;
+  const uint8_t* in = sdram_ptr(base, pitch * (h - 1) + w * 2);
+  if (!in) return;
+  camera_frame_.resize(size_t(w) * h * 2);
+  for (unsigned y = 0; y < h; ++y)
+    std::memcpy(&camera_frame_[size_t(y) * w * 2], in + size_t(y) * pitch, w * 2);
+  camera_width_ = w;
+  camera_height_ = h;
 }
 
 Osd::Raster Venc::raster() const {
@@ -90,7 +112,7 @@ Osd::Raster Venc::raster() const {
 
 Picture Venc::picture() const {
   Picture p;
-  if (output() != Output::kOff) osd_.compose(raster(), p);
+  if (output() != Output::kOff && output() != Output::kModemCamera) osd_.compose(raster(), p);
   return p;
 }
 

@@ -12,6 +12,9 @@
 //   LCD: the panel's raster, 240 pixels of four clocks by 320 lines, progressive, beginning
 //        at the OSD's base position; a frame every 15 ms (about 66 Hz), so that a driver
 //        that polls once a tick for 16 ticks always sees one.
+//   Modem side's camera input: chosen by digital output mode 1 (VMOD 13..12 = 01) with VIOCTL
+//        bit 14 on a progressive raster; each frame sends video window 0, HVALID / 2 pixels
+//        by VVALID lines in 4:2:2, and the modem side keeps the last one. The LCD gets nothing.
 //   TV:  720 pixels of one clock by 480 (NTSC) or 576 (PAL) lines, interlaced, a field every
 //        1001/60 ms (NTSC) or 20 ms (PAL). The active picture begins 122 clocks and 18 field
 //        lines after the sync for NTSC (131 and 21 for PAL); the OSD's base position is
@@ -49,7 +52,7 @@ class Venc : public BusDevice {
   static constexpr int kLcdWidth = 240;   // the panel's own (portrait) raster
   static constexpr int kLcdHeight = 320;
 
-  enum class Output { kOff, kLcd, kTv };
+  enum class Output { kOff, kLcd, kTv, kModemCamera };
 
   // frame_irq pulses the encoder's source on the interrupt controller.
   Venc(sim::EventQueue& events, const Osd& osd, std::function<void()> frame_irq);
@@ -79,6 +82,14 @@ class Venc : public BusDevice {
   Picture picture() const;
   Osd::Raster raster() const;
 
+  // The last frame sent to the modem side's camera input (4:2:2, Cb Y0 Cr Y1); empty before
+  // the first.
+  const std::vector<uint8_t>& camera_frame(unsigned* width, unsigned* height) const {
+    *width = camera_width_;
+    *height = camera_height_;
+    return camera_frame_;
+  }
+
  private:
   bool enabled() const { return regs_[0] & 1; }
   sim::Nanos period() const;
@@ -94,6 +105,10 @@ class Venc : public BusDevice {
   std::array<uint16_t, kSize / 2> regs_{};
   sim::EventId next_ = 0;
   uint64_t frames_ = 0;
+  std::vector<uint8_t> camera_frame_;
+  unsigned camera_width_ = 0, camera_height_ = 0;
+
+  void send_camera_frame();
 };
 
 }  // namespace dm340

@@ -231,6 +231,51 @@ const std::vector<ConsoleEvent> kEvents = {
        out->push_back(msg(kSysControl, 2, {uint8_t(a[0] == "on" ? 17 : 16)}));
        return true;
      }},
+    {"camera", "on|off|preview start|preview restart|preview stop|control ITEM VALUE",
+     "512 1 (on), 512 2 (off), 512 3|4|5 (preview start, restart, stop), 512 6 ITEM VALUE "
+     "(each 4 bytes LE: 0 brightness 0..8, 1 effect 0..5, 2 flip)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       if (a.size() == 1 && (a[0] == "on" || a[0] == "off")) {
+         out->push_back(msg(kCamera, a[0] == "on" ? 1 : 2));
+         return true;
+       }
+       if (a.size() == 2 && a[0] == "preview") {
+         const uint8_t sub = a[1] == "start" ? 3 : a[1] == "restart" ? 4 : a[1] == "stop" ? 5 : 0;
+         if (sub) {
+           out->push_back(msg(kCamera, sub));
+           return true;
+         }
+       }
+       long item = 0, value = 0;
+       if (a.size() == 3 && a[0] == "control" && number(a[1], -2147483647, 2147483647, &item) &&
+           number(a[2], -2147483647, 2147483647, &value)) {
+         std::vector<uint8_t> p(8);
+         for (int k = 0; k < 4; ++k) {
+           p[k] = uint8_t(uint32_t(item) >> (8 * k));
+           p[4 + k] = uint8_t(uint32_t(value) >> (8 * k));
+         }
+         out->push_back(msg(kCamera, 6, p));
+         return true;
+       }
+       *why = "on, off, preview start|restart|stop, or control ITEM VALUE";
+       return false;
+     }},
+    {"thumbnail", "PATH", "32 2 PATH as UTF-16LE with its terminating 0 (a picture's thumbnail)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       if (a.empty()) {
+         *why = "the picture's path";
+         return false;
+       }
+       std::vector<uint8_t> p;
+       for (char16_t c : utf16(joined(a, 0, a.size()))) {
+         p.push_back(uint8_t(c));
+         p.push_back(uint8_t(c >> 8));
+       }
+       p.push_back(0);
+       p.push_back(0);
+       out->push_back(msg(32, 2, p));
+       return true;
+     }},
     {"earjack", "in|out", "8 2 01|00",
      [](const Args& a, std::vector<Message>* out, std::string* why) {
        if (a.size() != 1 || (a[0] != "in" && a[0] != "out")) {

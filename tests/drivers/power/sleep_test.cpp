@@ -300,9 +300,10 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
 
   // Around it: the UI state, the camera, the short sounds, the OK key and the task's standing.
   EXPECT_EQ(ReportedStates(),
-            (std::vector<UI_STATE>{SYSTEM_SLEEP_START, SYSTEM_SLEEP_END}));
+            (std::vector<UI_STATE>{SYSTEM_SLEEP_START, ENGINE_IDLE, SYSTEM_SLEEP_END}))
+      << "the camera is powered off in between";
   EXPECT_EQ(pending::camera().sleep_status, 1);
-  EXPECT_EQ(pending::camera().power_offs, 1);
+  EXPECT_TRUE(TheSuperPage.Camera.bCamStopOpp);
   EXPECT_EQ(gCnt, -1) << "the short sound is stopped after the wake-up";
   EXPECT_TRUE(isActivatedOKkey);
   EXPECT_EQ(priority_after, 100);

@@ -1,0 +1,106 @@
+// The board the frame service and the camera task run on: the chip with its interrupt layer
+// and tick, the image sensor on the codec's two-wire bus sending its frames into the camera
+// input, the platform's task table, the board semaphores and the modem link.
+
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BRISVEL/camera/CI_Camera.h"
+#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
+#include "BRISVEL/camera/CMR_VD_Service.h"
+#include "BRISVEL/camera/Camera_Task.h"
+#include "BRISVEL/camera/preview_resize.h"
+#include "base/gc_engine.h"
+#include "base/key.h"
+#include "base/state.h"
+#include "base/system_label.h"
+#include "drivers/GIO/gio.h"
+#include "drivers/I2C/i2c.h"
+#include "drivers/UTIL/semaphore.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "pending/appmgr.h"
+#include "pending/camera.h"
+#include "platform/board/ak2443.h"
+#include "platform/board/image_sensor.h"
+#include "platform/board/two_wire.h"
+#include "support/modem_link.h"
+#include "tests/base/board_fixture.h"
+
+namespace camera_test {
+
+class CameraBoard : public boot_test::BoardTest {
+ protected:
+  void SetUp() override {
+    boot_test::BoardTest::SetUp();
+    bus_ = std::make_unique<board::TwoWireBus>(Chip().gpio, board::Ak2443::kScl,
+                                               board::Ak2443::kSda, 1);
+    sensor_ = std::make_unique<board::ImageSensor>(sim::events(), Chip().gpio);
+    bus_->add(sensor_.get());
+    sensor_->set_sink([this](const std::vector<uint8_t>& f, unsigned w, unsigned h) {
+      Chip().camera_in.frame(f, w, h);
+    });
+  }
+  void TearDown() override {
+    boot_test::BoardTest::TearDown();
+    sensor_.reset();
+    bus_.reset();
+  }
+
+  // Runs `body` as a task with the driver's services up and the frame service running.
+  void Run(std::function<void()> body, sim::Nanos limit = 120 * sim::kSecond) {
+    RunBoardTask(
+        [] {
+          boot_test::OpenHistory();
+          SystemMemory_Init();
+        },
+        [body = std::move(body)] {
+          TheGCEngine.Create();
+          testsupport::PagedMemoryUp();
+          TheSystemLabel.m_mSLC.clear();
+          TheSystemLabel.Init();
+          ThePlatform.Create();
+          DM320_GIO_Init();
+          bSemaInited = FALSE;
+          Semaphore_Init();
+          DM320_I2C_Init(eDM320_I2C_SPEED_400KHZ);
+          TheKey.Create();
+          TheKey.Clear();
+          TheState.Init();
+          testsupport::TheModemLink().Start();
+          std::memset(&AppComQueue, 0, sizeof AppComQueue);
+          pending::CreateAppComQueue();  // the thumbnail's exit request; nobody answers it
+          g_status = {};
+          g_VDISRInstall = FALSE;
+          g_VDHandleComplete = FALSE;
+          g_capturebuffer = CAPTURE_ADDR;
+          g_bUsingTFlashSettingFile = FALSE;
+          gDebugMask |= KCOMMON | KCAM;
+          ThePlatform.CreateTask(T_VDSVC, 1);
+          body();
+        },
+        10, limit);
+  }
+
+  // The camera task with its queue, subscribed.
+  static void StartCameraTask() {
+    ThePlatform.CreateTask(T_CAMERA, 1);
+    NU_Sleep(1);
+  }
+
+  // Lets `n` frames of the sensor pass.
+  static void Frames(unsigned n) { NU_Sleep(n * 1000 / 15 + 1); }
+
+  board::ImageSensor& Sensor() { return *sensor_; }
+  board::TwoWireBus& Bus() { return *bus_; }
+
+ private:
+  std::unique_ptr<board::TwoWireBus> bus_;
+  std::unique_ptr<board::ImageSensor> sensor_;
+};
+
+}  // namespace camera_test
