@@ -27,7 +27,7 @@ class CListBox;
 class CPMPCommandHandler;
 class MUIListener;
 class CAlbumLibraryWnd;
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 
 enum LibraryEvent : INT32 {
