@@ -8,15 +8,30 @@
 #include <memory>
 
 #include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/inc/msgrouter.h"
+#include "base/Policy/engine_policy.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "VOZarod/DspAlgs/hdi.h"
 #include "base/SysUtil/textconv.h"
 #include "base/base/critical_section.h"
+#include "base/base/state.h"
+#include "base/base/ui_state.h"
+#include "drivers/audio/audio_manager.h"
 
 UINT8 gLevelDbgFlag = 0x01;
 UINT8 gUseARMCodec = 0;
 UINT8 gEnableDummyFrameDecoder = 1;
 
 UINT32 CMusicPlayerEngine::CurrentMPEngineState = MPE_STATE_IDLE;
+UINT32 CMusicPlayerEngine::PrevStateForFastMove = MPE_STATE_IDLE;
+MUInterface* CMusicPlayerEngine::MusicUICBPtr = nullptr;
+BOOL CMusicPlayerEngine::NeedEqSet = FALSE;
+UINT8 CMusicPlayerEngine::CurEQMode = EQ_NORMAL;
+INT16 CMusicPlayerEngine::EQvalues[8][5] = {
+    {0, 0, 0, 0, 0},      {-1, -1, -10, 0, 0},  {-12, -2, -4, -7, -8}, {-14, -5, -4, -2, -3},
+    {0, -2, -5, -7, -7},  {-19, -8, 3, -5, -6}, {-6, -6, -2, -8, -7},  {-5, -5, -6, -3, -3},
+};
 BFDES CMusicPlayerEngine::MPEFileDes = [] {
   BFDES d{};
   d.Bfileinfo.Channel = 2;
@@ -121,3 +136,116 @@ UINT32 MEI_GetTextFromID3Tag(UNICHAR* text, TAG_ELEMENT e, UINT32 size) {
 }
 
 UINT32 MEI_GetEngineState() { return CMusicPlayerEngine::CurrentMPEngineState; }
+
+// ---- The engine's state and its listener ----
+
+CMusicPlayerEngine* CMusicPlayerEngine::GetMPEngine() {
+  static CMusicPlayerEngine aKernel;
+  return &aKernel;
+}
+
+void CMusicPlayerEngine::SetMusicUICallbackPointer(MUInterface* UIPtr) {
+  if (MusicUICBPtr != UIPtr) {
+    MPE_TRACE(0x1, "SetMusicUICallbackPointer UI callback pointer change 0x%x to 0x%x",
+              MusicUICBPtr == nullptr ? 0u : PTR_TO_U32(MusicUICBPtr), UIPtr == nullptr ? 0u : PTR_TO_U32(UIPtr));
+  }
+  MusicUICBPtr = UIPtr;
+}
+
+BOOL CMusicPlayerEngine::SetMPEngineState(UINT32 n) {
+  const UINT32 c = CurrentMPEngineState;
+  constexpr UINT32 kMoving = MPE_STATE_PLAYING | MPE_STATE_PAUSE | MPE_STATE_FASTFORWARDING | MPE_STATE_FASTREWINDING;
+  bool ok = false;
+  switch (n) {
+    case MPE_STATE_IDLE:
+      if (c != MPE_STATE_IDLE && c != MPE_STATE_STOP) {
+        MPE_TRACE(0x1, "Warn SetMPEngineState Engine get Error. Engine state had to change to IDLE");
+      }
+      ok = true;
+      break;
+    case MPE_STATE_PLAYING:
+      if (c != MPE_STATE_STOP) TheState = ENGINE_MUSIC;
+      ok = c == MPE_STATE_IDLE || c == MPE_STATE_RESUME;
+      break;
+    case MPE_STATE_RESUME:
+      ok = c == MPE_STATE_PAUSE || c == MPE_STATE_FASTFORWARDING || c == MPE_STATE_FASTREWINDING;
+      break;
+    case MPE_STATE_PAUSE:
+    case MPE_STATE_FASTFORWARDING:
+    case MPE_STATE_FASTREWINDING:
+      ok = (c & kMoving) != 0;
+      break;
+    case MPE_STATE_STOP:
+      if (TheEngineState.GetCurrentEngine() == ENGINE_MUSIC) {
+        TheState = ENGINE_IDLE;
+      } else {
+        MPE_TRACE(0x1, "SetMPEngineState TheState is already changed %d", static_cast<int>(TheEngineState.GetCurrentEngine()));
+      }
+      ok = (c & kMoving) != 0;
+      break;
+    default:
+      break;
+  }
+  if (!ok) {
+    if (c != MPE_STATE_STOP || n == MPE_STATE_STOP || n == MPE_STATE_IDLE) {
+      MPE_TRACE(0x1, "Err SetMPEngineState get 0x%x, current 0x%x, command ignored!!", n, c);
+    }
+    // Every refusal is reported; a control call without a listener is the caller's error.
+    ASSERT(MusicUICBPtr != nullptr);
+    if (MusicUICBPtr != nullptr) MusicUICBPtr->MUI_SetError(MERROR_IGNORE_COMMAND);
+    return FALSE;
+  }
+  PrevStateForFastMove = c;
+  CurrentMPEngineState = n;
+  return TRUE;
+}
+
+void CMusicPlayerEngine::SetEqualizerMode(UINT8 EqMode, const UINT16*) {
+  if (EqMode > EQ_SOFT) return;  // no such preset: the table has eight rows
+  if (CurrentMPEngineState == MPE_STATE_PAUSE) {
+    CurEQMode = EqMode;
+    NeedEqSet = TRUE;
+    MPE_TRACE(0x1, "Warn CMusicPlayerEngine::SetEqualizerMode setting ignored with PAUSE state %u", EqMode);
+    return;
+  }
+  UINT16 word = 0;
+  HDI_writeData(&word, 1, EQEnableAddr);
+  UINT16 pending = 0;
+  HDI_readData(&pending, 1, newParamEnableAddr);
+  MPE_TRACE(0x4, "Warn SetEqualizerMode Eq Enable value 0x%x, newParamEnableAddr 0x%x", word, pending);
+  // Values the DSP has not taken yet stay: it is between two reads of them.
+  if (pending == 0) {
+    UINT16 bands[5];
+    for (int i = 0; i < 5; ++i) bands[i] = static_cast<UINT16>(EQvalues[EqMode][i]);
+    HDI_writeData(bands, 5, EQ_60HzBand1Addr);
+  }
+  word = 1;
+  HDI_writeData(&word, 1, newParamEnableAddr);
+  HDI_writeData(&word, 1, EQEnableAddr);
+  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetGainForEQ(EqMode == EQ_NORMAL ? 0 : 7);
+  MPE_TRACE(0x1, "CMusicPlayerEngine::SetEqualizerMode old mode = %u, new mode %u", CurEQMode, EqMode);
+  CurEQMode = EqMode;
+}
+
+// ---- The control layer ----
+
+int SendMp3StateToCp(UINT8 mp3Status) {
+  MPE_TRACE(0x1, "[MusicEngine] \xA1\xDD SendMp3StateToCp : %u \xA1\xDD", mp3Status);
+  const UINT8 msg[6] = {static_cast<UINT8>(IPC_SEND_CMD_MP3), static_cast<UINT8>(IPC_SEND_CMD_MP3 >> 8),
+                        static_cast<UINT8>(IPC_SEND_CMD_MP3 >> 16), static_cast<UINT8>(IPC_SEND_CMD_MP3 >> 24),
+                        IPC_SEND_SUB_CMD_MP3_STATUS, mp3Status};
+  return SendMessage(msg, sizeof msg) >= 0 ? 0 : -1;
+}
+
+void MEI_SetEQ(UINT8 EqValue, const UINT16* UserEQtbl) {
+  MPE_TRACE(0x1, "[MusicEngine] \xA1\xDD MEI_SetEQ \xA1\xDD Set EQ 0x%x", EqValue);
+  CMusicPlayerEngine::GetMPEngine()->SetEqualizerMode(EqValue, UserEQtbl);
+}
+
+void MEI_SetVolume(UINT8 volValue) {
+  MPE_TRACE(0x1, "[MusicEngine] \xA1\xDD MEI_SetVolume \xA1\xDD Set Volume 0x%x", volValue);
+  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetVolume(volValue, AUDIO_CONTENT_NONE);
+}
+
+void MEI_OpenPlayerUI() {}
+void MEI_ClosePlayerUI() {}
