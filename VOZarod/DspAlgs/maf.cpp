@@ -7,7 +7,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {

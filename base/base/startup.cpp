@@ -41,7 +41,7 @@
 #include "Apps/DB/MetaDB.h"
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/grafix_wnd.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/dm340/bus.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "pending/movie.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/nucleus/nucleus.h"
 
 CAudioManager* CAudioManager::pSelf = nullptr;

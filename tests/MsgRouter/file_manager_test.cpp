@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "base/base/platform.h"
@@ -48,6 +49,7 @@ class FileManagerTest : public testsupport::FirmwareTest {
       ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
       ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
       ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+      InitMusicEngine();
       ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
       body();
       qnv5_umount(u"/a/");
@@ -258,7 +260,7 @@ TEST_F(FileManagerTest, TheDetailsReplyPerKindAgreesWithFfprobeAndImageMagick) {
   const INT32 jpg_w = std::stoi(wh), jpg_h = std::stoi(wh.substr(wh.find(' ')));
   const INT32 mp4_w = std::stoi(probe(mp4, "stream=width")), mp4_h = std::stoi(probe(mp4, "stream=height"));
   const INT32 mp3_s = seconds(mp3), mp4_s = seconds(mp4);
-  const INT32 mp3_kbps = std::stoi(probe(mp3, "stream=bit_rate")) / 1000;
+  const INT32 mp3_bps = std::stoi(probe(mp3, "stream=bit_rate"));  // the music engine says bit/s
   const INT32 mp4_kbps = std::stoi(probe(mp4, "format=bit_rate")) / 1000;
   auto host_size = [](const std::string& f) { return static_cast<INT32>(std::filesystem::file_size(f)); };
   struct Case {
@@ -268,12 +270,12 @@ TEST_F(FileManagerTest, TheDetailsReplyPerKindAgreesWithFfprobeAndImageMagick) {
     size_t length;         // of the payload after main and sub; 4: a confirm
     INT32 size;            // file size, or the confirm's value
     std::u16string type;   // four characters as sent
-    INT32 w, h, minutes, secs, quality, kbps;
+    INT32 w, h, minutes, secs, quality, rate;  // music in bit/s, video in kbit/s
     bool asks_exit;
   };
   const std::vector<Case> cases = {
       {"tagged mp3", 1, DETAIL_MUSIC, u"/a/s.mp3", 40, host_size(mp3), std::u16string(u"mp3 ", 4), -1, -1,
-       mp3_s / 60, mp3_s % 60, -1, mp3_kbps, false},
+       mp3_s / 60, mp3_s % 60, -1, mp3_bps, false},
       {"mp4 clip", 1, DETAIL_VIDEO, u"/a/v.mp4", 40, host_size(mp4), std::u16string(u"mp4\0", 4), mp4_w, mp4_h,
        mp4_s / 60, mp4_s % 60, -1, mp4_kbps, false},
       {"jpeg", 1, DETAIL_IMAGE, u"/a/p.jpg", 40, host_size(jpg), std::u16string(u"JPG\0", 4), jpg_w, jpg_h, -1, -1,
@@ -343,7 +345,7 @@ TEST_F(FileManagerTest, TheDetailsReplyPerKindAgreesWithFfprobeAndImageMagick) {
           EXPECT_EQ(Le(b, 28, 2), c.minutes);
           EXPECT_EQ(Le(b, 30, 2), c.secs);
           EXPECT_EQ(Le(b, 32, 4), c.quality);
-          EXPECT_EQ(Le(b, 36, 4), c.kbps);
+          EXPECT_EQ(Le(b, 36, 4), c.rate);
         }
         // The folder form: the tree's bytes, its sub-folders and files.
         TheModemLink().Clear();

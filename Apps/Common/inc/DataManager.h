@@ -16,7 +16,7 @@
 #include "base/types.h"
 #include "Apps/Common/inc/file_type.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
 
@@ -166,9 +166,10 @@ class CDataManager {
 
   // Album art: one ready-to-draw picture file per album name, at most 88 x 88 in RGB565.
   // The picture is in MPEAttachedPictureBuffer (aImageSize bytes); nothing is written when
-  // the header has no picture, the picture is over 2 MB or it cannot be decoded.
+  // the header has no picture, the picture is larger than the engine's picture buffer (1 MB) or
+  // it cannot be decoded.
   void SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum);
-  // The album's file from the JPEG the PC left (then deleted, unless empty or over 2 MB).
+  // The album's file from the JPEG the PC left (then deleted, unless empty or over 1 MB).
   void SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::u16string& wAlbum);
   // After an MTP session, completes the album art of every song under `rootpath` (ending with
   // "/"): the PC's JPEGs become album files while "/c/" has over 1 MB free (else they go and the

@@ -28,7 +28,7 @@ class CPMPCommandHandler;
 class MUIListener;
 class CAlbumLibraryWnd;
 class CLoadingWnd;
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 
 // The play state and library tab the option list was built for.

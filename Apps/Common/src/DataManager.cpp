@@ -272,11 +272,11 @@ void CDataManager::GenreOf(const MHINFO& info, UNICHAR out[30]) {
   }
   // The work copy is bounded: a genre text longer than it is judged by its first 31 characters.
   UNICHAR work[32] = {};
-  MEI_GetTextFromID3Tag(g, work, 31);
+  MEI_GetTextFromID3Tag(work, g, 32);
   const UNICHAR* p = work;
   while (*p == u'(' || *p == u')') ++p;
   if (*p == 0) {
-    MEI_GetTextFromID3Tag(g, out, kRowText);
+    MEI_GetTextFromID3Tag(out, g, kRowText + 1);
     return;
   }
   UINT32 n = 0;
@@ -290,7 +290,7 @@ void CDataManager::GenreOf(const MHINFO& info, UNICHAR out[30]) {
   } else if (g.Size == 1) {
     ByteRule(g, out);
   } else {
-    MEI_GetTextFromID3Tag(g, out, kRowText);
+    MEI_GetTextFromID3Tag(out, g, kRowText + 1);
   }
 }
 
@@ -300,13 +300,13 @@ void CDataManager::FillMusicRow(const MHINFO& info, const t_stat& st, const std:
   const ID3_TAG& tag = info.ID3Info;
   for (auto [element, field] : {std::pair{&tag.Title, row->Title}, std::pair{&tag.Artist, row->Artist}}) {
     if (Usable(*element)) {
-      MEI_GetTextFromID3Tag(*element, field, kRowText);
+      MEI_GetTextFromID3Tag(field, *element, kRowText + 1);
     } else {
       Unknown(field);
     }
   }
   if (tag.Album.Size != 0) {
-    MEI_GetTextFromID3Tag(tag.Album, row->Album, kRowText);
+    MEI_GetTextFromID3Tag(row->Album, tag.Album, kRowText + 1);
   } else {
     Unknown(row->Album);
   }
@@ -604,10 +604,10 @@ void CDataManager::AlbumArtOfFile(const std::u16string& folder, const std::u16st
     if (GetRootFreeMemSize() <= 0x100000) {
       mMusicDBManager.UpdateAlbumImageSize(0, datamgr::U(folder), datamgr::U(name));
     } else {
-      // The picture's size is checked before it is read into the engine's buffer.
-      const UINT32 n = apic <= MPE_ATTACHED_PICTURE_MAX ? MEI_ReadAPICData(path.c_str(), 0, 1, GENERAL, apic) : 0;
+      // The engine refuses a picture larger than its buffer.
+      const UINT32 n = MEI_ReadAPICData(path.c_str(), 0, 1, GENERAL, apic);
       UNICHAR tagAlbum[31] = {};
-      MEI_GetTextFromID3Tag(info.ID3Info.Album, tagAlbum, 30);
+      MEI_GetTextFromID3Tag(tagAlbum, info.ID3Info.Album, 31);
       DBG_LINE(0x1000, "[Album art] Album art image is READY!!!");
       mMusicDBManager.UpdateAlbumImageSize(apic, datamgr::U(folder), datamgr::U(name));
       SaveAlbumArt(&info, n, datamgr::S(tagAlbum));

@@ -129,7 +129,7 @@ bool CDataManager::FillPictureRow(const t_char* path, const std::u16string& name
 
 void CDataManager::SaveTagAlbumArt(const t_char* path, MHINFO* header) {
   UNICHAR album[31] = {};
-  MEI_GetTextFromID3Tag(header->ID3Info.Album, album, 30);
+  MEI_GetTextFromID3Tag(album, header->ID3Info.Album, 31);
   const UINT32 bytes = MEI_ReadAPICData(path, 0, 1, GENERAL, header->ID3Info.Apic.Size);
   DBG_LINE(KMUSIC, "[Album art] Album art image is READY!!!");
   SaveAlbumArt(header, bytes, reinterpret_cast<const char16_t*>(album));

@@ -32,7 +32,7 @@
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "pending/imageservice.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "pending/movie.h"
 
 INT gLangDBUpdateStop = 0;

@@ -9,7 +9,7 @@
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "pending/imageservice.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/port/addr.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // The music and movie engines' file information as the library reads it, from clips ffmpeg
 // and ImageMagick made, copied onto a card by mtools and read through the phone's file system:
 // format, playing time (against ffprobe), tag texts, the ID3 version 1 genre byte, the attached
-// picture and its size limit, and the containers, picture sizes and titles of video clips.
+// picture (against exiftool) and its size limit, and the containers, picture sizes and titles
+// of video clips. The music engine reads the tags of MP3 and Ogg files; M4A and WMA files are
+// described by the movie engine, without tags.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +16,15 @@
 #include "api_fixture.h"
 #include "pending/movie.h"
 #include "pending/mp4trackinfo.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 namespace {
 
 using qnv5test::run;
 
 std::u16string Text(const TAG_ELEMENT& e) {
-  UNICHAR out[64];
-  MEI_GetTextFromID3Tag(e, out, 63);
+  UNICHAR out[64] = {};
+  MEI_GetTextFromID3Tag(out, e, 64);
   return reinterpret_cast<const char16_t*>(out);
 }
 
@@ -59,30 +61,34 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
     const char* name;
     std::string args;
     MFFORMAT format;
-    const char* tagid;
-    const char16_t* title;
+    const char* tagid;      // null: no tag header
+    const char16_t* title;  // null: no texts
     const char16_t* genre;  // as the library stores it
     const char* mime;       // of the attached picture, or null
   } const kCases[] = {
       {"v2.mp3", silence + "-i '" + cover + "' -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 " + tags +
                      "-metadata 'genre=(17)'",
        MF_MPEG1_LAYER3, "ID3V2", u"Song", u"Rock", "image/jpeg"},
-      {"v1.mp3", "-f lavfi -i anullsrc=r=22050:cl=mono -c:a libmp3lame -id3v2_version 0", MF_MPEG2_LAYER3, "ID3V1",
+      // Detection names every Layer III stream MPEG-1.
+      {"v1.mp3", "-f lavfi -i anullsrc=r=22050:cl=mono -c:a libmp3lame -id3v2_version 0", MF_MPEG1_LAYER3, "ID3V1",
        u"Song", u"Rock", nullptr},
       {"c.m4a", silence + "-i '" + cover + "' -map 0 -map 1 -c:a aac -c:v copy -disposition:v attached_pic " + tags +
                     "-metadata genre=Jazz",
-       MF_M4A, "MP4", u"Song", u"Jazz", "image/jpeg"},
-      {"c.ogg", silence + "-c:a libvorbis " + tags + "-metadata genre=Blues", MF_OGG, "VORBIS", u"Song", u"Blues", nullptr},
-      {"c.wma", silence + "-c:a wmav2 " + tags, MF_WMA, "ASF", u"Song", u"", nullptr},
+       MF_M4A, nullptr, nullptr, u"", nullptr},
+      {"c.ogg", silence + "-c:a libvorbis " + tags + "-metadata genre=Blues", MF_OGG, nullptr, u"Song", u"Blues", nullptr},
+      {"c.wma", silence + "-c:a wmav2 " + tags, MF_WMA, nullptr, nullptr, u"", nullptr},
       {"c.aac", silence + "-c:a aac -f adts", MF_AAC_ADTS, nullptr, nullptr, u"", nullptr},
+      // A picture frame over 128 KiB is left out of the description.
       {"big.mp3", silence + "-i '" + big + "' -map 0 -map 1 -c:a libmp3lame -c:v copy " + tags, MF_MPEG1_LAYER3, "ID3V2",
-       u"Song", u"", "image/png"},
+       u"Song", u"", nullptr},
   };
   std::vector<std::string> script;
   std::vector<UINT32> probed;
+  std::string exifPicture;  // of v2.mp3, as exiftool takes it out
   for (const Case& c : kCases) {
     std::string host = Make(c.name, c.args);
     probed.push_back(ProbeMs(host));
+    if (std::string(c.name) == "v2.mp3") exifPicture = run("exiftool -b -Picture '" + host + "'");
     if (std::string(c.tagid == nullptr ? "" : c.tagid) == "ID3V1") {
       // The 128-byte version 1 tag at the end: texts of 30 bytes, year, comment, genre 17.
       auto field = [](const std::string& t, size_t n) { return t + std::string(n - t.size(), '\0'); };
@@ -92,9 +98,10 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
     script.push_back("mcopy '" + host + "' ::" + c.name);
   }
   script.push_back("mcopy '" + HostFile("notes.txt", "no sound here") + "' ::notes.txt");
-  const std::string coverBytes = Bytes(cover);
+  ASSERT_EQ(exifPicture, Bytes(cover));
   MakeCard(32768, "-F 16 -s 2", script);
   Run([&] {
+    InitMusicEngine();
     Mount();
     for (size_t i = 0; i < std::size(kCases); ++i) {
       const Case& c = kCases[i];
@@ -108,11 +115,15 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
       const ID3_TAG& t = info.ID3Info;
       if (c.tagid != nullptr) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.TAGID.Info), t.TAGID.Size), c.tagid);
+      } else {
+        EXPECT_EQ(t.TAGID.Size, 0u);
+      }
+      if (c.title != nullptr) {
         EXPECT_EQ(Text(t.Title), c.title);
         EXPECT_EQ(Text(t.Artist), u"Band");
         EXPECT_EQ(Text(t.Album), u"Record");
       } else {
-        EXPECT_EQ(t.TAGID.Size, 0u);
+        EXPECT_EQ(t.Title.Info, nullptr);
       }
       UNICHAR genre[30];
       CDataManager::GenreOf(info, genre);
@@ -122,18 +133,15 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
       } else {
         EXPECT_STREQ(reinterpret_cast<const char*>(t.Apic.Info), c.mime);
       }
-      // The picture: read whole when it fits the engine's buffer, not at all when not.
+      // The picture, read from its frame's offset, is the one exiftool finds; a file without
+      // one leaves the buffer alone.
       std::memset(MPEAttachedPictureBuffer, 0xA5, 16);
       const UINT32 n = MEI_ReadAPICData(path.c_str(), 0, 1, GENERAL, t.Apic.Size);
-      if (c.mime != nullptr && t.Apic.Size <= MPE_ATTACHED_PICTURE_MAX) {
-        EXPECT_EQ(n, t.Apic.Size);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(MPEAttachedPictureBuffer), n), coverBytes);
+      if (c.mime != nullptr) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(MPEAttachedPictureBuffer), n), exifPicture);
       } else {
         EXPECT_EQ(n, 0u);
         EXPECT_EQ(MPEAttachedPictureBuffer[0], 0xA5);
-        if (c.mime != nullptr) {
-          EXPECT_GT(t.Apic.Size, MPE_ATTACHED_PICTURE_MAX);
-        }
       }
       MEI_ReleaseID3Buffer(&info.ID3Info);
       EXPECT_EQ(info.ID3Info.Title.Info, nullptr);

@@ -1,6 +1,7 @@
 // The tag path from a song's bytes to its library row, under mutated ID3 version 2 frames: the
-// music engine's tag reading, then the texts, the genre and the row. Every input, and every tag
-// text handed on, ends at an inaccessible page, so a read past it stops the test. Fixed seed.
+// music engine's detection and tag reading (over an in-memory file), then the texts, the genre
+// and the row. Every input, and every tag text handed on, ends at an inaccessible page, so a
+// read past it stops the test. Fixed seed.
 
 #include <cstring>
 #include <random>
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "platform/nucleus/testing/kernel_test.h"
 #include "support/guarded_bytes.h"
 
 namespace {
@@ -87,29 +90,38 @@ void Mutate(std::string* b, const Song& s, std::mt19937& rng) {
   }
 }
 
-// 100,000 inputs in four shards of fixed seeds, which run side by side.
-class TagFuzz : public testing::TestWithParam<unsigned> {};
+// The engine's description of bytes in memory.
+MHINFO Describe(const UINT8* bytes, size_t size) {
+  CMPEBFileTool::SetMemoryFile(bytes, static_cast<UINT32>(size));
+  MHINFO info = MEI_GetFileInfo(u"/a/x.mp3", 0, 1, GENERAL);
+  CMPEBFileTool::SetMemoryFile(nullptr, 0);
+  return info;
+}
 
-TEST_P(TagFuzz, MutatedId3FramesNeverReadOutsideTheirBytes) {
+// 100,000 inputs in four shards of fixed seeds, which run side by side.
+class TagFuzz : public nucleus::testing::KernelTest, public testing::WithParamInterface<unsigned> {};
+
+void TagFuzzBody(unsigned seed) {
+  InitMusicEngine();
   const Song songs[] = {MakeSong(3), MakeSong(4)};
   // The unmutated songs give their texts: the path is exercised, not refused early.
   for (const Song& s : songs) {
-    MHINFO info = pending::MusicInfoFromBytes(reinterpret_cast<const UINT8*>(s.bytes.data()),
-                                              static_cast<UINT32>(s.bytes.size()));
+    MHINFO info = Describe(reinterpret_cast<const UINT8*>(s.bytes.data()), s.bytes.size());
     ASSERT_EQ(info.PRes, 1u);
     Music_t row;
     CDataManager().FillMusicRow(info, t_stat{}, u"x.mp3", u"/a/", &row);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(row.Title)), u"Song \u00e9");
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(row.Album)), u"Alb\u00fcm");
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(row.Genre)), u"Rock");
-    EXPECT_EQ(info.ID3Info.Apic.Size, 64u);
+    EXPECT_EQ(info.ID3Info.Apic.Size, s.frames[4]);  // the picture frame's offset
+    EXPECT_STREQ(reinterpret_cast<const char*>(info.ID3Info.Apic.Info), "image/jpeg");
     MEI_ReleaseID3Buffer(&info.ID3Info);
   }
 
   testsupport::GuardedBytes input(8192);
   std::vector<std::unique_ptr<testsupport::GuardedBytes>> texts;
   for (int i = 0; i < 6; ++i) texts.push_back(std::make_unique<testsupport::GuardedBytes>(4096));
-  std::mt19937 rng(GetParam());
+  std::mt19937 rng(seed);
   int titled = 0;
   CDataManager dm;
   for (int i = 0; i < 25000; ++i) {
@@ -117,7 +129,7 @@ TEST_P(TagFuzz, MutatedId3FramesNeverReadOutsideTheirBytes) {
     std::string b = song.bytes;
     for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) Mutate(&b, song, rng);
     const UINT8* at = input.Place(b);
-    MHINFO info = pending::MusicInfoFromBytes(at, static_cast<UINT32>(b.size()));
+    MHINFO info = Describe(at, b.size());
     // Every text goes on to the row from the end of a guarded page, exactly its Size bytes
     // (the picture's type as its terminated text).
     ID3_TAG moved = info.ID3Info;
@@ -140,6 +152,10 @@ TEST_P(TagFuzz, MutatedId3FramesNeverReadOutsideTheirBytes) {
     MEI_ReleaseID3Buffer(&info.ID3Info);
   }
   EXPECT_GT(titled, 5000);  // many mutations leave the title readable
+}
+
+TEST_P(TagFuzz, MutatedId3FramesNeverReadOutsideTheirBytes) {
+  RunInTask([&] { TagFuzzBody(GetParam()); }, 10, 600 * sim::kSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TagFuzz, testing::Values(3601u, 3602u, 3603u, 3604u));

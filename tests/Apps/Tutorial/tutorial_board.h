@@ -20,7 +20,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "pending/appmgr.h"
 #include "support/history.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
@@ -75,7 +75,7 @@ class TutorialBoard : public settings_test::SettingsBoard {
       TheSuperPage.BtAVAudioPath = false;
       TheAudioManager.m_nMidiVolume = 5;
       MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
-      pending::music_engine_state() = 1;
+      CMusicPlayerEngine::CurrentMPEngineState = 1;
       body();
       gLockStatus = 0;
       if (tutorial != nullptr) {

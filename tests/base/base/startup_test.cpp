@@ -166,7 +166,6 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
       Created("T_FSDB"),
       Created("T_MPEBUFF"),
       Created("T_MUSICEN"),
-      "[PENDING] InitMusicEngine",
       Created("T_PCM_PLA"),
       Created("T_UMS_MTP"),
       "[INIT] Sleep 200",

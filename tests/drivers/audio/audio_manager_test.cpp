@@ -15,7 +15,7 @@
 #include "base/platform.h"
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "tests/drivers/audio/audio_board.h"
 
 namespace {
@@ -36,7 +36,8 @@ class AudioManagerTest : public audio_test::AudioBoardTest {
   void StartInTask() override {
     AudioBoardTest::StartInTask();
     InitAudio();
-    *CMusicPlayerEngine::GetFileDes() = {{2, 44100}};
+    CMusicPlayerEngine::GetFileDes()->Bfileinfo.Channel = 2;
+    CMusicPlayerEngine::GetFileDes()->Bfileinfo.SampleRate = 44100;
   }
 
   // A new manager and device state, as after power-on, with the codec configured again.
@@ -323,7 +324,8 @@ TEST_F(AudioManagerTest, TheSilentProfileKeepsTheLoudspeakerOffUnlessPlayingIsAl
 
 TEST_F(AudioManagerTest, TheHeadsetCarriesTheSoundWithItsOwnVolume) {
   Run([&] {
-    *CMusicPlayerEngine::GetFileDes() = {{1, 22050}};
+    CMusicPlayerEngine::GetFileDes()->Bfileinfo.Channel = 1;
+    CMusicPlayerEngine::GetFileDes()->Bfileinfo.SampleRate = 22050;
     ASSERT_EQ(am.Play(AUDIO_CONTENT_MUSIC), AUDIO_ERR_None);
     am.AmpPowerOn();
     ASSERT_TRUE(Line(kSpeakerAmp));

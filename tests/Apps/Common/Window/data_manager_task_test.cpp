@@ -74,6 +74,7 @@ class DataManagerTaskTest : public window_test::WindowBoard {
       fsdbtest::StartDatabaseTask(this, &queue_words_);
       ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
       MetaDB::Prepare();
+      InitMusicEngine();
       testsupport::TheModemLink().Start();
       NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_STARTED, NU_OR);
       mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");

@@ -12,7 +12,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "pending/movie.h"
-#include "pending/music.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
@@ -105,7 +105,7 @@ class SoundTest : public WindowBoard {
     TheSuperPage.Camera.isSelfcameramodeInCPstate = false;
     TheAudioManager.m_nMidiVolume = 5;
     MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
-    pending::music_engine_state() = 1;
+    CMusicPlayerEngine::CurrentMPEngineState = 1;
   }
   static const std::vector<IMAGE_INDEX>& Played() { return testsupport::PcmRequests::Played(); }
 };
@@ -264,10 +264,10 @@ TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
       {"movie exited", [] { MovPlayerStatus(MOV_STATUS_DEC_EXITC, nullptr); }, nullptr, true},
       {"movie's first frame", [] { MovPlayerStatus(MOV_STATUS_GET_FIRST_FRAMEC, nullptr); },
        nullptr, true},
-      {"music playing", [] { pending::music_engine_state() = 2; }, kMusic, true},
-      {"music fast forward", [] { pending::music_engine_state() = 16; }, kMusic, true},
-      {"music paused", [] { pending::music_engine_state() = 8; }, nullptr, true},
-      {"music stopped", [] { pending::music_engine_state() = 64; }, nullptr, true},
+      {"music playing", [] { CMusicPlayerEngine::CurrentMPEngineState = 2; }, kMusic, true},
+      {"music fast forward", [] { CMusicPlayerEngine::CurrentMPEngineState = 16; }, kMusic, true},
+      {"music paused", [] { CMusicPlayerEngine::CurrentMPEngineState = 8; }, nullptr, true},
+      {"music stopped", [] { CMusicPlayerEngine::CurrentMPEngineState = 64; }, nullptr, true},
   };
   Run([&] {
     for (const Case& c : cases) {
@@ -312,7 +312,7 @@ TEST_F(SoundTest, CameraAndSystemSoundsHaveTheirOwnRules) {
        BIN_SOUND_CAMERA_SELF_DING, true, false},
       {"key lock 0", [] { gLockStatus = 0; }, BIN_SOUND_CAMERA_SELF_DING, false, false},
       {"alarm", [] { gAlarmstatus = 1; }, BIN_SOUND_CAMERA_SHUTTER_02, false, false},
-      {"music playing does not matter", [] { pending::music_engine_state() = 2; },
+      {"music playing does not matter", [] { CMusicPlayerEngine::CurrentMPEngineState = 2; },
        BIN_SOUND_CAMERA_SHUTTER_03, true, true},
   };
   Run([&] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "tables_fixture.h"
 
@@ -50,6 +51,7 @@ class LibraryDrivesTest : public TablesTest {
     if (card_ == nullptr) MakeDrives();
     RunDb([&] {
       MetaDB::Prepare();
+      InitMusicEngine();
       ASSERT_EQ(qnv5_mount(u"/dev/sd1", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
       ASSERT_EQ(qnv5_mount(u"/dev/sd2", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
       body();

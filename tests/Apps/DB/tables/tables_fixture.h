@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Apps/DB/MetaDB.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
 #include "fsdb_fixture.h"
 
@@ -21,6 +22,7 @@ class TablesTest : public fsdbtest::FsdbTest {
   void RunTables(std::function<void()> body) {
     RunDb([&] {
       MetaDB::Prepare();
+      InitMusicEngine();
       body();
     });
   }

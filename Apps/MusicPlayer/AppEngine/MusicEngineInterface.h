@@ -1,0 +1,79 @@
+// The music engine's entry layer: the applications, the media library, the serial shell, the
+// key sounds and the modem side's file service reach the engine only through these functions.
+
+#pragma once
+
+#include "Apps/Common/inc/MUIListener.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+
+// The engine's states, as bit values.
+enum : UINT32 {
+  MPE_STATE_IDLE = 1,
+  MPE_STATE_PLAYING = 2,
+  MPE_STATE_RESUME = 4,
+  MPE_STATE_PAUSE = 8,
+  MPE_STATE_FASTFORWARDING = 16,
+  MPE_STATE_FASTREWINDING = 32,
+  MPE_STATE_STOP = 64,
+};
+
+void InitMusicEngine();
+
+MHINFO MEI_GetFileInfo(const t_char* filename, INT32 filesize, BOOL IsAPStorage, FILE_TYPE filetype);
+// One tag text into `text` of `size` characters, terminator included; the text's length.
+UINT32 MEI_GetTextFromID3Tag(UNICHAR* text, TAG_ELEMENT ID3Tag, UINT32 size);
+// The picture of the ID3 picture frame at file offset `ApicOffset` (a description's
+// `Apic.Size`) into MPEAttachedPictureBuffer; its size, 0 on failure.
+UINT32 MEI_ReadAPICData(const t_char* filename, INT32 filesize, BOOL IsAPStorage, FILE_TYPE filetype, UINT32 ApicOffset);
+void MEI_ReleaseID3Buffer(ID3_TAG* ID3Tag);
+UINT32 MEI_GetEngineState();
+// An equaliser preset (`EQMODE`); the table argument is not used.
+void MEI_SetEQ(UINT8 EqValue, const UINT16* UserEQtbl);
+void MEI_SetVolume(UINT8 volValue);
+void MEI_OpenPlayerUI();
+void MEI_ClosePlayerUI();
+// The play state to the modem side (1 playing, 2 paused, 0 stopped): 0 when sent, -1 when not.
+int SendMp3StateToCp(UINT8 mp3Status);
+
+// Errors reported through MUI_SetError.
+enum _MusicErrorFlag : UINT8 {
+  MERROR_FILEBUFFRING = 16,
+  MERROR_RUNCODEC = 17,
+  MERROR_STOPCODEC = 18,
+  MERROR_EXITCODEC = 19,
+  MERROR_IGNORE_COMMAND = 20,
+  MERROR_UNKOWN = 21,
+};
+
+enum EQMODE : UINT8 { EQ_NORMAL = 0, EQ_ROCK, EQ_JAZZ, EQ_CLASSIC, EQ_FULLBASS, EQ_LIVE, EQ_DANCE, EQ_SOFT };
+
+// The DSP's equaliser words (its data memory, through the host port).
+inline constexpr UINT16 EQ_60HzBand1Addr = 0x106;
+inline constexpr UINT16 newParamEnableAddr = 0x10B;
+inline constexpr UINT16 EQEnableAddr = 0x10C;
+inline constexpr UINT16 FFTBandAddr = 0x10D;
+
+class CMusicPlayerEngine {
+ public:
+  static CMusicPlayerEngine* GetMPEngine();
+  // The description of the file being played (the audio manager reads its channels and rate).
+  static BFDES* GetFileDes() { return &MPEFileDes; }
+
+  UINT32 GetMPEngineState() const { return CurrentMPEngineState; }
+  // The state machine: FALSE, with the listener told MERROR_IGNORE_COMMAND, for a change the
+  // current state does not allow.
+  BOOL SetMPEngineState(UINT32 newState);
+  void SetMusicUICallbackPointer(MUInterface* UIPtr);
+  void ReleaseMusicUICallbackPointer() { MusicUICBPtr = nullptr; }
+  MUInterface* GetMusicUICallbackPointer() const { return MusicUICBPtr; }
+  void SetEqualizerMode(UINT8 EqMode, const UINT16* UserEQTable);
+
+  static UINT32 CurrentMPEngineState;
+  static UINT32 PrevStateForFastMove;
+  static BFDES MPEFileDes;
+  static MUInterface* MusicUICBPtr;
+  static BOOL NeedEqSet;
+  static UINT8 CurEQMode;
+  // Band values per preset (60 Hz, 250 Hz, 1 kHz, 4 kHz, 12 kHz); the serial shell changes rows.
+  static INT16 EQvalues[8][5];
+};
