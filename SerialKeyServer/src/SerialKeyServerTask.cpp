@@ -11,6 +11,7 @@
 
 #include "DBGUTL/dbg_port.h"
 #include "DBGUTL/debug.h"
+#include "SerialKeyServer/inc/PNAudio.h"
 #include "SerialKeyServer/inc/PNCommon.h"
 #include "SerialKeyServer/inc/PNEventDispatcher.h"
 #include "SerialKeyServer/inc/PNFsdb.h"
@@ -181,10 +182,11 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   // The task never returns: what lives on its stack lives as long as the system.
   SmartPtr<CSerialParser> parser(new CSerialParser);
   gParser = &parser;
-  // Bind order is the order of the help blocks and of the dispatch. The audio, test, music
-  // player and video nodes take their places as their subsystems are built.
+  // Bind order is the order of the help blocks and of the dispatch. The test, music player
+  // and video nodes take their places as their subsystems are built.
   parser->Bind(new CPNPower);
   parser->Bind(new CPNQnv5);
+  parser->Bind(new CPNAudio);
   parser->Bind(new CPNCommon);
   parser->Bind(new CPNIPC);
   parser->Bind(new CPNMMU);

@@ -6,9 +6,9 @@
 // SS_C14_11.fnt, SS_C16_12.fnt and SS_C20_15.fnt (cell height _ ascent). Each covers ASCII,
 // Latin-1 and the Vietnamese letters, Thai with the prepared cluster glyphs that the text
 // composition asks for, and the simplified Chinese characters and punctuation that the text
-// files use (TEXTFILE: assets/text/*.txt). Every source goes through FreeType: DejaVu Sans for
-// Latin, TLWG's TlwgTypo (the clearest Thai at these small sizes) for Thai, the WenQuanYi
-// bitmap song faces for Chinese.
+// files use (TEXTFILE: assets/text/*.txt). Every source goes through FreeType: DejaVu Sans (its
+// condensed cut in the largest record) for Latin, TLWG's TlwgTypo (the clearest Thai at these
+// small sizes) for Thai, the WenQuanYi bitmap song faces for Chinese.
 //
 // Record layout, everything reached by offsets from the record's first byte:
 //   header | character map | lookup cache | glyph entries | glyph positions | bitmap map |
@@ -57,17 +57,22 @@ struct RecordSpec {
   const char* thai;
   const char* cjk;    // a bitmap face; the largest strike that fits is taken
   bool bold;          // embolden the Chinese strike (the bitmap faces have no bold)
+  int latin_px;       // the Latin size; 0: the largest whose ink stays inside the cell
 };
 
 // SS_16b/d share the first record, SS_18b/d the second, SS_20b/d and SS_24b/d the third. The
 // first is the default regular face; titles and the menu use the other two, in bold.
+// The third carries the instruction texts whose lines are broken by hand for their controls
+// ("applications, touch   or" in 183 pixels, "To scroll items one item" in 184): the condensed
+// cut at 15 pixels keeps every such English line whole, where the full-width bold at the
+// largest size the cell takes (17 pixels) runs up to a fifth wider and wraps them.
 const RecordSpec kRecords[] = {
     {"SS_C14_11", 14, 11, "truetype/dejavu/DejaVuSans.ttf", "truetype/tlwg/TlwgTypo.ttf",
-     "X11/misc/wenquanyi_9pt.pcf", false},
+     "X11/misc/wenquanyi_9pt.pcf", false, 0},
     {"SS_C16_12", 16, 12, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/TlwgTypo-Bold.ttf",
-     "X11/misc/wenquanyi_11pt.pcf", true},
-    {"SS_C20_15", 20, 15, "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/tlwg/TlwgTypo-Bold.ttf",
-     "X11/misc/wenquanyi_12pt.pcf", true},
+     "X11/misc/wenquanyi_11pt.pcf", true, 0},
+    {"SS_C20_15", 20, 15, "truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+     "truetype/tlwg/TlwgTypo-Bold.ttf", "X11/misc/wenquanyi_12pt.pcf", true, 15},
 };
 
 // One glyph as it goes into a strip: `rows` x width bits, top row = cell row 0.
@@ -300,8 +305,8 @@ void RenderSet(Face* face, const std::vector<uint32_t>& chars, int height, int a
 // is rendered at that size; one that would still lose ink (a capital with a mark above, a
 // Thai tone) is rendered a pixel or two smaller instead, so that no mark is cut.
 int FitOutline(Face* face, const std::vector<uint32_t>& fit, const std::vector<uint32_t>& chars,
-               const RecordSpec& spec, bool tight, Built* out) {
-  int px = spec.height * 2;
+               const RecordSpec& spec, int max_px, bool tight, Built* out) {
+  int px = max_px > 0 ? max_px : spec.height * 2;
   for (; px > 6; --px) {
     face->SetPixels(px);
     Built b;
@@ -380,8 +385,8 @@ bool BuildRecord(const RecordSpec& spec, const std::set<uint32_t>& text_chars, s
   std::vector<uint32_t> thai_fit;
   for (uint32_t c = 0x0E01; c <= 0x0E4E; ++c)
     if (c != 0x0E0E && c != 0x0E0F && c != 0x0E24 && c != 0x0E26) thai_fit.push_back(c);
-  const int latin_px = FitOutline(&lf, latin_fit, latin, spec, false, &built);
-  const int thai_px = FitOutline(&tf, thai_fit, thai, spec, true, &built);
+  const int latin_px = FitOutline(&lf, latin_fit, latin, spec, spec.latin_px, false, &built);
+  const int thai_px = FitOutline(&tf, thai_fit, thai, spec, 0, true, &built);
   std::printf("fontc: %s: Latin %d px, Thai %d px\n", spec.name, latin_px, thai_px);
   FitStrike(&cf, cjk, spec, &built);
   for (uint32_t c : cjk)

@@ -934,12 +934,9 @@ TEST_F(TutorialTest, KeyPicturesSitInTheirSpacesAndTouchNoGlyph) {
     StepKind step;
     UINT16 language;
     INT32 y0, y1;  // expected rows of the pictures, -1: not checked
-    // The English jump text's second line is wider than its control in this build's font, so
-    // the control wraps what the placement measures as one line: its rows only are checked.
-    bool wider = false;
   };
   const Case cases[] = {
-      {kOption, LANGUAGE_ENGLISH, 93, -1}, {kJump, LANGUAGE_ENGLISH, 96, 117, true},
+      {kOption, LANGUAGE_ENGLISH, 93, -1}, {kJump, LANGUAGE_ENGLISH, 96, 117},
       {kBack, LANGUAGE_ENGLISH, 93, -1},   {kOption, LANGUAGE_THAI, -1, -1},
       {kJump, LANGUAGE_THAI, -1, -1},      {kBack, LANGUAGE_THAI, -1, -1},
       {kOption, LANGUAGE_VIETNAMESE, -1, -1}, {kJump, LANGUAGE_VIETNAMESE, -1, -1},
@@ -963,9 +960,7 @@ TEST_F(TutorialTest, KeyPicturesSitInTheirSpacesAndTouchNoGlyph) {
         where[k] = {static_cast<INT32>(p >> 16), static_cast<INT32>(p & 0xFFFF),
                     static_cast<INT32>(p >> 16) + w, static_cast<INT32>(p & 0xFFFF) + h};
         EXPECT_GE(where[k].Xmin, 136);
-        if (!c.wider) {
-          EXPECT_LE(where[k].Xmax, 320);
-        }
+        EXPECT_LE(where[k].Xmax, 320);
         // The picture is there, and nothing but the picture: without it the text alone
         // leaves the place free of glyph pixels.
         EXPECT_NE(step->BaseSet().ctrl[16 + k], nullptr);
@@ -982,7 +977,7 @@ TEST_F(TutorialTest, KeyPicturesSitInTheirSpacesAndTouchNoGlyph) {
       CTRL_Paint_Controls(step->mWindow);
       step->ShowWindow(nullptr, FALSE);
       step->RestoreScrPort();
-      for (int k = 0; k < pictures && !c.wider; ++k) {
+      for (int k = 0; k < pictures; ++k) {
         int glyph = 0;
         for (INT32 y = where[k].Ymin; y < where[k].Ymax; ++y) {
           for (INT32 x = where[k].Xmin; x < where[k].Xmax; ++x) glyph += ScreenPixel(x, y) == 0xFFFF;
@@ -991,6 +986,50 @@ TEST_F(TutorialTest, KeyPicturesSitInTheirSpacesAndTouchNoGlyph) {
       }
       MGrafixProc::ReleaseUILock();
     }
+  });
+}
+
+// The English instructions are broken by hand into lines for their controls: in SS_20d every
+// line fits its control's width (the blanks before a break aside), so none wraps again.
+TEST_F(TutorialTest, EnglishInstructionLinesFitTheirControls) {
+  struct Case {
+    ENUM_LCommon text;
+    INT32 width;
+  };
+  const Case cases[] = {
+      {LTUTORIAL_WELCOME_MAINTEXT, 320},          {LTUTORIAL_OPTIONS_MAINTEXT, 184},
+      {LTUTORIAL_JUMPMENU_MAINTEXT, 183},         {LTUTORIAL_BACK_MAINTEXT, 183},
+      {LTUTORIAL_OPENCONTENTS_MAINTEXT, 183},     {LTUTORIAL_OPENSETTINGS_MAINTEXT, 183},
+      {LTUTORIAL_SCROLL_INDEXLIST_MAINTEXT, 200}, {LTUTORIAL_SCROLL_ITEMLIST_MAINTEXT, 200},
+      {LTUTORIAL_SCROLL_LIST_MAINTEXT, 184},      {LTUTORIAL_SWITCHKEY_MAINTEXT, 189},
+      {LTUTORIAL_COMPLETE_MAINTEXT, 320},
+  };
+  RunTutorial([&] {
+    MGrafixProc::ObtainUILock();
+    SetFont(SS_20d);
+    const TextSetUp proportional{cProportional, alignLeft, alignTop};
+    RS_Text_Setup(&proportional);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      UNICHAR* text = tutorial_ui::LoadText(c.text, "test", __LINE__);
+      const std::u16string all(text);
+      delete[] text;
+      size_t start = 0;
+      int lines = 0;
+      while (start <= all.size()) {
+        size_t end = all.find(u'\n', start);
+        if (end == std::u16string::npos) end = all.size();
+        size_t shown = end;
+        while (shown > start && all[shown - 1] == u' ') --shown;
+        std::u16string line = all.substr(start, shown - start);
+        EXPECT_LE(TextWidth16(line.data(), 0, static_cast<int32_t>(line.size())), c.width)
+            << std::string(line.begin(), line.end());
+        ++lines;
+        start = end + 1;
+      }
+      EXPECT_GE(lines, 2);
+    }
+    MGrafixProc::ReleaseUILock();
   });
 }
 

@@ -69,6 +69,9 @@ void BreakText(const UNICHAR* text, INT32 length, INT32 width, const BreakRules&
     const bool feed = j < length && text[j] == u'\n';
     if (rules.wrap && (!feed || rules.widthAtFeed)) {
       INT32 end = j;
+      // Blanks at the end of a line show nothing: they never push it past the width (else a
+      // hand-broken line that fits would be followed by a line of blanks).
+      while (end > lineStart && text[end - 1] == u' ') --end;
       const bool tooWide = RunWidth(text, lineStart, end) > width;
       if (rules.composite) end -= CharCountComposite;
       if (tooWide && i == lineStart) {
