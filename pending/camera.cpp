@@ -21,16 +21,13 @@ UINT8 flag_pause = 0;
 UINT8 vclip_pause = 0;
 UINT8 VIDEO_ENC_ACTIVE = 0;
 UINT8 gRecordMode = 0;
-EncInfo gEncInfo = {};
 
 UINT8 get_Vclip_saveformat() { return pending::camera().save_format; }
 
 int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
 void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }
 
-void prvEncodeVideoInHISR() { ++gEncInfo.frames_encoded; }
-void CamFunc::VideoClipPause() { ++pending::camera().clip_pauses; }
-void CamFunc::VideoClipResume() { ++pending::camera().clip_resumes; }
+void prvEncodeVideoInHISR() { ++pending::camera().frames_encoded; }
 
 bool imageThumbnailDecode(const UNICHAR* path) {
   (void)path;
@@ -55,7 +52,6 @@ void CamFunc::VideoClipStop() { pending::clip_commands().push_back(1); }
 void CamFunc::VideoClipPause() { pending::clip_commands().push_back(2); }
 void CamFunc::VideoClipResume() { pending::clip_commands().push_back(3); }
 void CamFunc::VideoClipKill() { pending::clip_commands().push_back(4); }
-void fn_ESDCheck_Stop() { pending::clip_commands().push_back(5); }
 
 void CamFunc::del_incompleteData() {
   qnv5_unlink(u"/a/incomplete_contents.tmp");

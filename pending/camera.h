@@ -31,26 +31,8 @@ UINT8 get_Vclip_saveformat();
 // Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
 inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 
-// The clip encoder's hand-over with the frame service (clip recording): the capture and full
-// frame buffers the camera input alternates between, the buffer a frame is scaled into for
-// the encoder, and the encoder's start and frame times.
-struct EncInfo {
-  UINT32 capBuf;
-  UINT32 fullBuf;
-  UINT32 resizeBuf;
-  UINT32 init_encoder;
-  UNSIGNED timeStarted;
-  UNSIGNED captureTime;
-  UINT32 frames_encoded;
-};
-extern EncInfo gEncInfo;
-// Encodes the frame in the resize buffer (here: counts it).
+// Encodes the frame in `gEncInfo.resizeBuf` (here: counts it).
 void prvEncodeVideoInHISR();
-// A recording's pause and resume around a sensor restart (here: counted).
-namespace CamFunc {
-void VideoClipPause();
-void VideoClipResume();
-}  // namespace CamFunc
 
 // The image service's thumbnail for the modem side's file lists: fails until the image
 // service has it.
@@ -62,8 +44,7 @@ struct CameraStandIn {
   int sleep_status = 0;
   int power_offs = 0;
   UINT8 save_format = 2;
-  int clip_pauses = 0;
-  int clip_resumes = 0;
+  int frames_encoded = 0;
 };
 CameraStandIn& camera();
 }  // namespace pending
@@ -79,11 +60,8 @@ void VideoClipKill();
 // "/b/incomplete_contents.tmp".
 void del_incompleteData();
 }  // namespace CamFunc
-// Stops the camera's electrostatic-discharge check before a clip stop.
-void fn_ESDCheck_Stop();
 
 namespace pending {
-// The clip commands the camcorder got, in order: 0 start, 1 stop, 2 pause, 3 resume, 4 kill;
-// 5 for the ESD check's stop.
+// The clip commands the camcorder got, in order: 0 start, 1 stop, 2 pause, 3 resume, 4 kill.
 std::vector<int>& clip_commands();
 }  // namespace pending

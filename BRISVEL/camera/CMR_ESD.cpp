@@ -10,6 +10,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
+#include "VOZarod/DspAlgs/ig_encode.h"
 #include "pending/camera.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -7,6 +7,8 @@
 
 #include "BRISVEL/camera/preview_resize.h"
 #include "MsgRouter/src/IPCL/screen_socket.h"
+#include "VOZarod/DspAlgs/ig_encode.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/media_buffers.h"
 #include "base/base/memory_map.h"
@@ -19,7 +21,6 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/camera.h"
-#include "pending/vozarod.h"
 #include "platform/dm340/bus.h"
 
 BOOL g_VDHandleComplete = FALSE;
@@ -339,8 +340,8 @@ void CMR_VD_SELF_Preview() {
   UINT16 z = get_zoom_level();
   if (z > 20) z = 20;
   const UINT16 cw =
-      static_cast<UINT16>(kQcamCropWidth * zoom_in_ratios[z][1] / zoom_in_ratios[z][0] & ~15u);
-  const UINT16 ch = static_cast<UINT16>(kQcamCropHeight * zoom_in_ratios[z][1] / zoom_in_ratios[z][0]);
+      static_cast<UINT16>(kQcamCropWidth * zoom_in_ratios[z].resample_d / zoom_in_ratios[z].resample_u & ~15u);
+  const UINT16 ch = static_cast<UINT16>(kQcamCropHeight * zoom_in_ratios[z].resample_d / zoom_in_ratios[z].resample_u);
   g_status.previewStatus = TRUE;
   NextDisplayPair();
   const UINT16 i = g_status.current_circular_buffer;

@@ -13,11 +13,6 @@
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 
-const UINT8 zoom_in_ratios[21][2] = {
-    {25, 25}, {25, 24}, {25, 23}, {25, 22}, {25, 21}, {25, 20}, {25, 19},
-    {25, 18}, {25, 17}, {25, 16}, {25, 15}, {25, 14}, {25, 13}, {25, 12},
-    {25, 11}, {25, 10}, {25, 9},  {25, 8},  {25, 7},  {25, 6},  {25, 5}};
-
 volatile UINT8 gPreviewResizeRunning = 0;
 
 namespace {
@@ -38,8 +33,8 @@ Crop ZoomCrop(UINT16 in_w, UINT16 in_h, UINT8 zoom_type) {
   UINT16 z = get_zoom_level();
   if (z > 20) z = 20;
   Crop c;
-  c.w = static_cast<UINT16>(in_w * zoom_in_ratios[z][1] / zoom_in_ratios[z][0] & ~1u);
-  c.h = static_cast<UINT16>(in_h * zoom_in_ratios[z][1] / zoom_in_ratios[z][0]);
+  c.w = static_cast<UINT16>(in_w * zoom_in_ratios[z].resample_d / zoom_in_ratios[z].resample_u & ~1u);
+  c.h = static_cast<UINT16>(in_h * zoom_in_ratios[z].resample_d / zoom_in_ratios[z].resample_u);
   c.x = static_cast<UINT16>(((in_w - c.w) / 2 + 1) & ~1u);
   c.y = static_cast<UINT16>((in_h - c.h) / 2);
   return c;

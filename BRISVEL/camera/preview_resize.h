@@ -6,10 +6,8 @@
 
 #pragma once
 
+#include "VOZarod/DspAlgs/ti_effects.h"  // zoom_in_ratios: the crop of each zoom step
 #include "base/types.h"
-
-// Zoom crops: (denominator, numerator) = (25, 25 - z) for zoom steps 0..20.
-extern const UINT8 zoom_in_ratios[21][2];
 
 // 1 while a 16-multiple job runs; the sensor driver waits for it before powering off.
 extern volatile UINT8 gPreviewResizeRunning;

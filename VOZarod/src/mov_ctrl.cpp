@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "BRISVEL/camera/CI_Camera.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/rx_buffers.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MsgRouter/src/IPCL/screen_socket.h"
+#include "VOZarod/DspAlgs/ig_encode.h"
 #include "base/base/memory_map.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/UTIL/interrupt.h"
@@ -112,7 +113,7 @@ TEST_F(FrameServiceTest, AShotTakesTwoServiceCallsAndAClipWarmsUpThreeFrames) {
     CMR_VD_LISR_Enable(TRUE);
     Frames(20);
     EXPECT_EQ(vd_wCount, 3);
-    EXPECT_GT(gEncInfo.frames_encoded, 0u);
+    EXPECT_GT(pending::camera().frames_encoded, 0);
     EXPECT_GT(gEncInfo.captureTime, gEncInfo.timeStarted);
     CMR_Start_Movie(FALSE);
     CI_PowerOff();
