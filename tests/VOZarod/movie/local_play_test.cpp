@@ -126,8 +126,10 @@ class LocalPlayTest : public MovieBoard {};
 TEST_F(LocalPlayTest, AFileThatCannotBeOpenedEndsThePlayWithoutAPlayManager) {
   Card(4096, "-F 12");
   RunEngine([this] {
+    const UNSIGNED t0 = NU_Retrieve_Clock();
     Play(u"/b/none.mp4");
     ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 2000));
+    EXPECT_LT(NU_Retrieve_Clock() - t0, 100u) << "the release found the task ended, without waiting for it";
     // The task's own report, then the error end's.
     EXPECT_EQ(recorder.Acks(), (std::vector<std::string>{"error 5", "error 5", "done"}));
     EXPECT_EQ(MovSts.localplayTask, MOVIE_TASK_END);
