@@ -138,6 +138,22 @@ TEST_F(LocalPlayTest, AFileThatCannotBeOpenedEndsThePlayWithoutAPlayManager) {
   });
 }
 
+TEST_F(LocalPlayTest, APlayGivesUpOnADspHeldElsewhere) {
+  Card(4096, "-F 12", {"mcopy '" + HostFile("ftyp.bin", Heads()[0].bytes) + "' ::ftyp.bin"});
+  RunEngine([this] {
+    ASSERT_EQ(dsplock_obtain(NU_SUSPEND, "music", 1), NU_SUCCESS);  // as the music engine holds it
+    const UNSIGNED t0 = NU_Retrieve_Clock();
+    Play(u"/b/ftyp.bin");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 8000));
+    const UNSIGNED took = NU_Retrieve_Clock() - t0;
+    EXPECT_GE(took, kLocalPlayDspWait);
+    EXPECT_LT(took, kLocalPlayDspWait + 200);
+    EXPECT_EQ(recorder.Acks(), (std::vector<std::string>{"error 5", "error 5", "done"}));
+    EXPECT_EQ(LOCK_MetaSemaphore, 1) << "the release gave back nothing it did not take";
+    dsplock_release("music", 2);
+  });
+}
+
 TEST_F(LocalPlayTest, ARiffFileThatIsNotAviIsAnUnknownFormat) {
   Card(4096, "-F 12", {"mcopy '" + HostFile("wave.wav", Heads()[8].bytes) + "' ::wave.wav"});
   RunEngine([this] {
