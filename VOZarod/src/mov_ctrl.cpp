@@ -387,8 +387,10 @@ void Ctrl_Dec_Start(UINT8* buf, BOOL& rq, UINT32& ec) {
   MovCtrl.pmpPower = 1;
   MovCtrl.displayFirstFrame = 1;
   Mov.lastCommand[0] = MOVCTRL_DEC_START;
-  forceTaskCreate(T_LOCALPLAY);
+  // Marked before the task runs: a task that fails at once marks itself ended, and that mark
+  // must not be overwritten, or the release would wait for an end that already came.
   MovSts.localplayTask = MOVIE_TASK_CREATE;
+  forceTaskCreate(T_LOCALPLAY);
 }
 
 void Ctrl_Dec_Stop(UINT8* buf, BOOL& rq, UINT32& ec) {

@@ -338,4 +338,29 @@ TEST_F(MovieEngineTest, FileInformationIsRefusedWhileAPlayCannotBeStopped) {
   });
 }
 
+TEST_F(MovieEngineTest, TheInterfaceChecksItsArgumentsBeforeAnythingIsQueued) {
+  RunEngine([this] {
+    Recorder other;
+    EXPECT_EQ(VEI_playStart(nullptr, 0, TRUE, GENERAL, 0, &other), VEI_ERR_FILE_READERR);
+    EXPECT_EQ(VEI_Listener(), &other) << "registered before the path was looked at";
+    const UNICHAR* local = reinterpret_cast<const UNICHAR*>(u"/b/a.mp4");
+    EXPECT_EQ(VEI_playStart(local, 100, TRUE, GENERAL, 0, &recorder), VEI_ERR_FILE_READERR);
+    EXPECT_EQ(VEI_playStart(local, 0, FALSE, GENERAL, 0, &recorder), VEI_ERR_FILE_READERR);
+    EXPECT_EQ(VEI_ChangeScreenMode(VEI_SCREEN_FULL), VEI_ERR_OK);
+    EXPECT_EQ(VEI_ChangeScreenMode(4), VEI_ERR_CMD_DISCARD);
+    EXPECT_EQ(TheKey.GetDWORD("MovScreenMode"), static_cast<UINT32>(VEI_SCREEN_FULL));
+    UINT8 picture[4] = {1, 2, 3, 4};
+    EXPECT_EQ(VEI_getCurrentFrame(2, 1, picture), VEI_ERR_OK);
+    EXPECT_EQ(picture[0], 1);
+    EXPECT_EQ(VEI_setMUIInterface(nullptr), VEI_ERR_CMD_DISCARD);
+    EXPECT_EQ(VEI_Listener(), &recorder) << "kept unless the shell started the play";
+    serial_start = TRUE;
+    VEI_setMUIInterface(nullptr);
+    EXPECT_EQ(VEI_Listener(), nullptr);
+    NU_Sleep(300);
+    EXPECT_EQ(Status(), MOV_STATUS_IDLE) << "nothing was queued";
+    EXPECT_TRUE(recorder.log.empty());
+  });
+}
+
 }  // namespace

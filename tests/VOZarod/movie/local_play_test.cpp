@@ -126,13 +126,31 @@ class LocalPlayTest : public MovieBoard {};
 TEST_F(LocalPlayTest, AFileThatCannotBeOpenedEndsThePlayWithoutAPlayManager) {
   Card(4096, "-F 12");
   RunEngine([this] {
+    const UNSIGNED t0 = NU_Retrieve_Clock();
     Play(u"/b/none.mp4");
     ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 2000));
+    EXPECT_LT(NU_Retrieve_Clock() - t0, 100u) << "the release found the task ended, without waiting for it";
     // The task's own report, then the error end's.
     EXPECT_EQ(recorder.Acks(), (std::vector<std::string>{"error 5", "error 5", "done"}));
     EXPECT_EQ(MovSts.localplayTask, MOVIE_TASK_END);
     EXPECT_FALSE(Logged("file format"));
     EXPECT_EQ(LOCK_MetaSemaphore, 0) << "the DSP is free again";
+  });
+}
+
+TEST_F(LocalPlayTest, APlayGivesUpOnADspHeldElsewhere) {
+  Card(4096, "-F 12", {"mcopy '" + HostFile("ftyp.bin", Heads()[0].bytes) + "' ::ftyp.bin"});
+  RunEngine([this] {
+    ASSERT_EQ(dsplock_obtain(NU_SUSPEND, "music", 1), NU_SUCCESS);  // as the music engine holds it
+    const UNSIGNED t0 = NU_Retrieve_Clock();
+    Play(u"/b/ftyp.bin");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 8000));
+    const UNSIGNED took = NU_Retrieve_Clock() - t0;
+    EXPECT_GE(took, kLocalPlayDspWait);
+    EXPECT_LT(took, kLocalPlayDspWait + 200);
+    EXPECT_EQ(recorder.Acks(), (std::vector<std::string>{"error 5", "error 5", "done"}));
+    EXPECT_EQ(LOCK_MetaSemaphore, 1) << "the release gave back nothing it did not take";
+    dsplock_release("music", 2);
   });
 }
 
