@@ -58,7 +58,7 @@ BOOL CMPEFrameParser::TagParse(const UINT8* b, UINT32 file_size) {
     // An APE size is a 32-bit word from the file; one that claims more than the file holds
     // would put the audio's end before its start.
     const UINT32 ape = APETagParse(b + 128);
-    if (ape <= file_size && TagSize + ape <= file_size) {
+    if (UINT64{TagSize} + ape <= file_size) {
       TagSize += ape;
     } else {
       MPE_TRACE(0x1, "Warn TagParse APE size %u beyond the file %u, ignored", ape, file_size);

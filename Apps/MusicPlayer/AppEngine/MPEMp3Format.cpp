@@ -252,7 +252,8 @@ UINT32 CMPEMp3FrameParser::SimpleFrameParse(const UINT8* b) {
 UINT32 CMPEMp3FrameParser::GetTimeStamp(UINT32 FrameCount, UINT32 SampleRate) const {
   if (SampleRate == 0) return 0;
   const float samples = static_cast<float>(FrameCount) * (Mp3HData.version == 1 ? 1152.0f : 576.0f);
-  return static_cast<UINT32>(samples / (static_cast<float>(SampleRate) / 1000.0f));
+  const float ms = samples / (static_cast<float>(SampleRate) / 1000.0f);
+  return ms >= 4294967040.0f ? 0xFFFFFF00u : static_cast<UINT32>(ms);
 }
 
 UINT32 CMPEMp3FrameParser::GetVBRRandomFileOffset(UINT32 p, const BFDES* d) const {

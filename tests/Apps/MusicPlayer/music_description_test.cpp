@@ -395,3 +395,44 @@ TEST_F(MusicDescriptionTest, APictureIsReadFromItsFrameOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The maps the repositioning uses: frame time stamps, the Xing table of contents (no 32-bit
+// overflow in a 40 MiB file) and the VBRI table's spans (a table spanning no time maps to the
+// start instead of looping).
+TEST(Mp3Maps, TimeStampsAndOffsets) {
+  CMPEMp3FrameParser parser;
+  parser.SetVersion(1);
+  for (UINT32 k : {0u, 1u, 100u, 10000u}) {
+    EXPECT_EQ(parser.GetTimeStamp(k, 44100), static_cast<UINT32>(static_cast<float>(k * 1152) / 44.1f)) << k;
+  }
+  parser.SetVersion(2);
+  EXPECT_EQ(parser.GetTimeStamp(1000, 22050), 26122u);
+
+  static BFDES des;
+  des = {};
+  for (int i = 0; i < 100; ++i) des.TOC[i] = static_cast<UINT8>(i * 256 / 100);
+  des.Bfilesize = 40u << 20;
+  EXPECT_EQ(parser.GetVBRRandomFileOffset(90, &des), static_cast<UINT32>(UINT64{des.TOC[90]} * (40u << 20) / 256));
+  EXPECT_EQ(parser.GetVBRRandomFileOffset(100, &des), 40u << 20);
+  EXPECT_EQ(parser.GetVBRRandomFileOffset(150, &des), 40u << 20);
+
+  des = {};
+  des.VBRITable[0] = 100;
+  des.VBRITable[1] = 200;
+  des.VBRITable[2] = 300;
+  des.VBRITableSize = 3;
+  des.VBRITableScale = 2;
+  des.VBRITotalDuration = 4000;
+  struct Case {
+    UINT32 time, offset;
+  } const kCases[] = {{0, 100}, {999, 200}, {1000, 400}, {1500, 600}, {3999, 1200}, {5000, 1200}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(CMPEMp3FrameParser::GetVBRIRandomFileOffset(c.time, &des), c.offset) << c.time;
+  }
+  des.VBRITotalDuration = 2;  // under a millisecond per entry
+  EXPECT_EQ(CMPEMp3FrameParser::GetVBRIRandomFileOffset(1, &des), 0u);
+}
+
+}  // namespace
