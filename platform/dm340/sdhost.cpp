@@ -118,8 +118,14 @@ SdHost::SdHost(sim::EventQueue& events, std::function<void(bool)> irq_line)
 
 SdHost::~SdHost() { cancel_events(); }
 
-void SdHost::attach() { bus_attach(kBase, SdHost::kSize, this); }
-void SdHost::detach() { bus_detach(this); }
+void SdHost::attach() {
+  bus_attach(kBase, SdHost::kSize, this);
+  bus_attach_fifo(kBase + kRegBuf0, this, this);
+}
+void SdHost::detach() {
+  bus_detach_fifo(this);
+  bus_detach(this);
+}
 
 void SdHost::connect(SdBusCard* card) {
   if (std::find(cards_.begin(), cards_.end(), card) == cards_.end()) cards_.push_back(card);
@@ -179,6 +185,38 @@ uint16_t SdHost::read16(uint32_t addr) {
       if (off >= kRegRsp0 && off <= kRegRsp7) return rsp_[(off - kRegRsp0) / 2];
       return 0;
   }
+}
+
+// A run is what its single accesses would be: the halfwords in order, and the last one of a
+// block ending it. Runs that would meet an illegal access, or cross into the next block, go
+// one access at a time instead.
+bool SdHost::can_run16(uint32_t addr, uint32_t count, bool write) const {
+  if (addr - kBase != kRegBuf0) return false;
+  const bool ready = write ? phase_ == Phase::kWriting && !buffer_full_
+                           : phase_ == Phase::kReading && buffer_full_;
+  return ready && port_pos_ + count <= block_words_;
+}
+
+void SdHost::read16_run(uint32_t addr, uint16_t* out, uint32_t count) {
+  if (count == 0) return;
+  if (!can_run16(addr, count, false)) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = read16(addr);
+    return;
+  }
+  std::copy_n(buffer_.begin() + port_pos_, count - 1, out);
+  port_pos_ += count - 1;
+  out[count - 1] = read16(addr);
+}
+
+void SdHost::write16_run(uint32_t addr, const uint16_t* in, uint32_t count) {
+  if (count == 0) return;
+  if (!can_run16(addr, count, true)) {
+    for (uint32_t i = 0; i < count; ++i) write16(addr, in[i]);
+    return;
+  }
+  std::copy_n(in, count - 1, buffer_.begin() + port_pos_);
+  port_pos_ += count - 1;
+  write16(addr, in[count - 1]);
 }
 
 void SdHost::write16(uint32_t addr, uint16_t v) {

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 #include "platform/port/simtime.h"
 
 namespace dm340 {
@@ -88,7 +89,7 @@ class SdBusCard {
   virtual sim::Nanos program_time() const = 0;
 };
 
-class SdHost : public BusDevice {
+class SdHost : public BusDevice, public BusFifo {
  public:
   static constexpr uint32_t kBase = 0x00030E00;
   static constexpr uint32_t kSize = 0x100;
@@ -147,6 +148,10 @@ class SdHost : public BusDevice {
   const char* name() const override { return "sdif"; }
   uint16_t read16(uint32_t addr) override;
   void write16(uint32_t addr, uint16_t value) override;
+  // BUF0 takes a run that stays within the block in flight at once.
+  bool can_run16(uint32_t addr, uint32_t count, bool write) const override;
+  void read16_run(uint32_t addr, uint16_t* out, uint32_t count) override;
+  void write16_run(uint32_t addr, const uint16_t* in, uint32_t count) override;
 
   uint64_t card_divisor() const;
   uint64_t card_clock_hz() const;

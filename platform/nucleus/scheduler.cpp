@@ -12,6 +12,7 @@
 #include "platform/arm926/cpu.h"
 #include "platform/arm926/mmu.h"
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 #include "platform/nucleus/kernel.h"
 #include "platform/nucleus/machine.h"
 
@@ -380,6 +381,15 @@ void bus_access() {
   }
 }
 
+// A run of accesses goes at once only when none of its single accesses would have reached
+// the deadline: then nothing could have happened between them.
+bool bus_run(uint32_t count) {
+  const Nanos end = g_now + g_step * count;
+  if (end >= g_deadline.load(std::memory_order_relaxed)) return false;
+  g_now = end;
+  return true;
+}
+
 }  // namespace
 
 void lower_deadline(Nanos when) {
@@ -654,6 +664,7 @@ void start(const Config& config, std::function<void()> boot) {
   arm926::set_attention_hook(&attention);
   arm926::set_wait_hook(&wait_until);
   dm340::bus_set_access_hook(&bus_access);
+  dm340::bus_set_run_hook(&bus_run);
   k.idle = new Idle();
   k.idle->boot = std::move(boot);
   k.idle->cpsr = arm926::cpsr();
@@ -745,6 +756,7 @@ void shutdown() {
   k.trace.clear();
   k.tracing = false;
   dm340::bus_set_access_hook(nullptr);
+  dm340::bus_set_run_hook(nullptr);
   arm926::set_attention_hook(nullptr);
   arm926::set_wait_hook(nullptr);
   arm926::cpu_reset();

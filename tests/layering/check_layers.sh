@@ -28,7 +28,7 @@ case $rule in
   firmware)
     # Interfaces the firmware may use from the platform; every other header of these folders
     # belongs to a model or to the port's machinery.
-    allowed='platform/(dm340/bus|arm926/(cpu|iram|mmu)|port/addr|nucleus/nucleus)\.h"'
+    allowed='platform/(dm340/bus(_run)?|arm926/(cpu|iram|mmu)|port/addr|nucleus/nucleus)\.h"'
     forbidden='"(sim|tests|platform/(board|dm340|arm926|port|nucleus|dsp|modem|pchost))/'
     bad=$(includes $firmware | grep -E "$forbidden" | grep -vE "\"$allowed")
     ;;

@@ -3,9 +3,11 @@
 // failure shows in INFO2 and the error registers, and the interrupt line follows the unmasked
 // events.
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "platform/dm340/bus_run.h"
 #include "platform/dm340/chip.h"
 #include "tests/platform/board/sd_bus_fixture.h"
 
@@ -95,6 +97,47 @@ TEST_F(SdHostTest, BlocksCrossTheDataPortIntactAndLandInTheImage) {
   EXPECT_EQ(back, data);
   ASSERT_TRUE(cmd(13, MMC_RCA << 16));
   EXPECT_EQ(rsp(0), TRAN);
+}
+
+// A copy loop's run through BUF0 is what its single accesses are: whole blocks or pieces of
+// one move the same halfwords, a block's last halfword ends it, and a run with no block
+// ready reads zeros and flags the illegal read.
+TEST_F(SdHostTest, RunsThroughTheDataPortMoveWhatSingleAccessesWould) {
+  identify_flash();
+  select(MMC_RCA, DIV2);
+  const std::vector<uint8_t> data = pattern(2 * 512, 11);
+  const uint32_t kPieces[][2] = {{256, 0}, {100, 156}};  // per block: one run, or two
+  REG16(STOP) = 0x0100;
+  REG16(SECCNT) = 2;
+  ASSERT_TRUE(cmd(MULTI_WRITE, 0x800));
+  for (int block = 0; block < 2; ++block) {
+    ASSERT_TRUE(run_until([] { return (REG16(INFO2) & BWE) != 0; }));
+    REG16(INFO2) = static_cast<uint16_t>(~BWE);
+    const auto* words = reinterpret_cast<const uint16_t*>(&data[block * 512]);
+    dm340::bus_write16_run(BUF0, words, kPieces[block][0]);
+    dm340::bus_write16_run(BUF0, words + kPieces[block][0], kPieces[block][1]);
+  }
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  EXPECT_EQ(host.blocks_written(), 2u);
+  ASSERT_TRUE(cmd(12));
+
+  std::vector<uint16_t> back(512);
+  REG16(STOP) = 0x0100;
+  REG16(SECCNT) = 2;
+  ASSERT_TRUE(cmd(MULTI_READ, 0x800));
+  for (int block = 0; block < 2; ++block) {
+    ASSERT_TRUE(run_until([] { return (REG16(INFO2) & BRE) != 0; }));
+    REG16(INFO2) = static_cast<uint16_t>(~BRE);
+    dm340::bus_read16_run(BUF0, &back[block * 256], kPieces[block][0]);
+    dm340::bus_read16_run(BUF0, &back[block * 256 + kPieces[block][0]], kPieces[block][1]);
+  }
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  EXPECT_EQ(std::memcmp(back.data(), data.data(), data.size()), 0);
+  uint16_t none[4] = {1, 1, 1, 1};
+  dm340::bus_read16_run(BUF0, none, 4);
+  EXPECT_EQ(none[0] | none[3], 0);
+  EXPECT_TRUE(REG16(INFO2) & 0x0020) << "the illegal read";
+  ASSERT_TRUE(cmd(12));
 }
 
 TEST_F(SdHostTest, SectorCountZeroRunsOnUntilStopped) {

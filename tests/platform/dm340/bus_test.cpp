@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 
 namespace {
 
@@ -131,6 +132,91 @@ TEST_F(BusTest, EveryAccessPassesTheSchedulerHook) {
   REG16(0x30000) |= 2;       // a read and a write
   (void)static_cast<UINT16>(REG16(0x50000));  // unowned accesses are preemption points too
   EXPECT_EQ(g_hook_calls, 5);
+}
+
+// A FIFO port that serves runs while it holds enough halfwords.
+class FifoModel : public RecordingModel, public dm340::BusFifo {
+ public:
+  FifoModel() : RecordingModel("fifo") {}
+  bool can_run16(uint32_t, uint32_t count, bool) const override { return count <= held; }
+  void read16_run(uint32_t, uint16_t* out, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(next++);
+    held -= count;
+    ++runs;
+  }
+  void write16_run(uint32_t, const uint16_t* in, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) written.push_back(in[i]);
+    held -= count;
+    ++runs;
+  }
+  uint16_t read16(uint32_t a) override {
+    RecordingModel::read16(a);
+    return static_cast<uint16_t>(next++);
+  }
+  uint32_t held = 0;
+  int next = 1;
+  int runs = 0;
+  std::vector<uint16_t> written;
+};
+
+uint32_t g_run_taken = 0;
+bool g_run_allowed = true;
+bool run_hook(uint32_t count) {
+  if (!g_run_allowed) return false;
+  g_run_taken += count;
+  return true;
+}
+
+TEST_F(BusTest, RunsOfFifoAccessesGoAtOnceOnlyWhenTheModelAndTheTimeAllow) {
+  FifoModel fifo;
+  dm340::bus_attach(0x31000, 0x10, &fifo);
+  dm340::bus_attach_fifo(0x31000, &fifo, &fifo);
+  dm340::bus_set_run_hook(&run_hook);
+  dm340::bus_set_access_hook(&count_hook);
+  struct Case {
+    const char* name;
+    uint32_t held;
+    bool allowed;
+    bool at_once;
+  };
+  const Case kCases[] = {
+      {"held and in time: one transaction", 8, true, true},
+      {"the model holds too few: single accesses", 7, true, false},
+      {"a preemption point would fall inside: single accesses", 8, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fifo.held = c.held;
+    fifo.next = 1;
+    fifo.runs = 0;
+    fifo.log.clear();
+    g_run_allowed = c.allowed;
+    g_run_taken = 0;
+    g_hook_calls = 0;
+    uint16_t got[8] = {};
+    dm340::bus_read16_run(0x31000, got, 8);
+    EXPECT_EQ(std::vector<uint16_t>(got, got + 8), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(fifo.runs, c.at_once ? 1 : 0);
+    // The time of eight accesses either way: at once, or one step each.
+    EXPECT_EQ(g_run_taken, c.at_once ? 8u : 0u);
+    EXPECT_EQ(g_hook_calls, c.at_once ? 0 : 8);
+    EXPECT_EQ(fifo.log.size(), c.at_once ? 0u : 8u);
+  }
+  fifo.held = 4;
+  g_run_allowed = true;
+  const uint16_t out[4] = {9, 8, 7, 6};
+  dm340::bus_write16_run(0x31000, out, 4);
+  EXPECT_EQ(fifo.written, (std::vector<uint16_t>{9, 8, 7, 6}));
+  // A model the bus no longer knows is never reached: the run reads the unowned address.
+  dm340::bus_detach(&fifo);
+  fifo.held = 8;
+  fifo.runs = 0;
+  uint16_t none[2] = {5, 5};
+  dm340::bus_read16_run(0x31000, none, 2);
+  EXPECT_EQ(fifo.runs, 0);
+  EXPECT_EQ(none[0], 0);
+  dm340::bus_detach_fifo(&fifo);
+  dm340::bus_set_run_hook(nullptr);
 }
 
 TEST(BusDeathTest, OverlappingModelsAreAWiringFault) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drivers/NAND/MMC/mmc.h"
+#include "platform/dm340/bus_run.h"
 #include "platform/nucleus/nucleus.h"
 
 volatile UINT16 sdif_int_flag = 0;
@@ -253,21 +254,15 @@ INT32 sdif_sd_multiple_write(const UINT8* memory, UINT32 card_address, UINT32 co
 
 // ---- Copy loops ----
 
-// Eight words a turn when the buffer allows word accesses; a buffer at an odd place still
-// gets its bytes in order, one at a time.
+// A buffer that allows word accesses takes the port's halfwords in one run of reads, in
+// order (the bus serves them at once); a buffer at an odd place still gets its bytes in
+// order, one at a time.
 void _buf2mem(UINT8* memory, UINT32 port, UINT32 bytes) {
-  const dm340::Reg16 data(port);
   if ((PTR_TO_U32(memory) & 3) == 0 && bytes % 32 == 0) {
-    UINT32* word = reinterpret_cast<UINT32*>(memory);
-    for (UINT32 n = bytes / 32; n != 0; --n) {
-      for (int i = 0; i < 8; ++i) {
-        const UINT32 lo = data;
-        const UINT32 hi = data;
-        *word++ = lo | hi << 16;
-      }
-    }
+    dm340::bus_read16_run(port, reinterpret_cast<UINT16*>(memory), bytes / 2);
     return;
   }
+  const dm340::Reg16 data(port);
   for (UINT32 i = 0; i + 1 < bytes; i += 2) {
     const UINT16 v = data;
     memory[i] = static_cast<UINT8>(v);
@@ -276,18 +271,11 @@ void _buf2mem(UINT8* memory, UINT32 port, UINT32 bytes) {
 }
 
 void _mem2buf(UINT32 port, const UINT8* memory, UINT32 bytes) {
-  const dm340::Reg16 data(port);
   if ((PTR_TO_U32(memory) & 3) == 0 && bytes % 32 == 0) {
-    const UINT32* word = reinterpret_cast<const UINT32*>(memory);
-    for (UINT32 n = bytes / 32; n != 0; --n) {
-      for (int i = 0; i < 8; ++i) {
-        const UINT32 w = *word++;
-        data = static_cast<UINT16>(w);
-        data = static_cast<UINT16>(w >> 16);
-      }
-    }
+    dm340::bus_write16_run(port, reinterpret_cast<const UINT16*>(memory), bytes / 2);
     return;
   }
+  const dm340::Reg16 data(port);
   for (UINT32 i = 0; i + 1 < bytes; i += 2) {
     data = static_cast<UINT16>(memory[i] | memory[i + 1] << 8);
   }

@@ -1,0 +1,46 @@
+// Runs of accesses to one FIFO register: a copy loop's reads (writes) of a data port, served
+// in one bus transaction instead of one access at a time.
+//
+//   dm340::bus_read16_run(SDIF_SD_BUF0_ADDR, halfwords, 256);
+//
+// A run is the same as as many single accesses in order: the same values, the same simulated
+// time, the same model state after it. It goes at once only when the port's model takes it
+// (every access of the run would just move data) and no preemption point would fall among its
+// accesses; otherwise the bus makes the single accesses.
+
+#pragma once
+
+#include <cstdint>
+
+namespace dm340 {
+
+class BusDevice;
+
+// A model's FIFO register, as the bus offers it runs.
+class BusFifo {
+ public:
+  // True when each of `count` accesses from now would only move a halfword (the last one may
+  // end a block as a single access would); the run then cannot fail.
+  virtual bool can_run16(uint32_t addr, uint32_t count, bool write) const = 0;
+  virtual void read16_run(uint32_t addr, uint16_t* out, uint32_t count) = 0;
+  virtual void write16_run(uint32_t addr, const uint16_t* in, uint32_t count) = 0;
+
+ protected:
+  ~BusFifo() = default;
+};
+
+// The FIFO register at addr of the model `dev` that owns it on the bus. A run goes to it only
+// while `dev` still owns the address, so a model the bus has forgotten is never reached.
+void bus_attach_fifo(uint32_t addr, BusDevice* dev, BusFifo* fifo);
+void bus_detach_fifo(BusFifo* fifo);
+
+// Asked before a run: takes the time of `count` accesses at once and answers true when no
+// preemption point would fall among them; answers false (and takes nothing) otherwise. The
+// scheduler installs it; without one every run goes at once.
+using BusRunHook = bool (*)(uint32_t count);
+void bus_set_run_hook(BusRunHook hook);  // nullptr restores the default
+
+void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count);
+void bus_write16_run(uint32_t addr, const uint16_t* in, uint32_t count);
+
+}  // namespace dm340
