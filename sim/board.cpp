@@ -218,7 +218,7 @@ class SimBoard : public Machine {
     codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
     codec_bus_.add(&camera_sensor_);
     camera_sensor_.set_sink([this](const std::vector<uint8_t>& frame, unsigned w, unsigned h) {
-      chip_.camera_in.frame(frame, w, h);
+      hw_.camera_in.frame(frame, w, h);
     });
     if (options.camera != "pattern") {
       std::string why;

@@ -15,6 +15,8 @@ Hardware::Hardware()
       hpi(chip.intc),
       dsp(sim::events(), hpi),
       mcbsp(sim::events(), chip.intc),
+      camera_in([this] { chip.intc.pulse(dm340::CameraInput::kIrqVd0); }),
+      resizer(sim::events()),
       lcd(sim::events(), chip.gpio),
       pump(sim::events(), chip.gpio),
       screen(chip.venc, lcd, pump, chip.gpio) {
@@ -22,12 +24,16 @@ Hardware::Hardware()
   hpi.attach();
   mcbsp.set_clock([this] { return chip.clkc.module_enabled(dm340::ArmMcBsp::kClockModule); });
   mcbsp.attach();
+  camera_in.attach();
+  resizer.attach();
   chip.venc.on_frame([this] {
     if (on_frame) on_frame();
   });
 }
 
 Hardware::~Hardware() {
+  resizer.detach();
+  camera_in.detach();
   mcbsp.detach();
   hpi.detach();
   chip.detach();

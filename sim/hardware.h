@@ -16,9 +16,11 @@
 #include "platform/board/backlight_pump.h"
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
+#include "platform/dm340/camera_input.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/hpi.h"
 #include "platform/dm340/mcbsp.h"
+#include "platform/dm340/resizer.h"
 #include "platform/dsp/dsp.h"
 
 namespace phonesim {
@@ -34,6 +36,9 @@ struct Hardware {
   dm340::Hpi hpi;
   dsp::Dsp dsp;
   dm340::ArmMcBsp mcbsp;
+  // The camera module's way in (its VD0 on the interrupt controller) and the ISP's resizer.
+  dm340::CameraInput camera_in;
+  dm340::Resizer resizer;
   board::LcdController lcd;
   board::BacklightPump pump;
   board::Screen screen;

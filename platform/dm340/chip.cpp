@@ -24,9 +24,7 @@ Chip::Chip(sim::EventQueue& events, arm926::InterruptLines& lines)
         }
       }),
       sdrc(events),
-      usb([this] { intc.pulse(UsbController::kIrq); }),
-      camera_in([this] { intc.pulse(CameraInput::kIrqVd0); }),
-      resizer(events) {
+      usb([this] { intc.pulse(UsbController::kIrq); }) {
   clkc.set_interrupt_requests([this](unsigned source) { return intc.pending(source); });
   osd.set_clock([this] { return clkc.module_enabled(kClockOsd); });
   venc.set_clock([this] { return clkc.module_enabled(kClockVenc); });
@@ -46,13 +44,9 @@ void Chip::attach() {
   sdrc.attach();
   emif.attach();
   usb.attach();
-  camera_in.attach();
-  resizer.attach();
 }
 
 void Chip::detach() {
-  resizer.detach();
-  camera_in.detach();
   usb.detach();
   emif.detach();
   sdrc.detach();

@@ -7,19 +7,17 @@
 //   dm340::Chip chip(sim::events(), arm926::cpu_lines());
 //   chip.attach();       // before firmware runs: every model on the bus at its address range
 //
-// Sources: timers 0..3, camera input VD0 4, video encoder 7, UART0 12, UART1 13, USB controller 14, SD host 18, GPIO lines 0..15
+// Sources: timers 0..3, video encoder 7, UART0 12, UART1 13, USB controller 14, SD host 18, GPIO lines 0..15
 // on 20..35. The board connects its cards to the SD host.
 
 #pragma once
 
 #include "platform/arm926/lines.h"
-#include "platform/dm340/camera_input.h"
 #include "platform/dm340/clkc.h"
 #include "platform/dm340/emif.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
 #include "platform/dm340/osd.h"
-#include "platform/dm340/resizer.h"
 #include "platform/dm340/sdhost.h"
 #include "platform/dm340/sdrc.h"
 #include "platform/dm340/timers.h"
@@ -50,8 +48,6 @@ struct Chip {
   Sdrc sdrc;
   Emif emif;
   UsbController usb;
-  CameraInput camera_in;
-  Resizer resizer;
 };
 
 }  // namespace dm340

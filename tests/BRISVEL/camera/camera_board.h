@@ -1,6 +1,7 @@
 // The board the frame service and the camera task run on: the chip with its interrupt layer
 // and tick, the image sensor on the codec's two-wire bus sending its frames into the camera
-// input, the platform's task table, the board semaphores and the modem link.
+// input, the DSP behind the host port (the self portrait is turned by its imaging library), the
+// platform's task table, the board semaphores and the modem link.
 
 #pragma once
 
@@ -15,12 +16,15 @@
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "BRISVEL/camera/Camera_Task.h"
 #include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/hdi.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 #include "base/gc_engine.h"
 #include "base/key.h"
 #include "base/state.h"
 #include "base/system_label.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
+#include "drivers/UTIL/dsplock.h"
 #include "drivers/UTIL/semaphore.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
@@ -28,6 +32,10 @@
 #include "platform/board/ak2443.h"
 #include "platform/board/image_sensor.h"
 #include "platform/board/two_wire.h"
+#include "platform/dm340/camera_input.h"
+#include "platform/dm340/hpi.h"
+#include "platform/dm340/resizer.h"
+#include "platform/dsp/dsp.h"
 #include "support/modem_link.h"
 #include "tests/base/board_fixture.h"
 
@@ -41,12 +49,27 @@ class CameraBoard : public boot_test::BoardTest {
                                                board::Ak2443::kSda, 1);
     sensor_ = std::make_unique<board::ImageSensor>(sim::events(), Chip().gpio);
     bus_->add(sensor_.get());
+    camera_in_ = std::make_unique<dm340::CameraInput>(
+        [this] { Chip().intc.pulse(dm340::CameraInput::kIrqVd0); });
+    resizer_ = std::make_unique<dm340::Resizer>(sim::events());
+    camera_in_->attach();
+    resizer_->attach();
+    hpi_ = std::make_unique<dm340::Hpi>(Chip().intc);
+    hpi_->attach();
+    dsp_ = std::make_unique<dsp::Dsp>(sim::events(), *hpi_);
     sensor_->set_sink([this](const std::vector<uint8_t>& f, unsigned w, unsigned h) {
-      Chip().camera_in.frame(f, w, h);
+      camera_in_->frame(f, w, h);
     });
   }
   void TearDown() override {
     boot_test::BoardTest::TearDown();
+    dsp_.reset();
+    if (hpi_) hpi_->detach();
+    hpi_.reset();
+    if (resizer_) resizer_->detach();
+    if (camera_in_) camera_in_->detach();
+    resizer_.reset();
+    camera_in_.reset();
     sensor_.reset();
     bus_.reset();
   }
@@ -71,6 +94,12 @@ class CameraBoard : public boot_test::BoardTest {
           TheKey.Create();
           TheKey.Clear();
           TheState.Init();
+          LOCK_Semaphore = 0;
+          dsplock_init();
+          gIG_codecInfo = IG_CodecInfo{};
+          HDI_init();
+          HDI_initFlags();
+          IG_InitCodec();
           testsupport::TheModemLink().Start();
           std::memset(&AppComQueue, 0, sizeof AppComQueue);
           pending::CreateAppComQueue();  // the thumbnail's exit request; nobody answers it
@@ -97,10 +126,16 @@ class CameraBoard : public boot_test::BoardTest {
 
   board::ImageSensor& Sensor() { return *sensor_; }
   board::TwoWireBus& Bus() { return *bus_; }
+  dm340::CameraInput& CameraIn() { return *camera_in_; }
+  dm340::Resizer& Isp() { return *resizer_; }
 
  private:
   std::unique_ptr<board::TwoWireBus> bus_;
   std::unique_ptr<board::ImageSensor> sensor_;
+  std::unique_ptr<dm340::CameraInput> camera_in_;
+  std::unique_ptr<dm340::Resizer> resizer_;
+  std::unique_ptr<dm340::Hpi> hpi_;
+  std::unique_ptr<dsp::Dsp> dsp_;
 };
 
 }  // namespace camera_test

@@ -130,9 +130,9 @@ TEST_F(CameraTaskTest, AKnockedOutSensorIsFoundByTheTimerAndAPlugOutLogged) {
     EXPECT_EQ(Ask(2), std::vector<modem::Message>{kOk});
     EXPECT_EQ(Ask(1), std::vector<modem::Message>{kOk});
     EXPECT_EQ(Ask(3), std::vector<modem::Message>{kOk});
-    const uint64_t frames = Chip().camera_in.frames_written();
+    const uint64_t frames = CameraIn().frames_written();
     NU_Sleep(2000);
-    EXPECT_GT(Chip().camera_in.frames_written(), frames);
+    EXPECT_GT(CameraIn().frames_written(), frames);
     EXPECT_EQ(Ask(2), std::vector<modem::Message>{kOk});
   });
 }

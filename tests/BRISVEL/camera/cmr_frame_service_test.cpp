@@ -46,14 +46,14 @@ using FrameServiceTest = CameraBoard;
 TEST_F(FrameServiceTest, APreviewShowsItsSixthFrameScaledAndTurned) {
   Run([&] {
     ASSERT_EQ(CI_PowerOn(CMR_INITSETTING_CAMERA), UICAM_OK);
-    const uint64_t first = Chip().camera_in.vd0_count();
+    const uint64_t first = CameraIn().vd0_count();
     ASSERT_EQ(CMR_Start_Preview(CMR_OP_PREVIEW, TRUE, FALSE, FALSE), UICAM_OK);
     unsigned frames = 0;
     while (!TheSuperPage.Camera.camPreviewReady && frames < 20) {
-      const uint64_t seen = Chip().camera_in.vd0_count();
-      while (Chip().camera_in.vd0_count() == seen) NU_Sleep(1);
-      NU_Sleep(5);  // the service's work for that frame
-      frames = static_cast<unsigned>(Chip().camera_in.vd0_count() - first);
+      const uint64_t seen = CameraIn().vd0_count();
+      while (CameraIn().vd0_count() == seen) NU_Sleep(1);
+      NU_Sleep(40);  // the service's work for that frame, the DSP's turn included
+      frames = static_cast<unsigned>(CameraIn().vd0_count() - first);
     }
     EXPECT_EQ(frames, 6u) << "frames 1 to 5 are not shown";
 
@@ -94,9 +94,9 @@ TEST_F(FrameServiceTest, AShotTakesTwoServiceCallsAndAClipWarmsUpThreeFrames) {
     g_capturedImageSize = SAVE_SVGA;
     g_status.operation_mode = CMR_OP_NORMAL_SHOT;
     vd_wCount = 160;
-    const uint64_t at = Chip().camera_in.vd0_count();
+    const uint64_t at = CameraIn().vd0_count();
     while (vd_wCount < 162) NU_Sleep(1);
-    EXPECT_EQ(Chip().camera_in.vd0_count() - at, 2u);
+    EXPECT_EQ(CameraIn().vd0_count() - at, 2u);
     NU_Sleep(20);
     EXPECT_EQ(vd_wCount, 162);
     EXPECT_FALSE(Chip().intc.enabled(eDM320_Interrupt_CCDC_VD0)) << "the stream stops after a shot";

@@ -17,6 +17,7 @@
 #include "drivers/UTIL/dm340_regs.h"
 #include "platform/board/image_sensor.h"
 #include "platform/dm340/bus.h"
+#include "platform/dm340/resizer.h"
 #include "platform/port/sdram.h"
 #include "support/temp_dir.h"
 #include "tests/drivers/audio/audio_board.h"
@@ -73,8 +74,13 @@ class ResizeTest : public audio_test::AudioBoardTest {
     g_status = {};
     gPreviewResizeRunning = 0;
   }
+  void SetUp() override {
+    AudioBoardTest::SetUp();
+    resizer.attach();
+  }
   void TearDown() override {
     AudioBoardTest::TearDown();
+    resizer.detach();
     gDebugMask = DEFAULT_DEBUG_MASK;  // the tests after these print nothing they did not ask for
   }
   // The sensor's test pattern as an 800 x 600 frame at kSrc.
@@ -90,6 +96,7 @@ class ResizeTest : public audio_test::AudioBoardTest {
   }
 
   board::ImageSensor sensor{sim::events(), chip.gpio};
+  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ResizeTest, ZoomCropsTheCentreAndEqualSizesCopy) {
@@ -117,12 +124,12 @@ TEST_F(ResizeTest, ZoomCropsTheCentreAndEqualSizesCopy) {
     g_status.cam_settings.Zoom = 0;
     std::memset(At(kSrc), 0x5A, 320 * 240 * 2);
     std::memset(At(kDst), 0, 320 * 240 * 2);
-    const uint64_t jobs = chip.resizer.jobs();
+    const uint64_t jobs = resizer.jobs();
     preview_resize(FALSE, kSrc, kDst, 320, 240, 320, 240, 1);
-    EXPECT_EQ(chip.resizer.jobs(), jobs);
+    EXPECT_EQ(resizer.jobs(), jobs);
     EXPECT_EQ(std::memcmp(At(kSrc), At(kDst), 320 * 240 * 2), 0);
     preview_resize(FALSE, kSrc, kDst, 320, 240, 320, 240, 2);
-    EXPECT_EQ(chip.resizer.jobs(), jobs + 1);
+    EXPECT_EQ(resizer.jobs(), jobs + 1);
   });
 }
 
@@ -140,16 +147,16 @@ TEST_F(ResizeTest, PaddingPassesAndStripsGiveTheSamePictureAsOneScale) {
 
     // 160 x 120 enlarged 8 times: 640 x 480, then 1280 x 960 in two strips.
     ISP_Resize(FALSE, kSrc, kTmp1, kTmp2, kTmp2, 800, 600, 0, 0, 800, 600, 160, 120);
-    uint64_t jobs = chip.resizer.jobs();
+    uint64_t jobs = resizer.jobs();
     gDebugMask |= KCOMMON;
     preview_resize_nolimit(FALSE, kTmp1, kDst, kTmp2, kTmp2 + 0x100000, 160, 120, 1280, 960, 0);
-    EXPECT_EQ(chip.resizer.jobs() - jobs, 3u) << "one pass of 4, a last pass in two strips";
+    EXPECT_EQ(resizer.jobs() - jobs, 3u) << "one pass of 4, a last pass in two strips";
     EXPECT_TRUE(HistoryHas("[resize] tmp resize:160x120=>640x480"));
 
     // 1600 wide: two strips of 800 meet without a seam.
-    jobs = chip.resizer.jobs();
+    jobs = resizer.jobs();
     ISP_Resize_16Multiple(FALSE, kSrc, kDst, 800, 600, 0, 0, 800, 600, 1600, 1600, 1200);
-    EXPECT_EQ(chip.resizer.jobs() - jobs, 2u);
+    EXPECT_EQ(resizer.jobs() - jobs, 2u);
     std::vector<uint8_t> whole(1600 * 1200 * 2);
     dm340::Resizer::scale(At(kSrc), 800, 600, 1600, whole.data(), 1600, 1200, 3200);
     const std::vector<uint8_t> a = ToRgb(At(kDst), 1600, 1200), b = ToRgb(whole.data(), 1600, 1200);

@@ -65,14 +65,15 @@ class StartupTest : public BoardTest {
   // Table tasks that announce themselves when they first run (the stand-ins among them).
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
-        "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task", "CMR_VD_Service", "Camera_Task",
+        "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
         "MusicPlayerEngineTask", "Init_MTP"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
-    // The USB controller's interrupt task announces itself under the common debug bit.
-    return line == "[UMSINT] UMSINT_task!";
+    // The USB controller's interrupt task and the camera task announce themselves under the
+    // common debug bit.
+    return line == "[UMSINT] UMSINT_task!" || line == "Camera Task Start!";
   }
 
   // The LCD control task's own lines: it puts the panel to standby at its start and lights it
@@ -184,13 +185,15 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
   // Every table task got its turn (the main-menu engine, touch-key, LCD control, card-watch,
-  // database, serial shell, short-sound player, movie control and movie event and router tasks
-  // are the real ones: the engines wait silently for their first command, the touch keys and the short-sound player print only
+  // database, serial shell, short-sound player, movie control and movie event, router and camera
+  // tasks and the frame service are the real ones: the engines wait silently for their first
+  // command, the frame service for its first frame, the touch keys and the short-sound player
+  // print only
   // under their own debug bits, the card-watch task nothing until the modem side reports the
   // slot, the database task nothing while its requests succeed, the shell nothing until the
   // modem side sets the debug level, and the LCD control task starts by putting the panel to
   // standby).
-  EXPECT_EQ(task_lines.size(), 7u);
+  EXPECT_EQ(task_lines.size(), 6u);
   for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
     EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
         << slot << " was not started by the router";

@@ -229,7 +229,7 @@ TEST_F(PowerTest, ThePanicRecordShowsTheClocksInForceAndTheModesOn) {
       "MOD1 : 0x938 \r\n",
       "MOD2 : 0x48a2 \r\n",
       "=>SEL0 : 0x20 \r\n",  // the tick timer's clock
-      "=>SEL1 : 0x0 \r\n",
+      "=>SEL1 : 0x8 \r\n",  // the ISP's clock, as the boot loader leaves it
       "=>SEL2 : 0x0 \r\n",
       "=>OSEL : 0x0 \r\n",
       "PowerMode name : MP3 Decoding, on :  1\r\n",
