@@ -75,3 +75,9 @@ void IntPngInterfaceStruct(PNGINTERFACE* png);
 void PNG_ImgDec(PNGINTERFACE* png);
 // Reads the header only: imgWidth and imgHeight, both 0 when it is not a valid PNG.
 void PNG_ImgGetHeaderInfo(PNGINTERFACE* png);
+
+// The image service's JPEG encoder: a UYVY picture of aWidth x aHeight into the JPEG output
+// area at aTarget (2 MB), at the highest quality that stays under 1.5 MB. The JPEG's size in
+// bytes, or 0 when it could not be encoded.
+inline constexpr UINT32 ENCODE_ADDR = 0x27C0000;
+UINT32 CI_EncodeJPEG(const UINT8* aUyvy, UINT32 aTarget, UINT16 aWidth, UINT16 aHeight);

@@ -2,6 +2,8 @@
 
 #include "pending/movie.h"
 
+#include "QNV5/API/qnv5.h"
+
 #include "base/task_entries.h"
 #include "pending/pending.h"
 
@@ -32,3 +34,10 @@ PENDING_TASK_ENTRY(MOVCTRL_Task)
 PENDING_TASK_ENTRY(MOVEVHandler_Task)
 PENDING_TASK_ENTRY(MOVDisp_Task)
 PENDING_TASK_ENTRY(audiodecode_task)
+
+UINT32 GetFreeMemSize() {
+  t_statfs st{};
+  if (qnv5_statfs(u"/a/", &st) != 0) return 0;
+  const uint64_t bytes = uint64_t{st.f_bfree} * st.f_bsize;
+  return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(bytes);
+}

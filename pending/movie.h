@@ -193,3 +193,6 @@ namespace pending {
 // format libavformat reads (the music engine asks it for raw AAC). False when unreadable.
 bool ContainerTiming(const t_char* path, UINT32* duration_ms, UINT32* kbps);
 }  // namespace pending
+
+// Free bytes on drive /a/ (0 when the drive cannot be read), as the multimedia engine reports it.
+UINT32 GetFreeMemSize();
