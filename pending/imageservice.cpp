@@ -7,6 +7,12 @@
 #include <cstring>
 #include <vector>
 
+// libjpeg's own INT16 and INT32 would clash with the firmware's: it leaves them alone when
+// X11's header is said to have defined them.
+#ifndef XMD_H
+#define XMD_H
+#endif
+#include <jpeglib.h>
 
 #include "QNV5/API/qnv5.h"
 
@@ -117,5 +123,70 @@ INT32 CI_DecodeWBMP(const UINT8* p, UINT32 n, UINT16 max_w, UINT16 max_h, UINT16
   *height = static_cast<UINT16>(sh);
   *full_width = static_cast<UINT16>(w);
   *full_height = static_cast<UINT16>(h);
+  return 0;
+}
+
+namespace {
+struct EncodeError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+void EncodeFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<EncodeError*>(info->err)->jump, 1); }
+
+// One encoding at one quality into a growing host buffer; empty when libjpeg failed.
+std::vector<UINT8> EncodeUyvy(const UINT8* uyvy, UINT16 width, UINT16 height, int quality) {
+  jpeg_compress_struct cinfo{};
+  EncodeError err{};
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = EncodeFailed;
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  std::vector<UINT8> result;
+  if (setjmp(err.jump) != 0) {
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    return {};
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_YCbCr;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, JCS_YCbCr);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<UINT8> line(size_t(width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const UINT8* row = uyvy + size_t(cinfo.next_scanline) * width * 2;
+    for (UINT16 x = 0; x < width; ++x) {
+      const UINT8* pair = row + (x & ~1u) * 2;  // U Y0 V Y1
+      line[x * 3] = pair[(x & 1) ? 3 : 1];
+      line[x * 3 + 1] = pair[0];
+      line[x * 3 + 2] = pair[2];
+    }
+    JSAMPROW rows[1] = {line.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  result.assign(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  free(out);
+  return result;
+}
+}  // namespace
+
+UINT32 CI_EncodeJPEG(const UINT8* aUyvy, UINT32 aTarget, UINT16 aWidth, UINT16 aHeight) {
+  constexpr UINT32 kLimit = 1536 * 1024;
+  if (aUyvy == nullptr || aWidth == 0 || aHeight == 0 || (aWidth & 1) != 0) return 0;
+  for (int quality = 90; quality >= 10; quality -= 10) {
+    const std::vector<UINT8> jpeg = EncodeUyvy(aUyvy, aWidth, aHeight, quality);
+    if (jpeg.empty()) return 0;
+    if (jpeg.size() < kLimit) {
+      std::memcpy(U32_TO_PTR(void*, aTarget), jpeg.data(), jpeg.size());
+      return static_cast<UINT32>(jpeg.size());
+    }
+  }
   return 0;
 }

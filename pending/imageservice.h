@@ -37,3 +37,9 @@ PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* pImgAddr, UINT32 aImgSize);
 // and the full size; 0, or -1 when the bytes are no WBMP picture (or one over 4096 on a side).
 INT32 CI_DecodeWBMP(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h, UINT16* out, UINT16* width,
                     UINT16* height, UINT16* full_width, UINT16* full_height);
+
+// The image service's JPEG encoder: a UYVY picture of aWidth x aHeight into the JPEG output
+// area at aTarget (2 MB), at the highest quality that stays under 1.5 MB. The JPEG's size in
+// bytes, or 0 when it could not be encoded.
+inline constexpr UINT32 ENCODE_ADDR = 0x27C0000;
+UINT32 CI_EncodeJPEG(const UINT8* aUyvy, UINT32 aTarget, UINT16 aWidth, UINT16 aHeight);

@@ -49,6 +49,18 @@ enum EbookIndicatorEvent : UINT8 {
   EBOOKINDICATOR_HIDE_NAME_AND_PAGE = 6,
 };
 
+enum ScreenCaptureResult : UINT8 {
+  CAPTURE_OK = 0,
+  CAPTURE_REJECT = 1,
+  CAPTURE_MEMORY_FULL = 2,
+  CAPTURE_GENERATE_FILENAME_FAIL = 3,
+  CAPTURE_JPEG_FAIL = 4,
+  CAPTURE_SAVE_FAIL = 5,
+};
+
+// Below this many free bytes on /a/ a screen capture is not attempted.
+inline constexpr UINT32 kCaptureMinFreeBytes = 71680;
+
 enum EbookCurrentPage : UINT8 { FIRSTPAGE = 0, MIDDLEPAGE = 1, LASTPAGE = 2 };
 
 class MIndicatorObserver {
@@ -98,6 +110,10 @@ class CEbookPicselAgent : public CAsyncTimer {
   void SetPicselPanning();
   void SetPicselMapOn();
   void SetController();
+  // Saves the shown screen as a 320 x 240 JPEG in "/a/Images/Document Images", enters it in the
+  // album's table and tells the modem side.
+  UINT8 ShotScreenCapture();
+  void AddImageFiletoDB(const std::u16string& aImagePath);
 
   // Called by the platform layer.
   void CreatePicselTimer(unsigned long aReference, unsigned long aMs);

@@ -98,6 +98,10 @@ class CEbookWnd : public CControlGrafixWnd,
   void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
                             UNICHAR* aAdditionalText, INT32 aCmd) override;
   void HandleOptionCmd(INT32 aCmd);
+  // Screen-capture mode: the page keys still turn pages, the centre key saves the screen.
+  void DoScreenCapture();
+  void SaveScreenCapture();
+  void LeaveScreenCapture();
   bool OptionShown() const { return mOptionWnd != nullptr && !mOptionWnd->IsHidden(); }
   void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
   void TimerExpirationRoutineB();

@@ -147,6 +147,11 @@ void CEbookWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32, INT32, UNICHA
   switch (aEvent) {
     case EOptionWndClosed:
     case EOptionWndCanceled:
+      // The viewer takes the keys again.
+      if (mWindow != nullptr) {
+        WIND_Order_Windows(mWindow);
+        TK_Set_Focus(mWindow);
+      }
       if (!KitUp()) break;
       if (shown && PicselAgent->GetZoomMode()) {
         StartTimer();
@@ -211,6 +216,7 @@ void CEbookWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32, INT32, UNICHA
         case ECMD_FILEVIEWER_GOTO_NEXT_PAGE: PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, PicselKeyNextPage); break;
         case ECMD_FILEVIEWER_GOTO_FIRST_PAGE: PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, PicselKeyFirstPage); break;
         case ECMD_FILEVIEWER_GOTO_LAST_PAGE: PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, PicselKeyLastPage); break;
+        case ECMD_FILEVIEWER_SCREEN_CAPTURE: DoScreenCapture(); break;
         default: HandleOptionCmd(aCmd); break;
       }
       break;
@@ -225,5 +231,71 @@ void CEbookWnd::HandleOptionCmd(INT32 aCmd) {
     mEbookState = EEbookSettingsActivated;
     mEbookSettings->OpenEbookSettingsWnd();
     mOpenedSettingWnd = TRUE;
+  }
+}
+
+void CEbookWnd::DoScreenCapture() {
+  mScreenCaptureMode = TRUE;
+  if (!mIsControllerDisplay || mEbookIndicator == nullptr) return;
+  SaveScrPort();
+  if (PicselAgent != nullptr && PicselAgent->GetZoomMode()) {
+    mEbookIndicator->HideIndicator_ZoomMode(INDICATOR_ALL);
+    StopTimer();
+  } else {
+    mEbookIndicator->HideIndicator_NormalMode(INDICATOR_ALL);
+  }
+  mEbookIndicator->ShowIndicator_ScreenCaptureMode(INDICATOR_EXCEPTZOOM);
+  mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
+  StartTimer();
+  UpdateIfActive();
+  RestoreScrPort();
+}
+
+// The result as the user reads it; capture mode stays on for the next one.
+void CEbookWnd::SaveScreenCapture() {
+  const std::u16string saving = Text(LCAMERA_SAVING);
+  const INT32 wait = gDialogManager != nullptr
+                         ? gDialogManager->RegisterAppDlg(this, EDlgWaiting, ECmdNone, U(saving), kDialogMs, 0)
+                         : 0;
+  const UINT8 result = PicselAgent->ShotScreenCapture();
+  CAppInterface::RequestWaitingDlgDelete(wait);
+  std::u16string text;
+  switch (result) {
+    case CAPTURE_OK: text = Text(LDLG_SAVED); break;
+    case CAPTURE_REJECT: text = Text(LDOC_CAPTURE_REJECT); break;
+    case CAPTURE_MEMORY_FULL: text = Text(LDLG_MEMORY_FULL); break;
+    case CAPTURE_GENERATE_FILENAME_FAIL: text = Text(LDOC_CAPTURE_GENERATE_FILENAME_FAIL); break;
+    case CAPTURE_JPEG_FAIL: text = Text(LDOC_CAPTURE_JPEG_FAIL); break;
+    case CAPTURE_SAVE_FAIL: text = Text(LDOC_CAPTURE_FILE_SAVE_FAIL); break;
+    default: return;
+  }
+  if (gDialogManager != nullptr) gDialogManager->RegisterAppDlg(this, EDlgConfirmation, ECmdNone, U(text), kDialogMs, 0);
+  mIsDisplayDlg = TRUE;
+}
+
+void CEbookWnd::LeaveScreenCapture() {
+  StopTimer();
+  mScreenCaptureMode = FALSE;
+  const bool zoom = PicselAgent != nullptr && PicselAgent->GetZoomMode();
+  if (mIsControllerDisplay && mEbookIndicator != nullptr) {
+    SaveScrPort();
+    mEbookIndicator->HideIndicator_ScreenCaptureMode(INDICATOR_ALL);
+    if (zoom) {
+      if (mZoomLevel != 0) {
+        mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_EXCEPTZOOM);
+        mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
+      } else {
+        mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ALL);
+      }
+      StartTimer();
+    } else {
+      mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_ALL);
+    }
+    UpdateIfActive();
+    RestoreScrPort();
+  }
+  if (!zoom) {
+    if (!ReflowActive()) mZoomLevel = 0;
+    if (PicselAgent != nullptr) PicselAgent->PicselKeyEvent(PICSEL_KEY_PRESS, PicselKeyFitWidth);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Picsel/picsel_platform.h"
@@ -16,8 +17,12 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "VOZarod/DspAlgs/ig_codec.h"
-#include "VOZarod/DspAlgs/ti_codec.h"
+#include "VOZarod/src/movf.h"
+#include "pending/imageservice.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/inc/ControlFiles.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/AlbumDBMgr.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;
@@ -393,4 +398,76 @@ int CEbookPicselAgent::PicselFile_fstatFileSize(int, void* aStatObj, PicselFileS
 
 void CEbookPicselAgent::DeleteEbookTitle() {
   if (mEbookWnd != nullptr) mEbookWnd->ShowWelcome(FALSE);
+}
+
+UINT8 CEbookPicselAgent::ShotScreenCapture() {
+  constexpr UINT32 kBytes = 320 * 240 * 2;
+  if (GetFreeMemSize() < kCaptureMinFreeBytes) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Available Memory Size smaller than 70KB");
+    return CAPTURE_MEMORY_FULL;
+  }
+  std::vector<UINT8> buffer(kBytes, 0);
+  if (picselContext == nullptr ||
+      PicselApp_screenCapture(picselContext, buffer.data(), kBytes, PicselScreenFormat_uyvy) == 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture Reject");
+    return CAPTURE_REJECT;
+  }
+  // An encoder that gave nothing would leave an empty picture under a new name.
+  const UINT32 size = CI_EncodeJPEG(buffer.data(), ENCODE_ADDR, 320, 240);
+  if (size == 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Encoding Fail");
+    return CAPTURE_JPEG_FAIL;
+  }
+  const char16_t* folder = u"/a/Images/Document Images";
+  t_stat st{};
+  if (qnv5_stat(folder, &st) != 0) qnv5_mkdir(folder, 0);
+  unsigned short name[260] = {};
+  if (Generate_File_Name(name, CAPTURE_DOCUMENT, nullptr, 0) != 1) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - Generate File Name Fail");
+    return CAPTURE_GENERATE_FILENAME_FAIL;
+  }
+  std::u16string path = std::u16string(folder) + u"/";
+  for (size_t i = 0; i < 255 && name[i] != 0; ++i) path += static_cast<char16_t>(name[i]);
+  bool written = false;
+  {
+    const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd >= 0) {
+      written = qnv5_write(fd, U32_TO_PTR(const void*, ENCODE_ADDR), size) == static_cast<t_int32>(size);
+      written = qnv5_close(fd) == 0 && written;
+      if (!written) qnv5_unlink(path.c_str());
+    }
+  }
+  if (!written) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Image Save Fail");
+    return CAPTURE_SAVE_FAIL;
+  }
+  DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Image Save Success");
+  AddImageFiletoDB(path);
+  RequestSaveCPFile(4, reinterpret_cast<const UNICHAR*>(path.c_str()));
+  return CAPTURE_OK;
+}
+
+void CEbookPicselAgent::AddImageFiletoDB(const std::u16string& aImagePath) {
+  const size_t cut = aImagePath.find_last_of(u'/');
+  _Image_t row;
+  row.FileName = aImagePath.substr(cut + 1);
+  row.Location = aImagePath.substr(0, cut + 1);
+  UNICHAR* none = UTF8toUCS2_String(get_text(LNONE, TheSetting.GetData(DATA_LANGUAGE)));
+  for (size_t i = 0; none != nullptr && none[i] != 0 && i + 1 < 30; ++i) row.Title[i] = none[i];
+  delete[] none;
+  t_stat st{};
+  if (qnv5_stat(aImagePath.c_str(), &st) == 0) {
+    row.FileSize = static_cast<int>(st.st_size);
+    row.CreatedDate = row.ModifiedDate = st.st_mtime;
+  }
+  const char16_t format[] = u"JPG";
+  for (size_t i = 0; format[i] != 0; ++i) row.Format[i] = format[i];
+  row.Xres = 320;
+  row.Yres = 240;
+  AlbumDB album;
+  if (album.AddImageFile(&row, 0) == 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Image Add to DB Success");
+  } else {
+    DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Image Add to DB Fail");
+  }
 }

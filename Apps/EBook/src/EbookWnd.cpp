@@ -694,7 +694,27 @@ void CEbookWnd::GrafixWndCommandProc(rsEvent* pEvent) {
     const bool zoom = PicselAgent->GetZoomMode();
     const bool running = KitRunning();
     const bool shown = mIsControllerDisplay && mEbookIndicator != nullptr;
-    switch (pEvent->eventButtons) {
+    switch (mScreenCaptureMode ? pEvent->eventButtons + 1000 : pEvent->eventButtons) {
+      // Capture mode: pages turn without arrows, the centre key saves, down leaves the mode.
+      case EKEYLEFT + 1000:
+        if (running) Kit(mCurrentPageType == FIRSTPAGE ? PicselKeyLastPage : PicselKeyPreviousPage);
+        break;
+      case EKEYRIGHT + 1000:
+        if (running) Kit(mCurrentPageType == LASTPAGE ? PicselKeyFirstPage : PicselKeyNextPage);
+        break;
+      case EKEYCENTER + 1000:
+        if (running) SaveScreenCapture();
+        break;
+      case EKEYDOWN + 1000: LeaveScreenCapture(); break;
+      case EKEYCPSIDEUP + 1000:
+      case EKEYCPSIDEDOWN + 1000:
+        WakeLcd();
+        if (!running) break;
+        if (ZoomStep(pEvent->eventButtons == EKEYCPSIDEUP) && shown) {
+          mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
+          UpdateIfActive();
+        }
+        break;
       case EKEYLEFT:
         if (!running) break;
         if (!zoom) {
