@@ -8,6 +8,7 @@
 
 #pragma once
 
+#include "base/base/memory_map.h"  // ENCODE_ADDR, the JPEG output area
 #include "base/types.h"
 
 struct ImageInfo_t {
@@ -41,5 +42,4 @@ INT32 CI_DecodeWBMP(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h
 // The image service's JPEG encoder: a UYVY picture of aWidth x aHeight into the JPEG output
 // area at aTarget (2 MB), at the highest quality that stays under 1.5 MB. The JPEG's size in
 // bytes, or 0 when it could not be encoded.
-inline constexpr UINT32 ENCODE_ADDR = 0x27C0000;
 UINT32 CI_EncodeJPEG(const UINT8* aUyvy, UINT32 aTarget, UINT16 aWidth, UINT16 aHeight);

@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/inc/ControlFiles.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/Picsel/picsel_platform.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
+#include "VOZarod/src/movf.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "base/Settings/sys_time.h"
@@ -17,12 +24,7 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "VOZarod/src/movf.h"
 #include "pending/imageservice.h"
-#include "Apps/AppMgr/inc/app_requests.h"
-#include "Apps/Common/inc/ControlFiles.h"
-#include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/AlbumDBMgr.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;
