@@ -111,7 +111,7 @@ std::vector<uint8_t> pack_container(uint16_t type, uint16_t code, uint32_t trans
   return w.take();
 }
 
-// A data phase longer than the length field holds says 0xFFFFFFFF, as the specification lets
+// A data phase longer than the length field holds says 0xFFFFFFFF, as MTP 1.0 lets
 // it: the receiver then reads to the short packet that ends the transfer.
 std::vector<uint8_t> pack_data_header(uint16_t code, uint32_t transaction, uint64_t payload_length) {
   DatasetWriter w;

@@ -1,5 +1,5 @@
 // The PC's decoders of the MTP 1.0 datasets an initiator reads: DeviceInfo, StorageInfo and
-// ObjectInfo, and the container header. Written from the public specification alone; each
+// ObjectInfo, and the container header. Written from the MTP 1.0 document alone; each
 // decode answers false when the bytes end before the dataset does, and never reads past them.
 
 #pragma once

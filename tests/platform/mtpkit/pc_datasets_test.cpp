@@ -1,4 +1,4 @@
-// The kit's packing and the PC's decoding, written apart from the same specification, agree on
+// The kit's packing and the PC's decoding, written apart from the same MTP 1.0 rules, agree on
 // DeviceInfo, StorageInfo (64-bit capacity and free space) and ObjectInfo; the PC refuses every
 // cut of them.
 
