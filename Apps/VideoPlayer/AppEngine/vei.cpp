@@ -124,6 +124,17 @@ e_VEI_ErrCode VEI_playStop(UINT16 bDispFirstFrame) {
   return r;
 }
 
+e_VEI_ErrCode VEI_playPause() {
+  if (EngineStopped()) return VEI_ERR_UNKNOWNERR;
+  MOVLOG(KCAM, "<<VEI>> Try to send Pause Command for video player to T_MP4CNT task-->%s(%d)\n", kSource, __LINE__);
+  const e_VEI_ErrCode r = Send(MOVCTRL_DEC_PAUSE);
+  if (r != VEI_ERR_OK) {
+    MOVLOG(KCAM, "<<VEI_ERR>> Pause Command for video player is NOT set to T_MP4CNT task-->%s(%d)\n", kSource,
+           __LINE__);
+  }
+  return r;
+}
+
 e_VEI_ErrCode VEI_playResume() {
   if (EngineStopped()) return VEI_ERR_UNKNOWNERR;
   MOVLOG(KCAM, "<<VEI>> Try to send  Resume Command for video player to T_MP4CNT task-->%s(%d)\n", kSource,
@@ -132,6 +143,43 @@ e_VEI_ErrCode VEI_playResume() {
   if (r != VEI_ERR_OK) {
     MOVLOG(KCAM, "<<VEI_ERR>> Resume Command for video player is NOT set to T_MP4CNT task-->%s(%d)\n", kSource,
            __LINE__);
+  }
+  return r;
+}
+
+// A key state other than pressed (1) or released (0) is refused: queuing the command byte left
+// over from the previous call would replay an unrelated command.
+e_VEI_ErrCode VEI_playFF(INT32 pushOnOff) {
+  if (EngineStopped()) return VEI_ERR_UNKNOWNERR;
+  if (pushOnOff != 0 && pushOnOff != 1) return VEI_ERR_CMD_DISCARD;
+  if (pushOnOff == 1) {
+    MOVLOG(KCAM, "<<VEI>> Try to send FF Command for video-player to T_MP4CNT task-->%s(%d)\n", kSource, __LINE__);
+  } else {
+    MOVLOG(KCAM, "<<VEI>> Try to send FF Resume Command for video-player to T_MP4CNT task-->%s(%d)\n", kSource,
+           __LINE__);
+  }
+  const e_VEI_ErrCode r = Send(pushOnOff == 1 ? MOVCTRL_FF_START : MOVCTRL_FF_RESUME);
+  if (r != VEI_ERR_OK) {
+    MOVLOG(KCAM, "<<VEI_ERR>> FF/RESUME Command for video-player is NOT set to T_MP4CNT task(%d)-->%s(%d)\n",
+           static_cast<int>(pushOnOff), kSource, __LINE__);
+  }
+  return r;
+}
+
+e_VEI_ErrCode VEI_playREW(INT32 pushOnOff) {
+  if (EngineStopped()) return VEI_ERR_UNKNOWNERR;
+  if (pushOnOff != 0 && pushOnOff != 1) return VEI_ERR_CMD_DISCARD;
+  if (pushOnOff == 1) {
+    MOVLOG(KCAM, "<<VEI>> Try to send REW Command for DMB video clip to T_MP4CNT task-->%s(%d)\n", kSource,
+           __LINE__);
+  } else {
+    MOVLOG(KCAM, "<<VEI>> Try to send REW Resume Command for DMB video clip to T_MP4CNT task-->%s(%d)\n", kSource,
+           __LINE__);
+  }
+  const e_VEI_ErrCode r = Send(pushOnOff == 1 ? MOVCTRL_REW_START : MOVCTRL_REW_RESUME);
+  if (r != VEI_ERR_OK) {
+    MOVLOG(KCAM, "<<VEI_ERR>> REW/RESUME Command for DMB video clip is NOT set to T_MP4CNT task-->%s(%d)\n",
+           kSource, __LINE__);
   }
   return r;
 }
@@ -290,6 +338,8 @@ UINT32 VEI_GetEngineState() {
   MOVLOG(KCAM, "<<VEI>> get Engine status(%d)\n", static_cast<int>(status));
   return status;
 }
+
+BOOL VEI_GetSeekableState() { return MovCtrl.seekable; }
 
 // ---- Reports ----
 

@@ -74,7 +74,11 @@ extern BOOL serial_start;
 e_VEI_ErrCode VEI_playStart(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                             BOOL bClearScreen, MUInterface* listener);
 e_VEI_ErrCode VEI_playStop(UINT16 bDispFirstFrame);
+e_VEI_ErrCode VEI_playPause();
 e_VEI_ErrCode VEI_playResume();
+// pushOnOff 1 (key pressed) starts the scan; 0 (key released) plays on from where it reached.
+e_VEI_ErrCode VEI_playFF(INT32 pushOnOff);
+e_VEI_ErrCode VEI_playREW(INT32 pushOnOff);
 e_VEI_ErrCode VEI_setMUIInterface(MUInterface* listener);
 e_VEI_ErrCode VEI_getFirstFrame(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                                 UINT16 width, UINT16 height, UINT8* buffer);
@@ -86,6 +90,8 @@ e_VEI_ErrCode VEI_GetFileInfo(const UNICHAR* path, UINT32 size, BOOL bLocalFile,
 e_VEI_ErrCode VEI_ChangeScreenMode(UINT32 mode);
 e_VEI_ErrCode VEI_IsAVIFile(const UNICHAR* path);
 UINT32 VEI_GetEngineState();
+// Whether the clip being played allows fast moves.
+BOOL VEI_GetSeekableState();
 // Posts `size` bytes to "Q_MOVCTRL" as whole words; the kernel's status.
 STATUS VEI_sendCmdToViP(const void* buffer, UINT32 size);
 

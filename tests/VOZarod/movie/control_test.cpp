@@ -338,6 +338,48 @@ TEST_F(MovieEngineTest, FileInformationIsRefusedWhileAPlayCannotBeStopped) {
   });
 }
 
+TEST_F(MovieEngineTest, PauseAndFastMovesQueueTheirCommandUnlessTheClipHasEnded) {
+  RunInterface([] {
+    struct Case {
+      const char* call;
+      e_VEI_ErrCode (*run)();
+      e_MOVStatusFlag status;
+      e_VEI_ErrCode result;
+      int queued;  // the command byte, or -1 for nothing
+    } const kCases[] = {
+        {"pause", [] { return VEI_playPause(); }, MOV_STATUS_DEC_STARTC, VEI_ERR_OK, MOVCTRL_DEC_PAUSE},
+        {"pause", [] { return VEI_playPause(); }, MOV_STATUS_IDLE, VEI_ERR_OK, MOVCTRL_DEC_PAUSE},
+        {"pause", [] { return VEI_playPause(); }, MOV_STATUS_DEC_STOPC, VEI_ERR_UNKNOWNERR, -1},
+        {"ff 1", [] { return VEI_playFF(1); }, MOV_STATUS_DEC_RESUMEC, VEI_ERR_OK, MOVCTRL_FF_START},
+        {"ff 0", [] { return VEI_playFF(0); }, MOV_STATUS_FF_STARTC, VEI_ERR_OK, MOVCTRL_FF_RESUME},
+        {"ff 1", [] { return VEI_playFF(1); }, MOV_STATUS_DEC_STOPC, VEI_ERR_UNKNOWNERR, -1},
+        {"ff 2", [] { return VEI_playFF(2); }, MOV_STATUS_DEC_STARTC, VEI_ERR_CMD_DISCARD, -1},
+        {"rew 1", [] { return VEI_playREW(1); }, MOV_STATUS_DEC_PAUSEC, VEI_ERR_OK, MOVCTRL_REW_START},
+        {"rew 0", [] { return VEI_playREW(0); }, MOV_STATUS_REW_STARTC, VEI_ERR_OK, MOVCTRL_REW_RESUME},
+        {"rew 0", [] { return VEI_playREW(0); }, MOV_STATUS_DEC_STOPC, VEI_ERR_UNKNOWNERR, -1},
+        {"rew -1", [] { return VEI_playREW(-1); }, MOV_STATUS_DEC_STARTC, VEI_ERR_CMD_DISCARD, -1},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.call) + " in " + std::to_string(c.status));
+      MovPlayerStatus(c.status, nullptr);
+      EXPECT_EQ(c.run(), c.result);
+      UNSIGNED word = 0, size = 0;
+      const STATUS got = NU_Receive_From_Queue(&GetQueueInfoPtr(Q_MOVCTRL)->queue, &word, 1, &size, NU_NO_SUSPEND);
+      if (c.queued < 0) {
+        EXPECT_NE(got, NU_SUCCESS) << "queued " << (word & 0xFF);
+      } else {
+        ASSERT_EQ(got, NU_SUCCESS);
+        EXPECT_EQ(word & 0xFFFFFF, static_cast<UNSIGNED>(c.queued)) << "one command byte and two zero bytes";
+      }
+      EXPECT_EQ(Status(), c.status) << "the call itself leaves the status alone";
+    }
+    for (BOOL seekable : {FALSE, TRUE}) {
+      MovCtrl.seekable = seekable;
+      EXPECT_EQ(VEI_GetSeekableState(), seekable);
+    }
+  });
+}
+
 TEST_F(MovieEngineTest, TheInterfaceChecksItsArgumentsBeforeAnythingIsQueued) {
   RunEngine([this] {
     Recorder other;

@@ -1,8 +1,9 @@
 // The board the movie engine's tests run on: the kernel with the paged window (task stacks),
 // the platform tables, the key store, the power modes and the media buffer plan as start-up
 // lays them out, the DSP locks, and the engine's control and event tasks started from the task
-// table. A card image made by mkfs.fat and filled by mtools can be mounted on /b/. The engine's
-// reports go to a listener that records them.
+// table (or only the control queue, to read back what the interface queued). A card image made
+// by mkfs.fat and filled by mtools can be mounted on /b/. The engine's reports go to a listener
+// that records them.
 
 #pragma once
 
@@ -139,9 +140,13 @@ class MovieBoard : public boot_test::BoardTest {
             ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
             Mount();
           }
-          ASSERT_NE(ThePlatform.CreateTask(T_MOVCTRL, 1), nullptr);
-          ASSERT_NE(ThePlatform.CreateTask(T_MOVEVHandler, 1), nullptr);
-          NU_Sleep(5);
+          if (engine_tasks_) {
+            ASSERT_NE(ThePlatform.CreateTask(T_MOVCTRL, 1), nullptr);
+            ASSERT_NE(ThePlatform.CreateTask(T_MOVEVHandler, 1), nullptr);
+            NU_Sleep(5);
+          } else {
+            ASSERT_NE(CreateQueue(Q_MOVCTRL)->stack_address, nullptr);
+          }
           VEI_setMUIInterface(&recorder);
           body();
           if (card_made_) {
@@ -150,6 +155,13 @@ class MovieBoard : public boot_test::BoardTest {
           }
         },
         10, limit);
+  }
+
+  // The interface's commands without the tasks that take them: "Q_MOVCTRL" alone, so a test
+  // reads back what was queued.
+  void RunInterface(std::function<void()> body) {
+    engine_tasks_ = false;
+    RunEngine(std::move(body));
   }
 
   // The engine's records as at power-on.
@@ -174,6 +186,7 @@ class MovieBoard : public boot_test::BoardTest {
 
   Recorder recorder;
   bool card_made_ = false;
+  bool engine_tasks_ = true;
   testsupport::TempDir tmp_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
   std::string card_path_;

@@ -14,6 +14,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "QNV5/API/qnv5.h"
 #include "drivers/video/osd.h"
@@ -24,7 +25,6 @@
 #include "base/base/panic.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
-#include "pending/vei_player.h"
 
 namespace {
 constexpr UINT16 kSysDlgSwitchScreens = 4;

@@ -7,6 +7,7 @@
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysCtrl/bluetooth_manager.h"
@@ -16,7 +17,6 @@
 #include "drivers/audio/audio_manager.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/thumbnail_source.h"
-#include "pending/vei_player.h"
 
 namespace {
 CAudioManager* Audio() { return CAudioManager::pSelf; }

@@ -28,7 +28,6 @@
 #include "pending/appmgr.h"
 #include "pending/thumbnail_source.h"
 #include "usb/ums_mtp.h"
-#include "pending/vei_player.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;

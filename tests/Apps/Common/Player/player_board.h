@@ -1,9 +1,12 @@
 // A player on the controls' machine: a window of the given kind with a command queue, a
 // recording command handler (the engine part: play/pause moves the state as an engine would
-// acknowledge at once) and a recording library, registered through the player factory.
+// acknowledge at once) and a recording library, registered through the player factory. The
+// video engine interface is the real one over the movie engine's control queue; the control
+// task does not run, so a test reads what the player queued and sets the engine's status.
 
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,13 +14,15 @@
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/movie_engine.h"
 #include "base/base/key.h"
+#include "base/base/platform.h"
 #include "base/base/state.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "pending/thumbnail_source.h"
-#include "pending/vei_player.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 
 namespace player_test {
@@ -166,8 +171,9 @@ class PlayerBoard : public controls_test::ControlBoard {
     ControlBoard::StartInTask();
     SetPMPFactory(MakeHandler, MakeLibrary);
     Calls().clear();
-    pending::vei_calls().clear();
-    pending::vei_result() = 0;
+    OpenEngineQueue();
+    MovPlayerStatus(MOV_STATUS_DEC_STARTC, nullptr);
+    MovCtrl.seekable = TRUE;
     gCallStatus = gCallStatus_VT = 0;
     gAlarmstatus = 0;
     gTAConnStatus = 1;
@@ -187,7 +193,27 @@ class PlayerBoard : public controls_test::ControlBoard {
     SetApActive(true);
   }
 
+  // The command bytes queued for the engine's control task since the last call, oldest first.
+  static std::vector<UINT8> EngineCommands() {
+    std::vector<UINT8> out;
+    UNSIGNED word = 0, size = 0;
+    while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_MOVCTRL)->queue, &word, 1, &size, NU_NO_SUSPEND) ==
+           NU_SUCCESS) {
+      out.push_back(static_cast<UINT8>(word & 0xFF));
+    }
+    return out;
+  }
+
   static void SetApActive(bool on) { TheKey.SetDWORDValue("DATA_AP_ACTIVE", on ? 1 : 0); }
+
+  // The engine's control queue in its table slot, on this machine's kernel.
+  static void OpenEngineQueue() {
+    static UNSIGNED storage[256];
+    NU_QUEUE* q = &GetQueueInfoPtr(Q_MOVCTRL)->queue;
+    std::memset(q, 0, sizeof *q);
+    ASSERT_EQ(NU_Create_Queue(q, const_cast<CHAR*>("Q_MOVCTRL"), storage, 256, NU_VARIABLE_SIZE, 75, NU_FIFO),
+              NU_SUCCESS);
+  }
 
   static bool Called(const std::string& name) {
     for (const std::string& c : Calls()) {

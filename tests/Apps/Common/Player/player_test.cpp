@@ -224,7 +224,7 @@ TEST_F(PlayerTest, TheUpKeyPausesAVideoAndCancellingTheOptionsResumesIt) {
     rsEvent e = KeyEvent(tkeyClick, EKEYUP);
     player.GrafixWndCommandProc(&e);
     EXPECT_EQ(player.mPMPState, PMP_STATE_PAUSE);
-    ASSERT_EQ(pending::vei_calls().size(), 1u);
+    EXPECT_EQ(EngineCommands(), std::vector<UINT8>{MOVCTRL_DEC_PAUSE});
     EXPECT_EQ(player.mCommandStack.Sub(), ECMD_PMP_PLAY);
     EXPECT_EQ(Calls(), std::vector<std::string>{"HideCaption"});
     Calls().clear();
@@ -391,8 +391,7 @@ TEST_F(PlayerTest, TheLockKeyPausesAVideoButLetsMusicPlayOn) {
       Send(video, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, Bytes({1, 0x10}));
       EXPECT_EQ(video.mPMPState, PMP_STATE_PAUSE);
       EXPECT_TRUE(video.mAppLock);
-      ASSERT_EQ(pending::vei_calls().size(), 1u);
-      EXPECT_EQ(pending::vei_calls()[0].which, 0);
+      EXPECT_EQ(EngineCommands(), std::vector<UINT8>{MOVCTRL_DEC_PAUSE});
     }
     {
       TestPlayer music(EAppMusicPlayer);
@@ -404,13 +403,15 @@ TEST_F(PlayerTest, TheLockKeyPausesAVideoButLetsMusicPlayOn) {
       EXPECT_EQ(CAppInterface::GetBGMMode(), EBgmEnabled);
     }
     {
-      // A refused engine pause leaves the state and the keys as they were.
-      pending::vei_result() = -1;
+      // An engine that has already ended the clip refuses the pause: the state and the keys
+      // stay as they were and nothing is queued.
+      MovPlayerStatus(MOV_STATUS_DEC_STOPC, nullptr);
       TestPlayer video(EAppVideoPlayer);
       video.mPMPState = PMP_STATE_RESUME;
       Send(video, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, Bytes({1, 0x10}));
       EXPECT_EQ(video.mPMPState, PMP_STATE_RESUME);
       EXPECT_FALSE(video.mAppLock);
+      EXPECT_TRUE(EngineCommands().empty());
     }
   });
 }
