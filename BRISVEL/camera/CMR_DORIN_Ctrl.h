@@ -135,6 +135,8 @@ BOOL CMR_VELMAR_SetOffset(UINT8 mode);
 BOOL CMR_VELMAR_Initialize_Setting(CMR_INITSETTING_MODE aCameraInitMode, BOOL bInit);
 void CMR_VELMAR_Initialize_CAM_SETTINGS();
 void CMR_VELMAR_ModeChangeSetting(CMR_INITSETTING_MODE aCameraMode);
+// Writes every kept setting to the sensor again, after a reset or a new register table.
+void CMR_VELMAR_Apply_CAM_SETTINGS();
 
 // Tuning files of the memory card.
 inline constexpr UINT32 CMR_SETTING_FILE_AREA = 3932160;  // the work area the files are read into

@@ -62,14 +62,7 @@ BOOL ESDCheckAndRecovery_VELMAR() {
   g_status.operation_mode = mode;
   if (restarted) {
     if (StopRequested()) return FALSE;
-    const CMR_CAM_SETTINGS s = g_status.cam_settings;
-    CMR_VELMAR_Set_Bright(s.Brightness, TRUE);
-    CMR_VELMAR_Flip(static_cast<UINT8>(s.Flip), TRUE);
-    CMR_VELMAR_Set_Color_Effect(s.Effect, TRUE);
-    CMR_VELMAR_Set_Spot_Value(static_cast<UINT8>(s.Metering_Exposure), TRUE);
-    CMR_VELMAR_Set_AWB(s.WhiteBalance, TRUE);
-    CMR_VELMAR_ISO(static_cast<UINT8>(s.ISO), TRUE);
-    CMR_VELMAR_NightMode(s.NightMode, TRUE);
+    CMR_VELMAR_Apply_CAM_SETTINGS();
     if (StopRequested()) return FALSE;
     switch (mode) {
       case CMR_OP_QCAM_PREVIEW: CMR_Start_Preview(CMR_OP_QCAM_PREVIEW, TRUE, FALSE, TRUE); break;

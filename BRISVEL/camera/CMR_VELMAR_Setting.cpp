@@ -340,6 +340,10 @@ void CMR_VELMAR_ModeChangeSetting(CMR_INITSETTING_MODE aCameraMode) {
            aCameraMode == CMR_INITSETTING_CAMCORDER ? "Camcorder" : "Camera");
   fn_ESDCheck_Stop();
   CMR_VELMAR_Initialize_Setting(aCameraMode, FALSE);
+  CMR_VELMAR_Apply_CAM_SETTINGS();
+}
+
+void CMR_VELMAR_Apply_CAM_SETTINGS() {
   const CMR_CAM_SETTINGS s = g_status.cam_settings;
   CMR_VELMAR_Set_Bright(s.Brightness, TRUE);
   CMR_VELMAR_Flip(static_cast<UINT8>(s.Flip), TRUE);

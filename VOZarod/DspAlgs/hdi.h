@@ -116,6 +116,20 @@ INT32 HDI_readData(UINT16* pDataAddr, UINT32 nDataCount, UINT16 nDSPAddr);
 // -1 at the first word that does not read back as written.
 INT32 HDI_writeDataVerify(const UINT16* pDataAddr, UINT32 nDataCount, UINT16 nDSPAddr);
 
+// A parameter record travels as its 16-bit words; an ARM address as two of them, high first.
+namespace hdi {
+inline UINT16 Hi(UINT32 v) { return static_cast<UINT16>(v >> 16); }
+inline UINT16 Lo(UINT32 v) { return static_cast<UINT16>(v & 0xFFFF); }
+template <typename T>
+const UINT16* Words(const T& record) {
+  return reinterpret_cast<const UINT16*>(&record);
+}
+template <typename T>
+constexpr UINT16 WordCount() {
+  return sizeof(T) / 2;
+}
+}  // namespace hdi
+
 // ---- Control ----
 
 void HDI_init();

@@ -30,18 +30,12 @@ constexpr UINT32 kDspOffset = 0x900000;
 constexpr UINT16 kStatusComplete = 0x4000;
 constexpr UINT16 kStatusError = 0xFFFF;
 
-UINT16 Hi(UINT32 v) { return static_cast<UINT16>(v >> 16); }
-UINT16 Lo(UINT32 v) { return static_cast<UINT16>(v & 0xFFFF); }
+using hdi::Hi;
+using hdi::Lo;
 UINT32 Join(UINT16 hi, UINT16 lo) { return (UINT32{hi} << 16) | lo; }
 
-template <typename T>
-const UINT16* Words(const T& record) {
-  return reinterpret_cast<const UINT16*>(&record);
-}
-template <typename T>
-constexpr UINT16 WordCount() {
-  return sizeof(T) / 2;
-}
+using hdi::WordCount;
+using hdi::Words;
 
 // Waits, a tick a round, until `done` holds or `ticks` have passed.
 template <typename Done>

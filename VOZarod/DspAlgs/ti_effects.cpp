@@ -41,21 +41,15 @@ constexpr const char* kSource = "VOZarod\\DspAlgs\\TI\\ti_effects";
 constexpr UINT32 kDspOffset = 0x900000;
 constexpr UINT16 kFrameKey1 = 0x69D4, kFrameKey2 = 0x69EA;  // the original frames' key pair
 
-UINT16 Hi(UINT32 v) { return static_cast<UINT16>(v >> 16); }
-UINT16 Lo(UINT32 v) { return static_cast<UINT16>(v & 0xFFFF); }
+using hdi::Hi;
+using hdi::Lo;
 void Split(UINT16 (&w)[2], UINT32 v) {
   w[0] = Hi(v);
   w[1] = Lo(v);
 }
 
-template <typename T>
-const UINT16* Words(const T& record) {
-  return reinterpret_cast<const UINT16*>(&record);
-}
-template <typename T>
-constexpr UINT16 WordCount() {
-  return sizeof(T) / 2;
-}
+using hdi::WordCount;
+using hdi::Words;
 
 bool LockTypeIn(DSPLOCKTYPE lo, DSPLOCKTYPE hi) {
   const DSPLOCKTYPE t = dsplock_get_type();

@@ -17,6 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$root/bench/sim/realtime_cpu.sh"
 
 run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
           --audio none)
@@ -64,18 +65,8 @@ run 1500
 modem console "camera preview start"
 run 40000
 SCRIPT
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-"$phonesim" "${run_args[@]}" --script "$work/live.script" --speed realtime >/dev/null &
-sim=$!
-sleep 8
-t0=$(cpu_ticks "$sim")
-sleep 20
-t1=$(cpu_ticks "$sim")
-kill "$sim"
-wait "$sim" 2>/dev/null || true
-sim=
-hz=$(getconf CLK_TCK)
-live=$(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
+realtime_cpu_percent "$work/live.script" 8
+live=$cpu_percent
 
 echo "ms_cpu_per_frame     $per_frame"
 echo "ffmpeg_ms_per_frame  $anchor_frame"

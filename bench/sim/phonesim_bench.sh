@@ -27,21 +27,13 @@ run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --disp
 printf 'run 100\n' >"$work/warm.script"
 "$phonesim" "${run_args[@]}" --script "$work/warm.script" --speed fast >/dev/null
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+. "$root/bench/sim/realtime_cpu.sh"
 
 # Idle in realtime: 5 s to boot, then 20 s measured.
 printf 'run 40000\n' >"$work/idle.script"
-"$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed realtime >/dev/null &
-sim=$!
-sleep 5
-t0=$(cpu_ticks "$sim")
-sleep 20
-t1=$(cpu_ticks "$sim")
-kill "$sim"
-wait "$sim" 2>/dev/null || true
-sim=
+realtime_cpu_percent "$work/idle.script" 5
+idle=$cpu_percent
 hz=$(getconf CLK_TCK)
-idle=$(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
 
 # The anchor: what waking every 10 ms costs on this machine right now.
 perl -e 'select(undef, undef, undef, 0.01) while 1' &

@@ -80,6 +80,18 @@ struct JpegInfo {
   bool truncated = false;
 };
 
+// The top-left w x h of a picture at least that large.
+pic::Rgb top_left(const pic::Rgb& in, int w, int h) {
+  pic::Rgb out;
+  out.w = w;
+  out.h = h;
+  out.px.resize(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&out.px[size_t(y) * w * 3], &in.px[size_t(y) * in.w * 3], size_t(w) * 3);
+  }
+  return out;
+}
+
 // The number of scans, read from the markers alone (bounded by `avail`).
 int count_scans(const uint8_t* d, size_t avail) {
   int scans = 0;
@@ -294,16 +306,8 @@ class ImagingProgram : public Program {
       return status(kCmdComplete | cmd, r, kSetup);
     }
     // What does not fit the display area is cut, never written past it.
-    pic::Rgb shown = rgb;
     const int w = std::min(rgb.w, dw), h = std::min(rgb.h, dh);
-    if (w != rgb.w || h != rgb.h) {
-      shown.w = w;
-      shown.h = h;
-      shown.px.resize(size_t(w) * h * 3);
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(&shown.px[size_t(y) * w * 3], &rgb.px[size_t(y) * rgb.w * 3], size_t(w) * 3);
-      }
-    }
+    const pic::Rgb shown = w != rgb.w || h != rgb.h ? top_left(rgb, w, h) : rgb;
     pic::rgb_to_yuv422(shown, dst, dw);
     r[0] = 0;
     r[1] = 1;  // bits taken: never zero after a decode
@@ -348,17 +352,7 @@ class ImagingProgram : public Program {
       r[19] = rc;
       return status(kCmdComplete | cmd, r, kSetup);
     }
-    pic::Rgb shown;
-    if (autoscale) {
-      shown = pic::scale(rgb, w, h);
-    } else {
-      shown.w = w;
-      shown.h = h;
-      shown.px.resize(size_t(w) * h * 3);
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(&shown.px[size_t(y) * w * 3], &rgb.px[size_t(y) * rgb.w * 3], size_t(w) * 3);
-      }
-    }
+    const pic::Rgb shown = autoscale ? pic::scale(rgb, w, h) : top_left(rgb, w, h);
     pic::rgb_to_yuv422(shown, dst, bw);
     const uint32_t bytes = static_cast<uint32_t>(std::min<size_t>(avail, 0xFFFFFFFF));
     r[2] = static_cast<uint16_t>(bytes >> 16);

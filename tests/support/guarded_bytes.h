@@ -3,6 +3,9 @@
 //
 //   testsupport::GuardedBytes g(4096);
 //   const uint8_t* p = g.Place(input);   // input.size() bytes ending at the guard page
+//   uint8_t* end = g.End();              // or n bytes written in place at end - n
+//
+// The bytes lie below 4 GB, so the firmware may hold their address in 32 bits.
 
 #pragma once
 
@@ -22,7 +25,7 @@ class GuardedBytes {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     room_ = (capacity + page - 1) / page * page;
     size_ = room_ + page;
-    void* m = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* m = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     if (m == MAP_FAILED) throw std::runtime_error("mmap");
     base_ = static_cast<uint8_t*>(m);
     if (mprotect(base_ + room_, page, PROT_NONE) != 0) throw std::runtime_error("mprotect");
@@ -39,6 +42,8 @@ class GuardedBytes {
     return at;
   }
   uint8_t* Place(const std::string& s) { return Place(s.data(), s.size()); }
+  // One past the last readable byte: the guard page's first.
+  uint8_t* End() { return base_ + room_; }
 
  private:
   uint8_t* base_ = nullptr;

@@ -49,6 +49,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The whole of a host file's bytes; empty, with a failure, when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rbe");
+  EXPECT_NE(f, nullptr) << "cannot read " << path;
+  std::string bytes;
+  if (f == nullptr) return bytes;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
 // A folder for what every test of the program shares (a flash image made once, say). The test
 // programs end without running static destructors, so the folder goes when GoogleTest says the
 // program's tests are over.

@@ -214,3 +214,5 @@ inline bool IsCardPath(const UNICHAR* aPath) {
 // A typed name from the modem side: at most kTypedNameUnits units of the payload (little-
 // endian), ending at a 0 unit or the payload's end. False when the name is longer.
 bool TypedName(const UINT8* aData, UINT aSize, std::u16string& aName);
+// The "Empty" row of a list with no entries, compared over the length of its text.
+bool IsEmptyRow(const UNICHAR* aText);

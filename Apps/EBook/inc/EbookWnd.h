@@ -174,6 +174,8 @@ class CEbookWnd : public CControlGrafixWnd,
   void KitWithArrow(UINT8 aArrow, PicselKeyCode aKey);
   void EnterZoomMode(bool aWithToggleKey);
   void LeaveZoomMode();
+  // The zoom mode's indicators, the bar at the current level, until the indicator timer hides them.
+  void ShowZoomIndicators();
   void WakeLcd();
   bool ReflowActive() const;
   void OpenDocument(const std::u16string& aPath, UINT8 aType);

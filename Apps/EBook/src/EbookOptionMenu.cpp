@@ -281,13 +281,7 @@ void CEbookWnd::LeaveScreenCapture() {
     SaveScrPort();
     mEbookIndicator->HideIndicator_ScreenCaptureMode(INDICATOR_ALL);
     if (zoom) {
-      if (mZoomLevel != 0) {
-        mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_EXCEPTZOOM);
-        mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
-      } else {
-        mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ALL);
-      }
-      StartTimer();
+      ShowZoomIndicators();
     } else {
       mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_ALL);
     }

@@ -410,17 +410,21 @@ void CEbookWnd::EnterZoomMode(bool aWithToggleKey) {
     if (aWithToggleKey) Kit(PicselKeyFullScreenToggle);
     SaveScrPort();
     mEbookIndicator->HideIndicator_NormalMode(INDICATOR_ALL);
-    if (mZoomLevel != 0) {
-      mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_EXCEPTZOOM);
-      mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
-    } else {
-      mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ALL);
-    }
-    StartTimer();
+    ShowZoomIndicators();
     UpdateIfActive();
     RestoreScrPort();
   }
   DBG_LINE(KGRAFIX, "[File Viewer] zoom mode %d", PicselAgent->GetZoomMode() ? 1 : 0);
+}
+
+void CEbookWnd::ShowZoomIndicators() {
+  if (mZoomLevel != 0) {
+    mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_EXCEPTZOOM);
+    mEbookIndicator->Indicator_MoveZoomBar(ZOOMCURRENTVALUE, mZoomLevel);
+  } else {
+    mEbookIndicator->ShowIndicator_ZoomMode(INDICATOR_ALL);
+  }
+  StartTimer();
 }
 
 void CEbookWnd::LeaveZoomMode() {

@@ -25,6 +25,7 @@
 #include "Apps/DB/MusicDBMgr.h"
 #include "FSDB/core/fsdb_core.h"
 #include "FSDB/port/fsdb.h"
+#include "bench/Apps/DB/library_rows.h"
 #include "db_task_run.h"
 
 namespace {
@@ -40,12 +41,7 @@ const char kHistory[] = "UPDATE MusicFiles SET PlayCount=FileID%7, LastPlayedDat
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-template <size_t N>
-void Put(UNICHAR (&field)[N], const std::string& text) {
-  size_t i = 0;
-  for (; i < text.size() && i + 1 < N; ++i) field[i] = static_cast<UNICHAR>(text[i]);
-  field[i] = 0;
-}
+using dbbench::Put;
 
 Music_t Song(int i) {
   Music_t m{};
@@ -207,22 +203,9 @@ void BM_LibraryFillAndLists(benchmark::State& state) {
     dbbench::Run(image, flash, Bench, 262144);
     // The same rows on the host, through the host's library on a host file.
     const std::string hostDb = folder + "/host.db";
-    sqlite3* db = nullptr;
-    sqlite3_shutdown();
-    if (sqlite3_open(hostDb.c_str(), &db) == SQLITE_OK) {
-      fsdbRegisterCollation(db);
-      for (int i = 0; kMetaCreate[i] != nullptr; ++i) sqlite3_exec(db, kMetaCreate[i], nullptr, nullptr, nullptr);
+    if (sqlite3* db = dbbench::OpenHostLibrary(hostDb)) {
       sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      for (int i = 0; i < kSongs; ++i) {
-        const Music_t m = Song(i);
-        char* sql = fsdb_mprintf(
-            "INSERT INTO MusicFiles VALUES(NULL, '%W', '%W', '%W', '%W', '%W', '%W', 0, 'MP3', %d, %d, 0, 0, 0, 0, "
-            "%d, %d, 0, 0, 0, 0)",
-            m.Title, m.Artist, m.Album, m.Genre, m.FileName, m.Location, m.FileSize, m.Duration, m.CreatedDate,
-            m.ModifiedDate);
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        sqlite3_free(sql);
-      }
+      for (int i = 0; i < kSongs; ++i) dbbench::HostAddSong(db, Song(i));
       for (int i = 0; i < kPictures; ++i) {
         const _Image_t p = Picture(i);
         char* sql = fsdb_mprintf(

@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'kill "${sim:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
           --audio none)
+. "$root/bench/sim/realtime_cpu.sh"
 
 # The data folder is made once, so no measured run formats the flash.
 printf 'run 100\n' >"$work/anchor.script"
@@ -32,17 +33,8 @@ boot=$(seconds "$work/boot.script")
 
 # Idle in realtime: 6 s to boot and settle, then 20 s measured.
 printf 'run 40000\n' >"$work/idle.script"
-"$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed realtime >/dev/null &
-sim=$!
-sleep 6
-cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-t0=$(cpu "$sim")
-sleep 20
-t1=$(cpu "$sim")
-kill "$sim"
-wait "$sim" 2>/dev/null || true
-sim=
-idle=$(awk -v d=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * d / hz / 20 }')
+realtime_cpu_percent "$work/idle.script" 6
+idle=$cpu_percent
 
 echo "boot_to_menu_s    $boot   (goal < 1)"
 echo "fast_run_100ms_s  $anchor   (anchor)"

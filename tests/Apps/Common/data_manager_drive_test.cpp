@@ -9,6 +9,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "api_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ class DataManagerDriveTest : public qnv5test::ApiTest {
   std::string Picture(const std::string& name, const std::string& geometry) {
     const std::string p = tmp_ / name;
     run("convert -size " + geometry + " gradient:red-blue '" + p + "'");
-    FILE* f = std::fopen(p.c_str(), "rbe");
-    std::string bytes;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
+    return testsupport::ReadFile(p);
   }
 };
 

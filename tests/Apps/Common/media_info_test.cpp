@@ -14,6 +14,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "api_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "pending/movie.h"
 #include "pending/mp4trackinfo.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
@@ -41,14 +42,7 @@ class MediaInfoTest : public qnv5test::ApiTest {
     const std::string out = run("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "'");
     return static_cast<UINT32>(std::atof(out.c_str()) * 1000 + 0.5);
   }
-  std::string Bytes(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rbe");
-    std::string bytes;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-  }
+  static std::string Bytes(const std::string& path) { return testsupport::ReadFile(path); }
 };
 
 TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {

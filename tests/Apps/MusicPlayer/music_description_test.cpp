@@ -16,6 +16,7 @@
 #include "Apps/MusicPlayer/AppEngine/MPEMp3Format.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -65,14 +66,7 @@ class MusicDescriptionTest : public qnv5test::ApiTest {
     if (des != nullptr) *des = CMPEFileInfoMgr::GettingFile;
     return info;
   }
-  std::string Bytes(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rbe");
-    std::string bytes;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-  }
+  static std::string Bytes(const std::string& path) { return testsupport::ReadFile(path); }
   static std::u16string Text(const TAG_ELEMENT& e) {
     UNICHAR out[200] = {};
     MEI_GetTextFromID3Tag(out, e, 200);

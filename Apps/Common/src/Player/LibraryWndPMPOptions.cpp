@@ -24,16 +24,6 @@ std::u16string S(const UNICHAR* t) {
 std::u16string Text(ENUM_LCommon aId) { return CommonDlgText(aId); }
 std::u16string Text(ENUM_LPMP aId) { return PmpText(aId); }
 
-// The "Empty" row of a list with no entries, compared over the length of its text.
-bool IsEmptyRow(const UNICHAR* aText) {
-  const std::u16string empty = PmpText(LPMP_EMPTY);
-  if (aText == nullptr) return false;
-  for (size_t i = 0; i < empty.size(); ++i) {
-    if (aText[i] != empty[i]) return false;
-  }
-  return true;
-}
-
 // One row of a group: its text and the command it reports.
 struct SubRow {
   std::u16string text;

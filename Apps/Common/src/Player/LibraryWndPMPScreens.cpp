@@ -55,16 +55,6 @@ std::u16string Numbered(const std::u16string& aFormat, int aNumber) {
   return out;
 }
 
-// The "Empty" row of a list with no entries, compared over the length of its text.
-bool IsEmptyRow(const UNICHAR* aText) {
-  const std::u16string empty = PmpText(LPMP_EMPTY);
-  if (aText == nullptr) return false;
-  for (size_t i = 0; i < empty.size(); ++i) {
-    if (aText[i] != empty[i]) return false;
-  }
-  return true;
-}
-
 CDataManager& Data() { return PlayerDataManager(); }
 }  // namespace
 
@@ -75,6 +65,15 @@ bool TypedName(const UINT8* aData, UINT aSize, std::u16string& aName) {
     if (unit == 0) break;
     if (aName.size() == kTypedNameUnits) return false;
     aName += unit;
+  }
+  return true;
+}
+
+bool IsEmptyRow(const UNICHAR* aText) {
+  const std::u16string empty = PmpText(LPMP_EMPTY);
+  if (aText == nullptr) return false;
+  for (size_t i = 0; i < empty.size(); ++i) {
+    if (aText[i] != empty[i]) return false;
   }
   return true;
 }

@@ -3,8 +3,6 @@
 // coming back, a picked track handed to the player, naming playlists with the modem side,
 // moving a track, and what a listing's database error leads to.
 
-#include <sys/mman.h>
-
 #include <random>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -13,6 +11,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "tests/Apps/Common/Library/library_board.h"
+#include "tests/support/guarded_bytes.h"
 #include "tests/support/modem_link.h"
 
 namespace {
@@ -286,12 +285,8 @@ TEST_F(ScreensTest, PlaylistsAreNamedThroughTheModemSide) {
 // the phone's bound: each payload ends at an inaccessible page, so a read past it faults.
 TEST_F(ScreensTest, RandomTypedNamesAreTakenSafely) {
   RunLibrary([&](Owner&, CLibraryWndPMP& lib) {
-    constexpr size_t kPage = 4096;
-    void* region = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    ASSERT_NE(region, MAP_FAILED);
-    UINT8* guard = static_cast<UINT8*>(region) + kPage;
-    ASSERT_EQ(mprotect(guard, kPage, PROT_NONE), 0);
+    testsupport::GuardedBytes payloads(4096);
+    UINT8* guard = payloads.End();
     lib.InitLibrary(0);
     lib.mTmpFlag = 0;  // no naming under way: nothing is made
     std::mt19937 random(57);
@@ -311,7 +306,6 @@ TEST_F(ScreensTest, RandomTypedNamesAreTakenSafely) {
                         bytes, static_cast<UINT>(size));
       }
     }
-    munmap(region, 2 * kPage);
   });
 }
 

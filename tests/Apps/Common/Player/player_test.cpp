@@ -3,8 +3,6 @@
 // Bluetooth) with short and odd payloads dropped, the answers to its questions, and 100,000
 // random modem-side messages that must neither crash nor hang it.
 
-#include <sys/mman.h>
-
 #include <random>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -14,6 +12,7 @@
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
+#include "tests/support/guarded_bytes.h"
 
 namespace {
 
@@ -598,12 +597,8 @@ TEST_F(PlayerTest, TheHeadsetGoingAwayWaitsWithoutTheUILock) {
 TEST_F(PlayerTest, RandomModemMessagesNeitherCrashNorHang) {
   Run(
       [&] {
-        constexpr size_t kPage = 4096;
-        void* region = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-        ASSERT_NE(region, MAP_FAILED);
-        UINT8* guard = static_cast<UINT8*>(region) + kPage;
-        ASSERT_EQ(mprotect(guard, kPage, PROT_NONE), 0);
+        testsupport::GuardedBytes messages(4096);
+        UINT8* guard = messages.End();
 
         const UNSIGNED kMains[] = {IPC_CMD_INFO,     IPC_CMD_UI_EVENT, IPC_CMD_POWER,
                                    IPC_CMD_SYS_CONTROL, IPC_CMD_SETTING, IPC_CMD_FILE,
@@ -625,7 +620,6 @@ TEST_F(PlayerTest, RandomModemMessagesNeitherCrashNorHang) {
           p.mPMPState = static_cast<PMP_STATE_MACHINE>(rng() % 15);
           p.CommandProc(main, sub, size != 0 ? data : nullptr, static_cast<UINT>(size));
         }
-        munmap(region, 2 * kPage);
       },
       600 * sim::kSecond);
 }
