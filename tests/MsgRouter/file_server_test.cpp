@@ -12,8 +12,8 @@
 
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
-#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "api_fixture.h"
 #include "QNV5/image_device.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
@@ -127,11 +127,7 @@ TEST_F(FileServerTest, AnOpenOfAFileInUseGivesTheDescriptorWithMinusTwo) {
   qnv5test::run("mkfs.fat -F 12 '" + image + "' >/dev/null && echo -n song > '" + (tmp / "song") +
                 "' && MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::song.mp3");
   qnv5test::ImageDevice card(image, u"/dev/sd", 4096);
-  const std::string flash_image = tmp / "flash.img";
-  qnv5test::make_image(flash_image, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
-  qnv5test::run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
-                " if=" QNV5_CODEPAGE_AREA " of=" + flash_image);
-  qnv5test::ImageDevice flash(flash_image, u"/dev/mmc", 0x19A00000 / 512, 1);
+  qnv5test::ImageDevice flash(qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1);
   Run([&] {
     ASSERT_EQ(qnv5_init(), 0);
     ASSERT_GE(qnv5_pdev_reg(&flash.op(), QNV5_TRUE, QNV5_TRUE), 0);
@@ -179,11 +175,7 @@ TEST_F(FileServerTest, AFolderIsRenamedEmptyOrFullButNotOntoAFullFolderOrAnother
                 "MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::Full/in/song.mp3 && " +
                 "MTOOLS_SKIP_CHECK=1 mcopy -i '" + image + "' '" + (tmp / "song") + "' ::Taken/kept.mp3");
   qnv5test::ImageDevice card(image, u"/dev/sd", 4096);
-  const std::string flash_image = tmp / "flash.img";
-  qnv5test::make_image(flash_image, (uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512);
-  qnv5test::run("dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
-                " if=" QNV5_CODEPAGE_AREA " of=" + flash_image);
-  qnv5test::ImageDevice flash(flash_image, u"/dev/mmc", 0x19A00000 / 512, 1);
+  qnv5test::ImageDevice flash(qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1);
   Run([&] {
     ASSERT_EQ(qnv5_init(), 0);
     ASSERT_GE(qnv5_pdev_reg(&flash.op(), QNV5_TRUE, QNV5_TRUE), 0);
