@@ -110,6 +110,12 @@ VOID dm340_reset(NU_USBF_DM340* cb) {
       wr(cb, DM340F_REG_RXFIFOADD, start);
       wr(cb, DM340F_REG_RXFIFOSZ, code);
       wr(cb, DM340F_REG_RXMAXP, ep == 1 ? 64 : m);
+      if (ep == 3) {
+        // The MTP personality's event endpoint 0x83 is IN on 3: 64 bytes after endpoint 4.
+        wr(cb, DM340F_REG_TXFIFOADD, static_cast<UINT16>(64 + 4 * m));
+        wr(cb, DM340F_REG_TXFIFOSZ, 3);
+        wr(cb, DM340F_REG_TXMAXP, 64);
+      }
     } else {
       wr(cb, DM340F_REG_TXFIFOADD, start);
       wr(cb, DM340F_REG_TXFIFOSZ, code);
@@ -577,7 +583,7 @@ STATUS _NU_USBF_DM340_Enable_Int(NU_USBF_HW* hw) {
   NU_USB_HWENV_Enable_Interrupt(hw->hwenv);
   wr(cb, DM340F_REG_INTRUSBE, 0xF7);
   wr(cb, DM340F_REG_INTRRXE, 0x02);
-  wr(cb, DM340F_REG_INTRTXE, 0x05);
+  wr(cb, DM340F_REG_INTRTXE, 0x0D);  // endpoints 0, 2 and the event endpoint 3
   DM320_Interrupt_Enable(eDM320_Interrupt_USB0);
   return NU_SUCCESS;
 }
@@ -637,6 +643,7 @@ STATUS _NU_USBF_DM340_ISR(NU_USBF_HW* hw) {
     dm340_ep0_handler(cb);
   }
   if (intrtx & 0x04) dm340_transmit_handler(cb, 2);
+  if (intrtx & 0x08) dm340_transmit_handler(cb, 3);
   if (intrrx & ~0x01) {
     if (intrrx & 0x02) dm340_receive_handler(cb, 1);
     if (intrrx & 0x08) dm340_receive_handler(cb, 3);

@@ -510,7 +510,8 @@ void UsbController::fill_rx(Endpoint& e, std::span<const uint8_t> data) {
 UsbHandshake UsbController::in(uint8_t address, uint8_t ep, std::vector<uint8_t>* data) {
   data->clear();
   UsbHandshake h = UsbHandshake::kNak;
-  if (!answers(address) || ep >= kEndpoints || ep == 1 || ep == 3) {
+  // Endpoint 3 is an OUT endpoint unless the driver gave it an IN FIFO too.
+  if (!answers(address) || ep >= kEndpoints || ep == 1 || (ep == 3 && ep_[3].txfifosz == 0)) {
     h = UsbHandshake::kNoAnswer;
   } else if (ep == 0) {
     Endpoint& e = ep_[0];

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/pchost/bot_client.h"
+#include "platform/pchost/mtp_client.h"
 #include "platform/pchost/disk_export.h"
 #include "platform/pchost/nbd_export.h"
 
@@ -226,9 +227,13 @@ void Pc::console_line(const std::string& line) {
     std::istringstream rest(line);
     rest >> word;
     disk_command(rest, word);
+  } else if (word == "mtp") {
+    if (!configured_) return say("no device to talk to");
+    if (!mtp_) mtp_ = std::make_unique<MtpConsole>(*this, [this](const std::string& l) { say(l); });
+    mtp_->command(line.substr(line.find("mtp") + 3));
   } else if (word == "help" || word.empty()) {
     say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "
-        "export LUN DIR, nbd LUN SOCKET, unexport");
+        "export LUN DIR, nbd LUN SOCKET, unexport, mtp help");
   } else {
     say("unknown command: " + line);
   }
@@ -246,6 +251,7 @@ void Pc::unplug() {
   if (!cable_) return say("the cable is out already");
   cable_ = false;
   end_export();
+  mtp_.reset();
   say("cable out");
   port_.set_cable(false);
   if (cable_hook_) cable_hook_(false);

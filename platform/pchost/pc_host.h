@@ -13,7 +13,8 @@
 // write LUN LBA COUNT FILE (blocks of 512 bytes to or from a host file), export LUN DIR (the
 // unit as the file DIR/lunN on a FUSE mount, until unexport or the cable goes), nbd LUN SOCKET
 // (the unit as a network block device on a unix socket, as long), fuzz COUNT SEED
-// (a hostile PC's wrappers, for robustness tests). Every answer
+// (a hostile PC's wrappers, for robustness tests), and for an MTP device `mtp ...` (see
+// MtpConsole). Every answer
 // and event is a line starting "[PC] ".
 
 #pragma once
@@ -34,6 +35,7 @@
 namespace pchost {
 
 class BotClient;
+class MtpConsole;
 class DiskExport;
 class NbdExport;
 
@@ -169,6 +171,7 @@ class Pc {
   sim::EventId pending_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
+  std::unique_ptr<MtpConsole> mtp_;
   std::unique_ptr<DiskExport> export_;  // after bot_: it goes first
   std::unique_ptr<DiskExport> nbd_disk_;
   std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first

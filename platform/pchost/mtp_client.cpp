@@ -1,0 +1,335 @@
+// MTP over USB from the host's side.
+
+#include "platform/pchost/mtp_client.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/pchost/mtp_datasets.h"
+
+namespace pchost {
+
+namespace {
+
+constexpr uint32_t kChunk = 0x10000;  // whole packets at either speed
+constexpr uint16_t kCommand = 1, kData = 2, kResponse = 3, kEvent = 4;
+
+void put16(std::vector<uint8_t>* b, uint16_t v) {
+  b->push_back(static_cast<uint8_t>(v));
+  b->push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>* b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t get32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+std::string hex(uint32_t v, int width = 4) {
+  std::ostringstream s;
+  s << "0x" << std::hex << std::uppercase;
+  s.width(width);
+  s.fill('0');
+  s << v;
+  return s.str();
+}
+
+std::string narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// A response container: header, whole parameters, at most five.
+bool parse_response(const std::vector<uint8_t>& b, uint16_t type, MtpReply* r) {
+  if (b.size() < 12 || get32(b.data()) != b.size() || get16(b.data() + 4) != type) return false;
+  const std::size_t rest = b.size() - 12;
+  if (rest % 4 != 0 || rest / 4 > 5) return false;
+  r->code = get16(b.data() + 6);
+  r->transaction = get32(b.data() + 8);
+  r->params.clear();
+  for (std::size_t i = 0; i < rest / 4; ++i) r->params.push_back(get32(b.data() + 12 + 4 * i));
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MtpClient::container(uint16_t type, uint16_t code, uint32_t transaction,
+                                          const std::vector<uint32_t>& params) {
+  std::vector<uint8_t> b;
+  put32(&b, static_cast<uint32_t>(12 + 4 * params.size()));
+  put16(&b, type);
+  put16(&b, code);
+  put32(&b, transaction);
+  for (uint32_t p : params) put32(&b, p);
+  return b;
+}
+
+std::vector<uint8_t> MtpClient::data_container(uint16_t code, uint32_t transaction,
+                                               const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> b;
+  put32(&b, static_cast<uint32_t>(12 + payload.size()));
+  put16(&b, kData);
+  put16(&b, code);
+  put32(&b, transaction);
+  b.insert(b.end(), payload.begin(), payload.end());
+  return b;
+}
+
+void MtpClient::transaction(uint16_t code, std::vector<uint32_t> params, std::vector<uint8_t> out,
+                            bool send_data, Done done) {
+  const uint32_t tid = next_tid_++;
+  pc_.bulk_out(out_, container(kCommand, code, tid, params),
+               [this, code, tid, out = std::move(out), send_data, done](int st, std::vector<uint8_t>) mutable {
+    if (st != 0) {
+      MtpReply r;
+      r.transport = st;
+      return done(r);
+    }
+    if (!send_data && out.empty()) return read_reply(done);
+    pc_.bulk_out(out_, data_container(code, tid, out), [this, done](int st2, std::vector<uint8_t>) {
+      if (st2 != 0) {
+        MtpReply r;
+        r.transport = st2;
+        return done(r);
+      }
+      read_reply(done);
+    }, true);
+  });
+}
+
+void MtpClient::open_session(uint32_t id, Done done) {
+  next_tid_ = 0;
+  transaction(0x1002, {id}, {}, false, [this, id, done](MtpReply r) {
+    if (r.transport == 0 && (r.code == 0x2001 || r.code == 0x201E)) session_ = id;
+    done(std::move(r));
+  });
+}
+
+void MtpClient::close_session(Done done) {
+  transaction(0x1003, {}, {}, false, [this, done](MtpReply r) {
+    if (r.transport == 0 && r.code == 0x2001) session_ = 0;
+    done(std::move(r));
+  });
+}
+
+void MtpClient::raw(std::vector<uint8_t> bytes, bool read, Done done) {
+  pc_.bulk_out(out_, std::move(bytes), [this, read, done](int st, std::vector<uint8_t>) {
+    if (st != 0 || !read) {
+      MtpReply r;
+      r.transport = st;
+      return done(r);
+    }
+    read_reply(done);
+  });
+}
+
+void MtpClient::read_reply(Done done) {
+  read_more(std::make_shared<MtpReply>(), std::make_shared<std::vector<uint8_t>>(), false,
+            std::move(done));
+}
+
+// Reads bulk IN a chunk at a time until a short transfer ends the container; a data container
+// is followed by the response.
+void MtpClient::read_more(std::shared_ptr<MtpReply> reply,
+                          std::shared_ptr<std::vector<uint8_t>> got, bool data_seen, Done done) {
+  pc_.bulk_in(in_ & 0x0F, kChunk, [this, reply, got, data_seen, done](int st, std::vector<uint8_t> d) {
+    if (st != 0) {
+      reply->transport = st;
+      return done(*reply);
+    }
+    got->insert(got->end(), d.begin(), d.end());
+    if (d.size() == kChunk) return read_more(reply, got, data_seen, done);
+    if (!data_seen && got->size() >= 12 && get16(got->data() + 4) == kData) {
+      reply->had_data = true;
+      reply->data_length_field = get32(got->data());
+      reply->data.assign(got->begin() + 12, got->end());
+      return read_response(reply, done);
+    }
+    if (!parse_response(*got, kResponse, reply.get())) reply->transport = kNoAnswer;
+    done(*reply);
+  });
+}
+
+void MtpClient::read_response(std::shared_ptr<MtpReply> reply, Done done) {
+  pc_.bulk_in(in_ & 0x0F, 512, [reply, done](int st, std::vector<uint8_t> d) {
+    if (st != 0) reply->transport = st;
+    else if (!parse_response(d, kResponse, reply.get())) reply->transport = kNoAnswer;
+    done(*reply);
+  });
+}
+
+void MtpClient::read_event(std::function<void(MtpEvent)> done) {
+  pc_.interrupt_in(event_ & 0x0F, 64, [done](int st, std::vector<uint8_t> d) {
+    MtpEvent e;
+    MtpReply r;
+    e.transport = st;
+    if (st == 0 && !parse_response(d, kEvent, &r)) e.transport = kNoAnswer;
+    e.code = r.code;
+    e.transaction = r.transaction;
+    e.params = r.params;
+    done(e);
+  });
+}
+
+void MtpClient::cancel(uint32_t transaction, std::function<void(int)> done) {
+  std::vector<uint8_t> data;
+  put16(&data, 0x4001);
+  put32(&data, transaction);
+  pc_.control({0x21, 0x64, 0, 0, 6}, data, [done](int st, std::vector<uint8_t>) { done(st); });
+}
+
+void MtpClient::device_reset(std::function<void(int)> done) {
+  pc_.control({0x21, 0x66, 0, 0, 0}, {}, [this, done](int st, std::vector<uint8_t>) {
+    if (st == 0) session_ = 0;
+    done(st);
+  });
+}
+
+void MtpClient::device_status(std::function<void(int, uint16_t)> done) {
+  pc_.control({0xA1, 0x67, 0, 0, 64}, {}, [done](int st, std::vector<uint8_t> d) {
+    if (st == 0 && d.size() >= 4 && get16(d.data()) >= 4) return done(0, get16(d.data() + 2));
+    done(st != 0 ? st : kNoAnswer, 0);
+  });
+}
+
+void MtpClient::extended_event(std::function<void(int, std::vector<uint8_t>)> done) {
+  pc_.control({0xA1, 0x65, 0, 0, 64}, {}, [done](int st, std::vector<uint8_t> d) { done(st, d); });
+}
+
+// ---- Console ----------------------------------------------------------------------------------
+
+void MtpConsole::command(const std::string& rest) {
+  std::istringstream in(rest);
+  std::string word;
+  in >> word;
+  auto code_line = [this](const std::string& what, const MtpReply& r) {
+    if (r.transport != 0) return say_("mtp " + what + ": no answer (" + std::to_string(r.transport) + ")");
+    std::string line = "mtp " + what + ": " + hex(r.code);
+    for (uint32_t p : r.params) line += " " + hex(p, 8);
+    say_(line);
+  };
+  if (word == "open") {
+    uint32_t id = 1;
+    in >> id;
+    return client_.open_session(id, [code_line](MtpReply r) { code_line("open", r); });
+  }
+  if (word == "close") return client_.close_session([code_line](MtpReply r) { code_line("close", r); });
+  if (word == "info") {
+    return client_.transaction(0x1001, {}, {}, false, [this, code_line](MtpReply r) {
+      mtp::DeviceInfo info;
+      if (r.transport != 0 || r.code != 0x2001 || !mtp::decode_device_info(r.data, &info)) {
+        return code_line("info", r);
+      }
+      say_("mtp info: manufacturer \"" + narrow(info.manufacturer) + "\" model \"" +
+           narrow(info.model) + "\" version \"" + narrow(info.device_version) + "\" serial \"" +
+           narrow(info.serial_number) + "\" extension \"" + narrow(info.vendor_extension_desc) +
+           "\"");
+      std::string ops = "mtp info: operations";
+      for (uint16_t c : info.operations) ops += " " + hex(c);
+      say_(ops);
+    });
+  }
+  if (word == "storages") {
+    return client_.transaction(0x1004, {}, {}, false, [this, code_line](MtpReply r) {
+      if (r.transport != 0 || r.code != 0x2001 || r.data.size() < 4) return code_line("storages", r);
+      const uint32_t n = get32(r.data.data());
+      auto ids = std::make_shared<std::vector<uint32_t>>();
+      for (uint32_t i = 0; i < n && 4 + 4 * (i + 1) <= r.data.size(); ++i) {
+        ids->push_back(get32(r.data.data() + 4 + 4 * i));
+      }
+      auto next = std::make_shared<std::function<void(std::size_t)>>();
+      *next = [this, ids, next, code_line](std::size_t i) {
+        if (i >= ids->size()) return;
+        const uint32_t id = (*ids)[i];
+        client_.transaction(0x1005, {id}, {}, false, [this, id, i, next, code_line](MtpReply s) {
+          mtp::StorageInfo info;
+          if (s.transport != 0 || s.code != 0x2001 || !mtp::decode_storage_info(s.data, &info)) {
+            code_line("storage " + hex(id, 8), s);
+          } else {
+            say_("mtp storage " + hex(id, 8) + ": \"" + narrow(info.description) + "\" label \"" +
+                 narrow(info.volume_identifier) + "\" capacity " +
+                 std::to_string(info.max_capacity) + " free " + std::to_string(info.free_space) +
+                 " objects " + std::to_string(info.free_objects));
+          }
+          (*next)(i + 1);
+        });
+      };
+      (*next)(0);
+    });
+  }
+  if (word == "ls") {
+    uint32_t storage = 0xFFFFFFFF, parent = 0xFFFFFFFF;
+    std::string a, b;
+    if (in >> a) storage = static_cast<uint32_t>(std::stoul(a, nullptr, 0));
+    if (in >> b) parent = static_cast<uint32_t>(std::stoul(b, nullptr, 0));
+    return list(storage, parent);
+  }
+  if (word == "raw") {
+    std::vector<uint32_t> params;
+    std::string token, file;
+    uint16_t code = 0;
+    if (!(in >> token)) return say_("mtp usage: raw OPCODE [PARAM...] [<FILE]");
+    code = static_cast<uint16_t>(std::stoul(token, nullptr, 0));
+    while (in >> token) {
+      if (token[0] == '<') file = token.substr(1);
+      else if (params.size() < 5) params.push_back(static_cast<uint32_t>(std::stoul(token, nullptr, 0)));
+    }
+    std::vector<uint8_t> out;
+    if (!file.empty()) {
+      std::ifstream f(file, std::ios::binary);
+      if (!f) return say_("mtp raw: cannot read " + file);
+      out.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    return client_.transaction(code, params, out, !file.empty(), [this, code_line](MtpReply r) {
+      code_line("raw", r);
+      if (r.had_data) say_("mtp raw: data " + std::to_string(r.data.size()) + " bytes");
+    });
+  }
+  if (word == "status") {
+    return client_.device_status([this](int st, uint16_t code) {
+      say_(st == 0 ? "mtp status: " + hex(code) : "mtp status: no answer (" + std::to_string(st) + ")");
+    });
+  }
+  if (word == "reset") {
+    return client_.device_reset([this](int st) { say_("mtp reset: " + std::to_string(st)); });
+  }
+  say_("mtp commands: open [ID], close, info, storages, ls [STORAGE [PARENT]], "
+       "raw OPCODE [PARAM...] [<FILE], status, reset");
+}
+
+// Handles, then each object's information, one line per object.
+void MtpConsole::list(uint32_t storage, uint32_t parent) {
+  client_.transaction(0x1007, {storage, 0, parent}, {}, false, [this](MtpReply r) {
+    if (r.transport != 0 || r.code != 0x2001 || r.data.size() < 4) {
+      return say_("mtp ls: " + (r.transport ? "no answer" : hex(r.code)));
+    }
+    auto handles = std::make_shared<std::vector<uint32_t>>();
+    const uint32_t n = get32(r.data.data());
+    for (uint32_t i = 0; i < n && 4 + 4 * (i + 1) <= r.data.size(); ++i) {
+      handles->push_back(get32(r.data.data() + 4 + 4 * i));
+    }
+    say_("mtp ls: " + std::to_string(handles->size()) + " objects");
+    auto next = std::make_shared<std::function<void(std::size_t)>>();
+    *next = [this, handles, next](std::size_t i) {
+      if (i >= handles->size()) return;
+      const uint32_t h = (*handles)[i];
+      client_.transaction(0x1008, {h}, {}, false, [this, h, i, next](MtpReply o) {
+        mtp::ObjectInfo info;
+        if (o.transport != 0 || o.code != 0x2001 || !mtp::decode_object_info(o.data, &info)) {
+          say_("mtp ls " + hex(h, 8) + ": " + (o.transport ? "no answer" : hex(o.code)));
+        } else {
+          say_("mtp ls " + hex(h, 8) + " " + hex(info.format) + " " +
+               std::to_string(info.compressed_size) + " " + narrow(info.date_modified) + " \"" +
+               narrow(info.file_name) + "\" parent " + hex(info.parent, 8));
+        }
+        (*next)(i + 1);
+      });
+    };
+    (*next)(0);
+  });
+}
+
+}  // namespace pchost
