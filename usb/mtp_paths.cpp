@@ -1,0 +1,221 @@
+// Names are MTP strings in the kit (a counted text whose count includes the terminator); the
+// paths built here are plain 0-terminated wide texts for the file system.
+
+#include "usb/mtp_paths.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DBGUTL/debug.h"
+
+NU_MTPF_DRVR* NU_USB_MTP_Driver = nullptr;
+
+namespace {
+
+constexpr UINT32 kMaxNameCount = 76;  // counted characters an object name keeps whole
+constexpr UINT32 kMaxExt = 10;
+
+UINT32 length_of(const UNICHAR* t) {
+  UINT32 n = 0;
+  while (t && t[n] != 0) ++n;
+  return n;
+}
+
+UNICHAR lower(UNICHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<UNICHAR>(c + 32) : c; }
+
+bool same_ignoring_case(const UNICHAR* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (lower(*a) != static_cast<UNICHAR>(*b)) return false;
+  }
+  return *a == 0 && *b == 0;
+}
+
+bool contains(const UNICHAR* text, const char* part) {
+  const UINT32 n = static_cast<UINT32>(std::strlen(part));
+  for (const UNICHAR* t = text; t && *t; ++t) {
+    UINT32 i = 0;
+    while (i < n && t[i] == static_cast<UNICHAR>(part[i])) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+// A name the PC may give an object: not empty, not "." or "..", no separator of either kind.
+bool plain_name(const UNICHAR* name, UINT32 n) {
+  if (n == 0) return false;
+  if (name[0] == u'.' && (n == 1 || (n == 2 && name[1] == u'.'))) return false;
+  for (UINT32 i = 0; i < n; ++i) {
+    if (name[i] == u'/' || name[i] == u'\\' || name[i] == 0) return false;
+  }
+  return true;
+}
+
+// The object's name as a path keeps it: long names are shortened, a file's keeping its
+// extension. `out` holds kMaxNameCount characters.
+UINT32 path_name(NU_MTPF_OBJ* o, UNICHAR* out) {
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+  if (v && v->set && v->value.str.num_chars && NU_USB_MTP_Driver) {
+    NU_MTPF_Str_Set(NU_USB_MTP_Driver, &o->file_name, v->value.str.str);
+  }
+  const NU_MTPF_STR& s = (v && v->set && v->value.str.num_chars) ? v->value.str : o->file_name;
+  const UINT32 n = s.num_chars ? s.num_chars - 1u : 0u;
+  if (!s.str || n == 0) return 0;
+  if (s.num_chars <= kMaxNameCount) {
+    std::memcpy(out, s.str, n * sizeof(UNICHAR));
+    return n;
+  }
+  if (o->assoc_type == 1 || o->format == 0x3001) {
+    std::memcpy(out, s.str, 75 * sizeof(UNICHAR));
+    return 75;
+  }
+  UNICHAR name[256] = {};
+  std::memcpy(name, s.str, n * sizeof(UNICHAR));
+  UNICHAR ext[kMaxExt + 1] = {};
+  MTP_Get_Ext_From_FileName(name, ext);
+  const UINT32 e = length_of(ext);
+  std::memcpy(out, name, (74 - e) * sizeof(UNICHAR));
+  out[74 - e] = u'.';
+  std::memcpy(out + 75 - e, ext, e * sizeof(UNICHAR));
+  return 75;
+}
+
+}  // namespace
+
+BOOLEAN MTP_Get_FullFilePath(NU_MTPF_OBJ* ps_obj, UNICHAR* FilePath, UINT8 IsAddFileName) {
+  if (!FilePath) return NU_FALSE;
+  FilePath[0] = 0;
+  if (!ps_obj) return NU_FALSE;
+  const char* root = ps_obj->storage_id == NU_USB_Store1_ID   ? "/a/Media player/"
+                     : ps_obj->storage_id == NU_USB_Store2_ID ? "/b/Media player/"
+                                                               : nullptr;
+  if (!root) return NU_FALSE;
+  // The names from the object up to the top level, the object's own first.
+  constexpr UINT32 kMaxDepth = MTP_PATH_CHARS / 2;
+  UNICHAR names[kMaxDepth][kMaxNameCount];
+  UINT32 lengths[kMaxDepth];
+  UINT32 depth = 0;
+  for (NU_MTPF_OBJ* o = ps_obj; o && o->handle != 0; o = o->parent) {
+    if (depth == kMaxDepth) return NU_FALSE;
+    lengths[depth] = path_name(o, names[depth]);
+    if (!plain_name(names[depth], lengths[depth])) return NU_FALSE;
+    ++depth;
+  }
+  UNICHAR path[MTP_PATH_CHARS + 1];
+  UINT32 at = 0;
+  for (const char* r = root; *r; ++r) path[at++] = static_cast<UNICHAR>(*r);
+  const UINT32 last = IsAddFileName ? 0 : 1;
+  for (UINT32 i = depth; i-- > last;) {
+    const bool own = i == 0;
+    if (at + lengths[i] + (own ? 0 : 1) > MTP_PATH_CHARS) return NU_FALSE;
+    std::memcpy(path + at, names[i], lengths[i] * sizeof(UNICHAR));
+    at += lengths[i];
+    if (!own) path[at++] = u'/';
+  }
+  path[at] = 0;
+  std::memcpy(FilePath, path, (at + 1) * sizeof(UNICHAR));
+  return NU_TRUE;
+}
+
+VOID MTP_Get_Ext_From_FileName(const UNICHAR* srcStr, UNICHAR* resStr) {
+  const UINT32 n = length_of(srcStr);
+  UINT32 dot = n;
+  for (UINT32 i = 0; i < n; ++i) {
+    if (srcStr[i] == u'.') dot = i;
+  }
+  if (dot == n || n - dot - 1 > kMaxExt) return;
+  std::memcpy(resStr, srcStr + dot + 1, (n - dot - 1) * sizeof(UNICHAR));
+}
+
+BOOLEAN MTP_Get_Obj_FileName(NU_MTPF_OBJ* ps_obj, UNICHAR* TitleStr) {
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(ps_obj, 0xDC07);
+  if (!v || !v->set || !v->value.str.num_chars) {
+    DBG_LINE(KERROR, "Send_Obj_Handler() Don't obtain FineName %s(%d)\n", __FILE__, __LINE__);
+    return NU_FALSE;
+  }
+  std::memset(TitleStr, 0, MTP_PATH_BUFFER * sizeof(UNICHAR));
+  const UINT32 n = v->value.str.num_chars - 1u;
+  std::memcpy(TitleStr, v->value.str.str, (n < MTP_PATH_BUFFER - 1 ? n : MTP_PATH_BUFFER - 1) * sizeof(UNICHAR));
+  return NU_TRUE;
+}
+
+VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID) {
+  UINT64 low = 0, high = 0;
+  const UINT32 n = length_of(pString);
+  for (UINT32 at = 0; at < n; at += 8) {
+    UINT8 piece[16] = {};
+    for (UINT32 i = 0; i < 8 && at + i < n; ++i) {
+      piece[2 * i] = static_cast<UINT8>(pString[at + i]);
+      piece[2 * i + 1] = static_cast<UINT8>(pString[at + i] >> 8);
+    }
+    UINT64 a = 0, b = 0;
+    for (int i = 7; i >= 0; --i) {
+      a = a << 8 | piece[i];
+      b = b << 8 | piece[8 + i];
+    }
+    low += a;
+    high += b;
+  }
+  for (int i = 0; i < 8; ++i) {
+    pGUID[i] = static_cast<UINT8>(low >> (8 * i));
+    pGUID[8 + i] = static_cast<UINT8>(high >> (8 * i));
+  }
+}
+
+UINT8 MTP_Is_Inserted_InDB(UINT16 format) {
+  switch (format) {
+    case 0x3008: case 0x3009: case 0x300C: case 0x3801: case 0x3804: case 0x3807:
+    case 0xB901: case 0xB981:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+UINT8* MTP_DEMO_To_Unicode_String(UINT8* p_str) {
+  if (!p_str) return p_str;
+  UINT8* c = p_str + 1;
+  for (UINT32 i = 0; i < p_str[0] && c[0] != 0; ++i, c += 2) {
+    if (c[0] == 0x20) c[0] = 0;
+    if (i + 1 < p_str[0] && c[2] == 0 && c[1] == 0x20) {
+      c[1] = 0;
+      break;
+    }
+  }
+  return p_str;
+}
+
+UINT16 MTP_DEMO_INIT_Get_FRMTC_For_FileName(const UNICHAR* name, const UNICHAR* folder_path) {
+  UNICHAR ext[kMaxExt + 1] = {};
+  MTP_Get_Ext_From_FileName(name, ext);
+  if (ext[0] == 0) return 0;
+  struct Entry {
+    const char* ext;
+    UINT16 format;
+  };
+  static const Entry kFormats[] = {
+      {"wma", 0xB901}, {"pla", 0xBA05}, {"mp3", 0x3009}, {"wav", 0x3008}, {"wmv", 0xB981},
+      {"asf", 0x300C}, {"jpg", 0x3801}, {"jpeg", 0x3801}, {"gif", 0x3807}, {"bmp", 0x3804},
+      {"html", 0x3005}, {"htm", 0x3005}, {"txt", 0x3004}, {"xml", 0x3000},
+  };
+  if (same_ignoring_case(ext, "alb")) {
+    if (contains(folder_path, "Media player/Video")) return 0xBA04;
+    if (contains(folder_path, "Media player/Music") || contains(folder_path, "Media player/Album")) {
+      return 0xBA03;
+    }
+    return 0;
+  }
+  for (const Entry& e : kFormats) {
+    if (same_ignoring_case(ext, e.ext)) return e.format;
+  }
+  return 0;
+}
+
+// Local time as the phone keeps it: the fixed zone the PC would otherwise apply twice is left
+// out, as MTP 1.0 lets a date-time go without one.
+VOID MTP_DEMO_INIT_Date2String(UINT32 t, UNICHAR* out) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u%02u%02uT%02u%02u%02u.0", (t >> 25) + 1980u, (t >> 21) & 15u,
+                (t >> 16) & 31u, (t >> 11) & 31u, (t >> 5) & 63u, (t & 31u) * 2u);
+  std::memset(out, 0, 25 * sizeof(UNICHAR));
+  for (UINT32 i = 0; text[i] && i < 24; ++i) out[i] = static_cast<UNICHAR>(text[i]);
+}
