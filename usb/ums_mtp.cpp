@@ -24,7 +24,7 @@
 #include "base/platform.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/mtp.h"
+#include "usb/mtp_start.h"
 #include "platform/port/addr.h"
 #include "platform/usbstack/nu_usbf_ms.h"
 #include "usb/scsi_ram.h"

@@ -15,6 +15,7 @@
 #include "platform/pchost/bot_client.h"
 #include "tests/support/modem_link.h"
 #include "tests/usb/usb_fixture.h"
+#include "usb/mtp_paths.h"
 #include "usb/ums_mtp.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(ModeManagerTest, HostConnectionsCountAndACardChangeRestartsAConnectedSess
     EXPECT_EQ(gTflashInserted, 0u);
     EXPECT_EQ(App(), V{});
     EXPECT_EQ(Modem(), V{});
-    EXPECT_TRUE(HistoryCount("mtp_demo: no MTP session") >= 2);
+    EXPECT_NE(NU_USB_MTP_Driver, nullptr);  // the session was built again
     // In state 2 a card change only updates the flag.
     Post(&UMS_MTP_Queue, EV_USB_TFLASH_INSERTED);
     Settle();

@@ -1,0 +1,397 @@
+// The session objects live in "MTP_Mem_Pool" and the kit's own pool after it; both are
+// rebuilt by every start, so nothing of a session outlives it but what the callbacks changed
+// on the drives.
+
+#include "usb/mtp_start.h"
+
+#include <cstring>
+
+#include "DBGUTL/debug.h"
+#include "QNV5/API/qnv5.h"
+#include "base/panic.h"
+#include "platform/mtpkit/nu_usbf_mtp.h"
+#include "platform/port/addr.h"
+#include "usb/mtp_config.h"
+#include "usb/mtp_paths.h"
+#include "usb/ums_mtp.h"
+#include "usb/usb_int.h"
+
+NU_MEMORY_POOL MTP_Mem_Pool;
+VOID* Next_Avail_Memory = nullptr;
+CHAR gMtpImei[16] = "000000000000000";
+
+namespace {
+
+NU_USBF NU_USB_MTP_Singleton;
+NU_USBF_STACK NU_USB_MTP_Stack;
+NU_USBF_MTP* NU_USB_MTP_Transp_Drvr = nullptr;
+bool g_pool_made = false;
+
+// The MTP personality: the maker's vendor ID with the MTP product ID (the mass-storage one
+// plus 1), still-image interface 6/1/1 with bulk 0x01 and 0x82 and interrupt 0x83.
+const UINT8 kDevice[18] = {18, 1, 0x00, 0x02, 0, 0, 0, 64, 0x55, 0xF0, 0x41, 0x4B,
+                           0x00, 0x01, 1, 2, 3, 1};
+#define MTP_CONFIG(mp_lo, mp_hi, interval)                               \
+  {9, 2, 39, 0, 1, 1, 0, 0xC0, 0, 9, 4, 0, 0, 3, 6, 1, 1, 0,             \
+   7, 5, 0x01, 2, mp_lo, mp_hi, 0, 7, 5, 0x82, 2, mp_lo, mp_hi, 0,       \
+   7, 5, 0x83, 3, 64, 0, interval}
+const UINT8 kConfigHigh[39] = MTP_CONFIG(0x00, 0x02, 4);
+const UINT8 kConfigFull[39] = MTP_CONFIG(0x40, 0x00, 64);
+#undef MTP_CONFIG
+const UINT8 kLanguages[4] = {4, 3, 0x09, 0x04};
+const UINT8 kMaker[40] = {40, 3, 'T', 0, 'A', 0, 'L', 0, 'V', 0, 'O', 0, 'R', 0, 'A', 0, ' ', 0,
+                          'E', 0, 'L', 0, 'E', 0, 'C', 0, 'T', 0, 'R', 0, 'O', 0, 'N', 0, 'I', 0,
+                          'C', 0, 'S', 0};
+const UINT8 kProduct[18] = {18, 3, 'T', 0, 'K', 0, 'X', 0, '-', 0, 'K', 0, '4', 0, '1', 0, '0', 0};
+// The Microsoft OS string: "MSFT100" and the vendor code the compatible ID is asked with.
+const UINT8 kOsString[18] = {18, 3, 'M', 0, 'S', 0, 'F', 0, 'T', 0, '1', 0, '0', 0, '0', 0, 0x6F, 0};
+UINT8 g_serial[100];
+const UINT8* g_strings[4] = {kLanguages, kMaker, kProduct, g_serial};
+NU_USB_DEVICE mtp_func_device;
+
+NU_MTPF_TRANSPORT NU_USB_MTP_Tsp_Callback_Table = {
+    nullptr, NU_USBF_MTP_Init, NU_USBF_MTP_Deinit, NU_USBF_MTP_Send_Data, NU_USBF_MTP_Get_Data,
+    NU_USBF_MTP_Send_Response, NU_USBF_MTP_Send_Event, NU_USBF_MTP_Cancel_Xfer};
+
+VOID fail(const char* text) {
+  DBG_LINE(KERROR, "%s", text);
+  ASSERT(0);
+}
+
+// Opens a folder and, when it is not there, creates it; the file system's error number when
+// it can be neither opened nor made, else 0.
+t_int32 ensure_folder(const t_char* path) {
+  if (t_DIR* d = qnv5_opendir(path)) {
+    qnv5_closedir(d);
+    return 0;
+  }
+  const t_int32 open_error = qnv5_get_errno();
+  if (open_error == QNV5_EACCESS) return open_error;
+  if (qnv5_mkdir(path, 2) != 0) return qnv5_get_errno();
+  return 0;
+}
+
+// ---- Callbacks ----------------------------------------------------------------------------
+
+STATUS On_Connect(VOID*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Connected.");
+  return NU_SUCCESS;
+}
+STATUS On_Disconnect(VOID*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Disconnected.");
+  return NU_SUCCESS;
+}
+STATUS On_Open_Session(VOID*, UINT32 id) {
+  DBG_LINE(KMTP, "MTP_ALERT : Session opened. %x", static_cast<unsigned>(id));
+  return NU_SUCCESS;
+}
+STATUS On_Close_Session(VOID*, UINT32 id) {
+  DBG_LINE(KMTP, "MTP_ALERT : Session closed. %x", static_cast<unsigned>(id));
+  return NU_SUCCESS;
+}
+STATUS On_Device_Reset(VOID*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Device reset.");
+  return NU_SUCCESS;
+}
+STATUS On_Self_Test(VOID*, UINT16 t) {
+  DBG_LINE(KMTP, "MTP_ALERT : Self test. %x", static_cast<unsigned>(t));
+  return NU_SUCCESS;
+}
+STATUS On_Power_Down(VOID*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Power down.");
+  return NU_SUCCESS;
+}
+STATUS On_Get_Obj_Data(VOID*, UINT32 s, UINT32 h, UINT32 size, UINT32*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Object data read. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(size));
+  return NU_SUCCESS;
+}
+STATUS On_Get_Thumb_Data(VOID*, UINT32 s, UINT32 h, UINT32 size, UINT8*, UINT32*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Thumbnail read. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(size));
+  return NU_SUCCESS;
+}
+STATUS On_Get_Partial_Obj(VOID*, UINT32 s, UINT32 h, UINT32 offset, UINT32 bytes, UINT8*, UINT32) {
+  DBG_LINE(KMTP, "MTP_ALERT : Partial object read. %x %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(offset), static_cast<unsigned>(bytes));
+  return NU_SUCCESS;
+}
+
+// A folder the PC made is made on the drive; one that is there already is fine.
+STATUS On_New_Object_Added(VOID*, UINT32 store, UINT32 handle) {
+  if (handle == 0) return NU_SUCCESS;
+  NU_MTPF_OBJ* o = NU_MTPF_Obj_Find(NU_USB_MTP_Driver, store, handle);
+  if (!o) {
+    DBG_LINE(KERROR, "[MTP] Object handle is Not Available!%s(%d)", __FILE__, __LINE__);
+    ASSERT(0);
+    return NU_SUCCESS;
+  }
+  if (o->format != 0x3001) return NU_SUCCESS;
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  if (!MTP_Get_FullFilePath(o, path, 1)) return 1;
+  if (qnv5_mkdir(path, 2) != 0) {
+    if (qnv5_get_errno() == QNV5_EEXIST) return NU_SUCCESS;
+    DBG_LINE(KMTP, "[MTP] On_New_Object_Added()  Create _Folder Err %s(%d)\n", __FILE__, __LINE__);
+    return 1;
+  }
+  UINT8 guid[16];
+  MTP_vHashWCStrToGUID(path, guid);
+  NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, store, handle, 0xDC41, guid);
+  return NU_SUCCESS;
+}
+
+STATUS On_Set_Obj_Data(VOID*, UINT32 s, UINT32 h, UINT32 size, UINT32 data) {
+  DBG_LINE(KMTP, "MTP_ALERT : Object data written. %x %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(size), static_cast<unsigned>(data));
+  return NU_SUCCESS;
+}
+STATUS On_Media_Access_Cmplt(VOID*) {
+  DBG_LINE(KMTP, "MTP_ALERT : Media access complete.");
+  return NU_SUCCESS;
+}
+
+// The object's file or folder goes from the drive. Only what this callback opened is closed:
+// the other tasks' files, the library's database among them, stay open.
+STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
+  NU_MTPF_OBJ* o = NU_MTPF_Obj_Find(NU_USB_MTP_Driver, store, handle);
+  if (!o) {
+    DBG_LINE(KERROR, "[MTP] On_Delete_Object() find global Err %s(%d)\n", __FILE__, __LINE__);
+    ASSERT(0);
+    return NU_SUCCESS;
+  }
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  if (!MTP_Get_FullFilePath(o, path, 1)) return NU_SUCCESS;
+  if (o->format == 0x3001) {
+    t_DIR* dir = qnv5_opendir(path);
+    if (!dir) {
+      DBG_LINE(KERROR, "[MTP] On_Delete_Object() : Opendir Err errno = %d,  %s(%d)",
+               static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+    } else {
+      if (qnv5_cleandir(dir) != 0) {
+        DBG_LINE(KERROR, "[MTP] On_Delete_Object() : cleandir Err errno = %d,  %s(%d)",
+                 static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      }
+      if (qnv5_closedir(dir) != 0) {
+        DBG_LINE(KERROR, "[MTP] On_Delete_Object() : closedir Err errno = %d,  %s(%d)",
+                 static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      }
+    }
+    if (qnv5_rmdir(path) != 0) {
+      DBG_LINE(KERROR, "[MTP] On_Delete_Object() : rmdir Err errno = %d,  %s(%d)",
+               static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+    }
+  } else if (qnv5_unlink(path) != 0) {
+    DBG_LINE(KERROR, "[MTP] On_Delete_Object() : unlink Err errno = %d,  %s(%d)",
+             static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+  }
+  DBG_LINE(KMTP, "MTP_ALERT : Object deleted. %x %x", static_cast<unsigned>(handle),
+           static_cast<unsigned>(store));
+  return NU_SUCCESS;
+}
+
+STATUS On_Move_Object(VOID*, UINT32 s, UINT32 h, UINT32 parent) {
+  DBG_LINE(KMTP, "MTP_ALERT : Object moved. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(parent));
+  return NU_SUCCESS;
+}
+STATUS On_Copy_Object(VOID*, UINT32 h, UINT32 nh, UINT32 s, UINT32 parent) {
+  DBG_LINE(KMTP, "MTP_ALERT : Object copied. %x %x %x %x", static_cast<unsigned>(h),
+           static_cast<unsigned>(nh), static_cast<unsigned>(s), static_cast<unsigned>(parent));
+  return NU_SUCCESS;
+}
+STATUS On_Initiate_Capture(VOID*, UINT32 s, UINT16 f, UINT32 t) {
+  DBG_LINE(KMTP, "MTP_ALERT : Capture initiated. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(f), static_cast<unsigned>(t));
+  return NU_SUCCESS;
+}
+STATUS On_Open_Capture_Start(VOID*, UINT32 s, UINT16 f, UINT32 id) {
+  DBG_LINE(KMTP, "MTP_ALERT : Open capture started. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(f), static_cast<unsigned>(id));
+  return NU_SUCCESS;
+}
+STATUS On_Open_Capture_Stop(VOID*, UINT32 id) {
+  DBG_LINE(KMTP, "MTP_ALERT : Open capture stopped. %x", static_cast<unsigned>(id));
+  return NU_SUCCESS;
+}
+STATUS On_Storage_Format(VOID*, UINT32 s, UINT16 f) {
+  DBG_LINE(KMTP, "MTP_ALERT : Store Formatted. %x %x", static_cast<unsigned>(s), static_cast<unsigned>(f));
+  return NU_SUCCESS;
+}
+STATUS On_Set_Protection(VOID*, UINT32 s, UINT32 h, UINT16 p) {
+  DBG_LINE(KMTP, "MTP_ALERT : Protection set. %x %x %x", static_cast<unsigned>(s),
+           static_cast<unsigned>(h), static_cast<unsigned>(p));
+  return NU_SUCCESS;
+}
+STATUS On_Set_Dev_Prop_Value(VOID*, UINT16 code, VOID*, UINT32 size) {
+  DBG_LINE(KMTP, "MTP_ALERT : Device property set. %x %x", static_cast<unsigned>(code),
+           static_cast<unsigned>(size));
+  return NU_SUCCESS;
+}
+STATUS On_Reset_Dev_Prop_Value(VOID*, UINT16 code) {
+  DBG_LINE(KMTP, "MTP_ALERT : Device property reset. %x", static_cast<unsigned>(code));
+  return NU_SUCCESS;
+}
+
+// A rename: the file or folder moves on the drive to the object's new name.
+STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, UINT32,
+                             UNICHAR* old_filepath, UNICHAR*) {
+  if (code != 0xDC07) return NU_SUCCESS;
+  NU_MTPF_OBJ* o = NU_MTPF_Obj_Find_Global(NU_USB_MTP_Driver, handle);
+  if (!o) {
+    DBG_LINE(KERROR, "[MTP] Object handle is Not Available!%s(%d)", __FILE__, __LINE__);
+    ASSERT(0);
+    return NU_SUCCESS;
+  }
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  if (!old_filepath || !MTP_Get_FullFilePath(o, path, 1)) return NU_SUCCESS;
+  if (qnv5_rename(old_filepath, path) != 0) {
+    DBG_LINE(KERROR, "[MTP] rename Err=%d", static_cast<int>(qnv5_get_errno()));
+    return NU_SUCCESS;
+  }
+  if (o->format == 0x3001 || !MTP_Is_Inserted_InDB(o->format)) {
+    UINT8 guid[16];
+    MTP_vHashWCStrToGUID(path, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, 0xDC41, guid);
+  }
+  DBG_LINE(KMTP, "MTP_ALERT: Object property value set. %x %x", static_cast<unsigned>(handle),
+           static_cast<unsigned>(code));
+  return NU_SUCCESS;
+}
+
+STATUS On_Set_Obj_Ref(VOID*, UINT32 handle) {
+  DBG_LINE(KMTP, "MTP_ALERT: Object references set. %x", static_cast<unsigned>(handle));
+  return NU_SUCCESS;
+}
+STATUS On_Unhandled(VOID*, STATUS st) {
+  DBG_LINE(KMTP, "MTP_ALERT : Unhandled. %x", static_cast<unsigned>(st));
+  return NU_SUCCESS;
+}
+
+}  // namespace
+
+NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table = {
+    nullptr,          On_Connect,           On_Disconnect,         On_Open_Session,
+    On_Close_Session, On_Device_Reset,      On_Self_Test,          On_Power_Down,
+    On_Get_Obj_Data,  On_Get_Thumb_Data,    On_Get_Partial_Obj,    On_New_Object_Added,
+    On_Set_Obj_Data,  On_Media_Access_Cmplt, On_Delete_Object,     On_Move_Object,
+    On_Copy_Object,   On_Initiate_Capture,  On_Open_Capture_Start, On_Open_Capture_Stop,
+    On_Storage_Format, On_Set_Protection,   On_Set_Dev_Prop_Value, On_Reset_Dev_Prop_Value,
+    On_Set_Obj_Prop_Value, On_Set_Obj_Ref,  On_Unhandled,
+};
+
+VOID Init_MTP() {
+  const t_int32 err = ensure_folder(u"/a/Media player");
+  if (err != 0) DBG_LINE(KERROR, "[MTP] qnv5_mkdir error : %d.(%d)", static_cast<int>(err), __LINE__);
+  Next_Avail_Memory = U32_TO_PTR(VOID*, MTP_MEM_POOL_ADDR + MTP_MEM_POOL_SIZE);
+  NU_USB_Store1_Cap = MTP_Get_VolumeSize(u"/a/");
+}
+
+VOID Init_MTP_Tflash() {
+  if (ensure_folder(u"/b/Media player") != 0) {
+    gTflashInserted = 0;
+    return;
+  }
+  NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
+  if (NU_USB_Store2_Cap == 0) gTflashInserted = 0;
+}
+
+INT mtp_demo() {
+  if (!UMS_Create_Hisr(UMS_HISR_PRIORITY_MTP)) fail("[MTP] Create HISR Err!");
+  MTP_DEMO_INIT_Reset_Counters();
+  if (NU_Create_Memory_Pool(&MTP_Mem_Pool, const_cast<CHAR*>("MTP_Mem_Pool"),
+                            U32_TO_PTR(VOID*, MTP_MEM_POOL_ADDR), MTP_MEM_POOL_SIZE, 50,
+                            NU_FIFO) != NU_SUCCESS) {
+    fail("[MTP] Create MemPool Err!");
+  } else {
+    g_pool_made = true;
+  }
+  if (gTflashInserted) Init_MTP_Tflash();
+  ensure_folder(u"/a/Media player");
+  if (NU_USBF_Create(&NU_USB_MTP_Singleton, "USBF", &MTP_Mem_Pool) != NU_SUCCESS) {
+    fail("[MTP] NU_USBF_Create() Err!");
+  }
+  if (NU_USBF_STACK_Create(&NU_USB_MTP_Stack, &NU_USB_MTP_Singleton, "USB Function Stack") != NU_SUCCESS) {
+    fail("[MTP] NU_USBF_STACK_Create failed");
+  }
+  // String 3 is the IMEI, built again at each start.
+  const UINT32 n = static_cast<UINT32>(std::strlen(gMtpImei));
+  g_serial[0] = static_cast<UINT8>(2 + 2 * n);
+  g_serial[1] = 3;
+  for (UINT32 i = 0; i < n; ++i) {
+    g_serial[2 + 2 * i] = static_cast<UINT8>(gMtpImei[i]);
+    g_serial[3 + 2 * i] = 0;
+  }
+  mtp_func_device = NU_USB_DEVICE{kDevice, kConfigHigh, kConfigFull, g_strings, 4};
+  mtp_func_device.os_string = kOsString;
+  if (function_demo_add_hw(&NU_USB_MTP_Stack, &mtp_func_device, &MTP_Mem_Pool) != NU_SUCCESS) {
+    fail("[MTP] Controller not initialized properly... Bailing Out ");
+  }
+  VOID* memory = nullptr;
+  if (NU_Allocate_Memory(&MTP_Mem_Pool, &memory, sizeof(NU_USBF_MTP), NU_NO_SUSPEND) != NU_SUCCESS) {
+    fail("[MTP] NU_Allocate_Memory failed");
+  } else {
+    NU_USB_MTP_Transp_Drvr = static_cast<NU_USBF_MTP*>(memory);
+    if (NU_USBF_MTP_Create(NU_USB_MTP_Transp_Drvr, "USBFMTP_DRVR", &NU_USB_MTP_Stack, &MTP_Mem_Pool) !=
+        NU_SUCCESS) {
+      fail("[MTP] NU_USBF_MTP_Create failed ");
+    }
+  }
+  memory = nullptr;
+  if (NU_Allocate_Memory(&MTP_Mem_Pool, &memory, sizeof(NU_MTPF_DRVR), NU_NO_SUSPEND) != NU_SUCCESS) {
+    fail("[MTP] NU_Allocate_Memory failed.");
+    return 1;
+  }
+  NU_USB_MTP_Driver = static_cast<NU_MTPF_DRVR*>(memory);
+  NU_USB_MTP_Tsp_Callback_Table.port = NU_USB_MTP_Transp_Drvr;
+  if (NU_MTPF_Create(NU_USB_MTP_Driver, "NU_MTP", Next_Avail_Memory, &NU_USB_MTP_App_Callback_Table,
+                     &NU_USB_MTP_Tsp_Callback_Table) != NU_SUCCESS) {
+    fail("[MTP] NU_MTPF_Create failed");
+    NU_Deallocate_Memory(NU_USB_MTP_Driver);
+    NU_USB_MTP_Driver = nullptr;
+    return 1;
+  }
+  NU_Sleep(2);
+  DBG_LINE(KMTP, "[MTP] USB Device Can Now Be Connected to a PC Host.");
+  MTP_DEMO_INIT_Config_dev(NU_USB_MTP_Driver, gMtpImei);
+  NU_USB_Store1_Cap = MTP_Get_VolumeSize(u"/a/");
+  if (gTflashInserted) {
+    NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
+    if (NU_USB_Store2_Cap == 0) gTflashInserted = 0;
+  }
+  MTP_DEMO_INIT_Wrap_Config_Store(NU_USB_MTP_Driver, gMtpImei, gTflashInserted != 0);
+  MTP_DEMO_INIT_Config_Object(NU_USB_MTP_Driver, gTflashInserted == 1);
+  return 1;
+}
+
+VOID mtp_delete_session() {
+  if (NU_USB_MTP_Transp_Drvr) {
+    if (_NU_USBF_MTP_Delete(NU_USB_MTP_Transp_Drvr) != NU_SUCCESS) {
+      fail("[UMS_MTP] _NU_USBF_MTP_Delete Err!");
+    } else {
+      NU_USB_MTP_Transp_Drvr = nullptr;
+    }
+  }
+  if (NU_USB_MTP_Driver) {
+    if (NU_MTPF_Delete(NU_USB_MTP_Driver) != NU_SUCCESS) {
+      fail("[UMS_MTP] NU_MTPF_Delete Err!");
+    } else {
+      NU_USB_MTP_Driver = nullptr;
+    }
+  }
+  if (_NU_USBF_STACK_Delete(&NU_USB_MTP_Stack) != NU_SUCCESS) fail("[UMS_MTP] _NU_USBF_STACK_Delete() failed");
+  if (NU_USBF_Delete(&NU_USB_MTP_Singleton) != NU_SUCCESS) fail("[UMS_MTP] NU_USBF_Delete() failed");
+  if (g_pool_made) {
+    NU_Delete_Memory_Pool(&MTP_Mem_Pool);
+    g_pool_made = false;
+  }
+}
+
+VOID mtp_signal_reset() {
+  if (NU_USB_MTP_Driver) {
+    NU_Set_Events(&NU_USB_MTP_Driver->event_group, NU_MTPF_EV_END, NU_OR);
+    return;
+  }
+  // No function driver: nobody would post the end, so it is posted here.
+  UNSIGNED event = EV_USB_MTP_DISCONNECTED;
+  NU_Send_To_Queue(&UMS_MTP_Queue, &event, 1, NU_SUSPEND);
+}

@@ -1,0 +1,29 @@
+// The MTP personality's start-up and session callbacks: the mode manager calls Init_MTP once
+// when its task starts and mtp_demo for each MTP session, which builds the USB function stack
+// with the MTP transport and function drivers over "MTP_Mem_Pool" and has the device, stores
+// and object tree configured. The callbacks carry what the PC changes to the drives.
+
+#pragma once
+
+#include "base/types.h"
+#include "platform/mtpkit/nu_mtpf.h"
+#include "platform/nucleus/nucleus.h"
+
+inline constexpr UINT32 MTP_MEM_POOL_ADDR = 0x2200000;
+inline constexpr UINT32 MTP_MEM_POOL_SIZE = 0x80000;
+
+extern NU_MEMORY_POOL MTP_Mem_Pool;
+extern VOID* Next_Avail_Memory;
+// The IMEI as the modem side reported it (digits, 0-terminated); serial number and string 3.
+extern CHAR gMtpImei[16];
+extern NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table;
+
+VOID Init_MTP();
+VOID Init_MTP_Tflash();
+// Builds and starts one MTP session; 1.
+INT mtp_demo();
+// The session's drivers, stack and pool go (the mode manager's teardown).
+VOID mtp_delete_session();
+// Event bit 0x4 of the function driver: its task ends the session and posts
+// EV_USB_MTP_DISCONNECTED.
+VOID mtp_signal_reset();
