@@ -1,0 +1,114 @@
+// The object tree of a card's "Media player" folder made by mkfs.fat and mtools: which files
+// become objects and with which formats (extensions without regard to case, the album rules),
+// which are left out (no extension, an unknown or an 11-character one, a path of 256 characters
+// or more), folders with their dates in local time, and the text file's property values.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api_fixture.h"
+#include "platform/port/addr.h"
+#include "usb/mtp_config.h"
+#include "usb/mtp_paths.h"
+
+namespace {
+
+STATUS NoBus(VOID*, NU_EVENT_GROUP*, UNSIGNED) { return NU_USBF_MTP_NOT_READY; }
+STATUS Nothing(VOID*) { return NU_SUCCESS; }
+STATUS NoData(VOID*, UINT8*, UINT32, UINT32*, BOOLEAN*) { return NU_USBF_MTP_NOT_READY; }
+STATUS NoResponse(VOID*, UINT16, UINT32, const UINT32*, UINT8) { return NU_SUCCESS; }
+
+std::string Narrow(const NU_MTPF_STR& s) {
+  std::string out;
+  for (UINT8 i = 0; s.str && i + 1 < s.num_chars; ++i) out.push_back(static_cast<char>(s.str[i]));
+  return out;
+}
+
+class MtpWalkTest : public qnv5test::ApiTest {};
+
+TEST_F(MtpWalkTest, TheMediaFolderBecomesTheObjectTree) {
+  const std::string song = HostFile("song", std::string(1000, 's'));
+  const std::string deep_dir = std::string(120, 'd');
+  const std::string deep_file = std::string(140, 'f') + ".mp3";
+  qnv5test::run("touch -d '2007-07-23 19:36:00' '" + song + "'");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Music' '::Media player/Video' "
+                            "'::Media player/Other' '::Media player/" + deep_dir + "'"});
+  for (const std::string& to : std::vector<std::string>{"Song.MP3", "photo.JPEG", "clip.mp4", "README", "x.abcdefghijk",
+                                "Music/a.alb", "Video/v.alb", "Other/o.alb", "x.alb", "notes.txt",
+                                deep_dir + "/" + deep_file}) {
+    Mtools("mcopy -m '" + song + "' '::Media player/" + to + "'");
+  }
+  Run([&] {
+    Mount();
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d;
+    MTP_DEMO_INIT_Reset_Counters();
+    NU_USB_Store1_Cap = 0;
+    NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
+    EXPECT_GT(NU_USB_Store2_Cap, 30u << 20);
+    MTP_DEMO_INIT_Wrap_Config_Store(&d, "350000000000017", NU_TRUE);
+    MTP_DEMO_INIT_Config_Object(&d, NU_TRUE);
+
+    NU_MTPF_STORE* card = NU_MTPF_Store_Find(&d, NU_USB_Store2_ID);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->capacity, NU_USB_Store2_Cap);
+    EXPECT_EQ(Narrow(card->label), "3500000000000172");
+    EXPECT_EQ(Narrow(card->desc), "Memory card");
+    std::map<std::string, UINT16> formats;
+    std::map<std::string, NU_MTPF_OBJ*> objects;
+    for (NU_MTPF_OBJ* o = NU_MTPF_Obj_Next(&card->root, nullptr); o; o = NU_MTPF_Obj_Next(&card->root, o)) {
+      UNICHAR path[MTP_PATH_BUFFER + 1];
+      ASSERT_TRUE(MTP_Get_FullFilePath(o, path, 1));
+      std::string p;
+      for (const UNICHAR* c = path; *c; ++c) p.push_back(static_cast<char>(*c));
+      formats[p] = o->format;
+      objects[p] = o;
+    }
+    const std::string root = "/b/Media player/";
+    const std::map<std::string, UINT16> kWant = {
+        {root + "Music", 0x3001},          {root + "Video", 0x3001},
+        {root + "Other", 0x3001},          {root + deep_dir.substr(0, 75), 0x3001},  // as paths shorten it
+        {root + "Song.MP3", 0x3009},       {root + "photo.JPEG", 0x3801},
+        {root + "Music/a.alb", 0xBA03},    {root + "Video/v.alb", 0xBA04},
+        {root + "notes.txt", 0x3004},
+    };
+    EXPECT_EQ(formats, kWant);
+    EXPECT_EQ(FolderCnt, 4u);
+    EXPECT_EQ(AudioCnt + ImageCnt + VideoCnt + UndefCnt, 5u);
+
+    NU_MTPF_OBJ* s = objects[root + "Song.MP3"];
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->size, 1000u);
+    EXPECT_EQ(Narrow(s->mod_date), "20070723T193600.0");
+    EXPECT_EQ(Narrow(s->file_name), "Song.MP3");
+    EXPECT_EQ(s->num_props, 0);  // built when the host first asks
+    NU_MTPF_OBJ* photo = objects[root + "photo.JPEG"];
+    EXPECT_EQ(photo->thumb_format, 0x3801);
+    EXPECT_EQ(photo->image_width, 20u);
+    EXPECT_EQ(objects[root + "Music"]->assoc_type, 1);
+
+    NU_MTPF_OBJ* text = objects[root + "notes.txt"];
+    ASSERT_NE(text, nullptr);
+    NU_MTPF_PROP_VAL* id = NU_MTPF_Obj_Get_PropVal(text, 0xDC41);
+    ASSERT_NE(id, nullptr);
+    UINT8 guid[16];
+    MTP_vHashWCStrToGUID(u"/b/Media player/notes.txt", guid);
+    UINT64 lo = 0;
+    for (int i = 7; i >= 0; --i) lo = lo << 8 | guid[i];
+    EXPECT_EQ(id->value.lo, lo);
+    EXPECT_EQ(NU_MTPF_Obj_Get_PropVal(text, 0xDC04)->value.lo, 1000u);
+    EXPECT_EQ(NU_MTPF_Obj_Get_PropVal(text, 0xDC4F)->value.lo, 1u);
+    EXPECT_EQ(Narrow(NU_MTPF_Obj_Get_PropVal(text, 0xDC07)->value.str), "notes.txt");
+
+    NU_USB_MTP_Driver = nullptr;
+    NU_MTPF_Delete(&d);
+  });
+}
+
+}  // namespace
