@@ -3,6 +3,7 @@
 // which are left out (no extension, an unknown or an 11-character one, a path of 256 characters
 // or more), folders with their dates in local time, and the text file's property values.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/port/addr.h"
 #include "usb/mtp_config.h"
 #include "usb/mtp_paths.h"
+#include "usb/mtp_start.h"
 
 namespace {
 
@@ -109,6 +111,70 @@ TEST_F(MtpWalkTest, TheMediaFolderBecomesTheObjectTree) {
     NU_USB_MTP_Driver = nullptr;
     NU_MTPF_Delete(&d);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Names from a hostile PC through the callbacks that create, delete and rename: nothing on
+// the card changes, inside the media folder or outside it; a plain name still works.
+TEST_F(MtpWalkTest, HostileNamesChangeNothingThroughTheCallbacks) {
+  const std::string bytes = HostFile("keep", "keep me");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Music'"});
+  Mtools("mcopy '" + bytes + "' '::Media player/Music/keep.mp3'");
+  Mtools("mcopy '" + bytes + "' '::outside.mp3'");
+  const bool ran = RunWith(qnv5test::kMkdir | qnv5test::kUnlink | qnv5test::kRename, [&] {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d;
+    ASSERT_EQ(NU_MTPF_PROP_Obj_Add_New(&d, 0x3001, 0xDC07), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_PROP_Obj_Add_New(&d, 0x3009, 0xDC07), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_Store_Add_New(&d, NU_USB_Store2_ID, 4, 2, 0), NU_SUCCESS);
+    auto add = [&](UINT32 parent, UINT16 format, const std::u16string& name) {
+      UINT32 h = 0;
+      EXPECT_EQ(NU_MTPF_Obj_Add_New(&d, NU_USB_Store2_ID, parent, format, 0, &h), NU_SUCCESS);
+      NU_MTPF_Obj_Build_Supp_Prop(&d, NU_USB_Store2_ID, h);
+      NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store2_ID, h, 0xDC07, name.c_str());
+      return h;
+    };
+    const NU_MTPF_APP_CALLBACK_TABLE& cb = NU_USB_MTP_App_Callback_Table;
+    const UINT32 music = add(0, 0x3001, u"Music");
+    const UINT32 keep = add(music, 0x3009, u"keep.mp3");
+    const std::vector<std::u16string> kHostile = {u"..", u"../x", u"a/b", u"a\\b", u".",
+                                                  u"../outside.mp3", u"..\\outside.mp3"};
+    for (const std::u16string& bad : kHostile) {
+      SCOPED_TRACE(std::string(bad.begin(), bad.end()));
+      EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(0, 0x3001, bad)), 1);
+      EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, bad)), 1);
+      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(0, 0x3009, bad));
+      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(music, 0x3009, bad));
+      // A rename of keep.mp3 to the name: refused before the drive is touched.
+      NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store2_ID, keep, 0xDC07, bad.c_str());
+      cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, 0,
+                            const_cast<UNICHAR*>(u"/b/Media player/Music/keep.mp3"), nullptr);
+    }
+    std::vector<std::string> top = List(u"/b/");
+    top.erase(std::remove_if(top.begin(), top.end(), [](const std::string& n) { return n.rfind("qnv5_", 0) == 0; }),
+              top.end());  // the file system's own journal
+    EXPECT_EQ(top, (std::vector<std::string>{"Media player", "outside.mp3"}));
+    EXPECT_EQ(List(u"/b/Media player"), (std::vector<std::string>{".", "..", "Music"}));
+    EXPECT_EQ(List(u"/b/Media player/Music"), (std::vector<std::string>{".", "..", "keep.mp3"}));
+    // A plain name goes through: a folder made, then the song renamed into place.
+    EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, u"New")), 0);
+    EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, u"New")), 0);  // already there
+    NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store2_ID, keep, 0xDC07, u"kept.mp3");
+    cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, 0,
+                          const_cast<UNICHAR*>(u"/b/Media player/Music/keep.mp3"), nullptr);
+    EXPECT_EQ(List(u"/b/Media player/Music"), (std::vector<std::string>{".", "..", "New", "kept.mp3"}));
+    cb.Delete_Object(nullptr, NU_USB_Store2_ID, keep);
+    EXPECT_EQ(List(u"/b/Media player/Music"), (std::vector<std::string>{".", "..", "New"}));
+    NU_USB_MTP_Driver = nullptr;
+    NU_MTPF_Delete(&d);
+  });
+  if (!ran) GTEST_SKIP() << SkipReason();
 }
 
 }  // namespace
