@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
 #include "base/panic.h"
 #include "platform/mtpkit/nu_usbf_mtp.h"
@@ -18,7 +19,7 @@
 
 NU_MEMORY_POOL MTP_Mem_Pool;
 VOID* Next_Avail_Memory = nullptr;
-CHAR gMtpImei[16] = "000000000000000";
+CHAR gMtpImei[32] = "000000000000000";
 
 namespace {
 
@@ -312,6 +313,10 @@ INT mtp_demo() {
   }
   if (NU_USBF_STACK_Create(&NU_USB_MTP_Stack, &NU_USB_MTP_Singleton, "USB Function Stack") != NU_SUCCESS) {
     fail("[MTP] NU_USBF_STACK_Create failed");
+  }
+  if (gIMEILength != 0 && gIMEILength < sizeof gMtpImei) {
+    std::memcpy(gMtpImei, gIMEI, gIMEILength);
+    gMtpImei[gIMEILength] = 0;
   }
   // String 3 is the IMEI, built again at each start.
   const UINT32 n = static_cast<UINT32>(std::strlen(gMtpImei));

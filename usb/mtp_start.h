@@ -14,8 +14,9 @@ inline constexpr UINT32 MTP_MEM_POOL_SIZE = 0x80000;
 
 extern NU_MEMORY_POOL MTP_Mem_Pool;
 extern VOID* Next_Avail_Memory;
-// The IMEI as the modem side reported it (digits, 0-terminated); serial number and string 3.
-extern CHAR gMtpImei[16];
+// The IMEI the session shows (the router's, once the modem side reported it): serial number,
+// store labels and string 3.
+extern CHAR gMtpImei[32];
 extern NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table;
 
 VOID Init_MTP();

@@ -39,6 +39,11 @@ extern int gIpcSocketSts;
 int SendMessage(const void* message, UINT32 size);
 extern "C" int CSendMessage(const void* message, UINT32 size);
 
+// The phone's IMEI as the modem side's first identity message gave it: its digits as received
+// (0-terminated here) and their count; 0 until one came.
+extern UINT8 gIMEILength;
+extern CHAR gIMEI[32];
+
 // id 0 and id 1 each report one half of this side's start-up; once both have, every call sends
 // the modem side {1, 15}.
 void SendApInitCompleteReportToCp(int id);

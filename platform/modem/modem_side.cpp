@@ -9,6 +9,16 @@
 namespace modem {
 namespace {
 constexpr uint32_t kSetting = 16;
+// The identity the modem side reports when it connects: 15 digits, a test number.
+constexpr const char* kSyntheticImei = "350000000000017";
+
+// The identity message (1, 8): the count of digits, then the digits.
+Message imei_message(const std::string& digits) {
+  std::vector<uint8_t> payload(digits.size() + 1);
+  payload[0] = static_cast<uint8_t>(digits.size());
+  for (size_t i = 0; i < digits.size(); ++i) payload[i + 1] = static_cast<uint8_t>(digits[i]);
+  return Message{1, 8, payload};
+}
 constexpr uint8_t kLockKey = 4;
 constexpr uint8_t kUnlockedWithDisplay[] = {0x00, 0x11};
 
@@ -114,6 +124,7 @@ void ModemSide::poll() {
             time_payload(options_.time.substr(0, gap), options_.time.substr(gap + 1), &when)) {
           send({1, 4, when});
         }
+        send(imei_message(kSyntheticImei));
         send({16, 1, {options_.language}});
         send({8, 5, {}});     // which version runs there
         send({2048, 4, {}});  // the database is ready
@@ -263,6 +274,9 @@ void ModemSide::console_line(const std::string& line) {
       }
     }
     say("fail: not received " + describe(m));
+  } else if (command == "imei" && words.size() == 1 && words[0].size() < 32 &&
+             words[0].find_first_not_of("0123456789") == std::string::npos) {
+    send(imei_message(words[0]));
   } else if (command == "log" && words.size() == 1 && (words[0] == "on" || words[0] == "off")) {
     log_ = words[0] == "on";
     say("log " + words[0]);
@@ -270,6 +284,7 @@ void ModemSide::console_line(const std::string& line) {
     say("send MAIN SUB [HEX...]   send the application processor a message");
     say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
     say("log on|off               show every message both ways");
+    say("imei DIGITS              report the phone's identity number");
     FileClient::help([this](const std::string& l) { say(l); });
     say("events (each sends MAIN SUB payload):");
     for (const ConsoleEvent& e : console_events()) {

@@ -12,7 +12,7 @@
 // It also listens on the self-portrait screen socket's pipe and keeps the last whole frame.
 //
 // Its console speaks one line at a time: "send MAIN SUB [HEX...]", "expect MAIN SUB [HEX...]",
-// "log on|off", "help", the file service's commands (file_client.h) and the named events of
+// "log on|off", "imei DIGITS", "help", the file service's commands (file_client.h) and the named events of
 // console_events.h ("call NAME", "battery 0"). A doorbell the application processor missed (it
 // slept through it) is rung again at the next poll while what it was rung for stays unread.
 // Everything here runs inside the machine (events); a console line from
@@ -57,7 +57,7 @@ class ModemSide {
     bool hand_over_display = true;  // the lock-key report after connecting
     bool screen = true;             // listen on the screen socket too
     // The modem side's own part, as on the phone: after connecting it asks for the version and
-    // sends its time, its language and the database-ready report; it consents to every sleep
+    // sends its time, the phone's identity number, its language and the database-ready report; it consents to every sleep
     // request and raises the wake-up line before it sends to a sleeping processor.
     bool behave = false;
     std::string time = "2008-01-01 09:00:00";  // YYYY-MM-DD HH:MM:SS

@@ -317,4 +317,33 @@ TEST_F(MsgProcessorTest, ShortPayloadsAreDroppedWithALine) {
   });
 }
 
+// The identity message keeps the first whole count and digits; a count past the payload, an
+// empty one, and every later message leave it.
+TEST_F(MsgProcessorTest, TheFirstWholeIdentityIsKept) {
+  Run([&] {
+    SEAgent::registerAllCommonEvents();
+    gIMEILength = 0;
+    std::memset(gIMEI, 0, sizeof gIMEI);
+    struct Case {
+      const char* name;
+      std::vector<uint8_t> payload;
+      std::string kept;
+    };
+    const Case kCases[] = {
+        {"a count past the digits", {15, '1', '2', '3'}, ""},
+        {"an empty count", {0}, ""},
+        {"nothing at all", {}, ""},
+        {"fifteen digits", {15, '3', '5', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '1', '7'},
+         "350000000000017"},
+        {"a later one", {3, '9', '9', '9'}, "350000000000017"},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      ModemLink::Publish(IPC_CMD_INFO, IPC_SUB_CMD_IMEI, c.payload);
+      EXPECT_EQ(std::string(gIMEI), c.kept);
+      EXPECT_EQ(gIMEILength, c.kept.size());
+    }
+  });
+}
+
 }  // namespace

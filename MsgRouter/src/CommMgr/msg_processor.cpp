@@ -1,5 +1,6 @@
 #include "MsgRouter/src/CommMgr/msg_processor.h"
 
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -203,7 +204,20 @@ MsgProcessor* MsgProcessor::Instance() {
   return &instance;
 }
 
+UINT8 gIMEILength = 0;
+CHAR gIMEI[32] = {};
+
 void MsgProcessor::handleEvent(UINT32 main, UINT8 sub, const UINT8* payload, UINT32 size) {
+  // The identity message: a count and that many digits; the first whole one is kept.
+  if (main == IPC_CMD_INFO && sub == IPC_SUB_CMD_IMEI) {
+    if (gIMEILength == 0 && payload && size >= 1 && payload[0] != 0 && payload[0] < sizeof gIMEI &&
+        payload[0] <= size - 1) {
+      std::memcpy(gIMEI, payload + 1, payload[0]);
+      gIMEI[payload[0]] = 0;
+      gIMEILength = payload[0];
+    }
+    return;
+  }
   for (const Kind& kind : kKinds) {
     if (kind.main != main || kind.sub != sub) continue;
     if (size < kind.need || (kind.need > 0 && payload == nullptr)) {
