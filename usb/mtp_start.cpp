@@ -13,6 +13,7 @@
 #include "platform/mtpkit/nu_usbf_mtp.h"
 #include "platform/port/addr.h"
 #include "usb/mtp_config.h"
+#include "usb/mtp_db_bridge.h"
 #include "usb/mtp_paths.h"
 #include "usb/ums_mtp.h"
 #include "usb/usb_int.h"
@@ -70,6 +71,98 @@ t_int32 ensure_folder(const t_char* path) {
   if (open_error == QNV5_EACCESS) return open_error;
   if (qnv5_mkdir(path, 2) != 0) return qnv5_get_errno();
   return 0;
+}
+
+// ---- The library's side --------------------------------------------------------------------
+
+constexpr UINT32 MTP_PLAYLIST_MUSIC = 0x7001, MTP_PLAYLIST_VIDEO = 0x7002, MTP_PLAYLIST_ALBUM = 0x7003;
+constexpr UINT32 kMaxReferences = 100;
+
+bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
+bool is_video(UINT16 f) { return f == 0xB981 || f == 0x300C; }
+bool is_picture(UINT16 f) { return f == 0x3807 || f == 0x3801 || f == 0x3804; }
+
+// The object's folder path and the name its file has there; false when it has no path.
+bool name_and_folder(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder) {
+  UNICHAR full[MTP_PATH_BUFFER + 1];
+  if (!MTP_Get_FullFilePath(o, full, 1) || !MTP_Get_FullFilePath(o, folder, 0)) return false;
+  UINT32 f = 0, n = 0;
+  while (folder[f]) ++f;
+  while (full[f + n]) {
+    name[n] = full[f + n];
+    ++n;
+  }
+  name[n] = 0;
+  return true;
+}
+
+VOID MTP_DB_Delete_PlayList(const UNICHAR* name) {
+  if (!name || !name[0]) return;
+  if (RemovePlaylist_InMusic(name) != 0) DBG_LINE(KERROR, "[MTP] RemovePlaylist Err %s(%d)\n", __FILE__, __LINE__);
+  if (RemovePlaylist_InVideo(name) != 0) DBG_LINE(KERROR, "[MTP] RemovePlaylist Err %s(%d)\n", __FILE__, __LINE__);
+  if (RemovePlaylist_InAlbum(name) != 0) DBG_LINE(KERROR, "[MTP] RemovePlaylist Err %s(%d)\n", __FILE__, __LINE__);
+}
+
+VOID MTP_DB_Create_PlayList(const UNICHAR* name, UINT32 sel) {
+  if (!name || !name[0]) return;
+  const INT32 rc = sel == MTP_PLAYLIST_MUSIC   ? AddPlaylist_InMusic(name)
+                   : sel == MTP_PLAYLIST_VIDEO ? AddPlaylist_InVideo(name)
+                                               : AddPlaylist_InAlbum(name);
+  if (rc != 0) DBG_LINE(KERROR, "[MTP] AddPlaylist Err %s(%d)\n", __FILE__, __LINE__);
+}
+
+// A file the library has no row for is not added: an entry of file ID 0 would name nothing.
+VOID MTP_DB_AddFile_ToPlaylist(NU_MTPF_OBJ* item, const UNICHAR* list, UINT32 sel) {
+  if (!list || !list[0]) return;
+  UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
+  if (!name_and_folder(item, name, folder)) return;
+  UINT32 id = 0;
+  const INT32 found = sel == MTP_PLAYLIST_MUSIC ? GetFileIDByName_InMusic(name, folder, &id)
+                                                : GetFileIDByName_InVideo(name, folder, &id);
+  if (found != 0) DBG_LINE(KERROR, "[MTP] GetFileIDByName Err, %s(%d)", __FILE__, __LINE__);
+  if (id == 0) return;
+  const INT32 rc = sel == MTP_PLAYLIST_MUSIC   ? AddFileToPlaylist_InMusic(id, list)
+                   : sel == MTP_PLAYLIST_VIDEO ? AddFileToPlaylist_InVideo(id, list)
+                                               : AddFileToPlaylist_InAlbum(id, list);
+  if (rc != 0) DBG_LINE(KERROR, "[MTP] AddFileToPlaylist Err, %s(%d)", __FILE__, __LINE__);
+}
+
+// Every file below a renamed folder: its library rows follow it to the new folder.
+UINT32 RenameSubFolderLoopCnt = 0;
+VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder) {
+  t_DIR* dir = qnv5_opendir(new_folder);
+  if (!dir) {
+    DBG_LINE(KERROR, "[MTP] qnv5_opendir Err status = %d", static_cast<int>(qnv5_get_errno()));
+    return;
+  }
+  t_stat st;
+  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
+    ++RenameSubFolderLoopCnt;
+    const UNICHAR* name = e->d_name;
+    if (!(st.st_mode & 0x10)) {
+      RenameFile_InMusic(name, old_folder, name, new_folder);
+      RenameFile_InVideo(name, old_folder, name, new_folder);
+      ++RenameSubFolderLoopCnt;
+      continue;
+    }
+    if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
+    UNICHAR old_sub[MTP_PATH_BUFFER + 1], new_sub[MTP_PATH_BUFFER + 1];
+    UINT32 ol = 0, nl = 0, n = 0;
+    while (old_folder[ol]) ++ol;
+    while (new_folder[nl]) ++nl;
+    while (name[n]) ++n;
+    if (ol + n + 1 > MTP_PATH_CHARS || nl + n + 1 > MTP_PATH_CHARS) continue;
+    std::memcpy(old_sub, old_folder, ol * sizeof(UNICHAR));
+    std::memcpy(old_sub + ol, name, n * sizeof(UNICHAR));
+    old_sub[ol + n] = u'/';
+    old_sub[ol + n + 1] = 0;
+    std::memcpy(new_sub, new_folder, nl * sizeof(UNICHAR));
+    std::memcpy(new_sub + nl, name, n * sizeof(UNICHAR));
+    new_sub[nl + n] = u'/';
+    new_sub[nl + n + 1] = 0;
+    MTP_Rename_SubFolder_All(old_sub, new_sub);
+  }
+  qnv5_closedir(dir);
 }
 
 // ---- Callbacks ----------------------------------------------------------------------------
@@ -181,9 +274,17 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : rmdir Err errno = %d,  %s(%d)",
                static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
     }
-  } else if (qnv5_unlink(path) != 0) {
-    DBG_LINE(KERROR, "[MTP] On_Delete_Object() : unlink Err errno = %d,  %s(%d)",
-             static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+  } else {
+    if (qnv5_unlink(path) != 0) {
+      DBG_LINE(KERROR, "[MTP] On_Delete_Object() : unlink Err errno = %d,  %s(%d)",
+               static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+    }
+    UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
+    if (name_and_folder(o, name, folder)) {
+      if (is_music(o->format)) RemoveFileByPath_InMusic(name, folder);
+      else if (is_video(o->format) || is_picture(o->format)) RemoveFileByPath_InVideo(name, folder);
+      else if (o->format == 0xBA05) MTP_DB_Delete_PlayList(name);
+    }
   }
   DBG_LINE(KMTP, "MTP_ALERT : Object deleted. %x %x", static_cast<unsigned>(handle),
            static_cast<unsigned>(store));
@@ -234,8 +335,8 @@ STATUS On_Reset_Dev_Prop_Value(VOID*, UINT16 code) {
 }
 
 // A rename: the file or folder moves on the drive to the object's new name.
-STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, UINT32,
-                             UNICHAR* old_filepath, UNICHAR*) {
+STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, UNICHAR* old_location,
+                             UNICHAR* old_filepath, UNICHAR* old_fileName) {
   if (code != 0xDC07) return NU_SUCCESS;
   NU_MTPF_OBJ* o = NU_MTPF_Obj_Find_Global(NU_USB_MTP_Driver, handle);
   if (!o) {
@@ -249,7 +350,34 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
     DBG_LINE(KERROR, "[MTP] rename Err=%d", static_cast<int>(qnv5_get_errno()));
     return NU_SUCCESS;
   }
-  if (o->format == 0x3001 || !MTP_Is_Inserted_InDB(o->format)) {
+  UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
+  name_and_folder(o, name, folder);
+  if (o->format == 0x3001) {
+    UINT8 guid[16];
+    MTP_vHashWCStrToGUID(path, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, 0xDC41, guid);
+    UNICHAR old_folder[MTP_PATH_BUFFER + 2], new_folder[MTP_PATH_BUFFER + 2];
+    UINT32 ol = 0, nl = 0;
+    while (old_filepath[ol] && ol < MTP_PATH_BUFFER) old_folder[ol] = old_filepath[ol], ++ol;
+    while (path[nl]) new_folder[nl] = path[nl], ++nl;
+    old_folder[ol] = u'/';
+    old_folder[ol + 1] = 0;
+    new_folder[nl] = u'/';
+    new_folder[nl + 1] = 0;
+    RenameSubFolderLoopCnt = 0;
+    MTP_Rename_SubFolder_All(old_folder, new_folder);
+  } else if (MTP_Is_Inserted_InDB(o->format)) {
+    if (old_fileName && old_location) {
+      RenameFile_InMusic(old_fileName, old_location, name, folder);
+      // A video's or picture's own row moves too.
+      RenameFile_InVideo(old_fileName, old_location, name, folder);
+    }
+  } else {
+    if (o->format == 0xBA05 && old_fileName) {
+      if (RenamePlaylist_InMusic(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+      if (RenamePlaylist_InVideo(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+      if (RenamePlaylist_InAlbum(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+    }
     UINT8 guid[16];
     MTP_vHashWCStrToGUID(path, guid);
     NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, 0xDC41, guid);
@@ -259,7 +387,35 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
   return NU_SUCCESS;
 }
 
+// A playlist object's references become the library's playlists of its name: one each for its
+// music, its videos and its pictures.
 STATUS On_Set_Obj_Ref(VOID*, UINT32 handle) {
+  NU_MTPF_OBJ* o = NU_MTPF_Obj_Find_Global(NU_USB_MTP_Driver, handle);
+  if (!o) {
+    DBG_LINE(KERROR, "[MTP] Invalid obj hndl! %s(%d)", __FILE__, __LINE__);
+    ASSERT(0);
+    return NU_SUCCESS;
+  }
+  if (o->format != 0xBA05 || o->p_ref.count > kMaxReferences) return NU_SUCCESS;
+  UNICHAR list[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
+  if (!name_and_folder(o, list, folder)) return NU_SUCCESS;
+  MTP_DB_Delete_PlayList(list);
+  bool made_music = false, made_video = false, made_album = false;
+  for (UINT32 i = 0; i < o->p_ref.count; ++i) {
+    NU_MTPF_OBJ* item = NU_MTPF_Obj_Find_Global(NU_USB_MTP_Driver, o->p_ref.handles[i]);
+    if (!item) break;
+    UINT32 sel = 0;
+    bool* made = nullptr;
+    if (is_music(item->format)) sel = MTP_PLAYLIST_MUSIC, made = &made_music;
+    else if (is_video(item->format)) sel = MTP_PLAYLIST_VIDEO, made = &made_video;
+    else if (is_picture(item->format)) sel = MTP_PLAYLIST_ALBUM, made = &made_album;
+    else continue;
+    if (!*made) {
+      MTP_DB_Create_PlayList(list, sel);
+      *made = true;
+    }
+    MTP_DB_AddFile_ToPlaylist(item, list, sel);
+  }
   DBG_LINE(KMTP, "MTP_ALERT: Object references set. %x", static_cast<unsigned>(handle));
   return NU_SUCCESS;
 }

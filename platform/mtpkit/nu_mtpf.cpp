@@ -290,7 +290,16 @@ UINT32 list_operations(NU_MTPF_DRVR* d, UINT16* out) {
   return n;
 }
 
-// The formats that have object property descriptions, in the order first described.
+VOID sort_codes(UINT16* codes, UINT32 n) {
+  for (UINT32 i = 1; i < n; ++i) {
+    const UINT16 c = codes[i];
+    UINT32 j = i;
+    for (; j > 0 && codes[j - 1] > c; --j) codes[j] = codes[j - 1];
+    codes[j] = c;
+  }
+}
+
+// The formats that have object property descriptions, in code order.
 UINT32 list_formats(NU_MTPF_DRVR* d, UINT16* out, UINT32 max) {
   UINT32 n = 0;
   for (NU_MTPF_PROP_DESC* p = d->obj_props; p; p = p->next) {
@@ -299,6 +308,16 @@ UINT32 list_formats(NU_MTPF_DRVR* d, UINT16* out, UINT32 max) {
     while (i < n && out[i] != p->format) ++i;
     if (i == n && n < max) out[n++] = p->format;
   }
+  sort_codes(out, n);
+  return n;
+}
+
+// The events the kit sends: MTP 1.0's 0x4001 to 0x400E and the four object and property
+// notices 0xB801 to 0xB804.
+UINT32 list_events(UINT16* out) {
+  UINT32 n = 0;
+  for (UINT16 c = 0x4001; c <= 0x400E; ++c) out[n++] = c;
+  for (UINT16 c = 0xB801; c <= 0xB804; ++c) out[n++] = c;
   return n;
 }
 
@@ -312,14 +331,21 @@ STATUS op_get_device_info(NU_MTPF_DRVR* d) {
   w.u16(d->functional_mode);
   UINT16 ops[64];
   w.codes(ops, list_operations(d, ops));
-  w.u32(0);  // events
+  UINT16 events[32];
+  w.codes(events, list_events(events));
   UINT16 props[64];
   UINT32 n = 0;
   for (NU_MTPF_PROP_DESC* p = d->dev_props; p && n < 64; p = p->next) props[n++] = p->prop_code;
+  sort_codes(props, n);
   w.codes(props, n);
-  w.u32(0);  // capture formats
   UINT16 formats[64];
-  w.codes(formats, list_formats(d, formats, 64));
+  const UINT32 num_formats = list_formats(d, formats, 64);
+  // A device that describes JPEG objects captures them (the camera's pictures).
+  const UINT16 capture = 0x3801;
+  BOOLEAN captures = NU_FALSE;
+  for (UINT32 i = 0; i < num_formats; ++i) captures = captures || formats[i] == capture;
+  w.codes(&capture, captures ? 1 : 0);
+  w.codes(formats, num_formats);
   w.str(d->manufacturer);
   w.str(d->model);
   w.str(d->version);

@@ -177,8 +177,9 @@ struct NU_MTPF_APP_CALLBACK_TABLE {
                            UINT16 protection);
   STATUS (*Set_Dev_Prop_Value)(VOID* ctx, UINT16 prop_code, VOID* p_value, UINT32 size);
   STATUS (*Reset_Dev_Prop_Value)(VOID* ctx, UINT16 prop_code);
+  // A rename gives the object's old folder path, old full path and old name.
   STATUS (*Set_Obj_Prop_Value)(VOID* ctx, UINT32 obj_handle, UINT16 prop_code, VOID* p_value,
-                               UINT32 size, UINT32 old_location, UNICHAR* old_filepath,
+                               UINT32 size, UNICHAR* old_location, UNICHAR* old_filepath,
                                UNICHAR* old_fileName);
   STATUS (*Set_Obj_Ref)(VOID* ctx, UINT32 obj_handle);
   STATUS (*Unhandled)(VOID* ctx, STATUS err_status);

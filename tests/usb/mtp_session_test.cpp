@@ -33,6 +33,7 @@ class MtpSessionTest : public usb_test::UsbBoardTest {
     return out;
   }
   std::unique_ptr<pchost::MtpConsole> console_;
+  std::unique_ptr<pchost::MtpClient> client_;
   std::vector<std::string> said_;
 };
 
@@ -58,6 +59,27 @@ TEST_F(MtpSessionTest, ThePcSeesTheConfiguredDevice) {
     const usb_test::PcResult compat = Control({0xC0, 0x6F, 0, 4, 40});
     ASSERT_EQ(compat.data.size(), 40u);
     EXPECT_EQ(std::string(compat.data.begin() + 18, compat.data.begin() + 21), "MTP");
+
+    // The dataset's lists in code order.
+    client_ = std::make_unique<pchost::MtpClient>(*pc_);
+    pchost::MtpReply info;
+    bool done = false;
+    client_->transaction(0x1001, {}, {}, false, [&](pchost::MtpReply r) {
+      info = std::move(r);
+      done = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+    pchost::mtp::DeviceInfo d;
+    ASSERT_TRUE(pchost::mtp::decode_device_info(info.data, &d));
+    EXPECT_EQ(d.playback_formats, (std::vector<uint16_t>{0x3000, 0x3001, 0x3004, 0x3005, 0x3008, 0x3009,
+                                                         0x300C, 0x3801, 0x3804, 0x3807, 0xB802, 0xB901,
+                                                         0xB981, 0xBA03, 0xBA04, 0xBA05}));
+    EXPECT_EQ(d.capture_formats, std::vector<uint16_t>{0x3801});
+    EXPECT_EQ(d.device_properties, (std::vector<uint16_t>{0x5001, 0xD401, 0xD402}));
+    ASSERT_EQ(d.events.size(), 18u);
+    EXPECT_EQ(d.events.front(), 0x4001);
+    EXPECT_EQ(d.events.back(), 0xB804);
+    client_.reset();
 
     console_ = std::make_unique<pchost::MtpConsole>(*pc_, [&](const std::string& l) { said_.push_back(l); });
     EXPECT_EQ(Console("info", 2)[0],

@@ -131,7 +131,7 @@ TEST_F(MtpWalkTest, HostileNamesChangeNothingThroughTheCallbacks) {
     ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
     NU_USB_MTP_Driver = &d;
     ASSERT_EQ(NU_MTPF_PROP_Obj_Add_New(&d, 0x3001, 0xDC07), NU_SUCCESS);
-    ASSERT_EQ(NU_MTPF_PROP_Obj_Add_New(&d, 0x3009, 0xDC07), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_PROP_Obj_Add_New(&d, 0x3000, 0xDC07), NU_SUCCESS);
     ASSERT_EQ(NU_MTPF_Store_Add_New(&d, NU_USB_Store2_ID, 4, 2, 0), NU_SUCCESS);
     auto add = [&](UINT32 parent, UINT16 format, const std::u16string& name) {
       UINT32 h = 0;
@@ -142,18 +142,19 @@ TEST_F(MtpWalkTest, HostileNamesChangeNothingThroughTheCallbacks) {
     };
     const NU_MTPF_APP_CALLBACK_TABLE& cb = NU_USB_MTP_App_Callback_Table;
     const UINT32 music = add(0, 0x3001, u"Music");
-    const UINT32 keep = add(music, 0x3009, u"keep.mp3");
+    // A format the library does not hold: the drive alone is in question here.
+    const UINT32 keep = add(music, 0x3000, u"keep.mp3");
     const std::vector<std::u16string> kHostile = {u"..", u"../x", u"a/b", u"a\\b", u".",
                                                   u"../outside.mp3", u"..\\outside.mp3"};
     for (const std::u16string& bad : kHostile) {
       SCOPED_TRACE(std::string(bad.begin(), bad.end()));
       EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(0, 0x3001, bad)), 1);
       EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, bad)), 1);
-      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(0, 0x3009, bad));
-      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(music, 0x3009, bad));
+      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(0, 0x3000, bad));
+      cb.Delete_Object(nullptr, NU_USB_Store2_ID, add(music, 0x3000, bad));
       // A rename of keep.mp3 to the name: refused before the drive is touched.
       NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store2_ID, keep, 0xDC07, bad.c_str());
-      cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, 0,
+      cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, nullptr,
                             const_cast<UNICHAR*>(u"/b/Media player/Music/keep.mp3"), nullptr);
     }
     std::vector<std::string> top = List(u"/b/");
@@ -166,7 +167,7 @@ TEST_F(MtpWalkTest, HostileNamesChangeNothingThroughTheCallbacks) {
     EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, u"New")), 0);
     EXPECT_EQ(cb.New_Object_Added(nullptr, NU_USB_Store2_ID, add(music, 0x3001, u"New")), 0);  // already there
     NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store2_ID, keep, 0xDC07, u"kept.mp3");
-    cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, 0,
+    cb.Set_Obj_Prop_Value(nullptr, keep, 0xDC07, nullptr, 0, nullptr,
                           const_cast<UNICHAR*>(u"/b/Media player/Music/keep.mp3"), nullptr);
     EXPECT_EQ(List(u"/b/Media player/Music"), (std::vector<std::string>{".", "..", "New", "kept.mp3"}));
     cb.Delete_Object(nullptr, NU_USB_Store2_ID, keep);

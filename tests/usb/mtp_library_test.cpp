@@ -1,0 +1,137 @@
+// The MTP side's library bridge on the real database: names with quotes stored and matched,
+// playlist places 1 then 2 and no second entry for a file, a drive's media rows removed alone,
+// rows following a renamed file; and a playlist object's references becoming the library's
+// music, video and picture playlists, files without a row left out, 101 references nothing.
+
+#include <gtest/gtest.h>
+
+#include "Apps/DB/MusicDBMgr.h"
+#include "platform/mtpkit/nu_mtpf.h"
+#include "tables_fixture.h"
+#include "usb/mtp_db_bridge.h"
+#include "usb/mtp_paths.h"
+#include "usb/mtp_start.h"
+
+namespace {
+
+using namespace tablestest;
+
+class MtpLibraryTest : public TablesTest {};
+
+UINT32 AddSong(const std::u16string& name, const std::u16string& folder) {
+  Music_t m{};
+  Put(m.FileName, name);
+  Put(m.Location, folder);
+  Put(m.Title, u"T");
+  Put(m.Format, u"MP3");
+  EXPECT_EQ(MusicDB().AddFile(&m, 0), 0);
+  UINT32 id = 0;
+  EXPECT_EQ(GetFileIDByName_InMusic(name.c_str(), folder.c_str(), &id), 0);
+  return id;
+}
+
+UINT32 AddVni(const std::string& name, const std::string& folder, int type, const std::string& format) {
+  Sql("INSERT INTO VNIFiles(APPID,FileName,Location,Title,Format,Type,BTVisible,Locked) VALUES(" +
+      std::to_string(type == 0 ? 0 : 4) + ",'" + name + "','" + folder + "','t','" + format + "'," +
+      std::to_string(type) + ",0,0)");
+  return static_cast<UINT32>(std::stoul(Q("SELECT FileID FROM VNIFiles WHERE FileName='" + name + "'")));
+}
+
+TEST_F(MtpLibraryTest, TheBridgeOnTheLibrarysTables) {
+  RunTables([&] {
+    const std::u16string folder = u"/a/Media player/Music/";
+    const UINT32 a = AddSong(u"it's.mp3", folder);
+    const UINT32 b = AddSong(u"b.mp3", folder);
+    ASSERT_NE(a, 0u);
+    UINT32 id = 0;
+    EXPECT_EQ(GetFileIDByName_InMusic(u"it's.mp3", folder.c_str(), &id), 0);
+    EXPECT_EQ(id, a);
+    const char16_t* list = u"Rock 'n' Roll";
+    EXPECT_EQ(AddPlaylist_InMusic(list), 0);
+    EXPECT_EQ(AddFileToPlaylist_InMusic(a, list), 0);
+    EXPECT_EQ(AddFileToPlaylist_InMusic(b, list), 0);
+    EXPECT_EQ(AddFileToPlaylist_InMusic(a, list), 0);  // there already
+    EXPECT_EQ(AddFileToPlaylist_InMusic(a, u"no such list"), 0);
+    EXPECT_EQ(Q("SELECT FileID, PLorder FROM MusicPlaylist ORDER BY PLorder"),
+              std::to_string(a) + "|1\n" + std::to_string(b) + "|2\n");
+    EXPECT_EQ(RenamePlaylist_InMusic(list, u"Jazz"), 0);
+    EXPECT_EQ(Q("SELECT ListName FROM MusicPlaylistName"), "Jazz\n");
+
+    // A renamed file's rows follow it, the video and picture row as well.
+    const UINT32 clip = AddVni("c.wmv", "/a/Media player/Video/", 0, "WMV");
+    EXPECT_EQ(RenameFile_InMusic(u"b.mp3", folder.c_str(), u"b2.mp3", u"/a/Media player/New/"), 0);
+    EXPECT_EQ(RenameFile_InVideo(u"c.wmv", u"/a/Media player/Video/", u"d.wmv", u"/a/Media player/New/"), 0);
+    EXPECT_EQ(Q("SELECT FileName, Location FROM MusicFiles WHERE FileID=" + std::to_string(b)),
+              "b2.mp3|/a/Media player/New/\n");
+    EXPECT_EQ(Q("SELECT FileName, Location FROM VNIFiles WHERE FileID=" + std::to_string(clip)),
+              "d.wmv|/a/Media player/New/\n");
+
+    // A drive's media folder goes alone; rows elsewhere stay.
+    AddSong(u"card.mp3", u"/b/Media player/");
+    AddSong(u"other.mp3", u"/a/Other/");
+    AddVni("p.jpg", "/b/Media player/", 1, "JPG");
+    EXPECT_EQ(RemoveAllFiles_InMusic(2), 1);
+    EXPECT_EQ(RemoveAllFiles_InMusic(1), 0);
+    EXPECT_EQ(Q("SELECT FileName FROM MusicFiles ORDER BY FileName"), "card.mp3\nother.mp3\n");
+    EXPECT_EQ(Q("SELECT count(*) FROM MusicPlaylist"), "0\n");
+    EXPECT_EQ(RemoveAllFiles_InVideo(0), 0);
+    EXPECT_EQ(Q("SELECT FileName FROM VNIFiles"), "d.wmv\n");
+    EXPECT_EQ(RemoveFileByPath_InMusic(u"card.mp3", u"/b/Media player/"), 0);
+    EXPECT_EQ(RemoveFileByPath_InVideo(u"d.wmv", u"/a/Media player/New/"), 0);
+    EXPECT_EQ(Q("SELECT FileName FROM MusicFiles"), "other.mp3\n");
+    EXPECT_EQ(Q("SELECT count(*) FROM VNIFiles"), "0\n");
+  });
+}
+
+STATUS NoBus(VOID*, NU_EVENT_GROUP*, UNSIGNED) { return NU_USBF_MTP_NOT_READY; }
+STATUS Nothing(VOID*) { return NU_SUCCESS; }
+STATUS NoData(VOID*, UINT8*, UINT32, UINT32*, BOOLEAN*) { return NU_USBF_MTP_NOT_READY; }
+STATUS NoResponse(VOID*, UINT16, UINT32, const UINT32*, UINT8) { return NU_SUCCESS; }
+
+TEST_F(MtpLibraryTest, APlaylistObjectBecomesTheLibrarysPlaylists) {
+  RunTables([&] {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d;
+    for (UINT16 f : {0x3001, 0x3009, 0xB981, 0x3801, 0xBA05}) NU_MTPF_PROP_Obj_Add_New(&d, f, 0xDC07);
+    ASSERT_EQ(NU_MTPF_Store_Add_New(&d, NU_USB_Store1_ID, 3, 2, 0), NU_SUCCESS);
+    auto add = [&](UINT32 parent, UINT16 format, const std::u16string& name) {
+      UINT32 h = 0;
+      EXPECT_EQ(NU_MTPF_Obj_Add_New(&d, NU_USB_Store1_ID, parent, format, 0, &h), NU_SUCCESS);
+      NU_MTPF_Obj_Build_Supp_Prop(&d, NU_USB_Store1_ID, h);
+      NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store1_ID, h, 0xDC07, name.c_str());
+      return h;
+    };
+    const UINT32 music = add(0, 0x3001, u"Music");
+    const UINT32 song = add(music, 0x3009, u"s.mp3");
+    const UINT32 lost = add(music, 0x3009, u"no row.mp3");
+    const UINT32 clip = add(0, 0xB981, u"c.wmv");
+    const UINT32 photo = add(0, 0x3801, u"p.jpg");
+    const UINT32 list = add(0, 0xBA05, u"Mix");
+    const UINT32 song_id = AddSong(u"s.mp3", u"/a/Media player/Music/");
+    const UINT32 clip_id = AddVni("c.wmv", "/a/Media player/", 0, "WMV");
+    const UINT32 photo_id = AddVni("p.jpg", "/a/Media player/", 1, "JPG");
+    const UINT32 refs[] = {song, lost, clip, photo};
+    ASSERT_EQ(NU_MTPF_Obj_Set_Refs(&d, list, refs, 4), NU_SUCCESS);
+    EXPECT_EQ(NU_USB_MTP_App_Callback_Table.Set_Obj_Ref(nullptr, list), NU_SUCCESS);
+    EXPECT_EQ(Q("SELECT ListName FROM MusicPlaylistName"), "Mix\n");
+    EXPECT_EQ(Q("SELECT FileID FROM MusicPlaylist"), std::to_string(song_id) + "\n");  // no entry of 0
+    EXPECT_EQ(Q("SELECT ListName FROM VideoPlaylistName"), "Mix\n");
+    EXPECT_EQ(Q("SELECT FileID FROM VideoPlaylist"), std::to_string(clip_id) + "\n");
+    EXPECT_EQ(Q("SELECT CategoryName FROM AlbumCategoryName"), "Mix\n");
+    EXPECT_EQ(Q("SELECT FileID FROM AlbumCategory"), std::to_string(photo_id) + "\n");
+
+    // Set again with 101 references: the library keeps what it had.
+    std::vector<UINT32> many(101, song);
+    ASSERT_EQ(NU_MTPF_Obj_Set_Refs(&d, list, many.data(), 101), NU_SUCCESS);
+    EXPECT_EQ(NU_USB_MTP_App_Callback_Table.Set_Obj_Ref(nullptr, list), NU_SUCCESS);
+    EXPECT_EQ(Q("SELECT count(*) FROM MusicPlaylist"), "1\n");
+    EXPECT_EQ(Q("SELECT count(*) FROM AlbumCategory"), "1\n");
+    NU_USB_MTP_Driver = nullptr;
+    NU_MTPF_Delete(&d);
+  });
+}
+
+}  // namespace

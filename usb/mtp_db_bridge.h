@@ -1,0 +1,35 @@
+// The MTP side's media-library bridge: each operation one short exchange with the library's
+// database, keeping the library in step with what the PC does to the media folders (rows of
+// deleted, renamed or formatted files, the playlists that mirror MTP playlist objects).
+// Names and folders are wide texts; a folder is its full path with a closing "/". Each
+// operation answers the database's code, 0 when its statements ran.
+
+#pragma once
+
+#include "base/types.h"
+#include "platform/mtpkit/nu_mtpf.h"
+
+INT32 GetFileIDByName_InMusic(const UNICHAR* wFileName, const UNICHAR* wLocation, UINT32* fileID);
+INT32 GetFileIDByName_InVideo(const UNICHAR* wFileName, const UNICHAR* wLocation, UINT32* fileID);
+INT32 RemoveFileByPath_InMusic(const UNICHAR* wFileName, const UNICHAR* wLocation);
+INT32 RemoveFileByPath_InVideo(const UNICHAR* wFileName, const UNICHAR* wLocation);
+// isInternalMemory 1: "/a/Media player/", 0: "/b/Media player/"; anything else 1.
+INT32 RemoveAllFiles_InMusic(UINT8 isInternalMemory);
+INT32 RemoveAllFiles_InVideo(UINT8 isInternalMemory);
+INT32 RenameFile_InMusic(const UNICHAR* wOldName, const UNICHAR* wOldLocation,
+                         const UNICHAR* wNewName, const UNICHAR* wNewLocation);
+// The video and picture row of a renamed file follows it as the music row does.
+INT32 RenameFile_InVideo(const UNICHAR* wOldName, const UNICHAR* wOldLocation,
+                         const UNICHAR* wNewName, const UNICHAR* wNewLocation);
+INT32 AddPlaylist_InMusic(const UNICHAR* wPlaylistName);
+INT32 AddPlaylist_InVideo(const UNICHAR* wPlaylistName);
+INT32 AddPlaylist_InAlbum(const UNICHAR* wCategoryName);
+INT32 AddFileToPlaylist_InMusic(UINT32 fileID, const UNICHAR* wPlaylistName);
+INT32 AddFileToPlaylist_InVideo(UINT32 fileID, const UNICHAR* wPlaylistName);
+INT32 AddFileToPlaylist_InAlbum(UINT32 fileID, const UNICHAR* wCategoryName);
+INT32 RemovePlaylist_InMusic(const UNICHAR* wPlaylistName);
+INT32 RemovePlaylist_InVideo(const UNICHAR* wPlaylistName);
+INT32 RemovePlaylist_InAlbum(const UNICHAR* wCategoryName);
+INT32 RenamePlaylist_InMusic(const UNICHAR* wOldName, const UNICHAR* wNewName);
+INT32 RenamePlaylist_InVideo(const UNICHAR* wOldName, const UNICHAR* wNewName);
+INT32 RenamePlaylist_InAlbum(const UNICHAR* wOldName, const UNICHAR* wNewName);
