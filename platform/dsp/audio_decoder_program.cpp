@@ -14,7 +14,7 @@
 // silence). PCM: `size` 16-bit words each of interleaved stereo at the load's rate.
 //
 // Flow. Every 10 ms of simulated time while started the program sends 10 ms of sound to the
-// serial port (silence when it has none). While less than 300 ms is decoded it takes the
+// serial port (silence when it has none). While less than two frames are decoded it takes the
 // buffer it asked for last (a first count of 0 means the ARM did not fill it: it asks again)
 // and asks for the next one with 0x0950 {length 4, sequence 32}: buffer 1 first, then 2, 1 ...
 // A taken buffer is cleared (a PCM buffer is marked taken, see kTakenMark). Nothing outside the
@@ -46,7 +46,6 @@ constexpr uint16_t kFill = 0x0950;
 constexpr uint16_t kMp3 = 7, kPcm = 6;
 constexpr sim::Nanos kTick = 10 * sim::kMilli;
 constexpr unsigned kUnitsPerBuffer = 4;
-constexpr double kLeadSeconds = 0.3;
 // What a taken PCM buffer starts with until the ARM fills it again: four stereo frames at
 // alternating full scale, which decoded sound does not produce.
 constexpr uint8_t kTakenMark[16] = {0xFF, 0x7F, 0x01, 0x80, 0x01, 0x80, 0xFF, 0x7F,
@@ -187,7 +186,9 @@ class AudioDecoderProgram : public Program {
 
   void tick() {
     tick_ = dsp_->events().schedule_in(kTick, [this] { tick(); });
-    if (pcm_.size() / 2 < static_cast<size_t>(kLeadSeconds * rate_)) {
+    // Two frames ahead, as a decoder working from its two buffers keeps: what it holds when
+    // the ARM stops it after the last unit is no more than that and one buffer.
+    if (pcm_.size() / 2 < 2 * size_t{codec_ == kPcm ? 1152u : spf_}) {
       if (requested_ && take(next_)) {
         next_ ^= 1;
         requested_ = false;

@@ -65,9 +65,10 @@ bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
 }
 
 // SNR in dB of `out` against `ref` (interleaved stereo), with `out` taken from the offset in
-// 0..`search` frames that fits the first two seconds best, over the frames both hold.
+// 0..`search` frames that fits the first two seconds best, over the frames both hold but the
+// last 300 ms of `ref` (the bytes just before the end of a file are not played).
 double AlignedSnr(const std::vector<int16_t>& ref, const std::vector<int16_t>& out, long search, long rate) {
-  const long rn = static_cast<long>(ref.size() / 2), on = static_cast<long>(out.size() / 2);
+  const long rn = static_cast<long>(ref.size() / 2) - rate * 3 / 10, on = static_cast<long>(out.size() / 2);
   long best = 0;
   double best_err = -1;
   for (long d = 0; d <= search; ++d) {
@@ -291,6 +292,93 @@ TEST_F(MusicPlayTest, AStartThatFailsLeavesNothingRunning) {
     EXPECT_EQ(ui_.log, (std::vector<std::string>{"error 16"}));
     MEI_StopPlay();
   });
+}
+
+// The starts of a file's audio frames after the first (ffprobe leaves out the Info frame).
+std::vector<UINT32> PacketStarts(const std::string& file, const std::string& dir) {
+  const std::string list = dir + "/packets.txt";
+  Shell("ffprobe -v error -select_streams a -show_entries packet=pos -of csv=p=0 '" + file + "' > '" + list + "'");
+  std::ifstream f(list);
+  std::vector<UINT32> out;
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty()) out.push_back(static_cast<UINT32>(std::stoul(line)));
+  }
+  return out;
+}
+
+TEST_F(MusicPlayTest, TheLastDecodingUnitIsPaddedToFour) {
+  // Lengths whose stored frame counts leave each remainder by four.
+  for (const char* seconds : {"1.00", "1.03", "1.06", "1.09"}) {
+    SCOPED_TRACE(seconds);
+    const std::string file = tmp_ / (std::string("pad") + seconds + ".mp3");
+    Shell(std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=f=440:d=") + seconds +
+          " -ac 2 -c:a libmp3lame -b:a 128k '" + file + "'");
+    const std::vector<UINT32> starts = PacketStarts(file, tmp_.path().string());
+    UINT32 stored = 0, end = 0;
+    ui_ = Recorder();
+    TearDown();
+    SetUp();
+    RunPlay(file, [&] {
+      end = CMPEFileInfoMgr::GettingFile.BfileEndOffset;
+      Start();
+      EXPECT_TRUE(WaitFor([&] { return ui_.Saw("done"); }, 10000));
+      stored = CMPEFrameBufferingMgr::BufferedIndex;
+      MEI_StopPlay();
+    });
+    // Every frame that starts before the reading's end, the Info frame among them.
+    UINT32 frames = 1;
+    for (UINT32 p : starts) frames += p < end ? 1 : 0;
+    EXPECT_EQ(stored, (frames + 3) / 4 * 4) << frames << " frames";
+    EXPECT_EQ(CMPEFrameBufferingMgr::EmptyFrameCnt, (4 - frames % 4) % 4);
+  }
+}
+
+TEST_F(MusicPlayTest, ADecoderThatTakesNothingEndsThePlayWithAnError) {
+  const std::string file = Mp3("stall.mp3", "-c:a libmp3lame -b:a 64k", 3, 44100, 2);
+  RunPlay(file, [&] {
+    dsp->hang(true);
+    Start();
+    EXPECT_TRUE(WaitFor([&] { return ui_.Saw("error 16"); }, 30000));
+    EXPECT_FALSE(ui_.Saw("start") && ui_.Saw("done"));
+    EXPECT_EQ(MEI_GetEngineState(), MPE_STATE_IDLE);
+    EXPECT_EQ(CMMCodecMgr::CurrentDSPState, CODEC_STATE_NONE);
+    EXPECT_FALSE(NEW_DSP_MANAGER);
+    EXPECT_EQ(CMusicPlayerEngine::PowerModevalue, 0);
+  });
+}
+
+TEST_F(MusicPlayTest, DamageIsPlayedAsSilenceUpToFortyPercent) {
+  struct Case {
+    UINT32 damaged;  // bytes zeroed from the fifth frame on
+    bool plays;
+  } const kCases[] = {{3000, true}, {75000, false}};
+  const std::string file = Mp3("damage.mp3", "-c:a libmp3lame -b:a 128k", 8, 44100, 2);
+  const std::vector<UINT32> starts = PacketStarts(file, tmp_.path().string());
+  ASSERT_GT(starts.size(), 10u);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.damaged);
+    std::vector<uint8_t> bytes = ReadAll(file);
+    std::fill(bytes.begin() + starts[4], bytes.begin() + starts[4] + c.damaged, 0);
+    const std::string damaged = tmp_ / "damaged.mp3";
+    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ui_ = Recorder();
+    played_.clear();
+    TearDown();
+    SetUp();
+    RunPlay(damaged, [&] {
+      Start();
+      EXPECT_TRUE(WaitFor([&] { return ui_.Saw("done") || ui_.Saw("error 16"); }, 20000));
+      MEI_StopPlay();
+    });
+    EXPECT_EQ(ui_.Saw("done"), c.plays);
+    EXPECT_EQ(ui_.Saw("error 16"), !c.plays);
+    if (c.plays) {
+      // The stretch keeps its time: the play lasts as long as the file.
+      const std::vector<int16_t> out = Played();
+      EXPECT_NEAR(double(out.size()) / 2 / 44100, 8.0, 0.3);
+      EXPECT_EQ(ui_.times.back(), 8000u);
+    }
+  }
 }
 
 }  // namespace
