@@ -96,6 +96,3 @@ void CMPEOggFormatPot::GetFormatInfo(BFDES* d) {
   }
   FClose();
 }
-
-PENDING_TASK_ENTRY(MPEFrameBufferingMgr)
-PENDING_TASK_ENTRY(MusicPlayerEngineTask)

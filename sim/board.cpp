@@ -216,6 +216,7 @@ class SimBoard : public Machine {
     }
     codec_bus_.add(&codec_);
     codec_.connect(board::Ak2443::Input::kPcm, &short_sounds_);
+    codec_.connect(board::Ak2443::Input::kDsp, &hw_.dsp.audio_port());
     codec_bus_.add(&camera_sensor_);
     camera_sensor_.set_sink([this](const std::vector<uint8_t>& frame, unsigned w, unsigned h) {
       hw_.camera_in.frame(frame, w, h);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dsp/audio_decoder_program.h"
 #include "platform/dsp/encoder_program.h"
 #include "platform/dsp/imaging_programs.h"
 #include "platform/dsp/picture_commands.h"
@@ -18,7 +19,8 @@ std::map<std::string, ProgramFactory>& factories() {
 
 // The programs of ours that live beside the base program, registered before the first start.
 void register_builtin_programs() {
-  static const bool done = (register_imaging_programs(), register_encoder_program(), true);
+  static const bool done = (register_imaging_programs(), register_encoder_program(),
+                             register_audio_decoder_program(), true);
   (void)done;
 }
 

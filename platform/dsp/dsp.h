@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/dm340/hpi.h"
+#include "platform/dsp/audio_port.h"
 #include "platform/dsp/id_record.h"
 #include "platform/port/simtime.h"
 
@@ -130,6 +131,8 @@ class Dsp : public dm340::HpiPeer {
   void post_request(const std::vector<uint16_t>& words);
   // The simulated clock's queue, for programs that work on their own time (audio encoders).
   sim::EventQueue& events() { return events_; }
+  // The serial port the audio programs play through (the codec's DAC input).
+  AudioPort& audio_port() { return audio_port_; }
 
   // For tests and the board: the running program (null in reset, before the start, or after
   // a start on a bad record), and what has been answered.
@@ -146,6 +149,7 @@ class Dsp : public dm340::HpiPeer {
 
   sim::EventQueue& events_;
   dm340::Hpi& hpi_;
+  AudioPort audio_port_;
   std::vector<uint16_t> mem_;
   std::unique_ptr<Program> program_;
   bool in_reset_ = false;

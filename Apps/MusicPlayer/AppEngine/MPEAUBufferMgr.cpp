@@ -39,6 +39,13 @@ bool CAUBufferMgr::Fits(UINT32 at, UINT32 size) {
   return at >= w && at + size <= r;             // live [r, end) and [0, w)
 }
 
+BOOL CAUBufferMgr::HasRoom(UINT32 bytes, UINT32 units) {
+  if (written - taken + units > MAX_AUINDEX) return FALSE;
+  UINT32 at = AUBufferPtr;
+  if (at + bytes > MAX_AUBUFFERSIZE) at = 0;
+  return Fits(at, bytes) ? TRUE : FALSE;
+}
+
 BOOL CAUBufferMgr::SetAUFromFile(UINT32* BufferingIndex, const UINT8* FramePtr, UINT32 FrameSize, UINT32 FrameDTS) {
   UINT32 at = AUBufferPtr;
   if (at + FrameSize > MAX_AUBUFFERSIZE) at = 0;

@@ -30,6 +30,8 @@ class CAUBufferMgr {
   static INT32 GetAUFromAUBuffer(UINT32* DecodingIndex, UINT8* DestPtr, UINT8 FrameCount, BOOL bFrameBase);
   static UINT32 GetFrameDTS(UINT32 Index) { return AUBufferTbl[Index % MAX_AUINDEX].AUDTS; }
   static INT32 GetBufferEmptyTime() { return BufferEmptyTime; }
+  // Whether `units` more units of `bytes` in all would be taken now.
+  static BOOL HasRoom(UINT32 bytes, UINT32 units);
   // Units stored and not yet taken.
   static UINT32 Pending() { return written - taken; }
 

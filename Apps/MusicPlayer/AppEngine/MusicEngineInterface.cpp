@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
+#include "Apps/MusicPlayer/AppEngine/MPEFrameBufferingMgr.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/Policy/engine_policy.h"
@@ -66,7 +67,13 @@ UINT32 WideLength(const UNICHAR* t) {
 
 void InitMusicEngine() {
   for (const char* pot : {"MP3", "OGG", "AAC", "M4A", "WMA"}) CMPEFileInfoMgr::AddFormatPot(pot);
+  for (const char* pot : {"MP3", "OGG", "AAC"}) CMPEFrameBufferingMgr::AddFramePot(pot);
   if (gFileInfoLock == nullptr) gFileInfoLock = new CCriticalSection("MPEFileInfo", 0);
+}
+
+void MPEGetPlayFileDescription(const t_char* filename, UINT32 filesize, BFDES* out) {
+  DescriptionLock lock;
+  gFileMgr.GetPlayFileDescription(filename, filesize, out);
 }
 
 MHINFO MEI_GetFileInfo(const t_char* filename, INT32 filesize, BOOL IsAPStorage, FILE_TYPE filetype) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Apps/Common/inc/MUIListener.h"
+#include "Apps/MusicPlayer/AppEngine/MPEAUBufferMgr.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "platform/nucleus/nucleus.h"
 
 // The engine's states, as bit values.
 enum : UINT32 {
@@ -18,6 +20,9 @@ enum : UINT32 {
 };
 
 void InitMusicEngine();
+// The description of the file described last, when it is `filename` of `filesize` bytes;
+// otherwise an empty one (PRes 0). Under the description lock.
+void MPEGetPlayFileDescription(const t_char* filename, UINT32 filesize, BFDES* out);
 
 MHINFO MEI_GetFileInfo(const t_char* filename, INT32 filesize, BOOL IsAPStorage, FILE_TYPE filetype);
 // One tag text into `text` of `size` characters, terminator included; the text's length.
@@ -26,6 +31,16 @@ UINT32 MEI_GetTextFromID3Tag(UNICHAR* text, TAG_ELEMENT ID3Tag, UINT32 size);
 // `Apic.Size`) into MPEAttachedPictureBuffer; its size, 0 on failure.
 UINT32 MEI_ReadAPICData(const t_char* filename, INT32 filesize, BOOL IsAPStorage, FILE_TYPE filetype, UINT32 ApicOffset);
 void MEI_ReleaseID3Buffer(ID3_TAG* ID3Tag);
+// Playback: the file must be the one described last. Every later report of the play goes to
+// `pMUI` until MEI_StopPlay.
+BOOL MEI_StartPlay(const t_char* filename, MUInterface* pMUI, INT32 filesize);
+BOOL MEI_StopPlay();
+BOOL MEI_PausePlay();
+BOOL MEI_ResumePlay();
+BOOL MEI_FFPlay();
+BOOL MEI_REWPlay();
+BOOL MEI_ResumeFFPlay();
+BOOL MEI_ResumeREWPlay();
 UINT32 MEI_GetEngineState();
 // An equaliser preset (`EQMODE`); the table argument is not used.
 void MEI_SetEQ(UINT8 EqValue, const UINT16* UserEQtbl);
@@ -67,6 +82,33 @@ class CMusicPlayerEngine {
   void ReleaseMusicUICallbackPointer() { MusicUICBPtr = nullptr; }
   MUInterface* GetMusicUICallbackPointer() const { return MusicUICBPtr; }
   void SetEqualizerMode(UINT8 EqMode, const UINT16* UserEQTable);
+  void SetEqualizerOnOff(BOOL Enable);
+  void UpdateBandEnergy();
+
+  // Control operations, each under "MPEComm".
+  BOOL StartPlay(const t_char* filename, INT32 filesize);
+  BOOL StopPlay();
+  BOOL Pause();
+  BOOL Resume();
+  BOOL FastForward() { return FastMove(MPE_STATE_FASTFORWARDING); }
+  BOOL Rewind() { return FastMove(MPE_STATE_FASTREWINDING); }
+  BOOL ResumeFF() { return ResumeFastMove(FALSE); }
+  BOOL ResumeREW() { return ResumeFastMove(TRUE); }
+
+  // What the format kits call while a play starts or restarts (buffering task).
+  void SWCodecSync();
+  void SWCodecRestart();
+  void AudioCodecSync();
+  void PreDecodeToDSP(UINT8 decodeUnit);
+
+  static CTimeUpdater* GetTimeUpdater() { return &MPETimeUpdater; }
+  static UINT8 GetTimeUpdaterBase();
+  void SendCurrentTime();
+  void PowerModeControl(BOOL IsBegin, const BFDES* FileDes);
+  // The task body of "T_MUSICENGINE".
+  void EngineTask();
+  static void CheckStateTFunc(UNSIGNED);
+  static void FastMoveFunc(UNSIGNED);
 
   static UINT32 CurrentMPEngineState;
   static UINT32 PrevStateForFastMove;
@@ -76,4 +118,24 @@ class CMusicPlayerEngine {
   static UINT8 CurEQMode;
   // Band values per preset (60 Hz, 250 Hz, 1 kHz, 4 kHz, 12 kHz); the serial shell changes rows.
   static INT16 EQvalues[8][5];
+  static UINT32 PauseUnderFastMoveState;
+  static BOOL FastMoveunderPause;
+  static UINT32 FastMoveTime;
+  static BOOL SetStartACK, SendStartACK;
+  static UINT8 PowerModevalue;
+  static CTimeUpdater MPETimeUpdater;
+  static NU_TIMER nu_FastMove_timer, nu_StateCheck_timer;
+  static NU_SEMAPHORE sp_MPECommand;
+
+ private:
+  BOOL FastMove(UINT32 state);
+  BOOL ResumeFastMove(BOOL rewind);
+  void Obtain();
+  void Release();
+  // Stops everything a start had set going, for a start that failed half way.
+  void UndoStart(BOOL buffering);
+  // The end-of-decoding and buffering-error handling.
+  void HandleDecodeDone();
+  void HandleBufferingError();
+  BOOL ObtainForEvent();
 };

@@ -66,8 +66,7 @@ class StartupTest : public BoardTest {
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task",
-        "FSDBMain", "MPEFrameBufferingMgr",
-        "MusicPlayerEngineTask", "Init_MTP"};
+        "FSDBMain", "Init_MTP"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
@@ -193,7 +192,7 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   // slot, the database task nothing while its requests succeed, the shell nothing until the
   // modem side sets the debug level, and the LCD control task starts by putting the panel to
   // standby).
-  EXPECT_EQ(task_lines.size(), 6u);
+  EXPECT_EQ(task_lines.size(), 4u);
   for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
     EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
         << slot << " was not started by the router";
