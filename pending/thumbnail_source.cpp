@@ -315,6 +315,50 @@ image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* 
 
 void TS_FreeThumbnail(image* picture) { delete[] reinterpret_cast<UINT8*>(picture); }
 
+namespace {
+// A WBMP multi-byte integer: seven bits a byte, the top bit set on all but the last.
+bool WbmpInt(const UINT8* p, UINT32 n, UINT32* at, UINT32* value) {
+  *value = 0;
+  for (int i = 0; i < 4 && *at < n; ++i) {
+    const UINT8 b = p[(*at)++];
+    *value = *value << 7 | (b & 0x7F);
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+INT32 TS_DecodeWBMP(const UINT8* p, UINT32 n, UINT16 max_w, UINT16 max_h, UINT16* out, UINT16* width,
+                    UINT16* height, UINT16* full_width, UINT16* full_height) {
+  UINT32 at = 2, w = 0, h = 0;
+  if (p == nullptr || n < 4 || p[0] != 0 || p[1] != 0) return -1;  // type 0, fixed header 0
+  if (!WbmpInt(p, n, &at, &w) || !WbmpInt(p, n, &at, &h) || w == 0 || h == 0 || w > 4096 || h > 4096) return -1;
+  const UINT32 row = (w + 7) / 8;
+  if (n - at < row * h) return -1;
+  UINT32 sw = w, sh = h;
+  if (sw > max_w || sh > max_h) {
+    if (w * max_h >= h * max_w) {
+      sw = max_w;
+      sh = h * max_w / w > 0 ? h * max_w / w : 1;
+    } else {
+      sh = max_h;
+      sw = w * max_h / h > 0 ? w * max_h / h : 1;
+    }
+  }
+  for (UINT32 y = 0; y < sh; ++y) {
+    const UINT8* src = p + at + (y * h / sh) * row;
+    for (UINT32 x = 0; x < sw; ++x) {
+      const UINT32 sx = x * w / sw;
+      out[y * sw + x] = (src[sx / 8] >> (7 - sx % 8)) & 1 ? 0xFFFF : 0x0000;
+    }
+  }
+  *width = static_cast<UINT16>(sw);
+  *height = static_cast<UINT16>(sh);
+  *full_width = static_cast<UINT16>(w);
+  *full_height = static_cast<UINT16>(h);
+  return 0;
+}
+
 // ---- The thumbnail generator ----
 
 AppCmd gAppCommand = EAppNoCmd;

@@ -33,6 +33,12 @@ image* TS_DecodeThumbnail(const UINT8* bytes, UINT32 size, UINT32 max_w, UINT32 
 image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* full_w = nullptr,
                         UINT32* full_h = nullptr);
 
+// Decodes a WBMP picture (type 0) held in memory, scaled to fit within max_w x max_h keeping its
+// aspect, into RGB565 pixels (`out` holds max_w x max_h; white and black). Reports the scaled
+// and the full size; 0, or -1 when the bytes are no WBMP picture (or one over 4096 on a side).
+INT32 TS_DecodeWBMP(const UINT8* source, UINT32 size, UINT16 max_w, UINT16 max_h, UINT16* out, UINT16* width,
+                    UINT16* height, UINT16* full_width, UINT16* full_height);
+
 // Frees a record made here (null is allowed).
 void TS_FreeThumbnail(image* picture);
 

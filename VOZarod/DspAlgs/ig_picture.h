@@ -35,6 +35,9 @@ void IG_JPEGDecode(UINT8* pData, UINT8* pImageBuffer, UINT16 imgbuf_sizex, UINT1
                    UINT16 bPaintBlackBackground);
 int IG_ImgDecode(UINT16 fileType, UINT8* pData, UINT8* pImageBuffer, UINT16 imgbuf_sizex,
                  UINT16 imgbuf_sizey, UINT16 bPaintBlackBackground);
+// The length of the PNG the next ARM decode reads (0: unknown, up to SDRAM's end); the decode
+// glue sets it around its call.
+extern UINT32 gPngInputLength;
 int IG_PngArmDecode(UINT8* pData, UINT8* pImageBuffer, UINT16 imgbuf_sizex, UINT16 imgbuf_sizey,
                     UINT16 bPaintBlackBackground);
 void IG_GetJPEGSize(UINT8* pJpegFile, UINT16* pWidth, UINT16* pHeight);

@@ -5,6 +5,7 @@
 #include "VOZarod/DspAlgs/dsp_code.h"
 
 #include "VOZarod/DspAlgs/IGIF/png_decoder.h"
+#include "VOZarod/DspAlgs/ig_picture.h"
 #include "VOZarod/DspAlgs/maf.h"
 #include "base/DBGUTL/debug.h"
 #include "platform/nucleus/nucleus.h"
@@ -23,10 +24,14 @@ void Prepare(PNGINTERFACE* png, UINT32 inputAddr) {
   png->stackBaseAddr = kPngWorkArea;
   png->stackSize = kPngWorkSize;
   png->inputAddr = inputAddr + kDspSdramOffset;
-  // Nobody tells the ARM a file's length either: the decoder may read up to SDRAM's end.
-  png->inputLength = png->inputAddr < kSdramEnd ? kSdramEnd - png->inputAddr : 0;
+  // The decode glue knows the file's length; without it the decoder may read up to SDRAM's
+  // end.
+  const UINT32 to_end = png->inputAddr < kSdramEnd ? kSdramEnd - png->inputAddr : 0;
+  png->inputLength = gPngInputLength != 0 && gPngInputLength < to_end ? gPngInputLength : to_end;
 }
 }  // namespace
+
+UINT32 gPngInputLength = 0;
 
 UINT32 gPngTick = 0;
 

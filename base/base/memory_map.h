@@ -34,3 +34,26 @@ inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP1_ADDR = COMPENSATION_ADDR;
 inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP2_ADDR = COMPENSATION_ADDR + 0x30000;
 // The resizer's intermediate picture when it enlarges in several passes (up to 1600 x 1210).
 inline constexpr UINT32 PREVIEWENGINE_RESIZE_PASS_ADDR = 0x033A0000;
+
+// The image service's areas, also inside the media area: the album, the camera's review and
+// the file services decode only while no clip or camera owns it. The whole file, the full
+// decoded picture (up to 1600 x 1200), the resized picture as YUV and as RGB565 (at most
+// 320 x 250), the decoder's scratch; the rotation's scratch and its JPEG.
+inline constexpr UINT32 IMG_DEC_MAX_SIZE = 0x200000;
+inline constexpr UINT32 IMG_DEC_RESIZED_SIZE = 320 * 250 * 2;
+inline constexpr UINT32 IMG_DEC_SRC_ADDR = ENCODE_ADDR;
+inline constexpr UINT32 IMG_DEC_DST_ADDR = COMPENSATION_ADDR + 0x200000;
+inline constexpr UINT32 IMG_DEC_RESIZED_YUV_ADDR = IMG_DEC_SRC_ADDR + IMG_DEC_MAX_SIZE;
+inline constexpr UINT32 IMG_DEC_RESIZED_RGB_ADDR = IMG_DEC_RESIZED_YUV_ADDR + IMG_DEC_RESIZED_SIZE;
+inline constexpr UINT32 IMG_DEC_TMP_ADDR = IMG_DEC_RESIZED_RGB_ADDR + IMG_DEC_RESIZED_SIZE;
+inline constexpr UINT32 IMG_ROTATE_TMP_ADDR = CAPTURE_ADDR + 0x430000;
+inline constexpr UINT32 IMG_ROTATE_RGB_ADDR = COMPENSATION_ADDR;
+inline constexpr UINT32 IMG_ROTATE_JPEG_ADDR = IMG_ROTATE_TMP_ADDR + 0x500000;
+// The picture decoders' padded copies for the resizer. They lie in the rotation's areas,
+// which no decode uses, so that a decode writes nowhere outside the image service's own
+// areas: the source copy holds 1616 x 1200 pixels, the result copy 0x340000 bytes.
+inline constexpr UINT32 IMG_RESIZE_SRC_TMP_ADDR = IMG_ROTATE_TMP_ADDR;
+inline constexpr UINT32 IMG_RESIZE_SRC_TMP_SIZE = 0x3C0000;
+inline constexpr UINT32 IMG_RESIZE_DST_TMP_ADDR = IMG_RESIZE_SRC_TMP_ADDR + IMG_RESIZE_SRC_TMP_SIZE;
+inline constexpr UINT32 IMG_RESIZE_DST_TMP_SIZE = IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE - IMG_RESIZE_DST_TMP_ADDR;
+static_assert(IMG_DEC_DST_ADDR + 1600 * 1200 * 2 <= IMG_DEC_SRC_ADDR);

@@ -4,6 +4,14 @@
 
 #include <cstring>
 
+#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ig_picture.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
+#include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
+#include "base/DBGUTL/debug.h"
+#include "base/base/memory_map.h"
+
 namespace {
 
 int Clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -96,4 +104,166 @@ int get_partialYUV_from_fullYUV(const UINT8* srcYUV, UINT8* dstYUV, UINT16 sWidt
     std::memmove(dstYUV + y * cx * 2, srcYUV + ((startY + y) * UINT32{sWidth} + x0) * 2, cx * 2);
   }
   return 1;
+}
+
+void PictureFitSize(UINT16 W, UINT16 H, UINT16 NW, UINT16 NH, BOOL keepRatio, BOOL heightFirst,
+                    UINT16* outW, UINT16* outH) {
+  UINT32 w = NW, h = NH;
+  if (keepRatio && W != 0 && H != 0) {
+    w = W, h = H;
+    if (NW < W || NH < H) {
+      if (heightFirst) {
+        h = NH < H ? NH : H;
+        w = UINT32{W} * h / H;
+        if (w > NW) w = NW, h = UINT32{H} * NW / W;
+      } else {
+        w = NW < W ? NW : W;
+        h = UINT32{H} * w / W;
+        if (h > NH) h = NH, w = UINT32{W} * NH / H;
+      }
+    }
+    h &= ~1u;
+    if (h < 6) h = 6;
+  }
+  w &= ~1u;
+  if (w < 2) w = 2;
+  *outW = static_cast<UINT16>(w);
+  *outH = static_cast<UINT16>(h);
+}
+
+namespace {
+
+// Fits the decoded W x H picture into the needed size and writes it to `dst`: copied when it
+// keeps its own size, else through the resizer. FALSE when the resizer's padded copies would
+// not fit their areas.
+BOOL FitInto(UINT8* src, UINT8* dst, UINT16 W, UINT16 H, UINT16 NW, UINT16 NH, UINT16 keep,
+             BOOL heightFirst, UINT16* outW, UINT16* outH) {
+  PictureFitSize(W, H, NW, NH, keep != 0, heightFirst, outW, outH);
+  if (*outW == W && *outH == H) {
+    std::memmove(dst, src, size_t{W} * H * 2);
+    return TRUE;
+  }
+  const UINT32 padded_in = ((UINT32{W} + 15) & ~15u) * H * 2;
+  const UINT32 padded_out = ((UINT32{*outW} + 15) & ~15u) * *outH * 2;
+  if (padded_in > IMG_RESIZE_SRC_TMP_SIZE || padded_out > IMG_RESIZE_DST_TMP_SIZE) {
+    DBG_LINE(KCOMMON, "[IMG_DECODE] Resize Fail : %d x %d -> %d x %d", W, H, *outW, *outH);
+    return FALSE;
+  }
+  preview_resize_nolimit(FALSE, PTR_TO_U32(src), PTR_TO_U32(dst), IMG_RESIZE_SRC_TMP_ADDR,
+                         IMG_RESIZE_DST_TMP_ADDR, W, H, *outW, *outH, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL ImgDecode_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT8* resizedImgBuff,
+                  UINT32 aImageSize, UINT16 NeededDecWidth, UINT16 NeededDecHeight,
+                  UINT16* FullDecImageWidth, UINT16* FullDecImageHeight, UINT16* _resized_XL,
+                  UINT16* _resized_YL, UINT16 KeepRatio) {
+  UINT16 W = 0, H = 0;
+  if (fileType == WBMP_FILE) {
+    WBMP_GetImageSize(pImgBuf, &W, &H);
+  } else {
+    IG_GetImgSize(fileType, pImgBuf, &W, &H);
+  }
+  *FullDecImageWidth = W;
+  *FullDecImageHeight = H;
+  const UINT32 pixels = UINT32{W} * H;
+  if (pixels == 0) {
+    DBG_LINE(KCOMMON, "[IMG_DECODE] Decode Fail : Image size is zero!! (%d x %d)", W, H);
+    return FALSE;
+  }
+  if (fileType == PNG_FILE && (pixels > IMG_MAX_WIDTH_PNG * IMG_MAX_HEIGHT_PNG)) {
+    DBG_LINE(KCOMMON, "[IMG_DECODE] Decode Fail : Image size is big!! (%d x %d) : png max = %d*%d",
+             W, H, IMG_MAX_WIDTH_PNG, IMG_MAX_HEIGHT_PNG);
+    return FALSE;
+  }
+  // A BMP is decoded at its width padded to 16: the padded picture is what must fit the
+  // buffer, so a very narrow, tall one is judged by what is written, not by its own size.
+  const UINT16 decode_w = fileType == BMP_FILE ? static_cast<UINT16>((W + 15) & ~15) : W;
+  if (UINT32{decode_w} * H > IMG_MAX_WIDTH * IMG_MAX_HEIGHT) {
+    DBG_LINE(KCOMMON, "[IMG_DECODE] Decode Fail : Image size is big!! (%d x %d) : img max = %d*%d",
+             W, H, IMG_MAX_WIDTH, IMG_MAX_HEIGHT);
+    return FALSE;
+  }
+  std::memset(pDecodeBuff, 0xCD, size_t{decode_w} * H * 2);
+  if (fileType == WBMP_FILE) {
+    UINT16 dw = 0, dh = 0;
+    if (WBMP_Decode(pImgBuf, reinterpret_cast<UINT16*>(pDecodeBuff), aImageSize, &dw, &dh) != 0) {
+      DBG_LINE(KCOMMON, "[IMG_DECODE] WBMP Decoding is failed.");
+      return FALSE;
+    }
+  } else {
+    int rc = IG_ImgDecode(fileType, pImgBuf, pDecodeBuff, decode_w, H, 1);
+    if (rc != 0 && fileType == PNG_FILE) {
+      gPngInputLength = aImageSize;
+      rc = IG_PngArmDecode(pImgBuf, pDecodeBuff, decode_w, H, 1);
+      gPngInputLength = 0;
+      if (rc == 0) {
+        DBG_LINE(KCOMMON, "[IMG_DECODE] Warning : PNG DSP Decoding Fail. ARM Decoding Success !!");
+      }
+    }
+    if (rc == 0xFFFF) {
+      DBG_LINE(KCOMMON, "[IMG_DECODE] Warning : DSP codec decode timeout. [errCode:0x%x]", rc);
+      return FALSE;
+    }
+    if (rc != 0) {
+      DBG_LINE(KCOMMON, "[IMG_DECODE] ===> Warning : Error code ... [errCode:0x%x]", rc);
+      return FALSE;
+    }
+  }
+  if (fileType == BMP_FILE) {
+    fn_TransportColorProcess(pDecodeBuff, decode_w, H);
+    if (decode_w != W) {
+      W = static_cast<UINT16>(W & ~1);
+      if (W <= 1) {
+        DBG_LINE(KCOMMON, "[IMG_DECODE] Image Decoding is failed. (DecImageWidth <= 1)");
+        return FALSE;
+      }
+      Copy_realwidth(PTR_TO_U32(pDecodeBuff), PTR_TO_U32(pDecodeBuff),
+                     static_cast<UINT16>(decode_w - W), W, H);
+      *FullDecImageWidth = W;
+    }
+  }
+  return FitInto(pDecodeBuff, resizedImgBuff, W, H, NeededDecWidth, NeededDecHeight, KeepRatio,
+                 W < H, _resized_XL, _resized_YL);
+}
+
+BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* resizedImgBuff,
+                   UINT16 NeededDecWidth, UINT16 NeededDecHeight, UINT16* FullDecImageWidth,
+                   UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL,
+                   UINT16 KeepRatio, UINT8 aMax_pjpeg_level) {
+  UINT16 W = 0, H = 0;
+  IG_InitCodec();
+  IG_Exchange(0);
+  const UINT16 code = static_cast<UINT16>(
+      TI_ImgDecode2(pJpgBuf, pDecodeBuff, pTmpBuff, &W, &H, aMax_pjpeg_level));
+  IG_Exchange(1);
+  *FullDecImageWidth = W;
+  *FullDecImageHeight = H;
+  switch (code) {
+    case 0: case 0xDAFF: case 0xD900: case 0xD9F0: case 0xD9FF: case 0x7777:
+      break;
+    default:
+      DBG_LINE(KCOMMON, "===> Error : Decode Error... [errCode:0x%x]", code);
+      if (code == 0xFFFF || code == 0xFFF1 || code == 0xFFF2 || code == 0xFFF3) return FALSE;
+  }
+  if (W == 0 || H == 0 || W > IMG_MAX_WIDTH_JPG || H > IMG_MAX_WIDTH_JPG) return FALSE;
+  // A progressive picture comes out in rows padded to 16 pixels: closed up to its width.
+  const UINT16 pitch = jpegDecReply.Progressive ? static_cast<UINT16>((W + 15) & ~15) : W;
+  if (pitch != W) {
+    Copy_realwidth(PTR_TO_U32(pDecodeBuff), PTR_TO_U32(pDecodeBuff), static_cast<UINT16>(pitch - W), W, H);
+  }
+  UINT32 nw = NeededDecWidth, nh = NeededDecHeight;
+  if (W > H) {
+    if (nw > IMG_MAX_WIDTH_JPG) nw = UINT32{W} * nh / H;
+    else if (nh > IMG_MAX_HEIGHT_JPG) nh = UINT32{H} * nw / W;
+  } else if (W < H) {
+    if (nw > IMG_MAX_HEIGHT_JPG) nw = UINT32{W} * nh / H;
+    else if (nh > IMG_MAX_WIDTH_JPG) nh = UINT32{H} * nw / W;
+  }
+  if (KeepRatio > 1) return FALSE;
+  const BOOL height_first = W != 0 && UINT32{H} * nw / W > nh;
+  return FitInto(pDecodeBuff, resizedImgBuff, W, H, static_cast<UINT16>(nw),
+                 static_cast<UINT16>(nh), KeepRatio, height_first, _resized_XL, _resized_YL);
 }

@@ -8,6 +8,35 @@
 #include "VOZarod/DspAlgs/agif.h"
 #include "base/types.h"
 
+// Still pictures other than JPEG may have at most 1024 x 768 pixels, PNG 640 x 480; a JPEG is
+// decoded up to 1600 x 1200 (or 1200 x 1600 upright).
+inline constexpr UINT32 IMG_MAX_WIDTH = 1024, IMG_MAX_HEIGHT = 768;
+inline constexpr UINT32 IMG_MAX_WIDTH_PNG = 640, IMG_MAX_HEIGHT_PNG = 480;
+inline constexpr UINT32 IMG_MAX_WIDTH_JPG = 1600, IMG_MAX_HEIGHT_JPG = 1200;
+
+// The size a W x H picture takes in a needed NW x NH. With keepRatio it keeps its aspect,
+// fits inside and is never enlarged (heightFirst picks which side is tried first, which
+// decides the rounding); without, it is stretched to NW x NH. Widths are even (at least 2),
+// heights with keepRatio even and at least 6.
+void PictureFitSize(UINT16 W, UINT16 H, UINT16 NW, UINT16 NH, BOOL keepRatio, BOOL heightFirst,
+                    UINT16* outW, UINT16* outH);
+
+// A still picture but JPEG (BMP, GIF, TIFF, PNG, WBMP) of aImageSize bytes: decoded at its own
+// size into pDecodeBuff (which holds 1024 x 768 pixels), then fitted into resizedImgBuff. The
+// full and the produced sizes are reported; FALSE when the picture is refused or not decoded.
+BOOL ImgDecode_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT8* resizedImgBuff,
+                  UINT32 aImageSize, UINT16 NeededDecWidth, UINT16 NeededDecHeight,
+                  UINT16* FullDecImageWidth, UINT16* FullDecImageHeight, UINT16* _resized_XL,
+                  UINT16* _resized_YL, UINT16 KeepRatio);
+
+// A JPEG through the imaging library: the whole picture into pDecodeBuff (up to 1600 x 1200),
+// then into resizedImgBuff at the needed size (KeepRatio 1 fits, 0 stretches; other values
+// are refused).
+BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* resizedImgBuff,
+                   UINT16 NeededDecWidth, UINT16 NeededDecHeight, UINT16* FullDecImageWidth,
+                   UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL,
+                   UINT16 KeepRatio, UINT8 aMax_pjpeg_level);
+
 // dx x dy pixels of YUV 4:2:2 into little-endian RGB565, BT.601 in 13-bit fixed point with
 // arithmetic shifts, each channel clamped to 0..255.
 void YUV422ToRGB565(const UINT8* YUV422Buffer, UINT8* RGBBuffer, int dx, int dy);

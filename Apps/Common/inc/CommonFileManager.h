@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "pending/imageservice.h"
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
 
 struct _CFileInfo {
   UINT32 mFileID;

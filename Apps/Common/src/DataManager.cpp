@@ -21,7 +21,7 @@
 #include "Apps/DB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
 #include "Apps/Common/inc/GFunctions.h"
-#include "pending/imageservice.h"
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
 #include "pending/thumbnail_source.h"
 #include "platform/grafix/grafix.h"
 
@@ -420,7 +420,7 @@ INT32 DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, std::vector<UINT1
                          UINT16* full_w, UINT16* full_h) {
   const UINT8* bytes = MPEAttachedPictureBuffer;
   if (apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0) {
-    return CI_DecodeWBMP(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels->data(), w, h, full_w, full_h);
+    return TS_DecodeWBMP(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels->data(), w, h, full_w, full_h);
   }
   switch (CI_ImageRealtype(bytes, size)) {
     case JPG_DATA: case BMP_DATA: case GIF_DATA: case PNG_DATA: break;  // a GIF shows its first frame

@@ -31,7 +31,6 @@
 #include "DBGUTL/debug.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
-#include "pending/imageservice.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "pending/movie.h"
 

@@ -24,7 +24,7 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/imageservice.h"
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;
@@ -414,9 +414,12 @@ UINT8 CEbookPicselAgent::ShotScreenCapture() {
     DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture Reject");
     return CAPTURE_REJECT;
   }
-  // An encoder that gave nothing would leave an empty picture under a new name.
-  const UINT32 size = CI_EncodeJPEG(buffer.data(), ENCODE_ADDR, 320, 240);
-  if (size == 0) {
+  // The encoder reads the screen from SDRAM: the decoded-picture area is free while the
+  // viewer runs. An encoder that gave nothing, or too much, would leave a broken picture
+  // under a new name.
+  std::memcpy(U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR), buffer.data(), kBytes);
+  const UINT32 size = CI_EncodeJPEG(U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR), U32_TO_PTR(UINT8*, ENCODE_ADDR), 320, 240);
+  if (size == 0 || size >= CI_MAX_JPEG_SIZE) {
     DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Encoding Fail");
     return CAPTURE_JPEG_FAIL;
   }

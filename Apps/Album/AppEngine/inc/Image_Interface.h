@@ -1,0 +1,91 @@
+// The image codec interface: the one set of entry points through which the system reads and
+// writes pictures. It tells a picture's real format by its first bytes, reads an image file's
+// header facts, chooses between a JPEG and its Exif thumbnail, keeps the DSP decoder within
+// its size limits, decodes every format into a resized YUV 4:2:2 and RGB565 picture, and
+// encodes YUV pictures as JPEG. The pixel work is the DSP's and the resizer's.
+//
+// One caller at a time uses the DSP and the interface's buffers: a second caller waits for
+// the first to leave (and the meeting is logged), as the thumbnail generator and a media
+// library rebuild saving album art do.
+
+#pragma once
+
+#include "VOZarod/DspAlgs/agif.h"
+#include "base/base/memory_map.h"  // the image service's areas
+#include "base/types.h"
+
+typedef enum { UIIMG_OK = 0, UIIMG_FILE_ERR = 1, UIIMG_DECODE_ERR = 2, UIIMG_UNKNOWN_ERR = 3 } PIC_IMG_ERR;
+
+typedef enum {
+  JPG_DATA = 0,
+  BMP_DATA = 1,
+  GIF_DATA = 2,
+  TIF_DATA = 3,
+  PNG_DATA = 4,
+  UNRECOGNIZED_DATA = 5
+} PIC_DATA_FORMAT;
+
+typedef enum {
+  PIC_FORMAT_BW = 0,
+  PIC_FORMAT_YUV444 = 1,
+  PIC_FORMAT_YUV422H = 2,
+  PIC_FORMAT_YUV422V = 3,
+  PIC_FORMAT_YUV411H = 4,
+  PIC_FORMAT_YUV411V = 5,
+  PIC_FORMAT_YUV420 = 6,
+  PIC_FORMAT_YUV422X = 7
+} PIC_IMAGE_FORMAT;
+
+// The header facts of one image file: the format text comes from the name, the rest from the
+// content.
+struct ImageInfo_t {
+  char16_t mType[5];  // "JPG", "BMP", "GIF", "TIF", "PNG" or "WBMP"
+  UINT16 mWidth;
+  UINT16 mHeight;
+  UINT16 yuvformat;        // PIC_IMAGE_FORMAT, JPEG only
+  UINT16 progressivemode;  // 1: a JPEG held to the progressive limits
+};
+
+// The largest picture file the interface reads.
+inline constexpr UINT32 CI_MAX_IMAGE_SIZE = 0x200000;
+// The size from which an encoded JPEG counts as too large.
+inline constexpr UINT32 CI_MAX_JPEG_SIZE = 0x180000;
+
+PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* pImgAddr, UINT32 aImgSize);
+
+// 0 with infoData filled, 1 when the file cannot be read or its name is no picture's.
+INT32 CI_ImgFileAnalysis(const t_char* pwFilePath, ImageInfo_t* infoData);
+
+// The JPEG header walk over `len` bytes: TRUE with size and sampling filled in `info` (cleared by
+// the caller) when the picture is one the decoder takes.
+BOOL fn_JPEGInfo(const UINT8* buffer, UINT32 len, ImageInfo_t* info);
+// 1 when the DSP decodes the JPEG within its limits; width, height and the progressive level
+// are written in any case once the header is read.
+UINT8 fnAnalysisJPEG(const UINT8* buffer, UINT32 size, UINT16* width, UINT16* height,
+                     UINT8* aMax_pjpeg_level);
+
+// 1 with the Exif thumbnail's place inside the caller's JPEG and its length, 0 when it has
+// none that the decoder takes.
+UINT8 CI_GetThumbnailJPEG(UINT8* pSrcJPEGAddr, UINT32 aSrcJPEGSize, UINT8** pDstThumbJPEGAddr,
+                          UINT32* pThumbJPEGSize);
+
+PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr,
+                          UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aJPEGSize,
+                          UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
+                          UINT16 aNeedRGBWidth, UINT16 aNeedRGBHeight, UINT16* pResizedWidth,
+                          UINT16* pResizedHeight, UINT16 aRatioFlag, bool thumbnail);
+
+// BMP, GIF (one frame), TIFF, PNG or WBMP by its FILE_FORMAT code.
+PIC_IMG_ERR CI_DecodeImg(UINT16 aFileType, UINT8* pImgAddr, UINT8* pDecodeAddr,
+                         UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aImageSize,
+                         UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
+                         UINT16 aNeedRGBWidth, UINT16 aNeedRGBHeight, UINT16* pResizedWidth,
+                         UINT16* pResizedHeight, UINT16 aRatioFlag);
+
+// The frame count of a GIF, 0 when it is refused.
+UINT16 CI_AGifHeaderAnalysis(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pGIFHeader);
+
+// A YUV 4:2:2 picture (in SDRAM) as JPEG into pDstJPEGBuffer (room for CI_MAX_IMAGE_SIZE bytes),
+// coarser until it is below CI_MAX_JPEG_SIZE. The size of the last try, 0 when nothing was
+// encoded; a size of CI_MAX_JPEG_SIZE or more is the caller's to refuse.
+UINT32 CI_EncodeJPEG(UINT8* pSrcYUVBuffer, UINT8* pDstJPEGBuffer, UINT16 aWidth, UINT16 aHeight);

@@ -1,0 +1,533 @@
+// The image codec interface. Everything read from a picture's bytes is bounded by the data
+// the caller hands in (and, inside an Exif block, by the block), so a damaged or hostile file
+// is refused, never read past.
+
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+
+#include <cstring>
+#include <vector>
+
+#include "QNV5/API/qnv5.h"
+#include "VOZarod/DspAlgs/ig_picture.h"
+#include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
+#include "base/DBGUTL/debug.h"
+#include "base/base/memory_map.h"
+#include "drivers/UTIL/semaphore.h"
+#include "drivers/power/power_manager.h"
+#include "drivers/video/picture_decode.h"
+#include "platform/nucleus/nucleus.h"
+
+namespace {
+
+UINT8 m_APPEngineRunnging = 0;
+
+// One caller inside at a time. The thumbnail generator and a media-library rebuild that
+// saves album art do meet here; the later one waits for the earlier to leave instead of
+// stopping the phone, and the meeting is logged so that such callers can be found. (Only a
+// kernel call can switch tasks, so the test and the set below are not split.)
+class Entry {
+ public:
+  Entry(const char* name, bool dsp) : name_(name), dsp_(dsp), start_(NU_Retrieve_Clock()) {
+    DBG_LINE(KCOMMON, "[II] %s()++", name_);
+    if (m_APPEngineRunnging) {
+      DBG_LINE(KCOMMON, "[II] ERROR : APP conflict !! (%s() : 2 APP Functions Running) [T:%lu]",
+               name_, static_cast<unsigned long>(NU_Retrieve_Clock()));
+      while (m_APPEngineRunnging) NU_Sleep(1);
+    }
+    m_APPEngineRunnging = 1;
+    if (dsp_) Semaphore_P(SM_DSP);
+  }
+  ~Entry() {
+    if (dsp_) Semaphore_V(SM_DSP);
+    m_APPEngineRunnging = 0;
+    DBG_LINE(KCOMMON, "[II] %s()--(%lums)", name_,
+             static_cast<unsigned long>(NU_Retrieve_Clock() - start_));
+  }
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+
+ private:
+  const char* name_;
+  bool dsp_;
+  UNSIGNED start_;
+};
+
+class PowerOn {
+ public:
+  PowerOn() { PowersetPowerModeState(POWER_Img_Dec, 1); }
+  ~PowerOn() { PowersetPowerModeState(POWER_Img_Dec, 0); }
+};
+
+UINT16 Be16(const UINT8* p) { return static_cast<UINT16>(p[0] << 8 | p[1]); }
+UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[1] << 8 | p[0]); }
+UINT32 Le32(const UINT8* p) { return UINT32{Le16(p)} | UINT32{Le16(p + 2)} << 16; }
+
+bool IsSdram(const void* p, UINT64 bytes) {
+  const UINT64 a = reinterpret_cast<uintptr_t>(p);
+  return a >= kSdramBase && a + bytes <= kSdramEnd;
+}
+
+}  // namespace
+
+// ---- Real format ----
+
+PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* p, UINT32 n) {
+  if (p == nullptr) return UNRECOGNIZED_DATA;
+  if (n > 2 && p[0] == 0xFF && p[1] == 0xD8) return JPG_DATA;
+  if (n > 6 && (std::memcmp(p, "GIF89a", 6) == 0 || std::memcmp(p, "GIF87a", 6) == 0)) return GIF_DATA;
+  if (n > 4 && std::memcmp(p + 1, "PNG", 3) == 0) return PNG_DATA;
+  if (n > 2 && p[0] == 'B' && p[1] == 'M') return BMP_DATA;
+  if (n > 2 && p[0] == 'I' && p[1] == 'I') return TIF_DATA;
+  return UNRECOGNIZED_DATA;
+}
+
+// ---- JPEG header walk and analysis ----
+
+BOOL fn_JPEGInfo(const UINT8* b, UINT32 len, ImageInfo_t* info) {
+  if (b == nullptr || len < 4 || b[0] != 0xFF || b[1] != 0xD8) return FALSE;
+  UINT32 p = 2;
+  while (p + 4 <= len) {
+    const UINT16 marker = Be16(b + p);
+    if ((marker >> 8) != 0xFF) {  // no marker: look one byte further
+      ++p;
+      continue;
+    }
+    const UINT32 seg = Be16(b + p + 2);
+    // A segment's own length bounds what is read of it, as does the data's end.
+    const UINT32 body = p + 4, end = p + 2 + seg < len ? p + 2 + seg : len;
+    if (seg < 2) return FALSE;
+    const UINT8 m = marker & 0xFF;
+    if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+      // Extended sequential (C1) decodes as baseline; the other frame kinds are not decoded.
+      if (body + 8 > end) return FALSE;
+      info->progressivemode = m == 0xC2 ? 1 : 0;
+      info->mHeight = Be16(b + body + 1);
+      info->mWidth = Be16(b + body + 3);
+      if (b[body + 5] == 1) {
+        info->yuvformat = PIC_FORMAT_BW;
+        return FALSE;  // grey pictures are refused
+      }
+      const UINT8 sampling = b[body + 7];
+      switch (sampling) {
+        case 0x11: info->yuvformat = PIC_FORMAT_YUV444; break;
+        case 0x21: info->yuvformat = PIC_FORMAT_YUV422H; break;
+        case 0x12: info->yuvformat = PIC_FORMAT_YUV422V; break;
+        case 0x41: info->yuvformat = PIC_FORMAT_YUV411H; break;
+        case 0x14: info->yuvformat = PIC_FORMAT_YUV411V; break;
+        case 0x22:
+          if (body + 11 > end) return FALSE;
+          if (b[body + 10] == 0x12) {
+            info->yuvformat = PIC_FORMAT_YUV422X;
+            info->progressivemode = 1;
+          } else {
+            info->yuvformat = PIC_FORMAT_YUV420;
+          }
+          break;
+        case 0: break;
+        default: return FALSE;
+      }
+      p = end;
+    } else if ((m >= 0xC3 && m <= 0xCF) && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      return FALSE;  // lossless, hierarchical and arithmetic frames
+    } else if (m == 0xDD) {
+      if (body + 2 > end) return FALSE;
+      const UINT16 interval = Be16(b + body);
+      if (interval == 48 || interval == 40) info->progressivemode = 1;
+      p = end;
+    } else if (m == 0xDA || m == 0xD9) {
+      return info->mWidth != 0 && info->mHeight != 0;  // a scan with no frame is no picture
+    } else {
+      p = p + 2 + seg;
+    }
+  }
+  return FALSE;
+}
+
+UINT8 fnAnalysisJPEG(const UINT8* buffer, UINT32 size, UINT16* width, UINT16* height,
+                     UINT8* aMax_pjpeg_level) {
+  if (size < 241 || size > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[fnAnalysisJPEG] ERROR : size is very big or small!! (size = %lu)",
+             static_cast<unsigned long>(size));
+    return 0;
+  }
+  ImageInfo_t info{};
+  if (!fn_JPEGInfo(buffer, size, &info)) {
+    DBG_LINE(KCOMMON, "[fnAnalysisJPEG] ERROR : fn_JPEGInfo : Decode Fail !!");
+    return 0;
+  }
+  const bool yuv444 = info.yuvformat == PIC_FORMAT_YUV444;
+  *aMax_pjpeg_level = yuv444 ? 5 : 6;
+  *width = info.mWidth;
+  *height = info.mHeight;
+  const UINT32 pixels = UINT32{info.mWidth} * info.mHeight;
+  if (info.progressivemode == 0) {
+    if (info.mWidth > IMG_MAX_WIDTH_JPG || info.mHeight > IMG_MAX_HEIGHT_JPG) {
+      DBG_LINE(KCOMMON, "[fnAnalysisJPEG] Cancel : ==> Pre-JPEG Decoding : Size over !!![Normal, %d X %d]",
+               info.mWidth, info.mHeight);
+      return 0;
+    }
+  } else if ((yuv444 && pixels > 480000) || (!yuv444 && pixels > 786432)) {
+    DBG_LINE(KCOMMON, "[fnAnalysisJPEG] Cancel : ==> Pre-JPEG Decoding : Timeover !!![Format:%s, %d X %d]",
+             yuv444 ? "YUV444" : "No YUV444", info.mWidth, info.mHeight);
+    return 0;
+  }
+  DBG_LINE(KIMG_DECODE, "[fnAnalysisJPEG] progressive level %d", *aMax_pjpeg_level);
+  return 1;
+}
+
+// ---- Exif thumbnail ----
+
+UINT8 CI_GetThumbnailJPEG(UINT8* src, UINT32 size, UINT8** thumb, UINT32* thumb_size) {
+  DBG_LINE(KCOMMON, "[II] CI_GetThumbnailJPEG()++");
+  *thumb = nullptr;
+  *thumb_size = 0;
+  if (src == nullptr || size < 6 || src[0] != 0xFF || src[1] != 0xD8) return 0;
+  if (src[2] != 0xFF || src[3] != 0xE1) {
+    DBG_LINE(KCAM, "[exif]JPEG Decode Error");
+    return 0;
+  }
+  // Every offset inside the block counts from its TIFF header and must stay inside the block.
+  const UINT32 app1_end = 4 + UINT32{Be16(src + 4)} < size ? 4 + UINT32{Be16(src + 4)} : size;
+  if (app1_end < 10 || std::memcmp(src + 6, "Exif", 5) != 0) {
+    DBG_LINE(KCOMMON, "[exif] exif doesn't exist");
+    return 0;
+  }
+  DBG_LINE(KCOMMON, "[exif]exif exist");
+  constexpr UINT32 kTiff = 12;
+  if (app1_end < kTiff + 8) return 0;
+  const UINT8* t = src + kTiff;
+  const UINT32 n = app1_end - kTiff;
+  const bool le = t[0] == 'I' && t[1] == 'I';
+  if (!le && !(t[0] == 'M' && t[1] == 'M')) return 0;
+  auto u16 = [&](UINT32 at) { return le ? Le16(t + at) : Be16(t + at); };
+  auto u32 = [&](UINT32 at) {
+    return le ? Le32(t + at) : (UINT32{Be16(t + at)} << 16 | Be16(t + at + 2));
+  };
+  if (u16(2) != 42) return 0;
+  const UINT32 ifd0 = u32(4);
+  if (ifd0 > n || n - ifd0 < 2) return 0;
+  const UINT32 count0 = u16(ifd0);
+  const UINT64 next_at = UINT64{ifd0} + 2 + UINT64{count0} * 12;
+  if (next_at + 4 > n) return 0;
+  const UINT32 ifd1 = u32(static_cast<UINT32>(next_at));
+  if (ifd1 == 0 || ifd1 > n || n - ifd1 < 2) {
+    DBG_LINE(KCAM, "[exif] No Thumbnail info");
+    return 0;
+  }
+  const UINT32 count1 = u16(ifd1);
+  UINT32 offset = 0, length = 0;
+  for (UINT32 i = 0; i < count1; ++i) {
+    const UINT64 e = UINT64{ifd1} + 2 + UINT64{i} * 12;
+    if (e + 12 > n) break;
+    const UINT32 at = static_cast<UINT32>(e);
+    const UINT16 tag = u16(at), type = u16(at + 2);
+    const UINT32 value = type == 3 ? u16(at + 8) : u32(at + 8);
+    if (tag == 513) offset = value;
+    if (tag == 514) length = value;
+  }
+  // The thumbnail must lie wholly inside the block: it is decoded, and maybe moved, from there.
+  if (length == 0 || offset > n || length > n - offset) {
+    DBG_LINE(KCAM, "[exif] No Thumbnail info");
+    return 0;
+  }
+  UINT8* jpeg = src + kTiff + offset;
+  if (length < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) {
+    DBG_LINE(KCAM, "[exif]There are no Thumbnail data");
+    return 0;
+  }
+  ImageInfo_t info{};
+  if (!fn_JPEGInfo(jpeg, length, &info)) {
+    DBG_LINE(KCAM, "[exif]Thumbnail image is error [pre-parsing]");
+    return 0;
+  }
+  if (info.mWidth > IMG_MAX_WIDTH_JPG || info.mHeight > IMG_MAX_HEIGHT_JPG ||
+      UINT32{info.mWidth} * info.mHeight == 0) {
+    DBG_LINE(KCAM, "[exif]Thumbnail image size is error [%dX%d]", info.mWidth, info.mHeight);
+    return 0;
+  }
+  *thumb = jpeg;
+  *thumb_size = length;
+  DBG_LINE(KCOMMON, "[II] CI_GetThumbnailJPEG()--");
+  return 1;
+}
+
+// ---- Decoding ----
+
+namespace {
+
+PIC_IMG_ERR Report(bool ok, UINT8* yuv, UINT8* rgb, UINT16 rw, UINT16 rh, const char* tag) {
+  const UINT32 bytes = UINT32{rw} * rh * 2;
+  if (ok && bytes != 0) {
+    YUV422ToRGB565(yuv, rgb, rw, rh);
+    return UIIMG_OK;
+  }
+  if (ok) {
+    DBG_LINE(KCOMMON, "%s ERROR : Wrong YUV size", tag);
+    return UIIMG_UNKNOWN_ERR;
+  }
+  DBG_LINE(KCOMMON, "%s ERROR : Image Decode Error", tag);
+  return UIIMG_DECODE_ERR;
+}
+
+}  // namespace
+
+PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr,
+                          UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aJPEGSize,
+                          UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
+                          UINT16 aNeedRGBWidth, UINT16 aNeedRGBHeight, UINT16* pResizedWidth,
+                          UINT16* pResizedHeight, UINT16 aRatioFlag, bool thumbnail) {
+  Entry entry("CI_DecodeJPEG", true);
+  if (aJPEGSize == 0 || aJPEGSize > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong file size (Size : %lu)", static_cast<unsigned long>(aJPEGSize));
+    return UIIMG_FILE_ERR;
+  }
+  if (aNeedRGBWidth == 0 || aNeedRGBHeight == 0) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong Width,Height (Width:%d, Height:%d", aNeedRGBWidth, aNeedRGBHeight);
+    return UIIMG_FILE_ERR;
+  }
+  if (aJPEGSize < 2 || pJPEGAddr[0] != 0xFF || pJPEGAddr[1] != 0xD8) {
+    DBG_LINE(KCOMMON, "[JPEG] SOI Tag is not found !!! (is not jpeg data or broken data)");
+    return UIIMG_DECODE_ERR;
+  }
+  const UINT16 ratio = aRatioFlag > 1 ? 1 : aRatioFlag;
+  PowerOn power;
+  UINT8* source = pJPEGAddr;
+  UINT32 source_size = aJPEGSize;
+  UINT16 w = 0, h = 0;
+  UINT8 level = 6;
+  if (thumbnail && fnAnalysisJPEG(pJPEGAddr, aJPEGSize, &w, &h, &level)) {
+    UINT8* t = nullptr;
+    UINT32 t_size = 0;
+    if (CI_GetThumbnailJPEG(pJPEGAddr, aJPEGSize, &t, &t_size)) source = t, source_size = t_size;
+  }
+  bool ok = fnAnalysisJPEG(source, source_size, &w, &h, &level) != 0;
+  if (ok) {
+    std::memset(pDecodeAddr, 0xCD, size_t{w} * h * 2);
+    // The DSP reads from 8-byte boundaries: a thumbnail elsewhere moves to the buffer's start.
+    if (source != pJPEGAddr && (PTR_TO_U32(source) & 7) != 0) {
+      std::memmove(pJPEGAddr, source, source_size);
+      source = pJPEGAddr;
+    }
+    ok = JpegDecode_TI(source, pDecodeAddr, pDecodeTmpAddr, pResizedYUVAddr, aNeedRGBWidth,
+                       aNeedRGBHeight, pDecodedYUVWidth, pDecodedYUVHeight, pResizedWidth,
+                       pResizedHeight, ratio, level);
+  }
+  const PIC_IMG_ERR rc = Report(ok, pResizedYUVAddr, pResizedRGBAddr, ok ? *pResizedWidth : 0,
+                                ok ? *pResizedHeight : 0, "[JPEG]");
+  if (rc == UIIMG_OK) {
+    DBG_LINE(KCOMMON, "[JPEG] OK (%dx%d->%dx%d)", *pDecodedYUVWidth, *pDecodedYUVHeight,
+             *pResizedWidth, *pResizedHeight);
+  }
+  return rc;
+}
+
+PIC_IMG_ERR CI_DecodeImg(UINT16 aFileType, UINT8* pImgAddr, UINT8* pDecodeAddr,
+                         UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aImageSize,
+                         UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
+                         UINT16 aNeedRGBWidth, UINT16 aNeedRGBHeight, UINT16* pResizedWidth,
+                         UINT16* pResizedHeight, UINT16 aRatioFlag) {
+  Entry entry("CI_DecodeImg", true);
+  if (aImageSize == 0 || aImageSize > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong file size (Size : %lu)", static_cast<unsigned long>(aImageSize));
+    return UIIMG_FILE_ERR;
+  }
+  if (aNeedRGBWidth == 0 || aNeedRGBHeight == 0) {
+    DBG_LINE(KCOMMON, "[IMG] Wrong Width,Height");
+    return UIIMG_FILE_ERR;
+  }
+  if (aFileType < BMP_FILE || aFileType > WBMP_FILE) return UIIMG_DECODE_ERR;
+  PowerOn power;
+  const bool ok = ImgDecode_IG(aFileType, pImgAddr, pDecodeAddr, pResizedYUVAddr, aImageSize,
+                               aNeedRGBWidth, aNeedRGBHeight, pDecodedYUVWidth,
+                               pDecodedYUVHeight, pResizedWidth, pResizedHeight,
+                               aRatioFlag > 1 ? 1 : aRatioFlag);
+  const PIC_IMG_ERR rc = Report(ok, pResizedYUVAddr, pResizedRGBAddr, ok ? *pResizedWidth : 0,
+                                ok ? *pResizedHeight : 0, "[IMG]");
+  if (rc == UIIMG_OK) {
+    DBG_LINE(KCOMMON, "[IMG] OK (%dx%d->%dx%d)", *pDecodedYUVWidth, *pDecodedYUVHeight,
+             *pResizedWidth, *pResizedHeight);
+  }
+  return rc;
+}
+
+UINT16 CI_AGifHeaderAnalysis(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pGIFHeader) {
+  Entry entry("CI_AGifHeaderAnalysis", false);
+  if (pImageData == nullptr || aImageSize > AGIF_MAX_FILE_SIZE) return 0;
+  if (aImageSize < 6 || (std::memcmp(pImageData, "GIF87a", 6) != 0 &&
+                         std::memcmp(pImageData, "GIF89a", 6) != 0)) {
+    return 0;
+  }
+  return AGIF_Parsing(pImageData, aImageSize, pGIFHeader);
+}
+
+// ---- File analysis ----
+
+namespace {
+
+// The picture's size from its header, read on the ARM from a copy on the heap: the file
+// services ask for details while a clip may own the media area, so nothing is written there.
+void HeaderSize(UINT16 type, const UINT8* b, UINT32 n, ImageInfo_t* info) {
+  UINT32 w = 0, h = 0;
+  switch (type) {
+    case BMP_FILE:
+      if (n >= 26) {
+        w = Le32(b + 18);
+        const INT32 sh = static_cast<INT32>(Le32(b + 22));
+        h = sh < 0 ? 0u - static_cast<UINT32>(sh) : static_cast<UINT32>(sh);
+      }
+      break;
+    case GIF_FILE:
+      if (n >= 10) w = Le16(b + 6), h = Le16(b + 8);
+      break;
+    case PNG_FILE:
+      if (n >= 24) {
+        w = UINT32{Be16(b + 16)} << 16 | Be16(b + 18);
+        h = UINT32{Be16(b + 20)} << 16 | Be16(b + 22);
+      }
+      break;
+    case TIF_FILE: {  // "II": the first directory's width (256) and length (257)
+      if (n < 8) break;
+      const UINT32 ifd = Le32(b + 4);
+      if (ifd > n || n - ifd < 2) break;
+      const UINT32 count = Le16(b + ifd);
+      for (UINT32 i = 0; i < count; ++i) {
+        const UINT64 e = UINT64{ifd} + 2 + UINT64{i} * 12;
+        if (e + 12 > n) break;
+        const UINT8* p = b + e;
+        const UINT32 v = Le16(p + 2) == 3 ? Le16(p + 8) : Le32(p + 8);
+        if (Le16(p) == 256) w = v;
+        if (Le16(p) == 257) h = v;
+      }
+      break;
+    }
+    case WBMP_FILE: {  // type 0, fixed header, then two multi-byte integers
+      UINT32 at = 2, value[2] = {0, 0};
+      for (UINT32& v : value) {
+        for (int i = 0; i < 4 && at < n; ++i) {
+          const UINT8 c = b[at++];
+          v = v << 7 | (c & 0x7F);
+          if (!(c & 0x80)) break;
+        }
+      }
+      w = value[0] & ~1u, h = value[1];
+      break;
+    }
+    default: break;
+  }
+  info->mWidth = static_cast<UINT16>(w > 0xFFFF ? 0xFFFF : w);
+  info->mHeight = static_cast<UINT16>(h > 0xFFFF ? 0xFFFF : h);
+}
+
+}  // namespace
+
+INT32 CI_ImgFileAnalysis(const t_char* pwFilePath, ImageInfo_t* infoData) {
+  DBG_LINE(KCOMMON, "[II] CI_ImgFileAnalysis()++");
+  std::memset(infoData, 0, sizeof *infoData);
+  char path[256] = {};
+  size_t len = 0;
+  while (pwFilePath != nullptr && pwFilePath[len] != 0 && len < sizeof path - 1) {
+    path[len] = static_cast<char>(pwFilePath[len]);
+    ++len;
+  }
+  if (len < 4) {
+    DBG_LINE(KCOMMON, "[IMGAnalysis] Image file name is short !!! [%s]", path);
+    return 1;
+  }
+  char ext[5] = {};
+  for (int i = 0; i < 4; ++i) {
+    const char c = path[len - 4 + i];
+    ext[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  UINT16 type = UNRECOGNIZED_FILE;
+  const char16_t* text = nullptr;
+  if (std::strcmp(ext, "wbmp") == 0) {
+    type = WBMP_FILE, text = u"WBMP";
+  } else if (std::strcmp(ext, "jpeg") == 0 || std::strcmp(ext + 1, "jpg") == 0) {
+    text = u"JPG";
+  } else if (std::strcmp(ext + 1, "bmp") == 0) {
+    text = u"BMP";
+  } else if (std::strcmp(ext + 1, "gif") == 0) {
+    text = u"GIF";
+  } else if (std::strcmp(ext + 1, "tif") == 0) {
+    text = u"TIF";
+  } else if (std::strcmp(ext + 1, "png") == 0) {
+    text = u"PNG";
+  } else {
+    return 1;
+  }
+  for (int i = 0; i < 5 && text[i] != 0; ++i) infoData->mType[i] = text[i];
+
+  const t_int32 fd = qnv5_open(pwFilePath, O_RDONLY);
+  if (fd < 0) {
+    DBG_LINE(KCOMMON, "[IMGAnalysis] Image file open error!!! [%s]", path);
+    return 1;
+  }
+  const off_t size = qnv5_lseek(fd, 0, SEEK_END);
+  if (size < 0 || size > static_cast<off_t>(CI_MAX_IMAGE_SIZE)) {
+    DBG_LINE(KCOMMON, "[IMGAnalysis] ERROR : File size is overflow!! [fileSize:%ld]", static_cast<long>(size));
+    qnv5_close(fd);
+    return 1;
+  }
+  std::vector<UINT8> buffer(static_cast<size_t>(size) + 32);
+  qnv5_lseek(fd, 0, SEEK_SET);
+  const t_int32 n = size > 0 ? qnv5_read(fd, buffer.data(), static_cast<t_uint32>(size)) : 0;
+  qnv5_close(fd);
+  if (n <= 0) return 1;
+  const UINT32 bytes = static_cast<UINT32>(n);
+  if (type != WBMP_FILE) {
+    const PIC_DATA_FORMAT data = CI_ImageRealtype(buffer.data(), bytes);
+    type = data == UNRECOGNIZED_DATA ? static_cast<UINT16>(UNRECOGNIZED_FILE) : static_cast<UINT16>(UINT16{JPG_FILE} + UINT16{data});
+  }
+  if (type == JPG_FILE) {
+    fn_JPEGInfo(buffer.data(), bytes, infoData);
+  } else if (type != UNRECOGNIZED_FILE) {
+    HeaderSize(type, buffer.data(), bytes, infoData);
+  }
+  DBG_LINE(KCOMMON, "[II] CI_ImgFileAnalysis()--");
+  return 0;
+}
+
+// ---- Encoding ----
+
+UINT32 CI_EncodeJPEG(UINT8* pSrcYUVBuffer, UINT8* pDstJPEGBuffer, UINT16 aWidth, UINT16 aHeight) {
+  if (pSrcYUVBuffer == nullptr || pDstJPEGBuffer == nullptr || aWidth == 0 || aHeight == 0 ||
+      (aWidth & 1) != 0) {
+    return 0;
+  }
+  const UINT16 height = static_cast<UINT16>((aHeight + 7) & ~7);
+  // The DSP reads and writes SDRAM only.
+  if (!IsSdram(pSrcYUVBuffer, UINT64{aWidth} * height * 2) ||
+      !IsSdram(pDstJPEGBuffer, CI_MAX_IMAGE_SIZE)) {
+    return 0;
+  }
+  Entry entry("CI_EncodeJPEG", true);
+  if (height != aHeight) {
+    std::memset(pSrcYUVBuffer + size_t{aWidth} * aHeight * 2, 0, size_t{aWidth} * (height - aHeight) * 2);
+  }
+  UINT32 size = 0;
+  {
+    PowerOn power;
+    for (UINT16 quality = 7; quality <= 15; quality += 2) {
+      size = IG_JPEGEncode(pSrcYUVBuffer, aWidth, height, pDstJPEGBuffer, CI_MAX_IMAGE_SIZE, quality, 0);
+      DBG_LINE(KCAM, "[II] Image Size = %d * %d (Quality:%d), JPEG Size:%lu", aWidth, height, quality,
+               static_cast<unsigned long>(size));
+      if (size < CI_MAX_JPEG_SIZE) break;
+    }
+  }
+  if (size == 0 || size > CI_MAX_IMAGE_SIZE) return 0;
+  // The picture was encoded with its height rounded up: its frame header gets the real one, so
+  // that readers show only the picture's own rows.
+  if (height != aHeight) {
+    for (UINT32 p = 2; p + 9 <= size && pDstJPEGBuffer[p] == 0xFF;) {
+      const UINT8 m = pDstJPEGBuffer[p + 1];
+      if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+        pDstJPEGBuffer[p + 5] = static_cast<UINT8>(aHeight >> 8);
+        pDstJPEGBuffer[p + 6] = static_cast<UINT8>(aHeight & 0xFF);
+        break;
+      }
+      if (m == 0xDA) break;
+      p += 2 + Be16(pDstJPEGBuffer + p + 2);
+    }
+  }
+  return size;
+}
