@@ -82,7 +82,6 @@ void StreamTask(bool video) {
 
 void TVoutVideoStop(int) { PendingLog("TVoutVideoStop"); }
 
-void Mp4_contents_playmgr() { PlayWithoutPumping("<<LOC_MP4>>"); }
 void Asf_contents_playmgr() { PlayWithoutPumping("<<LOC_ASF>>"); }
 void AVI_contents_playmgr() { PlayWithoutPumping("<<LOC_AVI>>"); }
 
@@ -102,10 +101,7 @@ VOID videodecode_task(UNSIGNED, VOID*) { StreamTask(true); }
 VOID audiodecode_task(UNSIGNED, VOID*) { StreamTask(false); }
 PENDING_TASK_ENTRY(MOVDisp_Task)
 
-namespace {
-UINT32 gTimeScales[16] = {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
-                          1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
-}  // namespace
-
-UINT32 get_mp4timescale(UINT8 stream) { return gTimeScales[stream & 0xF]; }
-void pending::set_mp4timescale(UINT8 stream, UINT32 scale) { gTimeScales[stream & 0xF] = scale; }
+UINT32 getNextVideoEventTime() { return 0; }
+UINT32 getNextAudioEventTime() { return 0; }
+int get_nextLayer() { return 0; }
+UINT32 CommBufLen = 0;

@@ -13,10 +13,9 @@
 void TVoutVideoStop(int stop);
 
 // The play managers: parse the container's headers, choose codecs, start the stream tasks and
-// pump until the engine is switched off. The stand-ins find the streams and the playing time
+// pump until the engine is switched off (MP4 has its own, VOZarod/src/mp4_playmgr.h). The stand-ins find the streams and the playing time
 // through libavformat over the file layer, start the stream tasks, report the first picture
 // at once and run the local play task's event loop without pumping.
-void Mp4_contents_playmgr();
 void Asf_contents_playmgr();
 void AVI_contents_playmgr();
 
@@ -55,9 +54,10 @@ bool ContainerTiming(const t_char* path, UINT32* duration_ms, UINT32* kbps);
 bool ContainerStreams(INT32 fid, UINT8* stream_mode, UINT32* duration_ms);
 }  // namespace pending
 
-// The time scale of the MP4 track behind a stream bit (1 audio, 2 base video, 4 enhancement
-// video, 8 text); the stand-in answers what the test or play set, 1000 until then.
-UINT32 get_mp4timescale(UINT8 stream);
-namespace pending {
-void set_mp4timescale(UINT8 stream, UINT32 scale);
-}  // namespace pending
+// What the decode tasks tell the receive buffers' read side: the delay (ticks) until the video
+// and audio tasks' next event, the video layer to read next (0 base, 1 enhancement), and the
+// bytes of PCM the ARM audio decoder has queued. The stand-ins answer 0.
+UINT32 getNextVideoEventTime();
+UINT32 getNextAudioEventTime();
+int get_nextLayer();
+extern UINT32 CommBufLen;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "VOZarod/src/movie_engine.h"
+#include "VOZarod/mp4parser/mp4parser.h"
 #include "pending/movie.h"
 
 H264_CONFIG H264config;

@@ -9,6 +9,7 @@
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/src/movf.h"
+#include "VOZarod/src/mp4_playmgr.h"
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/UTIL/dsplock.h"

@@ -82,3 +82,49 @@ V_BUFMGRTBL& EnhanceAu(UINT32 index);
 
 // Cursors, flags and the entries at the write indices back to the start of a play.
 void ResetRxBuffers();
+
+// The MPEG-4 decoder configuration (VOL header) of a layer (0 base, 1 enhancement), kept in the
+// parse information's stores from its first video object or VOL start code on.
+void set_VOLheader(int currentLayer, const UINT8* bitstream, int bitstreamLen);
+// 0 when it copied the layer's header (and its length), 1 when the store is empty.
+int get_VOLheader(int currentLayer, UINT8* StreamData, int* StreamLen);
+
+// The sampling-frequency index (3 to 11) of a rate, 15 for another rate; the rate of an index,
+// 32000 for an index outside 3 to 11.
+UINT8 get_audio_FsIndex(UINT32 sampling_frequency);
+UINT32 get_match_FsIndex_vs_Fs(UINT8 fs_index);
+
+// ---- Writing (the play managers) ----
+
+// One MP4/3GP video sample of the base or enhancement layer (H.264 goes to its own composer).
+// A sample larger than its ring is stored as a missing one: the decoder waits for a key frame.
+void compose_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer, UINT8 content_type);
+void compose_audioAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+void compose_textAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+// The profile of a visual object sequence header into Mpeg4Profile: 1 simple, 2 advanced
+// simple, 3 other.
+void DetermineMPEG4ASP(const UINT8* vol_temp, UINT32 length);
+// Starts the stream tasks once the first buffering is done, or resumes them after a seek.
+void set_compositor_run();
+// The first buffering target in seconds, from the leading stream's buffer size and bit rate.
+void calc_bufferingTime();
+// Buffered play time (ms) of the audio (bit 1), else video (2), else text (8) ring.
+UINT32 bufferingCheck(UINT8 mode);
+void clear_visualDiscontinuity();
+
+// ---- Reading (the decode tasks) ----
+
+// 1 when the next video AU is not due yet; 0 when one was handed on (`*StreamLen` 0 for a
+// broken one, which the decoder skips).
+int get_visualAU_fromVRxBuff(int currentLayer, UINT8* bDiscontinuity, UINT32* frame_index, UINT8** vbuffptr,
+                             UINT32* StreamLen, int* nextLayer);
+int get_audioAU_fromARxBuff(UINT8** StreamData, UINT32* StreamLen, UINT32* abuffptr);
+// The next group of AMR frames of the AU being read; `no_of_frame` counts them.
+int get_amrAU_fromARxBuff(UINT8** StreamData, UINT32* StreamLen, UINT32* abuffptr, UINT32* no_of_frame);
+int get_textAU_fromTRxBuff(UINT8* StreamData, UINT32* StreamLen);
+
+extern UINT32 gVideoDispTime, gAudioDispTime, gTextDispTime;
+extern UINT32 buffering_time;  // seconds
+extern UINT32 AudioSampleCountForOGG;
+extern BOOL bVBL_discontinuity, bVbDiscontinuity, bVeDiscontinuity, bVOLheader_detect;
+extern UINT32 delta_vbdts;

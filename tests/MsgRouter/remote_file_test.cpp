@@ -23,6 +23,7 @@
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "platform/port/sdram.h"
+#include "VOZarod/mp4parser/mp4parser.h"
 #include "platform/modem/file_client.h"
 #include "support/firmware_fixture.h"
 #include "support/modem_link.h"
@@ -220,6 +221,7 @@ TEST_F(RemoteFileTest, TheTracksOfAnMp4ClipReadTheirOwnPartsOfTheFile) {
     std::vector<uint8_t> odd(10);
     cache->readRamfileHeader(h, odd.data(), 7, 10);
     EXPECT_TRUE(std::equal(odd.begin(), odd.end(), mp4.begin() + 7));
+    ASSERT_EQ(mp4parser_main(header.data(), moov_size), 0);  // the play manager's parse
     EXPECT_EQ(cache->readDoneMP4Header(h, header.data(), moov_size), 1);
     ASSERT_EQ(cache->trackInfo.getTrackCount(), 2u);
     const UINT32 kinds = cache->trackInfo.getMediaType(0) ^ cache->trackInfo.getMediaType(1);

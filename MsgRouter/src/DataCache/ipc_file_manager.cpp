@@ -313,11 +313,12 @@ INT32 IPCFileManager::readRamfileHeader(INT32 handle, void* buffer, UINT32 offse
   return r;
 }
 
-INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT8* moov, UINT32 size) {
+INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT8*, UINT32) {
   if (cacheMap.findKeyIndex(handle) < 0) return -1;
   takeWindow();
   settle();
-  trackInfo.init(moov, size);
+  // The play manager parsed the header before it gave the cache back its reads.
+  trackInfo.init();
   const MapData& e = cacheMap[handle];
   DBG_LINE(KCOMMON, "====readDoneMP4Header:: %d", static_cast<int>(trackInfo.getTrackCount()));
   // The read caches hold the file's first two blocks since the open; the reads of the header

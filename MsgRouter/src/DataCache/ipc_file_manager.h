@@ -14,7 +14,7 @@
 
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
-#include "pending/mp4trackinfo.h"
+#include "VOZarod/mp4parser/mp4trackinfo.h"
 #include "platform/nucleus/nucleus.h"
 
 enum IPC_OPERATION_OPTION : UINT8 {

@@ -16,7 +16,6 @@
 #include "api_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "pending/movie.h"
-#include "pending/mp4trackinfo.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 namespace {
@@ -200,36 +199,6 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
     EXPECT_EQ(VEI_GetFileInfo(u"/b/none.mp4", 0, 1, GENERAL, &info), VEI_ERR_FILE_READERR);
     EXPECT_EQ(qnv5_umount(u"/b/"), 0);
   });
-}
-
-// The track list of a clip's movie box, against the stream kinds ffprobe reports in order.
-TEST_F(MediaInfoTest, TrackHandlersOfAMovieBox) {
-  const std::string srt = HostFile("s.srt", "1\n00:00:00,000 --> 00:00:00,500\nHi\n");
-  const std::string clip = Make("t.3gp", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i anullsrc=r=8000:cl=mono -i '" +
-                                             srt + "' -map 0 -map 1 -map 2 -c:v h263 -s 128x96 -c:a aac -c:s mov_text");
-  const std::string kinds = run("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + clip + "'");
-  const std::string bytes = Bytes(clip);
-  // The top-level boxes up to 'moov'.
-  size_t at = 0, size = 0;
-  for (; at + 8 <= bytes.size(); at += size) {
-    size = static_cast<uint8_t>(bytes[at]) << 24 | static_cast<uint8_t>(bytes[at + 1]) << 16 |
-           static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]);
-    if (bytes.compare(at + 4, 4, "moov") == 0 || size < 8) break;
-  }
-  ASSERT_EQ(bytes.compare(at + 4, 4, "moov"), 0);
-  MP4TrackInfo tracks;
-  tracks.init(reinterpret_cast<const UINT8*>(bytes.data() + at), static_cast<UINT32>(size));
-  std::string got;
-  for (UINT32 i = 0; i < tracks.getTrackCount(); ++i) {
-    const UINT32 t = tracks.getMediaType(i);
-    const std::string code = {static_cast<char>(t >> 24), static_cast<char>(t >> 16), static_cast<char>(t >> 8),
-                              static_cast<char>(t)};
-    got += code == "vide" ? "video\n" : code == "soun" ? "audio\n" : code == "sbtl" || code == "text" ? "subtitle\n" : code + "\n";
-  }
-  EXPECT_EQ(got, kinds);
-  EXPECT_EQ(tracks.getMediaType(9), 0u);
-  tracks.init(reinterpret_cast<const UINT8*>(bytes.data() + at), 8);  // a box cut to its header
-  EXPECT_EQ(tracks.getTrackCount(), 0u);
 }
 
 }  // namespace

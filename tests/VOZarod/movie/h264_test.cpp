@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/movie_engine.h"
 #include "api_fixture.h"
@@ -32,7 +33,7 @@ class H264Test : public ::testing::Test {
     vwriteptr = 0;
     MovCtrl.seekable = TRUE;
     init_h264_config();
-    pending::set_mp4timescale(STREAM_VIDEO, 90000);
+    vTimeScale = 90000;
   }
   void TearDown() override { MovPtr = saved_; }
 
