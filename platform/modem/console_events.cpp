@@ -1,5 +1,6 @@
 #include "platform/modem/console_events.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,6 +84,28 @@ std::u16string utf16(const std::string& in) {
     i += n;
   }
   return out;
+}
+
+// The file kind of the link by the name's extension; anything else is a document.
+uint8_t file_type(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* e : {"jpg", "jpeg", "gif", "png", "bmp", "wbmp"}) {
+    if (ext == e) return 0;
+  }
+  for (const char* e : {"mp4", "3gp", "avi", "wmv"}) {
+    if (ext == e) return 1;
+  }
+  for (const char* e : {"mp3", "aac", "wma", "wav", "m4a", "ogg"}) {
+    if (ext == e) return 2;
+  }
+  return 3;
+}
+
+void append_path(std::vector<uint8_t>* p, const std::string& path) {
+  for (char16_t c : utf16(path)) u16(p, c);
+  u16(p, 0);
 }
 
 // An event without arguments: one fixed message.
@@ -274,6 +297,42 @@ const std::vector<ConsoleEvent> kEvents = {
        p.push_back(0);
        p.push_back(0);
        out->push_back(msg(32, 2, p));
+       return true;
+     }},
+    {"play", "PATH", "32 3: 00 TYPE 00, PATH as UTF-16LE with its terminating 0, 00 (TYPE by extension: 0 "
+     "picture, 1 video, 2 music, 3 document)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       if (a.empty()) {
+         *why = "the file's path";
+         return false;
+       }
+       const std::string path = joined(a, 0, a.size());
+       std::vector<uint8_t> p = {0, file_type(path), 0};
+       append_path(&p, path);
+       p.push_back(0);
+       out->push_back(msg(32, 3, p));
+       return true;
+     }},
+    {"direct-play", "PATH SIZE [lock] [bt]",
+     "32 19: 00 TYPE, SIZE (4 bytes LE), PATH as UTF-16LE with its terminating 0, locked 01|00, "
+     "visible over Bluetooth 01|00, 6 bytes 00 (a file of this side, copied to the phone's /a/)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       bool lock = false, bt = false;
+       size_t end = a.size();
+       while (end > 0 && (a[end - 1] == "lock" || a[end - 1] == "bt")) (a[--end] == "lock" ? lock : bt) = true;
+       long size = 0;
+       if (end < 2 || !number(a[end - 1], 0, 0xFFFFFFFFL, &size)) {
+         *why = "the file's path and size, then lock and bt if so";
+         return false;
+       }
+       const std::string path = joined(a, 0, end - 1);
+       std::vector<uint8_t> p = {0, file_type(path)};
+       for (int k = 0; k < 4; ++k) p.push_back(uint8_t(uint32_t(size) >> (8 * k)));
+       append_path(&p, path);
+       p.push_back(lock ? 1 : 0);
+       p.push_back(bt ? 1 : 0);
+       p.insert(p.end(), 6, 0);
+       out->push_back(msg(32, 19, p));
        return true;
      }},
     {"earjack", "in|out", "8 2 01|00",

@@ -165,7 +165,13 @@ void FileClient::finish(const std::string& line) {
   say_(what_ + ": " + line);
 }
 
-bool FileClient::command(const std::string& command, const std::vector<std::string>& args) {
+bool FileClient::command(const std::string& command, const std::vector<std::string>& given) {
+  // The phone's path of a put is the rest of the line: its folders may hold spaces.
+  std::vector<std::string> args = given;
+  if (command == "put" && args.size() > 2) {
+    for (size_t i = 2; i < args.size(); ++i) args[1] += " " + args[i];
+    args.resize(2);
+  }
   static const std::map<std::string, size_t> kArgs = {
       {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"cp", 2}, {"mkdir", 1},
       {"rmdir", 1}, {"stat", 1}, {"details", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};

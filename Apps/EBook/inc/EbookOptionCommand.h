@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
 
 class CControlGrafixWnd;
+class CDetailWnd;
+struct _rsEvent;
 class FileViewerDB;
 class GSettingDB;
 
@@ -25,6 +28,9 @@ inline constexpr size_t kEbookRequestBytes = 1035;
 // The request's length in aOut (at least kEbookRequestBytes), or 0 for a path too long for it.
 UINT32 EbookBuildFileRequest(UINT8 aSub, UINT32 aCommand, UINT32 aFileSize, UINT8 aType, const std::u16string& aPath,
                              UINT8* aOut);
+
+// The detail window's text for a document type: "txt" .. "mhtml", "None" for any other.
+const char16_t* EbookFormatText(UINT8 aType);
 
 class CEbookOptionCommand {
  public:
@@ -45,6 +51,13 @@ class CEbookOptionCommand {
   void SetFileLocked(UINT32 aFileID, UINT8 aLockOnOff);
   UINT8 GetBTVisibilityMMC();
   UINT16 SetBTVisibilityMMC(UINT8 aBTVisible);
+  // A library document's details: its row, and its size and date from the file system.
+  TagDetail GetDetailInfo(const std::u16string& aFilePath);
+  // Shows the detail window for a record, in place of any shown before.
+  void Detail(const TagDetail& aDetailInfo);
+  BOOL IsDetailWndHidden() const;
+  // A key while the details are shown goes to them.
+  INT32 GrafixWndProc(struct _rsEvent* pEvent);
   // 0 sent, -1 not (also for a path longer than the request holds).
   INT32 SendVia(UINT32 aCommand, const std::u16string& aFilePath);
   INT32 PrintVia(UINT32 aCommand, const std::u16string& aFilePath);
@@ -53,6 +66,7 @@ class CEbookOptionCommand {
   INT32 Request(UINT8 aSub, UINT32 aCommand, UINT8 aType, const std::u16string& aFilePath);
 
   CControlGrafixWnd* mParentWnd;
+  CDetailWnd* mEbookDetailWnd = nullptr;
   FileViewerDB* mEbookFileDB;
   GSettingDB* mSettingDB;
 };

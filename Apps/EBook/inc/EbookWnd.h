@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/MetaDBCommonDef.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
 #include "Apps/EBook/inc/EbookOptionCommand.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
@@ -136,6 +137,18 @@ class CEbookWnd : public CControlGrafixWnd,
   void DirectPlayFile(const UINT8* aData, UINT aSize);
   void CPFileAttributeChange(const UINT8* aData, UINT aSize);
   void LockKey(const UINT8* aData, UINT aSize);
+  // The modem side's answer to a send request: it takes over (1), or its memory is too low (0).
+  void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
+  // The modem side's date of its document, for the details.
+  void CPFileDetail(const UINT8* aData, UINT aSize);
+  TagDetail GetDetailInfoCPFile() const;
+  // The pairing, confirmation and information prompts of Bluetooth.
+  void BluetoothEvent(UNSIGNED aSub, const UINT8* aData, UINT aSize);
+  // A system dialog, unless one of this application's dialogs is up; returns dialogID.
+  INT32 RequestSysDlg(UINT16 aEvent, void* aData);
+  void DoLockToggle();
+  void DoBTVisibilityToggle();
+  void SendViaAboutCPFile(UNSIGNED aCommand, const std::u16string& aPath, UINT32 aFileSize);
   void TvCable(const UINT8* aData, UINT aSize);
   void FileRenamed(const UINT8* aData, UINT aSize);
 
@@ -143,6 +156,11 @@ class CEbookWnd : public CControlGrafixWnd,
   CPFileInfo mCPFileInfo;
   UINT8 mFileOpenTarget = TargetToDirectPlay;
   INT32 dialogID = 0;
+  TagDetail mDetailInfo;
+  INT32 mDlgId = 0;
+  INT32 mBtConfirmDlgID = 0;
+  BOOL mBTEnableConfirmDlgOpened = FALSE;
+  BOOL mBTDisableConfirmDlgOpened = FALSE;
   CEbookIndicator* mEbookIndicator = nullptr;
   CEbookOptionCommand* mEbookOptionCommand = nullptr;
   COptionWnd* mOptionWnd = nullptr;
@@ -180,6 +198,8 @@ class CEbookWnd : public CControlGrafixWnd,
   bool ReflowActive() const;
   void OpenDocument(const std::u16string& aPath, UINT8 aType);
   void EndFromModemSideScreen();
+  // A confirmation dialog of this window, which then holds off system dialogs until it ends.
+  void Confirm(const std::u16string& aText);
 };
 
 extern CEbookWnd* eBook;
@@ -192,3 +212,16 @@ bool EbookErrorDialog(INT32 aCause, ENUM_LDocuments* aText, bool* aCloses);
 // each path ending with its NUL inside its count. False for a notice whose counts run past its
 // size or whose paths lack their terminator.
 bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew);
+
+// The detail answer's six UINT16 (year, month, day, hour, minute, second) as the FAT date in
+// the upper and the FAT time in the lower half; false for an answer under 12 bytes.
+bool EbookDetailDate(const UINT8* aData, UINT aSize, UINT32* aDate);
+
+// A pairing request's device name: bytes 1 .. n for n of 1 to 33, else "Other Device"; false
+// for a request shorter than the name it announces.
+bool EbookPairingName(const UINT8* aData, UINT aSize, std::string* aName);
+
+// A confirmation request's time limit and text (empty for none), or an information message's
+// text; false when the message is shorter than the characters it announces.
+bool EbookConfirmRequest(const UINT8* aData, UINT aSize, UINT8* aSeconds, std::u16string* aText);
+bool EbookInformMessage(const UINT8* aData, UINT aSize, std::u16string* aText);

@@ -10,6 +10,7 @@
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
+#include "pending/detail_wnd.h"
 
 namespace {
 constexpr UINT8 kFileRequests = 4;  // main category of the file requests to the modem side
@@ -57,7 +58,14 @@ UINT32 EbookBuildFileRequest(UINT8 aSub, UINT32 aCommand, UINT32 aFileSize, UINT
 CEbookOptionCommand::CEbookOptionCommand(CControlGrafixWnd* aParentWnd)
     : mParentWnd(aParentWnd), mEbookFileDB(new FileViewerDB), mSettingDB(new GSettingDB) {}
 
+const char16_t* EbookFormatText(UINT8 aType) {
+  static const char16_t* const kFormats[] = {u"None", u"txt", u"ppt", u"doc", u"pdf",
+                                             u"htm",  u"html", u"xls", u"mht", u"mhtml"};
+  return aType < sizeof kFormats / sizeof kFormats[0] ? kFormats[aType] : kFormats[0];
+}
+
 CEbookOptionCommand::~CEbookOptionCommand() {
+  delete mEbookDetailWnd;
   delete mEbookFileDB;
   delete mSettingDB;
 }
@@ -145,4 +153,62 @@ INT32 CEbookOptionCommand::SendVia(UINT32 aCommand, const std::u16string& aFileP
 
 INT32 CEbookOptionCommand::PrintVia(UINT32 aCommand, const std::u16string& aFilePath) {
   return Request(kPrintVia, aCommand, kNotDocument, aFilePath);
+}
+
+TagDetail CEbookOptionCommand::GetDetailInfo(const std::u16string& aFilePath) {
+  TagDetail detail;
+  FileViewer_t row{};
+  const UINT32 id = GetFileID(aFilePath);
+  if (id != 0) mEbookFileDB->GetFileDetail(id, &row);
+  detail.FileName = reinterpret_cast<const char16_t*>(row.FileName);
+  detail.Location = reinterpret_cast<const char16_t*>(row.Location);
+  const char16_t* format = EbookFormatText(row.FileType);
+  for (size_t i = 0; format[i] != 0 && i + 1 < sizeof detail.Format / sizeof detail.Format[0]; ++i) {
+    detail.Format[i] = format[i];
+  }
+  t_stat st{};
+  if (qnv5_stat(reinterpret_cast<const t_char*>(aFilePath.c_str()), &st) == 0) {
+    detail.FileSize = st.st_size;
+    detail.CreatedDate = st.st_mtime;
+  }
+  detail.Locked = static_cast<INT8>(row.Locked);
+  // Memory-card documents share one visibility setting.
+  detail.BTVisibility = detail.Location.size() > 1 && detail.Location[1] == u'b' ? GetBTVisibilityMMC() : row.BTVisible;
+  detail.FilePath = aFilePath;
+  detail.FileType = static_cast<IPC_FILE_TYPE>(kDocument);
+  return detail;
+}
+
+void CEbookOptionCommand::Detail(const TagDetail& aDetailInfo) {
+  delete mEbookDetailWnd;
+  mEbookDetailWnd = new CDetailWnd(nullptr);
+  const auto number = [](UINT32 v) {
+    std::u16string out;
+    do {
+      out.insert(out.begin(), static_cast<char16_t>(u'0' + v % 10));
+      v /= 10;
+    } while (v != 0);
+    return out;
+  };
+  const UINT32 date = static_cast<UINT32>(aDetailInfo.CreatedDate);
+  const UINT32 day = date >> 16, time = date & 0xFFFF;
+  const auto two = [&](UINT32 v) { return (v < 10 ? u"0" : u"") + number(v); };
+  mEbookDetailWnd->AddField(u"Name", aDetailInfo.FileName);
+  mEbookDetailWnd->AddField(u"Format", reinterpret_cast<const char16_t*>(aDetailInfo.Format));
+  mEbookDetailWnd->AddField(u"Size", number(aDetailInfo.FileSize));
+  mEbookDetailWnd->AddField(u"Date", number(1980 + (day >> 9)) + u"-" + two((day >> 5) & 15) + u"-" + two(day & 31) +
+                                         u" " + two(time >> 11) + u":" + two((time >> 5) & 63) + u":" +
+                                         two((time & 31) * 2));
+  mEbookDetailWnd->AddField(u"Location", aDetailInfo.Location);
+  mEbookDetailWnd->AddField(u"Lock", aDetailInfo.Locked != 0 ? u"On" : u"Off");
+  mEbookDetailWnd->AddField(u"Bluetooth visibility", aDetailInfo.BTVisibility ? u"On" : u"Off");
+  mEbookDetailWnd->Open();
+}
+
+BOOL CEbookOptionCommand::IsDetailWndHidden() const {
+  return mEbookDetailWnd == nullptr || mEbookDetailWnd->IsHidden() ? TRUE : FALSE;
+}
+
+INT32 CEbookOptionCommand::GrafixWndProc(rsEvent* pEvent) {
+  return IsDetailWndHidden() ? 0 : mEbookDetailWnd->GrafixWndProc(pEvent, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookWnd.h"
@@ -17,6 +18,7 @@ constexpr UINT32 kSubItem = EListText;
 // Messages carry documents below 300 KiB.
 constexpr UINT32 kMessageSizeLimit = 307199;
 constexpr INT32 kDialogMs = 3000;
+constexpr UINT8 kDocumentType = 3;  // EDocument
 
 enum OptionCommand : INT32 {
   ECMD_FILEVIEWER_BT_VISIBILITY_SELECTED = 57,
@@ -177,7 +179,9 @@ void CEbookWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32, INT32, UNICHA
             break;
           }
           if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
-          if (mFileOpenTarget != TargetToRemotePlayInCpMemory && mEbookOptionCommand != nullptr) {
+          if (mFileOpenTarget == TargetToRemotePlayInCpMemory) {
+            SendViaAboutCPFile(static_cast<UNSIGNED>(aCmd), mCPFileInfo.FilePath, mCPFileInfo.FileSize);
+          } else if (mEbookOptionCommand != nullptr) {
             mEbookOptionCommand->SendVia(static_cast<UINT32>(aCmd), mFilePath);
           }
           break;
@@ -224,13 +228,34 @@ void CEbookWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32, INT32, UNICHA
   }
 }
 
-// Screen capture, Bluetooth visibility, lock and details come with their own work; the
-// settings open as the sweep opens them.
+// The settings open as the sweep opens them; a modem-side document's details come from the
+// modem side, with a waiting dialog until they arrive.
 void CEbookWnd::HandleOptionCmd(INT32 aCmd) {
-  if (aCmd == ECMD_FILEVIEWER_SETTING && mEbookSettings != nullptr) {
-    mEbookState = EEbookSettingsActivated;
-    mEbookSettings->OpenEbookSettingsWnd();
-    mOpenedSettingWnd = TRUE;
+  switch (aCmd) {
+    case ECMD_FILEVIEWER_BT_VISIBILITY_SELECTED: DoBTVisibilityToggle(); break;
+    case ECMD_FILEVIEWER_LOCK: DoLockToggle(); break;
+    case ECMD_FILEVIEWER_DETAILS:
+      mDetailInfo.Clear();
+      if (mFileOpenTarget == TargetToRemotePlayInCpMemory) {
+        const std::u16string waiting = Text(LDLG_WAITING);
+        mDlgId = gDialogManager != nullptr
+                     ? gDialogManager->RegisterAppDlg(this, EDlgWaiting, ECmdNone, U(waiting), kDialogMs, 0)
+                     : 0;
+        if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+        RequestDetailCPFile(kDocumentType, U(mCPFileInfo.FilePath));
+      } else if (mEbookOptionCommand != nullptr) {
+        mDetailInfo = mEbookOptionCommand->GetDetailInfo(mFilePath);
+        mEbookOptionCommand->Detail(mDetailInfo);
+        mIsDisplayDlg = TRUE;
+      }
+      break;
+    case ECMD_FILEVIEWER_SETTING:
+      if (mEbookSettings == nullptr) break;
+      mEbookState = EEbookSettingsActivated;
+      mEbookSettings->OpenEbookSettingsWnd();
+      mOpenedSettingWnd = TRUE;
+      break;
+    default: break;
   }
 }
 

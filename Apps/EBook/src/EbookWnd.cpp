@@ -14,7 +14,9 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
+#include "base/base/panic.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/state.h"
@@ -253,6 +255,15 @@ void CEbookWnd::DeleteEbookWnd() {
       qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) != 0) {
     DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
   }
+  // A temporary folder's document takes its folder with it.
+  FileManager files;
+  if (mFileOpenTarget == TargetToEmailTemp &&
+      files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) != 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for E-Mail Temp Folder");
+  } else if (mFileOpenTarget == TargetToMMSTemp &&
+             files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) != 0) {
+    DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for MMS Temp Folder");
+  }
   if (mSEAgent != nullptr) {
     for (const auto& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
     mSEAgent->DeActivateSea();
@@ -306,6 +317,11 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
+  if (mEbookOptionCommand != nullptr && !mEbookOptionCommand->IsDetailWndHidden()) {
+    const INT32 result = mEbookOptionCommand->GrafixWndProc(pEvent);
+    if (mEbookOptionCommand->IsDetailWndHidden()) mIsDisplayDlg = FALSE;
+    return result;
+  }
   if (OptionShown()) {
     // For a modem-side document the option window offers no jump between applications.
     if (mFileOpenTarget != TargetToDirectPlay && (pEvent->eventButtons == EKEYRIGHT || pEvent->eventButtons == EKEYLEFT)) {
@@ -346,6 +362,12 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       PlayFile(data, aSize);
     } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_DIRECT_FILE_PLAY) {
       DirectPlayFile(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) {
+      ProcessMemoryConfirm(data, aSize);
+    } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_FILE_DETAIL) {
+      CPFileDetail(data, aSize);
+    } else if (aMainCmd == IPC_CMD_BLUETOOTH) {
+      BluetoothEvent(aSubCmd, data, aSize);
     } else if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE) {
       CPFileAttributeChange(data, aSize);
     } else if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
@@ -452,7 +474,7 @@ void CEbookWnd::Exit() {
       DeleteEbookWnd();
     } else {
       mFileOpenTarget = TargetToRemotePlayExit;
-      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      RequestSysDlg(kSwitchScreens, nullptr);
     }
     return;
   }
@@ -463,14 +485,14 @@ void CEbookWnd::Exit() {
     case TargetToRemotePlayInApMemory:
     case TargetToRemotePlayInMemoryCard:
       mFileOpenTarget = TargetToRemotePlayExit;
-      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      RequestSysDlg(kSwitchScreens, nullptr);
       break;
     case TargetToMMSTemp:
-    case TargetToEmailTemp: dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr); break;
+    case TargetToEmailTemp: RequestSysDlg(kSwitchScreens, nullptr); break;
     case TargetToRemotePlayInCpMemory:
       mFileOpenTarget = TargetToRemotePlayExit;
       mEbookState = EEbookDeletebyRemotePlay;
-      dialogID = CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
+      RequestSysDlg(kSwitchScreens, nullptr);
       break;
     default: break;
   }
@@ -591,11 +613,18 @@ void CEbookWnd::CPFileAttributeChange(const UINT8* aData, UINT aSize) {
       ShowWelcome(TRUE);
       if (qnv5_unlink(reinterpret_cast<const t_char*>(mFilePath.c_str())) == 0) {
         DBG_LINE(KGRAFIX, "[File Viewer] Deleting Success for Direct Play File");
+        if (mEbookOptionCommand != nullptr) {
+          const UINT32 row = mEbookOptionCommand->GetFileID(mFilePath);
+          if (row != 0) mEbookOptionCommand->RemoveFileOfDB(row);
+        }
       } else {
         DBG_LINE(KGRAFIX, "[File Viewer] Deleting Fail for Direct Play File");
       }
       break;
-    default: DBG_LINE(KERROR, "[Ebook] attribute change code %d unknown", aData[1]); break;
+    default:
+      DBG_LINE(KGRAFIX, "[File Viewer] Current File is NOT CP File!!!");
+      CP_FAULT();
+      break;
   }
 }
 
@@ -671,6 +700,11 @@ void CEbookWnd::EndFromModemSideScreen() {
 void CEbookWnd::LockKey(const UINT8* aData, UINT aSize) {
   if (aData == nullptr || aSize < 2) return;
   DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY %d   -- %d", aData[0], aData[1]);
+  // The modem side takes the keys: an open Bluetooth question is answered no.
+  if (mBtConfirmDlgID != 0) {
+    CAppInterface::RequestWaitingDlgDelete(mBtConfirmDlgID);
+    HandleDialogWndEvent(EDlgWndClose, EIDNO, mBtConfirmDlgID);
+  }
   if (aData[1] != kScreenToModemSide) return;
   DBG_LINE(KGRAFIX, "[File Viewer] Async Command IPC_SUB_CMD_LOCK_KEY - Active CP");
   const bool requested = dialogID != 0;
@@ -903,17 +937,6 @@ void CEbookWnd::DocumentInformationPopup(INT32 aCause) {
   mIsDisplayDlg = TRUE;
   // The next start shows the welcome text rather than the failing document.
   if (closes && mEbookSettings != nullptr) mEbookSettings->SetLastOpenedFile(u"", 0);
-}
-
-void CEbookWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16, INT32) {
-  mIsDisplayDlg = FALSE;
-  if (aDlgEvent == EDlgWndAutoClose && mIsDocumentErrorPopup) {
-    mIsDocumentErrorPopup = FALSE;
-    if (KitRunning()) PicselAgent->ShutdownPicsel();
-    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
-    ShowWelcome(TRUE);
-  }
-  if (KitRunning()) PicselScreen_redraw(picselContext);
 }
 
 void CEbookWnd::HandleSettingEvent(UINT8 aType) {

@@ -1,6 +1,7 @@
 // Messages of the documents application: the rename notice it reads (two counted UCS-2 paths,
 // each with its terminator inside its count; counts that run past the notice are refused), and
-// the send and print requests it writes to the modem side.
+// the send and print requests it writes to the modem side, and the modem side's Bluetooth
+// prompts and detail answer.
 
 #include <string>
 #include <vector>
@@ -128,6 +129,105 @@ TEST(EbookErrorDialog, EachKitErrorHasItsTextAndOnlyTooLargeKeepsThePage) {
   }
   // The damaged document's text, as the user reads it.
   EXPECT_STREQ(get_text(LDOC_PICSEL_EXCEPTION, 0), "Corrupted file type");
+}
+
+std::vector<UINT8> Units(std::vector<UINT8> head, const std::u16string& text) {
+  for (char16_t c : text) {
+    head.push_back(static_cast<UINT8>(c));
+    head.push_back(static_cast<UINT8>(c >> 8));
+  }
+  return head;
+}
+
+// The modem side's prompts and answers: each length is checked against the message's size, a
+// short message is refused, and a name outside 1 to 33 bytes is the stand-in name.
+TEST(EbookModemPrompts, LengthsAreCheckedAgainstTheMessage) {
+  const std::string n33(33, 'N'), n34(34, 'M');
+  std::vector<UINT8> name33{33}, name34{34};
+  name33.insert(name33.end(), n33.begin(), n33.end());
+  name34.insert(name34.end(), n34.begin(), n34.end());
+  const struct {
+    std::vector<UINT8> payload;
+    bool ok;
+    std::string name;
+  } kPairing[] = {
+      {name33, true, n33},
+      {name34, true, "Other Device"},
+      {{0}, true, "Other Device"},
+      {{3, 'P', 'C', '1'}, true, "PC1"},
+      {{3, 'P', 'C'}, false, ""},                // one byte short of its name
+      {{33, 'A'}, false, ""},
+      {{}, false, ""},
+  };
+  for (const auto& c : kPairing) {
+    std::string name;
+    ASSERT_EQ(EbookPairingName(c.payload.data(), static_cast<UINT>(c.payload.size()), &name), c.ok)
+        << c.payload.size();
+    if (c.ok) {
+      EXPECT_EQ(name, c.name);
+    }
+  }
+
+  const struct {
+    std::vector<UINT8> payload;
+    bool ok;
+    UINT8 seconds;
+    std::u16string text;
+  } kConfirm[] = {
+      {Units({10, 3}, u"Yes"), true, 10, u"Yes"},
+      {{10, 0}, true, 10, u""},
+      {Units({10, 4}, u"Yes"), false, 0, u""},
+      {{10}, false, 0, u""},
+  };
+  for (const auto& c : kConfirm) {
+    UINT8 seconds = 0;
+    std::u16string text;
+    ASSERT_EQ(EbookConfirmRequest(c.payload.data(), static_cast<UINT>(c.payload.size()), &seconds, &text), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(seconds, c.seconds);
+    EXPECT_EQ(text, c.text);
+  }
+
+  const struct {
+    std::vector<UINT8> payload;
+    bool ok;
+    std::u16string text;
+  } kInform[] = {
+      {Units({2}, u"Hi"), true, u"Hi"},
+      {{0}, true, u""},
+      {Units({3}, u"Hi"), false, u""},
+      {{}, false, u""},
+  };
+  for (const auto& c : kInform) {
+    std::u16string text;
+    ASSERT_EQ(EbookInformMessage(c.payload.data(), static_cast<UINT>(c.payload.size()), &text), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+
+  // The detail answer: FAT date above, FAT time below, seconds halved.
+  const struct {
+    std::vector<UINT8> payload;
+    bool ok;
+    UINT32 date;
+  } kDetail[] = {
+      {{0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59, 0}, true, 0x38B173DDu},
+      {{0xBC, 0x07, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}, true, 0x00210000u},
+      {{0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59}, false, 0},
+  };
+  for (const auto& c : kDetail) {
+    UINT32 date = 0;
+    ASSERT_EQ(EbookDetailDate(c.payload.data(), static_cast<UINT>(c.payload.size()), &date), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(date, c.date) << std::hex << date;
+    }
+  }
+  for (UINT8 t = 0; t < 12; ++t) {
+    static const char16_t* const kFormats[] = {u"None", u"txt", u"ppt", u"doc", u"pdf", u"htm",
+                                               u"html", u"xls", u"mht", u"mhtml", u"None", u"None"};
+    EXPECT_EQ(std::u16string(EbookFormatText(t)), kFormats[t]) << int(t);
+  }
 }
 
 }  // namespace

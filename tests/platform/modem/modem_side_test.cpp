@@ -206,6 +206,16 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
       {"touch sweep 7 3 -1", {{0x10000000, 2, {0, 0, 0, 0, 3, 0xFF, 7, 0, 0, 0}}}},
       {"debug 1", {{16, 13, {1}}}},
       {"audio-path 7", {{128, 3, {7}}}},
+      // The path from byte 3 with its 0 unit inside the payload, one byte after it.
+      {"play /a/x.PDF", {{32, 3, {0, 3, 0, '/', 0, 'a', 0, '/', 0, 'x', 0, '.', 0, 'P', 0, 'D', 0, 'F', 0, 0, 0, 0}}}},
+      {"play /a/My song.mp3", {{32, 3, {0, 2, 0, '/', 0, 'a', 0, '/', 0, 'M', 0, 'y', 0, ' ', 0, 's', 0, 'o', 0,
+                                         'n', 0, 'g', 0, '.', 0, 'm', 0, 'p', 0, '3', 0, 0, 0, 0}}}},
+      // Size, path, then the lock byte at size - 8 and the visibility byte at size - 7.
+      {"direct-play /c/d.txt 300000 bt",
+       {{32, 19, {0, 3, 0xE0, 0x93, 0x04, 0, '/', 0, 'c', 0, '/', 0, 'd', 0, '.', 0, 't', 0, 'x', 0, 't', 0, 0, 0,
+                  0, 1, 0, 0, 0, 0, 0, 0}}}},
+      {"direct-play /c/a.jpg 7 lock", {{32, 19, {0, 0, 7, 0, 0, 0, '/', 0, 'c', 0, '/', 0, 'a', 0, '.', 0, 'j', 0,
+                                                 'p', 0, 'g', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}}}},
   };
   for (const auto& c : kCases) {
     modem.console_line(c.line);
@@ -219,7 +229,8 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{2, 1, call}}));
 
   for (const char* bad : {"battery 256", "charger maybe", "time 2008-13-01 00:00:00",
-                          "tv on secam", "lock", "call", "bt status"}) {
+                          "tv on secam", "lock", "call", "bt status", "play",
+                          "direct-play /c/d.txt", "direct-play /c/d.txt big"}) {
     said.clear();
     modem.console_line(bad);
     ASSERT_EQ(said.size(), 1u) << bad;
