@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
@@ -494,12 +496,66 @@ void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*,
         OpenDialog(EDlgWarning, ECmdNone, U(t));
         break;
       }
-      DBG_LINE(kPMPLogBit, "[Library] command %d waits for the file operations", aCmd);
+      RemoveOrDelete(aCmd);
+      break;
+    case ECMD_PMP_ADD_FAVORITES_SELECTED:
+    case ECMD_PMP_ADD_OTHER_LIST_SELECTED: {
+      if (list != nullptr && IsEmptyRow(list->GetCurrentItemText())) {
+        const std::u16string t = DocText(LDOC_NO_ITEM);
+        OpenDialog(EDlgWarning, ECmdNone, U(t));
+        break;
+      }
+      int size = 0;
+      if (Music()) {
+        Data().GetPlaylist(&size);
+      } else {
+        Data().GetPlaylistV(&size);
+      }
+      OpenAddToPopupWnd(aCmd == ECMD_PMP_ADD_FAVORITES_SELECTED, size, false);
+      break;
+    }
+    case ECMD_PMP_ADD_FAVORITES_MULTIPLE:
+    case ECMD_PMP_BT_VISIBILITY_MULTIPLE:
+    case ECMD_PMP_ADD_OTHER_LIST_MULTIPLE:
+    case ECMD_PMP_DO_NOT_PLAY_MULTIPLE:
+    case ECMD_PMP_ADD_MUSIC_FROM_ALL:
+      OpenMultipleList(aCmd, nullptr);
+      break;
+    case ECMD_PMP_ADD_MUSIC_FROM_FAVORITE: {
+      int size = 0;
+      if (Music()) {
+        Data().GetPlaylist(&size);
+      } else {
+        Data().GetPlaylistV(&size);
+      }
+      if (size <= 0) {
+        const std::u16string t = DocText(LDOC_NO_ITEM);
+        OpenDialog(EDlgWarning, ECmdNone, U(t));
+      } else {
+        OpenAddToPopupWnd(false, size, true);
+      }
+      break;
+    }
+    case ECMD_PMP_BT_VISIBILITY_ALL: {
+      const std::u16string t = PmpText(LPMP_DLG_BT_ON_ALL);
+      mBtVisibilityAllConfirmDlgOpened = true;
+      mDialogID = OpenDialog(EDlgConfirmation, ECmdYesNo, U(t));
+      break;
+    }
+    case ECMD_PMP_DETAILS:
+      if (mPMPPlayer != nullptr && mPMPPlayer->mCommandStack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY) {
+        const std::u16string t = CommonDlgText(LDLG_WAITING);
+        mPMPPlayer->mDlgId = OpenDialog(EDlgWaiting, ECmdNone, U(t));
+        if (mPMPPlayer->mSEAgent != nullptr) mPMPPlayer->mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+        RequestDetailCPFile(Music() ? ESound : EVideo, mPMPPlayer->mCommandStack.Clip());
+        break;
+      }
+      mDetailWndOpenedFromMain = false;
+      GetInitialPlaylist(true);
+      ShowDetails(nullptr);
       break;
     default:
-      // Adding to lists, marks, lock, visibility, details and the multiple selections come
-      // with the file operations.
-      DBG_LINE(kPMPLogBit, "[Library] command %d waits for the file operations", aCmd);
+      DBG_LINE(kPMPLogBit, "[Library] command %d is not the library's", aCmd);
       break;
   }
 }
@@ -613,11 +669,11 @@ void CLibraryWndPMP::CloseOptionWnd() {
 
 void CLibraryWndPMP::CraeteNewPlaylistAutoMatically() {
   const std::u16string base = CommonDlgText(LDEFAULT_PLAYLIST_USER_CATEGORY);
-  std::u16string name = base;
+  const std::u16string name = NewPlaylistName(Music());
+  // The number the name ends in, for the "Creating playlist n..." text.
   int n = 0;
-  for (;; ++n) {
-    name = n == 0 ? base : base + u" " + Numbered(u"%d", n);
-    if (!Data().IsExistPlaylist(Music(), U(name))) break;
+  if (name.size() > base.size() + 1) {
+    for (size_t i = base.size() + 1; i < name.size(); ++i) n = n * 10 + (name[i] - u'0');
   }
   const std::u16string creating =
       n == 0 ? PmpText(LPMP_DLG_CREATING_PLAYLIST) : Numbered(PmpText(LPMP_DLG_CREATING_PLAYLIST_N), n);
@@ -719,6 +775,7 @@ void CLibraryWndPMP::ReleaseSelectMode() {
   mSelectMode = false;
   mListOption = 0;
   mIsExistMMCFile = false;
+  mSelectListBox = nullptr;
   if (CListBox* list = CurrentListBox()) list->SetSelectMode(false, 0);
   RefreshLibrary(TRUE);
   StartLibTimer();
