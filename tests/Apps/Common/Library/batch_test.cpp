@@ -8,6 +8,7 @@
 
 #include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "QNV5/API/qnv5.h"
 #include "tests/Apps/Common/Library/library_board.h"
@@ -413,6 +414,145 @@ TEST_F(BatchTest, TheListWindowAddsCheckedFilesToAChosenOrNewPlaylistAndStops) {
     gDialogManager = nullptr;
   });
   EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT count(*) FROM MusicPlaylist\""), "3\n");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// The visibility or skip mark each file takes, as "name=value" over the files in list order.
+std::string Flags(const char* aColumn) {
+  std::string out;
+  for (const auto& row : tablestest::Sql(std::string("SELECT FileName, ") + aColumn + " FROM MusicFiles ORDER BY FileName")) {
+    out += row[0].substr(0, 1) + row[1];
+  }
+  return out;
+}
+
+// The visibility notices the modem side heard: the file's first letter (the card: "/") and its
+// new state.
+std::string VisibilityNotices() {
+  std::string out;
+  for (const modem::Message& m : testsupport::TheModemLink().Sent()) {
+    if (m.main != IPC_SEND_CMD_FILE || m.sub != IPC_SEND_SUB_CMD_CHANGE_BT_CP_FILE) continue;
+    std::u16string path;
+    for (size_t i = 1; i + 2 < m.payload.size(); i += 2) {
+      const char16_t c = static_cast<char16_t>(m.payload[i] | m.payload[i + 1] << 8);
+      if (c == 0) break;
+      path += c;
+    }
+    const size_t slash = path.rfind(u'/');
+    out += slash + 1 < path.size() ? static_cast<char>(path[slash + 1]) : '/';
+    out += static_cast<char>('0' + m.payload.back());
+  }
+  return out;
+}
+
+// Marks in select mode become each file's visibility or skip mark; the card's files share one
+// visibility, set by the first of them in the list; the modem side hears of each change once,
+// with its own state.
+TEST_F(BatchTest, MarkedFilesTakeTheirMarksAndEachChangeIsToldOnce) {
+  struct Case {
+    const char* name;
+    INT32 command;
+    const char* column;
+    const char* marks;  // over a b c (phone) and x y (card), in list order
+    const char* flags;
+    const char* notices;
+    UINT8 card;
+  };
+  const Case kCases[] = {
+      {"visibility", ECMD_PMP_BT_VISIBILITY_MULTIPLE, "BTVisible", "01010", "a0b1c0x0y0", "a0b1/1", 1},
+      {"skip marks leave visibility alone", ECMD_PMP_DO_NOT_PLAY_MULTIPLE, "DoNotPlay", "10101", "a1b0c1x0y1", "", 1},
+  };
+  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/V/", "abc");
+    AddSongs({{"x", u"x.mp3", u"/b/V/"}, {"y", u"y.mp3", u"/b/V/"}});
+    PlayerDataManager().SetFileBTVisibleMusic(Id(u"/c/V/", 'a'), 1);
+    ASSERT_EQ(gSetting.SetBTVisibleForMMC(0), 0);
+    lib.InitLibrary(0);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      Focus(lib, 0);
+      testsupport::TheModemLink().Clear();
+      lib.ProcessCmd(0, -1, nullptr, nullptr, c.command);
+      ASSERT_NE(lib.mSelectListBox, nullptr);
+      ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 6u);
+      for (UINT32 row = 1; row < 6; ++row) lib.mSelectListBox->SelectItemFront(row, c.marks[row - 1] == '1');
+      EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
+      const std::vector<int> posted = Posted(owner);
+      ASSERT_EQ(posted, std::vector<int>{c.command});
+      lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
+      EXPECT_EQ(Flags(c.column), c.flags);
+      EXPECT_EQ(VisibilityNotices(), c.notices);
+      UINT8 card = 9;
+      gSetting.GetBTVisibleForMMC(&card);
+      EXPECT_EQ(card, c.card);
+      EXPECT_EQ(LastDialog(), "Done");
+      EXPECT_FALSE(lib.mSelectMode);
+      gDialogManager->DeleteAllAppDialog();
+    }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+// "Removing..." of every file of a playlist and "Waiting..." of every file made visible stop
+// after the file on which their Stop key was seen, and say "Cancel".
+TEST_F(BatchTest, RemovingAllAndMakingAllVisibleStopOnTheirStopKey) {
+  struct Case {
+    const char* name;
+    INT32 command;
+    const char* question;
+    const char* listLeft;
+    const char* visible;
+  };
+  const Case kCases[] = {
+      // From the last file back: e, then d, on whose pause Stop comes.
+      {"remove all", ECMD_PMP_REMOVE_ALL, "Remove all?", "abc", "a0b0c0d0e0"},
+      {"visibility on all", ECMD_PMP_BT_VISIBILITY_ALL, "Bluetooth visibility on all ?", "abcde", "a1b1c0d0e0"},
+  };
+  RunLibrary([&](Owner&, CLibraryWndPMP&) {
+    gDialogManager = new CDialogManager();
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      tablestest::Sql("DELETE FROM MusicFiles");
+      tablestest::Sql("DELETE FROM MusicPlaylist");
+      tablestest::Sql("DELETE FROM MusicPlaylistName");
+      const std::u16string folder = c.command == ECMD_PMP_REMOVE_ALL ? u"/c/R/" : u"/c/W/";
+      MakeSongs(folder, "abcde");
+      PlayerDataManager().CreateCategory(u"Trip");
+      for (char f : std::string("abcde")) PlayerDataManager().AddToPlaylist(Id(folder, f), u"Trip");
+      std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(nullptr, nullptr, mMainTContainer));
+      CLibraryWndPMP& lib = *made;
+      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
+      lib.InitLibrary(0);
+      lib.TabChanged(1, false);
+      Focus(lib, 2);
+      lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      testsupport::TheModemLink().Clear();
+      lib.ProcessCmd(0, -1, nullptr, nullptr, c.command);
+      EXPECT_EQ(LastDialog(), c.question);
+      PressStopOn(2, [&] { return lib.mLibraryMultipleListOperationDlgOpened; },
+                  [&] { lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, lib.mProgressDlgID); });
+      lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+      gStop.done = true;
+      MGrafixProc::UpdateUILock();
+      NU_Terminate_Task(&gStopTask);
+      EXPECT_EQ(NU_Delete_Task(&gStopTask), NU_SUCCESS);
+      EXPECT_EQ(Column("SELECT f.FileName FROM MusicPlaylist p JOIN MusicFiles f USING(FileID) ORDER BY f.FileName"),
+                c.listLeft);
+      EXPECT_EQ(Flags("BTVisible"), c.visible);
+      EXPECT_EQ(LastDialog(), "Cancel");
+      EXPECT_FALSE(lib.mLibraryMultipleListOperationStop);
+      gDialogManager->DeleteAllAppDialog();
+    }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
 }
 
 }  // namespace
