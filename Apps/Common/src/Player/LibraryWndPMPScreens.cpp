@@ -105,7 +105,10 @@ void CLibraryWndPMP::InitLibrary(INT32) {
     SetAllTabListBy(stored);
     switch (stored) {
       case ECMD_PMP_LIST_BY_ARTIST: mCurrentSortStatus = EList_By_Aartist; break;
-      case ECMD_PMP_LIST_BY_ALBUM: mCurrentSortStatus = EList_By_Album; break;
+      case ECMD_PMP_LIST_BY_ALBUM:
+        mCurrentSortStatus = EList_By_Album;
+        AlbumArtFalg = TRUE;
+        break;
       case ECMD_PMP_LIST_BY_GENRE: mCurrentSortStatus = EList_By_Genre; break;
       case ECMD_PMP_LIST_BY_FILENAME: mCurrentSortStatus = EList_By_Filename; break;
       case ECMD_PMP_LIST_BY_TITLE: mCurrentSortStatus = EList_By_Title; break;
@@ -157,6 +160,8 @@ void CLibraryWndPMP::RefreshLibrary(BOOL aIsUpdateFlag) {
   const LibraryStatus status = GetLibraryStatus();
   if (status == ENoTabPlayListOpened) {
     DoCreateListBoxWnd(mSubTitleText, ECMD_PMP_OPEN_PLAYLIST, update);
+  } else if (mCurrentTab == 0 && AlbumArtFalg) {
+    CreateListByAlbumListBox(update, false);
   } else {
     DoCreateListBoxWnd(nullptr, -1, update);
     if (list->GetSublistState()) {
@@ -171,8 +176,34 @@ void CLibraryWndPMP::RefreshLibrary(BOOL aIsUpdateFlag) {
 
 // ---- Filling the lists ----
 
+// The albums with their pictures: a narrow list of three tall rows, each album's songs folded
+// under it.
+void CLibraryWndPMP::CreateListByAlbumListBox(bool aUpdateFlag, bool aGobackFlag) {
+  CListBox* list = CurrentListBox();
+  if (list == nullptr) return;
+  CListBoxInfo info;
+  info.mWnd = mWindow;
+  info.mDrawingType = EListByAlbumLibrary;
+  info.mNumberOfItemsPerPage = 3;
+  info.mListBoxRect = CRect(0, 72, 125, 135);
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  list->ResetListBox(&info);
+  if (Music()) Data().MusicListBy(list, EListAlbumArt, GetListBy(), mCurrentTab, nullptr, nullptr);
+  if (aGobackFlag) {
+    const UINT32 n = list->GetListBoxItemCount();
+    if (n > 0) list->SetSubProtectPrevStatus(n - 1, n > 1 ? 1 : 0);
+  }
+  list->DrawListBox(aUpdateFlag);
+}
+
 void CLibraryWndPMP::DoCreateListBoxWnd(UNICHAR* aSubTitle, INT32 aCmd, bool aUpdateFlag) {
   INT32 listBy = GetListBy();
+  if (listBy == ECMD_PMP_LIST_BY_ALBUM && aCmd != ECMD_PMP_OPEN_PLAYLIST) {
+    CreateListByAlbumListBox(aUpdateFlag, false);
+    return;
+  }
   if (aCmd != -1 && mCurrentTab == 1) listBy = aCmd;
   CListBox* list = CurrentListBox();
   ASSERT(list != nullptr);
@@ -214,8 +245,6 @@ void CLibraryWndPMP::SortAndRebuildListBox(INT32 aSubCmd) {
   PaintWindow();
   if (mTabControl != nullptr) mTabControl->DrawControl();
   CTRL_Paint_Controls(mWindow);
-  // The album view with its pictures is drawn by the file operations' list; here every order,
-  // album included, is the plain list.
   AlbumArtFalg = aSubCmd == ECMD_PMP_LIST_BY_ALBUM ? TRUE : FALSE;
   CreateListBoxWnd(true);
   RestoreScrPort();
