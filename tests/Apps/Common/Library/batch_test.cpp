@@ -5,6 +5,7 @@
 // gives the UI lock away after a file.
 
 #include <cstring>
+#include <map>
 
 #include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -550,6 +551,126 @@ TEST_F(BatchTest, RemovingAllAndMakingAllVisibleStopOnTheirStopKey) {
       EXPECT_FALSE(lib.mLibraryMultipleListOperationStop);
       gDialogManager->DeleteAllAppDialog();
     }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// The playlist popup of one file: which playlists it offers, or the question or warning when
+// there is none to offer; a chosen playlist takes the playing file and the player hears the
+// operation is over.
+TEST_F(BatchTest, OneFileGoesIntoAPlaylistChosenFromThePopup) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> lists;  // besides "Trip", which the player plays from
+    bool favourite;                      // "Add to Favourites", else "Add to other list"
+    bool fromFavourites;                 // the files of another playlist are to be added
+    std::vector<std::string> rows;       // the popup's rows, or none
+    const char* dialog;                  // the question or warning instead, or ""
+  };
+  const Case kCases[] = {
+      {"other lists without .pla ones", {u"Old.pla", u"Road"}, false, false, {"Road"}, ""},
+      {"favourites offer the playing list too", {u"Old.pla"}, true, false, {"Trip"}, ""},
+      {"no other list: make one?", {u"Old.pla"}, false, false, {},
+       "There are no playlists.\nCreate new playlist\nand add music to it?"},
+      {"no other list to add from", {u"Old.pla"}, false, true, {}, "There are no other playlist."},
+  };
+  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/P/", "ab");
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      tablestest::Sql("DELETE FROM MusicPlaylist");
+      tablestest::Sql("DELETE FROM MusicPlaylistName");
+      PlayerDataManager().CreateCategory(u"Trip");
+      for (const char16_t* l : c.lists) PlayerDataManager().CreateCategory(l);
+      std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(&owner, &owner, mMainTContainer));
+      CLibraryWndPMP& lib = *made;
+      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
+      Playing(owner, lib, u"/c/P/", 'b', u"Trip");
+      owner.reports.clear();
+      int size = 0;
+      PlayerDataManager().GetPlaylist(&size);
+      lib.mPopupOpenedByMain = true;
+      lib.OpenAddToPopupWnd(c.favourite, size, c.fromFavourites);
+      Names rows;
+      for (UINT32 i = 0; lib.mPopupListBox != nullptr && i < lib.mPopupListBox->GetListBoxItemCount(); ++i) {
+        rows.push_back(Narrow(S(lib.mPopupListBox->GetItemText(i))));
+      }
+      EXPECT_EQ(rows, c.rows);
+      EXPECT_EQ(lib.mCategorySelectPopupOpened, !c.rows.empty());
+      if (c.rows.empty()) {
+        EXPECT_EQ(LastDialog(), c.dialog);
+        gDialogManager->DeleteAllAppDialog();
+        continue;
+      }
+      // The first row is chosen: the playing file goes there.
+      lib.HandlePopupWndEvent(EPopupSavedAndClosed, 0, lib.mPopupListBox->GetItemText(0));
+      EXPECT_EQ(LastDialog(), "Added");
+      EXPECT_EQ(Column("SELECT f.FileName FROM MusicPlaylist p JOIN MusicPlaylistName n USING(PLID) JOIN MusicFiles "
+                       "f USING(FileID) WHERE n.ListName = '" + c.rows[0] + "'"),
+                "b");
+      ASSERT_EQ(owner.reports.size(), 1u);
+      EXPECT_EQ(owner.reports[0].event, ELibraryWndOpFinished);
+      EXPECT_FALSE(lib.mCategorySelectPopupOpened);
+      gDialogManager->DeleteAllAppDialog();
+    }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+// Removing the playing file is refused only from the list it plays from; the details of a card
+// file show the card's one visibility.
+TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) {
+  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/Q/", "ab");
+    for (const char16_t* l : {u"Trip", u"Road"}) {
+      PlayerDataManager().CreateCategory(l);
+      PlayerDataManager().AddToPlaylist(Id(u"/c/Q/", 'b'), l);
+    }
+    Playing(owner, lib, u"/c/Q/", 'b', u"Trip");
+    lib.InitLibrary(0);
+    struct Case {
+      UINT32 row;  // of the playlists, after the two built-in lists
+      const char* text;
+    };
+    for (const Case& c : {Case{2, "Unable to remove now"}, Case{3, "Remove?"}}) {
+      SCOPED_TRACE(c.text);
+      lib.TabChanged(1, false);
+      Focus(lib, c.row);
+      lib.ProcessCmd(static_cast<INT32>(c.row), -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      Focus(lib, 0);
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_REMOVE_SELECTED);
+      EXPECT_EQ(LastDialog(), c.text);
+      if (c.row == 2) lib.DoGoBack();
+    }
+    lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+    EXPECT_EQ(LastDialog(), "Removed");
+    EXPECT_EQ(Column("SELECT n.ListName FROM MusicPlaylist p JOIN MusicPlaylistName n USING(PLID)"), "T");
+    lib.DoGoBack();
+
+    AddSongs({{"Z", u"z.mp3", u"/b/Q/"}});
+    ASSERT_EQ(gSetting.SetBTVisibleForMMC(1), 0);
+    lib.TabChanged(0, false);
+    lib.RefreshLibrary(FALSE);
+    Focus(lib, 2);  // a, b, z by name
+    lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_DETAILS);
+    CDetailWnd* detail = lib.GetDetailWnd();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->IsHidden());
+    std::map<std::string, std::string> fields;
+    for (const auto& [label, value] : detail->mFields) fields[Narrow(label)] = Narrow(value);
+    EXPECT_EQ(fields["Name"], "z.mp3");
+    EXPECT_EQ(fields["Location"], "/b/Q/");
+    EXPECT_EQ(fields["Bluetooth visibility"], "On") << "the card's setting, not the file's";
     delete gDialogManager;
     gDialogManager = nullptr;
   });
