@@ -423,9 +423,25 @@ void CLibraryWndPMP::DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex
       OpenDialog(EDlgWarning, ECmdNone, U(text));
       break;
     }
-    case EListBoxItemChecked:
-      if (mSelectListBox != nullptr) mSelectListBox->ToggleCurrentItemSelectionFront();
+    case EListBoxItemChecked: {
+      if (mSelectListBox == nullptr) break;
+      // The card's files share one visibility: a card row, or "All" over card files, asks
+      // before it changes them all.
+      const CListBoxItem* row = mSelectListBox->GetListBoxItem(mSelectListBox->GetCurrentItemIndex());
+      const bool checked = row != nullptr && row->mFrontChecked;
+      const std::u16string all = PmpText(LPMP_ALL);
+      const bool allRow = aItemText != nullptr && S(aItemText).compare(0, all.size(), all) == 0;
+      if (IsCardPath(aAdditionalText) || (allRow && mIsExistMMCFile)) {
+        mIsCheckedItemAll = !IsCardPath(aAdditionalText);
+        (checked ? mBTDisableConfirmMultiple : mBTEnableConfirmMultiple) = true;
+        const std::u16string text =
+            CommonDlgText(checked ? LDLG_MMC_BT_VISIBILITY_DISABLE : LDLG_MMC_BT_VISIBILITY_ENABLE);
+        mDialogID = OpenDialog(EDlgConfirmation, ECmdYesNo, U(text));
+      } else {
+        mSelectListBox->ToggleCurrentItemSelectionFront();
+      }
       break;
+    }
     default:
       break;
   }

@@ -482,6 +482,18 @@ TEST_F(BatchTest, MarkedFilesTakeTheirMarksAndEachChangeIsToldOnce) {
       lib.ProcessCmd(0, -1, nullptr, nullptr, c.command);
       ASSERT_NE(lib.mSelectListBox, nullptr);
       ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 6u);
+      if (c.command == ECMD_PMP_BT_VISIBILITY_MULTIPLE) {
+        // Checking one card file asks, and a yes checks every card file.
+        lib.mSelectListBox->SetFocus(4);
+        const CListBoxItem* x = lib.mSelectListBox->GetListBoxItem(4);
+        lib.DoListBoxKeyClicked(EListBoxItemChecked, 4, -1, x->mListBoxItemText, x->mListBoxAdditionalText, 0,
+                                static_cast<INT32>(x->mListBoxItemID));
+        EXPECT_EQ(LastDialog(), "Bluetooth visibility of all memory\ncard data will be enabled.\nContinue?");
+        lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, lib.mDialogID);
+        EXPECT_TRUE(lib.mSelectListBox->IsItemChecked(4));
+        EXPECT_TRUE(lib.mSelectListBox->IsItemChecked(5));
+        EXPECT_FALSE(lib.mSelectListBox->IsItemChecked(2)) << "a phone file keeps its mark";
+      }
       for (UINT32 row = 1; row < 6; ++row) lib.mSelectListBox->SelectItemFront(row, c.marks[row - 1] == '1');
       EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
       const std::vector<int> posted = Posted(owner);
