@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/ILibrary.h"
@@ -84,6 +85,42 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   BOOL GetWindowVisibility() override { return !mIsHidden; }
   void InitLibrary(INT32 aInitialIndex) override;
   void UnHideWindow(BOOL bUpdate) override;
+  // The playing entry (from the main screen) or the focused file goes into a playlist the
+  // user picks from a popup; with no playlist the user is asked to make one.
+  void AddToFavourite() override;
+  void AddToOtherList() override;
+  void OpenAddToPopupWnd(bool aFO, int aSize, bool IsAddFromFavorites);
+  void ShowDetails(CControlGrafixWnd* aGrafixWnd) override;
+  void ShowDetailsFromExternal(CControlGrafixWnd* aGraFixWnd) override;
+  void PopDetailWnd(CControlGrafixWnd* aGrafixWnd) override;
+  // The playing entry is taken out of the playlist it plays from, after a question.
+  void RemoveCurrentFile() override;
+  // The questions before a remove or delete of one file, of marked files or of all files.
+  void RemoveOrDelete(INT32 aCmd);
+  void CreateListByAlbumListBox(bool aUpdateFlag, bool aGobackFlag);
+
+  // ---- Several files at once ----
+  // Select mode for an option command: this window's list with check boxes, or the second-level
+  // list window for the adding commands.
+  void OpenMultipleList(INT32 aListOption, UNICHAR* pCategory);
+  void OpenDeleteAllPopupWnd();
+  void OpenDeleteMultiPopupWnd();
+  // The batch operations: the player's task runs them from its queue, one per posted code.
+  void RunMultipleOperation(UINT8 aCode);
+  void DoBTVisibility();
+  void DoNotPlay();
+  void DoRemovingDialog();
+  void DoDeleteDialog();
+  void DoDeleteAll();
+  void DoAddToPopupWndForSelectMode();
+  void DoAddingDialog();
+  void OpenAddToPopupWndForSelectMode() override;
+  void OpenAddingDialog(UNICHAR* pCategory) override;
+  void OpenRemovingDialog() override;
+  void OpenDeleteDialog() override;
+  void SetBluetoothVisibility() override;
+  void SetDoNotPlay() override;
+  void DoAddtoPlayList() override;
 
   // ---- The window's screens ----
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
@@ -96,7 +133,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   void DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
                            UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd,
                            INT32 aItemId) override;
-  void DoHandlePopupWndEvent(PopupWndEvent, INT32, void*) override {}
+  void DoHandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) override;
   void DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void DoGoBack() override;
   void RefreshLibrary(BOOL aIsUpdateFlag) override;
@@ -170,6 +207,35 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   bool mBTDisableConfirmDlgOpened = false;
   bool mBTEnableConfirmDlgOpened = false;
   bool mIsExistMMCFile = false;
+  // The details were asked for from the player's main screen: of the playing entry.
+  bool mDetailWndOpenedFromMain = false;
+  // The playlist popup adds the marked files of a selection, or opens the tracks of the chosen
+  // playlist to add from.
+  bool mIsAddToOtherFavourites = false;
+  bool mIsAddFromFavorites = false;
+  // The questions open now (one at a time); each is answered once when its dialog closes.
+  bool mAddToOtherListDlgOpened = false;
+  bool mBtVisibilityAllConfirmDlgOpened = false;
+  bool mDeleteConfirmDlgOpened = false;
+  bool mDeleteMultiConfirmDlgOpened = false;
+  bool mDeleteAllConfirmDlgOpened = false;
+  bool mRemoveConfirmDlgOpended = false;
+  bool mRemoveAllConfirmDlgOpended = false;
+  bool mBTDisableConfirmMultiple = false;
+  bool mBTEnableConfirmMultiple = false;
+  bool mIsCheckedItemAll = false;
+  bool mDeleteAllConfirmPopupOpened = false;
+  bool mDeleteMultiConfirmPopupOpened = false;
+  bool mDeleteAllProgressDlgOpened = false;
+  // Locked files are deleted too ("Locked items" stayed checked).
+  bool mDeleteLockItem = true;
+  // A batch's progress dialog is up; its Stop key asks the batch to end after its current file.
+  bool mLibraryMultipleListOperationDlgOpened = false;
+  bool mLibraryMultipleListOperationStop = false;
+  INT32 mProgressDlgID = 0;
+  // Names the second-level list window and the popups point into while they live.
+  std::u16string mLibraryListName;
+  std::u16string mChosenPlaylist;
 
  private:
   bool Music() const { return mAppId == EAppMusicPlayer; }
@@ -196,7 +262,42 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   bool CardFileWithoutCard(const UNICHAR* aPath) const;
   // The current row of the list, or of its open sub-list, by the current view.
   void CurrentRow(bool aMainRow, UNICHAR*& aText, UNICHAR*& aPath, INT32& aCmd, UINT32& aId);
+  // The queue entry playing now (shuffle-aware), -1 without one.
+  INT32 PlayingQueueIndex() const;
+  // The player is started, paused or resumed.
+  bool PlayerActive() const;
+  // The path the player's pending command holds, empty without one.
+  std::u16string PendingClip() const;
+  // The pending command was for this file: it goes, and the queue has no current entry.
+  void ForgetPendingFile(const std::u16string& aPath);
+  // The playlist the queue plays now, empty without a current entry.
+  std::u16string PlayingListName() const;
+  // The built-in list a screen shows (PLAYLIST_RECENTLY_PLAYED / PLAYLIST_MOST_PLAYED), or 1
+  // for a user playlist.
+  INT32 ListKind(const std::u16string& aList) const;
+  // Erases one file from its drive and the library; false when it is still on its drive.
+  bool DeleteOneFile(UINT32 aId, const UNICHAR* aPath);
+  void PostMultipleOperation(UINT8 aCode);
+  // The progress dialog of a batch, and its end.
+  void OpenProgress(DialogType aType, ENUM_LCommon aText);
+  void CloseProgress();
+  // The rows a walk over the shown list covers: the list's own, or the focused row's sub-rows.
+  std::vector<CListBoxItem*> ShownRows(bool aMainList);
+  void ReportOpFinished();
+  // The answers that change files: everything of the shown list made visible, the focused
+  // file or playlist deleted, the focused file or every file taken out of its list, and the
+  // card-wide visibility question of one file.
+  void MakeAllVisible();
+  void DeleteFocusedItem();
+  void RemoveFocusedFile();
+  void RemoveAllFiles();
+  void AnswerCardVisibility(bool aYes);
+  // The popup listing playlists other than aExcept (".pla" lists left out when asked).
+  void OpenPlaylistPopup(const std::u16string& aExcept, bool aSkipPla, int aFallbackRows);
 };
+
+// The first free default playlist name: "User category", then "User category 1", ...
+std::u16string NewPlaylistName(bool aMusic);
 
 // The facts of the file the last option menu was built for: on the memory card; WMA or Ogg.
 extern BOOL Tflash_flag;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
@@ -42,6 +43,9 @@ CLibraryWndPMP::CLibraryWndPMP(CPMPPlayer* aPlayer, MLibraryObserver* aObserver,
 
 CLibraryWndPMP::~CLibraryWndPMP() {
   if (!mIsHidden) HideWindow();
+  // The list window lies over the player too: it goes before the player closes.
+  delete mLibraryListWndPMP;
+  mLibraryListWndPMP = nullptr;
   FreeQueue();
   delete[] mShuffleNumbers;
   mShuffleNumbers = nullptr;

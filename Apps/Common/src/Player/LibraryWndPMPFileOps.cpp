@@ -1,8 +1,13 @@
-// The players' library operations on one file: skip-marking and locking the playing file (from
-// the player's main screen) or the focused one (from the library). A focused file outside the
-// play queue is changed by what the library stores for it and by its own path.
+// The players' library operations on one file: adding it to a playlist, skip-marking, locking,
+// Bluetooth visibility, details, and the questions before removing or deleting it. Each acts on
+// the playing file (from the player's main screen) or the focused one (from the library). A
+// focused file outside the play queue is changed by what the library stores for it and by its
+// own path.
+
+#include <algorithm>
 
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
@@ -15,7 +20,182 @@ namespace {
 bool Marked(const CListBoxItem* aRow, UINT32 aBit) {
   return aRow != nullptr && (aRow->mListBoxItemType & aBit) != 0;
 }
+const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
+std::u16string S(const UNICHAR* t) {
+  return t == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(t));
+}
+constexpr UINT32 kPopupRowHeight = 22;
+constexpr UINT32 kPopupRowsAtMost = 4;
 }  // namespace
+
+// ---- The queue and the player, as the file operations see them ----
+
+INT32 CLibraryWndPMP::PlayingQueueIndex() const {
+  return QueueIndexAt(mShuffleFlag ? mShuffleCurrentIndex : mCurrentPlaylistIndex);
+}
+
+bool CLibraryWndPMP::PlayerActive() const {
+  if (mPMPPlayer == nullptr) return false;
+  const PMP_STATE_MACHINE s = mPMPPlayer->mPMPState;
+  return s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME;
+}
+
+std::u16string CLibraryWndPMP::PendingClip() const {
+  return mPMPPlayer != nullptr ? S(mPMPPlayer->mCommandStack.Clip()) : std::u16string();
+}
+
+void CLibraryWndPMP::ForgetPendingFile(const std::u16string& aPath) {
+  if (aPath.empty() || PendingClip() != aPath) return;
+  mPMPPlayer->mCommandStack.ResetStack(TRUE);
+  Position() = -1;
+}
+
+std::u16string CLibraryWndPMP::PlayingListName() const {
+  if (mCurrentPlaylistIndex == -1) return {};
+  const INT32 index = PlayingQueueIndex();
+  return index >= 0 ? S(mPlaylistVector[static_cast<size_t>(index)].mPlaylistName) : std::u16string();
+}
+
+INT32 CLibraryWndPMP::ListKind(const std::u16string& aList) const {
+  // The two built-in lists are the first two rows of the "Favourites" tab; a user playlist of
+  // the same name is still a playlist.
+  const LibraryStatus status = GetLibraryStatus();
+  const bool builtin = status == ETabFavouritesDefaultCategoryFile ||
+                       status == ETabFavouritesDefaultCategory ||
+                       (status == ENoTabPlayListOpened &&
+                        GetPrevLibraryStatus() == ETabFavouritesDefaultCategory);
+  if (!builtin) return 1;
+  return aList == PmpText(LPMP_RECENTLY_PLAYED) ? PLAYLIST_RECENTLY_PLAYED : PLAYLIST_MOST_PLAYED;
+}
+
+bool CLibraryWndPMP::DeleteOneFile(UINT32 aId, const UNICHAR* aPath) {
+  ASSERT(aId != 0 && aPath != nullptr);
+  if (aId == 0 || aPath == nullptr) return false;
+  if (Music()) {
+    PlayerDataManager().DeleteMusicFile(aId, aPath, GENERAL);
+  } else {
+    PlayerDataManager().DeleteVideoFile(aId, aPath, GENERAL);
+  }
+  // The data manager says nothing of a refused delete: the drive does.
+  CFileManager files;
+  if (files.IsExistFile(S(aPath))) {
+    DBG_LINE(kPMPLogBit, "[Library] delete refused by the drive: the file stays");
+    return false;
+  }
+  return true;
+}
+
+void CLibraryWndPMP::ReportOpFinished() {
+  if (!mPopupOpenedByMain) return;
+  mPopupOpenedByMain = false;
+  if (mObserver != nullptr) {
+    mObserver->HandleLibraryEvent(ELibraryWndOpFinished, -1, -1, nullptr, nullptr, -1, -1);
+  }
+}
+
+// ---- Adding to a playlist ----
+
+void CLibraryWndPMP::AddToFavourite() {
+  int size = 0;
+  if (Music()) {
+    PlayerDataManager().GetPlaylist(&size);
+  } else {
+    PlayerDataManager().GetPlaylistV(&size);
+  }
+  mPopupOpenedByMain = true;
+  OpenAddToPopupWnd(true, size, false);
+}
+
+void CLibraryWndPMP::AddToOtherList() {
+  int size = 0;
+  if (Music()) {
+    PlayerDataManager().GetPlaylist(&size);
+  } else {
+    PlayerDataManager().GetPlaylistV(&size);
+  }
+  mPopupOpenedByMain = true;
+  OpenAddToPopupWnd(false, size, false);
+}
+
+void CLibraryWndPMP::OpenPlaylistPopup(const std::u16string& aExcept, bool aSkipPla,
+                                       int aFallbackRows) {
+  const CPlayList names = PlayerDataManager().GetList();
+  std::vector<std::u16string> rows;
+  for (const auto& entry : names) {
+    const std::u16string name = S(entry.list);
+    if (name.empty() || name == aExcept) continue;
+    if (aSkipPla && GetFormatByMusicPla(U(name)) == 1) continue;
+    rows.push_back(name);
+  }
+  const std::u16string title = PmpText(LPMP_FAVOURITES);
+  mPopupWnd = new CPopupWnd(mParentWnd, this);
+  mPopupWnd->CreatePopupWnd(true, U(title), ECmdSelectBack);
+  UINT32 perPage = rows.empty() ? static_cast<UINT32>(std::max(aFallbackRows, 1))
+                                : static_cast<UINT32>(rows.size());
+  perPage = std::min(perPage, kPopupRowsAtMost);
+  CListBoxInfo info;
+  info.mWnd = mPopupWnd->GetWindowHandle();
+  info.mNumberOfListBoxItems = static_cast<UINT32>(rows.size());
+  info.mNumberOfItemsPerPage = perPage;
+  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304,
+                            static_cast<INT32>(perPage * kPopupRowHeight));
+  info.mDrawingType = EPopupList;
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, mTContainer);
+  mPopupListBox->InitListBox(info, -1);
+  for (const std::u16string& name : rows) {
+    mPopupListBox->AddItem(U(name), EListText | EListRadioBtn, nullptr, -1, 0);
+  }
+  if (!rows.empty()) mPopupListBox->SelectItemFront(0, true);
+  mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, false);
+  mCategorySelectPopupOpened = true;
+}
+
+void CLibraryWndPMP::OpenAddToPopupWnd(bool aFO, int aSize, bool IsAddFromFavorites) {
+  mIsAddFromFavorites = IsAddFromFavorites;
+  delete mPopupListBox;
+  mPopupListBox = nullptr;
+  delete mPopupWnd;
+  mPopupWnd = nullptr;
+  auto askToCreate = [&] {
+    const std::u16string text = PmpText(Music() ? LPMP_DLG_NO_MUSIC_PLAYLIST_AND_IS_CREATE_NEW
+                                                : LPMP_DLG_NO_MOVIE_PLAYLIST_AND_IS_CREATE_NEW);
+    mCreatePlaylistDlgOpened = true;
+    mDialogID = OpenDialog(EDlgQuestion, ECmdYesNo, U(text));
+  };
+  if (aSize <= 0) {
+    askToCreate();
+    return;
+  }
+  std::u16string current;
+  if (mPopupOpenedByMain) {
+    current = S(GetCurrentPlaylistName());
+  } else if (GetLibraryStatus() == ENoTabPlayListOpened) {
+    ASSERT(mSubTitleText != nullptr);
+    current = S(mSubTitleText);
+  } else if (CListBox* list = CurrentListBox()) {
+    current = S(list->GetCurrentItemText());
+  }
+  if (!aFO) {
+    int others = 0;
+    for (const auto& entry : PlayerDataManager().GetList()) {
+      const std::u16string name = S(entry.list);
+      if (!name.empty() && name != current && GetFormatByMusicPla(U(name)) == 0) ++others;
+    }
+    if (others == 0) {
+      if (!IsAddFromFavorites) {
+        askToCreate();
+      } else {
+        const std::u16string text = PmpText(LPMP_DLG_NO_PLAYLIST);
+        OpenDialog(EDlgWarning, ECmdNone, U(text));
+      }
+      return;
+    }
+  }
+  OpenPlaylistPopup(aFO ? std::u16string() : current, true, aSize);
+}
 
 // The focused row: of the list in the views that list files, else of the open row's sub-list.
 CListBoxItem* CLibraryWndPMP::FocusedRow() {
@@ -181,18 +361,192 @@ void CLibraryWndPMP::ToggleBTVisibility(bool bOpenedbyMain) {
   OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
 }
 
-void CLibraryWndPMP::DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32) {
-  if (aDlgEvent != EDlgWndClose) return;
-  if (mBTDisableConfirmDlgOpened || mBTEnableConfirmDlgOpened) {
-    const bool on = mBTEnableConfirmDlgOpened;
-    mBTDisableConfirmDlgOpened = mBTEnableConfirmDlgOpened = false;
-    if (aOpCode == EIDYES) {
-      gSetting.SetBTVisibleForMMC(on ? 1 : 0);
-      const std::u16string text =
-          CommonDlgText(on ? LDLG_BT_VISIBILITY_ENABLED : LDLG_BT_VISIBILITY_DISABLED);
-      OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
-      RequestChangeBTVisibility(Music() ? ESound : EVideo, on, u"/b/");
+void CLibraryWndPMP::AnswerCardVisibility(bool aYes) {
+  const bool on = mBTEnableConfirmDlgOpened;
+  mBTDisableConfirmDlgOpened = mBTEnableConfirmDlgOpened = false;
+  if (aYes) {
+    gSetting.SetBTVisibleForMMC(on ? 1 : 0);
+    const std::u16string text =
+        CommonDlgText(on ? LDLG_BT_VISIBILITY_ENABLED : LDLG_BT_VISIBILITY_DISABLED);
+    OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
+    RequestChangeBTVisibility(Music() ? ESound : EVideo, on, u"/b/");
+  }
+  RefreshLibrary(FALSE);
+}
+
+// ---- Details ----
+
+void CLibraryWndPMP::ShowDetails(CControlGrafixWnd* aGrafixWnd) {
+  ASSERT(Music() || mAppId == EAppVideoPlayer);
+  if (!Music() && mAppId != EAppVideoPlayer) return;
+  PopDetailWnd(aGrafixWnd);
+}
+
+void CLibraryWndPMP::ShowDetailsFromExternal(CControlGrafixWnd* aGraFixWnd) {
+  mDetailWndOpenedFromMain = true;
+  ShowDetails(aGraFixWnd);
+}
+
+void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd*) {
+  const bool modemFile = mPMPPlayer != nullptr &&
+                         mPMPPlayer->mCommandStack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY;
+  if (!modemFile) {
+    if (mCurrentPlaylistIndex < 0) mCurrentPlaylistIndex = 0;
+    if (mShuffleFlag) {
+      const INT32 index = QueueIndexAt(mShuffleCurrentIndex);
+      if (index >= 0) mCurrentPlaylistIndex = index;
     }
-    RefreshLibrary(FALSE);
+    UINT32 id = 0;
+    if (mDetailWndOpenedFromMain) {
+      delete mDetailWnd;
+      mDetailWnd = nullptr;
+      // The details of the playing entry need a queue: with none there is nothing to show.
+      if (mCurrentPlaylistIndex >= static_cast<INT32>(mPlaylistVector.size())) return;
+      id = mPlaylistVector[static_cast<size_t>(mCurrentPlaylistIndex)].mFileId;
+    } else {
+      const LibraryStatus status = GetLibraryStatus();
+      const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
+                        status == ETabFavouritesDefaultCategory ||
+                        status == ETabFavouritesUserCategory || status == ENoTabPlayListOpened;
+      UNICHAR* text = nullptr;
+      UNICHAR* path = nullptr;
+      INT32 cmd = 0;
+      CurrentRow(main, text, path, cmd, id);
+    }
+    mTagDetail.Clear();
+    if (Music()) {
+      PlayerDataManager().GetDetailMusic(id, &mTagDetail);
+    } else {
+      PlayerDataManager().GetDetailVideo(id, &mTagDetail);
+      // A 3GP clip is an MP4 container by its tags; its name tells it apart.
+      const std::u16string name = mTagDetail.FileName;
+      const size_t dot = name.rfind(u'.');
+      const std::u16string ext = dot == std::u16string::npos ? u"" : name.substr(dot + 1);
+      if (S(mTagDetail.Format) == u"MP4" && (ext == u"3gp" || ext == u"3GP")) {
+        const char16_t k3gp[] = u"3GP";
+        std::copy(k3gp, k3gp + 4, mTagDetail.Format);
+      }
+    }
+    CFileManager files;
+    mTagDetail.CreatedDate = files.GetCreatedTime(mTagDetail.Location + mTagDetail.FileName);
+    if (IsCardPath(U(mTagDetail.Location))) {
+      UINT8 card = 0;
+      gSetting.GetBTVisibleForMMC(&card);
+      mTagDetail.BTVisibility = card != 0 ? TRUE : FALSE;
+    }
+  }
+  const TagDetail& detail =
+      modemFile && !mPMPPlayer->mCPFileInfo.FilePath.empty() ? mPMPPlayer->mCPFileInfo : mTagDetail;
+  if (mDetailWnd == nullptr) mDetailWnd = new CDetailWnd(mPMPPlayer);
+  mDetailWnd->mFields.clear();
+  auto field = [&](ENUM_LCommon aLabel, const std::u16string& aValue) {
+    mDetailWnd->AddField(CommonDlgText(aLabel), aValue);
+  };
+  auto number = [](unsigned long long v) {
+    const std::string d = std::to_string(v);
+    return std::u16string(d.begin(), d.end());
+  };
+  field(LDETAILS_NAME, detail.FileName);
+  field(LDETAILS_TITLE, S(detail.Title));
+  field(LDETAILS_SIZE, number(detail.FileSize));
+  field(LDETAILS_FORMAT, S(detail.Format));
+  field(LDETAILS_DURATION, S(detail.Duration));
+  field(LDETAILS_CREATED, number(static_cast<unsigned long long>(detail.CreatedDate)));
+  field(LDETAILS_LOCATION, detail.Location);
+  field(LOPT_BT_VISIBILITY, CommonDlgText(detail.BTVisibility ? LSETTINGS_ON : LSETTINGS_OFF));
+  mDetailWnd->Open();
+}
+
+// ---- Remove and delete: the questions ----
+
+void CLibraryWndPMP::RemoveCurrentFile() {
+  mPopupOpenedByMain = true;
+  RemoveOrDelete(ECMD_PMP_REMOVE_SELECTED);
+}
+
+void CLibraryWndPMP::RemoveOrDelete(INT32 aCmd) {
+  CListBox* list = CurrentListBox();
+  const LibraryStatus status = GetLibraryStatus();
+  // The file the player holds: the position's entry (none in an empty queue).
+  UINT32 playingId = 0;
+  if (!mPlaylistVector.empty()) {
+    INT32 position = Position() <= 0 ? 0 : Position();
+    if (mShuffleFlag && mShuffleNumbers == nullptr) position = 0;
+    const INT32 index = mShuffleFlag && mShuffleNumbers != nullptr ? QueueIndexAt(position) : position;
+    if (index >= 0 && index < static_cast<INT32>(mPlaylistVector.size())) {
+      playingId = mPlaylistVector[static_cast<size_t>(index)].mFileId;
+    }
+  }
+  const bool active = PlayerActive();
+  UNICHAR* text = nullptr;
+  UNICHAR* path = nullptr;
+  INT32 cmd = 0;
+  UINT32 id = 0;
+  switch (aCmd) {
+    case ECMD_PMP_REMOVE_SELECTED: {
+      std::u16string playlist;
+      if (mPopupOpenedByMain) {
+        const INT32 index = PlayingQueueIndex();
+        id = index >= 0 ? mPlaylistVector[static_cast<size_t>(index)].mFileId : 0;
+        playlist = PlayingListName();
+      } else if (status == ENoTabPlayListOpened) {
+        CurrentRow(true, text, path, cmd, id);
+        playlist = S(mSubTitleText);
+      } else {
+        CurrentRow(false, text, path, cmd, id);
+        playlist = list != nullptr ? S(list->GetCurrentItemText()) : std::u16string();
+      }
+      if (!mPopupOpenedByMain && active && id != 0 && id == playingId &&
+          PlayingListName() == playlist) {
+        const std::u16string t = CommonDlgText(LDLG_UNABLE_TO_REMOVE_NOW);
+        OpenDialog(EDlgConfirmation, ECmdNone, U(t));
+        return;
+      }
+      const std::u16string t = CommonDlgText(LDLG_IS_REMOVE);
+      mRemoveConfirmDlgOpended = true;
+      mDialogID = OpenDialog(EDlgQuestion, ECmdYesNo, U(t));
+      return;
+    }
+    case ECMD_PMP_REMOVE_MULTIPLE:
+    case ECMD_PMP_DELETE_MULTIPLE:
+      OpenMultipleList(aCmd, nullptr);
+      return;
+    case ECMD_PMP_REMOVE_ALL: {
+      const std::u16string t = CommonDlgText(LDLG_IS_REMOVE_ALL);
+      mRemoveAllConfirmDlgOpended = true;
+      mDialogID = OpenDialog(EDlgQuestion, ECmdYesNo, U(t));
+      return;
+    }
+    case ECMD_PMP_DELETE_SELECTED: {
+      if (status == ETabFavouritesUserCategory) {
+        // On a playlist's row the playlist itself goes.
+        const std::u16string t = CommonDlgText(LDLG_IS_DELETE);
+        mDeleteConfirmDlgOpened = true;
+        mDialogID = OpenDialog(EDlgQuestion, ECmdYesNo, U(t));
+        return;
+      }
+      CurrentRow(status != ETabAllAfterListByFile, text, path, cmd, id);
+      const bool locked = Music() ? PlayerDataManager().IsLockMusicItem(id)
+                                  : PlayerDataManager().IsLockVideoItem(id);
+      if (mCurrentTab == 0 && id != 0 && locked) {
+        const std::u16string t = CommonDlgText(LDLG_LOCKED_ITEM_CANNOT_DELETE);
+        OpenDialog(EDlgConfirmation, ECmdNone, U(t));
+        return;
+      }
+      if (active && id != 0 && id == playingId) {
+        const std::u16string t = CommonDlgText(LDLG_UNABLE_TO_DELETE_NOW);
+        OpenDialog(EDlgConfirmation, ECmdNone, U(t));
+        return;
+      }
+      const std::u16string t = CommonDlgText(LDLG_IS_DELETE);
+      mDeleteConfirmDlgOpened = true;
+      mDialogID = OpenDialog(EDlgQuestion, ECmdYesNo, U(t));
+      return;
+    }
+    case ECMD_PMP_DELETE_ALL:
+      OpenDeleteAllPopupWnd();
+      return;
+    default:
+      return;
   }
 }

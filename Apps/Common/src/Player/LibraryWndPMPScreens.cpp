@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
@@ -103,7 +105,10 @@ void CLibraryWndPMP::InitLibrary(INT32) {
     SetAllTabListBy(stored);
     switch (stored) {
       case ECMD_PMP_LIST_BY_ARTIST: mCurrentSortStatus = EList_By_Aartist; break;
-      case ECMD_PMP_LIST_BY_ALBUM: mCurrentSortStatus = EList_By_Album; break;
+      case ECMD_PMP_LIST_BY_ALBUM:
+        mCurrentSortStatus = EList_By_Album;
+        AlbumArtFalg = TRUE;
+        break;
       case ECMD_PMP_LIST_BY_GENRE: mCurrentSortStatus = EList_By_Genre; break;
       case ECMD_PMP_LIST_BY_FILENAME: mCurrentSortStatus = EList_By_Filename; break;
       case ECMD_PMP_LIST_BY_TITLE: mCurrentSortStatus = EList_By_Title; break;
@@ -155,6 +160,8 @@ void CLibraryWndPMP::RefreshLibrary(BOOL aIsUpdateFlag) {
   const LibraryStatus status = GetLibraryStatus();
   if (status == ENoTabPlayListOpened) {
     DoCreateListBoxWnd(mSubTitleText, ECMD_PMP_OPEN_PLAYLIST, update);
+  } else if (mCurrentTab == 0 && AlbumArtFalg) {
+    CreateListByAlbumListBox(update, false);
   } else {
     DoCreateListBoxWnd(nullptr, -1, update);
     if (list->GetSublistState()) {
@@ -169,8 +176,34 @@ void CLibraryWndPMP::RefreshLibrary(BOOL aIsUpdateFlag) {
 
 // ---- Filling the lists ----
 
+// The albums with their pictures: a narrow list of three tall rows, each album's songs folded
+// under it.
+void CLibraryWndPMP::CreateListByAlbumListBox(bool aUpdateFlag, bool aGobackFlag) {
+  CListBox* list = CurrentListBox();
+  if (list == nullptr) return;
+  CListBoxInfo info;
+  info.mWnd = mWindow;
+  info.mDrawingType = EListByAlbumLibrary;
+  info.mNumberOfItemsPerPage = 3;
+  info.mListBoxRect = CRect(0, 72, 125, 135);
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  list->ResetListBox(&info);
+  if (Music()) Data().MusicListBy(list, EListAlbumArt, GetListBy(), mCurrentTab, nullptr, nullptr);
+  if (aGobackFlag) {
+    const UINT32 n = list->GetListBoxItemCount();
+    if (n > 0) list->SetSubProtectPrevStatus(n - 1, n > 1 ? 1 : 0);
+  }
+  list->DrawListBox(aUpdateFlag);
+}
+
 void CLibraryWndPMP::DoCreateListBoxWnd(UNICHAR* aSubTitle, INT32 aCmd, bool aUpdateFlag) {
   INT32 listBy = GetListBy();
+  if (listBy == ECMD_PMP_LIST_BY_ALBUM && aCmd != ECMD_PMP_OPEN_PLAYLIST) {
+    CreateListByAlbumListBox(aUpdateFlag, false);
+    return;
+  }
   if (aCmd != -1 && mCurrentTab == 1) listBy = aCmd;
   CListBox* list = CurrentListBox();
   ASSERT(list != nullptr);
@@ -212,8 +245,6 @@ void CLibraryWndPMP::SortAndRebuildListBox(INT32 aSubCmd) {
   PaintWindow();
   if (mTabControl != nullptr) mTabControl->DrawControl();
   CTRL_Paint_Controls(mWindow);
-  // The album view with its pictures is drawn by the file operations' list; here every order,
-  // album included, is the plain list.
   AlbumArtFalg = aSubCmd == ECMD_PMP_LIST_BY_ALBUM ? TRUE : FALSE;
   CreateListBoxWnd(true);
   RestoreScrPort();
@@ -392,9 +423,25 @@ void CLibraryWndPMP::DoListBoxKeyClicked(ListBoxEvent aEvent, INT32 aParentIndex
       OpenDialog(EDlgWarning, ECmdNone, U(text));
       break;
     }
-    case EListBoxItemChecked:
-      if (mSelectListBox != nullptr) mSelectListBox->ToggleCurrentItemSelectionFront();
+    case EListBoxItemChecked: {
+      if (mSelectListBox == nullptr) break;
+      // The card's files share one visibility: a card row, or "All" over card files, asks
+      // before it changes them all.
+      const CListBoxItem* row = mSelectListBox->GetListBoxItem(mSelectListBox->GetCurrentItemIndex());
+      const bool checked = row != nullptr && row->mFrontChecked;
+      const std::u16string all = PmpText(LPMP_ALL);
+      const bool allRow = aItemText != nullptr && S(aItemText).compare(0, all.size(), all) == 0;
+      if (IsCardPath(aAdditionalText) || (allRow && mIsExistMMCFile)) {
+        mIsCheckedItemAll = !IsCardPath(aAdditionalText);
+        (checked ? mBTDisableConfirmMultiple : mBTEnableConfirmMultiple) = true;
+        const std::u16string text =
+            CommonDlgText(checked ? LDLG_MMC_BT_VISIBILITY_DISABLE : LDLG_MMC_BT_VISIBILITY_ENABLE);
+        mDialogID = OpenDialog(EDlgConfirmation, ECmdYesNo, U(text));
+      } else {
+        mSelectListBox->ToggleCurrentItemSelectionFront();
+      }
       break;
+    }
     default:
       break;
   }
@@ -494,12 +541,66 @@ void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*,
         OpenDialog(EDlgWarning, ECmdNone, U(t));
         break;
       }
-      DBG_LINE(kPMPLogBit, "[Library] command %d waits for the file operations", aCmd);
+      RemoveOrDelete(aCmd);
+      break;
+    case ECMD_PMP_ADD_FAVORITES_SELECTED:
+    case ECMD_PMP_ADD_OTHER_LIST_SELECTED: {
+      if (list != nullptr && IsEmptyRow(list->GetCurrentItemText())) {
+        const std::u16string t = DocText(LDOC_NO_ITEM);
+        OpenDialog(EDlgWarning, ECmdNone, U(t));
+        break;
+      }
+      int size = 0;
+      if (Music()) {
+        Data().GetPlaylist(&size);
+      } else {
+        Data().GetPlaylistV(&size);
+      }
+      OpenAddToPopupWnd(aCmd == ECMD_PMP_ADD_FAVORITES_SELECTED, size, false);
+      break;
+    }
+    case ECMD_PMP_ADD_FAVORITES_MULTIPLE:
+    case ECMD_PMP_BT_VISIBILITY_MULTIPLE:
+    case ECMD_PMP_ADD_OTHER_LIST_MULTIPLE:
+    case ECMD_PMP_DO_NOT_PLAY_MULTIPLE:
+    case ECMD_PMP_ADD_MUSIC_FROM_ALL:
+      OpenMultipleList(aCmd, nullptr);
+      break;
+    case ECMD_PMP_ADD_MUSIC_FROM_FAVORITE: {
+      int size = 0;
+      if (Music()) {
+        Data().GetPlaylist(&size);
+      } else {
+        Data().GetPlaylistV(&size);
+      }
+      if (size <= 0) {
+        const std::u16string t = DocText(LDOC_NO_ITEM);
+        OpenDialog(EDlgWarning, ECmdNone, U(t));
+      } else {
+        OpenAddToPopupWnd(false, size, true);
+      }
+      break;
+    }
+    case ECMD_PMP_BT_VISIBILITY_ALL: {
+      const std::u16string t = PmpText(LPMP_DLG_BT_ON_ALL);
+      mBtVisibilityAllConfirmDlgOpened = true;
+      mDialogID = OpenDialog(EDlgConfirmation, ECmdYesNo, U(t));
+      break;
+    }
+    case ECMD_PMP_DETAILS:
+      if (mPMPPlayer != nullptr && mPMPPlayer->mCommandStack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY) {
+        const std::u16string t = CommonDlgText(LDLG_WAITING);
+        mPMPPlayer->mDlgId = OpenDialog(EDlgWaiting, ECmdNone, U(t));
+        if (mPMPPlayer->mSEAgent != nullptr) mPMPPlayer->mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+        RequestDetailCPFile(Music() ? ESound : EVideo, mPMPPlayer->mCommandStack.Clip());
+        break;
+      }
+      mDetailWndOpenedFromMain = false;
+      GetInitialPlaylist(true);
+      ShowDetails(nullptr);
       break;
     default:
-      // Adding to lists, marks, lock, visibility, details and the multiple selections come
-      // with the file operations.
-      DBG_LINE(kPMPLogBit, "[Library] command %d waits for the file operations", aCmd);
+      DBG_LINE(kPMPLogBit, "[Library] command %d is not the library's", aCmd);
       break;
   }
 }
@@ -613,11 +714,11 @@ void CLibraryWndPMP::CloseOptionWnd() {
 
 void CLibraryWndPMP::CraeteNewPlaylistAutoMatically() {
   const std::u16string base = CommonDlgText(LDEFAULT_PLAYLIST_USER_CATEGORY);
-  std::u16string name = base;
+  const std::u16string name = NewPlaylistName(Music());
+  // The number the name ends in, for the "Creating playlist n..." text.
   int n = 0;
-  for (;; ++n) {
-    name = n == 0 ? base : base + u" " + Numbered(u"%d", n);
-    if (!Data().IsExistPlaylist(Music(), U(name))) break;
+  if (name.size() > base.size() + 1) {
+    for (size_t i = base.size() + 1; i < name.size(); ++i) n = n * 10 + (name[i] - u'0');
   }
   const std::u16string creating =
       n == 0 ? PmpText(LPMP_DLG_CREATING_PLAYLIST) : Numbered(PmpText(LPMP_DLG_CREATING_PLAYLIST_N), n);
@@ -719,6 +820,7 @@ void CLibraryWndPMP::ReleaseSelectMode() {
   mSelectMode = false;
   mListOption = 0;
   mIsExistMMCFile = false;
+  mSelectListBox = nullptr;
   if (CListBox* list = CurrentListBox()) list->SetSelectMode(false, 0);
   RefreshLibrary(TRUE);
   StartLibTimer();

@@ -107,3 +107,43 @@ TEST_F(FileOpsTest, BluetoothVisibilityOfOneFileOrOfTheWholeCard) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// Listing by album draws the albums with their pictures, three tall rows in a narrow column,
+// and keeps that view when the library is refreshed; another order brings the plain list back.
+TEST_F(FileOpsTest, TheAlbumOrderHasItsPictureList) {
+  RunLibrary([&](Owner&, CLibraryWndPMP& lib) {
+    CDataManager& dm = PlayerDataManager();
+    const struct {
+      const char* title;
+      const char* album;
+      const char16_t* name;
+    } kSongs[] = {{"A", "Blue", u"a.mp3"}, {"B", "Red", u"b.mp3"}, {"C", "Blue", u"c.mp3"}};
+    for (const auto& s : kSongs) {
+      MHINFO info{};
+      info.FileFormat = MF_MPEG1_LAYER3;
+      info.ID3Info.Title = {1, 0, 0, reinterpret_cast<const UINT8*>(s.title)};
+      info.ID3Info.Album = {static_cast<UINT32>(std::strlen(s.album)), 0, 0, reinterpret_cast<const UINT8*>(s.album)};
+      dm.AddFileInfoToDB(&info, t_stat{}, s.name, u"/a/Music/", false);
+    }
+    lib.InitLibrary(0);
+    lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_LIST_BY_ALBUM);
+    for (bool refreshed : {false, true}) {
+      SCOPED_TRACE(refreshed ? "refreshed" : "listed");
+      if (refreshed) lib.RefreshLibrary(TRUE);
+      CListBox* list = lib.CurrentListBox();
+      EXPECT_EQ(list->GetListBoxInfo().mDrawingType, EListByAlbumLibrary);
+      EXPECT_EQ(list->GetNumberOfItemsPerPage(), 3u);
+      ASSERT_EQ(list->GetListBoxItemCount(), 2u) << "two albums";
+      EXPECT_EQ(S(list->GetItemText(0)), u"Blue");
+    }
+    lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_LIST_BY_FILENAME);
+    EXPECT_EQ(lib.CurrentListBox()->GetListBoxInfo().mDrawingType, ENormalLibrary);
+    EXPECT_EQ(lib.CurrentListBox()->GetListBoxItemCount(), 3u);
+  });
+}
+
+}  // namespace
