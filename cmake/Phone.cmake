@@ -61,10 +61,11 @@ function(phone_firmware name)
 endfunction()
 
 # The address model's link options: non-PIE at 0x10000000 so code, globals and literals lie
-# below 4 GB, plus the port's start-up object that confines the heap before any allocation.
+# below 4 GB, plus the port's start-up object that confines the heap before any allocation,
+# and FFmpeg's functions opened on first use (platform/port/lazy_media.cpp).
 function(phone_link_options target)
   target_link_options(${target} PRIVATE -no-pie -Wl,-Ttext-segment=0x10000000)
-  target_link_libraries(${target} PRIVATE port_startup)
+  target_link_libraries(${target} PRIVATE port_startup port_lazy_media)
 endfunction()
 
 function(phone_executable name)

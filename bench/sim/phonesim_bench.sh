@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # phonesim as a person and a script see it, with the machine's host load beside it:
-#   idle_cpu_percent  CPU share of one core while the booted phone stands idle for 20 s in
-#                     `realtime` (goal: < 1)
+#   idle_cpu_percent  CPU share of one core while the booted phone stands idle in `realtime`,
+#                     its menu lit (goal: < 1)
+#   idle_off_cpu_percent  the same later, the panel off                           (goal: < 1)
 #   waker_cpu_percent the anchor, same run: a process that only wakes every 10 ms, for 20 s
 #   fast_alone_s      wall seconds of a 30 s `fast` run on its own (the anchor, same run)
 #   fast_loaded_s     the same run beside eight busy host processes at normal priority
@@ -29,11 +30,28 @@ printf 'run 100\n' >"$work/warm.script"
 
 . "$root/bench/sim/realtime_cpu.sh"
 
-# Idle in realtime: 5 s to boot, then 20 s measured.
-printf 'run 40000\n' >"$work/idle.script"
-realtime_cpu_percent "$work/idle.script" 5
-idle=$cpu_percent
+# Idle in realtime, in one run: 3 s to boot, then 10 s measured with the menu lit, and 20 s
+# from 70 s on, long after the backlight went off.
+printf 'run 200000\n' >"$work/idle.script"
+"$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed realtime >/dev/null &
+sim=$!
 hz=$(getconf CLK_TCK)
+share_of() {  # ticks, seconds
+  awk -v d="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+}
+sleep 3
+t0=$(cpu_ticks "$sim")
+sleep 10
+t1=$(cpu_ticks "$sim")
+idle=$(share_of $((t1 - t0)) 10)
+sleep 57
+t0=$(cpu_ticks "$sim")
+sleep 20
+t1=$(cpu_ticks "$sim")
+idle_off=$(share_of $((t1 - t0)) 20)
+kill "$sim"
+wait "$sim" 2>/dev/null || true
+sim=
 
 # The anchor: what waking every 10 ms costs on this machine right now.
 perl -e 'select(undef, undef, undef, 0.01) while 1' &
@@ -66,4 +84,5 @@ for p in "${busy[@]}"; do kill "$p"; done
 busy=()
 x=$(awk -v a="$alone" -v l="$loaded" 'BEGIN { printf "%.2f", l / a }')
 
-echo "idle_cpu_percent=$idle waker_cpu_percent=$waker_pct fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x"
+echo "figure idle: idle_cpu_percent=$idle idle_off_cpu_percent=$idle_off waker_cpu_percent=$waker_pct (goal: under 1 in both)"
+echo "figure busy_host: fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x (goal: under 2)"

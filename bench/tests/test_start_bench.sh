@@ -29,4 +29,4 @@ cpu_of() { { time "$@"; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }'; }
 each=$(cpu_of one_each)
 one=$(cpu_of all_in_one)
 awk -v e="$each" -v o="$one" -v n="$n" \
-  'BEGIN { printf "cases=%d entry_cpu_s=%.3f one_process_cpu_s=%.3f\n", n, e / n, o / n }'
+  'BEGIN { printf "figure test_start: cases=%d entry_cpu_s=%.3f one_process_cpu_s=%.3f (goal: entry <= 0.3)\n", n, e / n, o / n }'

@@ -1,10 +1,13 @@
 #include "platform/modem/file_client.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <cstdint>
 #include <sstream>
 
 namespace modem {
@@ -95,6 +98,7 @@ std::string details_text(const std::vector<uint8_t>& b) {
 }  // namespace
 
 FileClient::~FileClient() {
+  close_file(false);
   for (auto& [h, f] : open_) std::fclose(f);
 }
 
@@ -160,9 +164,16 @@ void FileClient::start(Kind kind, uint8_t sub, std::vector<uint8_t> payload) {
 
 void FileClient::finish(const std::string& line) {
   kind_ = Kind::kIdle;
-  data_.clear();
-  data_.shrink_to_fit();
+  close_file(false);
   say_(what_ + ": " + line);
+}
+
+// A get's temporary file becomes the host file only when `keep`; otherwise it goes.
+void FileClient::close_file(bool keep) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!part_.empty() && !keep) std::remove(part_.c_str());
+  part_.clear();
 }
 
 bool FileClient::command(const std::string& command, const std::vector<std::string>& given) {
@@ -218,26 +229,25 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
   } else if (command == "get") {
     host_file_ = args[1];
     get_path_ = wide(args[0]);
-    data_.clear();
     start(Kind::kSize, kFileSize, get_path_);
   } else if (command == "put") {
-    std::ifstream in(args[0], std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (length < 0 || length > std::streamoff{UINT32_MAX}) {
+    // The link's size field comes from the file's length, each piece straight from the file
+    // into the window.
+    file_ = std::fopen(args[0].c_str(), "rb");
+    const long length = file_ != nullptr && std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : -1;
+    if (length < 0 || static_cast<unsigned long>(length) > UINT32_MAX || std::fseek(file_, 0, SEEK_SET) != 0) {
+      close_file(false);
       say_(length < 0 ? "error: cannot read " + args[0] : "error: too large for the link: " + args[0]);
       return true;
     }
-    // The whole file in one read: the link's size field and the pieces come from it.
-    data_.resize(static_cast<size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data_.data()), length)) {
+    size_ = static_cast<uint32_t>(length);
+    placed_ = 0;
+    waits_ = size_ > kPiece ? size_ / kPiece : 0;
+    if (!place_next_piece()) {
+      close_file(false);
       say_("error: cannot read " + args[0]);
       return true;
     }
-    size_ = static_cast<uint32_t>(data_.size());
-    placed_ = 0;
-    waits_ = size_ > kPiece ? size_ / kPiece : 0;
-    place_next_piece();
     std::vector<uint8_t> payload = wide(args[1]);
     put32(payload, size_);
     start(Kind::kPut, kMoveFile, payload);
@@ -281,10 +291,11 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
 
 // The next piece of a put goes to the receive area; the application processor writes it before
 // it confirms, so the area is free again when the confirmation arrives.
-void FileClient::place_next_piece() {
+bool FileClient::place_next_piece() {
   const uint32_t n = std::min<uint32_t>(kPiece, size_ - placed_);
-  if (n > 0) std::memcpy(at(kReceiveArea, n), data_.data() + placed_, n);
+  if (n > 0 && std::fread(at(kReceiveArea, n), 1, n, file_) != n) return false;
   placed_ += n;
+  return true;
 }
 
 // Each entry is said on a line of its own; the summary comes back for the result line.
@@ -347,6 +358,25 @@ bool FileClient::reply(const Message& m) {
       if (m.sub != kReplySize) return false;
       size_ = static_cast<uint32_t>(value);
       waits_ = size_ > kPiece ? size_ / kPiece : 0;
+      placed_ = 0;
+      // The pieces go to a temporary file beside the host file, renamed when all are in.
+      {
+        std::string part = host_file_ + ".XXXXXX";
+        const int fd = ::mkstemp(part.data());
+        if (fd >= 0) {
+          // The mode a plainly created file gets, not the private one of a temporary file.
+          const mode_t mask = ::umask(0);
+          ::umask(mask);
+          ::fchmod(fd, 0666 & ~mask);
+        }
+        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0) part_ = part;
+        if (file_ == nullptr) {
+          if (fd >= 0) ::close(fd);
+          finish("fail cannot write " + host_file_);
+          return true;
+        }
+      }
       kind_ = Kind::kGet;
       send_({kFileCommand, kReadFile, get_path_});
       return true;
@@ -373,16 +403,24 @@ bool FileClient::reply(const Message& m) {
         finish("fail piece of " + std::to_string(n) + " bytes does not fit the window");
         return true;
       }
-      data_.insert(data_.end(), p, p + n);
+      if (n > 0 && std::fwrite(p, 1, n, file_) != n) {
+        finish("fail cannot write " + host_file_);
+        return true;
+      }
+      placed_ += n;
       if (waits_ > 0) {
         --waits_;
         send_({kFileCommand, kConfirm, {}});
         return true;
       }
-      std::ofstream out(host_file_, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
-      const size_t got = data_.size();
-      finish(out ? "ok " + std::to_string(got) + " bytes" + took() : "fail cannot write " + host_file_);
+      const bool written = std::fclose(file_) == 0;
+      file_ = nullptr;
+      if (!written || std::rename(part_.c_str(), host_file_.c_str()) != 0) {
+        finish("fail cannot write " + host_file_);
+        return true;
+      }
+      part_.clear();
+      finish("ok " + std::to_string(placed_) + " bytes" + took());
       return true;
     }
     case Kind::kPut:

@@ -65,7 +65,8 @@ class FileClient {
   bool serve(const Message& m);
   void answer(int32_t handle, int32_t result);
   uint8_t* at(uint32_t address, uint32_t size) const;
-  void place_next_piece();
+  bool place_next_piece();
+  void close_file(bool keep);
   std::string list_text(uint32_t base, uint32_t length) const;
 
   std::string took() const;
@@ -78,7 +79,10 @@ class FileClient {
   Kind kind_ = Kind::kIdle;
   std::string what_;                 // the command, for its result line
   std::string host_file_;            // get's target, put's source
-  std::vector<uint8_t> data_;        // put's bytes, get's bytes so far
+  // The host file a transfer reads its pieces from (put) or writes them to (get, under a
+  // temporary name until the last piece is in): the window is its only other copy.
+  std::FILE* file_ = nullptr;
+  std::string part_;                 // get's temporary file
   std::vector<uint8_t> get_path_;    // the wide path of a get, once its size is known
   std::vector<uint8_t> copy_;        // the two-path payload of a copy, once its size is known
   uint32_t size_ = 0;

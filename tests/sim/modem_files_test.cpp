@@ -5,6 +5,7 @@
 // Whole files travel both ways in every size class of the piece hand-over.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -309,6 +310,10 @@ TEST_F(ModemFilesTest, WholeFilesTravelBothWaysInEverySizeClass) {
   Substitute(&rows, "HOST", tmp_.path().string());
   RunRows(rows);
   EXPECT_TRUE(slurp(Host("over.back")) == slurp(Host("f1")));
+  // Pieces reach the host file only whole: a failed get leaves nothing, not even a part.
+  for (const auto& entry : std::filesystem::directory_iterator(tmp_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("none.back"), std::string::npos) << entry.path();
+  }
   for (size_t i = 0; i < sizes.size(); ++i) {
     const std::string name = "f" + std::to_string(i);
     EXPECT_TRUE(slurp(Host(name + ".back")) == slurp(Host(name))) << sizes[i].bytes << " bytes";

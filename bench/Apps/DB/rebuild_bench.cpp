@@ -2,7 +2,9 @@
 // ID3 tags and an attached picture, made by ffmpeg; 1,000 JPEG pictures, made by ImageMagick),
 // through the data manager on the phone's file system and database task: one image held in
 // memory, partitioned by sfdisk into /c/ (the database) and /b/ (the card). Beside it, in the
-// same run, the anchor: TagLib alone reading the same songs' tags from host files.
+// same run, the anchor: TagLib alone reading the same songs' tags from host files. The second
+// benchmark does the same with 500 songs and no pictures: the library rebuild of 500 tagged MP3s
+// beside a small TagLib program reading the same tags.
 //
 // Counters (files per wall second): rebuild_files_per_s, taglib_songs_per_s.
 
@@ -20,6 +22,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDB.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "FSDB/port/fsdb.h"
 #include "db_task_run.h"
 
@@ -28,8 +31,8 @@ namespace {
 namespace machine = nucleus::machine;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSongs = 1000;
-constexpr int kPictures = 1000;
+int kSongs = 1000;
+int kPictures = 1000;
 // Sectors of the two partitions: /c/ 64 MB, /b/ 96 MB.
 constexpr uint64_t kC = 2048, kCSize = 131072, kB = kC + kCSize, kBSize = 196608;
 
@@ -37,7 +40,7 @@ double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 
 struct Result {
   double rebuild = 0;
-  int songs = 0, pictures = 0;
+  int songs = 0, titled = 0, pictures = 0;
   std::string note;
 };
 Result g_result;
@@ -54,15 +57,16 @@ bool MakeImage(const std::string& dir, const std::string& image) {
       "-id3v2_version 3 -metadata title=Song -metadata artist=Band -metadata album=Disc -metadata genre=Rock "
       "-disposition:v attached_pic song.mp3;"
       "convert -size 160x120 plasma:fractal -seed 1 photo.jpg;"
-      "for i in $(seq -w 1 " + std::to_string(kSongs) + "); do cp song.mp3 m/s$i.mp3; done;"
-      "for i in $(seq -w 1 " + std::to_string(kPictures) + "); do cp photo.jpg p/p$i.jpg; done;"
+      "for i in $(seq -f %04g 1 " + std::to_string(kSongs) + "); do cp song.mp3 m/s$i.mp3; done;"
+      "for i in $(seq -f %04g 1 " + std::to_string(kPictures) + "); do cp photo.jpg p/p$i.jpg; done;"
       "truncate -s " + std::to_string((kB + kBSize) * 512) + " '" + image + "';"
       "printf 'label: dos\\nstart=" + c + ", size=" + cs + ", type=6\\nstart=" + b + ", size=" + bs +
       ", type=6\\n' | sfdisk -q '" + image + "';"
       "mkfs.fat -F 16 -s 16 --offset " + c + " '" + image + "' " + std::to_string(kCSize / 2) + " >/dev/null;"
       "mkfs.fat -F 16 -s 8 --offset " + b + " '" + image + "' " + std::to_string(kBSize / 2) + " >/dev/null;"
       "export MTOOLS_SKIP_CHECK=1; i='" + image + "@@" + std::to_string(kB * 512) + "';"
-      "mmd -i \"$i\" ::/Music ::/Photos; mcopy -i \"$i\" m/*.mp3 ::/Music/; mcopy -i \"$i\" p/*.jpg ::/Photos/";
+      "mmd -i \"$i\" ::/Music ::/Photos; mcopy -i \"$i\" m/*.mp3 ::/Music/;"
+      "if ls p/*.jpg >/dev/null 2>&1; then mcopy -i \"$i\" p/*.jpg ::/Photos/; fi";
   std::ofstream(dir + "/make.sh") << script;
   return std::system(("bash '" + dir + "/make.sh' >/dev/null").c_str()) == 0;
 }
@@ -75,10 +79,11 @@ void Bench(UNSIGNED, VOID*) {
     r.note = "the database could not be started";
   } else {
     MetaDB::Prepare();
+    InitMusicEngine();  // the tag readers of the formats, as the library's tests have them
     CDataManager dm;
     const auto t0 = Clock::now();
     const UINT16 result = dm.InitializeSDToDB();
-    r.rebuild = (kSongs + kPictures) / Since(t0);
+    r.rebuild = (kSongs + kPictures) / Since(t0);  // files per second
     if (result != DB_SUCCESS) r.note = "the rebuild failed";
     FSDB_Fsdb db = nullptr;
     FSDB_Connect(&db);
@@ -92,7 +97,8 @@ void Bench(UNSIGNED, VOID*) {
       FSDB_CloseStatement(&stmt);
       return static_cast<int>(n);
     };
-    r.songs = count("SELECT count(*) FROM MusicFiles WHERE Title='Song'");
+    r.songs = count("SELECT count(*) FROM MusicFiles");
+    r.titled = count("SELECT count(*) FROM MusicFiles WHERE Title='Song' AND Album='Disc'");
     r.pictures = count("SELECT count(*) FROM VNIFiles WHERE Type=1");
     FSDB_Disconnect(&db);
     FSDB_Shutdown("fsdb.db");
@@ -101,7 +107,10 @@ void Bench(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
-void BM_RebuildTwoThousandFilesBesideTagLib(benchmark::State& state) {
+// The rebuild of `songs` songs and `pictures` pictures beside TagLib reading the songs' tags.
+void RebuildBesideTagLib(benchmark::State& state, int songs, int pictures) {
+  kSongs = songs;
+  kPictures = pictures;
   char dir[] = "/tmp/rebuild-bench-XXXXXX";
   if (!mkdtemp(dir)) {
     state.SkipWithError("no temporary folder");
@@ -134,11 +143,20 @@ void BM_RebuildTwoThousandFilesBesideTagLib(benchmark::State& state) {
   }
   state.counters["rebuild_files_per_s"] = g_result.rebuild;
   state.counters["taglib_songs_per_s"] = taglib;
-  std::printf("rebuild of %d songs and %d pictures: %d song rows, %d picture rows\n", kSongs, kPictures,
-              g_result.songs, g_result.pictures);
+  std::printf("rebuild of %d songs and %d pictures: %d song rows (%d with their tags), %d picture rows\n", kSongs,
+              kPictures, g_result.songs, g_result.titled, g_result.pictures);
   std::printf("  files per second: rebuild %8.0f   TagLib alone on the host %8.0f   (%.3fx)\n", g_result.rebuild,
               taglib, g_result.rebuild / taglib);
+  if (pictures == 0) {
+    std::printf("figure rebuild_500_songs: rebuild_s=%.3f taglib_s=%.3f x=%.1f (goal: within 4)\n",
+                songs / g_result.rebuild, songs / taglib, taglib / g_result.rebuild);
+  }
 }
+
+void BM_RebuildTwoThousandFilesBesideTagLib(benchmark::State& state) { RebuildBesideTagLib(state, 1000, 1000); }
 BENCHMARK(BM_RebuildTwoThousandFilesBesideTagLib)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Rebuild500SongsBesideTagLib(benchmark::State& state) { RebuildBesideTagLib(state, 500, 0); }
+BENCHMARK(BM_Rebuild500SongsBesideTagLib)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
