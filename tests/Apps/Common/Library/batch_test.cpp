@@ -70,6 +70,15 @@ class BatchTest : public LibraryBoard {
     }
     return out;
   }
+  // The kind of the dialog with a Stop key that shows now, -1 without one.
+  static INT32 StopDialogType() {
+    CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+    for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+      const CDlgStruct& d = static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct;
+      if (d.mCmdType == ECmdStopOnlyR) return d.DialogType;
+    }
+    return -1;
+  }
   static std::string LastDialog() {
     const Names all = Dialogs();
     return all.empty() ? "" : all.back();
@@ -243,12 +252,18 @@ TEST_F(BatchTest, MarkedOrAllFilesAreDeletedOrRemovedWithProgressAndStop) {
       }
       const std::vector<int> posted = Posted(owner);
       ASSERT_EQ(posted.size(), 1u) << "the batch waits for the player's task";
+      INT32 progress = -1;
       if (c.stopOn != 0) {
         PressStopOn(c.stopOn, [&] { return lib.mLibraryMultipleListOperationDlgOpened; },
-                    [&] { lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, lib.mProgressDlgID); });
+                    [&] {
+                      progress = StopDialogType();
+                      lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, lib.mProgressDlgID);
+                    });
       }
       lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
       if (c.stopOn != 0) {
+        // A waiting dialog: its Stop key stays for as long as the walk takes.
+        EXPECT_EQ(progress, EDlgWaiting);
         // The key's task ends at its next turn.
         gStop.done = true;
         MGrafixProc::UpdateUILock();
