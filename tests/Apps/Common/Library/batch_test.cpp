@@ -704,3 +704,63 @@ TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// Marked files of a playlist go into another one chosen from a popup, or, with no other
+// playlist, into a new one after a yes.
+TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
+  struct Case {
+    const char* name;
+    bool road;             // a second playlist exists
+    const char* target;    // where the marked files end up
+  };
+  const Case kCases[] = {{"chosen from the popup", true, "Road"}, {"a new one", false, "User category"}};
+  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/O/", "abc");
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      tablestest::Sql("DELETE FROM MusicPlaylist");
+      tablestest::Sql("DELETE FROM MusicPlaylistName");
+      PlayerDataManager().CreateCategory(u"Trip");
+      for (char f : std::string("abc")) PlayerDataManager().AddToPlaylist(Id(u"/c/O/", f), u"Trip");
+      if (c.road) PlayerDataManager().CreateCategory(u"Road");
+      std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(&owner, &owner, mMainTContainer));
+      CLibraryWndPMP& lib = *made;
+      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
+      lib.InitLibrary(0);
+      lib.TabChanged(1, false);
+      Focus(lib, 2);
+      lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_ADD_OTHER_LIST_MULTIPLE);
+      ASSERT_NE(lib.mSelectListBox, nullptr);
+      ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 4u);
+      for (UINT32 row = 1; row < 4; ++row) lib.mSelectListBox->SelectItemFront(row, row != 2);
+      EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
+      const std::vector<int> posted = Posted(owner);
+      ASSERT_EQ(posted, std::vector<int>{ECMD_PMP_ADD_OTHER_LIST_MULTIPLE});
+      lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
+      if (c.road) {
+        ASSERT_NE(lib.mPopupListBox, nullptr);
+        ASSERT_EQ(lib.mPopupListBox->GetListBoxItemCount(), 1u) << "every playlist but this one";
+        lib.HandlePopupWndEvent(EPopupSavedAndClosed, 0, lib.mPopupListBox->GetItemText(0));
+      } else {
+        EXPECT_EQ(LastDialog(), "There are no playlists.\nCreate new playlist\nand add music to it?");
+        lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+      }
+      EXPECT_EQ(Column(std::string("SELECT f.FileName FROM MusicPlaylist p JOIN MusicPlaylistName n USING(PLID) ") +
+                       "JOIN MusicFiles f USING(FileID) WHERE n.ListName = '" + c.target + "' ORDER BY p.PLorder"),
+                "ac");
+      EXPECT_EQ(LastDialog(), "Added");
+      EXPECT_FALSE(lib.mSelectMode);
+      gDialogManager->DeleteAllAppDialog();
+    }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+}  // namespace
