@@ -764,3 +764,37 @@ TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// On a playlist's files folded under its row, select mode marks that row's files.
+TEST_F(BatchTest, AFoldedPlaylistsFilesAreMarkedUnderItsRow) {
+  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/F/", "abc");
+    PlayerDataManager().CreateCategory(u"Trip");
+    for (char f : std::string("ab")) PlayerDataManager().AddToPlaylist(Id(u"/c/F/", f), u"Trip");
+    lib.InitLibrary(0);
+    lib.TabChanged(1, false);
+    Focus(lib, 2);
+    CListBoxItem* row = lib.CurrentListBox()->GetListBoxItem(2);
+    ASSERT_TRUE((row->mListBoxItemType & ESubListBox) != 0 && row->mListBoxSubItem.mSubListBox != nullptr);
+    lib.SetLibraryStatus(ETabFavouritesUserCategoryFile);
+    lib.ProcessCmd(2, 0, nullptr, nullptr, ECMD_PMP_DO_NOT_PLAY_MULTIPLE);
+    ASSERT_EQ(lib.mSelectListBox, row->mListBoxSubItem.mSubListBox);
+    ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 3u) << "the All row and the playlist's two files";
+    lib.mSelectListBox->SelectItemFront(2, true);
+    EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
+    const std::vector<int> posted = Posted(owner);
+    ASSERT_EQ(posted, std::vector<int>{ECMD_PMP_DO_NOT_PLAY_MULTIPLE});
+    lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
+    EXPECT_EQ(Flags("DoNotPlay"), "a0b1c0");
+    EXPECT_EQ(lib.CurrentListBox()->GetListBoxInfo().mDrawingType, ENormalLibrary);
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+}  // namespace
