@@ -70,6 +70,15 @@ class BatchTest : public LibraryBoard {
     }
     return out;
   }
+  // The kind of the dialog with a Stop key that shows now, -1 without one.
+  static INT32 StopDialogType() {
+    CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+    for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+      const CDlgStruct& d = static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct;
+      if (d.mCmdType == ECmdStopOnlyR) return d.DialogType;
+    }
+    return -1;
+  }
   static std::string LastDialog() {
     const Names all = Dialogs();
     return all.empty() ? "" : all.back();
@@ -243,12 +252,18 @@ TEST_F(BatchTest, MarkedOrAllFilesAreDeletedOrRemovedWithProgressAndStop) {
       }
       const std::vector<int> posted = Posted(owner);
       ASSERT_EQ(posted.size(), 1u) << "the batch waits for the player's task";
+      INT32 progress = -1;
       if (c.stopOn != 0) {
         PressStopOn(c.stopOn, [&] { return lib.mLibraryMultipleListOperationDlgOpened; },
-                    [&] { lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, lib.mProgressDlgID); });
+                    [&] {
+                      progress = StopDialogType();
+                      lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, lib.mProgressDlgID);
+                    });
       }
       lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
       if (c.stopOn != 0) {
+        // A waiting dialog: its Stop key stays for as long as the walk takes.
+        EXPECT_EQ(progress, EDlgWaiting);
         // The key's task ends at its next turn.
         gStop.done = true;
         MGrafixProc::UpdateUILock();
@@ -683,6 +698,100 @@ TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) 
     EXPECT_EQ(fields["Name"], "z.mp3");
     EXPECT_EQ(fields["Location"], "/b/Q/");
     EXPECT_EQ(fields["Bluetooth visibility"], "On") << "the card's setting, not the file's";
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// Marked files of a playlist go into another one chosen from a popup, or, with no other
+// playlist, into a new one after a yes.
+TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
+  struct Case {
+    const char* name;
+    bool road;             // a second playlist exists
+    const char* target;    // where the marked files end up
+  };
+  const Case kCases[] = {{"chosen from the popup", true, "Road"}, {"a new one", false, "User category"}};
+  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/O/", "abc");
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      tablestest::Sql("DELETE FROM MusicPlaylist");
+      tablestest::Sql("DELETE FROM MusicPlaylistName");
+      PlayerDataManager().CreateCategory(u"Trip");
+      for (char f : std::string("abc")) PlayerDataManager().AddToPlaylist(Id(u"/c/O/", f), u"Trip");
+      if (c.road) PlayerDataManager().CreateCategory(u"Road");
+      std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(&owner, &owner, mMainTContainer));
+      CLibraryWndPMP& lib = *made;
+      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
+      lib.InitLibrary(0);
+      lib.TabChanged(1, false);
+      Focus(lib, 2);
+      lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_ADD_OTHER_LIST_MULTIPLE);
+      ASSERT_NE(lib.mSelectListBox, nullptr);
+      ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 4u);
+      for (UINT32 row = 1; row < 4; ++row) lib.mSelectListBox->SelectItemFront(row, row != 2);
+      EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
+      const std::vector<int> posted = Posted(owner);
+      ASSERT_EQ(posted, std::vector<int>{ECMD_PMP_ADD_OTHER_LIST_MULTIPLE});
+      lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
+      if (c.road) {
+        ASSERT_NE(lib.mPopupListBox, nullptr);
+        ASSERT_EQ(lib.mPopupListBox->GetListBoxItemCount(), 1u) << "every playlist but this one";
+        lib.HandlePopupWndEvent(EPopupSavedAndClosed, 0, lib.mPopupListBox->GetItemText(0));
+      } else {
+        EXPECT_EQ(LastDialog(), "There are no playlists.\nCreate new playlist\nand add music to it?");
+        lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+      }
+      EXPECT_EQ(Column(std::string("SELECT f.FileName FROM MusicPlaylist p JOIN MusicPlaylistName n USING(PLID) ") +
+                       "JOIN MusicFiles f USING(FileID) WHERE n.ListName = '" + c.target + "' ORDER BY p.PLorder"),
+                "ac");
+      EXPECT_EQ(LastDialog(), "Added");
+      EXPECT_FALSE(lib.mSelectMode);
+      gDialogManager->DeleteAllAppDialog();
+    }
+    delete gDialogManager;
+    gDialogManager = nullptr;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// On a playlist's files folded under its row, select mode marks that row's files.
+TEST_F(BatchTest, AFoldedPlaylistsFilesAreMarkedUnderItsRow) {
+  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
+    gDialogManager = new CDialogManager();
+    MakeSongs(u"/c/F/", "abc");
+    PlayerDataManager().CreateCategory(u"Trip");
+    for (char f : std::string("ab")) PlayerDataManager().AddToPlaylist(Id(u"/c/F/", f), u"Trip");
+    lib.InitLibrary(0);
+    lib.TabChanged(1, false);
+    Focus(lib, 2);
+    CListBoxItem* row = lib.CurrentListBox()->GetListBoxItem(2);
+    ASSERT_TRUE((row->mListBoxItemType & ESubListBox) != 0 && row->mListBoxSubItem.mSubListBox != nullptr);
+    lib.SetLibraryStatus(ETabFavouritesUserCategoryFile);
+    lib.ProcessCmd(2, 0, nullptr, nullptr, ECMD_PMP_DO_NOT_PLAY_MULTIPLE);
+    ASSERT_EQ(lib.mSelectListBox, row->mListBoxSubItem.mSubListBox);
+    ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 3u) << "the All row and the playlist's two files";
+    lib.mSelectListBox->SelectItemFront(2, true);
+    EXPECT_FALSE(lib.HandleDlgEventForSeletMode());
+    const std::vector<int> posted = Posted(owner);
+    ASSERT_EQ(posted, std::vector<int>{ECMD_PMP_DO_NOT_PLAY_MULTIPLE});
+    lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
+    EXPECT_EQ(Flags("DoNotPlay"), "a0b1c0");
+    EXPECT_EQ(lib.CurrentListBox()->GetListBoxInfo().mDrawingType, ENormalLibrary);
     delete gDialogManager;
     gDialogManager = nullptr;
   });

@@ -4,6 +4,7 @@
 
 #include "MsgRouter/inc/ipc_categories.h"
 #include "Apps/DB/GSettingDB.h"
+#include "Apps/DB/VideoDBMgr.h"
 #include "QNV5/API/qnv5.h"
 #include "tests/Apps/Common/Library/library_board.h"
 
@@ -144,6 +145,43 @@ TEST_F(FileOpsTest, TheAlbumOrderHasItsPictureList) {
     EXPECT_EQ(lib.CurrentListBox()->GetListBoxInfo().mDrawingType, ENormalLibrary);
     EXPECT_EQ(lib.CurrentListBox()->GetListBoxItemCount(), 3u);
   });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// A 3GP clip is listed as MP4 by its tags; its details give the format its name says.
+TEST_F(FileOpsTest, ADetailsFormatFollowsA3gpName) {
+  RunLibrary(
+      [&](Owner&, CLibraryWndPMP& lib) {
+        for (const char16_t* name : {u"clip.3gp", u"movie.mp4"}) {
+          Video_t v{};
+          tablestest::Put(v.FileName, name);
+          tablestest::Put(v.Location, u"/a/Video/");
+          tablestest::Put(v.Format, u"MP4");
+          ASSERT_EQ(mVideoDBManager.AddFile(&v, 1), 0);
+        }
+        lib.InitLibrary(0);
+        const struct {
+          UINT32 row;
+          const char16_t* format;
+        } kCases[] = {{0, u"3GP"}, {1, u"MP4"}};
+        for (const auto& c : kCases) {
+          SCOPED_TRACE(c.row);
+          lib.CurrentListBox()->SetFocus(c.row);
+          lib.ProcessCmd(static_cast<INT32>(c.row), -1, nullptr, nullptr, ECMD_PMP_DETAILS);
+          ASSERT_NE(lib.GetDetailWnd(), nullptr);
+          std::u16string format;
+          for (const auto& [label, value] : lib.GetDetailWnd()->mFields) {
+            if (label == u"Format") format = value;
+          }
+          EXPECT_EQ(format, c.format);
+        }
+      },
+      EAppVideoPlayer);
 }
 
 }  // namespace
