@@ -25,6 +25,10 @@ inline constexpr UINT32 PICSEL_SCREEN_UPDATE_1 = PICSEL_SCREEN_UPDATE_0 + 320 * 
 inline constexpr UINT32 PICSEL_SCREEN_UPDATE_2 = PICSEL_SCREEN_UPDATE_1 + 320 * 250 * 2;
 inline constexpr UINT32 PICSEL_SCREEN_UPDATE_FOR_TV = PICSEL_SCREEN_UPDATE_2 + 320 * 250 * 2;
 inline constexpr UINT32 PICSEL_SCRATCH_POSITION = 0x2200000;
+// The screen capture's picture and its JPEG, just past the arena: the camera's and the image
+// service's areas lie inside the arena, and the kit's own state sits at its start.
+inline constexpr UINT32 PICSEL_CAPTURE_YUV = PICSEL_HEAP_START_POSITION + PICSEL_HEAP_SIZE_BYTES;
+inline constexpr UINT32 PICSEL_CAPTURE_JPEG = PICSEL_CAPTURE_YUV + 0x40000;
 inline constexpr int PICSEL_KEY_PRESS = 0;
 inline constexpr int PICSEL_KEY_RELEASE = 1;
 

@@ -414,11 +414,14 @@ UINT8 CEbookPicselAgent::ShotScreenCapture() {
     DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture Reject");
     return CAPTURE_REJECT;
   }
-  // The encoder reads the screen from SDRAM: the decoded-picture area is free while the
-  // viewer runs. An encoder that gave nothing, or too much, would leave a broken picture
-  // under a new name.
-  std::memcpy(U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR), buffer.data(), kBytes);
-  const UINT32 size = CI_EncodeJPEG(U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR), U32_TO_PTR(UINT8*, ENCODE_ADDR), 320, 240);
+  // The encoder reads the screen from SDRAM, outside the kit's arena. An encoder that gave
+  // nothing, or too much, would leave a broken picture under a new name.
+  std::memcpy(U32_TO_PTR(UINT8*, PICSEL_CAPTURE_YUV), buffer.data(), kBytes);
+  // The page's quarter turn leaves the imaging program in the DSP, holding the DSP for this
+  // task; the encoder would wait for it forever. The next screen update loads it again.
+  TI_Codec_Exit();
+  const UINT32 size =
+      CI_EncodeJPEG(U32_TO_PTR(UINT8*, PICSEL_CAPTURE_YUV), U32_TO_PTR(UINT8*, PICSEL_CAPTURE_JPEG), 320, 240);
   if (size == 0 || size >= CI_MAX_JPEG_SIZE) {
     DBG_LINE(KGRAFIX, "[File Viewer] Screen Capture - JPEG Encoding Fail");
     return CAPTURE_JPEG_FAIL;
@@ -437,7 +440,7 @@ UINT8 CEbookPicselAgent::ShotScreenCapture() {
   {
     const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     if (fd >= 0) {
-      written = qnv5_write(fd, U32_TO_PTR(const void*, ENCODE_ADDR), size) == static_cast<t_int32>(size);
+      written = qnv5_write(fd, U32_TO_PTR(const void*, PICSEL_CAPTURE_JPEG), size) == static_cast<t_int32>(size);
       written = qnv5_close(fd) == 0 && written;
       if (!written) qnv5_unlink(path.c_str());
     }
