@@ -53,17 +53,44 @@ void CamFunc::del_incompleteData() {
   qnv5_unlink(u"/b/incomplete_contents.tmp");
 }
 
-void pending::CameraPostWindowOpen() { DBG_LINE(KGRAFIX, "[Camera stand-in] post-capture window: back to preview"); }
-void pending::CameraOptionList() { DBG_LINE(KGRAFIX, "[Camera stand-in] option list"); }
-void pending::CameraOptionMenu() { DBG_LINE(KGRAFIX, "[Camera stand-in] option menu"); }
-void pending::CameraSettingsPage() { DBG_LINE(KGRAFIX, "[Camera stand-in] settings page"); }
-void pending::CameraFrameGuide() { DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide"); }
+std::vector<std::string>& pending::camera_standin_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void pending::CameraPostWindowOpen() {
+  camera_standin_calls().push_back("post");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] post-capture window: back to preview");
+}
+void pending::CameraOptionList() {
+  camera_standin_calls().push_back("options");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
+}
+void pending::CameraOptionMenu() {
+  camera_standin_calls().push_back("option menu");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] option menu");
+}
+void pending::CameraSettingsPage() {
+  camera_standin_calls().push_back("settings");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] settings page");
+}
+void pending::CameraFrameGuide() {
+  camera_standin_calls().push_back("frame guide");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");
+}
 int pending::MultiShotStart() {
+  camera_standin_calls().push_back("multi shot");
   DBG_LINE(KGRAFIX, "[Camera stand-in] multi shot");
   return 0;
 }
-void pending::GoRecord() { DBG_LINE(KGRAFIX, "[Camera stand-in] camcorder"); }
-void pending::CameraIPCHandler(const char* aEntry) { DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry); }
+void pending::GoRecord() {
+  camera_standin_calls().push_back("camcorder");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] camcorder");
+}
+void pending::CameraIPCHandler(const char* aEntry) {
+  camera_standin_calls().push_back(aEntry);
+  DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
+}
 void pending::CDefaultname() { DBG_LINE(KGRAFIX, "[Camera stand-in] default name"); }
 
 void AppInit_Album(int aCmd) { pending::StandInAppEntry(EAppAlbum, aCmd); }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/types.h"
@@ -66,6 +67,9 @@ void GoRecord();
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
 void CDefaultname();
+// The stand-ins called since the last clear, by name ("post", "options", "option menu",
+// "settings", "frame guide", "multi shot", "camcorder", the handler's entry names).
+std::vector<std::string>& camera_standin_calls();
 }  // namespace pending
 
 // The album's start entry with its start command (EAppEmbeded from the camera).
