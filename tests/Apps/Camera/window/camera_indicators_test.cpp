@@ -1,8 +1,9 @@
 // The camera's shared indicators and counter over a live window: lists end at -1, a key
 // without a picture is skipped, a filled slot is kept, a key drawn twice is replaced, the
 // counter shows two digits capped at 99 and stands still while hidden, a toggle ignores values
-// past its pictures, the multi-shot toggle's pictures, the remembered window handle, and the
-// card indicator's place beside the night-shot and self-timer indicators.
+// past its pictures, the multi-shot toggle's pictures, the remembered window handle, switching
+// the camera off in each state, and the card indicator's place beside the night-shot and
+// self-timer indicators.
 
 #include <string>
 
@@ -141,6 +142,27 @@ TEST_F(CameraIndicatorsTest, GetWindowOfAnotherTypeAnswersTheLastHandle) {
     EXPECT_EQ(common.GetWindow(ESETTINGWND), wnd.GetWindowHandle());
     EXPECT_EQ(common.GetWindow(EPREVIEWWND), nullptr);
     EXPECT_EQ(common.GetWindow(EOPTIONWND), nullptr);
+  });
+}
+
+// Switching the camera off stops the preview first, except where a capture or a save already
+// has (the preview's stop ends the sensor's discharge check).
+TEST_F(CameraIndicatorsTest, CameraStopLeavesAStoppedPreviewAlone) {
+  Run([&] {
+    CCameraCommonImpl common(nullptr);
+    LoadDefaults(&common);
+    for (CameraState state : {EPREVIEW, ECAPTURE, ESAVING, EPREVIEWSTOP}) {
+      SCOPED_TRACE(int(state));
+      common.GetCameraModel()->SetCameraState(state);
+      gPowerStatus = 1;
+      gCameraSleepStatus = 1;
+      TheSuperPage.Camera.bESDTimerEnable = 1;
+      EXPECT_EQ(common.CameraStop(), state);
+      EXPECT_EQ(TheSuperPage.Camera.bESDTimerEnable, state == ECAPTURE || state == ESAVING ? 1 : 0);
+      EXPECT_EQ(gPowerStatus, 0);
+      EXPECT_EQ(gCameraSleepStatus, 0);
+      EXPECT_EQ(common.GetCameraModel()->GetCameraState(), EPOWEROFF);
+    }
   });
 }
 

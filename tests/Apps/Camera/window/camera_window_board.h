@@ -6,6 +6,7 @@
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "base/base/state.h"
 #include "base/base/superpage.h"
 #include "base/key.h"
 #include "drivers/lcd/backlight_manager.h"
@@ -20,7 +21,9 @@ class CameraWindowBoard : public controls_test::ControlBoard {
     // The LCD task registers the exceptions on the phone; the manager of an earlier machine went
     // with its kernel.
     CBacklightManager::_instance = nullptr;
-    for (const char* name : {"UI_Camera!", "TV_OUT"}) CBacklightManager::getInstance()->registerException(name, false);
+    for (const char* name : {"UI_Camera!", "TV_OUT", "CAMERA_PREVIEW"}) CBacklightManager::getInstance()->registerException(name, false);
+    // The capture interface reports the engine's state.
+    TheState.m_pCS = new CCriticalSection("STATELOCK", 0);
     TheKey.Create();
     TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
     TheSuperPage.HallSensing = 0;
