@@ -5,6 +5,7 @@
 
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "base/SysCtrl/screen_manager.h"
@@ -122,6 +123,8 @@ void pending::StartApplication(AppId app) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
   } else if (app == EAppEbookViewer) {
     CEbookWnd::AppInit_Ebook(TRUE);
+  } else if (app == EAppCamera) {
+    gCameraAppEntry(TRUE, FALSE);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }

@@ -6,6 +6,7 @@
 #include "base/task_entries.h"
 #include "QNV5/API/qnv5.h"
 #include "pending/pending.h"
+#include "pending/standin_apps.h"
 
 namespace pending {
 CameraStandIn& camera() {
@@ -14,18 +15,12 @@ CameraStandIn& camera() {
 }
 }  // namespace pending
 
-INT32 BrightZoomvalue = 0;
-UINT8 gLongZoomON = 0;
-UINT8 gShotkeyPressed = 0;
 UINT8 flag_pause = 0;
 UINT8 vclip_pause = 0;
 UINT8 VIDEO_ENC_ACTIVE = 0;
 UINT8 gRecordMode = 0;
 
 UINT8 get_Vclip_saveformat() { return pending::camera().save_format; }
-
-int GetUIPowerStatus() { return pending::camera().powered ? 1 : 0; }
-void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_status = status; }
 
 void prvEncodeVideoInHISR() { ++pending::camera().frames_encoded; }
 
@@ -57,3 +52,45 @@ void CamFunc::del_incompleteData() {
   qnv5_unlink(u"/a/incomplete_contents.tmp");
   qnv5_unlink(u"/b/incomplete_contents.tmp");
 }
+
+std::vector<std::string>& pending::camera_standin_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void pending::CameraPostWindowOpen() {
+  camera_standin_calls().push_back("post");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] post-capture window: back to preview");
+}
+void pending::CameraOptionList() {
+  camera_standin_calls().push_back("options");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
+}
+void pending::CameraOptionMenu() {
+  camera_standin_calls().push_back("option menu");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] option menu");
+}
+void pending::CameraSettingsPage() {
+  camera_standin_calls().push_back("settings");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] settings page");
+}
+void pending::CameraFrameGuide() {
+  camera_standin_calls().push_back("frame guide");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");
+}
+int pending::MultiShotStart() {
+  camera_standin_calls().push_back("multi shot");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] multi shot");
+  return 0;
+}
+void pending::GoRecord() {
+  camera_standin_calls().push_back("camcorder");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] camcorder");
+}
+void pending::CameraIPCHandler(const char* aEntry) {
+  camera_standin_calls().push_back(aEntry);
+  DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
+}
+void pending::CDefaultname() { DBG_LINE(KGRAFIX, "[Camera stand-in] default name"); }
+
+void AppInit_Album(int aCmd) { pending::StandInAppEntry(EAppAlbum, aCmd); }

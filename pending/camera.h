@@ -3,21 +3,11 @@
 
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
-
-// Non-zero while the camera application has the sensor powered.
-int GetUIPowerStatus();
-// The camera's sleep status; the sleep handshake stores 1 before powering down under it.
-void SetUICameraSleepStatus(unsigned char status);
-
-// Shared with the modem-side key parser: the viewfinder's zoom or brightness step (0..12), 1
-// while a long press drives the zoom, 1 while the shot key is held.
-extern INT32 BrightZoomvalue;
-extern UINT8 gLongZoomON;
-extern UINT8 gShotkeyPressed;
 
 // The camcorder's recording state, as its encoder glue reads it: paused (1); frames still to be
 // encoded as intra after a resume (2, 1, 0); video encoding active. The clip's save format
@@ -28,9 +18,6 @@ extern UINT8 VIDEO_ENC_ACTIVE;
 extern UINT8 gRecordMode;
 UINT8 get_Vclip_saveformat();
 
-// Bit of "EV_GRAFIX" the camera holds while it loads; TV-out changes wait for it to clear.
-inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
-
 // Encodes the frame in `gEncInfo.resizeBuf` (here: counts it).
 void prvEncodeVideoInHISR();
 
@@ -40,9 +27,6 @@ bool imageThumbnailDecode(const UNICHAR* path);
 
 namespace pending {
 struct CameraStandIn {
-  bool powered = false;
-  int sleep_status = 0;
-  int power_offs = 0;
   UINT8 save_format = 2;
   int frames_encoded = 0;
 };
@@ -65,3 +49,28 @@ namespace pending {
 // The clip commands the camcorder got, in order: 0 start, 1 stop, 2 pause, 3 resume, 4 kill.
 std::vector<int>& clip_commands();
 }  // namespace pending
+
+// What the camera application calls of its later parts (the post-capture view, the option
+// list and menu, the settings page, the frame guide and mosaic, the multi shot, the switch to
+// the camcorder, the interruption handler, the default-name editor). Each logs a line and
+// answers harmlessly; the camera goes on as if the part had come back at once.
+namespace pending {
+// The post-capture window: takes no picture; the camera returns to its viewfinder.
+void CameraPostWindowOpen();
+void CameraOptionList();
+void CameraOptionMenu();
+void CameraSettingsPage();
+void CameraFrameGuide();
+// Pictures taken: none.
+int MultiShotStart();
+void GoRecord();
+// The interruption handler's entries, by name.
+void CameraIPCHandler(const char* aEntry);
+void CDefaultname();
+// The stand-ins called since the last clear, by name ("post", "options", "option menu",
+// "settings", "frame guide", "multi shot", "camcorder", the handler's entry names).
+std::vector<std::string>& camera_standin_calls();
+}  // namespace pending
+
+// The album's start entry with its start command (EAppEmbeded from the camera).
+void AppInit_Album(int aCmd);

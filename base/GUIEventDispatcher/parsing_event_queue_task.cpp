@@ -17,7 +17,7 @@
 #include "base/system_label.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
 
 namespace {
 

@@ -415,6 +415,25 @@ const std::vector<ConsoleEvent> kEvents = {
        return false;
      }},
     {"camera-ui", "", "512 13", FIXED(kCamera, 13)},
+    {"selfcam", "start|stop|zoom up|zoom down|bright up|bright down|capture",
+     "512 7|8 (the phone's preview for the modem side's camera), 512 9|10|11|12 (zoom and "
+     "brightness steps), 512 14 (capture)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       const std::string what = a.size() == 1 ? a[0] : a.size() == 2 ? a[0] + " " + a[1] : "";
+       const struct {
+         const char* name;
+         uint8_t sub;
+       } kSubs[] = {{"start", 7},       {"stop", 8},          {"zoom up", 9}, {"zoom down", 10},
+                    {"bright up", 11},  {"bright down", 12},  {"capture", 14}};
+       for (const auto& s : kSubs) {
+         if (what == s.name) {
+           out->push_back(msg(kCamera, s.sub));
+           return true;
+         }
+       }
+       *why = "start, stop, zoom up|down, bright up|down or capture";
+       return false;
+     }},
     {"mp3-status", "", "1024 1", FIXED(kMp3, 1)},
     {"mp3-off", "", "1024 2", FIXED(kMp3, 2)},
     {"db-ready", "", "2048 4", FIXED(kDb, 4)},

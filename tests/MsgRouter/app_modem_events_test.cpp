@@ -26,6 +26,7 @@
 #include "base/Policy/engine_policy.h"
 #include "base/superpage.h"
 #include "pending/standin_apps.h"
+#include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "support/resource_image.h"
@@ -40,6 +41,8 @@ class AppModemEventsTest : public SystemBoard {
  protected:
   void StartInTask() override {
     SystemBoard::StartInTask();
+    // The camera application needs its board; the manager's part is tested over a stand-in.
+    gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
     std::memset(&inbox_, 0, sizeof inbox_);
     NU_Create_Queue(&inbox_, const_cast<CHAR*>("APPQ"), words_, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
     SEAgent* agent = new SEAgent;  // lives as long as the machine

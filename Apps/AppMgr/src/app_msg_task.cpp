@@ -3,6 +3,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 
+#include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"
 
@@ -24,7 +25,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
 #include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
@@ -145,6 +146,10 @@ void StartEntry(AppId app, int cmd) {
   }
   if (app == EAppEbookViewer) {
     CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE);
+    return;
+  }
+  if (app == EAppCamera) {
+    gCameraAppEntry(cmd != 0 ? TRUE : FALSE, FALSE);
     return;
   }
   pending::StandInAppEntry(app, cmd);

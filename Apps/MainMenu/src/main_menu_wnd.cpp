@@ -17,6 +17,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "Apps/MainMenu/inc/tat_task.h"
+#include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -449,6 +450,8 @@ void CTatMainMenuWnd::Select(INT32 aApp) {
     CSettingsWnd::AppInit_Settings(TRUE);
   } else if (aApp == EAppEbookViewer) {
     CEbookWnd::AppInit_Ebook(TRUE);
+  } else if (aApp == EAppCamera) {
+    gCameraAppEntry(TRUE, mCameraLongKey);
   } else {
     pending::StandInAppEntry(static_cast<AppId>(aApp), kStartCommand[aApp]);
   }

@@ -24,7 +24,7 @@
 #include "drivers/power/sleep_task.h"
 #include "pending/appmgr.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "usb/ums_mtp.h"

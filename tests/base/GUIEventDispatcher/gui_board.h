@@ -31,7 +31,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "pending/appmgr.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
 #include "tests/support/window_system.h"
 #include "pending/movie.h"
 #include "MsgRouter/inc/msgrouter.h"

@@ -18,7 +18,7 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "Apps/PcmPlayer/pcm_player.h"
 #include "pending/movie.h"
@@ -114,7 +114,8 @@ class SleepTest : public BoardTest {
   static void Forget() {
     delete CSleepManager::_instance;
     CSleepManager::_instance = nullptr;
-    pending::camera() = pending::CameraStandIn{};
+    gPowerStatus = 0;
+    gCameraSleepStatus = 0;
     gCnt = 0;  // as if a short sound were being sent
   }
 
@@ -212,7 +213,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   gDebugMask |= KCOMMON;
   FakeModem modem;
   modem.answer_after = {30 * kMs};
-  pending::camera().powered = true;
+  gPowerStatus = 1;
   AtSleep at;
   WatchTheStop(&at, 500 * kMs);
   sim::Nanos woke_at = 0;
@@ -302,7 +303,7 @@ TEST_F(SleepTest, WithTheModemSidesConsentTheChipSleepsUntilAKey) {
   EXPECT_EQ(ReportedStates(),
             (std::vector<UI_STATE>{SYSTEM_SLEEP_START, ENGINE_IDLE, SYSTEM_SLEEP_END}))
       << "the camera is powered off in between";
-  EXPECT_EQ(pending::camera().sleep_status, 1);
+  EXPECT_EQ(gCameraSleepStatus, 1);
   EXPECT_TRUE(TheSuperPage.Camera.bCamStopOpp);
   EXPECT_EQ(gCnt, -1) << "the short sound is stopped after the wake-up";
   EXPECT_TRUE(isActivatedOKkey);

@@ -19,7 +19,8 @@
 #include "base/SysCtrl/bluetooth_manager.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "pending/appmgr.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/Camera/inc/CameraWnd.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class AppMsgTaskTest : public WindowBoard {
  protected:
   void StartInTask() override {
     WindowBoard::StartInTask();
+    // The camera application needs its board; the manager's part is tested over a stand-in.
+    gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
     for (int app = 0; app <= EAppTutorial; ++app) {
       pending::standin_starts(static_cast<AppId>(app)) = 0;
       pending::standin_ends(static_cast<AppId>(app)) = 0;

@@ -1,0 +1,216 @@
+// The camera application: the task "UI_Camera" with its queue "QCamera" and one full-screen
+// window, "CameraWnd", laid over the sensor's live preview (OSD video window 0) with the
+// indicators of the current settings. It starts and ends through AppInit_Camera, runs every
+// key, timer, engine report and modem-side event as a command in its own task, zooms and
+// brightens through the sweeper, counts a self-timer down on its one window timer, hands over
+// to the album and back, and closes itself after two idle minutes.
+
+#pragma once
+
+#include <string>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Camera/inc/CameraCommonImpl.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/sweeper.h"
+#include "base/types.h"
+
+class CLoadingWnd;
+
+// Commands of the camera's own queue.
+inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
+inline constexpr UNSIGNED ECMD_MAIN_CAMERA_POST_MUI = 0x8040F104;
+inline constexpr UNSIGNED ECMD_MAIN_CAMERA_UIEVENT = 0x0208F00B;
+inline constexpr UNSIGNED ECMD_MAIN_CAMCORDER_UIEVENT = 0x0208F00C;
+inline constexpr UNSIGNED ECMD_SYS_ALRAM = 158;
+inline constexpr UNSIGNED ECMD_SET_POWERON_ACK = 232;
+inline constexpr UNSIGNED ECMD_SET_PREVIVE_ACK = 233;
+inline constexpr UNSIGNED ECMD_SET_CAPTURE_ACK = 234;
+inline constexpr UNSIGNED ECMD_SET_POWEROFF_ACK = 235;
+inline constexpr UNSIGNED ECMD_SET_CAMERA_ERROR = 236;
+inline constexpr UNSIGNED ECMD_SET_RECORD_START_ACK = 237;
+inline constexpr UNSIGNED ECMD_SET_RECORD_COMPLETE_ACK = 238;
+inline constexpr UNSIGNED ECMD_SET_RECORD_TIME = 239;
+inline constexpr UNSIGNED ECMD_SET_RECORD_ICON_TIMER = 240;
+inline constexpr UNSIGNED ECMD_SET_TIMER_ACK = 241;
+inline constexpr UNSIGNED ECMD_SET_CAMCORDER_TO_ALBUM_ACK = 242;
+inline constexpr UNSIGNED ECMD_CAMERA_TO_SWITCH = 243;
+inline constexpr UNSIGNED ECMD_FRAMEWND_TO_PREVIEW = 244;
+inline constexpr UNSIGNED ECMD_KEY_OPERATION = 255;
+inline constexpr UNSIGNED ECMD_CAMERA_CAPTURE = 126;
+
+// The key-operation payload: the event travels as a copy, so that the dispatcher's event may
+// change as soon as it is posted.
+struct CameraKeyOperation {
+  UINT32 target;  // 0 this window, 1 the post-capture window, 2 the camcorder window
+  UINT32 window;
+  rsEvent event;
+  UINT32 command;
+};
+
+enum CameraKeyProc : UINT8 { ECameraWnd = 1, EFrameWnd = 2 };
+enum SpinType : UINT8 { ESpinNone = 0, EBrigthess = 1, EZoom = 2 };
+enum CameraError : UINT8 { EPOWERONFAIL = 2, ECAPTUREFAIL = 5 };
+enum Cam_Dialog_Type : UINT8 {
+  ECamDlgFlipIt = 13,
+  ECamPowerOnFail = 14,
+  ECamShotFail = 15,
+  ECamDlgMemoryFull = 16,
+};
+
+// Zoom runs 0..12 and brightness 0..8 in steps of one.
+inline constexpr INT32 kZoomSteps = 12;
+inline constexpr INT32 kBrightnessSteps = 8;
+
+// Flags the other tasks read: closing has begun, a command is being handled, the camera is
+// busy (sweeps and repeats refused), the camera ends for good (the main menu is told).
+extern BOOL mCameraClosing;
+extern BOOL mCmdEventProcessing;
+extern BOOL mKeyBlocking;
+// Kept by the application manager, which also ends the camera for good on some modem-side events.
+extern UINT8 gEndStatus;
+extern BOOL gCameraError;
+
+class CCameraWnd : public CControlGrafixWnd,
+                   public CAsyncTimer,
+                   public MSweepObserver,
+                   public MDialogWndObserver {
+ public:
+  CCameraWnd();
+  ~CCameraWnd() override;
+
+  static void AppInit_Camera(BOOL aActivate, BOOL aLongKey);
+  static void TaskEntry(UNSIGNED argc, void* prgv);
+
+  void Initialize2nd(BOOL aLongKey);
+  void CameraInitWnd();
+  void StartCameraWnd();
+  void PreparePreviewWindow();
+  INT32 PreviewNow();
+  void DrawLoadingWaitAlarm(BOOL aOn);
+  void IPCONOFF(BOOL aOn);
+  void CloseCameraApp();
+  void ErrReportCamera(UINT8 aCameraError);
+  void LaunchDlg(Cam_Dialog_Type aType);
+  void HideWaitWnd();
+  void SetShutterSound();
+
+  // Commands.
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+  void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+
+  // Keys.
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+  INT32 GrafixWndCommandProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
+  void CpKeyProcessing(INT16 aKey);
+  void SweepProc(INT16 aSweepState) override;
+  void PopOptionWnd();
+  void SpinControlProc(SpinType aType, INT16 aState);
+
+  // Timers and shots.
+  INT32 Timer120Sec(BOOL bEnable);
+  void TimerExpirationRoutineB();
+  void CaptureModeStart();
+  void GoToAlbum();
+  void StartSelfTimer();
+
+  // The viewfinder.
+  void DrawPreviewWindow();
+  void ViewFindMode(UINT16 aMode);
+  void CheckNightShot();
+  void checkTFMemory();
+  void CheckTimerIndicator();
+  void UpdatePreviewWindow(BOOL aUpdateNow);
+  void RotateMode(UINT16 aMode);
+  void HideDefaultIndicator(CamIndicator aAction);
+  void DeletePreviewIndicator();
+  void SpinControl();
+  void OSDON(BOOL aOn);
+  void PreviewAck();
+
+  BOOL CheckMMC() const;
+  BOOL GetLongKeyStatus() const { return mLongKeyActive; }
+  CCameraCommonImpl* CommonImpl() { return mCommonImpl; }
+  CCameraModel* Model() { return mCameraModel; }
+
+  CLoadingWnd* mWaitWnd = nullptr;
+  MSEAgent* mSEAgent = nullptr;
+  CCameraModel* mCameraModel = nullptr;
+  CSweeper* mpSweeper = nullptr;
+  CCameraCommonImpl* mCommonImpl = nullptr;
+  CPictureBoxBase* CameraPicA[17] = {};
+  CPictureBoxMultiToggle* mToggleCamPic[11] = {};
+  CPictureBoxBase* mGuidelinePic[4] = {};
+  CPictureBoxBase* mRotateKeyPic[2] = {};
+  CPictureBoxBase* mKeyPic[6] = {};
+  CPictureBoxBase* mNightShotBGPic[1] = {};
+  CPictureBoxBase* mNightShotPic[1] = {};
+  CPictureBoxBase* mTFCardPic[2] = {};
+  UINT8 mMulitCount = 0;
+  UINT8 mMultiCountNum = 0;
+  UINT8 mTimerCountTal = 0;
+  BOOL mIsDisplayDlg = FALSE;
+  INT32 dialogID = 0;
+  INT32 mBtConfirmDlgID = 0;
+  INT32 mFlitItAppDlgID = 0;
+  INT32 mCommand = 0;
+  TK_WINDOW mPreviewWnd = nullptr;
+  UINT8 mSpinType = ESpinNone;
+  BOOL mSpinShown = FALSE;
+  UINT8 mCameraKeyProc = ECameraWnd;
+  BOOL mFrameShotToggle = FALSE;
+  BOOL mMultiShotToggle = FALSE;
+  BOOL mMosaicShotToggle = FALSE;
+  BOOL mTimerActive = FALSE;
+  UINT8 mTimerMode = 0;
+  BOOL mLongKeyActive = FALSE;
+  UINT16 mLongKeyType = 99;
+  IMAGE_INDEX mZoomBrightSound{};
+  BOOL mRotateMode = FALSE;
+  UNSIGNED mTimerTime = 120000;
+  BOOL mKeyBlocking2 = FALSE;
+  BOOL mTimerCancel = FALSE;
+  BOOL mTimerBreak = FALSE;
+  INT32 mSelfShotZoomLavel = 0;
+  INT32 mSelfShotBRLavel = 4;
+  BOOL mSelfShotActive = FALSE;
+  BOOL mMemoryFullDlgOpened = FALSE;
+  BOOL mGuidelinesDrawn = FALSE;
+  BOOL mCardDrawn = FALSE;
+  BOOL mNightDrawn = FALSE;
+  BOOL mRotatedHintsDrawn = FALSE;
+  IMAGE_INDEX mBeepSound{};
+  BOOL mSoundOff = FALSE;
+
+ private:
+  void SendToModem(UNSIGNED aMain, UINT8 aSub, const void* aData, UINT aSize);
+  void ShowAppDialog(DialogType aType, CmdBarType aBar, const std::u16string& aText, INT32 aMs, INT32* aId);
+  void ModemCall(UNSIGNED aSub, const UINT8* aData, UINT aSize);
+  void ModemTvOut(const UINT8* aData, UINT aSize);
+  void ModemLockKey(const UINT8* aData, UINT aSize);
+  void ModemBluetooth(UNSIGNED aSub, const UINT8* aData, UINT aSize);
+  void ModemSelfCamera(UNSIGNED aSub);
+  void AlarmAnswer(const UINT8* aData, UINT aSize);
+  void ReturnFromAlbum();
+  void CountDownStep();
+  void CancelCountDown();
+  void RotationChange(UINT16 aMode);
+  void DeleteRotatedHints();
+  void DrawRotatedHints(bool aGuidelines);
+  void UpdateUILock();
+  void ViewfinderSnapshotShown();
+
+  CQueue* mCameraQueue = nullptr;
+  std::u16string mDlgText;
+};
+
+extern CCameraWnd* CameraWnd;
+
+// The camera's start and end entry as the manager and the main menu call it: AppInit_Camera.
+// The manager's own tests, which run without a camera board, put a stand-in here.
+extern void (*gCameraAppEntry)(BOOL aActivate, BOOL aLongKey);

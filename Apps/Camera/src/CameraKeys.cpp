@@ -1,0 +1,268 @@
+// The camera's keys: the dispatcher's event goes to the camera task as a copy, the viewfinder
+// acts on it, the modem side's keypad keys map onto the same steps, and sweeps become zoom and
+// brightness steps through the sweeper.
+
+#include <algorithm>
+
+#include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/loading_wnd.h"
+#include "base/DBGUTL/debug.h"
+#include "base/base/superpage.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "pending/camera.h"
+
+namespace {
+bool IsSweepForViewfinder(UINT8 aType) {
+  return aType == tkeySweep || aType == tkeySweepNHold || aType == tkeySweepNPress || aType == tkeySweepRelease;
+}
+}  // namespace
+
+INT32 CCameraWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
+  if (pEvent == nullptr) return 0;
+  mKeyBlocking = FALSE;
+  DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndProc]:[KEY Receieved:%d]", pEvent->eventButtons);
+  if (mCameraClosing) {
+    DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndProc]:[CameraWnd is Deleting....");
+    return 0;
+  }
+  const bool multiShotCapturing = mMultiShotToggle && mCameraModel->GetCameraState() == ECAPTURING;
+  if (multiShotCapturing || mTimerCancel) {
+    // The camera task is busy shooting or counting: the stop keys only set flags, here.
+    DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndProc]:[Direct call GrafixWndCommandProc() ");
+    GrafixWndCommandProc(aWnd, pEvent, aCommand);
+    return 0;
+  }
+  if (mCmdEventProcessing || (mWaitWnd != nullptr && mWaitWnd->IsNowShowing())) {
+    DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndProc]:[key Block]");
+    return 0;
+  }
+  CameraKeyOperation op{};
+  op.target = 0;
+  op.window = 0;
+  op.event = *pEvent;
+  op.command = static_cast<UINT32>(aCommand);
+  SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_KEY_OPERATION, &op, sizeof op, CMODE_PRIORITY_BASE);
+  return 0;
+}
+
+INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+  mKeyBlocking = FALSE;
+  mKeyBlocking2 = FALSE;
+  const INT16 key = pEvent->eventButtons;
+  DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndCommandProc]:[KEY Receieved:%d]", key);
+  if (mSelfShotActive && key == EKEYCAMERA && TheSuperPage.Camera.isSelfCameraPreviewState) {
+    pending::CameraPostWindowOpen();
+    return 0;
+  }
+  SoundProc(pEvent, aCommand);
+  const bool click = pEvent->eventType == tkeyClick;
+  if (!click && !IsSweepForViewfinder(pEvent->eventType)) return 0;
+  const bool guarded = (mMultiShotToggle && mCameraModel->GetCameraState() == ECAPTURING) || mTimerCancel;
+  if (!click) {
+    if (!guarded && mpSweeper != nullptr) mpSweeper->SweepProcess(pEvent, false);
+    return 0;
+  }
+  CpKeyProcessing(key);
+  switch (key) {
+    case EKEYLEFTUP:
+    case EKEYLEFTDOWN:
+    case EKEYRIGHTUP:
+    case EKEYRIGHTDOWN:
+      if (!guarded && mpSweeper != nullptr) mpSweeper->SweepProcess(pEvent, false);
+      break;
+    case EKEYLEFT:
+      if (guarded) break;
+      CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+      GoToAlbum();
+      break;
+    case EKEYUP:
+      if (!guarded) PopOptionWnd();
+      break;
+    case EKEYCENTER:
+    case EKEYCAMERA:
+      if (mSelfShotActive || guarded) break;
+      mKeyBlocking = TRUE;
+      if (mSpinShown) {
+        SpinControl();
+        Timer120Sec(TRUE);
+        mKeyBlocking = FALSE;
+        break;
+      }
+      if (mCameraModel->GetPreviewSettings()->CamMode != 0) {
+        mKeyBlocking = FALSE;
+        break;
+      }
+      if (mTimerActive) {
+        StartSelfTimer();
+      } else if (mCameraModel->GetCameraState() == EPREVIEW) {
+        CaptureModeStart();
+        mKeyBlocking = FALSE;
+      }
+      break;
+    case EKEYDOWN:
+      mKeyBlocking = TRUE;
+      if (mMultiShotToggle && mCameraModel->GetCameraState() == ECAPTURING) {
+        TheSuperPage.Camera.bCamStopOpp = true;
+      } else if (mTimerCancel) {
+        mTimerBreak = TRUE;
+      } else {
+        gEndStatus = TRUE;
+        CloseCameraApp();
+      }
+      mKeyBlocking = FALSE;
+      break;
+    case EKEYRIGHT:
+      if (!guarded) SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_CAMERA_TO_SWITCH, nullptr, 0, CMODE_SUSPEND);
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+void CCameraWnd::StartSelfTimer() {
+  mTimerTime = 1000;
+  ResetTimer(10, 1000, NU_DISABLE_TIMER);
+  StartTimer();
+  mTimerMode = 2;
+  mKeyBlocking = FALSE;
+  mTimerCancel = TRUE;
+  if (mMulitCount == 0) mTimerBreak = FALSE;
+}
+
+void CCameraWnd::CpKeyProcessing(INT16 aKey) {
+  DBG_LINE(KGRAFIX, "[CCameraWnd::CpKeyProcessing(),%d]", aKey);
+  const bool guarded = (mMultiShotToggle && mCameraModel->GetCameraState() == ECAPTURING) || mTimerCancel;
+  switch (aKey) {
+    case EKEYCP1:
+      if (guarded) break;
+      CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+      GoToAlbum();
+      break;
+    case EKEYCP2:
+    case EKEYCPSIDEDOWN:
+      if (!guarded) SweepProc(ESweepLeftTopToBottom);
+      break;
+    case EKEYCP3:
+    case EKEYCPSIDEUP:
+      if (!guarded) SweepProc(ESweepLeftBottomToTop);
+      break;
+    case EKEYCP0:
+      if (!guarded) SweepProc(ESweepRightTopToBottom);
+      break;
+    case EKEYCPPOUND:
+      if (!guarded) SweepProc(ESweepRightBottomToTop);
+      break;
+    case EKEYCPSIDEUPLONG:
+    case EKEYCPSIDEDOWNLONG:
+    case EKEYCPPOUNDLONG:
+      if (guarded) break;
+      [[fallthrough]];
+    case EKEYCP0LONG:
+      // A held key is noted; its repeat is the modem side's key parser's (gLongZoomON).
+      mLongKeyType = static_cast<UINT16>(aKey);
+      break;
+    case EKEYCPRelease: mLongKeyType = 99; break;
+    case EKEYCPHALLSENSINGOFF: RotationChange(0); break;
+    case EKEYCPHALLSENSINGON:
+      TheSuperPage.Available3_4key = 1;
+      RotationChange(1);
+      break;
+    default: break;
+  }
+}
+
+void CCameraWnd::RotationChange(UINT16 aMode) {
+  if (mTimerActive && mMulitCount != 0) mTimerBreak = TRUE;
+  SaveScrPort();
+  if (mSpinShown) SpinControl();
+  PaintWindow();
+  RotateMode(aMode);
+  PaintWindow();
+  ShowWindow(nullptr);
+  RestoreScrPort();
+}
+
+void CCameraWnd::SweepProc(INT16 aSweepState) {
+  if (mKeyBlocking) return;
+  switch (aSweepState) {
+    case ESweepUpperLeftToRight:
+    case ESweepLowerLeftToRight:
+      if (mpSweeper != nullptr) mpSweeper->StopSweepping();
+      pending::CameraOptionMenu();
+      break;
+    case ESweepUpperRightToLeft:
+    case ESweepLowerRightToLeft:
+      if (mpSweeper != nullptr) mpSweeper->StopSweepping();
+      pending::CameraSettingsPage();
+      break;
+    case ESweepLeftTopToBottom:
+    case ESweepLeftBottomToTop: {
+      const bool in = aSweepState == ESweepLeftBottomToTop;
+      mZoomBrightSound = gLongZoomON ? (in ? BIN_SOUND_CAMERA_10S_ZOOM_IN : BIN_SOUND_CAMERA_10S_ZOOM_OUT)
+                                     : (in ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
+      mSpinType = EZoom;
+      SpinControlProc(EZoom, aSweepState);
+      break;
+    }
+    case ESweepRightTopToBottom:
+    case ESweepRightBottomToTop:
+      mZoomBrightSound =
+          aSweepState == ESweepRightBottomToTop ? BIN_SOUND_CAMERA_BRIGHTNESS_LIGHT : BIN_SOUND_CAMERA_BRIGHTNESS_DARK;
+      mSpinType = EBrigthess;
+      SpinControlProc(EBrigthess, aSweepState);
+      break;
+    default: break;
+  }
+}
+
+// Until the options' slider exists, a step changes the value and the sensor directly; the
+// hints of the slider's side go and come back when the slider's time is over.
+void CCameraWnd::SpinControlProc(SpinType aType, INT16 aState) {
+  CCamViewfinderOptions* v = mCameraModel->GetViewfinderOptions();
+  const bool up = aState == ESweepLeftBottomToTop || aState == ESweepRightBottomToTop;
+  const bool zoom = aType == EZoom;
+  const INT32 value = zoom ? v->Zoom : v->Brightness;
+  const INT32 next = std::clamp(value + (up ? 1 : -1), 0, zoom ? kZoomSteps : kBrightnessSteps);
+  if (next != value) {
+    const UINT8 sound = zoom ? mCameraModel->GetCameraSettings()->ZoomSound : mCameraModel->GetCameraSettings()->BrightnessSound;
+    if (sound == 0) PlayCameraSound(mZoomBrightSound, false);
+    if (zoom) {
+      mCameraModel->SetCommonPrevSettingZoom(static_cast<UINT8>(next));
+      CI_Control(CMR_CONF_ZOOM, static_cast<UINT16>(next));
+    } else {
+      mCameraModel->SetCommonPrevSettingBrightness(static_cast<UINT8>(next));
+      CI_Control(CMR_CONF_BRIGHTNESS, static_cast<UINT16>(next));
+    }
+    mCameraModel->GetPreviewSettings()->ZoomIndex = v->Zoom;
+    mCameraModel->GetPreviewSettings()->Brightness = v->Brightness;
+  }
+  BrightZoomvalue = next;
+  DBG_LINE(KGRAFIX, "[CCameraWnd] %s %d", zoom ? "zoom" : "brightness", static_cast<int>(next));
+  SaveScrPort();
+  if (mCameraModel->GetViewfinderOptions()->ViewfinderMode != FULL_SCREEN_GUIDELINES) {
+    if (mRotateMode) {
+      INT hint[] = {zoom ? EID_RZoom : EID_RBright, EID_NULL};
+      INT keys[] = {zoom ? EID_RKey2 : EID_RKey0, zoom ? EID_RKey3 : EID_RKeyPound, EID_NULL};
+      mCommonImpl->UpdateIndicator(hint, EHIDE, this);
+      mCommonImpl->UpdateIndicator(keys, EHIDE, this);
+    } else {
+      INT hints[] = {zoom ? EID_ArrowL : EID_ArrowR, zoom ? EID_Zoom : EID_Bright, EID_NULL};
+      mCommonImpl->UpdateIndicator(hints, EHIDE, this);
+    }
+  }
+  PaintWindow();
+  ShowWindow(nullptr);
+  RestoreScrPort();
+  mSpinShown = TRUE;
+  mTimerMode = 1;
+  ResetTimer(3000, 0, NU_DISABLE_TIMER);
+  StartTimer();
+}
+
+void CCameraWnd::PopOptionWnd() {
+  mKeyBlocking = TRUE;
+  DBG_LINE(KGRAFIX, "[CCameraWnd::PopOptionWnd()");
+  pending::CameraOptionList();
+  mKeyBlocking = FALSE;
+}
