@@ -264,8 +264,7 @@ void Adapt(UINT8 bit, UNSIGNED* interval, NU_TIMER* timer, UNSIGNED low, UNSIGNE
   tmpvar = std::clamp<UNSIGNED>(tmpvar, low, high);
   if (tmpvar != *interval) {
     *interval = tmpvar;
-    NU_Control_Timer(timer, NU_DISABLE_TIMER);
-    NU_Reset_Timer(timer, nullptr, tmpvar, tmpvar, NU_ENABLE_TIMER);
+    PumpTimerReset(timer, tmpvar);
   }
 }
 

@@ -2,6 +2,7 @@
 // says, the codecs it chooses, every sample stored in the receive buffers as ffprobe lists it,
 // a truncated file played to its last whole sample, and the key-frame table.
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -284,6 +285,43 @@ TEST_F(Mp4PlayTest, DrainedRingsGiveEveryUnitOnceAlsoAfterASeek) {
     while (firstAudio < audio.size() && audio[firstAudio].ms < point) ++firstAudio;
     EXPECT_EQ(gotAudio, expect(audio, firstAudio, false));
     ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 20000));
+  });
+}
+
+// The pump intervals follow the buffered time: they grow while more than the target is stored
+// (the stand-in decode tasks read nothing) and stay within 5 to 200 ticks for video, 1 to 200
+// for sound. (The kernel took no new interval before: the timers kept their 10 ticks.)
+TEST_F(Mp4PlayTest, PumpIntervalsStayWithinTheirBounds) {
+  const std::string clip = Clip("l.mp4", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=sample_rate=16000 "
+                                         "-t 20 -c:v mpeg4 -g 10 -c:a aac");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::l.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/l.mp4");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 5000));
+    auto reschedule = [](NU_TIMER* timer) {
+      CHAR name[8];
+      OPTION enable;
+      UNSIGNED expirations, id, initial, again = 0;
+      NU_Timer_Information(timer, name, &enable, &expirations, &id, &initial, &again);
+      return again;
+    };
+    UNSIGNED videoMax = 0, audioMax = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      if (recorder.Acks().back() == "done") return true;
+      if (MovSts.localplayTask != MOVIE_TASK_RUN) return false;  // the timers go with the play
+      const UNSIGNED v = reschedule(&nu_tid_vpumping), a = reschedule(&nu_tid_apumping);
+      EXPECT_GE(v, 2u);  // 2 at the start, then adapted within 5 to 200
+      EXPECT_LE(v, 200u);
+      EXPECT_GE(a, 1u);
+      EXPECT_LE(a, 200u);
+      videoMax = std::max(videoMax, v);
+      audioMax = std::max(audioMax, a);
+      return false;
+    }, 40000));
+    EXPECT_EQ(videoMax, 200u) << "grown to the bound while the rings stayed full";
+    // Growth by 1.2 truncated keeps a 2-tick interval at 2: the sound pump never slows down.
+    EXPECT_EQ(audioMax, 2u);
   });
 }
 
