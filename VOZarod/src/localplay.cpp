@@ -78,10 +78,18 @@ void DeletePumpTimers() {
   }
 }
 
-void PumpTimerStart(NU_TIMER* timer, UNSIGNED ticks, UNSIGNED event) {
+void PumpTimerReset(NU_TIMER* timer, UNSIGNED ticks) {
+  // The kernel takes a new interval only together with the timer's routine.
+  VOID (*routine)(UNSIGNED) = timer == &nu_tid_apumping   ? nu_tid_apumping_timer
+                              : timer == &nu_tid_vpumping ? nu_tid_vpumping_timer
+                              : timer == &nu_tid_tpumping ? nu_tid_tpumping_timer
+                                                          : nu_tid_pumping_timer;
   NU_Control_Timer(timer, NU_DISABLE_TIMER);
-  NU_Reset_Timer(timer, nullptr, ticks, ticks, NU_DISABLE_TIMER);
-  NU_Control_Timer(timer, NU_ENABLE_TIMER);
+  NU_Reset_Timer(timer, routine, ticks, ticks, NU_ENABLE_TIMER);
+}
+
+void PumpTimerStart(NU_TIMER* timer, UNSIGNED ticks, UNSIGNED event) {
+  PumpTimerReset(timer, ticks);
   SetLocalPlayEvent(event, __LINE__);
 }
 

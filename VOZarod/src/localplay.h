@@ -22,6 +22,8 @@ void DeletePumpTimers();
 // Starts a pump timer at `ticks` (initial and reschedule) and raises its event once, so the
 // first tick comes at once; stops one.
 void PumpTimerStart(NU_TIMER* timer, UNSIGNED ticks, UNSIGNED event);
+// A running pump timer's new interval (initial and reschedule), without an event.
+void PumpTimerReset(NU_TIMER* timer, UNSIGNED ticks);
 void PumpTimerStop(NU_TIMER* timer);
 
 // A container's part in the shared event loop.

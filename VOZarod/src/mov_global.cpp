@@ -7,6 +7,8 @@
 
 #include "DBGUTL/debug.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
+#include "VOZarod/mp4parser/iod.h"
+#include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/rx_buffers.h"
 #include "base/superpage.h"
 
@@ -160,6 +162,15 @@ void initglobalvalue() {
   Mov.par_info.volB_length = Mov.par_info.volE_length = 0;
   Mov.VideoType = 0;
   Mov.AudioType = 0;
+  // The MP4 parser reads the AAC configuration only while the audio type is still unknown.
+  visualESD = {};
+  veESD = {};
+  audioESD = {};
+  TextESD = {};
+  clear_vol_buffer();
+  mp4_Clear_videoType();
+  audioType = 0;
+  clear_visualDiscontinuity();
 
   MovSts.availVFrameInFile = MovSts.availAFrameInFile = 0;
   MovCtrl.pauseBuffering = MovCtrl.curVFrameBroken = MovCtrl.curAFrameBroken = 0;

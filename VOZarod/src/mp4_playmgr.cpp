@@ -63,9 +63,9 @@ MediaType NextVideoLayer() {
   return SecondEnV_DTS < SecondV_DTS ? MEDIA_VIDEO_E : MEDIA_VIDEO;
 }
 
-void FetchVideo() {
+void FetchVideo(tAUHeader* au) {
   const MediaType layer = NextVideoLayer();
-  Get_AUInfo(layer, &video_Au_Info);
+  Get_AUInfo(layer, au);
   if (layer == MEDIA_VIDEO_E) gEnhanceStarted = true;
   ++nLayerLoadingCtrl;
 }
@@ -191,7 +191,7 @@ void VideoTick() {
   }
   bool cut = false, full = false;
   if (MovCtrl.getVFrameOffset) {
-    FetchVideo();
+    FetchVideo(&video_Au_Info);
     if (!InsideFile(video_Au_Info)) {
       FileSizeOver(__LINE__);
       total_vsamplecount = current_vsamplecount > 0 ? current_vsamplecount - 1 : 0;
@@ -264,8 +264,7 @@ void Adapt(UINT8 bit, UNSIGNED* interval, NU_TIMER* timer, UNSIGNED low, UNSIGNE
   tmpvar = std::clamp<UNSIGNED>(tmpvar, low, high);
   if (tmpvar != *interval) {
     *interval = tmpvar;
-    NU_Control_Timer(timer, NU_DISABLE_TIMER);
-    NU_Reset_Timer(timer, nullptr, tmpvar, tmpvar, NU_ENABLE_TIMER);
+    PumpTimerReset(timer, tmpvar);
   }
 }
 
@@ -324,6 +323,10 @@ void Seek() {
   } else if (HasText()) {
     point = Mov.textRestartTime;
   }
+  // Every present stream pumps again, also one that had stored all its samples.
+  MovSts.availAFrameInFile = HasAudio() ? 1 : 0;
+  MovSts.availVFrameInFile = HasVideo() ? 1 : 0;
+  MovSts.availTFrameInFile = HasText() && Mov.bLocalFile ? 1 : 0;
   MovCtrl.getAFrameOffset = HasAudio();
   MovCtrl.getVFrameOffset = HasVideo();
   MovCtrl.getTFrameOffset = HasText() && Mov.bLocalFile;
@@ -563,6 +566,7 @@ int Get_Iframe_info() {
   UINT32 sttsEntry = 0, sttsBefore = 0;
   UINT64 timeBefore = 0;
   UINT32 stscEntry = 0, chunk = 1, chunkFirst = 1;  // chunk numbers and sample numbers from 1
+  UINT32 addrChunk = 0, addrSample = 0, addr = 0;
   auto samplesPerChunk = [&]() -> UINT32 {
     while (stscEntry + 1 < stbl.stsc.u32EntryCount && Word(stbl.stsc.u32FirstChunk, 3 * (stscEntry + 1)) <= chunk) {
       ++stscEntry;
@@ -592,8 +596,13 @@ int Get_Iframe_info() {
       chunkFirst += spc;
       ++chunk;
     }
-    UINT32 addr = chunk <= stbl.stco.u32EntryCount ? Word(stbl.stco.u32ChunkOffset, chunk - 1) : 0;
-    for (UINT32 s = chunkFirst; s < b; ++s) addr += sizeOf(s);
+    // The address runs on inside a chunk: a long clip has thousands of key frames per chunk.
+    if (chunk != addrChunk) {
+      addrChunk = chunk;
+      addrSample = chunkFirst;
+      addr = chunk <= stbl.stco.u32EntryCount ? Word(stbl.stco.u32ChunkOffset, chunk - 1) : 0;
+    }
+    for (; addrSample < b; ++addrSample) addr += sizeOf(addrSample);
     e.Addr = addr;
     e.Size = sizeOf(b);
   }
@@ -636,7 +645,7 @@ int seek_move_point(UINT8, UINT32 move_point, tAUHeader* audio, tAUHeader* video
         videoDone = true;
       } else if (VideoCurrent() < VideoTotal()) {
         nLayerLoadingCtrl = *layerCtrl;
-        FetchVideo();
+        FetchVideo(video);
         *layerCtrl = nLayerLoadingCtrl;
         if (video->mType == MEDIA_VIDEO && current_vsamplecount == key) videoDone = true;
       } else {

@@ -15,7 +15,9 @@
 #include "VOZarod/mp4parser/iod.h"
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/mp4parser/mp4trackinfo.h"
+#include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"
+#include "VOZarod/src/mp4_playmgr.h"
 #include "base/superpage.h"
 #include "image_device.h"
 #include "tests/support/guarded_bytes.h"
@@ -441,6 +443,39 @@ TEST_F(Mp4ParserTest, CacheTrackView) {
   std::vector<Packet> expected = ByStream(Probe(path, false));
   for (Packet& p : expected) p.dts = 0, p.key = false;
   EXPECT_EQ(got, expected);
+}
+
+// A seek whose point lies past the last sound sample ends the sound; the picture is positioned
+// at the key frame the seek names.
+TEST_F(Mp4ParserTest, ASeekPastTheLastSoundEndsTheSound) {
+  testsupport::TempDir dir;
+  const std::string path = dir / "h.mp4";
+  run(std::string("ffmpeg -v error -y ") + kPicture +
+      "-f lavfi -i sine=sample_rate=16000:duration=1 -t 3 -c:v mpeg4 -g 5 -c:a aac '" + path + "'");
+  const std::string moov = MoovOf(testsupport::ReadFile(path));
+  ASSERT_EQ(Parse(moov), 0);
+  ASSERT_EQ(Get_Iframe_info(), 0);
+  ASSERT_EQ(Mov.Iframe_TotalCount, 6u);
+  const s_MOV_Status status = MovSts;
+  const UINT8 power = MovCtrl.pmpPower;
+  ResetRxBuffers();
+  MovCtrl.pmpPower = 1;
+  MovSts.availAFrameInFile = MovSts.availVFrameInFile = 1;
+  Mov.Iframe_count = 5;
+  ASSERT_EQ(Iframe_Info[5].DTStime, 2000u);
+  // As the seek leaves them: the walk from the start, totals open until the tables give them.
+  init_AVSampleCount_forFastSeek();
+  total_vsamplecount = total_asamplecount = total_Tsamplecount = 0x0FFFFFFF;
+  tAUHeader audio{}, video{}, text{};
+  UINT32 layers = 0;
+  EXPECT_EQ(seek_move_point(255, 2000, &audio, &video, &text, &layers), 0);
+  EXPECT_EQ(MovSts.availAFrameInFile, 0) << "no sound left";
+  EXPECT_EQ(MovSts.availVFrameInFile, 1);
+  EXPECT_EQ(current_vsamplecount, 21u) << "the fifth key frame";
+  EXPECT_EQ(video.u32TimeStamp * 1000 / GetVideoTimescale(), 2000u);
+  Free_Iframe_info();
+  MovSts = status;
+  MovCtrl.pmpPower = power;
 }
 
 // Mutations of real movie boxes: the walk, then every kind's samples to their end (or a bound,

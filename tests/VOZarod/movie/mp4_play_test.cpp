@@ -2,6 +2,7 @@
 // says, the codecs it chooses, every sample stored in the receive buffers as ffprobe lists it,
 // a truncated file played to its last whole sample, and the key-frame table.
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -195,6 +196,132 @@ TEST_F(Mp4PlayTest, ProfilesAndPictureSizeChooseTheCodecs) {
       }
       ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 20000));
     }
+  });
+}
+
+// Decode tasks of the test's own drain the rings through the read side: every unit once, in
+// order, with ffprobe's times and key frames; after a forward seek to the third key frame the
+// video goes on from it and the sound from the first unit at or after its time.
+TEST_F(Mp4PlayTest, DrainedRingsGiveEveryUnitOnceAlsoAfterASeek) {
+  const std::string clip = Clip("s.mp4", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=sample_rate=16000 "
+                                         "-t 3 -c:v mpeg4 -g 5 -c:a aac");
+  // The play's times are the tables' own: no edit list applied.
+  std::istringstream lines(qnv5test::run("ffprobe -v error -ignore_editlist 1 -show_entries "
+                                         "packet=stream_index,pos,size,dts_time,flags -of csv=p=0 '" + clip + "'"));
+  std::vector<Packet> packets;
+  for (std::string line; std::getline(lines, line);) {
+    Packet p{};
+    double t = 0;
+    char flags[8] = {};
+    if (std::sscanf(line.c_str(), "%d,%lf,%u,%u,%7s", &p.stream, &t, &p.size, &p.pos, flags) == 5) {
+      p.ms = static_cast<UINT32>(t * 1000 + 1e-6);
+      p.key = flags[0] == 'K';
+      packets.push_back(p);
+    }
+  }
+  const std::vector<Packet> video = Stream(packets, 0), audio = Stream(packets, 1);
+  struct Got {
+    UINT32 ms, size;
+    bool key;
+    bool operator==(const Got&) const = default;
+  };
+  auto expect = [](const std::vector<Packet>& from, size_t first, bool keys) {
+    std::vector<Got> out;
+    for (size_t i = first; i < from.size(); ++i) out.push_back({from[i].ms, from[i].size, keys && from[i].key});
+    return out;
+  };
+  std::vector<Got> gotVideo, gotAudio;
+  auto drain = [&] {
+    while (readIndex < writeIndex) {
+      const V_BUFMGRTBL e = VideoAu(readIndex);
+      UINT8 discontinuity = 0, *data = nullptr;
+      UINT32 index = 0, length = 0;
+      int layer = 0;
+      MovCtrl.checkVDTS = 0;
+      // Read ahead of time: the stand-in decode tasks keep the play's clock, not this reader.
+      const UINT32 clock = Mov.play_laptime;
+      get_visualAU_fromVRxBuff(0, &discontinuity, &index, &data, &length, &layer);
+      Mov.play_laptime = clock;
+      gotVideo.push_back({e.DTS, length, e.randomAccessFlag != 0});
+    }
+    while (readIndexA < writeIndexA) {
+      const A_BUFMGRTBL e = AudioAu(readIndexA);
+      UINT8* data = nullptr;
+      UINT32 length = 0, at = 0;
+      get_audioAU_fromARxBuff(&data, &length, &at);
+      gotAudio.push_back({e.DTS, length, false});
+    }
+  };
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::s.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/s.mp4");
+    ASSERT_TRUE(WaitFor([] { return writeIndex > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] {
+      drain();
+      return MovSts.availVFrameInFile == 0 && MovSts.availAFrameInFile == 0;
+    }, 5000));
+    drain();
+    EXPECT_EQ(gotVideo, expect(video, 0, true));
+    EXPECT_EQ(gotAudio, expect(audio, 0, false));
+    ASSERT_TRUE(MovCtrl.seekable);
+    ASSERT_GE(Mov.Iframe_TotalCount, 5u);
+    // The control task's forward step: the key frame to go on from, then the event.
+    gotVideo.clear();
+    gotAudio.clear();
+    ASSERT_NE(Iframe_Info, nullptr);
+    Mov.Iframe_count = 3;
+    const UINT32 point = Iframe_Info[3].DTStime;
+    ASSERT_EQ(point, video[10].ms);
+    NU_Set_Events(MovTaskEvents(T_LOCALPLAY), EV_FwdStepSeeking, NU_OR);
+    ASSERT_TRUE(WaitFor([] { return readIndex == 0 && writeIndex > 0; }, 1000)) << "the rings emptied and refilled";
+    ASSERT_TRUE(WaitFor([&] {
+      drain();
+      return MovSts.availVFrameInFile == 0 && MovSts.availAFrameInFile == 0;
+    }, 5000));
+    drain();
+    EXPECT_EQ(gotVideo, expect(video, 10, true));
+    size_t firstAudio = 0;
+    while (firstAudio < audio.size() && audio[firstAudio].ms < point) ++firstAudio;
+    EXPECT_EQ(gotAudio, expect(audio, firstAudio, false));
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 20000));
+  });
+}
+
+// The pump intervals follow the buffered time: they grow while more than the target is stored
+// (the stand-in decode tasks read nothing) and stay within 5 to 200 ticks for video, 1 to 200
+// for sound. (The kernel took no new interval before: the timers kept their 10 ticks.)
+TEST_F(Mp4PlayTest, PumpIntervalsStayWithinTheirBounds) {
+  const std::string clip = Clip("l.mp4", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=sample_rate=16000 "
+                                         "-t 20 -c:v mpeg4 -g 10 -c:a aac");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::l.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/l.mp4");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 5000));
+    auto reschedule = [](NU_TIMER* timer) {
+      CHAR name[8];
+      OPTION enable;
+      UNSIGNED expirations, id, initial, again = 0;
+      NU_Timer_Information(timer, name, &enable, &expirations, &id, &initial, &again);
+      return again;
+    };
+    UNSIGNED videoMax = 0, audioMax = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      if (recorder.Acks().back() == "done") return true;
+      if (MovSts.localplayTask != MOVIE_TASK_RUN) return false;  // the timers go with the play
+      const UNSIGNED v = reschedule(&nu_tid_vpumping), a = reschedule(&nu_tid_apumping);
+      EXPECT_GE(v, 2u);  // 2 at the start, then adapted within 5 to 200
+      EXPECT_LE(v, 200u);
+      EXPECT_GE(a, 1u);
+      EXPECT_LE(a, 200u);
+      videoMax = std::max(videoMax, v);
+      audioMax = std::max(audioMax, a);
+      return false;
+    }, 40000));
+    EXPECT_EQ(videoMax, 200u) << "grown to the bound while the rings stayed full";
+    // Growth by 1.2 truncated keeps a 2-tick interval at 2: the sound pump never slows down.
+    EXPECT_EQ(audioMax, 2u);
   });
 }
 
