@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/DB/FileViewerDBMgr.h"
@@ -23,6 +24,7 @@
 #include "base/key.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "support/modem_link.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
@@ -47,6 +49,8 @@ class EbookAppTest : public SettingsBoard {
       CBacklightManager::_instance = nullptr;
       CBacklightManager::getInstance()->registerException("UI_Documents", false);
       TheKey.Create();
+      std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+      CLCD::CreateSemaCLCD();
       gDialogManager = new CDialogManager();
       body();
       delete gDialogManager;
@@ -248,6 +252,209 @@ TEST_F(EbookAppTest, AMemoryCardDocumentsVisibilityAsksFirstAndOnlyAYesChangesIt
         EXPECT_EQ(std::vector<UINT8>(sent[0].payload.begin(), sent[0].payload.begin() + payload.size()), payload);
       }
       w.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+    }
+  });
+}
+
+TEST_F(EbookAppTest, ModemSideRequestsSetTheOriginAndChangeTheCopysState) {
+  RunApp([&] {
+    Window w;
+    // Where the manager found a played file decides how the application ends.
+    const struct {
+      INT32 managerTarget;
+      UINT8 target;
+    } kPlays[] = {{3, TargetToEmailTemp}, {2, TargetToMMSTemp}, {1, TargetToRemotePlayInMemoryCard},
+                  {0, TargetToRemotePlayInApMemory}, {7, TargetToRemotePlayInApMemory}};
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/none.pdf")) play.push_back(b);
+    play.push_back(0);
+    for (const auto& c : kPlays) {
+      CAppInterface::SetTargetToPlayFile(c.managerTarget);
+      w.mFileOpenTarget = TargetToDirectPlay;
+      w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+      EXPECT_EQ(w.mFileOpenTarget, c.target) << c.managerTarget;
+      gDialogManager->DeleteAllAppDialog();
+    }
+    CAppInterface::SetTargetToPlayFile(0);
+
+    // The modem side's changes to its shown file: lock, visibility, and its removal, which takes
+    // the local copy and its row with it.
+    AddDocument(u"/c/", u"copy.pdf");
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.mFilePath = u"/c/copy.pdf";
+    w.mCPFileInfo.FilePath = u"/c/Their docs/copy.pdf";
+    const struct {
+      UINT8 code;
+      INT8 locked;
+      BOOL visible;
+    } kChanges[] = {{1, 1, FALSE}, {17, 1, TRUE}, {0, 0, TRUE}, {16, 0, FALSE}};
+    for (const auto& c : kChanges) {
+      std::vector<UINT8> change{3, c.code};
+      for (UINT8 b : Wide(w.mCPFileInfo.FilePath)) change.push_back(b);
+      w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, change);
+      EXPECT_EQ(w.mCPFileInfo.Locked, c.locked) << int(c.code);
+      EXPECT_EQ(w.mCPFileInfo.BTVisibility, c.visible) << int(c.code);
+    }
+    // Another file's change, or one while no copy is shown, changes nothing.
+    std::vector<UINT8> other{3, 1};
+    for (UINT8 b : Wide(u"/c/Their docs/other.pdf")) other.push_back(b);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, other);
+    EXPECT_EQ(w.mCPFileInfo.Locked, 0);
+    std::vector<UINT8> removed{3, 32};
+    for (UINT8 b : Wide(w.mCPFileInfo.FilePath)) removed.push_back(b);
+    w.mFileOpenTarget = TargetToRemotePlayInApMemory;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, removed);
+    t_stat st{};
+    EXPECT_EQ(qnv5_stat(u"/c/copy.pdf", &st), 0);
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, removed);
+    EXPECT_NE(qnv5_stat(u"/c/copy.pdf", &st), 0);
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM FileViewerFiles"), "0\n");
+    EXPECT_TRUE(w.mShowWelcome);
+
+    // The screen passes to the modem side while a message's temporary document is shown: the
+    // application ends as the user's own end.
+    w.mFileOpenTarget = TargetToMMSTemp;
+    w.Send(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 16});
+    EXPECT_EQ(w.mEndStatus, EEndNormal);
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, 0x20000, NU_OR, &bits, NU_NO_SUSPEND), NU_SUCCESS);
+    NU_Set_Events(&evGrafixDefaultEvent, ~UNSIGNED{0x20000}, NU_AND);
+  });
+}
+
+// A three-page PDF on /c/, for the kit to show.
+void AddPdf(const std::u16string& path) {
+  const std::string pdf =
+      "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]"
+      "/Count 3>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n"
+      "4 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n5 0 obj <</Type/Page"
+      "/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n6 0 obj <</Length 25>> stream\n"
+      "1 0 0 rg 0 0 320 240 re f\nendstream endobj\ntrailer <</Size 7/Root 1 0 R>>\n%%EOF\n";
+  const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(qnv5_write(fd, pdf.data(), pdf.size()), static_cast<t_int32>(pdf.size()));
+  ASSERT_EQ(qnv5_close(fd), 0);
+}
+
+// The option menu's rows: each row's command, or its sub-items' commands in brackets.
+std::string MenuRows(CListBox* list) {
+  std::string out;
+  for (UINT32 i = 0; list != nullptr && i < list->GetListBoxItemCount(); ++i) {
+    const CListBoxItem* row = list->GetListBoxItem(i);
+    if (!out.empty()) out += " ";
+    if ((row->mListBoxItemType & ESubListBox) == 0) {
+      out += std::to_string(row->mListBoxItemCmd);
+      continue;
+    }
+    CListBox* sub = row->mListBoxSubItem.mSubListBox;
+    out += "[";
+    for (UINT32 k = 0; sub != nullptr && k < sub->GetListBoxItemCount(); ++k) {
+      out += (k == 0 ? "" : ",") + std::to_string(sub->GetListBoxItem(k)->mListBoxItemCmd);
+    }
+    out += "]";
+  }
+  return out;
+}
+
+TEST_F(EbookAppTest, TheOptionMenuFollowsTheOriginTheZoomAndReflow) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    // The kit runs its slices in the timer task under the UI lock: the window is used and
+    // ended under it too, as the application's task does.
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    // Without a document the menu has no list.
+    w.PopOptionWnd();
+    EXPECT_EQ(w.mOptionListBox, nullptr);
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    const bool shown = PicselAgent != nullptr && PicselAgent->IsPicselActive();
+    EXPECT_TRUE(shown);
+    const struct {
+      UINT8 target;
+      UINT8 zoom;
+      BOOL reflow;
+      INT8 cpLocked;
+      const char* rows;
+    } kCases[] = {
+        {TargetToDirectPlay, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToDirectPlay, 14, FALSE, 0, "[63] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToDirectPlay, 7, FALSE, 0, "[62,63] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        // Reflow in force: no "Fit to", and the rows after it move up.
+        {TargetToDirectPlay, 0, TRUE, 0, "[62] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToMMSTemp, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71]"},
+        {TargetToEmailTemp, 3, FALSE, 0, "[62,63] [64,65] 67 [68,69,70,71]"},
+        {TargetToRemotePlayInApMemory, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61"},
+        {TargetToRemotePlayInCpMemory, 0, FALSE, 1, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61"},
+    };
+    for (const auto& c : kCases) {
+      if (!shown) break;
+      SCOPED_TRACE(std::to_string(c.target) + " zoom " + std::to_string(c.zoom));
+      w.mFileOpenTarget = c.target;
+      w.mZoomLevel = c.zoom;
+      w.mFileTypeforReflow = c.reflow;
+      w.mCPFileInfo.Locked = c.cpLocked;
+      w.PopOptionWnd();
+      EXPECT_EQ(MenuRows(w.mOptionListBox), c.rows);
+      // The lock row reads "Unlock" for a locked modem-side document.
+      if (c.target == TargetToRemotePlayInCpMemory) {
+        CListBox* list = w.mOptionListBox;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(list->GetItemText(list->GetListBoxItemCount() - 2))),
+                  u"Unlock");
+      }
+    }
+    w.mFileOpenTarget = TargetToDirectPlay;
+    w.mFileTypeforReflow = FALSE;
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// Messages carry documents below 300 KiB; Bluetooth carries any. The request is {main 4, sub
+// 8, way, size, type 3, the path}: 49 bytes for a path of 18 characters.
+TEST_F(EbookAppTest, MessagesCarryDocumentsBelow300KiBAndBluetoothAnySize) {
+  RunApp([&] {
+    for (const auto& [name, bytes] : {std::pair{u"/c/Docs/letter.pdf", 307199u}, std::pair{u"/c/Docs/larger.pdf", 307200u}}) {
+      if (qnv5_stat(u"/c/Docs", nullptr) != 0) qnv5_mkdir(u"/c/Docs", 0);
+      const t_int32 fd = qnv5_open(name, O_WRONLY | O_CREAT | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      const std::vector<char> zeros(bytes, 0);
+      ASSERT_EQ(qnv5_write(fd, zeros.data(), bytes), static_cast<t_int32>(bytes));
+      ASSERT_EQ(qnv5_close(fd), 0);
+    }
+    Window w;
+    auto& link = testsupport::TheModemLink();
+    const struct {
+      const char16_t* path;
+      INT32 command;
+      UINT8 way;
+      bool sent;
+    } kCases[] = {
+        {u"/c/Docs/letter.pdf", 48, 5, true}, {u"/c/Docs/letter.pdf", 49, 6, true}, {u"/c/Docs/letter.pdf", 50, 7, true},
+        {u"/c/Docs/larger.pdf", 48, 5, false}, {u"/c/Docs/larger.pdf", 49, 6, false}, {u"/c/Docs/larger.pdf", 50, 7, true},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.command);
+      link.Clear();
+      w.mFilePath = c.path;
+      w.HandleOptionWndEvent(EOptionItemSelected, 0, 0, nullptr, nullptr, c.command);
+      gDialogManager->DeleteAllAppDialog();
+      const auto& sent = link.Sent();
+      ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+      if (!c.sent) continue;
+      EXPECT_EQ(sent[0].main, 4u);
+      EXPECT_EQ(sent[0].sub, 8u);
+      // The whole request less its 5-byte head.
+      ASSERT_EQ(sent[0].payload.size(), 49u - 5u);
+      const UINT32 size = c.path == std::u16string(u"/c/Docs/letter.pdf") ? 307199u : 307200u;
+      std::vector<UINT8> expected{c.way, UINT8(size), UINT8(size >> 8), UINT8(size >> 16), UINT8(size >> 24), 3};
+      for (UINT8 b : Wide(c.path)) expected.push_back(b);
+      EXPECT_EQ(sent[0].payload, expected);
     }
   });
 }
