@@ -1,8 +1,9 @@
 // The documents application's window on the real tables and window system: its start refused
-// while the running bit holds, the main menu told only of the application's own end, the lock
+// while the running bit holds, the main menu told only of the application's own end, the page
+// and zoom keys over a shown PDF, the option menu's rows, sending and its size limit, the lock
 // and Bluetooth visibility commands (row, read-only attribute, message to the modem side), the
-// memory-card question and its answers, and hostile modem-side payloads into the running
-// window.
+// memory-card question and its answers, the modem side's requests, and hostile modem-side
+// payloads into the running window.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "support/modem_link.h"
+#include "tests/support/pcm_requests.h"
+#include "drivers/audio/audio_manager.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include <tuple>
 #include "tests/Apps/Common/Settings/settings_board.h"
 
 namespace {
@@ -323,14 +329,15 @@ TEST_F(EbookAppTest, ModemSideRequestsSetTheOriginAndChangeTheCopysState) {
   });
 }
 
-// A three-page PDF on /c/, for the kit to show.
+// A three-page PDF on /c/, for the kit to show; its pages are twice the screen's width, so that
+// the kit's own zoom limit lies beyond the viewer's fourteen levels.
 void AddPdf(const std::u16string& path) {
   const std::string pdf =
       "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]"
-      "/Count 3>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n"
-      "4 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n5 0 obj <</Type/Page"
-      "/Parent 2 0 R/MediaBox[0 0 320 240]/Contents 6 0 R>> endobj\n6 0 obj <</Length 25>> stream\n"
-      "1 0 0 rg 0 0 320 240 re f\nendstream endobj\ntrailer <</Size 7/Root 1 0 R>>\n%%EOF\n";
+      "/Count 3>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n"
+      "4 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n5 0 obj <</Type/Page"
+      "/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n6 0 obj <</Length 25>> stream\n"
+      "1 0 0 rg 0 0 640 480 re f\nendstream endobj\ntrailer <</Size 7/Root 1 0 R>>\n%%EOF\n";
   const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(qnv5_write(fd, pdf.data(), pdf.size()), static_cast<t_int32>(pdf.size()));
@@ -456,6 +463,71 @@ TEST_F(EbookAppTest, MessagesCarryDocumentsBelow300KiBAndBluetoothAnySize) {
       for (UINT8 b : Wide(c.path)) expected.push_back(b);
       EXPECT_EQ(sent[0].payload, expected);
     }
+  });
+}
+
+// The viewer's keys as the application's task takes them from its queue, each followed by the
+// kit's slices that draw the page and report it.
+void Key(Window& w, INT16 button) {
+  rsEvent event = window_test::KeyEvent(tkeyClick, button);
+  w.CommandProc(ECMD_MAIN_EBOOK_UIEVENT, ECMD_EBOOK_KEY_OPERATION, &event, sizeof event);
+  NU_Sleep(300);
+}
+
+TEST_F(EbookAppTest, PagesTurnAndWrapAndZoomStopsAtItsLimitsWithTheInactiveSound) {
+  RunApp([&] {
+    testsupport::PcmRequests::Start();
+    // Every sound may play: unlocked, no call, alarm or headset.
+    gProfileSet = 0;
+    gLockStatus = 1;
+    gCallStatus = 0;
+    gAlarmstatus = 0;
+    TheAudioManager.m_nMidiVolume = 5;
+    AddPdf(u"/c/rgb.pdf");
+    auto* window = new Window;
+    Window& w = *window;
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    for (int i = 0; i < 50 && w.mPages != 3; ++i) NU_Sleep(100);
+    ASSERT_EQ(w.mPages, 3u);
+    ASSERT_EQ(w.mPage, 1u);
+    // Left and right turn pages in the normal view, wrapping at both ends.
+    const struct {
+      INT16 key;
+      UINT32 page;
+    } kTurns[] = {{EKEYRIGHT, 2}, {EKEYRIGHT, 3}, {EKEYRIGHT, 1}, {EKEYLEFT, 3}, {EKEYLEFT, 2}, {EKEYLEFT, 1}};
+    for (const auto& t : kTurns) {
+      Key(w, t.key);
+      EXPECT_EQ(w.mPage, t.page) << (t.key == EKEYRIGHT ? "right" : "left");
+    }
+    // The centre key enters zoom mode, where left zooms in and right out, one level a key, 0 to
+    // 14; a key beyond a limit changes nothing and plays the inactive sound.
+    Key(w, EKEYCENTER);
+    ASSERT_TRUE(PicselAgent->GetZoomMode());
+    for (const auto& [key, sound, step] : {std::tuple{EKEYLEFT, BIN_SOUND_CAMERA_0_5S_ZOOM_IN, 1},
+                                            std::tuple{EKEYRIGHT, BIN_SOUND_CAMERA_0_5S_ZOOM_OUT, -1}}) {
+      for (int i = 0; i < 15; ++i) {
+        const UINT8 before = w.mZoomLevel;
+        testsupport::PcmRequests::Clear();
+        Key(w, key);
+        const bool limit = (step > 0 && before == MAXZOOMLEVEL) || (step < 0 && before == MINZOOMLEVEL);
+        EXPECT_EQ(w.mZoomLevel, limit ? before : before + step) << i;
+        ASSERT_FALSE(testsupport::PcmRequests::Played().empty()) << i;
+        EXPECT_EQ(testsupport::PcmRequests::Played().back(), limit ? BIN_SOUND_COMMON_INACTIVE : sound) << i;
+      }
+      EXPECT_EQ(w.mZoomLevel, step > 0 ? MAXZOOMLEVEL : MINZOOMLEVEL);
+    }
+    // The page stays while zooming; the centre key leaves zoom mode, and the pages turn again.
+    EXPECT_EQ(w.mPage, 1u);
+    Key(w, EKEYCENTER);
+    EXPECT_FALSE(PicselAgent->GetZoomMode());
+    Key(w, EKEYLEFT);
+    EXPECT_EQ(w.mPage, 3u);
+    MGrafixProc::ObtainUILock();
+    delete window;
+    MGrafixProc::ReleaseUILock();
   });
 }
 
