@@ -287,6 +287,8 @@ void CEbookWnd::DestroyWindow() {
   mOptionListBox = nullptr;
   delete mOptionWnd;
   mOptionWnd = nullptr;
+  delete mLibrary;
+  mLibrary = nullptr;
   delete mEbookSettings;
   mEbookSettings = nullptr;
   delete mEbookIndicator;
@@ -317,6 +319,7 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
+  if (LibraryShown()) return mLibrary->GrafixWndProc(pEvent);
   if (mEbookOptionCommand != nullptr && !mEbookOptionCommand->IsDetailWndHidden()) {
     const INT32 result = mEbookOptionCommand->GrafixWndProc(pEvent);
     if (mEbookOptionCommand->IsDetailWndHidden()) mIsDisplayDlg = FALSE;
@@ -374,6 +377,9 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       LockKey(data, aSize);
     } else if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT) {
       TvCable(data, aSize);
+    } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd >= 1 && aSubCmd <= 9 && LibraryShown()) {
+      // A file changed elsewhere: the shown library lists it as it is now.
+      mLibrary->RefreshLibrary(TRUE);
     } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd == kAppFileRenameInfo) {
       FileRenamed(data, aSize);
     }
@@ -845,8 +851,7 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
       mEbookSettings->OpenEbookSettingsWnd();
       mOpenedSettingWnd = TRUE;
     } else if (direction == ESWEEPLEFT2RIGHT) {
-      // The library opens over the viewer with its own window.
-      SoundOnErrorKey();
+      OpenLibrary();
     }
     return;
   }

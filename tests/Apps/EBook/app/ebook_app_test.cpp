@@ -531,6 +531,68 @@ TEST_F(EbookAppTest, PagesTurnAndWrapAndZoomStopsAtItsLimitsWithTheInactiveSound
   });
 }
 
+// A row in the documents table for a file already on the drive.
+void AddRow(const std::u16string& folder, const std::u16string& name) {
+  FileViewer_t row{};
+  tablestest::Put(row.FileName, name);
+  tablestest::Put(row.Location, folder);
+  row.FileType = 4;
+  FileViewerDB db;
+  ASSERT_EQ(db.AddFile(&row), 0);
+}
+
+TEST_F(EbookAppTest, TheLibraryOpensItsChoiceAndItsDeleteOfTheShownDocumentBringsTheWelcomeOnce) {
+  RunApp([&] {
+    AddPdf(u"/c/a.pdf");
+    AddPdf(u"/c/b.pdf");
+    AddRow(u"/c/", u"a.pdf");
+    AddRow(u"/c/", u"b.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    // A left-to-right sweep in the normal view opens the library with the table's documents.
+    rsEvent sweep = window_test::KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT);
+    w.SweepKeyProcedure(&sweep);
+    ASSERT_TRUE(w.LibraryShown());
+    ASSERT_EQ(w.mLibrary->Rows().size(), 2u);
+    EXPECT_EQ(w.mLibrary->Rows()[1].path, u"/c/b.pdf");
+    // Choosing opens the document at zoom 0 and makes it the last one shown.
+    w.mZoomLevel = 5;
+    w.mFileOpenTarget = TargetToRemotePlayInApMemory;
+    w.mLibrary->Select(1);
+    EXPECT_FALSE(w.LibraryShown());
+    EXPECT_EQ(w.mZoomLevel, 0);
+    EXPECT_EQ(w.GetFilePath(), u"/c/b.pdf");
+    EXPECT_EQ(w.mFileOpenTarget, TargetToDirectPlay);
+    EXPECT_TRUE(PicselAgent->IsPicselActive());
+    EXPECT_EQ(Q("SELECT LastOpenedFullPathName, AgentType FROM FileViewerSetting"), "/c/b.pdf|4\n");
+
+    // Lock and visibility of another document: the new state comes back.
+    w.OpenLibrary();
+    EXPECT_EQ(w.mLibrary->Option(76, 0), 1u);
+    EXPECT_EQ(w.mLibrary->Option(57, 0), 1u);
+    EXPECT_EQ(w.mLibrary->Option(57, 0), 0u);
+    EXPECT_EQ(Q("SELECT FileName, Locked, BTVisible FROM FileViewerFiles ORDER BY FileName"), "a.pdf|1|0\nb.pdf|0|0\n");
+    // Deleting the shown document shuts the viewer down; the library's close shows the welcome
+    // text, and the next close does not again.
+    w.mShowWelcome = FALSE;
+    EXPECT_EQ(w.mLibrary->Option(52, 1), 1u);
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    t_stat st{};
+    EXPECT_NE(qnv5_stat(u"/c/b.pdf", &st), 0);
+    EXPECT_EQ(Q("SELECT FileName FROM FileViewerFiles"), "a.pdf\n");
+    EXPECT_FALSE(w.mShowWelcome);
+    w.mLibrary->Close();
+    EXPECT_TRUE(w.mShowWelcome);
+    w.mShowWelcome = FALSE;
+    w.OpenLibrary();
+    w.mLibrary->Close();
+    EXPECT_FALSE(w.mShowWelcome);
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 // Mutated payloads of the modem side's file and Bluetooth messages and the rename notice into
 // the running window: none may crash, hang or read beyond the message. An attribute change's
 // code stays among the known ones: any other is the modem side's fault, reported as such.
