@@ -593,6 +593,65 @@ TEST_F(EbookAppTest, TheLibraryOpensItsChoiceAndItsDeleteOfTheShownDocumentBring
   });
 }
 
+TEST_F(EbookAppTest, ErrorDialogsAndBluetoothPromptsEndAsTheyShould) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    auto& link = testsupport::TheModemLink();
+    const struct {
+      INT32 code;
+      bool closes;
+    } kErrors[] = {{PicselError_OutOfMemory, false}, {PicselDocumentError_DocumentPasswordProtected, true}};
+    for (const auto& e : kErrors) {
+      SCOPED_TRACE(e.code);
+      w.mFileOpenTarget = TargetToDirectPlay;
+      w.SetFilePath(u"/c/rgb.pdf");
+      PicselAgent->OpenDocuments(u"/c/rgb.pdf", 4);
+      ASSERT_TRUE(PicselAgent->IsPicselActive());
+      w.mShowWelcome = FALSE;
+      w.DocumentInformationPopup(e.code);
+      EXPECT_TRUE(w.mIsDisplayDlg);
+      // A closing error forgets the last document at once, in the table too.
+      EXPECT_EQ(Q("SELECT LastOpenedFullPathName FROM FileViewerSetting"), e.closes ? "\n" : "/c/rgb.pdf\n");
+      w.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+      gDialogManager->DeleteAllAppDialog();
+      EXPECT_FALSE(w.mIsDisplayDlg);
+      EXPECT_EQ(PicselAgent->IsPicselActive(), e.closes ? FALSE : TRUE);
+      EXPECT_EQ(w.mShowWelcome, e.closes ? TRUE : FALSE);
+    }
+
+    // A confirmation that runs out of time answers no; one answered yes answers yes.
+    for (const auto& [event, answer, said] : {std::tuple{EDlgWndAutoClose, INT16{0}, UINT8{0}},
+                                              std::tuple{EDlgWndClose, INT16{EIDYES}, UINT8{1}}}) {
+      link.Clear();
+      w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, {10, 0});
+      const INT32 id = w.mBtConfirmDlgID;
+      ASSERT_GT(id, 0);
+      w.HandleDialogWndEvent(event, answer, id);
+      gDialogManager->DeleteAllAppDialog();
+      EXPECT_EQ(w.mBtConfirmDlgID, 0);
+      // The Bluetooth manager's answer {32, 6, yes}.
+      const auto& sent = link.Sent();
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back(), (modem::Message{32, 6, {said}}));
+    }
+    // A pairing request asks to switch screens; one while a dialog is up is dropped.
+    w.mIsDisplayDlg = FALSE;
+    w.dialogID = 0;
+    w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {3, 'P', 'C', '1'});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    const INT32 first = w.dialogID;
+    EXPECT_NE(first, 0);
+    w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {3, 'P', 'C', '2'});
+    EXPECT_EQ(w.dialogID, first);
+    CAppInterface::RequestSysDlgDelete(first);
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 // Mutated payloads of the modem side's file and Bluetooth messages and the rename notice into
 // the running window: none may crash, hang or read beyond the message. An attribute change's
 // code stays among the known ones: any other is the modem side's fault, reported as such.
