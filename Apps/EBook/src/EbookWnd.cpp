@@ -659,11 +659,15 @@ void CEbookWnd::FileRenamed(const UINT8* aData, UINT aSize) {
   UpdateIfActive();
 }
 
-// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed
-// and the user told to open it again.
+// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed,
+// the user told to open it again, and the library offers the documents.
 void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
   if (aData == nullptr || aSize < 1 || (aData[0] != kTvCableOut && aData[0] != kTvCableIn)) return;
   const bool in = aData[0] == kTvCableIn;
+  // The library is laid out anew for the new output and opened over the closed document.
+  if (OptionShown()) mOptionWnd->HideWindow();
+  delete mLibrary;
+  mLibrary = nullptr;
   bool closed = false;
   if (KitRunning()) {
     PicselAgent->ShutdownPicsel();
@@ -689,6 +693,7 @@ void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
     delete[] text;
     mIsDisplayDlg = TRUE;
   }
+  OpenLibrary();
 }
 
 void CEbookWnd::EndFromModemSideScreen() {

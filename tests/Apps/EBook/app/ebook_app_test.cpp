@@ -652,6 +652,42 @@ TEST_F(EbookAppTest, ErrorDialogsAndBluetoothPromptsEndAsTheyShould) {
   });
 }
 
+// The TV cable closes a shown document with its notice and opens the library; with nothing
+// shown there is no notice.
+TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLibrary) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    const struct {
+      UINT8 cable;
+      bool shown;
+    } kCases[] = {{17, true}, {16, true}, {17, false}, {16, false}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::to_string(c.cable) + (c.shown ? " shown" : " none"));
+      if (c.shown) {
+        PicselAgent->OpenDocuments(u"/c/rgb.pdf", 4);
+        ASSERT_TRUE(PicselAgent->IsPicselActive());
+      }
+      w.mIsDisplayDlg = FALSE;
+      w.mShowWelcome = FALSE;
+      w.Send(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {c.cable});
+      EXPECT_FALSE(PicselAgent->IsPicselActive());
+      EXPECT_EQ(w.mIsDisplayDlg, c.shown ? TRUE : FALSE);
+      EXPECT_EQ(w.mShowWelcome, c.shown ? TRUE : FALSE);
+      EXPECT_TRUE(w.LibraryShown());
+      w.mLibrary->Close();
+      gDialogManager->DeleteAllAppDialog();
+    }
+    // Other values change nothing.
+    w.Send(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {18});
+    EXPECT_FALSE(w.LibraryShown());
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 // Mutated payloads of the modem side's file and Bluetooth messages and the rename notice into
 // the running window: none may crash, hang or read beyond the message. An attribute change's
 // code stays among the known ones: any other is the modem side's fault, reported as such.
