@@ -652,6 +652,57 @@ TEST_F(EbookAppTest, ErrorDialogsAndBluetoothPromptsEndAsTheyShould) {
   });
 }
 
+// The modem side's answers: to a send (it takes over and the screens switch, or its memory is
+// low) and to a details request of its document (its date, shown in the detail window).
+TEST_F(EbookAppTest, TheModemSidesMemoryAndDetailAnswers) {
+  RunApp([&] {
+    Window w;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {1});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_GT(w.dialogID, 0);
+    EXPECT_EQ(gAppDlgOpencnt, 0);
+    CAppInterface::RequestSysDlgDelete(w.dialogID);
+    w.mIsDisplayDlg = FALSE;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {0});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_EQ(gAppDlgOpencnt, 1);
+    gDialogManager->DeleteAllAppDialog();
+    w.mIsDisplayDlg = FALSE;
+    // Another answer, or none, shows nothing.
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {2});
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {});
+    EXPECT_FALSE(w.mIsDisplayDlg);
+
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.mCPFileInfo.FilePath = u"/c/Their docs/memo.txt";
+    w.mCPFileInfo.FileName = u"memo.txt";
+    w.mCPFileInfo.Location = u"/c/Their docs/";
+    w.mCPFileInfo.AgentType = 1;
+    w.mCPFileInfo.FileSize = 1234;
+    w.HandleOptionCmd(61);
+    EXPECT_GT(w.mDlgId, 0);
+    // 2008-05-17 14:30:59; a short answer changes nothing.
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59});
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate, 0u);
+    w.HandleOptionCmd(61);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59, 0});
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate >> 16, 0x38B1u);
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate & 0xFFFF, 0x73DDu);
+    EXPECT_EQ(w.mDlgId, 0);
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_EQ(w.mDetailInfo.FileName, u"memo.txt");
+    EXPECT_EQ(w.mDetailInfo.FileSize, 1234u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(w.mDetailInfo.Format)), u"txt");
+    EXPECT_FALSE(w.mEbookOptionCommand->IsDetailWndHidden());
+    // Any key ends the details and the dialog rule with them.
+    rsEvent key = window_test::KeyEvent(tkeyClick, EKEYDOWN);
+    w.GrafixWndProc(w.GetWindowHandle(), &key, 0);
+    EXPECT_TRUE(w.mEbookOptionCommand->IsDetailWndHidden());
+    EXPECT_FALSE(w.mIsDisplayDlg);
+    gDialogManager->DeleteAllAppDialog();
+  });
+}
+
 // The TV cable closes a shown document with its notice and opens the library; with nothing
 // shown there is no notice.
 TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLibrary) {
