@@ -301,6 +301,7 @@ void CEbookWnd::OpenLibrary() {
     mLibrary->CreateLibraryWnd();
   }
   mLibrary->InitLibrary(0);
+  DBG_LINE(KGRAFIX, "[Documents] Library: %d documents", static_cast<int>(mLibrary->Rows().size()));
 }
 
 void CEbookWnd::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR* aItemText, UNICHAR* aAdditionalText,
