@@ -474,7 +474,7 @@ void Key(Window& w, INT16 button) {
   NU_Sleep(300);
 }
 
-TEST_F(EbookAppTest, PagesTurnAndWrapAndZoomStopsAtItsLimitsWithTheInactiveSound) {
+TEST_F(EbookAppTest, PagesTurnAndWrapZoomStopsAtItsLimitsWithTheInactiveSoundAndTheViewTurns) {
   RunApp([&] {
     testsupport::PcmRequests::Start();
     // Every sound may play: unlocked, no call, alarm or headset.
@@ -525,6 +525,15 @@ TEST_F(EbookAppTest, PagesTurnAndWrapAndZoomStopsAtItsLimitsWithTheInactiveSound
     EXPECT_FALSE(PicselAgent->GetZoomMode());
     Key(w, EKEYLEFT);
     EXPECT_EQ(w.mPage, 3u);
+    // Quarter turns: four clockwise come back to 0, one anticlockwise from 0 is 270.
+    const PicselAgentRotation kClockwise[] = {EPicselRotation90, EPicselRotation180, EPicselRotation270,
+                                              EPicselRotation0};
+    for (const PicselAgentRotation angle : kClockwise) {
+      EXPECT_NE(PicselAgent->SetPicselRotation(EPicselRotationClockwise), 0);
+      EXPECT_EQ(PicselAgent->GetRotation(), angle);
+    }
+    EXPECT_NE(PicselAgent->SetPicselRotation(EPicselRotationAntiClockwise), 0);
+    EXPECT_EQ(PicselAgent->GetRotation(), EPicselRotation270);
     MGrafixProc::ObtainUILock();
     delete window;
     MGrafixProc::ReleaseUILock();
