@@ -748,6 +748,30 @@ TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLib
   });
 }
 
+// A kit that never accepts its shut-down (a context it does not know) is given up after about a
+// second: the arena and the context are released as a normal end releases them.
+TEST_F(EbookAppTest, AShutDownTheKitNeverAcceptsIsGivenUpAfterASecond) {
+  RunApp([&] {
+    Window w;
+    size_t size = 0;
+    ASSERT_NE(PicselAgent->PicselMemory_malloc(&size), nullptr);
+    UINT8 unknown[64] = {};
+    picselContext = reinterpret_cast<Picsel_Context*>(unknown);
+    const UNSIGNED before = NU_Retrieve_Clock();
+    PicselAgent->ShutdownPicsel();
+    const UNSIGNED took = NU_Retrieve_Clock() - before;
+    EXPECT_EQ(picselContext, nullptr);
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    EXPECT_GE(took, 900u);
+    EXPECT_LE(took, 1500u);
+    // The arena is free again.
+    size_t again = 0;
+    void* arena = PicselAgent->PicselMemory_malloc(&again);
+    EXPECT_NE(arena, nullptr);
+    PicselAgent->PicselMemory_free(arena);
+  });
+}
+
 // Mutated payloads of the modem side's file and Bluetooth messages and the rename notice into
 // the running window: none may crash, hang or read beyond the message. An attribute change's
 // code stays among the known ones: any other is the modem side's fault, reported as such.
