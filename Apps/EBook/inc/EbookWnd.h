@@ -18,6 +18,7 @@
 #include "Apps/EBook/inc/EbookPicselAgent.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "base/types.h"
+#include "pending/library_window.h"
 
 // The application's running bit in "EV_GRAFIX": 1 << ((EAppEbookViewer + 1) x 4).
 inline constexpr UNSIGNED EV_EBOOK_LAUNCH = 0x00010000;
@@ -72,6 +73,8 @@ class CEbookWnd : public CControlGrafixWnd,
                   public MSettingObserver,
                   public MIndicatorObserver,
                   public MEbookHostWindow,
+                  public MLibraryObserver,
+                  public MEbookLibraryHost,
                   public CAsyncTimer {
  public:
   CEbookWnd();
@@ -136,6 +139,15 @@ class CEbookWnd : public CControlGrafixWnd,
   void PlayFile(const UINT8* aData, UINT aSize);
   void DirectPlayFile(const UINT8* aData, UINT aSize);
   void CPFileAttributeChange(const UINT8* aData, UINT aSize);
+  // The documents library over the viewer: opened by a left-to-right sweep, it hands back the
+  // chosen document and carries out its per-file options here.
+  void OpenLibrary();
+  bool LibraryShown() const { return mLibrary != nullptr && !mLibrary->IsHidden(); }
+  void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                          UNICHAR* aAdditionalText, INT32 aMainCmd, INT32 aSubCmd) override;
+  void ProcessLibraryOptionCommand(UNSIGNED aCmdID, void* aData, INT32 aFileType, UINT32 aFileID,
+                                   UINT32* aReturnValue) override;
+  void ShutdownCurrentOpenedFile();
   void LockKey(const UINT8* aData, UINT aSize);
   // The modem side's answer to a send request: it takes over (1), or its memory is too low (0).
   void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
@@ -156,6 +168,8 @@ class CEbookWnd : public CControlGrafixWnd,
   CPFileInfo mCPFileInfo;
   UINT8 mFileOpenTarget = TargetToDirectPlay;
   INT32 dialogID = 0;
+  CLibraryWndEbook* mLibrary = nullptr;
+  BOOL mDeleteOpenedFile = FALSE;
   TagDetail mDetailInfo;
   INT32 mDlgId = 0;
   INT32 mBtConfirmDlgID = 0;

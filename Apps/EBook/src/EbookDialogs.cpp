@@ -26,6 +26,8 @@ constexpr size_t kPairTextChars = 60;
 // A dialog text holds 128 units with its line breaks and terminator.
 constexpr size_t kDialogTextUnits = 120;
 constexpr UINT16 kSwitchScreens = 4;
+// The library's per-file options.
+constexpr UNSIGNED kLibraryDelete = 52, kLibraryVisibility = 57, kLibraryLock = 76, kLibraryOpen = 170;
 
 template <typename Id>
 std::u16string Text(Id aId) {
@@ -291,4 +293,110 @@ void CEbookWnd::SendViaAboutCPFile(UNSIGNED aCommand, const std::u16string& aPat
     default: ASSERT(false); return;
   }
   RequestSendViaCPFile(way, aFileSize, kDocument, U(aPath));
+}
+
+void CEbookWnd::OpenLibrary() {
+  if (mLibrary == nullptr) {
+    mLibrary = new CLibraryWndEbook(this, this);
+    mLibrary->CreateLibraryWnd();
+  }
+  mLibrary->InitLibrary(0);
+  DBG_LINE(KGRAFIX, "[Documents] Library: %d documents", static_cast<int>(mLibrary->Rows().size()));
+}
+
+void CEbookWnd::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR* aItemText, UNICHAR* aAdditionalText,
+                                   INT32 aMainCmd, INT32 aSubCmd) {
+  if (aEvent == ELibraryWndClosed) {
+    t_stat st{};
+    const bool exists = qnv5_stat(reinterpret_cast<const t_char*>(mFilePath.c_str()), &st) == 0;
+    DBG_LINE(KGRAFIX, "[File viewer] isExist = %d", exists ? 1 : 0);
+    if (!exists && mDeleteOpenedFile) {
+      // The shown document went with the library's delete: the welcome text replaces it, once.
+      DBG_LINE(KGRAFIX, "[File viewer] mDeleteOpenedFile is TRUE");
+      mDeleteOpenedFile = FALSE;
+      ShowWelcome(TRUE);
+    } else if (exists && KitUp()) {
+      PicselScreen_redraw(picselContext);
+      if (mIsControllerDisplay && mEbookIndicator != nullptr) mEbookIndicator->ShowPageNumber();
+      UpdateIfActive();
+    }
+  } else if (aEvent == ELibraryWndItemSelected && aAdditionalText != nullptr) {
+    DBG_LINE(KGRAFIX, "**[Ebook] AgentType[%d],FileId[%d] ", static_cast<int>(aMainCmd), static_cast<int>(aSubCmd));
+    (void)aItemText;
+    if (mIsControllerDisplay && mEbookIndicator != nullptr) {
+      mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_EXCEPT_NAME_AND_PAGE);
+    }
+    if (mLibrary != nullptr) mLibrary->HideWindow();
+    UpdateIfActive();
+    // A document chosen here is the phone's own: it becomes the last one shown.
+    mFileOpenTarget = TargetToDirectPlay;
+    const std::u16string path(reinterpret_cast<const char16_t*>(aAdditionalText));
+    SetFilePath(path);
+    DBG_LINE(KGRAFIX, "**[Ebook] File Path Length = %d ", static_cast<int>(path.size()));
+    if (PicselAgent != nullptr) PicselAgent->OpenDocuments(path, static_cast<UINT8>(aMainCmd & 0xFF));
+    IndicatorEventCommandProc(EBOOKINDICATOR_PARSERFILENAME, 0, 0);
+    mZoomLevel = 0;
+  }
+}
+
+void CEbookWnd::ProcessLibraryOptionCommand(UNSIGNED aCmdID, void* aData, INT32 aFileType, UINT32 aFileID,
+                                            UINT32* aReturnValue) {
+  DBG_LINE(KGRAFIX, "[File Viewer] CEbookWnd::ProcessLibraryOptionCommand aCmdID = %d, aFileType = %d, aFileID = %d",
+           static_cast<int>(aCmdID), static_cast<int>(aFileType), static_cast<int>(aFileID));
+  if (aData == nullptr || mEbookOptionCommand == nullptr) return;
+  const std::u16string path(static_cast<const char16_t*>(aData));
+  switch (aCmdID) {
+    case ECMD_FILEVIEWER_SEND_VIA_MM_MSG:
+    case ECMD_FILEVIEWER_SEND_VIA_EMAIL:
+    case ECMD_FILEVIEWER_SEND_VIA_BT:
+      if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+      mEbookOptionCommand->SendVia(aCmdID, path);
+      break;
+    case kLibraryDelete: {
+      if (path == mFilePath) {
+        DBG_LINE(KGRAFIX, "[File Viewer] Deleting Current Opened File ");
+        mDeleteOpenedFile = TRUE;
+        if (KitUp()) PicselAgent->ShutdownPicsel();
+        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      }
+      FileManager files;
+      const bool deleted = files.removeFile(reinterpret_cast<const t_char*>(path.c_str())) == 0;
+      if (deleted) {
+        DBG_LINE(KGRAFIX, "[File Viewer] File Delete Success--- ");
+        mEbookOptionCommand->RemoveFileOfDB(aFileID);
+      } else {
+        DBG_LINE(KGRAFIX, "[File Viewer] File Delete Fail--- ");
+      }
+      if (aReturnValue != nullptr) *aReturnValue = deleted ? 1 : 0;
+      break;
+    }
+    case kLibraryVisibility: {
+      const UINT8 now = mEbookOptionCommand->GetFileBTVisibility(aFileID) != 0 ? 0 : 1;
+      mEbookOptionCommand->SetFileBTVisibility(aFileID, now);
+      if (aReturnValue != nullptr) *aReturnValue = now;
+      break;
+    }
+    case kLibraryLock: {
+      const UINT8 now = mEbookOptionCommand->GetFileLocked(aFileID) != 0 ? 0 : 1;
+      FileManager files;
+      files.protectionSet(reinterpret_cast<const t_char*>(path.c_str()), now);
+      mEbookOptionCommand->SetFileLocked(aFileID, now);
+      if (aReturnValue != nullptr) *aReturnValue = now;
+      break;
+    }
+    case kLibraryOpen: {
+      std::u16string copy = path;
+      HandleLibraryEvent(ELibraryWndItemSelected, 0, -1, nullptr, reinterpret_cast<UNICHAR*>(copy.data()),
+                         aFileType & 0xFF, static_cast<INT32>(aFileID));
+      break;
+    }
+    default: break;
+  }
+}
+
+void CEbookWnd::ShutdownCurrentOpenedFile() {
+  DBG_LINE(KGRAFIX, "[File Viewer] Shutdown Current Opened File ");
+  mDeleteOpenedFile = TRUE;
+  if (KitUp()) PicselAgent->ShutdownPicsel();
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
 }

@@ -287,6 +287,8 @@ void CEbookWnd::DestroyWindow() {
   mOptionListBox = nullptr;
   delete mOptionWnd;
   mOptionWnd = nullptr;
+  delete mLibrary;
+  mLibrary = nullptr;
   delete mEbookSettings;
   mEbookSettings = nullptr;
   delete mEbookIndicator;
@@ -317,6 +319,7 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
+  if (LibraryShown()) return mLibrary->GrafixWndProc(pEvent);
   if (mEbookOptionCommand != nullptr && !mEbookOptionCommand->IsDetailWndHidden()) {
     const INT32 result = mEbookOptionCommand->GrafixWndProc(pEvent);
     if (mEbookOptionCommand->IsDetailWndHidden()) mIsDisplayDlg = FALSE;
@@ -374,6 +377,9 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       LockKey(data, aSize);
     } else if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT) {
       TvCable(data, aSize);
+    } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd >= 1 && aSubCmd <= 9 && LibraryShown()) {
+      // A file changed elsewhere: the shown library lists it as it is now.
+      mLibrary->RefreshLibrary(TRUE);
     } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd == kAppFileRenameInfo) {
       FileRenamed(data, aSize);
     }
@@ -653,11 +659,15 @@ void CEbookWnd::FileRenamed(const UINT8* aData, UINT aSize) {
   UpdateIfActive();
 }
 
-// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed
-// and the user told to open it again.
+// The TV cable: the kit's screen cannot follow the new output, so the shown document is closed,
+// the user told to open it again, and the library offers the documents.
 void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
   if (aData == nullptr || aSize < 1 || (aData[0] != kTvCableOut && aData[0] != kTvCableIn)) return;
   const bool in = aData[0] == kTvCableIn;
+  // The library is laid out anew for the new output and opened over the closed document.
+  if (OptionShown()) mOptionWnd->HideWindow();
+  delete mLibrary;
+  mLibrary = nullptr;
   bool closed = false;
   if (KitRunning()) {
     PicselAgent->ShutdownPicsel();
@@ -683,6 +693,7 @@ void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
     delete[] text;
     mIsDisplayDlg = TRUE;
   }
+  OpenLibrary();
 }
 
 void CEbookWnd::EndFromModemSideScreen() {
@@ -845,8 +856,7 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
       mEbookSettings->OpenEbookSettingsWnd();
       mOpenedSettingWnd = TRUE;
     } else if (direction == ESWEEPLEFT2RIGHT) {
-      // The library opens over the viewer with its own window.
-      SoundOnErrorKey();
+      OpenLibrary();
     }
     return;
   }

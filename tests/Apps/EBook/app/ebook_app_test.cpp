@@ -1,8 +1,9 @@
 // The documents application's window on the real tables and window system: its start refused
-// while the running bit holds, the main menu told only of the application's own end, the lock
+// while the running bit holds, the main menu told only of the application's own end, the page
+// and zoom keys over a shown PDF, the option menu's rows, sending and its size limit, the lock
 // and Bluetooth visibility commands (row, read-only attribute, message to the modem side), the
-// memory-card question and its answers, and hostile modem-side payloads into the running
-// window.
+// memory-card question and its answers, the modem side's requests, and hostile modem-side
+// payloads into the running window.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/DB/FileViewerDBMgr.h"
@@ -23,8 +25,14 @@
 #include "base/key.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "support/modem_link.h"
+#include "tests/support/pcm_requests.h"
+#include "drivers/audio/audio_manager.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include <tuple>
 #include "tests/Apps/Common/Settings/settings_board.h"
 
 namespace {
@@ -47,6 +55,8 @@ class EbookAppTest : public SettingsBoard {
       CBacklightManager::_instance = nullptr;
       CBacklightManager::getInstance()->registerException("UI_Documents", false);
       TheKey.Create();
+      std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+      CLCD::CreateSemaCLCD();
       gDialogManager = new CDialogManager();
       body();
       delete gDialogManager;
@@ -249,6 +259,516 @@ TEST_F(EbookAppTest, AMemoryCardDocumentsVisibilityAsksFirstAndOnlyAYesChangesIt
       }
       w.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
     }
+  });
+}
+
+TEST_F(EbookAppTest, ModemSideRequestsSetTheOriginAndChangeTheCopysState) {
+  RunApp([&] {
+    Window w;
+    // Where the manager found a played file decides how the application ends.
+    const struct {
+      INT32 managerTarget;
+      UINT8 target;
+    } kPlays[] = {{3, TargetToEmailTemp}, {2, TargetToMMSTemp}, {1, TargetToRemotePlayInMemoryCard},
+                  {0, TargetToRemotePlayInApMemory}, {7, TargetToRemotePlayInApMemory}};
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/none.pdf")) play.push_back(b);
+    play.push_back(0);
+    for (const auto& c : kPlays) {
+      CAppInterface::SetTargetToPlayFile(c.managerTarget);
+      w.mFileOpenTarget = TargetToDirectPlay;
+      w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+      EXPECT_EQ(w.mFileOpenTarget, c.target) << c.managerTarget;
+      gDialogManager->DeleteAllAppDialog();
+    }
+    CAppInterface::SetTargetToPlayFile(0);
+
+    // The modem side's changes to its shown file: lock, visibility, and its removal, which takes
+    // the local copy and its row with it.
+    AddDocument(u"/c/", u"copy.pdf");
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.mFilePath = u"/c/copy.pdf";
+    w.mCPFileInfo.FilePath = u"/c/Their docs/copy.pdf";
+    const struct {
+      UINT8 code;
+      INT8 locked;
+      BOOL visible;
+    } kChanges[] = {{1, 1, FALSE}, {17, 1, TRUE}, {0, 0, TRUE}, {16, 0, FALSE}};
+    for (const auto& c : kChanges) {
+      std::vector<UINT8> change{3, c.code};
+      for (UINT8 b : Wide(w.mCPFileInfo.FilePath)) change.push_back(b);
+      w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, change);
+      EXPECT_EQ(w.mCPFileInfo.Locked, c.locked) << int(c.code);
+      EXPECT_EQ(w.mCPFileInfo.BTVisibility, c.visible) << int(c.code);
+    }
+    // Another file's change, or one while no copy is shown, changes nothing.
+    std::vector<UINT8> other{3, 1};
+    for (UINT8 b : Wide(u"/c/Their docs/other.pdf")) other.push_back(b);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, other);
+    EXPECT_EQ(w.mCPFileInfo.Locked, 0);
+    std::vector<UINT8> removed{3, 32};
+    for (UINT8 b : Wide(w.mCPFileInfo.FilePath)) removed.push_back(b);
+    w.mFileOpenTarget = TargetToRemotePlayInApMemory;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, removed);
+    t_stat st{};
+    EXPECT_EQ(qnv5_stat(u"/c/copy.pdf", &st), 0);
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, removed);
+    EXPECT_NE(qnv5_stat(u"/c/copy.pdf", &st), 0);
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM FileViewerFiles"), "0\n");
+    EXPECT_TRUE(w.mShowWelcome);
+
+    // The screen passes to the modem side while a message's temporary document is shown: the
+    // application ends as the user's own end.
+    w.mFileOpenTarget = TargetToMMSTemp;
+    w.Send(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 16});
+    EXPECT_EQ(w.mEndStatus, EEndNormal);
+    UNSIGNED bits = 0;
+    EXPECT_EQ(NU_Retrieve_Events(&evGrafixDefaultEvent, 0x20000, NU_OR, &bits, NU_NO_SUSPEND), NU_SUCCESS);
+    NU_Set_Events(&evGrafixDefaultEvent, ~UNSIGNED{0x20000}, NU_AND);
+  });
+}
+
+// A three-page PDF on /c/, for the kit to show; its pages are twice the screen's width, so that
+// the kit's own zoom limit lies beyond the viewer's fourteen levels.
+void AddPdf(const std::u16string& path) {
+  const std::string pdf =
+      "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]"
+      "/Count 3>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n"
+      "4 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n5 0 obj <</Type/Page"
+      "/Parent 2 0 R/MediaBox[0 0 640 480]/Contents 6 0 R>> endobj\n6 0 obj <</Length 25>> stream\n"
+      "1 0 0 rg 0 0 640 480 re f\nendstream endobj\ntrailer <</Size 7/Root 1 0 R>>\n%%EOF\n";
+  const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(qnv5_write(fd, pdf.data(), pdf.size()), static_cast<t_int32>(pdf.size()));
+  ASSERT_EQ(qnv5_close(fd), 0);
+}
+
+// The option menu's rows: each row's command, or its sub-items' commands in brackets.
+std::string MenuRows(CListBox* list) {
+  std::string out;
+  for (UINT32 i = 0; list != nullptr && i < list->GetListBoxItemCount(); ++i) {
+    const CListBoxItem* row = list->GetListBoxItem(i);
+    if (!out.empty()) out += " ";
+    if ((row->mListBoxItemType & ESubListBox) == 0) {
+      out += std::to_string(row->mListBoxItemCmd);
+      continue;
+    }
+    CListBox* sub = row->mListBoxSubItem.mSubListBox;
+    out += "[";
+    for (UINT32 k = 0; sub != nullptr && k < sub->GetListBoxItemCount(); ++k) {
+      out += (k == 0 ? "" : ",") + std::to_string(sub->GetListBoxItem(k)->mListBoxItemCmd);
+    }
+    out += "]";
+  }
+  return out;
+}
+
+TEST_F(EbookAppTest, TheOptionMenuFollowsTheOriginTheZoomAndReflow) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    // The kit runs its slices in the timer task under the UI lock: the window is used and
+    // ended under it too, as the application's task does.
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    // Without a document the menu has no list.
+    w.PopOptionWnd();
+    EXPECT_EQ(w.mOptionListBox, nullptr);
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    const bool shown = PicselAgent != nullptr && PicselAgent->IsPicselActive();
+    EXPECT_TRUE(shown);
+    const struct {
+      UINT8 target;
+      UINT8 zoom;
+      BOOL reflow;
+      INT8 cpLocked;
+      const char* rows;
+    } kCases[] = {
+        {TargetToDirectPlay, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToDirectPlay, 14, FALSE, 0, "[63] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToDirectPlay, 7, FALSE, 0, "[62,63] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        // Reflow in force: no "Fit to", and the rows after it move up.
+        {TargetToDirectPlay, 0, TRUE, 0, "[62] 67 [68,69,70,71] 73 [48,49,50] 57 76 61 78"},
+        {TargetToMMSTemp, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71]"},
+        {TargetToEmailTemp, 3, FALSE, 0, "[62,63] [64,65] 67 [68,69,70,71]"},
+        {TargetToRemotePlayInApMemory, 0, FALSE, 0, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61"},
+        {TargetToRemotePlayInCpMemory, 0, FALSE, 1, "[62] [64,65] 67 [68,69,70,71] 73 [48,49,50] 57 76 61"},
+    };
+    for (const auto& c : kCases) {
+      if (!shown) break;
+      SCOPED_TRACE(std::to_string(c.target) + " zoom " + std::to_string(c.zoom));
+      w.mFileOpenTarget = c.target;
+      w.mZoomLevel = c.zoom;
+      w.mFileTypeforReflow = c.reflow;
+      w.mCPFileInfo.Locked = c.cpLocked;
+      w.PopOptionWnd();
+      EXPECT_EQ(MenuRows(w.mOptionListBox), c.rows);
+      // The lock row reads "Unlock" for a locked modem-side document.
+      if (c.target == TargetToRemotePlayInCpMemory) {
+        CListBox* list = w.mOptionListBox;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(list->GetItemText(list->GetListBoxItemCount() - 2))),
+                  u"Unlock");
+      }
+    }
+    w.mFileOpenTarget = TargetToDirectPlay;
+    w.mFileTypeforReflow = FALSE;
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// Messages carry documents below 300 KiB; Bluetooth carries any. The request is {main 4, sub
+// 8, way, size, type 3, the path}: 49 bytes for a path of 18 characters.
+TEST_F(EbookAppTest, MessagesCarryDocumentsBelow300KiBAndBluetoothAnySize) {
+  RunApp([&] {
+    for (const auto& [name, bytes] : {std::pair{u"/c/Docs/letter.pdf", 307199u}, std::pair{u"/c/Docs/larger.pdf", 307200u}}) {
+      if (qnv5_stat(u"/c/Docs", nullptr) != 0) qnv5_mkdir(u"/c/Docs", 0);
+      const t_int32 fd = qnv5_open(name, O_WRONLY | O_CREAT | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      const std::vector<char> zeros(bytes, 0);
+      ASSERT_EQ(qnv5_write(fd, zeros.data(), bytes), static_cast<t_int32>(bytes));
+      ASSERT_EQ(qnv5_close(fd), 0);
+    }
+    Window w;
+    auto& link = testsupport::TheModemLink();
+    const struct {
+      const char16_t* path;
+      INT32 command;
+      UINT8 way;
+      bool sent;
+    } kCases[] = {
+        {u"/c/Docs/letter.pdf", 48, 5, true}, {u"/c/Docs/letter.pdf", 49, 6, true}, {u"/c/Docs/letter.pdf", 50, 7, true},
+        {u"/c/Docs/larger.pdf", 48, 5, false}, {u"/c/Docs/larger.pdf", 49, 6, false}, {u"/c/Docs/larger.pdf", 50, 7, true},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.command);
+      link.Clear();
+      w.mFilePath = c.path;
+      w.HandleOptionWndEvent(EOptionItemSelected, 0, 0, nullptr, nullptr, c.command);
+      gDialogManager->DeleteAllAppDialog();
+      const auto& sent = link.Sent();
+      ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+      if (!c.sent) continue;
+      EXPECT_EQ(sent[0].main, 4u);
+      EXPECT_EQ(sent[0].sub, 8u);
+      // The whole request less its 5-byte head.
+      ASSERT_EQ(sent[0].payload.size(), 49u - 5u);
+      const UINT32 size = c.path == std::u16string(u"/c/Docs/letter.pdf") ? 307199u : 307200u;
+      std::vector<UINT8> expected{c.way, UINT8(size), UINT8(size >> 8), UINT8(size >> 16), UINT8(size >> 24), 3};
+      for (UINT8 b : Wide(c.path)) expected.push_back(b);
+      EXPECT_EQ(sent[0].payload, expected);
+    }
+  });
+}
+
+// The viewer's keys as the application's task takes them from its queue, each followed by the
+// kit's slices that draw the page and report it.
+void Key(Window& w, INT16 button) {
+  rsEvent event = window_test::KeyEvent(tkeyClick, button);
+  w.CommandProc(ECMD_MAIN_EBOOK_UIEVENT, ECMD_EBOOK_KEY_OPERATION, &event, sizeof event);
+  NU_Sleep(300);
+}
+
+TEST_F(EbookAppTest, PagesTurnAndWrapZoomStopsAtItsLimitsWithTheInactiveSoundAndTheViewTurns) {
+  RunApp([&] {
+    testsupport::PcmRequests::Start();
+    // Every sound may play: unlocked, no call, alarm or headset.
+    gProfileSet = 0;
+    gLockStatus = 1;
+    gCallStatus = 0;
+    gAlarmstatus = 0;
+    TheAudioManager.m_nMidiVolume = 5;
+    AddPdf(u"/c/rgb.pdf");
+    auto* window = new Window;
+    Window& w = *window;
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    for (int i = 0; i < 50 && w.mPages != 3; ++i) NU_Sleep(100);
+    ASSERT_EQ(w.mPages, 3u);
+    ASSERT_EQ(w.mPage, 1u);
+    // Left and right turn pages in the normal view, wrapping at both ends.
+    const struct {
+      INT16 key;
+      UINT32 page;
+    } kTurns[] = {{EKEYRIGHT, 2}, {EKEYRIGHT, 3}, {EKEYRIGHT, 1}, {EKEYLEFT, 3}, {EKEYLEFT, 2}, {EKEYLEFT, 1}};
+    for (const auto& t : kTurns) {
+      Key(w, t.key);
+      EXPECT_EQ(w.mPage, t.page) << (t.key == EKEYRIGHT ? "right" : "left");
+    }
+    // The centre key enters zoom mode, where left zooms in and right out, one level a key, 0 to
+    // 14; a key beyond a limit changes nothing and plays the inactive sound.
+    Key(w, EKEYCENTER);
+    ASSERT_TRUE(PicselAgent->GetZoomMode());
+    for (const auto& [key, sound, step] : {std::tuple{EKEYLEFT, BIN_SOUND_CAMERA_0_5S_ZOOM_IN, 1},
+                                            std::tuple{EKEYRIGHT, BIN_SOUND_CAMERA_0_5S_ZOOM_OUT, -1}}) {
+      for (int i = 0; i < 15; ++i) {
+        const UINT8 before = w.mZoomLevel;
+        testsupport::PcmRequests::Clear();
+        Key(w, key);
+        const bool limit = (step > 0 && before == MAXZOOMLEVEL) || (step < 0 && before == MINZOOMLEVEL);
+        EXPECT_EQ(w.mZoomLevel, limit ? before : before + step) << i;
+        ASSERT_FALSE(testsupport::PcmRequests::Played().empty()) << i;
+        EXPECT_EQ(testsupport::PcmRequests::Played().back(), limit ? BIN_SOUND_COMMON_INACTIVE : sound) << i;
+      }
+      EXPECT_EQ(w.mZoomLevel, step > 0 ? MAXZOOMLEVEL : MINZOOMLEVEL);
+    }
+    // The page stays while zooming; the centre key leaves zoom mode, and the pages turn again.
+    EXPECT_EQ(w.mPage, 1u);
+    Key(w, EKEYCENTER);
+    EXPECT_FALSE(PicselAgent->GetZoomMode());
+    Key(w, EKEYLEFT);
+    EXPECT_EQ(w.mPage, 3u);
+    // Quarter turns: four clockwise come back to 0, one anticlockwise from 0 is 270.
+    const PicselAgentRotation kClockwise[] = {EPicselRotation90, EPicselRotation180, EPicselRotation270,
+                                              EPicselRotation0};
+    for (const PicselAgentRotation angle : kClockwise) {
+      EXPECT_NE(PicselAgent->SetPicselRotation(EPicselRotationClockwise), 0);
+      EXPECT_EQ(PicselAgent->GetRotation(), angle);
+    }
+    EXPECT_NE(PicselAgent->SetPicselRotation(EPicselRotationAntiClockwise), 0);
+    EXPECT_EQ(PicselAgent->GetRotation(), EPicselRotation270);
+    MGrafixProc::ObtainUILock();
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// A row in the documents table for a file already on the drive.
+void AddRow(const std::u16string& folder, const std::u16string& name) {
+  FileViewer_t row{};
+  tablestest::Put(row.FileName, name);
+  tablestest::Put(row.Location, folder);
+  row.FileType = 4;
+  FileViewerDB db;
+  ASSERT_EQ(db.AddFile(&row), 0);
+}
+
+TEST_F(EbookAppTest, TheLibraryOpensItsChoiceAndItsDeleteOfTheShownDocumentBringsTheWelcomeOnce) {
+  RunApp([&] {
+    AddPdf(u"/c/a.pdf");
+    AddPdf(u"/c/b.pdf");
+    AddRow(u"/c/", u"a.pdf");
+    AddRow(u"/c/", u"b.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    // A left-to-right sweep in the normal view opens the library with the table's documents.
+    rsEvent sweep = window_test::KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT);
+    w.SweepKeyProcedure(&sweep);
+    ASSERT_TRUE(w.LibraryShown());
+    ASSERT_EQ(w.mLibrary->Rows().size(), 2u);
+    EXPECT_EQ(w.mLibrary->Rows()[1].path, u"/c/b.pdf");
+    // Choosing opens the document at zoom 0 and makes it the last one shown.
+    w.mZoomLevel = 5;
+    w.mFileOpenTarget = TargetToRemotePlayInApMemory;
+    w.mLibrary->Select(1);
+    EXPECT_FALSE(w.LibraryShown());
+    EXPECT_EQ(w.mZoomLevel, 0);
+    EXPECT_EQ(w.GetFilePath(), u"/c/b.pdf");
+    EXPECT_EQ(w.mFileOpenTarget, TargetToDirectPlay);
+    EXPECT_TRUE(PicselAgent->IsPicselActive());
+    EXPECT_EQ(Q("SELECT LastOpenedFullPathName, AgentType FROM FileViewerSetting"), "/c/b.pdf|4\n");
+
+    // Lock and visibility of another document: the new state comes back.
+    w.OpenLibrary();
+    EXPECT_EQ(w.mLibrary->Option(76, 0), 1u);
+    EXPECT_EQ(w.mLibrary->Option(57, 0), 1u);
+    EXPECT_EQ(w.mLibrary->Option(57, 0), 0u);
+    EXPECT_EQ(Q("SELECT FileName, Locked, BTVisible FROM FileViewerFiles ORDER BY FileName"), "a.pdf|1|0\nb.pdf|0|0\n");
+    // Deleting the shown document shuts the viewer down; the library's close shows the welcome
+    // text, and the next close does not again.
+    w.mShowWelcome = FALSE;
+    EXPECT_EQ(w.mLibrary->Option(52, 1), 1u);
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    t_stat st{};
+    EXPECT_NE(qnv5_stat(u"/c/b.pdf", &st), 0);
+    EXPECT_EQ(Q("SELECT FileName FROM FileViewerFiles"), "a.pdf\n");
+    EXPECT_FALSE(w.mShowWelcome);
+    w.mLibrary->Close();
+    EXPECT_TRUE(w.mShowWelcome);
+    w.mShowWelcome = FALSE;
+    w.OpenLibrary();
+    w.mLibrary->Close();
+    EXPECT_FALSE(w.mShowWelcome);
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+TEST_F(EbookAppTest, ErrorDialogsAndBluetoothPromptsEndAsTheyShould) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    auto& link = testsupport::TheModemLink();
+    const struct {
+      INT32 code;
+      bool closes;
+    } kErrors[] = {{PicselError_OutOfMemory, false}, {PicselDocumentError_DocumentPasswordProtected, true}};
+    for (const auto& e : kErrors) {
+      SCOPED_TRACE(e.code);
+      w.mFileOpenTarget = TargetToDirectPlay;
+      w.SetFilePath(u"/c/rgb.pdf");
+      PicselAgent->OpenDocuments(u"/c/rgb.pdf", 4);
+      ASSERT_TRUE(PicselAgent->IsPicselActive());
+      w.mShowWelcome = FALSE;
+      w.DocumentInformationPopup(e.code);
+      EXPECT_TRUE(w.mIsDisplayDlg);
+      // A closing error forgets the last document at once, in the table too.
+      EXPECT_EQ(Q("SELECT LastOpenedFullPathName FROM FileViewerSetting"), e.closes ? "\n" : "/c/rgb.pdf\n");
+      w.HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+      gDialogManager->DeleteAllAppDialog();
+      EXPECT_FALSE(w.mIsDisplayDlg);
+      EXPECT_EQ(PicselAgent->IsPicselActive(), e.closes ? FALSE : TRUE);
+      EXPECT_EQ(w.mShowWelcome, e.closes ? TRUE : FALSE);
+    }
+
+    // A confirmation that runs out of time answers no; one answered yes answers yes.
+    for (const auto& [event, answer, said] : {std::tuple{EDlgWndAutoClose, INT16{0}, UINT8{0}},
+                                              std::tuple{EDlgWndClose, INT16{EIDYES}, UINT8{1}}}) {
+      link.Clear();
+      w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, {10, 0});
+      const INT32 id = w.mBtConfirmDlgID;
+      ASSERT_GT(id, 0);
+      w.HandleDialogWndEvent(event, answer, id);
+      gDialogManager->DeleteAllAppDialog();
+      EXPECT_EQ(w.mBtConfirmDlgID, 0);
+      // The Bluetooth manager's answer {32, 6, yes}.
+      const auto& sent = link.Sent();
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back(), (modem::Message{32, 6, {said}}));
+    }
+    // A pairing request asks to switch screens; one while a dialog is up is dropped.
+    w.mIsDisplayDlg = FALSE;
+    w.dialogID = 0;
+    w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {3, 'P', 'C', '1'});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    const INT32 first = w.dialogID;
+    EXPECT_NE(first, 0);
+    w.Send(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {3, 'P', 'C', '2'});
+    EXPECT_EQ(w.dialogID, first);
+    CAppInterface::RequestSysDlgDelete(first);
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// The modem side's answers: to a send (it takes over and the screens switch, or its memory is
+// low) and to a details request of its document (its date, shown in the detail window).
+TEST_F(EbookAppTest, TheModemSidesMemoryAndDetailAnswers) {
+  RunApp([&] {
+    Window w;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {1});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_GT(w.dialogID, 0);
+    EXPECT_EQ(gAppDlgOpencnt, 0);
+    CAppInterface::RequestSysDlgDelete(w.dialogID);
+    w.mIsDisplayDlg = FALSE;
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {0});
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_EQ(gAppDlgOpencnt, 1);
+    gDialogManager->DeleteAllAppDialog();
+    w.mIsDisplayDlg = FALSE;
+    // Another answer, or none, shows nothing.
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {2});
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {});
+    EXPECT_FALSE(w.mIsDisplayDlg);
+
+    w.mFileOpenTarget = TargetToRemotePlayInCpMemory;
+    w.mCPFileInfo.FilePath = u"/c/Their docs/memo.txt";
+    w.mCPFileInfo.FileName = u"memo.txt";
+    w.mCPFileInfo.Location = u"/c/Their docs/";
+    w.mCPFileInfo.AgentType = 1;
+    w.mCPFileInfo.FileSize = 1234;
+    w.HandleOptionCmd(61);
+    EXPECT_GT(w.mDlgId, 0);
+    // 2008-05-17 14:30:59; a short answer changes nothing.
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59});
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate, 0u);
+    w.HandleOptionCmd(61);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59, 0});
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate >> 16, 0x38B1u);
+    EXPECT_EQ(w.mCPFileInfo.CreatedDate & 0xFFFF, 0x73DDu);
+    EXPECT_EQ(w.mDlgId, 0);
+    EXPECT_TRUE(w.mIsDisplayDlg);
+    EXPECT_EQ(w.mDetailInfo.FileName, u"memo.txt");
+    EXPECT_EQ(w.mDetailInfo.FileSize, 1234u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(w.mDetailInfo.Format)), u"txt");
+    EXPECT_FALSE(w.mEbookOptionCommand->IsDetailWndHidden());
+    // Any key ends the details and the dialog rule with them.
+    rsEvent key = window_test::KeyEvent(tkeyClick, EKEYDOWN);
+    w.GrafixWndProc(w.GetWindowHandle(), &key, 0);
+    EXPECT_TRUE(w.mEbookOptionCommand->IsDetailWndHidden());
+    EXPECT_FALSE(w.mIsDisplayDlg);
+    gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// The TV cable closes a shown document with its notice and opens the library; with nothing
+// shown there is no notice.
+TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLibrary) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    const struct {
+      UINT8 cable;
+      bool shown;
+    } kCases[] = {{17, true}, {16, true}, {17, false}, {16, false}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::to_string(c.cable) + (c.shown ? " shown" : " none"));
+      if (c.shown) {
+        PicselAgent->OpenDocuments(u"/c/rgb.pdf", 4);
+        ASSERT_TRUE(PicselAgent->IsPicselActive());
+      }
+      w.mIsDisplayDlg = FALSE;
+      w.mShowWelcome = FALSE;
+      w.Send(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {c.cable});
+      EXPECT_FALSE(PicselAgent->IsPicselActive());
+      EXPECT_EQ(w.mIsDisplayDlg, c.shown ? TRUE : FALSE);
+      EXPECT_EQ(w.mShowWelcome, c.shown ? TRUE : FALSE);
+      EXPECT_TRUE(w.LibraryShown());
+      w.mLibrary->Close();
+      gDialogManager->DeleteAllAppDialog();
+    }
+    // Other values change nothing.
+    w.Send(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {18});
+    EXPECT_FALSE(w.LibraryShown());
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// A kit that never accepts its shut-down (a context it does not know) is given up after about a
+// second: the arena and the context are released as a normal end releases them.
+TEST_F(EbookAppTest, AShutDownTheKitNeverAcceptsIsGivenUpAfterASecond) {
+  RunApp([&] {
+    Window w;
+    size_t size = 0;
+    ASSERT_NE(PicselAgent->PicselMemory_malloc(&size), nullptr);
+    UINT8 unknown[64] = {};
+    picselContext = reinterpret_cast<Picsel_Context*>(unknown);
+    const UNSIGNED before = NU_Retrieve_Clock();
+    PicselAgent->ShutdownPicsel();
+    const UNSIGNED took = NU_Retrieve_Clock() - before;
+    EXPECT_EQ(picselContext, nullptr);
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    EXPECT_GE(took, 900u);
+    EXPECT_LE(took, 1500u);
+    // The arena is free again.
+    size_t again = 0;
+    void* arena = PicselAgent->PicselMemory_malloc(&again);
+    EXPECT_NE(arena, nullptr);
+    PicselAgent->PicselMemory_free(arena);
   });
 }
 
