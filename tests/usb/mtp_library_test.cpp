@@ -8,6 +8,7 @@
 #include "Apps/DB/MusicDBMgr.h"
 #include "platform/mtpkit/nu_mtpf.h"
 #include "tables_fixture.h"
+#include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_start.h"
@@ -131,6 +132,30 @@ TEST_F(MtpLibraryTest, APlaylistObjectBecomesTheLibrarysPlaylists) {
     EXPECT_EQ(Q("SELECT count(*) FROM AlbumCategory"), "1\n");
     NU_USB_MTP_Driver = nullptr;
     NU_MTPF_Delete(&d);
+  });
+}
+
+// The friendly name: the model's name without "/c/mtp_info.dat", the file's UTF-16 text with it.
+TEST_F(MtpLibraryTest, TheFriendlyNameComesFromItsFile) {
+  RunTables([&] {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    auto friendly = [&] {
+      EXPECT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+      MTP_DEMO_INIT_Config_dev(&d, "350000000000017");
+      NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(&d, 0xD402);
+      const std::u16string name = p && p->curr.str.str ? std::u16string(p->curr.str.str) : u"";
+      NU_MTPF_Delete(&d);
+      return name;
+    };
+    EXPECT_EQ(friendly(), u"TKX-K410");
+    const char16_t text[] = u"Phone 7";  // seven characters and the terminator: 16 bytes
+    const t_int32 fd = qnv5_open(u"/c/mtp_info.dat", O_CREAT | O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(qnv5_write(fd, text, sizeof text), 16);
+    EXPECT_EQ(qnv5_close(fd), 0);
+    EXPECT_EQ(friendly(), u"Phone 7");
   });
 }
 
