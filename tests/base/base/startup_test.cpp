@@ -67,10 +67,13 @@ class StartupTest : public BoardTest {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task",
         "FSDBMain", "MPEFrameBufferingMgr",
-        "MusicPlayerEngineTask", "Init_MTP"};
+        "MusicPlayerEngineTask"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
+    // The USB mode manager's first step checks the media folder while the file system is not
+    // ready for names yet (its code page comes later), and says so; each MTP start checks again.
+    if (line.rfind("[MTP] qnv5_mkdir error : ", 0) == 0) return true;
     // The USB controller's interrupt task and the camera task announce themselves under the
     // common debug bit.
     return line == "[UMSINT] UMSINT_task!" || line == "Camera Task Start!";
