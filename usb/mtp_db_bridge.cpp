@@ -3,6 +3,8 @@
 
 #include "usb/mtp_db_bridge.h"
 
+#include <cstring>
+
 #include "Apps/DB/DBAccess.h"
 
 namespace {
@@ -70,6 +72,51 @@ INT32 GetFileIDByName_InMusic(const UNICHAR* f, const UNICHAR* l, UINT32* id) {
 INT32 GetFileIDByName_InVideo(const UNICHAR* f, const UNICHAR* l, UINT32* id) {
   return look_up("GetFileIDByName_InVideo", "SELECT FileID FROM VNIFiles WHERE FileName='%W' AND Location='%W'",
                  f, l, id);
+}
+
+INT32 GetFileDetail_InMusic(const UNICHAR* f, const UNICHAR* l, _TagDetail* d) {
+  std::memset(d, 0, sizeof *d);
+  DbCall c(kMask, "GetFileDetail_InMusic");
+  const UINT16 rc = c.Query(
+      "SELECT Artist, Album, Genre, FileName, Location, Title, Format, FileSize, Duration, CreatedDate, Locked, "
+      "ProtectionStatus, Consumable FROM MusicFiles WHERE FileName='%W' AND Location='%W'",
+      f, l);
+  if (rc != 0 || !c.Next()) return rc;
+  c.Str(0, d->Artist, 30);
+  c.Str(1, d->Album, 30);
+  c.Str(2, d->Genre, 30);
+  c.Str(3, d->FileName, 256);
+  c.Str(4, d->Location, 256);
+  c.Str(5, d->Title, 30);
+  c.Str(6, d->Format, 10);
+  c.U32(7, &d->FileSize);
+  c.U32(8, &d->Duration);
+  c.U32(9, &d->CreatedDate);
+  c.U8(10, &d->Locked);
+  c.U16(11, &d->ProtectionStatus);
+  c.U8(12, &d->Consumable);
+  return rc;
+}
+
+INT32 GetFileDetail_InVideo(const UNICHAR* f, const UNICHAR* l, _TagDetail* d) {
+  std::memset(d, 0, sizeof *d);
+  DbCall c(kMask, "GetFileDetail_InVideo");
+  const UINT16 rc = c.Query(
+      "SELECT FileName, Location, Title, Format, FileSize, Duration, CreatedDate, Locked, ProtectionStatus, "
+      "Consumable FROM VNIFiles WHERE FileName='%W' AND Location='%W'",
+      f, l);
+  if (rc != 0 || !c.Next()) return rc;
+  c.Str(0, d->FileName, 256);
+  c.Str(1, d->Location, 256);
+  c.Str(2, d->Title, 30);
+  c.Str(3, d->Format, 10);
+  c.U32(4, &d->FileSize);
+  c.U32(5, &d->Duration);
+  c.U32(6, &d->CreatedDate);
+  c.U8(7, &d->Locked);
+  c.U16(8, &d->ProtectionStatus);
+  c.U8(9, &d->Consumable);
+  return rc;
 }
 
 INT32 RemoveFileByPath_InMusic(const UNICHAR* f, const UNICHAR* l) {

@@ -11,6 +11,20 @@
 
 INT32 GetFileIDByName_InMusic(const UNICHAR* wFileName, const UNICHAR* wLocation, UINT32* fileID);
 INT32 GetFileIDByName_InVideo(const UNICHAR* wFileName, const UNICHAR* wLocation, UINT32* fileID);
+// The bridge's own detail record of a library row.
+struct _TagDetail {
+  UNICHAR Artist[30], Album[30], Genre[30];
+  UNICHAR FileName[256], Location[256];
+  UNICHAR Title[30];
+  UNICHAR Format[10];
+  UINT32 FileSize, Duration, CreatedDate;
+  UINT8 Locked;
+  UINT16 ProtectionStatus;
+  UINT8 Consumable;
+};
+// The row's details, the record cleared first (and left so when there is no row).
+INT32 GetFileDetail_InMusic(const UNICHAR* wFileName, const UNICHAR* wLocation, _TagDetail* pData);
+INT32 GetFileDetail_InVideo(const UNICHAR* wFileName, const UNICHAR* wLocation, _TagDetail* pData);
 INT32 RemoveFileByPath_InMusic(const UNICHAR* wFileName, const UNICHAR* wLocation);
 INT32 RemoveFileByPath_InVideo(const UNICHAR* wFileName, const UNICHAR* wLocation);
 // isInternalMemory 1: "/a/Media player/", 0: "/b/Media player/"; anything else 1.

@@ -240,11 +240,14 @@ void MtpConsole::command(const std::string& rest) {
       for (uint32_t i = 0; i < n && 4 + 4 * (i + 1) <= r.data.size(); ++i) {
         ids->push_back(get32(r.data.data() + 4 + 4 * i));
       }
+      // The chain holds itself only through the transfer under way, so it goes when it ends.
       auto next = std::make_shared<std::function<void(std::size_t)>>();
-      *next = [this, ids, next, code_line](std::size_t i) {
-        if (i >= ids->size()) return;
+      *next = [this, ids, weak = std::weak_ptr<std::function<void(std::size_t)>>(next),
+               code_line](std::size_t i) {
+        auto self = weak.lock();
+        if (!self || i >= ids->size()) return;
         const uint32_t id = (*ids)[i];
-        client_.transaction(0x1005, {id}, {}, false, [this, id, i, next, code_line](MtpReply s) {
+        client_.transaction(0x1005, {id}, {}, false, [this, id, i, next = self, code_line](MtpReply s) {
           mtp::StorageInfo info;
           if (s.transport != 0 || s.code != 0x2001 || !mtp::decode_storage_info(s.data, &info)) {
             code_line("storage " + hex(id, 8), s);
@@ -313,10 +316,11 @@ void MtpConsole::list(uint32_t storage, uint32_t parent) {
     }
     say_("mtp ls: " + std::to_string(handles->size()) + " objects");
     auto next = std::make_shared<std::function<void(std::size_t)>>();
-    *next = [this, handles, next](std::size_t i) {
-      if (i >= handles->size()) return;
+    *next = [this, handles, weak = std::weak_ptr<std::function<void(std::size_t)>>(next)](std::size_t i) {
+      auto self = weak.lock();
+      if (!self || i >= handles->size()) return;
       const uint32_t h = (*handles)[i];
-      client_.transaction(0x1008, {h}, {}, false, [this, h, i, next](MtpReply o) {
+      client_.transaction(0x1008, {h}, {}, false, [this, h, i, next = self](MtpReply o) {
         mtp::ObjectInfo info;
         if (o.transport != 0 || o.code != 0x2001 || !mtp::decode_object_info(o.data, &info)) {
           say_("mtp ls " + hex(h, 8) + ": " + (o.transport ? "no answer" : hex(o.code)));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mtpkit/mtp_dataset.h"
 #include "platform/mtpkit/nu_mtpf.h"
 #include "platform/pchost/mtp_client.h"
 #include "platform/pchost/mtp_datasets.h"
@@ -47,6 +48,35 @@ STATUS TestGetHandles(NU_MTPF_DRVR* d) {
   }
   std::memcpy(out.data(), &n, 4);
   const STATUS st = NU_MTPF_Send_Dataset(d, out.data(), static_cast<UINT32>(out.size()));
+  return st != NU_SUCCESS ? st : NU_MTPF_Send_Response(d, MTP_RESP_OK, nullptr, 0);
+}
+
+// GetObjectInfo from the kit's record, as the firmware's handler packs it.
+STATUS TestGetObjectInfo(NU_MTPF_DRVR* d) {
+  if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
+  NU_MTPF_OBJ* o = d->cmd.params[0] ? NU_MTPF_Obj_Find_Global(d, d->cmd.params[0]) : nullptr;
+  if (!o) return NU_MTPF_Send_Response(d, MTP_RESP_INVALID_HANDLE, nullptr, 0);
+  auto text = [](const NU_MTPF_STR& t) {
+    return t.str ? std::u16string(t.str, t.num_chars - 1u) : std::u16string();
+  };
+  mtpkit::DatasetWriter w;
+  w.u32(o->storage_id);
+  w.u16(o->format);
+  w.u16(o->protection);
+  w.u32(static_cast<uint32_t>(o->size));
+  w.u16(o->thumb_format);
+  for (uint32_t v : {o->thumb_size, o->thumb_width, o->thumb_height, o->image_width, o->image_height,
+                     o->image_depth, o->parent_handle}) {
+    w.u32(v);
+  }
+  w.u16(o->assoc_type);
+  w.u32(o->assoc_desc);
+  w.u32(o->seq_num);
+  w.string(text(o->file_name));
+  w.string(text(o->cap_date));
+  w.string(text(o->mod_date));
+  w.string(text(o->keywords));
+  const STATUS st = NU_MTPF_Send_Dataset(d, w.bytes().data(), static_cast<UINT32>(w.bytes().size()));
   return st != NU_SUCCESS ? st : NU_MTPF_Send_Response(d, MTP_RESP_OK, nullptr, 0);
 }
 
@@ -127,6 +157,7 @@ class MtpKitTest : public usb_test::UsbBoardTest {
     EXPECT_EQ(NU_MTPF_Store_Add_New(&mtp_, kStore2, 4, 2, 0), NU_SUCCESS);
     EXPECT_EQ(NU_MTPF_Store_Set_Desc(&mtp_, kStore2, u"Memory card"), NU_SUCCESS);
     mtp_.ptp_ops[0x1007 - NU_MTPF_PTP_FIRST] = TestGetHandles;
+    mtp_.ptp_ops[0x1008 - NU_MTPF_PTP_FIRST] = TestGetObjectInfo;
     mtp_.ptp_ops[0x1009 - NU_MTPF_PTP_FIRST] = TestGetObject;
     mtp_.ptp_ops[0x100D - NU_MTPF_PTP_FIRST] = TestSendObject;
     mtp_.ptp_ops[0x1016 - NU_MTPF_PTP_FIRST] = TestRefuse;
@@ -285,7 +316,7 @@ TEST_F(MtpKitTest, DeviceAndStorageInformationAreWhatWasConfigured) {
     EXPECT_EQ(d.device_properties, std::vector<uint16_t>{0xD402});
     EXPECT_EQ(d.playback_formats, std::vector<uint16_t>{0x3009});
     EXPECT_EQ(d.operations, (std::vector<uint16_t>{0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1007,
-                                                   0x1009, 0x100D, 0x100F, 0x1010, 0x1016}));
+                                                   0x1008, 0x1009, 0x100D, 0x100F, 0x1010, 0x1016}));
     ASSERT_EQ(Open().code, MTP_RESP_OK);
     const pchost::MtpReply ids = Transact(0x1004);
     EXPECT_EQ(ids.data, (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 0}));
@@ -477,6 +508,31 @@ TEST_F(MtpKitTest, HandlesComeBackAndFreeObjectCountsHold) {
     ASSERT_EQ(NU_MTPF_Obj_Delete(&mtp_, folder), NU_SUCCESS);
     EXPECT_EQ(NU_MTPF_Obj_Find_Global(&mtp_, song), nullptr);
     EXPECT_EQ(NU_MTPF_Obj_Find_Global(&mtp_, list)->p_ref.count, 0u);
+    Stop();
+  });
+}
+
+// The console's listing: the handles of a store, then each object's information, decoded by
+// the PC's own decoder.
+TEST_F(MtpKitTest, TheConsoleListsAStoresObjects) {
+  RunSession([&] {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    UINT32 folder = 0, song = 0;
+    ASSERT_EQ(NU_MTPF_Obj_Add_New(&mtp_, kStore1, 0, 0x3001, 0, &folder), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_Obj_Set_File_Name(&mtp_, kStore1, folder, u"Music"), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_Obj_Add_New(&mtp_, kStore1, folder, 0x3009, 4321, &song), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_Obj_Set_File_Name(&mtp_, kStore1, song, u"song.mp3"), NU_SUCCESS);
+    ASSERT_EQ(NU_MTPF_Obj_Set_Mod_Date(&mtp_, kStore1, song, u"20070723T193600.0"), NU_SUCCESS);
+    std::vector<std::string> said;
+    pchost::MtpConsole console(*pc_, [&](const std::string& l) { said.push_back(l); });
+    console.command("open 5");
+    ASSERT_TRUE(WaitFor([&] { return said.size() == 1; }));
+    console.command("ls 0x00010001");
+    ASSERT_TRUE(WaitFor([&] { return said.size() == 4; }));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "mtp open: 0x2001", "mtp ls: 2 objects",
+                        "mtp ls 0x00000001 0x3001 0  \"Music\" parent 0x00000000",
+                        "mtp ls 0x00000002 0x3009 4321 20070723T193600.0 \"song.mp3\" parent 0x00000001"}));
     Stop();
   });
 }

@@ -8,7 +8,10 @@
 #include "Apps/DB/MusicDBMgr.h"
 #include "platform/mtpkit/nu_mtpf.h"
 #include "tables_fixture.h"
+#include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
+#include "usb/mtp_obj_props.h"
+#include "usb/mtp_prop_desc.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_start.h"
 
@@ -129,6 +132,118 @@ TEST_F(MtpLibraryTest, APlaylistObjectBecomesTheLibrarysPlaylists) {
     EXPECT_EQ(NU_USB_MTP_App_Callback_Table.Set_Obj_Ref(nullptr, list), NU_SUCCESS);
     EXPECT_EQ(Q("SELECT count(*) FROM MusicPlaylist"), "1\n");
     EXPECT_EQ(Q("SELECT count(*) FROM AlbumCategory"), "1\n");
+    NU_USB_MTP_Driver = nullptr;
+    NU_MTPF_Delete(&d);
+  });
+}
+
+// The friendly name: the model's name without "/c/mtp_info.dat", the file's UTF-16 text with it.
+TEST_F(MtpLibraryTest, TheFriendlyNameComesFromItsFile) {
+  RunTables([&] {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    auto friendly = [&] {
+      EXPECT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+      MTP_DEMO_INIT_Config_dev(&d, "350000000000017");
+      NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(&d, 0xD402);
+      const std::u16string name = p && p->curr.str.str ? std::u16string(p->curr.str.str) : u"";
+      NU_MTPF_Delete(&d);
+      return name;
+    };
+    EXPECT_EQ(friendly(), u"TKX-K410");
+    const char16_t text[] = u"Phone 7";  // seven characters and the terminator: 16 bytes
+    const t_int32 fd = qnv5_open(u"/c/mtp_info.dat", O_CREAT | O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(qnv5_write(fd, text, sizeof text), 16);
+    EXPECT_EQ(qnv5_close(fd), 0);
+    EXPECT_EQ(friendly(), u"Phone 7");
+  });
+}
+
+// Values built from the library on first use: identifiers naming the rows, the music details,
+// a file without a row, a folder's path hash, and a second build changing nothing.
+TEST_F(MtpLibraryTest, PropertiesAreBuiltFromTheLibraryOnce) {
+  RunTables([&] {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d;
+    MTP_DEMO_INIT_OPropDesc_setup(&d);
+    ASSERT_EQ(NU_MTPF_Store_Add_New(&d, NU_USB_Store1_ID, 3, 2, 0), NU_SUCCESS);
+    auto add = [&](UINT32 parent, UINT16 format, const std::u16string& name, UINT64 size) {
+      UINT32 h = 0;
+      EXPECT_EQ(NU_MTPF_Obj_Add_New(&d, NU_USB_Store1_ID, parent, format, size, &h), NU_SUCCESS);
+      EXPECT_EQ(NU_MTPF_Obj_Set_File_Name(&d, NU_USB_Store1_ID, h, name.c_str()), NU_SUCCESS);
+      return h;
+    };
+    const UINT32 music = add(0, 0x3001, u"Music", 0);
+    const UINT32 song = add(music, 0x3009, u"s.mp3", 4000);
+    const UINT32 lost = add(music, 0x3009, u"no row.mp3", 10);
+    const UINT32 photo = add(0, 0x3801, u"p.jpg", 77);
+    Music_t m{};
+    Put(m.FileName, u"s.mp3");
+    Put(m.Location, u"/a/Media player/Music/");
+    Put(m.Title, u"Title");
+    Put(m.Artist, u"Artist");
+    Put(m.Album, u"Album");
+    Put(m.Genre, u"Genre");
+    Put(m.Format, u"MP3");
+    m.Duration = 215;
+    m.ProtectionStatus = 1;
+    ASSERT_EQ(MusicDB().AddFile(&m, 0), 0);
+    UINT32 song_id = 0;
+    ASSERT_EQ(GetFileIDByName_InMusic(u"s.mp3", u"/a/Media player/Music/", &song_id), 0);
+    const UINT32 photo_id = AddVni("p.jpg", "/a/Media player/", 1, "JPG");
+    for (UINT32 h : {music, song, lost, photo}) MTP_FUN_Obj_Build_Prop_RealTime(&d, h);
+
+    auto value = [&](UINT32 h, UINT16 code) { return NU_MTPF_Obj_Get_PropVal(NU_MTPF_Obj_Find_Global(&d, h), code); };
+    auto text = [&](UINT32 h, UINT16 code) {
+      NU_MTPF_PROP_VAL* v = value(h, code);
+      return v && v->value.str.str ? std::u16string(v->value.str.str) : std::u16string();
+    };
+    struct Case {
+      const char* name;
+      UINT32 handle;
+      UINT64 lo, hi;
+    };
+    UINT8 guid[16];
+    MTP_vHashWCStrToGUID(u"/a/Media player/Music", guid);
+    UINT64 folder_lo = 0, folder_hi = 0;
+    for (int i = 7; i >= 0; --i) {
+      folder_lo = folder_lo << 8 | guid[i];
+      folder_hi = folder_hi << 8 | guid[8 + i];
+    }
+    const Case kIds[] = {
+        {"music with a row", song, 1, UINT64{song_id} << 32},
+        {"music without", lost, 1, 0},
+        {"a picture", photo, 2, UINT64{photo_id} << 32},
+        {"a folder", music, folder_lo, folder_hi},
+    };
+    for (const Case& c : kIds) {
+      SCOPED_TRACE(c.name);
+      NU_MTPF_PROP_VAL* id = value(c.handle, 0xDC41);
+      ASSERT_NE(id, nullptr);
+      EXPECT_EQ(id->value.lo, c.lo);
+      EXPECT_EQ(id->value.hi, c.hi);
+    }
+    EXPECT_EQ(text(song, 0xDC46), u"Artist");
+    EXPECT_EQ(text(song, 0xDC9A), u"Album");
+    EXPECT_EQ(text(song, 0xDC8C), u"Genre");
+    EXPECT_EQ(text(song, 0xDC44), u"Title");
+    EXPECT_EQ(text(song, 0xDC07), u"s.mp3");
+    EXPECT_EQ(value(song, 0xDC89)->value.lo, 215u);
+    EXPECT_EQ(value(song, 0xDC04)->value.lo, 4000u);
+    EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d, song)->protection, 1);
+    EXPECT_EQ(text(lost, 0xDC46), u"");
+    EXPECT_EQ(value(lost, 0xDC89)->value.lo, 0u);
+    EXPECT_EQ(value(photo, 0xDC87)->value.lo, 20u);
+    EXPECT_EQ(text(music, 0xDC07), u"Music");
+    // Built once: a value changed since stays.
+    ASSERT_EQ(NU_MTPF_Obj_Set_PropVal_Str(&d, NU_USB_Store1_ID, song, 0xDC46, u"Changed"), NU_SUCCESS);
+    MTP_FUN_Obj_Build_Prop_RealTime(&d, song);
+    EXPECT_EQ(text(song, 0xDC46), u"Changed");
     NU_USB_MTP_Driver = nullptr;
     NU_MTPF_Delete(&d);
   });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,50 @@ TEST_F(MtpWalkTest, TheMediaFolderBecomesTheObjectTree) {
     EXPECT_EQ(NU_MTPF_Obj_Get_PropVal(text, 0xDC4F)->value.lo, 1u);
     EXPECT_EQ(Narrow(NU_MTPF_Obj_Get_PropVal(text, 0xDC07)->value.str), "notes.txt");
 
+    NU_USB_MTP_Driver = nullptr;
+    NU_MTPF_Delete(&d);
+  });
+}
+
+// A folder larger than the store's allowance of 1000 objects: the walk takes what the kit
+// accepts and each accepted object keeps its own name; the refused ones lend nothing.
+TEST_F(MtpWalkTest, AFolderPastTheAllowanceKeepsEachObjectItsOwn) {
+  const std::string many = tmp_ / "Many";
+  qnv5test::run("mkdir -p '" + many + "' && for i in $(seq -w 0 1004); do printf x > '" + many +
+                "'/f$i.mp3; done");
+  MakeCard(65536, "-F 16", {"mmd '::Media player'"});
+  Mtools("mcopy -s '" + many + "' '::Media player/'");
+  Run([&] {
+    Mount();
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT none = {nullptr, NoBus, Nothing, nullptr, NoData, NoResponse, nullptr, Nothing};
+    static NU_MTPF_DRVR d;
+    ASSERT_EQ(NU_MTPF_Create(&d, "NU_MTP", memory.data(), nullptr, &none), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d;
+    MTP_DEMO_INIT_Reset_Counters();
+    NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
+    MTP_DEMO_INIT_Wrap_Config_Store(&d, "350000000000017", NU_TRUE);
+    MTP_DEMO_INIT_Config_Object(&d, NU_TRUE);
+    NU_MTPF_STORE* card = NU_MTPF_Store_Find(&d, NU_USB_Store2_ID);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->free_objects, 0u);
+    EXPECT_EQ(FolderCnt, 1u);
+    EXPECT_EQ(AudioCnt, 999u);
+    std::set<std::string> names;
+    UINT32 objects = 0;
+    for (NU_MTPF_OBJ* o = NU_MTPF_Obj_Next(&card->root, nullptr); o; o = NU_MTPF_Obj_Next(&card->root, o)) {
+      ++objects;
+      if (o->format != 0x3009) continue;
+      EXPECT_EQ(o->size, 1u);
+      names.insert(Narrow(o->file_name));
+    }
+    EXPECT_EQ(objects, 1000u);
+    EXPECT_EQ(names.size(), 999u);  // no name twice, none missing
+    for (UINT32 i = 0; i < AudioCnt; ++i) {
+      NU_MTPF_OBJ* o = NU_MTPF_Obj_Find(&d, NU_USB_Store2_ID, NU_USB_Audio_Handle[i]);
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(Narrow(o->file_name).size(), 9u);
+    }
     NU_USB_MTP_Driver = nullptr;
     NU_MTPF_Delete(&d);
   });

@@ -66,10 +66,13 @@ class StartupTest : public BoardTest {
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
         "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task",
-        "FSDBMain", "Init_MTP"};
+        "FSDBMain"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
     }
+    // The USB mode manager's first step checks the media folder while the file system is not
+    // ready for names yet (its code page comes later), and says so; each MTP start checks again.
+    if (line.rfind("[MTP] qnv5_mkdir error : ", 0) == 0) return true;
     // The USB controller's interrupt task and the camera task announce themselves under the
     // common debug bit.
     return line == "[UMSINT] UMSINT_task!" || line == "Camera Task Start!";

@@ -259,13 +259,15 @@ class BehavingModemTest : public ModemSideTest {
   BehavingModemTest() : ModemSideTest(Behaving()) {}
 };
 
-// On connecting it hands over the display, sends its time and language, asks for the version
-// and reports its database; it consents to sleep, and before it sends to a sleeping processor
+// On connecting it hands over the display, sends its time, the phone's identity number and its
+// language, asks for the version and reports its database; it consents to sleep, and before it sends to a sleeping processor
 // it pulls the wake-up line and waits for it to come back.
 TEST_F(BehavingModemTest, StartsTheLinkAnswersSleepAndWakesTheProcessor) {
   ApConnect();
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{16, 4, {0x00, 0x11}},
                                                 {1, 4, {0xD9, 0x07, 6, 0, 15, 0, 10, 0, 20, 0, 30, 0}},
+                                                {1, 8, {15, '3', '5', '0', '0', '0', '0', '0', '0', '0',
+                                                        '0', '0', '0', '0', '1', '7'}},
                                                 {16, 1, {4}},
                                                 {8, 5, {}},
                                                 {2048, 4, {}}}));
