@@ -29,12 +29,6 @@ void SetUICameraSleepStatus(unsigned char status) { pending::camera().sleep_stat
 
 void prvEncodeVideoInHISR() { ++pending::camera().frames_encoded; }
 
-bool imageThumbnailDecode(const UNICHAR* path) {
-  (void)path;
-  DBG_LINE(KCOMMON, "[thumbnail] no image service for thumbnails yet");
-  return false;
-}
-
 PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)

@@ -34,10 +34,6 @@ inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
 // Encodes the frame in `gEncInfo.resizeBuf` (here: counts it).
 void prvEncodeVideoInHISR();
 
-// The image service's thumbnail for the modem side's file lists: fails until the image
-// service has it.
-bool imageThumbnailDecode(const UNICHAR* path);
-
 namespace pending {
 struct CameraStandIn {
   bool powered = false;
