@@ -188,7 +188,7 @@ UINT8 CI_GetThumbnailJPEG(UINT8* src, UINT32 size, UINT8** thumb, UINT32* thumb_
   }
   // Every offset inside the block counts from its TIFF header and must stay inside the block.
   const UINT32 app1_end = 4 + UINT32{Be16(src + 4)} < size ? 4 + UINT32{Be16(src + 4)} : size;
-  if (app1_end < 10 || std::memcmp(src + 6, "Exif", 5) != 0) {
+  if (app1_end < 11 || std::memcmp(src + 6, "Exif", 5) != 0) {
     DBG_LINE(KCOMMON, "[exif] exif doesn't exist");
     return 0;
   }
