@@ -109,11 +109,17 @@ TEST_F(ImageDecode, EveryFormatMatchesImageMagicksResize) {
       {"1-bit BMP", "f.bmp", "-threshold 50% -type Bilevel BMP3:", BMP_FILE, 200, 200, 150, 200, 150},
       {"BMP 100 wide: decoded at 112, kept at 100", "g.bmp", "-crop 100x60+0+0 +repage BMP3:", BMP_FILE, 100, 100, 60, 100, 60},
       {"GIF", "h.gif", "", GIF_FILE, 100, 100, 74, 200, 150},
+      // An animation shows its first frame as convert -coalesce composes it.
+      {"animated GIF", "q.gif", "-delay 10 \\( +clone -negate -crop 80x60+30+20 \\) -loop 0", GIF_FILE, 100, 100,
+       74, 200, 150},
       {"TIFF", "i.tif", "-compress lzw", TIF_FILE, 100, 100, 74, 200, 150},
       {"palette PNG", "j.png", "-colors 200 PNG8:", PNG_FILE, 100, 100, 74, 200, 150},
       {"grey PNG", "k.png", "-colorspace Gray", PNG_FILE, 100, 100, 74, 200, 150},
       {"16-bit PNG", "l.png", "-depth 16 PNG48:", PNG_FILE, 100, 100, 74, 200, 150},
       {"interlaced PNG", "m.png", "-interlace PNG", PNG_FILE, 100, 100, 74, 200, 150},
+      // Its transparent colour shows the black the decoder paints beneath.
+      {"palette PNG with tRNS", "o.png", "-fill white -draw 'rectangle 20,20 80,60' -colors 64 -transparent white PNG8:",
+       PNG_FILE, 100, 100, 74, 200, 150},
   };
   struct Prepared {
     std::vector<UINT8> file, ref;
@@ -127,7 +133,7 @@ TEST_F(ImageDecode, EveryFormatMatchesImageMagicksResize) {
     } else {
       Magick(tmp / "src.png" + " " + make + " " + file);
     }
-    Magick(file + " -resize " + std::to_string(c.w) + "x" + std::to_string(c.h) + "! -depth 8 rgb:" +
+    Magick(file + " -coalesce -delete 1--1 -background black -flatten -resize " + std::to_string(c.w) + "x" + std::to_string(c.h) + "! -depth 8 rgb:" +
            (tmp / "ref.rgb"));
     prepared.push_back({ReadFile(file), ReadFile(tmp / "ref.rgb")});
   }
