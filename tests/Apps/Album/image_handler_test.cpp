@@ -134,5 +134,44 @@ TEST_F(ImageHandlerWork, EncodingWidensToSixteenKeepingTheProportion) {
   }
 }
 
+TEST_F(ImageHandlerWork, TheZoomWindowStaysInsideThePictureOnFourPixelSteps) {
+  struct Case {
+    const char* name;
+    INT32 x, y, w, h;
+    int want_x, want_y, want_w, want_h;
+  } const kCases[] = {
+      {"inside", 100, 50, 200, 150, 100, 50, 200, 150},
+      {"before the corner, a little too wide", -5, -5, 322, 240, 0, 0, 320, 240},
+      {"past the right edge: moved back, then down to 4", 500, 10, 198, 100, 440, 10, 196, 100},
+      {"past the bottom", 8, 400, 100, 120, 8, 360, 100, 120},
+      {"an odd start", 13, 7, 64, 64, 12, 7, 64, 64},
+  };
+  RunService([&] {
+    CImageHandler handler;
+    // A grey ramp: luma is the column / 3, so a pixel tells its column.
+    for (UINT32 y = 0; y < 480; ++y) {
+      for (UINT32 x = 0; x < 640; ++x) {
+        UINT8* q = gDecodedYUVData + (y * 640 + x) * 2;
+        q[0] = 128;
+        q[1] = static_cast<UINT8>(x / 3 + (y & 1));
+      }
+    }
+    handler.mDecodedYUVWidth = 640;
+    handler.mDecodedYUVHeight = 480;
+    std::vector<UINT8> block(sizeof(image) + 320 * 240 * 2);
+    auto* out = reinterpret_cast<image*>(block.data());
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      handler.ResizeForZoom(out, 640, 480, c.x, c.y, c.w, c.h);
+      ASSERT_EQ(out->imWidth, c.want_w);
+      ASSERT_EQ(out->imHeight, c.want_h);
+      const auto* px = reinterpret_cast<const UINT16*>(out + 1);
+      const int luma = c.want_x / 3 + (c.want_y & 1);
+      EXPECT_NEAR((px[0] >> 5) & 63, luma >> 2, 1);
+      EXPECT_EQ(handler.CurrentState(), EIdle);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace dsp_test

@@ -47,6 +47,11 @@ class CImageHandler {
   UINT32 Encode(UINT8* aDstJPEGBuffer);
   // aSrcImage scaled to exactly the asked size (at most 320 x 250) into aDestImage.
   void Resize(const image* aSrcImage, image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight);
+  // The decoded picture scaled to the zoomed size aNeedBMPWidth x aNeedBMPHeight, and the window
+  // (aCropStartX, aCropStartY, aCropWidth x aCropHeight) of it into aDestImage: the window is
+  // kept inside the zoomed picture, and its x and width are rounded down to multiples of 4.
+  void ResizeForZoom(image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight, INT32 aCropStartX,
+                     INT32 aCropStartY, INT32 aCropWidth, INT32 aCropHeight);
   // The whole record when its size is the asked one; otherwise nothing.
   void ImageCopy(const image* aSrcImage, image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight);
   // Asks the video engine for the clip's first frame at width x height; it lands in the

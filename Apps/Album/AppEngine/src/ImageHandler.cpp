@@ -323,6 +323,55 @@ void CImageHandler::Resize(const image* aSrcImage, image* aDestImage, UINT32 aNe
   mState = EIdle;
 }
 
+void CImageHandler::ResizeForZoom(image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
+                                  INT32 aCropStartX, INT32 aCropStartY, INT32 aCropWidth, INT32 aCropHeight) {
+  mState = EResize;
+  const UINT32 zw = aNeedBMPWidth, zh = aNeedBMPHeight;
+  // As unsigned values: a negative size is larger than any picture and becomes the whole one.
+  UINT32 w = static_cast<UINT32>(aCropWidth), h = static_cast<UINT32>(aCropHeight);
+  if (w > zw) w = zw;
+  if (h > zh) h = zh;
+  UINT32 x = aCropStartX < 0 ? 0 : static_cast<UINT32>(aCropStartX);
+  UINT32 y = aCropStartY < 0 ? 0 : static_cast<UINT32>(aCropStartY);
+  if (x + w > zw) x = zw - w;
+  if (y + h > zh) y = zh - h;
+  x &= ~3u;
+  w &= ~3u;
+  DBG_LINE(KCOMMON, "[ImageHandler] **Resize&Crop** %dX%d -> (%lu,%lu) ~ (%lu,%lu)", mDecodedYUVWidth,
+           mDecodedYUVHeight, static_cast<unsigned long>(x), static_cast<unsigned long>(y),
+           static_cast<unsigned long>(x + w), static_cast<unsigned long>(y + h));
+  // The zoomed picture goes to the rotation's scratch, the resizer's padded copies after it; all
+  // must end inside the rotation's areas, and the window must fit the screen-sized work area.
+  const UINT32 zoomed = (zw * zh * 2 + 0xFFFF) & ~0xFFFFu;
+  const UINT32 src_tmp = IMG_ROTATE_TMP_ADDR + zoomed;
+  const UINT32 dst_tmp = src_tmp + ((UINT32{mDecodedYUVWidth} + 15) & ~15u) * mDecodedYUVHeight * 2;
+  const UINT32 end = dst_tmp + ((zw + 15) & ~15u) * zh * 2;
+  // Enlarging four times or more goes through the resizer's own pass area, which these overlap.
+  const bool fits = mDecodedYUVWidth != 0 && mDecodedYUVHeight != 0 && zw != 0 && zh != 0 &&
+                    zw * zh <= IMG_DEC_MAX_SIZE && end <= IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE &&
+                    zw / mDecodedYUVWidth < 4 && zh / mDecodedYUVHeight < 4 && w * h <= 320 * 240;
+  if (!fits) {
+    DBG_LINE(KCOMMON, "[ImageHandler] ERROR : zoom %lux%lu of %dX%d refused", static_cast<unsigned long>(zw),
+             static_cast<unsigned long>(zh), mDecodedYUVWidth, mDecodedYUVHeight);
+    mState = EIdle;
+    return;
+  }
+  UINT8* area1 = U32_TO_PTR(UINT8*, PREVIEWENGINE_RESIZE_TMP1_ADDR);
+  {
+    PowerOn power(POWER_Img_Dec);
+    preview_resize_nolimit(FALSE, PTR_TO_U32(gDecodedYUVData), PTR_TO_U32(gRotateTempData), src_tmp, dst_tmp,
+                           mDecodedYUVWidth, mDecodedYUVHeight, static_cast<UINT16>(zw), static_cast<UINT16>(zh),
+                           0);
+    std::memset(area1, 0, 320 * 240 * 2);
+    get_partialYUV_from_fullYUV(gRotateTempData, area1, static_cast<UINT16>(zw), static_cast<UINT16>(zh),
+                                static_cast<UINT16>(x), static_cast<UINT16>(y), static_cast<UINT16>(w),
+                                static_cast<UINT16>(h));
+    YUV422ToRGB565(area1, reinterpret_cast<UINT8*>(Pixels(aDestImage)), static_cast<int>(w), static_cast<int>(h));
+  }
+  WriteHeader(aDestImage, w, h);
+  mState = EIdle;
+}
+
 void CImageHandler::ImageCopy(const image* aSrcImage, image* aDestImage, UINT32 aNeedBMPWidth,
                               UINT32 aNeedBMPHeight) {
   if (static_cast<UINT32>(aSrcImage->imWidth) != aNeedBMPWidth ||
