@@ -168,7 +168,7 @@ bool CImageHandler::DecodeRaw(const char* path, image* aBMPImage, UINT32 aNeedBM
   }
   // The decoders never make a picture below 2 x 6 nor above the resized areas: an asked size
   // outside that would not fit the caller's record.
-  if (aNeedBMPWidth < 2 || aNeedBMPHeight < 6 || aNeedBMPWidth * aNeedBMPHeight > kMaxRecordPixels) {
+  if (aNeedBMPWidth < 2 || aNeedBMPHeight < 6 || UINT64{aNeedBMPWidth} * aNeedBMPHeight > kMaxRecordPixels) {
     DBG_LINE(KCOMMON, "[ImageHandler] ERROR : asked size %lux%lu", static_cast<unsigned long>(aNeedBMPWidth),
              static_cast<unsigned long>(aNeedBMPHeight));
     mState = EIdle;
@@ -305,7 +305,7 @@ void CImageHandler::Resize(const image* aSrcImage, image* aDestImage, UINT32 aNe
     return;
   }
   // Both pictures must fit the work areas.
-  if (sw * sh > kMaxRecordPixels || aNeedBMPWidth * aNeedBMPHeight > kMaxRecordPixels) return;
+  if (UINT64{sw} * sh > kMaxRecordPixels || UINT64{aNeedBMPWidth} * aNeedBMPHeight > kMaxRecordPixels) return;
   mState = EResize;
   {
     PowerOn power(POWER_Img_Dec);
@@ -348,7 +348,7 @@ void CImageHandler::ResizeForZoom(image* aDestImage, UINT32 aNeedBMPWidth, UINT3
   const UINT32 end = dst_tmp + ((zw + 15) & ~15u) * zh * 2;
   // Enlarging four times or more goes through the resizer's own pass area, which these overlap.
   const bool fits = mDecodedYUVWidth != 0 && mDecodedYUVHeight != 0 && zw != 0 && zh != 0 &&
-                    zw * zh <= IMG_DEC_MAX_SIZE && end <= IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE &&
+                    UINT64{zw} * zh <= IMG_DEC_MAX_SIZE && end <= IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE &&
                     zw / mDecodedYUVWidth < 4 && zh / mDecodedYUVHeight < 4 && w * h <= 320 * 240;
   if (!fits) {
     DBG_LINE(KCOMMON, "[ImageHandler] ERROR : zoom %lux%lu of %dX%d refused", static_cast<unsigned long>(zw),
