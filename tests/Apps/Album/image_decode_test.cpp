@@ -261,5 +261,35 @@ TEST_F(ImageDecode, ASecondCallerWaitsForTheFirstInsteadOfStoppingThePhone) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+TEST_F(ImageDecode, AnimationFramesBuildOnTheirCanvasAsConvertCoalesces) {
+  // Three frames of different sizes and places, the second interlaced, with their disposals.
+  const std::string anim = tmp / "anim.gif";
+  Magick("-delay 20 -dispose background -size 40x30 -seed 2 plasma:fractal "
+         "\\( -size 17x10 gradient:red-blue -repage +5+7 -interlace GIF \\) "
+         "\\( -dispose none -size 12x12 xc:green -repage +20+15 \\) -loop 0 " + anim);
+  Magick(anim + " -coalesce -background white -alpha remove -alpha off -depth 8 rgb:" + (tmp / "frames.rgb"));
+  const std::vector<UINT8> file = ReadFile(anim), frames = ReadFile(tmp / "frames.rgb");
+  ASSERT_EQ(frames.size(), 3u * 40 * 30 * 3);
+  RunService([&] {
+    Put(IMG_DEC_SRC_ADDR, file);
+    TAGIFHeader header{};
+    EXPECT_EQ(CI_AGifHeaderAnalysis(At(IMG_DEC_SRC_ADDR), static_cast<UINT32>(file.size()), &header), 3);
+    for (UINT16 n = 0; n < 3; ++n) {
+      SCOPED_TRACE(n);
+      UINT16 w = 0, h = 0, delay = 0;
+      // Frame 0 counts as frame 1.
+      ASSERT_EQ(CI_DecodeAGIF(n == 0 ? 0 : n + 1, At(IMG_DEC_SRC_ADDR), At(IMG_DEC_DST_ADDR), At(IMG_DEC_TMP_ADDR),
+                              At(IMG_DEC_RESIZED_RGB_ADDR), static_cast<UINT32>(file.size()), 40, 30, &w, &h, &delay,
+                              1),
+                UIIMG_OK);
+      ASSERT_EQ(w, 40);
+      ASSERT_EQ(h, 30);
+      EXPECT_EQ(delay, 200);
+      const std::vector<UINT8> ref(frames.begin() + n * 3600, frames.begin() + (n + 1) * 3600);
+      EXPECT_GE(Psnr(Rgb565ToRgb(At(IMG_DEC_RESIZED_RGB_ADDR), 40 * 30), ref), 30.0);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace dsp_test

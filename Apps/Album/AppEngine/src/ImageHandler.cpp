@@ -178,6 +178,7 @@ bool CImageHandler::DecodeRaw(const char* path, image* aBMPImage, UINT32 aNeedBM
   const UINT16 ratio = aRatioFlag > 1 ? 1 : aRatioFlag;
   PIC_IMG_ERR rc = UIIMG_DECODE_ERR;
   const PIC_DATA_FORMAT data = CI_ImageRealtype(gRawImageData, mRawImageDataSize);
+  TAGIFHeader gif{};
   auto still = [&](UINT16 type) {
     mFileType = type;
     return CI_DecodeImg(type, gRawImageData, gDecodedYUVData, gDecodeResizedYUVData, gDecodeRisizedRGBData,
@@ -191,8 +192,14 @@ bool CImageHandler::DecodeRaw(const char* path, image* aBMPImage, UINT32 aNeedBM
     rc = CI_DecodeJPEG(gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeResizedYUVData,
                        gDecodeRisizedRGBData, mRawImageDataSize, &mDecodedYUVWidth, &mDecodedYUVHeight, nw, nh,
                        &mResizedWidth, &mResizedHeight, ratio, aIsThumbnail);
+  } else if (data == GIF_DATA && CI_AGifHeaderAnalysis(gRawImageData, mRawImageDataSize, &gif) >= 2) {
+    // An animation shows its first frame composed on its canvas.
+    mFileType = GIF_FILE;
+    UINT16 delay = 0;
+    PowerOn power(POWER_GIF_Dec);
+    rc = CI_DecodeAGIF(1, gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeRisizedRGBData, mRawImageDataSize,
+                       nw, nh, &mResizedWidth, &mResizedHeight, &delay, ratio);
   } else if (data == BMP_DATA || data == TIF_DATA || data == PNG_DATA || data == GIF_DATA) {
-    // An animated GIF shows its first frame, as the still decoder gives it.
     rc = still(static_cast<UINT16>(UINT16{JPG_FILE} + UINT16{data}));
   } else {
     mFileType = UNRECOGNIZED_FILE;

@@ -12,6 +12,7 @@
 #include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
+#include "drivers/power/power_manager.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {
@@ -88,6 +89,7 @@ UINT8 imageDecodeImg(const UNICHAR* aImagePath, UINT16 imgType) {
   UINT16 dw = 0, dh = 0, w = 0, h = 0;
   PIC_IMG_ERR rc = UIIMG_DECODE_ERR;
   const PIC_DATA_FORMAT data = CI_ImageRealtype(raw, bytes);
+  TAGIFHeader gif{};
   auto still = [&](UINT16 type) {
     return CI_DecodeImg(type, raw, At(IMG_DEC_DST_ADDR), At(IMG_DEC_RESIZED_YUV_ADDR),
                         At(IMG_DEC_RESIZED_RGB_ADDR), bytes, &dw, &dh, IMG_THUMBNAIL_WIDTH,
@@ -99,8 +101,14 @@ UINT8 imageDecodeImg(const UNICHAR* aImagePath, UINT16 imgType) {
     rc = CI_DecodeJPEG(raw, At(IMG_DEC_DST_ADDR), At(IMG_DEC_TMP_ADDR), At(IMG_DEC_RESIZED_YUV_ADDR),
                        At(IMG_DEC_RESIZED_RGB_ADDR), bytes, &dw, &dh, IMG_THUMBNAIL_WIDTH,
                        IMG_THUMBNAIL_HEIGHT, &w, &h, 1, true);
+  } else if (data == GIF_DATA && CI_AGifHeaderAnalysis(raw, bytes, &gif) >= 2) {
+    // An animation shows its first frame composed on its canvas.
+    UINT16 delay = 0;
+    PowersetPowerModeState(POWER_GIF_Dec, 1);
+    rc = CI_DecodeAGIF(1, raw, At(IMG_DEC_DST_ADDR), At(IMG_DEC_TMP_ADDR), At(IMG_DEC_RESIZED_RGB_ADDR), bytes,
+                       IMG_THUMBNAIL_WIDTH, IMG_THUMBNAIL_HEIGHT, &w, &h, &delay, 1);
+    PowersetPowerModeState(POWER_GIF_Dec, 0);
   } else if (data == BMP_DATA || data == TIF_DATA || data == PNG_DATA || data == GIF_DATA) {
-    // A GIF shows its first frame.
     rc = still(static_cast<UINT16>(UINT16{JPG_FILE} + UINT16{data}));
   } else {
     DBG_LINE(KCOMMON, "[thumbnail] not supported format.");
