@@ -24,12 +24,6 @@ UINT8 get_Vclip_saveformat() { return pending::camera().save_format; }
 
 void prvEncodeVideoInHISR() { ++pending::camera().frames_encoded; }
 
-bool imageThumbnailDecode(const UNICHAR* path) {
-  (void)path;
-  DBG_LINE(KCOMMON, "[thumbnail] no image service for thumbnails yet");
-  return false;
-}
-
 PENDING_TASK_ENTRY(Vclip_task)
 PENDING_TASK_ENTRY(Vclip_save)
 PENDING_TASK_ENTRY(IG_VideoEncodeTask)

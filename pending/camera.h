@@ -21,10 +21,6 @@ UINT8 get_Vclip_saveformat();
 // Encodes the frame in `gEncInfo.resizeBuf` (here: counts it).
 void prvEncodeVideoInHISR();
 
-// The image service's thumbnail for the modem side's file lists: fails until the image
-// service has it.
-bool imageThumbnailDecode(const UNICHAR* path);
-
 namespace pending {
 struct CameraStandIn {
   UINT8 save_format = 2;

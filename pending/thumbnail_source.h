@@ -46,11 +46,9 @@ void TS_FreeThumbnail(image* picture);
 // The album's start command; the grid recognises the embedded album by it.
 extern AppCmd gAppCommand;
 
-// The image decode service. The stand-in decodes through TS_MakeThumbnail and keeps nothing.
-class CImageHandler {
- public:
-  virtual ~CImageHandler() = default;
-};
+// The stand-in generator decodes through TS_MakeThumbnail; the image service's handler it is
+// given goes unused.
+class CImageHandler;
 
 enum TGState { ETGNotActive = 0, ETGActive = 1, ETGDecoding = 2 };
 

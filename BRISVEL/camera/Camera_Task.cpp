@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Apps/Album/AppEngine/inc/image_transfer.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"

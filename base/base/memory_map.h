@@ -49,11 +49,13 @@ inline constexpr UINT32 IMG_DEC_TMP_ADDR = IMG_DEC_RESIZED_RGB_ADDR + IMG_DEC_RE
 inline constexpr UINT32 IMG_ROTATE_TMP_ADDR = CAPTURE_ADDR + 0x430000;
 inline constexpr UINT32 IMG_ROTATE_RGB_ADDR = COMPENSATION_ADDR;
 inline constexpr UINT32 IMG_ROTATE_JPEG_ADDR = IMG_ROTATE_TMP_ADDR + 0x500000;
-// The picture decoders' padded copies for the resizer. They lie in the rotation's areas,
-// which no decode uses, so that a decode writes nowhere outside the image service's own
-// areas: the source copy holds 1616 x 1200 pixels, the result copy 0x340000 bytes.
-inline constexpr UINT32 IMG_RESIZE_SRC_TMP_ADDR = IMG_ROTATE_TMP_ADDR;
+// The resizer's padded copies for the image service. They lie in the rotation's areas, which
+// no decode uses, so that a decode writes nowhere outside the image service's own areas; the
+// first 256 KB of the rotation's scratch stay free for a small resized picture (the encoder's
+// widened copy). The source copy holds 1616 x 1200 pixels, the result copy what is left.
+inline constexpr UINT32 IMG_RESIZE_SRC_TMP_ADDR = IMG_ROTATE_TMP_ADDR + 0x40000;
 inline constexpr UINT32 IMG_RESIZE_SRC_TMP_SIZE = 0x3C0000;
 inline constexpr UINT32 IMG_RESIZE_DST_TMP_ADDR = IMG_RESIZE_SRC_TMP_ADDR + IMG_RESIZE_SRC_TMP_SIZE;
 inline constexpr UINT32 IMG_RESIZE_DST_TMP_SIZE = IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE - IMG_RESIZE_DST_TMP_ADDR;
 static_assert(IMG_DEC_DST_ADDR + 1600 * 1200 * 2 <= IMG_DEC_SRC_ADDR);
+static_assert(IMG_RESIZE_DST_TMP_SIZE >= 0x300000);

@@ -267,3 +267,50 @@ BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* r
   return FitInto(pDecodeBuff, resizedImgBuff, W, H, static_cast<UINT16>(nw),
                  static_cast<UINT16>(nh), KeepRatio, height_first, _resized_XL, _resized_YL);
 }
+
+int ImgGifDecodeOnly_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT16 width, UINT16 height) {
+  if (UINT32{width} * height * 2 > 0x3FFFFF) return 0;
+  std::memset(pDecodeBuff, 0xCD, size_t{width} * height * 2);
+  return IG_ImgDecode(fileType, pImgBuf, pDecodeBuff, width, height, 1);
+}
+
+namespace {
+// The animation being played: its canvas and the frame before the current one.
+TAGIFHeader gAGifHeader;
+}  // namespace
+
+BOOL ImgDecodeGifInAGif(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeBuff, UINT8* pResizedImgBuff,
+                        UINT8* pRGBIndexBuff, UINT32 aAgifFileSize, UINT16 NeededDecWidth,
+                        UINT16 NeededDecHeight, UINT16* _resized_XL, UINT16* _resized_YL,
+                        UINT16* pGifDelayTime, UINT16 KeepRatio) {
+  *_resized_XL = *_resized_YL = 0;
+  *pGifDelayTime = 0;
+  const UINT16 frame = aFrameNum == 0 ? 1 : aFrameNum;
+  if (frame == 1) gAGifHeader = TAGIFHeader{};
+  const UINT32 gif_size =
+      GetGifFrameinAGif(frame, pAGifBuff, pResizedImgBuff, pRGBIndexBuff, aAgifFileSize, &gAGifHeader);
+  if (gif_size == 0) return FALSE;
+  const TGIFFrame& f = gAGifHeader.m_GIFFrame;
+  *pGifDelayTime = static_cast<UINT16>(f.m_nDelay * 10);
+  const UINT16 cw = gAGifHeader.m_nWidth, ch = gAGifHeader.m_nHeight;
+  const UINT32 canvas = UINT32{cw} * ch, pixels = UINT32{f.m_nframeWidth} * f.m_nframeHeight;
+  if (canvas == 0 || canvas > IMG_MAX_WIDTH * IMG_MAX_HEIGHT) {
+    DBG_LINE(KCOMMON, "[AGIF] Decode Fail : gif size is zero or big!! (%d x %d)", cw, ch);
+    return FALSE;
+  }
+  if (pixels == 0 || pixels > IMG_MAX_WIDTH * IMG_MAX_HEIGHT) {
+    DBG_LINE(KCOMMON, "[AGIF] Decode Fail : gif size is zero or big !! (%d x %d)", f.m_nframeWidth,
+             f.m_nframeHeight);
+    return FALSE;
+  }
+  UINT8* overlay = pResizedImgBuff + ((gif_size + 31) & ~31u);
+  const int rc = ImgGifDecodeOnly_IG(GIF_FILE, pResizedImgBuff, overlay, cw, ch);
+  if (rc == 0xFFFF) {
+    DBG_LINE(KCOMMON, "[AGIF] Warning : DSP codec decode timeout. [errCode:0x%x]", rc);
+    return FALSE;
+  }
+  if (rc != 0) DBG_LINE(KCOMMON, "[AGIF] ===> Warning : Error code ... [errCode:0x%x]", rc);
+  OverlayGIFImage(pDecodeBuff, overlay, pRGBIndexBuff, frame == 1, &gAGifHeader);
+  return FitInto(pDecodeBuff, pResizedImgBuff, cw, ch, NeededDecWidth, NeededDecHeight, KeepRatio > 1 ? 1 : KeepRatio,
+                 cw < ch, _resized_XL, _resized_YL);
+}

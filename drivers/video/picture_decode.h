@@ -29,6 +29,19 @@ BOOL ImgDecode_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT8* re
                   UINT16* FullDecImageWidth, UINT16* FullDecImageHeight, UINT16* _resized_XL,
                   UINT16* _resized_YL, UINT16 KeepRatio);
 
+// The DSP's decode of a one-frame GIF of width x height into pDecodeBuff: its code (0 decoded);
+// a picture over 4 MB is not decoded (0, nothing written).
+int ImgGifDecodeOnly_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT16 width, UINT16 height);
+
+// Frame aFrameNum (0 counts as 1; 1 starts the animation afresh) of an animated GIF composed onto
+// the canvas in pDecodeBuff, which the previous frame left, then fitted into pResizedImgBuff.
+// pRGBIndexBuff takes the frame's colour indexes; pResizedImgBuff also serves as the frame's
+// work area, so it holds at least the canvas twice over. The delay is the frame's, in ms.
+BOOL ImgDecodeGifInAGif(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeBuff, UINT8* pResizedImgBuff,
+                        UINT8* pRGBIndexBuff, UINT32 aAgifFileSize, UINT16 NeededDecWidth,
+                        UINT16 NeededDecHeight, UINT16* _resized_XL, UINT16* _resized_YL,
+                        UINT16* pGifDelayTime, UINT16 KeepRatio);
+
 // A JPEG through the imaging library: the whole picture into pDecodeBuff (up to 1600 x 1200),
 // then into resizedImgBuff at the needed size (KeepRatio 1 fits, 0 stretches; other values
 // are refused).

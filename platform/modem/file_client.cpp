@@ -138,7 +138,8 @@ void FileClient::help(const SayFn& say) {
   say("df a|b                   memory status of the internal drive or the card");
   say("format card              format the memory card");
   say("serve DIR                keep the modem side's own files in the host folder DIR");
-  say("window ADDRESS LENGTH    show bytes of the file-transfer window in hexadecimal");
+  say("window ADDRESS LENGTH [FILE]  show bytes of the file-transfer window in hexadecimal");
+  say("                         (and write them to the host file FILE)");
 }
 
 uint8_t* FileClient::at(uint32_t address, uint32_t size) const {
@@ -188,7 +189,9 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
       {"rmdir", 1}, {"stat", 1}, {"details", 1}, {"df", 1}, {"format", 1}, {"serve", 1}, {"window", 2}};
   const auto known = kArgs.find(command);
   if (known == kArgs.end()) return false;
-  if (args.size() != known->second) {
+  // The window's bytes may also go to a host file.
+  const bool optional_file = command == "window" && args.size() == 3;
+  if (args.size() != known->second && !optional_file) {
     say_("error: " + command + " takes " + std::to_string(known->second) + " argument(s) (help lists them)");
     return true;
   }
@@ -205,6 +208,14 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
       char pair[3];
       std::snprintf(pair, sizeof pair, "%02x", p[i]);
       hex += pair;
+    }
+    if (args.size() == 3) {
+      std::ofstream out(args[2], std::ios::binary);
+      out.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(length));
+      if (!out) {
+        say_("error: window: cannot write " + args[2]);
+        return true;
+      }
     }
     say_("window " + args[0] + ": " + hex);
     return true;

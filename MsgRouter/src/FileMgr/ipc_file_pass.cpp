@@ -216,6 +216,9 @@ int IPCFilePass::sendMemStatus(const std::vector<IPCFolderSize>& entries) {
   return Reply(IPC_SEND_SUB_CMD_MEMORY_STATUS).U32(w.Length()).Send();
 }
 
+int IPCFilePass::sendThumbnailList(INT16 size) {
+  return Reply(IPC_SEND_SUB_CMD_RESPONSE_THUMBNAIL).U16(static_cast<UINT16>(size)).Send();
+}
 int IPCFilePass::sendfileSize(UINT32 size) { return Reply(IPC_SEND_SUB_CMD_RESPONSE_SIZE).U32(size).Send(); }
 int IPCFilePass::sendfileExist(UINT8 exists) {
   return Reply(IPC_SEND_SUB_CMD_RESPONSE_FILE_EXIST).U8(exists).Send();

@@ -75,6 +75,8 @@ class IPCFilePass {
   static int sendMemStatus(const UINT32* values, UINT32 count);
   static int sendMemStatus(const std::vector<IPCFolderSize>& entries);
   static int sendfileSize(UINT32 size);
+  // The preview of a picture is in the window at IPC_SEND_AREA (its byte size), or not (-1).
+  static int sendThumbnailList(INT16 size);
   static int sendfileExist(UINT8 exists);
   static int sendfileAttribute(UINT16 attribute, UINT32 packed_time);
   static int sendFolderBtInfo(UINT8 all_visible);

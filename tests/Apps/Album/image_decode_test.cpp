@@ -109,11 +109,17 @@ TEST_F(ImageDecode, EveryFormatMatchesImageMagicksResize) {
       {"1-bit BMP", "f.bmp", "-threshold 50% -type Bilevel BMP3:", BMP_FILE, 200, 200, 150, 200, 150},
       {"BMP 100 wide: decoded at 112, kept at 100", "g.bmp", "-crop 100x60+0+0 +repage BMP3:", BMP_FILE, 100, 100, 60, 100, 60},
       {"GIF", "h.gif", "", GIF_FILE, 100, 100, 74, 200, 150},
+      // An animation shows its first frame as convert -coalesce composes it.
+      {"animated GIF", "q.gif", "-delay 10 \\( +clone -negate -crop 80x60+30+20 \\) -loop 0", GIF_FILE, 100, 100,
+       74, 200, 150},
       {"TIFF", "i.tif", "-compress lzw", TIF_FILE, 100, 100, 74, 200, 150},
       {"palette PNG", "j.png", "-colors 200 PNG8:", PNG_FILE, 100, 100, 74, 200, 150},
       {"grey PNG", "k.png", "-colorspace Gray", PNG_FILE, 100, 100, 74, 200, 150},
       {"16-bit PNG", "l.png", "-depth 16 PNG48:", PNG_FILE, 100, 100, 74, 200, 150},
       {"interlaced PNG", "m.png", "-interlace PNG", PNG_FILE, 100, 100, 74, 200, 150},
+      // Its transparent colour shows the black the decoder paints beneath.
+      {"palette PNG with tRNS", "o.png", "-fill white -draw 'rectangle 20,20 80,60' -colors 64 -transparent white PNG8:",
+       PNG_FILE, 100, 100, 74, 200, 150},
   };
   struct Prepared {
     std::vector<UINT8> file, ref;
@@ -127,7 +133,7 @@ TEST_F(ImageDecode, EveryFormatMatchesImageMagicksResize) {
     } else {
       Magick(tmp / "src.png" + " " + make + " " + file);
     }
-    Magick(file + " -resize " + std::to_string(c.w) + "x" + std::to_string(c.h) + "! -depth 8 rgb:" +
+    Magick(file + " -coalesce -delete 1--1 -background black -flatten -resize " + std::to_string(c.w) + "x" + std::to_string(c.h) + "! -depth 8 rgb:" +
            (tmp / "ref.rgb"));
     prepared.push_back({ReadFile(file), ReadFile(tmp / "ref.rgb")});
   }
@@ -253,6 +259,36 @@ TEST_F(ImageDecode, ASecondCallerWaitsForTheFirstInsteadOfStoppingThePhone) {
     for (int i = 0; i < 200 && order.size() < 2; ++i) NU_Sleep(10);
   });
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(ImageDecode, AnimationFramesBuildOnTheirCanvasAsConvertCoalesces) {
+  // Three frames of different sizes and places, the second interlaced, with their disposals.
+  const std::string anim = tmp / "anim.gif";
+  Magick("-delay 20 -dispose background -size 40x30 -seed 2 plasma:fractal "
+         "\\( -size 17x10 gradient:red-blue -repage +5+7 -interlace GIF \\) "
+         "\\( -dispose none -size 12x12 xc:green -repage +20+15 \\) -loop 0 " + anim);
+  Magick(anim + " -coalesce -background white -alpha remove -alpha off -depth 8 rgb:" + (tmp / "frames.rgb"));
+  const std::vector<UINT8> file = ReadFile(anim), frames = ReadFile(tmp / "frames.rgb");
+  ASSERT_EQ(frames.size(), 3u * 40 * 30 * 3);
+  RunService([&] {
+    Put(IMG_DEC_SRC_ADDR, file);
+    TAGIFHeader header{};
+    EXPECT_EQ(CI_AGifHeaderAnalysis(At(IMG_DEC_SRC_ADDR), static_cast<UINT32>(file.size()), &header), 3);
+    for (UINT16 n = 0; n < 3; ++n) {
+      SCOPED_TRACE(n);
+      UINT16 w = 0, h = 0, delay = 0;
+      // Frame 0 counts as frame 1.
+      ASSERT_EQ(CI_DecodeAGIF(n == 0 ? 0 : n + 1, At(IMG_DEC_SRC_ADDR), At(IMG_DEC_DST_ADDR), At(IMG_DEC_TMP_ADDR),
+                              At(IMG_DEC_RESIZED_RGB_ADDR), static_cast<UINT32>(file.size()), 40, 30, &w, &h, &delay,
+                              1),
+                UIIMG_OK);
+      ASSERT_EQ(w, 40);
+      ASSERT_EQ(h, 30);
+      EXPECT_EQ(delay, 200);
+      const std::vector<UINT8> ref(frames.begin() + n * 3600, frames.begin() + (n + 1) * 3600);
+      EXPECT_GE(Psnr(Rgb565ToRgb(At(IMG_DEC_RESIZED_RGB_ADDR), 40 * 30), ref), 30.0);
+    }
+  });
 }
 
 }  // namespace

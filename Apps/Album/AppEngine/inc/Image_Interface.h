@@ -85,6 +85,14 @@ PIC_IMG_ERR CI_DecodeImg(UINT16 aFileType, UINT8* pImgAddr, UINT8* pDecodeAddr,
 // The frame count of a GIF, 0 when it is refused.
 UINT16 CI_AGifHeaderAnalysis(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pGIFHeader);
 
+// Frame aFrameNum of an animated GIF (1 starts it; later frames build on the canvas the call
+// before left in pDecodeAddr) fitted into pResizedRGBAddr. pDecodeTmpAddr holds the resized
+// frame and, 3 MB on, the colour indexes. The frame's delay in ms.
+PIC_IMG_ERR CI_DecodeAGIF(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr,
+                          UINT8* pResizedRGBAddr, UINT32 aAGifFileSize, UINT16 aNeedRGBWidth,
+                          UINT16 aNeedRGBHeight, UINT16* pResizedWidth, UINT16* pResizedHeight,
+                          UINT16* pGifDelayTime, UINT16 aRatioFlag);
+
 // A YUV 4:2:2 picture (in SDRAM) as JPEG into pDstJPEGBuffer (room for CI_MAX_IMAGE_SIZE bytes),
 // coarser until it is below CI_MAX_JPEG_SIZE. The size of the last try, 0 when nothing was
 // encoded; a size of CI_MAX_JPEG_SIZE or more is the caller's to refuse.

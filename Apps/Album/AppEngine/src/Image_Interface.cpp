@@ -188,7 +188,7 @@ UINT8 CI_GetThumbnailJPEG(UINT8* src, UINT32 size, UINT8** thumb, UINT32* thumb_
   }
   // Every offset inside the block counts from its TIFF header and must stay inside the block.
   const UINT32 app1_end = 4 + UINT32{Be16(src + 4)} < size ? 4 + UINT32{Be16(src + 4)} : size;
-  if (app1_end < 10 || std::memcmp(src + 6, "Exif", 5) != 0) {
+  if (app1_end < 11 || std::memcmp(src + 6, "Exif", 5) != 0) {
     DBG_LINE(KCOMMON, "[exif] exif doesn't exist");
     return 0;
   }
@@ -358,6 +358,27 @@ UINT16 CI_AGifHeaderAnalysis(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* 
     return 0;
   }
   return AGIF_Parsing(pImageData, aImageSize, pGIFHeader);
+}
+
+PIC_IMG_ERR CI_DecodeAGIF(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr,
+                          UINT8* pResizedRGBAddr, UINT32 aAGifFileSize, UINT16 aNeedRGBWidth,
+                          UINT16 aNeedRGBHeight, UINT16* pResizedWidth, UINT16* pResizedHeight,
+                          UINT16* pGifDelayTime, UINT16 aRatioFlag) {
+  Entry entry("CI_DecodeAGIF", true);
+  if (aAGifFileSize > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[AGIF] Image filesize is big !! [filesize=%lu]", static_cast<unsigned long>(aAGifFileSize));
+    return UIIMG_FILE_ERR;
+  }
+  if (aNeedRGBWidth == 0 || aNeedRGBHeight == 0) return UIIMG_FILE_ERR;
+  const BOOL ok = ImgDecodeGifInAGif(aFrameNum, pAGifBuff, pDecodeAddr, pDecodeTmpAddr, pDecodeTmpAddr + 0x300000,
+                                     aAGifFileSize, aNeedRGBWidth, aNeedRGBHeight, pResizedWidth, pResizedHeight,
+                                     pGifDelayTime, aRatioFlag);
+  if (ok && UINT32{*pResizedWidth} * *pResizedHeight != 0) {
+    YUV422ToRGB565(pDecodeTmpAddr, pResizedRGBAddr, *pResizedWidth, *pResizedHeight);
+    return UIIMG_OK;
+  }
+  DBG_LINE(KCOMMON, "[AGIF] ERROR : Gif Decode Fail !!");
+  return ok ? UIIMG_UNKNOWN_ERR : UIIMG_DECODE_ERR;
 }
 
 // ---- File analysis ----

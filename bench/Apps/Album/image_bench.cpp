@@ -1,0 +1,200 @@
+// What the image service's decode costs the host, beside libjpeg-turbo's scaled decode of the
+// same files in the same run (tjDecompress2 at the nearest scale it offers), its anchor:
+//
+//   BM_ImageService  ms_1600_to_320   a 1600 x 1200 JPEG into 320 x 240 (CI_DecodeJPEG), host ms
+//                    ms_tj_quarter    tjDecompress2 of the same file at 1/4 (400 x 300), host ms
+//                    ms_page_of_12    twelve 640 x 480 camera JPEGs with Exif thumbnails into
+//                                     70 x 52 grid cells, as a page of thumbnails, host ms
+//                    ms_tj_page       twelve tjDecompress2 of the same files at 1/8, host ms
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "NUCLEUS/plus_specific/board_port.h"
+#include "VOZarod/DspAlgs/hdi.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
+#include "base/base/memory_map.h"
+#include "base/panic.h"
+#include "base/platform.h"
+#include "base/startup.h"
+#include "drivers/UTIL/dsplock.h"
+#include "drivers/UTIL/interrupt.h"
+#include "drivers/UTIL/semaphore.h"
+#include "platform/arm926/cpu.h"
+#include "platform/dm340/chip.h"
+#include "platform/dm340/hpi.h"
+#include "platform/dm340/resizer.h"
+#include "platform/dsp/dsp.h"
+#include "platform/nucleus/machine.h"
+#include "platform/nucleus/nucleus.h"
+#include "platform/port/sdram.h"
+
+namespace {
+
+namespace machine = nucleus::machine;
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+constexpr int kRuns = 10;
+constexpr int kPage = 12;
+
+struct Scratch {
+  Scratch() {
+    char tmpl[] = "/tmp/image_bench.XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~Scratch() { std::system(("rm -rf " + dir).c_str()); }
+  std::string operator/(const std::string& name) const { return dir + "/" + name; }
+  std::string dir;
+};
+
+std::vector<UINT8> Read(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The chip with the host port, the DSP behind it and the resizer.
+struct Board {
+  Board() {
+    dm340::sdram_map();
+    chip.attach();
+    hpi.attach();
+    resizer.attach();
+  }
+  ~Board() {
+    resizer.detach();
+    hpi.detach();
+    chip.detach();
+  }
+  dm340::Chip chip{sim::events(), arm926::cpu_lines()};
+  dm340::Hpi hpi{chip.intc};
+  dsp::Dsp dsp{sim::events(), hpi};
+  dm340::Resizer resizer{sim::events()};
+};
+
+NU_TASK g_task;
+UINT8 g_stack[65536];
+std::function<void()> g_body;
+void Entry(UNSIGNED, VOID*) {
+  g_body();
+  machine::request_stop();
+}
+void DspLisr(INT) { HDI_isr(); }
+
+// Boots the interrupt layer, the DSP's owner and the picture layer, and runs `body` as a task.
+void RunMachine(std::function<void()> body) {
+  g_body = std::move(body);
+  machine::start({}, [] {
+    INT_System_Initialize();
+    INT_Interrupts_Initialize();
+    INT_Timer_Initialize();
+    ThePanic.m_PanicMode = TRUE;
+    SystemMemory_Init();
+    ThePlatform.~CPlat();
+    new (&ThePlatform) CPlat();
+    ThePlatform.Create();
+    LOCK_Semaphore = 0;
+    dsplock_init();
+    gIG_codecInfo = IG_CodecInfo{};
+    g_CodecType = CODEC_NONE;
+    g_codecStatus = CODE_STATUS{};
+    gDspHisrInfo = tHISRInfo{};
+    for (UINT32 task : {T_CAMERA, T_VIDENC, T_AUDENC}) {
+      NU_EVENT_GROUP* g = &GetSysInfoPtr(task)->evGrp;
+      *g = NU_EVENT_GROUP{};
+      NU_Create_Event_Group(g, const_cast<CHAR*>("EV_BENCH"));
+    }
+    DM320_Interrupt_RegisterLISR(eDM320_Interrupt_IMGBUF, DspLisr);
+    g_task = NU_TASK{};
+    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack, sizeof g_stack, 10, 0,
+                   NU_PREEMPT, NU_START);
+  });
+  machine::run_until(3600 * sim::kSecond);
+  machine::shutdown();
+}
+
+UINT8* At(UINT32 arm) { return U32_TO_PTR(UINT8*, arm); }
+
+// Host ms of one scaled decode by libjpeg-turbo, averaged over `files` decoded `runs` times.
+double TurboMs(const std::vector<std::vector<UINT8>>& files, int num, int denom, int runs) {
+  tjhandle tj = tjInitDecompress();
+  std::vector<UINT8> out;
+  const auto t0 = Clock::now();
+  for (int r = 0; r < runs; ++r) {
+    for (const auto& f : files) {
+      int w = 0, h = 0, sub = 0, space = 0;
+      tjDecompressHeader3(tj, f.data(), f.size(), &w, &h, &sub, &space);
+      const int sw = TJSCALED(w, (tjscalingfactor{num, denom})), sh = TJSCALED(h, (tjscalingfactor{num, denom}));
+      out.resize(size_t(sw) * sh * 3);
+      tjDecompress2(tj, f.data(), f.size(), out.data(), sw, 0, sh, TJPF_RGB, 0);
+    }
+  }
+  const double ms = Ms(t0) / runs;
+  tjDestroy(tj);
+  return ms;
+}
+
+void BM_ImageService(benchmark::State& state) {
+  Scratch tmp;
+  std::system(("/usr/bin/convert -size 1600x1200 -seed 3 plasma:fractal -blur 0x2 -quality 90 " + (tmp / "big.jpg"))
+                  .c_str());
+  std::vector<std::vector<UINT8>> page;
+  for (int i = 0; i < kPage; ++i) {
+    const std::string f = tmp / ("p" + std::to_string(i) + ".jpg");
+    std::system(("/usr/bin/convert -size 640x480 -seed " + std::to_string(i) + " plasma:fractal -quality 90 " + f +
+                 " && /usr/bin/convert " + f + " -resize 160x120 " + (tmp / "t.jpg") +
+                 " && exiftool -q -overwrite_original -JFIF:all= '-ThumbnailImage<=" + (tmp / "t.jpg") + "' " + f)
+                    .c_str());
+    page.push_back(Read(f));
+  }
+  const std::vector<UINT8> big = Read(tmp / "big.jpg");
+  double decode_ms = 0, page_ms = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    Board b;
+    RunMachine([&] {
+      HDI_init();
+      HDI_initFlags();
+      IG_InitCodec();
+      bSemaInited = FALSE;
+      Semaphore_Init();
+      UINT16 dw, dh, rw, rh;
+      auto decode = [&](const std::vector<UINT8>& file, UINT16 w, UINT16 h, bool thumb) {
+        std::memcpy(At(IMG_DEC_SRC_ADDR), file.data(), file.size());
+        ok = ok && CI_DecodeJPEG(At(IMG_DEC_SRC_ADDR), At(IMG_DEC_DST_ADDR), At(IMG_DEC_TMP_ADDR),
+                                 At(IMG_DEC_RESIZED_YUV_ADDR), At(IMG_DEC_RESIZED_RGB_ADDR),
+                                 static_cast<UINT32>(file.size()), &dw, &dh, w, h, &rw, &rh, 1, thumb) == UIIMG_OK;
+      };
+      auto t0 = Clock::now();
+      for (int r = 0; r < kRuns; ++r) decode(big, 320, 240, false);
+      decode_ms = Ms(t0) / kRuns;
+      t0 = Clock::now();
+      for (int r = 0; r < kRuns; ++r) {
+        for (const auto& f : page) decode(f, 70, 52, true);
+      }
+      page_ms = Ms(t0) / kRuns;
+    });
+  }
+  if (!ok) state.SkipWithError("a picture was not decoded");
+  state.counters["ms_1600_to_320"] = decode_ms;
+  state.counters["ms_tj_quarter"] = TurboMs({big}, 1, 4, kRuns);
+  state.counters["ms_page_of_12"] = page_ms;
+  state.counters["ms_tj_page"] = TurboMs(page, 1, 8, kRuns);
+}
+BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
