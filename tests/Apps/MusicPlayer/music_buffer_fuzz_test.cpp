@@ -1,8 +1,9 @@
 // Mutated MP3 files (made by ffmpeg: constant rate, variable rate with a Xing header, mono
 // MPEG-2, ID3-tagged) through the whole file side of a play: detection, description, the MP3
 // buffering handler's reading, damage replacement, padding, hand-out to the decoder and
-// repositioning, on both decoding paths, over an in-memory file that ends at an inaccessible
-// page. Every play must end within a bounded number of reads. Fixed seeds.
+// repositioning, on both decoding paths: 100,000 over an in-memory file that ends at an
+// inaccessible page, and 2,000 whole files written to a FAT card and read through the file
+// system. Every play must end within a bounded number of reads. Fixed seeds.
 
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/nucleus/testing/kernel_test.h"
 #include "support/guarded_bytes.h"
 #include "support/temp_dir.h"
+#include "api_fixture.h"
 
 namespace {
 
@@ -71,12 +73,12 @@ void Mutate(std::string* b, bool whole, std::mt19937& rng) {
 
 // One file's play on the file side; false when the reading did not come to an end. `stored`
 // counts the units stored.
-bool PlayFileSide(std::mt19937& rng, UINT32* stored) {
-  MHINFO info = MEI_GetFileInfo(u"/a/f.mp3", 0, 1, GENERAL);
+bool PlayFileSide(std::mt19937& rng, UINT32* stored, const t_char* path = u"/a/f.mp3") {
+  MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
   bool ended = true;
   if (info.PRes != 0) {
     BFDES des{};
-    MPEGetPlayFileDescription(u"/a/f.mp3", 0, &des);
+    MPEGetPlayFileDescription(path, 0, &des);
     if (CMPEFrameBufferingMgr::InitBufferingManager(&des)) {
       CMPEFrameBufferPot* pot = CMPEFrameBufferingMgr::CurrentPot();
       if (pot->BufferingInit(&des)) {
@@ -102,6 +104,22 @@ bool PlayFileSide(std::mt19937& rng, UINT32* stored) {
   return ended;
 }
 
+// The store, the engine's event groups and the handlers, without the engine's tasks.
+void PrepareEngine() {
+  MovPtr.ARxBuff = gReceiveBuffer;
+  for (UINT32 task : {T_MPEBUFFER, T_MUSICENGINE}) {
+    NU_EVENT_GROUP* g = &GetSysInfoPtr(task)->evGrp;
+    *g = NU_EVENT_GROUP{};
+    ASSERT_EQ(NU_Create_Event_Group(g, const_cast<CHAR*>("FUZZ")), NU_SUCCESS);
+  }
+  InitMusicEngine();
+}
+
+void DropTimeReports() {
+  UNSIGNED got = 0;
+  NU_Retrieve_Events(&GetSysInfoPtr(T_MUSICENGINE)->evGrp, 0xFFFFFFFF, NU_OR_CONSUME, &got, NU_NO_SUSPEND);
+}
+
 struct FuzzCase {
   unsigned seed;
   int inputs;
@@ -116,13 +134,7 @@ TEST_P(BufferFuzz, MutatedFilesArePlayedWithinTheirBytesAndEnd) {
   const FuzzCase c = GetParam();
   RunInTask(
       [&] {
-        MovPtr.ARxBuff = gReceiveBuffer;
-        for (UINT32 task : {T_MPEBUFFER, T_MUSICENGINE}) {
-          NU_EVENT_GROUP* g = &GetSysInfoPtr(task)->evGrp;
-          *g = NU_EVENT_GROUP{};
-          ASSERT_EQ(NU_Create_Event_Group(g, const_cast<CHAR*>("FUZZ")), NU_SUCCESS);
-        }
-        InitMusicEngine();
+        PrepareEngine();
         testsupport::GuardedBytes input(0x20000);
         std::mt19937 rng(c.seed);
         int played = 0;
@@ -135,9 +147,7 @@ TEST_P(BufferFuzz, MutatedFilesArePlayedWithinTheirBytesAndEnd) {
           ASSERT_TRUE(PlayFileSide(rng, &stored)) << "input " << i << " did not end";
           played += stored >= 8 ? 1 : 0;
           CMPEBFileTool::SetMemoryFile(nullptr, 0);
-          // Nobody takes the time reports here.
-          UNSIGNED got = 0;
-          NU_Retrieve_Events(&GetSysInfoPtr(T_MUSICENGINE)->evGrp, 0xFFFFFFFF, NU_OR_CONSUME, &got, NU_NO_SUSPEND);
+          DropTimeReports();  // nobody takes them here
         }
         gUseARMCodec = 0;
         EXPECT_GT(played, c.inputs / 2);  // most mutations leave a playable stream
@@ -146,7 +156,39 @@ TEST_P(BufferFuzz, MutatedFilesArePlayedWithinTheirBytesAndEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BufferFuzz,
-                         testing::Values(FuzzCase{7001u, 6000, false}, FuzzCase{7002u, 6000, false},
-                                         FuzzCase{7003u, 6000, false}, FuzzCase{7004u, 2000, true}));
+                         testing::Values(FuzzCase{7001u, 32000, false}, FuzzCase{7002u, 32000, false},
+                                         FuzzCase{7003u, 32000, false}, FuzzCase{7004u, 4000, true}));
+
+class WholeFileFuzz : public qnv5test::ApiTest {};
+
+TEST_F(WholeFileFuzz, MutatedFilesOnACardArePlayedThroughTheFileSystem) {
+  const std::vector<std::string> sources = Sources();
+  ASSERT_EQ(sources.size(), 3u);
+  MakeCard(32768, "-F 16 -s 2");
+  Run(
+      [&] {
+        Mount();
+        PrepareEngine();
+        std::mt19937 rng(7100);
+        int played = 0;
+        for (int i = 0; i < 2000; ++i) {
+          std::string b = sources[static_cast<size_t>(i) % sources.size()];
+          for (int k = 1 + static_cast<int>(rng() % 4); k > 0 && !b.empty(); --k) Mutate(&b, true, rng);
+          const t_int32 fd = qnv5_open(u"/b/song.mp3", O_WRONLY | O_CREAT | O_TRUNC);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(qnv5_write(fd, b.data(), static_cast<t_uint32>(b.size())), static_cast<t_int32>(b.size()));
+          ASSERT_EQ(qnv5_close(fd), 0);
+          gUseARMCodec = i % 4 == 3 ? 1 : 0;
+          UINT32 stored = 0;
+          ASSERT_TRUE(PlayFileSide(rng, &stored, u"/b/song.mp3")) << "file " << i << " did not end";
+          played += stored >= 8 ? 1 : 0;
+          DropTimeReports();
+        }
+        gUseARMCodec = 0;
+        EXPECT_GT(played, 1000);
+        qnv5_umount(u"/b/");
+      },
+      36000 * sim::kSecond);
+}
 
 }  // namespace
