@@ -104,7 +104,8 @@ bool PlayFileSide(std::mt19937& rng, UINT32* stored, const t_char* path = u"/a/f
   return ended;
 }
 
-// The store, the engine's event groups and the handlers, without the engine's tasks.
+// The store, the engine's event groups and the handlers, without the engine's tasks (and
+// without the description lock, which would outlive this test's kernel).
 void PrepareEngine() {
   MovPtr.ARxBuff = gReceiveBuffer;
   for (UINT32 task : {T_MPEBUFFER, T_MUSICENGINE}) {
@@ -112,7 +113,8 @@ void PrepareEngine() {
     *g = NU_EVENT_GROUP{};
     ASSERT_EQ(NU_Create_Event_Group(g, const_cast<CHAR*>("FUZZ")), NU_SUCCESS);
   }
-  InitMusicEngine();
+  for (const char* pot : {"MP3", "OGG", "AAC", "M4A", "WMA"}) CMPEFileInfoMgr::AddFormatPot(pot);
+  CMPEFrameBufferingMgr::AddFramePot("MP3");
 }
 
 void DropTimeReports() {
