@@ -416,7 +416,8 @@ void CMMCodecMgr::InitBuffer() {
   std::memset(&iHPI_audioDecMsg, 0, sizeof iHPI_audioDecMsg);
   std::memset(&iHPI_audioEncMsg, 0, sizeof iHPI_audioEncMsg);
   DSPSeqNumber = DSPReadBufferIndex = DSPBufferingBufferIndex = DSPFillReqSeq = DSPFillRequest = 0;
-  ClearBuffer();
+  // Before the first download there is no program of ours in the DSP to restart.
+  if (IsCodecLoaded()) ClearBuffer();
 }
 
 void CMMCodecMgr::ClearBuffer() {

@@ -203,7 +203,8 @@ class AudioDecoderProgram : public Program {
     std::copy(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(have), out.begin());
     pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(have));
     equalise(out.data(), frames);
-    energies(out.data(), frames);
+    // The energies are a display's: ten a second are plenty.
+    if (++ticks_ % 10 == 0) energies(out.data(), frames);
     dsp_->audio_port().transmit(out.data(), frames, rate_);
   }
 
@@ -308,7 +309,7 @@ class AudioDecoderProgram : public Program {
   uint16_t codec_ = 0, channels_ = 2;
   uint32_t buf_[2] = {0, 0}, size_ = 0, rate_ = 44100, seq_ = 0;
   unsigned next_ = 0, spf_ = 1152;
-  uint64_t frac_ = 0;
+  uint64_t frac_ = 0, ticks_ = 0;
   sim::EventId tick_ = 0;
   std::deque<int16_t> pcm_;
   mpg123_handle* mh_ = nullptr;

@@ -261,7 +261,8 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
             EmptyFrameCnt, w, BufferingStatus);
   if (pot->IsNeedEmptyFrame()) {
     pot->SetRequireEmptyFrame(FALSE);
-    const UINT8 u = pot->GetDecodingUnit();
+    // The last request must find all its units, so the store is padded to a whole request.
+    const UINT32 u = pot->GetRequestUnits(pot->GetDecodingUnit());
     const UINT32 r = u == 0 ? 0 : BufferedIndex % u;
     if (r != 0) {
       EmptyFrameCnt = static_cast<UINT8>(u - r);
@@ -405,9 +406,12 @@ BOOL CMPEFrameBufferingMgr::DecodeExistFrame(UINT8* Dest, UINT8 frameCount) {
     MPE_TRACE(0x40, "Err CMPEFrameBufferingMgr::DecodeExistFrame Dest addr is null");
     return FALSE;
   }
-  if (BufferedIndex - DecodedIndex < frameCount) {
+  // A request takes all its units or none: taking fewer would leave silence in the middle of
+  // the sound, while a buffer left unfilled is asked for again once the store has caught up.
+  const UINT32 need = pot->GetRequestUnits(frameCount);
+  if (BufferedIndex - DecodedIndex < need) {
     MPE_TRACE(0x40, "Err CMPEFrameBufferingMgr::DecodeExistFrame exist frame less than required frame %u, %u, %u",
-              BufferedIndex, DecodedIndex, frameCount);
+              BufferedIndex, DecodedIndex, need);
     return FALSE;
   }
   if (pot->DecodingFrame(&DecodedIndex, Dest, frameCount) == END_DECODE) {

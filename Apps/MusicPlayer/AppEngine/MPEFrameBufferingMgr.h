@@ -81,6 +81,8 @@ class CMPEFrameBufferPot : public CMPEBFileTool {
   virtual BOOL SWCodecSyncFunc() = 0;
   virtual void AudioCodecSyncFunc() = 0;
   virtual UINT8 GetDecodingUnit() = 0;
+  // The units one fill request for `frameCount` frames takes from the store.
+  virtual UINT32 GetRequestUnits(UINT8 frameCount) { return frameCount; }
   virtual void DecodeComplete(INT32 CompleteTime) = 0;
   virtual BOOL RandomPositionReBuffering(UINT32 aTime) = 0;
   virtual void SetError() = 0;

@@ -25,6 +25,8 @@ class CMPEMp3FrameBufferPot : public CMPEFrameBufferPot {
   BOOL SWCodecSyncFunc() override;
   void AudioCodecSyncFunc() override;
   UINT8 GetDecodingUnit() override { return MinimalDecodingUnit; }
+  // Half-length frames (MPEG-2 and 2.5) decoded on the ARM fill a request with twice as many.
+  UINT32 GetRequestUnits(UINT8 frameCount) override { return needDoubleFill ? 2u * frameCount : frameCount; }
   void DecodeComplete(INT32 CompleteTime) override;
   BOOL RandomPositionReBuffering(UINT32 aTime) override;
   void SetError() override;

@@ -5,6 +5,7 @@
 //                                 the codec manager, the DSP stand-in's decoder and the codec
 //                                 rendering its outputs (simulated fast time)
 //                  cpu_ffmpeg_s   host CPU seconds of ffmpeg -threads 1 decoding it to nothing
+//                  sim_s          simulated seconds the play took (600 and the end's wait)
 //                  ratio          the two's ratio (goal: 2 or less)
 
 #include <sys/resource.h>
@@ -71,15 +72,16 @@ struct Board {
 class Quiet : public MUInterface {
  public:
   void MUI_DisplayS2V() override {}
-  void MUI_SendCurrentTime(UINT32) override {}
   void MUI_SendPlayStart() override {}
   void MUI_SendDecodeDone() override { done = true; }
+  void MUI_SendCurrentTime(UINT32 t) override { last_time = t; }
   void MUI_SendPauseAck() override {}
   void MUI_SendResumeAck() override {}
   void MUI_SendFastMoveAck() override {}
   void MUI_SendFastResumeAck() override {}
-  void MUI_SetError(UINT8) override { done = true; }
-  bool done = false;
+  void MUI_SetError(UINT8) override { done = failed = true; }
+  bool done = false, failed = false;
+  UINT32 last_time = 0;
 };
 
 NU_TASK g_task;
@@ -135,7 +137,9 @@ void BM_MusicPlay(benchmark::State& state) {
   }
   std::ifstream f(file, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  double play = 0, ffmpeg = 0;
+  double play = 0, ffmpeg = 0, simulated = 0;
+  bool failed = false;
+  UINT32 reached = 0;
   for (auto _ : state) {
     Board b;
     Quiet ui;
@@ -148,12 +152,17 @@ void BM_MusicPlay(benchmark::State& state) {
       CMPEBFileTool::SetMemoryFile(bytes.data(), static_cast<UINT32>(bytes.size()));
       MEI_GetFileInfo(u"/a/ten.mp3", 0, TRUE, GENERAL);
       const std::clock_t c0 = std::clock();
+      const sim::Nanos s0 = sim::events().now();
       MEI_StartPlay(u"/a/ten.mp3", &ui, 0);
       while (!ui.done) NU_Sleep(1000);
       play = double(std::clock() - c0) / CLOCKS_PER_SEC;
+      simulated = double(sim::events().now() - s0) / sim::kSecond;
+      failed = ui.failed;
+      reached = ui.last_time;
       MEI_StopPlay();
       CMPEBFileTool::SetMemoryFile(nullptr, 0);
     });
+    if (failed || reached < 599000) state.SkipWithError("the play did not reach the end of the file");
     const double c0 = ChildCpu();
     if (std::system(("ffmpeg -nostdin -loglevel error -threads 1 -i '" + file + "' -f null -").c_str()) != 0) {
       state.SkipWithError("ffmpeg could not decode the file");
@@ -163,6 +172,7 @@ void BM_MusicPlay(benchmark::State& state) {
   std::system(("rm -rf '" + dir + "'").c_str());
   state.counters["cpu_play_s"] = play;
   state.counters["cpu_ffmpeg_s"] = ffmpeg;
+  state.counters["sim_s"] = simulated;
   state.counters["ratio"] = ffmpeg > 0 ? play / ffmpeg : 0;
 }
 BENCHMARK(BM_MusicPlay)->Iterations(1)->Unit(benchmark::kSecond);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/MMCodecMgr/MMCodecManager.h"
+#include "VOZarod/src/movie_engine.h"
 #include "base/base/state.h"
 #include "support/modem_link.h"
 #include "tests/VOZarod/dsp_board.h"
@@ -111,4 +114,61 @@ TEST_F(MusicEngineControlTest, ThePlayStateReachesTheModemSide) {
   });
 }
 
+// The codec manager's fill requests, as its interrupt routine takes them: the buffer filled
+// follows its own count of successful fills, so a fill that fails is offered the same buffer
+// again; the log keeps the last 100 requests; band energies are the low byte less 0xCC.
+alignas(8) UINT8 gAudioBuffers[0x20000];
+std::vector<std::pair<UINT8*, UINT8>> gFills;
+std::vector<bool> gFillResults;
+BOOL ScriptedFill(UINT8* buffer, UINT8 units) {
+  const bool ok = gFills.size() < gFillResults.size() ? gFillResults[gFills.size()] : true;
+  gFills.emplace_back(buffer, units);
+  return ok ? TRUE : FALSE;
+}
+
+TEST_F(MusicEngineControlTest, TheCodecManagerFillsItsBuffersInItsOwnOrder) {
+  RunDsp([&] {
+    MovPtr.audioBuff = gAudioBuffers;
+    MovPtr.audScratchBuf = gAudioBuffers + 0x10000;
+    gFills.clear();
+    gFillResults = {false, false, true, true, false, true};
+    CMMCodecMgr* m = CMMCodecMgr::GetCodecMgr();
+    // A job of no known kind is refused; one never loaded ends without touching the DSP.
+    EXPECT_FALSE(m->InitMediaCodec(JPEG_DEC, 2, 44100, 128000, ScriptedFill));
+    ASSERT_TRUE(m->InitMediaCodec(MPEG4_MP3_DEC, 2, 44100, 128000, ScriptedFill));
+    EXPECT_EQ(CMMCodecMgr::DSPCommBufferSize, 6400u);
+    EXPECT_EQ(CMMCodecMgr::CodecBytePerSec, 128000u / 8 / 4);
+    for (UINT32 seq = 1; seq <= 150; ++seq) {
+      const UINT16 request[4] = {0x0950, 4, 0, static_cast<UINT16>(seq)};
+      HDI_writeData(request, 4, ARMCR);
+      m->DspResponse(0, 0x0950);
+      UINT16 left = 1;
+      HDI_readData(&left, 1, ARMCR);
+      ASSERT_EQ(left, 0);  // taken
+    }
+    ASSERT_EQ(gFills.size(), 150u);
+    UINT8* const b0 = gAudioBuffers;
+    UINT8* const b1 = gAudioBuffers + 6400;
+    const std::vector<UINT8*> expected = {b0, b0, b0, b1, b0, b0, b1};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(gFills[i].first, expected[i]) << i;
+    EXPECT_EQ(gFills[0].second, 4);
+    EXPECT_EQ(CMMCodecMgr::DSPFillRequest, 150u - 3);
+    EXPECT_EQ(CMMCodecMgr::DSPSeqNumber, 150u);
+    EXPECT_EQ(CMMCodecMgr::CodecLog.LogCount, 150u);
+    EXPECT_EQ(CMMCodecMgr::CodecLog.DSPSequence[149 % 100], 150u);
+    EXPECT_EQ(CMMCodecMgr::CodecLog.DSPSequence[0], 101u);  // only the last 100 are kept
+    EXPECT_EQ(CMMCodecMgr::CodecLog.DSPSequence[50], 51u);
+    const UINT16 energy[10] = {0x00C0, 0x00CC, 0x12DD};
+    HDI_writeData(energy, 10, 0x10D);
+    m->GetBandEnergy();
+    EXPECT_EQ(m->GetFFTAddress()[0], 0xFFF4);
+    EXPECT_EQ(m->GetFFTAddress()[1], 0);
+    EXPECT_EQ(m->GetFFTAddress()[2], 0x11);
+    EXPECT_TRUE(m->ExitMediaCodec());
+    EXPECT_EQ(CMMCodecMgr::CurrentDSPState, CODEC_STATE_NONE);
+    EXPECT_FALSE(NEW_DSP_MANAGER);
+  });
+}
+
 }  // namespace
+
