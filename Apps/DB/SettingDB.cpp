@@ -1,6 +1,7 @@
 #include "Apps/DB/SettingDB.h"
 
 #include "Apps/EBook/inc/EbookSettings.h"
+#include "Apps/VideoPlayer/AppUI/inc/PlayerSettings.h"
 
 #include "Apps/DB/DBAccess.h"
 

@@ -5,25 +5,10 @@
 
 #include "base/base/types.h"
 
-struct CMusicSettings {
-  UINT8 mEqualizerType = 0;
-  UINT8 mRepeatMode = 0;
-  UINT8 mVolume = 0;
-  UINT8 mShuffle = 0;
-  UINT8 mMusicOverrider = 0;
-  UINT8 mVisualization = 0;
-  UINT8 mSkin = 0;
-  UINT8 mAlbumart = 0;
-};
-
-struct CMovieSettings {
-  UINT8 mRepeatMode = 0;
-  UINT8 mCaptionSize = 0;
-  UINT8 mMenuHideTime = 0;
-  UINT8 mAspectRatio = 0;
-  UINT8 mVolume = 0;
-  UINT8 mDisplayBrightness = 0;
-};
+// The music and video players' settings are objects of the players (Apps/VideoPlayer/AppUI)
+// that the tables read into and write from whole.
+class CMusicSettings;
+class CMovieSettings;
 
 struct CCamSettings {
   UINT8 Quality = 0;

@@ -9,6 +9,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/EBook/inc/EbookSettings.h"
+#include "Apps/VideoPlayer/AppUI/inc/PlayerSettings.h"
 #include "tables_fixture.h"
 
 namespace {
@@ -32,6 +33,19 @@ Column Byte(const char* table, const char* column, int initial, UINT16 (Db::*set
             *v = x;
             return rc;
           }};
+}
+
+// The stored fields of the players' settings objects, in the tables' record order.
+void Fill(CMusicSettings& s, std::initializer_list<UINT8> v) {
+  UINT8* f[] = {&s.mEqualizerType, &s.mRepeatMode, &s.mVolume, &s.mShuffle,
+                &s.mMusicOverrider, &s.mVisualization, &s.mSkin, &s.mAlbumart};
+  size_t i = 0;
+  for (UINT8 x : v) *f[i++] = x;
+}
+void Fill(CMovieSettings& s, std::initializer_list<UINT8> v) {
+  UINT8* f[] = {&s.mRepeatMode, &s.mCaptionSize, &s.mMenuHideTime, &s.mAspectRatio, &s.mVolume, &s.mDisplayBrightness};
+  size_t i = 0;
+  for (UINT8 x : v) *f[i++] = x;
 }
 
 std::vector<Column> Columns() {
@@ -137,7 +151,8 @@ TEST_F(TablesTest, EverySettingsColumnStartsAtItsDefaultAndKeepsWhatIsSetInItsOw
 
 TEST_F(TablesTest, WholeRecordsGoAndComeBackUnchanged) {
   RunTables([] {
-    CMusicSettings ms{1, 2, 3, 4, 5, 6, 7, 8};
+    CMusicSettings ms;
+    Fill(ms, {1, 2, 3, 4, 5, 6, 7, 8});
     Sql("UPDATE MusicSetting SET FileID=11, PLID=4");
     EXPECT_EQ(MusicSettingDB().SetSettings(&ms), 0);
     CMusicSettings back;
@@ -146,7 +161,8 @@ TEST_F(TablesTest, WholeRecordsGoAndComeBackUnchanged) {
     EXPECT_EQ(back.mAlbumart, 8);
     EXPECT_EQ(back.mEqualizerType, 1);
 
-    CMovieSettings mv{1, 2, 3, 4, 5, 6};
+    CMovieSettings mv;
+    Fill(mv, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(VideoSettingDB().SetSettings(&mv), 0);
     EXPECT_EQ(Q("SELECT * FROM VideoSetting"), "1|2|6|3|4|5|0|0|0\n");
     CMovieSettings mvb;
@@ -261,7 +277,8 @@ TEST_F(TablesTest, AMissingRowLeavesEveryCallersVariableAlone) {
       EXPECT_EQ(v, 77);
       EXPECT_EQ(c.set(5), 0);  // changes no row
     }
-    CMusicSettings ms{9, 9, 9, 9, 9, 9, 9, 9};
+    CMusicSettings ms;
+    Fill(ms, {9, 9, 9, 9, 9, 9, 9, 9});
     EXPECT_EQ(MusicSettingDB().GetSettings(&ms), 0);
     EXPECT_EQ(ms.mVolume, 9);
     UNICHAR name[30] = u"mine";
