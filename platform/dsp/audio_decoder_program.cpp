@@ -1,6 +1,6 @@
 // The music decoder program "mp3dec".
 //
-//   0x0913 load {codec (7 MP3, 6 PCM), large buffers, buffer 1 32, buffer 2 32, size 32,
+//   0x0913 load {codec (7 MP3, 6 PCM, 10 AAC, 14 Ogg Vorbis), large buffers, buffer 1 32, buffer 2 32, size 32,
 //          scratch 32, scratch size 32, samples per second 32, bytes per second 32, channels,
 //          block align, options} -> {length 12, buffer 1, buffer 2, size, 3 version words,
 //          return code, channels, samples per second 32}
@@ -12,6 +12,13 @@
 // each unit is one frame (the bytes past the frame's own length are ignored, a unit without a
 // frame header plays one frame of silence, and a unit whose count runs past the buffer plays
 // silence). PCM: `size` 16-bit words each of interleaved stereo at the load's rate.
+// AAC under the image "AACHEDEC": as MP3, each unit one ADTS frame. AAC under "ADIF" and Ogg
+// Vorbis: `size` 16-bit words each of the file's bytes as they come (an ADIF stream from its
+// header on; an Ogg stream whose pages the program finds itself); a taken buffer is marked as
+// a PCM one is. Their load looks at buffer 1, which the ARM fills before it: the reply's
+// samples per second are the rate found there (else the load's), and for Ogg Vorbis its
+// return-code word is the nominal kbit/s and its channel word the stream's. Damaged frames,
+// blocks and packets play as silence.
 //
 // Flow. Every 10 ms of simulated time while started the program sends 10 ms of sound to the
 // serial port (silence when it has none). While less than two frames are decoded it takes the
@@ -37,13 +44,14 @@
 #include <vector>
 
 #include "platform/dsp/dsp.h"
+#include "platform/dsp/music_stream_decoders.h"
 
 namespace dsp {
 namespace {
 
 constexpr uint16_t kLoad = 0x0913, kStart = 0x0914, kStop = 0x0915;
 constexpr uint16_t kFill = 0x0950;
-constexpr uint16_t kMp3 = 7, kPcm = 6;
+constexpr uint16_t kMp3 = 7, kPcm = 6, kAac = 10, kOgg = 14;
 constexpr sim::Nanos kTick = 10 * sim::kMilli;
 constexpr unsigned kUnitsPerBuffer = 4;
 // What a taken PCM buffer starts with until the ARM fills it again: four stereo frames at
@@ -113,7 +121,7 @@ class AudioDecoderProgram : public Program {
         if (!loaded_) return refuse(m, kCmdInvalidParam);
         running_ = true;
         if (tick_ == 0) tick_ = dsp.events().schedule_in(kTick, [this] { tick(); });
-        if (!requested_) ask();
+        if (!requested_ && prefilled_ == 0) ask();
         return done(m);
       case kStop:
         running_ = false;
@@ -130,7 +138,8 @@ class AudioDecoderProgram : public Program {
  private:
   Answer load(const Message& m) {
     const uint16_t codec = m[2];
-    if (codec != kMp3 && codec != kPcm) return refuse(m, kCmdInvalidParam);
+    if (codec != kMp3 && codec != kPcm && codec != kAac && codec != kOgg) return refuse(m, kCmdInvalidParam);
+    const bool same = codec == codec_ && stream_ != nullptr;
     codec_ = codec;
     buf_[0] = join(m[4], m[5]);
     buf_[1] = join(m[6], m[7]);
@@ -142,22 +151,47 @@ class AudioDecoderProgram : public Program {
     if (tick_ != 0) dsp_->events().cancel(tick_);
     tick_ = 0;
     seq_ = 0;
+    uint16_t word8 = 0;
+    if (codec_ == kAac || codec_ == kOgg) {
+      const auto kind = codec_ == kOgg                   ? MusicStreamDecoder::kVorbis
+                        : id().program == "ADIF"         ? MusicStreamDecoder::kAdif
+                                                         : MusicStreamDecoder::kAdts;
+      const size_t bytes = buffer_bytes();
+      const uint8_t* b = bytes == 0 ? nullptr : dsp_->sdram(buf_[0], static_cast<uint32_t>(bytes));
+      // An ADTS unit starts with its word count.
+      const size_t skip = kind == MusicStreamDecoder::kAdts ? 2 : 0;
+      std::unique_ptr<MusicStreamDecoder> fresh = make_music_stream_decoder(kind);
+      if (b != nullptr && bytes > skip && fresh->probe(b + skip, bytes - skip)) {
+        stream_ = std::move(fresh);
+      } else if (!same) {
+        // A reload after a jump finds no stream start: the decoder set up so far goes on.
+        stream_ = std::move(fresh);
+      }
+      if (stream_->rate >= 8000 && stream_->rate <= 96000) rate_ = stream_->rate;
+      if (stream_->channels != 0) channels_ = stream_->channels;
+      if (codec_ == kOgg) word8 = stream_->kbps;
+    } else {
+      stream_.reset();
+    }
     restart_flow(false);
+    prefilled_ = stream_ != nullptr ? 2 : 0;
     loaded_ = true;
     return done(m, {12, static_cast<uint16_t>(buf_[0]), static_cast<uint16_t>(buf_[1]), static_cast<uint16_t>(size_), 1,
-                    0, 0, 0, static_cast<uint16_t>(codec_ == kPcm ? 2 : channels_), static_cast<uint16_t>(rate_ >> 16),
-                    static_cast<uint16_t>(rate_)});
+                    0, 0, word8, static_cast<uint16_t>(codec_ == kPcm ? 2 : channels_),
+                    static_cast<uint16_t>(rate_ >> 16), static_cast<uint16_t>(rate_)});
   }
 
   // `mark`: the ARM has cleared its buffers; until it fills them again they are not sound.
   void restart_flow(bool mark) {
     pcm_.clear();
     next_ = 0;
+    if (stream_ != nullptr) stream_->restart();
     for (uint32_t a : buf_) {
-      uint8_t* b = mark && codec_ == kPcm && size_ != 0 ? dsp_->sdram(a, static_cast<uint32_t>(buffer_bytes())) : nullptr;
+      uint8_t* b = mark && marks_taken() && size_ != 0 ? dsp_->sdram(a, static_cast<uint32_t>(buffer_bytes())) : nullptr;
       if (b != nullptr && buffer_bytes() >= sizeof kTakenMark) std::memcpy(b, kTakenMark, sizeof kTakenMark);
     }
     requested_ = false;
+    prefilled_ = 0;
     if (mh_ != nullptr) mpg123_delete(mh_);
     mh_ = nullptr;
     if (codec_ != kMp3) return;
@@ -182,13 +216,23 @@ class AudioDecoderProgram : public Program {
     dsp_->post_request({kFill, 4, static_cast<uint16_t>(seq_ >> 16), static_cast<uint16_t>(seq_)});
   }
 
-  size_t buffer_bytes() const { return codec_ == kPcm ? size_t{size_} * 2 : size_t{size_}; }
+  // The buffers whose bytes are read whole: sound, or a stream.
+  bool raw_stream() const { return codec_ == kOgg || (codec_ == kAac && id().program == "ADIF"); }
+  bool marks_taken() const { return codec_ == kPcm || raw_stream(); }
+  size_t buffer_bytes() const { return codec_ == kPcm || raw_stream() ? size_t{size_} * 2 : size_t{size_}; }
 
   void tick() {
     tick_ = dsp_->events().schedule_in(kTick, [this] { tick(); });
     // Two frames ahead, as a decoder working from its two buffers keeps: what it holds when
     // the ARM stops it after the last unit is no more than that and one buffer.
-    if (pcm_.size() / 2 < 2 * size_t{codec_ == kPcm ? 1152u : spf_}) {
+    const unsigned spf = codec_ == kPcm ? 1152u : stream_ != nullptr ? stream_->frame_samples : spf_;
+    if (pcm_.size() / 2 < 2 * size_t{spf} && prefilled_ > 0) {
+      // The ARM fills both buffers before the load: they are taken before any is asked for,
+      // and the first it fills on request is buffer 1 again. One it left empty is skipped.
+      if (!raw_stream() || !unfilled(next_)) take(next_);
+      next_ ^= 1;
+      --prefilled_;
+    } else if (pcm_.size() / 2 < 2 * size_t{spf}) {
       if (requested_ && take(next_)) {
         next_ ^= 1;
         requested_ = false;
@@ -208,14 +252,24 @@ class AudioDecoderProgram : public Program {
     dsp_->audio_port().transmit(out.data(), frames, rate_);
   }
 
+  // A stream buffer the ARM cleared and never filled.
+  bool unfilled(unsigned k) {
+    const uint8_t* b = dsp_->sdram(buf_[k], 16);
+    return b == nullptr || std::all_of(b, b + 16, [](uint8_t x) { return x == 0; });
+  }
+
   // Takes buffer `k`; false when the ARM left it empty.
   bool take(unsigned k) {
     const size_t bytes = buffer_bytes();
     uint8_t* b = bytes == 0 ? nullptr : dsp_->sdram(buf_[k], static_cast<uint32_t>(bytes));
     if (b == nullptr) return false;
-    if (codec_ == kPcm) {
+    if (marks_taken()) {
       if (bytes >= sizeof kTakenMark && std::memcmp(b, kTakenMark, sizeof kTakenMark) == 0) return false;
-      for (size_t i = 0; i + 1 < bytes; i += 2) pcm_.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
+      if (raw_stream()) {
+        stream_->feed(b, bytes, &pcm_);
+      } else {
+        for (size_t i = 0; i + 1 < bytes; i += 2) pcm_.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
+      }
       std::memset(b, 0, bytes);
       if (bytes >= sizeof kTakenMark) std::memcpy(b, kTakenMark, sizeof kTakenMark);
       return true;
@@ -236,6 +290,12 @@ class AudioDecoderProgram : public Program {
   }
 
   void decode_unit(const uint8_t* p, size_t n, bool cut) {
+    if (stream_ != nullptr) {
+      // A cut unit is no frame.
+      stream_->feed(p, cut ? 0 : n, &pcm_);
+      rate_ = stream_->rate >= 8000 && stream_->rate <= 96000 ? stream_->rate : rate_;
+      return;
+    }
     unsigned spf = spf_, rate = rate_;
     const size_t len = frame_length(p, n, &spf, &rate);
     if (len == 0 || len > n || cut || mh_ == nullptr) {
@@ -308,11 +368,12 @@ class AudioDecoderProgram : public Program {
   bool loaded_ = false, running_ = false, requested_ = false;
   uint16_t codec_ = 0, channels_ = 2;
   uint32_t buf_[2] = {0, 0}, size_ = 0, rate_ = 44100, seq_ = 0;
-  unsigned next_ = 0, spf_ = 1152;
+  unsigned next_ = 0, spf_ = 1152, prefilled_ = 0;
   uint64_t frac_ = 0, ticks_ = 0;
   sim::EventId tick_ = 0;
   std::deque<int16_t> pcm_;
   mpg123_handle* mh_ = nullptr;
+  std::unique_ptr<MusicStreamDecoder> stream_;
   std::array<int16_t, 5> gains_{};
   std::array<Biquad, 5> bands_{};
   uint32_t eq_rate_ = 0;
@@ -321,7 +382,9 @@ class AudioDecoderProgram : public Program {
 }  // namespace
 
 void register_audio_decoder_program() {
-  register_program("mp3dec", [](const IdRecord& id) { return std::make_unique<AudioDecoderProgram>(id); });
+  for (const char* name : {"mp3dec", "AACHEDEC", "ADIF", "OGGVDEC"}) {
+    register_program(name, [](const IdRecord& id) { return std::make_unique<AudioDecoderProgram>(id); });
+  }
 }
 
 }  // namespace dsp

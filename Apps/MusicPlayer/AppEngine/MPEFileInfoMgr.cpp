@@ -8,7 +8,8 @@
 #include "Apps/MusicPlayer/AppEngine/MPEMp3Format.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "pending/movie.h"
-#include "pending/music_formats.h"
+#include "Apps/MusicPlayer/AppEngine/MPEAacFormat.h"
+#include "Apps/MusicPlayer/AppEngine/MPEOggFormat.h"
 #include "platform/nucleus/nucleus.h"
 
 UINT8 MPEHeaderInfoBuff[SDRAM_MPE_HEADER_CACHE_SZ];

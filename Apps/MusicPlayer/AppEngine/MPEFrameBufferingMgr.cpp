@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "Apps/MusicPlayer/AppEngine/MPEAacBufferPot.h"
 #include "Apps/MusicPlayer/AppEngine/MPEMp3BufferPot.h"
+#include "Apps/MusicPlayer/AppEngine/MPEOggBufferPot.h"
 #include "base/base/panic.h"
 #include "base/base/platform.h"
 #include "base/task_entries.h"
@@ -55,6 +57,8 @@ void MPESetEvents(UINT32 task, UNSIGNED bits) {
 void CMPEFrameBufferingMgr::AddFramePot(const char* potname) {
   CMPEFrameBufferPot* pot = nullptr;
   if (std::strcmp(potname, "MP3") == 0) pot = new CMPEMp3FrameBufferPot();
+  if (std::strcmp(potname, "AAC") == 0) pot = new CMPEAacFrameBufferPot();
+  if (std::strcmp(potname, "OGG") == 0) pot = new CMPEOggFrameBufferPot();
   if (pot == nullptr) {
     MPE_TRACE(0x1, "Err CMPEFrameBufferingMgr::AddFormatPot Add pot fail '%s'", potname);
     return;
@@ -259,6 +263,20 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
   }
   MPE_TRACE(0x8, "CMPEFrameBufferingMgr::ManageBuffering EmptyFrameCnt %d, wrInterval %d, BufferingStatus 0x%x",
             EmptyFrameCnt, w, BufferingStatus);
+  // A file of fewer units than are pre-buffered ends before the decoder was started: it starts
+  // with what there is, and the output with it, since nothing more will come.
+  if (!ActiveSWCodec && BufferedIndex > 0 && BufferingStatus == BM_BUFFER_STATE_FLOW) {
+    ActiveSWCodec = TRUE;
+    ActiveAudioCodec = pot->SWCodecSyncFunc();
+    CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
+    CodecSyncIndex = static_cast<INT32>(DecodedIndex);
+    MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
+    return TRUE;
+  }
+  if (ActiveSWCodec && !ActiveAudioCodec) {
+    ActiveAudioCodec = TRUE;
+    pot->AudioCodecSyncFunc();
+  }
   if (pot->IsNeedEmptyFrame()) {
     pot->SetRequireEmptyFrame(FALSE);
     // The last request must find all its units, so the store is padded to a whole request.

@@ -70,7 +70,9 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
        MF_M4A, nullptr, nullptr, u"", nullptr},
       {"c.ogg", silence + "-c:a libvorbis " + tags + "-metadata genre=Blues", MF_OGG, nullptr, u"Song", u"Blues", nullptr},
       {"c.wma", silence + "-c:a wmav2 " + tags, MF_WMA, nullptr, nullptr, u"", nullptr},
-      {"c.aac", silence + "-c:a aac -f adts", MF_AAC_ADTS, nullptr, nullptr, u"", nullptr},
+      // An ADTS file's play time comes from its frames' average rate: a tone, as silence's tiny
+      // frames say little about a rate.
+      {"c.aac", "-f lavfi -i sine=f=440:r=44100 -ac 2 -c:a aac -f adts", MF_AAC_ADTS, nullptr, nullptr, u"", nullptr},
       // A picture frame over 128 KiB is left out of the description.
       {"big.mp3", silence + "-i '" + big + "' -map 0 -map 1 -c:a libmp3lame -c:v copy " + tags, MF_MPEG1_LAYER3, "ID3V2",
        u"Song", u"", nullptr},
@@ -103,7 +105,8 @@ TEST_F(MediaInfoTest, MusicHeadersTagsAndPictures) {
       MHINFO info = MEI_GetFileInfo(path.c_str(), 0, 1, GENERAL);
       ASSERT_EQ(info.PRes, 1u);
       EXPECT_EQ(info.FileFormat, c.format);
-      EXPECT_NEAR(info.TotalPlayTime, probed[i], 60.0);
+      // An ADTS rate estimate is rounded to a known bit rate: a few per cent.
+      EXPECT_NEAR(info.TotalPlayTime, probed[i], c.format == MF_AAC_ADTS ? probed[i] / 20.0 : 60.0);
       EXPECT_GT(info.Bitrate, 0u);
       const ID3_TAG& t = info.ID3Info;
       if (c.tagid != nullptr) {
