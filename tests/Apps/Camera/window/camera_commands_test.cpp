@@ -138,8 +138,9 @@ TEST_F(CameraCommandsTest, AHundredThousandRandomModemMessagesLeaveTheWindowStan
       [&] {
         CCameraWnd camera;
         Prepare(&camera);
-        // The screen is this processor's: the self portrait's steps stay off the sensor. The
-        // dialogs the messages ask for are the dialog manager's (its own tests): none here.
+        // The screen is this processor's: the self portrait's start and steps stay off the
+        // sensor, which this board lacks. The dialogs the messages ask for are the dialog
+        // manager's (its own tests): none here.
         TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
         gDialogManager = nullptr;
         std::mt19937 random(69);
@@ -147,12 +148,11 @@ TEST_F(CameraCommandsTest, AHundredThousandRandomModemMessagesLeaveTheWindowStan
         std::vector<UINT8> payload;
         for (int i = 0; i < 100000; ++i) {
           const UNSIGNED main = kMains[random() % 7];
-          UNSIGNED sub = random() % 16;
-          // The cable and the self preview's start reach the TV encoder and the sensor, which
-          // this board lacks (the scenarios have them).
-          if ((main == 8 && sub == 2) || (main == 512 && sub == 7)) sub = 15;
+          const UNSIGNED sub = random() % 16;
           payload.resize(random() % 120);
           for (UINT8& b : payload) b = static_cast<UINT8>(random());
+          // A cable put in starts the TV encoder, which this board lacks: it is pulled instead.
+          if (main == 8 && sub == 2 && !payload.empty() && payload[0] == 17) payload[0] = 16;
           camera._CommandProc(main, sub, payload.empty() ? nullptr : payload.data(), static_cast<UINT>(payload.size()));
         }
         EXPECT_NE(camera.mCameraModel, nullptr);
