@@ -18,6 +18,7 @@
 
 #include "platform/dockit/arena.h"
 #include "platform/dockit/formats.h"
+#include "platform/dockit/kit_testing.h"
 #include "platform/dockit/picsel.h"
 
 extern "C" {
@@ -105,10 +106,22 @@ struct Kit {
 };
 
 Kit* g_kit = nullptr;
+std::vector<std::string>* g_config_calls = nullptr;
 
 Kit* KitOf(Picsel_Context* pc) {
   Kit* k = reinterpret_cast<Kit*>(pc);
   return k && k == g_kit ? k : nullptr;
+}
+
+// A configuration call that reached the live kit, for whoever follows them.
+void NoteConfig(const std::string& call) {
+  if (g_config_calls != nullptr) g_config_calls->push_back(call);
+}
+
+int Register(Picsel_Context* pc, const char* what) {
+  if (!KitOf(pc)) return 0;
+  NoteConfig(what);
+  return 1;
 }
 
 // ---- Memory: the renderer's allocator is the arena ----
@@ -745,6 +758,9 @@ bool Key(Kit* k, PicselKeyCode key, int repeats) {
 }
 
 }  // namespace
+
+void FollowConfigCalls(std::vector<std::string>* calls) { g_config_calls = calls; }
+
 }  // namespace dockit
 
 using namespace dockit;
@@ -988,6 +1004,7 @@ int PicselThumbnail_hide(Picsel_Context* pc) {
 void PicselConfig_setInt(Picsel_Context* pc, const char* key, int value) {
   Kit* k = KitOf(pc);
   if (!k || !key) return;
+  NoteConfig(std::string("PicselConfig_setInt ") + key + " " + std::to_string(value));
   struct Setting { const char* key; int Kit::*field; int min, max; };
   static const Setting kSettings[] = {
       {"FV_ZoomLimitMin", &Kit::zoom_min, 1, 100000},
@@ -1020,19 +1037,20 @@ void PicselConfig_setInt(Picsel_Context* pc, const char* key, int value) {
 int PicselLocale_set(Picsel_Context* pc, const char* tag) {
   Kit* k = KitOf(pc);
   if (!k || !tag) return 0;
+  NoteConfig(std::string("PicselLocale_set ") + tag);
   snprintf(k->locale, sizeof k->locale, "%s", tag);
   return 1;
 }
 
 // The renderer carries its fonts for every script and its encodings itself.
-int Picsel_Font_Register_zhcn(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_Font_Register_zhtw(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_Font_Register_thth(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_Font_Register_vivn(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_PdfLanguage_Register_zhcn(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_PdfLanguage_Register_zhtw(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_Encoding_Register_zhcn(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
-int Picsel_Encoding_Register_zhtw(Picsel_Context* pc) { return KitOf(pc) ? 1 : 0; }
+int Picsel_Font_Register_zhcn(Picsel_Context* pc) { return Register(pc, "Picsel_Font_Register_zhcn"); }
+int Picsel_Font_Register_zhtw(Picsel_Context* pc) { return Register(pc, "Picsel_Font_Register_zhtw"); }
+int Picsel_Font_Register_thth(Picsel_Context* pc) { return Register(pc, "Picsel_Font_Register_thth"); }
+int Picsel_Font_Register_vivn(Picsel_Context* pc) { return Register(pc, "Picsel_Font_Register_vivn"); }
+int Picsel_PdfLanguage_Register_zhcn(Picsel_Context* pc) { return Register(pc, "Picsel_PdfLanguage_Register_zhcn"); }
+int Picsel_PdfLanguage_Register_zhtw(Picsel_Context* pc) { return Register(pc, "Picsel_PdfLanguage_Register_zhtw"); }
+int Picsel_Encoding_Register_zhcn(Picsel_Context* pc) { return Register(pc, "Picsel_Encoding_Register_zhcn"); }
+int Picsel_Encoding_Register_zhtw(Picsel_Context* pc) { return Register(pc, "Picsel_Encoding_Register_zhtw"); }
 
 int Picsel_Agent_RegisterAll(Picsel_Context* pc) {
   Kit* k = KitOf(pc);

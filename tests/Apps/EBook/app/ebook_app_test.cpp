@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "base/base/platform.h"
+#include "base/Settings/setting_manager.h"
 #include "base/key.h"
 #include "drivers/UTIL/dsplock.h"
+#include "platform/dockit/kit_testing.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
@@ -34,6 +37,14 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include <tuple>
 #include "tests/Apps/Common/Settings/settings_board.h"
+
+// The drive's free space as the screen capture sees it: the drive's own answer unless a test
+// sets one.
+extern "C" UINT32 __real__Z14GetFreeMemSizev();
+namespace {
+std::optional<UINT32> gFreeBytes;
+}  // namespace
+extern "C" UINT32 __wrap__Z14GetFreeMemSizev() { return gFreeBytes ? *gFreeBytes : __real__Z14GetFreeMemSizev(); }
 
 namespace {
 
@@ -750,6 +761,76 @@ TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLib
 
 // A kit that never accepts its shut-down (a context it does not know) is given up after about a
 // second: the arena and the context are released as a normal end releases them.
+// The kit is configured in one order on every start: the scripts' fonts, PDF languages and
+// encodings, the UI language's locale, the settings, single-page loading for a PDF only, and
+// the pan amounts of the Panning setting last.
+TEST_F(EbookAppTest, TheKitIsConfiguredInItsOrderWithSinglePageLoadingForAPdfOnly) {
+  RunApp([&] {
+    TheSetting.SetData(DATA_LANGUAGE, 1);
+    AddPdf(u"/c/rgb.pdf");
+    const t_int32 fd = qnv5_open(u"/c/page.htm", O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(qnv5_write(fd, "<p>x</p>", 8), 8);
+    ASSERT_EQ(qnv5_close(fd), 0);
+    const std::vector<std::string> kHead = {
+        "Picsel_Font_Register_zhcn", "Picsel_Font_Register_zhtw", "Picsel_Font_Register_thth",
+        "Picsel_Font_Register_vivn", "Picsel_PdfLanguage_Register_zhcn", "Picsel_PdfLanguage_Register_zhtw",
+        "Picsel_Encoding_Register_zhcn", "Picsel_Encoding_Register_zhtw", "PicselLocale_set de-de",
+        "PicselConfig_setInt FV_rotatedScreens 7", "PicselConfig_setInt FV_bgColour 0",
+        "PicselConfig_setInt FV_RendererCostLimit 32768", "PicselConfig_setInt FV_panToPageEnable 1",
+        "PicselConfig_setInt FV_panBorderWidth 0", "PicselConfig_setInt FV_ZoomLimitMin 10",
+        "PicselConfig_setInt FV_ZoomLimitMax 1000", "PicselConfig_setInt FV_zoomInAmount 120",
+        "PicselConfig_setInt FV_zoomOutAmount 80", "PicselConfig_setInt FV_zoomInRepeatAmount 120",
+        "PicselConfig_setInt FV_zoomOutRepeatAmount 80"};
+    const std::vector<std::string> kPans = {
+        "PicselConfig_setInt FV_panUpAmount -30", "PicselConfig_setInt FV_panDownAmount 30",
+        "PicselConfig_setInt FV_panLeftAmount 30", "PicselConfig_setInt FV_panRightAmount -30"};
+    for (const auto& [path, single] : {std::pair{u"/c/rgb.pdf", true}, std::pair{u"/c/page.htm", false}}) {
+      std::vector<std::string> calls;
+      dockit::FollowConfigCalls(&calls);
+      auto* window = new Window;
+      std::vector<UINT8> play{0, 3, 0};
+      for (UINT8 b : Wide(path)) play.push_back(b);
+      play.push_back(0);
+      window->Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+      for (int i = 0; i < 50 && calls.size() < kHead.size() + kPans.size(); ++i) NU_Sleep(100);
+      std::vector<std::string> expected = kHead;
+      if (single) expected.push_back("PicselConfig_setInt FV_singlePageLoad 1");
+      expected.insert(expected.end(), kPans.begin(), kPans.end());
+      // Later calls (the map, the view) belong to the document, not to the configuration.
+      if (calls.size() > expected.size()) calls.resize(expected.size());
+      EXPECT_EQ(calls, expected) << (single ? "pdf" : "htm");
+      dockit::FollowConfigCalls(nullptr);
+      MGrafixProc::ObtainUILock();
+      delete window;
+      MGrafixProc::ReleaseUILock();
+    }
+    TheSetting.SetData(DATA_LANGUAGE, 0);
+  });
+}
+
+// A capture needs 70 KiB free on the drive: a byte less is refused as memory full before the
+// kit is asked for the screen; at the limit the capture goes on to the kit, which here has no
+// document to give.
+TEST_F(EbookAppTest, AScreenCaptureNeeds70KiBFree) {
+  RunApp([&] {
+    Window w;
+    Picsel_Context* const context = picselContext;
+    picselContext = nullptr;
+    const struct {
+      UINT32 free;
+      UINT8 result;
+    } kCases[] = {{0, CAPTURE_MEMORY_FULL}, {71679, CAPTURE_MEMORY_FULL}, {71680, CAPTURE_REJECT},
+                  {0xFFFFFFFFu, CAPTURE_REJECT}};
+    for (const auto& c : kCases) {
+      gFreeBytes = c.free;
+      EXPECT_EQ(PicselAgent->ShotScreenCapture(), c.result) << c.free;
+    }
+    gFreeBytes.reset();
+    picselContext = context;
+  });
+}
+
 TEST_F(EbookAppTest, AShutDownTheKitNeverAcceptsIsGivenUpAfterASecond) {
   RunApp([&] {
     Window w;
