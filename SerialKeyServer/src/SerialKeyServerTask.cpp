@@ -21,6 +21,7 @@
 #include "SerialKeyServer/inc/PNMMC.h"
 #include "SerialKeyServer/inc/PNMMU.h"
 #include "SerialKeyServer/inc/PNMiniDebugger.h"
+#include "SerialKeyServer/inc/PNMusicPlayer.h"
 #include "SerialKeyServer/inc/PNPower.h"
 #include "SerialKeyServer/inc/PNQnv5.h"
 #include "SerialKeyServer/inc/PNTVout.h"
@@ -182,14 +183,15 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   // The task never returns: what lives on its stack lives as long as the system.
   SmartPtr<CSerialParser> parser(new CSerialParser);
   gParser = &parser;
-  // Bind order is the order of the help blocks and of the dispatch. The test, music player
-  // and video nodes take their places as their subsystems are built.
+  // Bind order is the order of the help blocks and of the dispatch. The test and video
+  // nodes take their places as their subsystems are built.
   parser->Bind(new CPNPower);
   parser->Bind(new CPNQnv5);
   parser->Bind(new CPNAudio);
   parser->Bind(new CPNCommon);
   parser->Bind(new CPNIPC);
   parser->Bind(new CPNMMU);
+  parser->Bind(new CPNMusicPlayer);
   parser->Bind(new CPNEventDispatcher);
   parser->Bind(new CPNTVout);
   parser->Bind(new CPNMMC);
