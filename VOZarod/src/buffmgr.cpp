@@ -178,24 +178,124 @@ void compose_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer, UINT8 c
   if (!enhance) ++realIndex;
 }
 
-void compose_audioAU_fromFile(const tAUHeader* au, const UINT8* buffer) {
-  if (au->u32Size > MovPtr.ARxBuffSize) return;
+namespace {
+
+// Stores one audio AU of `head` bytes followed by `size` bytes of `body`, due at `dts` ms.
+A_BUFMGRTBL* StoreAudio(UINT32 dts, const UINT8* head, UINT32 headSize, const UINT8* body, UINT32 size) {
+  const UINT32 total = headSize + size;
+  if (total > MovPtr.ARxBuffSize) return nullptr;
   A_BUFMGRTBL& e = AudioAu(writeIndexA);
   e = {};
   e.Au_startflag = e.Au_endflag = TRUE;
   e.randomAccessFlag = TRUE;
   e.SeqNo = writeIndexA;
-  e.DTS = ToMs(au->u32TimeStamp, STREAM_AUDIO);
+  e.DTS = dts;
   AudioAu(writeIndexA + 1).DTS = e.DTS + 30;
-  e.pData = au->pData;
-  e.u32Mp3SampleCount = au->u32MP3CurFrameCount;
-  e.u32SampleCount = au->u32SampleCount;
-  e.startbufptr = Place(awriteptr, au->u32Size, MovPtr.ARxBuffSize);
-  if (au->u32Size != 0) std::memcpy(MovPtr.ARxBuff + e.startbufptr, buffer, au->u32Size);
+  e.startbufptr = Place(awriteptr, total, MovPtr.ARxBuffSize);
+  if (headSize != 0) std::memcpy(MovPtr.ARxBuff + e.startbufptr, head, headSize);
+  if (size != 0) std::memcpy(MovPtr.ARxBuff + e.startbufptr + headSize, body, size);
   e.endbufptr = awriteptr;
-  e.AuLength = au->u32Size;
-  e.rxbyte = static_cast<INT32>(au->u32Size);
+  e.AuLength = total;
+  e.rxbyte = static_cast<INT32>(total);
   ++writeIndexA;
+  return &e;
+}
+
+// Writes bits most significant first.
+class BitWriter {
+ public:
+  BitWriter(UINT8* out, UINT32 capacity) : out_(out), capacity_(capacity) {}
+  void Put(UINT32 value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      const UINT32 byte = at_ >> 3;
+      if (byte >= capacity_) return;
+      if (((value >> i) & 1) != 0) out_[byte] = static_cast<UINT8>(out_[byte] | (0x80 >> (at_ & 7)));
+      ++at_;
+    }
+  }
+  void Align() { at_ = (at_ + 7) & ~7u; }
+  UINT32 Bytes() const { return std::min(at_ >> 3, capacity_); }
+
+ private:
+  UINT8* out_;
+  UINT32 capacity_;
+  UINT32 at_ = 0;
+};
+
+// The ADIF header that turns the track's raw AAC frames into a stream the DSP's stream-based
+// decoder reads: one program configuration with the channel elements of the track's channel
+// configuration. Returns its size.
+UINT32 AdifHeader(UINT8* out, UINT32 capacity) {
+  std::memset(out, 0, capacity);
+  BitWriter w(out, capacity);
+  for (const char c : {'A', 'D', 'I', 'F'}) w.Put(static_cast<UINT8>(c), 8);
+  w.Put(0, 1);  // no copyright id
+  w.Put(0, 1);  // copy
+  w.Put(0, 1);  // home
+  w.Put(1, 1);  // variable rate: no buffer fullness follows
+  const UINT32 rate = audioESD.avgBitrate != 0 ? audioESD.avgBitrate : audioESD.maxBitrate;
+  w.Put(std::min<UINT32>(rate, (1u << 23) - 1), 23);
+  w.Put(0, 4);  // one program configuration
+  // Front single and pair elements, back single and pair elements, low-frequency elements by
+  // channel configuration (1 to 7); anything else is taken as stereo.
+  struct Layout {
+    UINT8 frontSce, frontCpe, backSce, backCpe, lfe;
+  };
+  static constexpr Layout kLayouts[8] = {{0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {1, 1, 0, 0, 0},
+                                         {1, 1, 1, 0, 0}, {1, 1, 0, 1, 0}, {1, 1, 0, 1, 1}, {1, 2, 0, 1, 1}};
+  const UINT8 cc = audioESD.channelConfiguration;
+  const Layout& l = kLayouts[cc < 8 ? cc : 0];
+  const UINT8 aot = audioESD.audioObjectType;
+  w.Put(0, 4);                                 // element instance tag
+  w.Put(aot >= 1 && aot <= 3 ? aot - 1 : 1, 2);  // Main, LC or SSR; anything else as LC
+  UINT8 fsIndex = audioESD.samplingFrequencyIndex;
+  if (fsIndex > 11) fsIndex = get_audio_FsIndex(getAudioSamplingFrequency());
+  w.Put(fsIndex, 4);
+  w.Put(l.frontSce + l.frontCpe, 4);
+  w.Put(0, 4);  // side
+  w.Put(l.backSce + l.backCpe, 4);
+  w.Put(l.lfe, 2);
+  w.Put(0, 3);  // associated data
+  w.Put(0, 4);  // coupling channels
+  w.Put(0, 1);  // no mono mix-down
+  w.Put(0, 1);  // no stereo mix-down
+  w.Put(0, 1);  // no matrix mix-down
+  UINT32 sceTag = 0, cpeTag = 0;
+  for (UINT8 i = 0; i < l.frontSce; ++i) w.Put(sceTag++, 5);  // not a pair, its tag
+  for (UINT8 i = 0; i < l.frontCpe; ++i) w.Put(0x10 | cpeTag++, 5);
+  for (UINT8 i = 0; i < l.backSce; ++i) w.Put(sceTag++, 5);
+  for (UINT8 i = 0; i < l.backCpe; ++i) w.Put(0x10 | cpeTag++, 5);
+  for (UINT8 i = 0; i < l.lfe; ++i) w.Put(i, 4);
+  w.Align();
+  w.Put(0, 8);  // no comment
+  return w.Bytes();
+}
+
+}  // namespace
+
+void compose_audioAU_fromFile(const tAUHeader* au, const UINT8* buffer) {
+  A_BUFMGRTBL* e = StoreAudio(ToMs(au->u32TimeStamp, STREAM_AUDIO), nullptr, 0, buffer, au->u32Size);
+  if (e == nullptr) return;
+  e->pData = au->pData;
+  e->u32Mp3SampleCount = au->u32MP3CurFrameCount;
+  e->u32SampleCount = au->u32SampleCount;
+}
+
+void compose_AAC_ADIF_fromFile(const tAUHeader* au, const UINT8* buffer) {
+  // The stream starts over at every start of play and every seek (both reset the write index),
+  // so its first unit carries the header.
+  UINT8 header[32];
+  const UINT32 headSize = writeIndexA == 0 ? AdifHeader(header, sizeof header) : 0;
+  A_BUFMGRTBL* e = StoreAudio(ToMs(au->u32TimeStamp, STREAM_AUDIO), header, headSize, buffer, au->u32Size);
+  if (e != nullptr) e->pData = au->pData;
+}
+
+void compose_mpeg4aacAU(UINT32 base_cts, UINT32 nSubFrame, const UINT8* bufptr, UINT32 length) {
+  // Sub-frame n of a unit is due n AAC frames (1024 samples each) after the unit's own time.
+  const UINT32 rate = getAudioSamplingFrequency();
+  const UINT64 scale = get_mp4timescale(STREAM_AUDIO);
+  const UINT64 offset = rate == 0 ? UINT64{nSubFrame} * 1024 : UINT64{nSubFrame} * 1024 * scale / rate;
+  StoreAudio(ToMs(static_cast<UINT32>(base_cts + offset), STREAM_AUDIO), nullptr, 0, bufptr, length);
 }
 
 void compose_textAU_fromFile(const tAUHeader* au, const UINT8* buffer) {

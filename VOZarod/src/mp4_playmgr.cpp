@@ -530,13 +530,17 @@ UINT32 check_AVTframeBuffer_forMultiTrack(UINT8 frameType, UINT32 frameSize, Med
                  ? STREAM_AUDIO
                  : 0;
     case MOV_VIDEO_FRAME: {
+      // "Every unit stored" holds only for the ring the unit goes to: a layer that has stored
+      // its last unit must not hold back the other layer's remaining ones.
+      const bool toEnhance = layer == MEDIA_VIDEO_E;
       const bool base = RingFull({writeIndex, readIndex, vwriteptr, vreadptr, MovPtr.VRxBuffSize, kVideoAuEntries,
-                                  total_vsamplecount},
-                                 layer == MEDIA_VIDEO_E ? 0 : frameSize, STREAM_VIDEO);
+                                  toEnhance ? 0 : total_vsamplecount},
+                                 toEnhance ? 0 : frameSize, STREAM_VIDEO);
       // The enhancement ring is small (3 KB): the next unit must fit it as well.
       const bool enhance = Layered() && RingFull({vewriteIndex, vereadIndex, vewriteptr, vereadptr,
-                                                  MovPtr.VeRxBuffSize, kEnhanceAuEntries, total_Evsamplecount},
-                                                 layer == MEDIA_VIDEO_E ? frameSize : 0, 0);
+                                                  MovPtr.VeRxBuffSize, kEnhanceAuEntries,
+                                                  toEnhance ? total_Evsamplecount : 0},
+                                                 toEnhance ? frameSize : 0, 0);
       return base || enhance ? STREAM_VIDEO : 0;
     }
     case MOV_TEXT_FRAME:

@@ -100,6 +100,12 @@ UINT32 get_match_FsIndex_vs_Fs(UINT8 fs_index);
 // A sample larger than its ring is stored as a missing one: the decoder waits for a key frame.
 void compose_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer, UINT8 content_type);
 void compose_audioAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+// A raw AAC frame of an MP4 track for the stream-based (ADIF) decoder: the first unit of a play
+// or of a seek starts with an ADIF header made from the track's decoder configuration.
+void compose_AAC_ADIF_fromFile(const tAUHeader* au, const UINT8* buffer);
+// Sub-frame `nSubFrame` of an AU that holds several AAC frames, the AU stamped `base_cts` in
+// the audio track's time scale.
+void compose_mpeg4aacAU(UINT32 base_cts, UINT32 nSubFrame, const UINT8* bufptr, UINT32 length);
 void compose_textAU_fromFile(const tAUHeader* au, const UINT8* buffer);
 // The profile of a visual object sequence header into Mpeg4Profile: 1 simple, 2 advanced
 // simple, 3 other.

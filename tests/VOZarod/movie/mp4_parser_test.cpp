@@ -368,6 +368,7 @@ struct Clip {
   bool editlist;     // ffprobe applies the file's edit lists (an empty edit delays a track)
   UINT8 video, audio;
   UINT8 streams;
+  bool chunked;  // the video track's first stsc entry runs over several chunks of several samples
 };
 
 const char* const kPicture = "-f lavfi -i testsrc=size=64x48:rate=10 ";
@@ -380,17 +381,19 @@ std::vector<Clip> Clips(const testsupport::TempDir& dir) {
       dir / "v.mp4" + "'");
   return {
       {"H.264 baseline and AAC", "a.mp4",
-       std::string(kPicture) + kSound + "-t 1 -pix_fmt yuv420p -c:v libx264 -profile:v baseline -g 4 -c:a aac", false, 30, 2, 2},
+       std::string(kPicture) + kSound + "-t 1 -pix_fmt yuv420p -c:v libx264 -profile:v baseline -g 4 -c:a aac", false, 30, 2, 2, false},
       {"H.264 baseline and MP3", "b.mp4",
        std::string(kPicture) + kSound + "-t 1 -pix_fmt yuv420p -c:v libx264 -profile:v baseline -g 5 -c:a libmp3lame", false,
-       30, 0, 2},
+       30, 0, 2, false},
       {"MPEG-4 simple profile and AAC", "c.mp4", std::string(kPicture) + kSound + "-t 1 -c:v mpeg4 -g 5 -c:a aac", false, 20,
        2, 2},
       {"MPEG-4 with B-frames and AAC", "d.mp4", std::string(kPicture) + kSound + "-t 1 -c:v mpeg4 -bf 1 -g 6 -c:a aac", false,
-       20, 2, 2},
+       20, 2, 2, false},
       {"H.263 and AMR in 3GP", "e.3gp",
-       "-f lavfi -i testsrc=size=128x96:rate=10 -i '" + dir / "s.amr" + "' -t 1 -c:v h263 -c:a copy", true, 10, 53, 2},
-      {"H.264 behind an empty edit", "f.mp4", "-itsoffset 0.5 -i '" + dir / "v.mp4" + "' -c copy", true, 30, 0, 1},
+       "-f lavfi -i testsrc=size=128x96:rate=10 -i '" + dir / "s.amr" + "' -t 1 -c:v h263 -c:a copy", true, 10, 53, 2, false},
+      {"H.264 behind an empty edit", "f.mp4", "-itsoffset 0.5 -i '" + dir / "v.mp4" + "' -c copy", true, 30, 0, 1, false},
+      {"MPEG-4 and AAC in half-second chunks", "g.mp4",
+       std::string(kPicture) + kSound + "-t 3 -c:v mpeg4 -g 5 -c:a aac -chunk_duration 500000", false, 20, 2, 2, true},
   };
 }
 
@@ -407,6 +410,15 @@ TEST_F(Mp4ParserTest, EverySampleOfGeneratedClipsAsFfprobeListsIt) {
     EXPECT_EQ(mp4_Get_videoType(), c.video);
     EXPECT_EQ(audioType, c.audio);
     EXPECT_EQ(MP4GetMovieTrackCount(g_Moov), c.streams);
+    if (c.chunked) {
+      const tSampleToChunkAtom& stsc = g_Moov->trak[g_MMBuffer.u8VideoBTrackNo].mdia.minf.stbl.stsc;
+      ASSERT_GE(stsc.u32EntryCount, 2u);
+      UINT32 perChunk = 0, nextFirst = 0;
+      read32AndConvertToLittleEndian(&perChunk, stsc.u32FirstChunk + 4);
+      read32AndConvertToLittleEndian(&nextFirst, stsc.u32FirstChunk + 12);
+      EXPECT_GT(perChunk, 1u);
+      EXPECT_GT(nextFirst, 3u) << "the first entry covers chunks 1 to " << nextFirst - 1;
+    }
     const std::vector<Packet> expected = ByStream(Probe(path, c.editlist));
     const std::vector<Packet> got = Walk();
     ASSERT_EQ(got.size(), expected.size());

@@ -1,6 +1,7 @@
 // The MP4/3GP play manager on a board, with clips ffmpeg made on a card: what it refuses and
 // says, the codecs it chooses, every sample stored in the receive buffers as ffprobe lists it,
-// a truncated file played to its last whole sample, and the key-frame table.
+// a truncated file played to its last whole sample, the key-frame table, and a scalable movie's
+// two layers.
 
 #include <algorithm>
 #include <cstdio>
@@ -408,6 +409,93 @@ TEST_F(Mp4PlayTest, KeyFrameTableAndSeekability) {
       EXPECT_EQ(MovCtrl.seekable != 0, c.seekable) << static_cast<int>(c.file[3]);
       ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 20000));
     }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+UINT32 Be32(const std::string& b, size_t at) {
+  return UINT32{static_cast<UINT8>(b[at])} << 24 | UINT32{static_cast<UINT8>(b[at + 1])} << 16 |
+         UINT32{static_cast<UINT8>(b[at + 2])} << 8 | static_cast<UINT8>(b[at + 3]);
+}
+void SetBe32(std::string& b, size_t at, UINT32 v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// A scalable MPEG-4 movie: the second visual track is the enhancement layer. It is the clip's
+// own video track copied with twice the media time scale (base 0, 100, 200 ms; enhancement 0,
+// 50, 100 ms), the copy's samples sharing the base's bytes. The play alternates the layers; both
+// reach their own rings whole, each unit once with ffprobe's times, also the enhancement units
+// left when the base layer has stored its last one.
+TEST_F(Mp4PlayTest, AnEnhancementLayerIsStoredBesideTheBase) {
+  const std::string clip = Clip("s.mp4", "-f lavfi -i testsrc=size=64x48:rate=10 -t 0.6 -c:v mpeg4 -g 3");
+  const std::string bytes = testsupport::ReadFile(clip);
+  const size_t moov = bytes.rfind("moov") - 4;  // ffmpeg writes the movie box last
+  ASSERT_EQ(moov + Be32(bytes, moov), bytes.size());
+  std::string movie = bytes.substr(moov);
+  const size_t trak = movie.find("trak") - 4;
+  std::string layer = movie.substr(trak, Be32(movie, trak));
+  const size_t tkhd = layer.find("tkhd") - 4, mdhd = layer.find("mdhd") - 4;
+  ASSERT_EQ(layer[tkhd + 8], 0) << "version 0 headers";
+  ASSERT_EQ(layer[mdhd + 8], 0);
+  SetBe32(layer, tkhd + 20, 2);                            // track id
+  SetBe32(layer, mdhd + 20, 2 * Be32(layer, mdhd + 20));  // time scale
+  movie += layer;
+  SetBe32(movie, 0, static_cast<UINT32>(movie.size()));
+  const std::string scalable = HostFile("l.mp4", bytes.substr(0, moov) + movie);
+  const std::vector<Packet> packets = Probe(scalable);
+  const std::vector<Packet> base = Stream(packets, 0), enhance = Stream(packets, 1);
+  ASSERT_EQ(base.size(), 6u);
+  ASSERT_EQ(enhance.size(), 6u);
+  ASSERT_EQ(enhance[1].ms, 50u);
+  // Readers of the test's own empty both rings as the play fills them (the enhancement ring
+  // holds 3 KB, less than the layer): every unit once, whole, with ffprobe's time.
+  struct Got {
+    UINT32 ms;
+    std::string bytes;
+    bool enhancement, discontinuous;
+  };
+  std::vector<Got> got[2];
+  auto drain = [&] {
+    while (readIndex < writeIndex) {
+      const V_BUFMGRTBL& e = VideoAu(readIndex++);
+      got[0].push_back({e.DTS, std::string(reinterpret_cast<const char*>(MovPtr.VRxBuff + e.startbufptr), e.AuLength),
+                        e.bEnhance_layer != 0, e.bDiscontinuity != 0});
+      vreadptr = e.endbufptr;
+    }
+    while (vereadIndex < vewriteIndex) {
+      const V_BUFMGRTBL& e = EnhanceAu(vereadIndex++);
+      got[1].push_back({e.DTS, std::string(reinterpret_cast<const char*>(MovPtr.VeRxBuff + e.startbufptr), e.AuLength),
+                        e.bEnhance_layer != 0, e.bDiscontinuity != 0});
+      vereadptr = e.endbufptr;
+    }
+  };
+  Card(16384, "-F 16 -s 2", {"mcopy '" + scalable + "' ::l.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/l.mp4");
+    ASSERT_TRUE(WaitFor([] { return writeIndex > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] {
+      drain();
+      return MovSts.availVFrameInFile == 0 && got[1].size() >= enhance.size();
+    }, 5000)) << got[0].size() << " base and " << got[1].size() << " enhancement units read";
+    drain();
+    EXPECT_EQ(EnhancePlayflag, 1);
+    const std::vector<Packet>* expected[2] = {&base, &enhance};
+    for (int l = 0; l < 2; ++l) {
+      SCOPED_TRACE(l == 0 ? "base" : "enhancement");
+      ASSERT_EQ(got[l].size(), expected[l]->size());
+      for (size_t i = 0; i < got[l].size(); ++i) {
+        const Packet& p = (*expected[l])[i];
+        EXPECT_EQ(got[l][i].ms, p.ms) << i;
+        EXPECT_EQ(got[l][i].bytes, bytes.substr(p.pos, p.size)) << i;
+        EXPECT_EQ(got[l][i].enhancement, l == 1) << i;
+        EXPECT_FALSE(got[l][i].discontinuous) << i;
+      }
+    }
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 20000));
   });
 }
 

@@ -1,7 +1,12 @@
 // The receive buffers: units stored whole with their times and key-frame flags, the rings'
 // wrap, the tables' reuse, the small enhancement ring, AMR frames handed on in groups, the
-// decoder-configuration stores and the sampling-frequency table.
+// decoder-configuration stores, the sampling-frequency table, and AAC frames of clips ffmpeg
+// made stored as an ADIF stream (read back by faad) and as sub-frames (against ffprobe's times).
 
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +16,8 @@
 #include "VOZarod/src/mp4_playmgr.h"
 #include "VOZarod/src/rx_buffers.h"
 #include "base/superpage.h"
+#include "image_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -223,6 +230,110 @@ TEST_F(RxBuffersTest, TablesAndStores) {
     audioESD.avgBitrate = c.rate;
     calc_bufferingTime();
     EXPECT_EQ(buffering_time, c.seconds) << c.buffer;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct AacPacket {
+  UINT32 dts, size, pos;
+};
+
+// The audio packets of a clip as ffprobe lists them, times in the track's time scale.
+std::vector<AacPacket> ProbeAudio(const std::string& path) {
+  std::istringstream lines(qnv5test::run("ffprobe -v error -ignore_editlist 1 -select_streams a:0 "
+                                         "-show_entries packet=dts,size,pos -of csv=p=0 '" + path + "'"));
+  std::vector<AacPacket> out;
+  for (std::string line; std::getline(lines, line);) {
+    AacPacket p{};
+    if (std::sscanf(line.c_str(), "%u,%u,%u", &p.dts, &p.size, &p.pos) == 3) out.push_back(p);
+  }
+  return out;
+}
+
+// Parses the top-level movie box of a file; the box stays in `keep` while the track is read.
+int ParseMovie(const std::string& file, std::vector<UINT8>* keep) {
+  for (size_t at = 0; at + 8 <= file.size();) {
+    const auto* b = reinterpret_cast<const UINT8*>(file.data() + at);
+    const UINT32 size = UINT32{b[0]} << 24 | UINT32{b[1]} << 16 | UINT32{b[2]} << 8 | b[3];
+    if (size < 8 || at + size > file.size()) break;
+    if (file.compare(at + 4, 4, "moov") == 0) {
+      keep->assign(b, b + size);
+      audioType = 0;
+      mp4_Clear_videoType();
+      return mp4parser_main(keep->data(), size);
+    }
+    at += size;
+  }
+  return -1;
+}
+
+TEST_F(RxBuffersTest, AacOfGeneratedClipsAsAdifStreamAndAsSubFrames) {
+  struct Case {
+    const char* name;
+    int rate, channels, bitrate;
+    int written;  // channels in faad's output: it writes mono as stereo (it cannot rule out parametric stereo)
+  };
+  const Case cases[] = {{"mono 32 kHz", 32000, 1, 48000, 2},
+                        {"stereo 44.1 kHz", 44100, 2, 96000, 2},
+                        {"stereo 48 kHz", 48000, 2, 128000, 2}};
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string clip = dir / "a.m4a";
+    qnv5test::run("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(c.rate) +
+                  " -t 1 -ac " + std::to_string(c.channels) + " -c:a aac -b:a " + std::to_string(c.bitrate) + " '" +
+                  clip + "'");
+    const std::string file = testsupport::ReadFile(clip);
+    std::vector<UINT8> moov;
+    ASSERT_EQ(ParseMovie(file, &moov), 0);
+    const std::vector<AacPacket> packets = ProbeAudio(clip);
+    ASSERT_GT(packets.size(), 10u);
+    aTimeScale = GetAudioTimescale();  // as the play manager's start leaves it
+    const UINT32 scale = get_mp4timescale(STREAM_AUDIO);
+    ASSERT_NE(scale, 0u);
+    const auto ms = [scale](UINT32 stamp) { return static_cast<UINT32>(UINT64{stamp} * 1000 / scale); };
+    const auto bytesOf = [&file](const AacPacket& p) { return reinterpret_cast<const UINT8*>(file.data() + p.pos); };
+
+    // Every frame as one unit of an ADIF stream: the first carries the header, and the stored
+    // bytes read in order are a stream faad decodes to the clip's rate and channels.
+    ResetRxBuffers();
+    std::string stream;
+    for (size_t i = 0; i < packets.size(); ++i) {
+      const tAUHeader au = Unit(MEDIA_AUDIO, packets[i].dts, packets[i].size);
+      compose_AAC_ADIF_fromFile(&au, bytesOf(packets[i]));
+      const A_BUFMGRTBL& e = AudioAu(static_cast<UINT32>(i));
+      EXPECT_EQ(e.DTS, ms(packets[i].dts)) << i;
+      const UINT32 head = e.AuLength - packets[i].size;
+      EXPECT_EQ(head != 0, i == 0) << i;
+      EXPECT_EQ(0, std::memcmp(audio_.data() + e.startbufptr + head, bytesOf(packets[i]), packets[i].size)) << i;
+      stream.append(reinterpret_cast<const char*>(audio_.data() + e.startbufptr), e.AuLength);
+    }
+    EXPECT_EQ(stream.compare(0, 4, "ADIF"), 0);
+    const std::string adif = dir.WriteFile("a.aac", stream);
+    const std::string info = qnv5test::run("faad -i '" + adif + "' 2>&1");
+    EXPECT_NE(info.find("ADIF"), std::string::npos) << info;
+    EXPECT_NE(info.find(", " + std::to_string(c.rate) + " Hz"), std::string::npos) << info;
+    qnv5test::run("faad -q -o '" + dir / "a.wav" + "' '" + adif + "' 2>&1");
+    const std::string decoded = qnv5test::run("soxi -s '" + dir / "a.wav" + "'");
+    EXPECT_EQ(qnv5test::run("soxi -c '" + dir / "a.wav" + "'"), std::to_string(c.written) + "\n");
+    // faad keeps back the first frame it decodes (the decoder's delay).
+    EXPECT_GE(std::stoul(decoded.empty() ? "0" : decoded), (packets.size() - 1) * 1024) << decoded;
+
+    // The same frames as sub-frames of units of three, each unit stamped with its first frame's
+    // time: each is due when ffprobe says its frame is.
+    ResetRxBuffers();
+    for (size_t i = 0; i < packets.size(); ++i) {
+      const size_t first = i - i % 3;
+      compose_mpeg4aacAU(packets[first].dts, static_cast<UINT32>(i - first), bytesOf(packets[i]), packets[i].size);
+      const A_BUFMGRTBL& e = AudioAu(static_cast<UINT32>(i));
+      EXPECT_EQ(e.DTS, ms(packets[i].dts)) << i;
+      EXPECT_EQ(e.AuLength, packets[i].size) << i;
+      EXPECT_TRUE(e.randomAccessFlag);
+      EXPECT_EQ(0, std::memcmp(audio_.data() + e.startbufptr, bytesOf(packets[i]), packets[i].size)) << i;
+    }
   }
 }
 
