@@ -9,6 +9,9 @@
 //                                 time)
 //                  cpu_ffmpeg_s   host CPU seconds of ffmpeg -threads 1 decoding it to nothing
 //                  ratio          the two's ratio (goal: 2 or less)
+//
+// The engine's tasks can be created once a process: run the two one at a time
+// (--benchmark_filter=BM_AacPlay, then --benchmark_filter=BM_OggPlay).
 
 #include <sys/resource.h>
 #include <unistd.h>
