@@ -9,6 +9,10 @@
 #include "base/base/platform.h"
 
 namespace {
+// The codec manager hands four ADTS units, each behind its word count, to a 6400-byte DSP
+// buffer: a longer frame (no stereo frame is) cannot be handed over and counts as damage.
+constexpr UINT32 kMaxAdtsUnit = 6400 / 4 - 2;
+
 // Reads `size` bytes at `offset`; what lies past the end of the file reads as zeros, so a cut
 // last frame or chunk carries no bytes of an earlier read. The bytes read, or a negative result.
 INT32 ReadUnit(CMPEBFileTool* tool, UINT32 offset, UINT32 size) {
@@ -65,7 +69,7 @@ UINT8 CMPEAacFrameBufferPot::GetPreBufferingCount() {
 
 BOOL CMPEAacFrameBufferPot::StoreDummyFrame(UINT32* bi) {
   const UINT32 gap = DummyFrameEndPos > ReadFileOffset ? DummyFrameEndPos - ReadFileOffset : 0;
-  UINT32 size = std::min<UINT32>(FileInfo.BFrameSize, gap);
+  UINT32 size = std::min<UINT32>({FileInfo.BFrameSize, gap, kMaxAdtsUnit});
   if (size == 0) {
     PlayingDummyFrame = FALSE;
     return TRUE;
@@ -94,7 +98,7 @@ BOOL CMPEAacFrameBufferPot::BufferingNewFrame(UINT32* bi) {
     MPE_TRACE(0x1, "CMPEAacFrameBufferPot::BufferingNewFrame read Error offset %u, size %u", ReadFileOffset, AAC_ADIF_AU_SIZE);
     return FALSE;
   }
-  if (!FrameParser.AACFrameParse(MPEFrameBuff, got, &FileInfo)) {
+  if (!FrameParser.AACFrameParse(MPEFrameBuff, got, &FileInfo) || (!IsAdif() && FileInfo.BFrameSize > kMaxAdtsUnit)) {
     MPE_TRACE(0x1, "CMPEAacFrameBufferPot::BufferingNewFrame Header parse Error fileOffset %u, 0x%x, 0x%x", ReadFileOffset,
               MPEFrameBuff[0], MPEFrameBuff[1]);
     if (ReadFileOffset + 2 >= FileInfo.Bfilesize) {
@@ -107,9 +111,7 @@ BOOL CMPEAacFrameBufferPot::BufferingNewFrame(UINT32* bi) {
     PlayingDummyFrame = TRUE;
     return TRUE;
   }
-  // A frame longer than one read keeps the zeros behind what was read.
-  const UINT32 size = std::min<UINT32>(FileInfo.BFrameSize, sizeof MPEFrameBuff);
-  FileInfo.BFrameSize = size;
+  const UINT32 size = FileInfo.BFrameSize;
   const UINT32 ts = FrameParser.GetTimeStamp(CurFrameCount, FileInfo.Bfileinfo.SampleRate);
   // A full store refuses the unit; it is read again at the next request.
   if (!AUBuffer.SetAUFromFile(bi, MPEFrameBuff, size, ts)) return TRUE;
@@ -140,6 +142,7 @@ BOOL CMPEAacFrameBufferPot::FindDummyEndPosition() {
       const UINT8* b = MPEFrameBuff + j;
       if (!CMPEAacFrameParser::Is2ByteFrameHeader(b)) continue;
       if (!FrameParser.GetFrameSizeANDFrIndex(b, static_cast<INT32>(valid - j))) continue;
+      if (FrameParser.GetFrameSize() > kMaxAdtsUnit) continue;
       DummyFrameEndPos = static_cast<UINT32>(i + j);
       FileInfo.BFrameSize = FrameParser.GetFrameSize();
       AccumulatedDummyData += static_cast<INT32>(DummyFrameEndPos - DummyFrameStartPos);
@@ -226,7 +229,8 @@ BOOL CMPEAacFrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {
   bool found = false;
   for (; j + 1 < valid; ++j) {
     if (!CMPEAacFrameParser::Is2ByteFrameHeader(MPEFrameBuff + j)) continue;
-    if (FrameParser.AACFrameParse(MPEFrameBuff + j, static_cast<INT32>(valid - j), &FileInfo)) {
+    if (FrameParser.AACFrameParse(MPEFrameBuff + j, static_cast<INT32>(valid - j), &FileInfo) &&
+        FileInfo.BFrameSize <= kMaxAdtsUnit) {
       found = true;
       break;
     }

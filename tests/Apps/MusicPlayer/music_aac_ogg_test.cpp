@@ -230,6 +230,15 @@ TEST_F(MusicAacOggTest, AdtsFramesAreBufferedOneAUnitAndRepositionedByFrameCount
     EXPECT_TRUE(pot.IsFileEnd());
     pot.BufferedFileClose();
     CMPEBFileTool::SetMemoryFile(nullptr, 0);
+
+    // A frame too long for the decoder's input buffer (four units of at most 1598 bytes)
+    // plays as silent units up to the next frame.
+    const std::string damaged = AdtsFrames(372, 10) + AdtsFrames(2000, 1) + AdtsFrames(372, 10);
+    ASSERT_EQ(Describe(damaged, &des).PRes, 1u);
+    const std::vector<std::string> mended = Units(&pot, damaged, &des);
+    ASSERT_EQ(mended.size(), 26u);
+    for (size_t i = 10; i < 16; ++i) EXPECT_EQ(mended[i], std::string(8194, '\0')) << i;
+    EXPECT_EQ(mended[16].substr(0, 372), damaged.substr(5720, 372));
   });
 }
 

@@ -219,13 +219,14 @@ struct PlayCase {
   MFFORMAT format;
   int rate, channels;
   const char* ogg_rate = "-b 128";
+  int seconds = 5;
 };
 
 class MusicAacOggPlayCaseTest : public MusicAacOggPlayTest, public testing::WithParamInterface<PlayCase> {};
 
 TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
   const PlayCase& c = GetParam();
-  const std::string wav = Wav(5, c.rate, c.channels);
+  const std::string wav = Wav(c.seconds, c.rate, c.channels);
   const std::string adts = tmp_ / "song.aac", file = tmp_ / "song.bin", ref = tmp_ / "ref.raw";
   std::vector<uint8_t> bytes;
   if (c.format == MF_OGG) {
@@ -257,7 +258,9 @@ TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
 INSTANTIATE_TEST_SUITE_P(Files, MusicAacOggPlayCaseTest,
                          testing::Values(PlayCase{"adts", MF_AAC_ADTS, 44100, 2}, PlayCase{"adts_mono", MF_AAC_ADTS, 32000, 1},
                                          PlayCase{"adif", MF_AAC_ADIF, 44100, 2}, PlayCase{"ogg", MF_OGG, 44100, 2},
-                                         PlayCase{"ogg_mono", MF_OGG, 22050, 1, "-b 80"}),
+                                         PlayCase{"ogg_mono", MF_OGG, 22050, 1, "-b 80"},
+                                         // Fewer units than are pre-buffered: the decoder starts at the end.
+                                         PlayCase{"ogg_short", MF_OGG, 44100, 2, "-b 128", 1}),
                          [](const testing::TestParamInfo<PlayCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MusicAacOggPlayTest, AnOggPlayJumpedForwardGoesOnFromAPage) {
