@@ -103,7 +103,10 @@ void PlayOne(const FillCase& c, const std::vector<uint8_t>& bytes, const std::ve
     ASSERT_TRUE(pot->BufferingNewFrame(&bi));
     if (bi - di >= 4) request();
   }
-  // The end: the store is padded to a whole request, which the last request takes.
+  // The end: the store is padded to a whole request, which the last request takes. The
+  // requests above stand for a running decoder and output.
+  CMPEFrameBufferingMgr::ActiveSWCodec = TRUE;
+  CMPEFrameBufferingMgr::ActiveAudioCodec = TRUE;
   CMPEFrameBufferingMgr::BufferingStatus = BM_BUFFER_STATE_FLOW;
   ASSERT_TRUE(CMPEFrameBufferingMgr::ManageBuffering());
   const UINT32 padded = CMPEFrameBufferingMgr::EmptyFrameCnt;
