@@ -78,25 +78,39 @@ BOOL CAUBufferMgr::SetEmptyAU(UINT32* BufferingIndex, UINT32 EFrameCnt, UINT32 F
   return TRUE;
 }
 
-INT32 CAUBufferMgr::GetAUFromAUBuffer(UINT32* DecodingIndex, UINT8* DestPtr, UINT8 FrameCount, BOOL bFrameBase) {
+INT32 CAUBufferMgr::GetAUFromAUBuffer(UINT32* DecodingIndex, UINT8* DestPtr, UINT32 DestSize, UINT8 FrameCount,
+                                      BOOL bFrameBase) {
+  UINT32 room = DestSize;
   for (UINT32 i = 0; i < FrameCount && taken != written; ++i) {
     dIndex = *DecodingIndex % MAX_AUINDEX;
     const CAUBufferMgrTbl& t = AUBufferTbl[dIndex];
+    const UINT32 words = (t.AUSize + 1) / 2;
+    const UINT32 need = bFrameBase ? 2 + 2 * words : t.AUSize;
+    if (need > room) {
+      // The decoder's buffer is fixed: a unit that can never fit in it is damage, while one
+      // that does not fit after the others waits for the next request.
+      if (need <= DestSize) break;
+      MPE_TRACE(0x1, "Err GetAUFromAUBuffer unit %u of %u bytes dropped, buffer %u", *DecodingIndex, t.AUSize, DestSize);
+      ++*DecodingIndex;
+      ++taken;
+      continue;
+    }
     if (bFrameBase) {
-      const UINT32 words = (t.AUSize + 1) / 2;
       DestPtr[0] = static_cast<UINT8>(words);
       DestPtr[1] = static_cast<UINT8>(words >> 8);
       // An odd unit is followed by one byte of what lies after it in the ring (the movie
       // engine's buffer is larger than the ring, so this stays inside it).
       std::memcpy(DestPtr + 2, t.AUPtr, 2 * words);
-      DestPtr += 2 + 2 * words;
     } else {
       std::memcpy(DestPtr, t.AUPtr, t.AUSize);
-      DestPtr += t.AUSize;
     }
+    DestPtr += need;
+    room -= need;
     ++*DecodingIndex;
     ++taken;
   }
+  // The decoder reads units up to a zero count; what a short request leaves behind is not one.
+  if (bFrameBase && room >= 2) DestPtr[0] = DestPtr[1] = 0;
   const INT32 left = static_cast<INT32>(written - taken);
   if (left == 0) BufferEmptyTime = static_cast<INT32>(NU_Retrieve_Clock());
   MPE_TRACE(0x40, "GetAUFromAUBuffer b-i %u, d-i %u, -- %d", bIndex, dIndex, left);

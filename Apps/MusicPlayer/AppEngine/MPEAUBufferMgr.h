@@ -25,9 +25,13 @@ class CAUBufferMgr {
   static BOOL SetAUFromFile(UINT32* BufferingIndex, const UINT8* FramePtr, UINT32 FrameSize, UINT32 FrameDTS);
   // Appends `EFrameCnt` silent units; FALSE when not all fitted (those that did stay).
   static BOOL SetEmptyAU(UINT32* BufferingIndex, UINT32 EFrameCnt, UINT32 FrameSize, UINT32 FrameDTS);
-  // Copies `FrameCount` units in order to `DestPtr`, each as {LE 16-bit word count, words} when
-  // `bFrameBase`; the number of units stored and not taken afterwards.
-  static INT32 GetAUFromAUBuffer(UINT32* DecodingIndex, UINT8* DestPtr, UINT8 FrameCount, BOOL bFrameBase);
+  // Copies up to `FrameCount` units in order to the `DestSize` bytes at `DestPtr`, each as
+  // {LE 16-bit word count, words} when `bFrameBase`, followed there by a zero word count when
+  // room is left. Only whole units that fit are taken: the rest wait for the next request, and
+  // a unit larger than the whole destination is dropped unwritten (it plays as silence). The
+  // number of units stored and not taken afterwards.
+  static INT32 GetAUFromAUBuffer(UINT32* DecodingIndex, UINT8* DestPtr, UINT32 DestSize, UINT8 FrameCount,
+                                 BOOL bFrameBase);
   static UINT32 GetFrameDTS(UINT32 Index) { return AUBufferTbl[Index % MAX_AUINDEX].AUDTS; }
   static INT32 GetBufferEmptyTime() { return BufferEmptyTime; }
   // Whether `units` more units of `bytes` in all would be taken now.

@@ -11,7 +11,8 @@
 namespace {
 // The codec manager hands four ADTS units, each behind its word count, to a 6400-byte DSP
 // buffer: a longer frame (no stereo frame is) cannot be handed over and counts as damage.
-constexpr UINT32 kMaxAdtsUnit = 6400 / 4 - 2;
+constexpr UINT32 kAdtsFillBytes = 6400;
+constexpr UINT32 kMaxAdtsUnit = kAdtsFillBytes / 4 - 2;
 
 // Reads `size` bytes at `offset`; what lies past the end of the file reads as zeros, so a cut
 // last frame or chunk carries no bytes of an earlier read. The bytes read, or a negative result.
@@ -168,7 +169,8 @@ BOOL CMPEAacFrameBufferPot::BufferingEmptyFrame(UINT32* bi, UINT8 count) {
 void CMPEAacFrameBufferPot::BufferedFileClose() { FClose(); }
 
 DRTYPE CMPEAacFrameBufferPot::DecodingFrame(UINT32* di, UINT8* Dest, UINT8 frameCount) {
-  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, frameCount, IsFrameBase);
+  const UINT32 room = IsFrameBase ? kAdtsFillBytes : AAC_ADIF_AU_SIZE;
+  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, room, frameCount, IsFrameBase);
   if (*di > 0 && !IsAdif()) MinuteTimer->UpdateCurTime(CAUBufferMgr::GetFrameDTS(*di - 1));
   if (left <= 0) return FileEnd ? END_DECODE : RUNNING_DECODE;
   return RUNNING_DECODE;

@@ -15,6 +15,10 @@ constexpr UINT32 defaultArmFrameSize = 256;
 // The most frames of sound 256 bytes of the file can give (MPEG-2.5 at 8 kbit/s: 72-byte
 // frames), plus the one the decoder may hold back.
 constexpr UINT32 kArmUnitsPerFeed = 5;
+// The DSP's fill buffers: 6400 bytes of framed units, or 0x2400 words of decoded sound. Four
+// of the largest frames a header allows do not fit the first.
+constexpr UINT32 kDspFillBytes = 6400;
+constexpr UINT32 kArmFillBytes = 0x2400 * 2;
 
 // Reads `size` bytes at `offset`; the bytes past a short read are cleared, so nothing checks
 // what an earlier read left there. The bytes read, or a negative result.
@@ -280,11 +284,11 @@ DRTYPE CMPEMp3FrameBufferPot::DecodingFrame(UINT32* di, UINT8* Dest, UINT8 frame
   UINT8 n = frameCount;
   if (needDoubleFill) n = static_cast<UINT8>(n * 2);
   const UINT32 had = AUBuffer.Pending();
-  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, n, IsFrameBase);
+  const UINT32 room = IsFrameBase ? kDspFillBytes : kArmFillBytes;
+  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, room, n, IsFrameBase);
   // Sound units the store did not have leave the rest of the buffer silent, not stale.
-  if (!IsFrameBase && had < n) {
-    std::memset(Dest + had * 4 * (needDoubleFill ? 576 : 1152), 0, (n - had) * 4 * (needDoubleFill ? 576 : 1152));
-  }
+  const UINT32 unit = 4 * (needDoubleFill ? 576 : 1152);
+  if (!IsFrameBase && had < n && n * unit <= kArmFillBytes) std::memset(Dest + had * unit, 0, (n - had) * unit);
   if (*di > 0) MinuteTimer->UpdateCurTime(CAUBufferMgr::GetFrameDTS(*di - 1));
   if (left <= 0) {
     MPE_TRACE(0x40, "CMPEMp3FrameBufferPot::DecodingFrame Frame seem to be empty %d, FileEnd %d", left, FileEnd);

@@ -88,7 +88,7 @@ BOOL CMPEOggFrameBufferPot::BufferingEmptyFrame(UINT32* bi, UINT8 count) {
 
 DRTYPE CMPEOggFrameBufferPot::DecodingFrame(UINT32* di, UINT8* Dest, UINT8 frameCount) {
   // The play time runs on the time updater's own timer: the units' stamps do not drive it.
-  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, frameCount, IsFrameBase);
+  const INT32 left = AUBuffer.GetAUFromAUBuffer(di, Dest, OGG_BUFFERING_UNIT_SIZE, frameCount, IsFrameBase);
   if (left <= 0) return FileEnd ? END_DECODE : RUNNING_DECODE;
   return RUNNING_DECODE;
 }

@@ -146,7 +146,7 @@ class MusicAacOggTest : public qnv5test::ApiTest {
       EXPECT_TRUE(pot->BufferingNewFrame(&bi));
       while (di < bi) {
         std::string u(8192 + 2, '\0');
-        CAUBufferMgr::GetAUFromAUBuffer(&di, reinterpret_cast<UINT8*>(u.data()), 1, FALSE);
+        CAUBufferMgr::GetAUFromAUBuffer(&di, reinterpret_cast<UINT8*>(u.data()), 8192, 1, FALSE);
         units.push_back(u);
       }
     }

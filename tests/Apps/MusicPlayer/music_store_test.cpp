@@ -1,5 +1,6 @@
 // The music engine's access-unit store (units in order, the frame-based form the DSP takes,
-// the ring's wrap, and the refusal of a unit that would overwrite undecoded ones) and its
+// the ring's wrap, the refusal of a unit that would overwrite undecoded ones, and a request
+// never writing past the decoder's buffer) and its
 // play-time updater (whole seconds in either direction, the 1000-tick timer base).
 
 #include <cstring>
@@ -41,21 +42,24 @@ TEST_F(MusicStoreTest, UnitsComeOutInOrderInEitherForm) {
   EXPECT_EQ(CAUBufferMgr::GetFrameDTS(1), 26u);
   std::vector<UINT8> out(2000, 0xEE);
   // Frame-based: a 417-byte unit is the word count 209 (D1 00) and 418 bytes.
-  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 1, TRUE), 3);
+  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 1, TRUE), 3);
   EXPECT_EQ(out[0], 0xD1);
   EXPECT_EQ(out[1], 0x00);
   EXPECT_EQ(std::memcmp(out.data() + 2, a.data(), 417), 0);
-  EXPECT_EQ(out[2 + 418], 0xEE);
+  // Then the zero word count the decoder stops at, and nothing more.
+  EXPECT_EQ(out[2 + 418], 0);
+  EXPECT_EQ(out[2 + 419], 0);
+  EXPECT_EQ(out[2 + 420], 0xEE);
   // Stream form: the bytes alone, silent units as zeros.
   std::fill(out.begin(), out.end(), 0xEE);
-  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 3, FALSE), 0);
+  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 3, FALSE), 0);
   EXPECT_EQ(std::memcmp(out.data(), b.data(), 300), 0);
   EXPECT_EQ(out[300], 0);
   EXPECT_EQ(out[499], 0);
   EXPECT_EQ(out[500], 0xEE);
   EXPECT_EQ(di_, 4u);
   // Taking from an empty store takes nothing.
-  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 1, TRUE), 0);
+  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 1, TRUE), 0);
   EXPECT_EQ(di_, 4u);
 }
 
@@ -65,7 +69,7 @@ TEST_F(MusicStoreTest, AUnitThatDoesNotFitBeforeTheEndStartsTheRingAgain) {
   const std::vector<UINT8> big = Unit(26200, 3);
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(CAUBufferMgr::SetAUFromFile(&bi_, big.data(), 26200, 0));
-    CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 1, FALSE);
+    CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 1, FALSE);
   }
   const std::vector<UINT8> u = Unit(300, 4);
   ASSERT_TRUE(CAUBufferMgr::SetAUFromFile(&bi_, u.data(), 300, 0));
@@ -82,7 +86,7 @@ TEST_F(MusicStoreTest, TheWriterNeverOverwritesUnitsNotYetTaken) {
   EXPECT_EQ(bi_, 56u);
   EXPECT_EQ(std::memcmp(gReceiveBuffer, pcm.data(), 4608), 0) << "the oldest unit was overwritten";
   // Once the decoder took the oldest, the refused unit goes in.
-  CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 1, FALSE);
+  CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 1, FALSE);
   EXPECT_TRUE(CAUBufferMgr::SetAUFromFile(&bi_, pcm.data(), 4608, 0));
   EXPECT_FALSE(CAUBufferMgr::SetAUFromFile(&bi_, pcm.data(), 4608, 0));
   // The descriptors run out at 1500 units, however small.
@@ -93,10 +97,68 @@ TEST_F(MusicStoreTest, TheWriterNeverOverwritesUnitsNotYetTaken) {
   EXPECT_EQ(small, 1500);
   EXPECT_FALSE(CAUBufferMgr::SetEmptyAU(&bi_, 1, 1, 0));
   // Past slot 1499 the count of units left stays right.
-  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 200, FALSE), 1300);
+  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 200, FALSE), 1300);
   for (int i = 0; i < 150; ++i) ASSERT_TRUE(CAUBufferMgr::SetAUFromFile(&bi_, pcm.data(), 1, 0));
-  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), 1, FALSE), 1449);
+  EXPECT_EQ(CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), static_cast<UINT32>(out.size()), 1, FALSE), 1449);
   EXPECT_EQ(bi_, 1650u);
+}
+
+TEST_F(MusicStoreTest, ARequestTakesOnlyTheWholeUnitsItsBufferHolds) {
+  // A 6400-byte DSP buffer followed by guard bytes; units that do not fit wait for the next
+  // request, and one larger than the whole buffer is dropped as damage.
+  constexpr UINT32 kBuffer = 6400, kGuard = 64;
+  struct Case {
+    const char* name;
+    std::vector<UINT32> sizes;  // the units stored, in order
+    BOOL framed;
+    std::vector<UINT32> taken;  // units taken by each request of four, until the store is empty
+  } const kCases[] = {
+      {"four free-format frames", {2881, 2881, 2881, 2881}, TRUE, {2, 2}},
+      {"four 320 kbit/s 32 kHz frames fit", {1441, 1440, 1441, 1441}, TRUE, {4}},
+      {"exactly full", {1598, 1598, 1598, 1598}, TRUE, {4}},
+      {"one byte over", {1598, 1598, 1598, 1599}, TRUE, {3, 1}},
+      {"too large ever", {7000, 300, 300}, TRUE, {3}},
+      {"stream form", {4000, 2400, 1}, FALSE, {2, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CAUBufferMgr::InitAUBuffer();
+    bi_ = di_ = 0;
+    std::vector<std::vector<UINT8>> units;
+    for (UINT32 size : c.sizes) {
+      units.push_back(Unit(size, static_cast<UINT8>(units.size() * 40 + 1)));
+      ASSERT_TRUE(CAUBufferMgr::SetAUFromFile(&bi_, units.back().data(), size, 0));
+    }
+    UINT32 next = 0;  // the first unit the next request should carry
+    for (UINT32 want : c.taken) {
+      std::vector<UINT8> out(kBuffer + kGuard, 0xEE);
+      const UINT32 before = di_;
+      CAUBufferMgr::GetAUFromAUBuffer(&di_, out.data(), kBuffer, 4, c.framed);
+      EXPECT_EQ(di_ - before, want);
+      for (UINT32 k = kBuffer; k < out.size(); ++k) ASSERT_EQ(out[k], 0xEE) << "written past the buffer at " << k;
+      // The units that fit come out whole and in order; a dropped one leaves no trace.
+      UINT32 pos = 0;
+      for (; next < di_; ++next) {
+        const std::vector<UINT8>& u = units[next];
+        if (2 + u.size() > kBuffer) continue;
+        if (c.framed) {
+          const UINT32 words = (static_cast<UINT32>(u.size()) + 1) / 2;
+          ASSERT_EQ(out[pos] | out[pos + 1] << 8, static_cast<int>(words));
+          pos += 2;
+          EXPECT_EQ(std::memcmp(out.data() + pos, u.data(), u.size()), 0);
+          pos += 2 * words;
+        } else {
+          EXPECT_EQ(std::memcmp(out.data() + pos, u.data(), u.size()), 0);
+          pos += static_cast<UINT32>(u.size());
+        }
+      }
+      // The decoder stops at a zero word count.
+      if (c.framed && pos + 2 <= kBuffer) {
+        EXPECT_EQ(out[pos] | out[pos + 1], 0);
+      }
+    }
+    EXPECT_EQ(CAUBufferMgr::Pending(), 0u);
+  }
 }
 
 std::vector<UINT32> gNotified;

@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Files, MusicPlayCaseTest,
                          testing::Values(PlayCase{"cbr.mp3", "-c:a libmp3lame -b:a 128k", 44100, 2, false},
                                          PlayCase{"mono2.mp3", "-c:a libmp3lame -b:a 32k", 22050, 1, false},
                                          PlayCase{"xing.mp3", "-c:a libmp3lame -q:a 5", 44100, 2, false},
+                                         // The largest frames: four to a request still fit.
+                                         PlayCase{"loud.mp3", "-c:a libmp3lame -b:a 320k", 32000, 2, false},
                                          PlayCase{"arm.mp3", "-c:a libmp3lame -b:a 128k", 44100, 2, true}),
                          [](const testing::TestParamInfo<PlayCase>& i) {
                            std::string n = i.param.name;
