@@ -12,6 +12,7 @@
 #include "platform/dsp/picture_commands.h"
 #include "tests/VOZarod/picture_board.h"
 #include "tests/support/guarded_bytes.h"
+#include "tests/support/mutate.h"
 
 namespace dsp_test {
 namespace {
@@ -19,36 +20,8 @@ namespace {
 constexpr int kRounds = 100000;
 constexpr UINT32 kBox = 0x02400000;
 
-struct Rng {
-  uint64_t x;
-  uint32_t next() {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return static_cast<uint32_t>(x >> 11);
-  }
-};
-
-// One to four damages: flipped bits, bytes set to 0x00 or 0xFF, a cut, a repeated run.
-std::vector<UINT8> Mutate(const std::vector<UINT8>& seed, Rng& rng) {
-  std::vector<UINT8> m = seed;
-  const int n = 1 + rng.next() % 4;
-  for (int i = 0; i < n && !m.empty(); ++i) {
-    const size_t at = rng.next() % m.size();
-    switch (rng.next() % 5) {
-      case 0: m[at] ^= static_cast<UINT8>(1u << (rng.next() % 8)); break;
-      case 1: m[at] = 0xFF; break;
-      case 2: m[at] = 0x00; break;
-      case 3: m.resize(at + 1); break;
-      default: {
-        const size_t len = std::min<size_t>(1 + rng.next() % 16, m.size() - at);
-        m.insert(m.begin() + static_cast<long>(at), m.begin() + static_cast<long>(at),
-                 m.begin() + static_cast<long>(at + len));
-      }
-    }
-  }
-  return m;
-}
+using testsupport::Mutate;
+using testsupport::Rng;
 
 class PictureFuzz : public PictureBoard {
  protected:

@@ -27,68 +27,16 @@
 #include "drivers/power/power_manager.h"
 #include "support/paged_memory.h"
 #include "support/temp_dir.h"
+#include "tests/Apps/MusicPlayer/Engine/music_board.h"
 #include "tests/VOZarod/dsp_board.h"
 
 namespace {
 
-class Recorder : public MUInterface {
- public:
-  void MUI_DisplayS2V() override {}
-  void MUI_SendCurrentTime(UINT32 t) override { times.push_back(t), log.push_back("time"); }
-  void MUI_SendPlayStart() override { log.push_back("start"); }
-  void MUI_SendDecodeDone() override { log.push_back("done"); }
-  void MUI_SendPauseAck() override { log.push_back("pause"); }
-  void MUI_SendResumeAck() override { log.push_back("resume"); }
-  void MUI_SendFastMoveAck() override { log.push_back("fast"); }
-  void MUI_SendFastResumeAck() override { log.push_back("fast resume"); }
-  void MUI_SetError(UINT8 code) override { log.push_back("error " + std::to_string(code)); }
-  bool Saw(const std::string& what) const {
-    for (const std::string& s : log) {
-      if (s == what) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> log;
-  std::vector<UINT32> times;
-};
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void Shell(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
-
-bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
-  for (UNSIGNED t = 0; t < ticks && !done(); t += 10) NU_Sleep(10);
-  return done();
-}
-
-// SNR in dB of `out` against `ref` (interleaved stereo), with `out` taken from the offset in
-// 0..`search` frames that fits the first two seconds best, over the frames both hold but the
-// last 300 ms of `ref` (the bytes just before the end of a file are not played).
-double AlignedSnr(const std::vector<int16_t>& ref, const std::vector<int16_t>& out, long search, long rate) {
-  const long rn = static_cast<long>(ref.size() / 2) - rate * 3 / 10, on = static_cast<long>(out.size() / 2);
-  long best = 0;
-  double best_err = -1;
-  for (long d = 0; d <= search; ++d) {
-    double e = 0;
-    for (long i = 0; i < 2 * rate && i < rn && i + d < on; i += 5) {
-      const double x = double(ref[2 * i]) - out[2 * (i + d)];
-      e += x * x;
-    }
-    if (best_err < 0 || e < best_err) best_err = e, best = d;
-  }
-  double sig = 0, err = 0;
-  for (long i = 0; i < rn && i + best < on; ++i) {
-    for (int ch = 0; ch < 2; ++ch) {
-      const double r = ref[2 * i + ch], o = out[2 * (i + best) + ch];
-      sig += r * r;
-      err += (r - o) * (r - o);
-    }
-  }
-  return err == 0 ? 200 : 10 * std::log10(sig / err);
-}
+using music_test::AlignedSnr;
+using music_test::ReadAll;
+using music_test::Recorder;
+using music_test::Shell;
+using music_test::WaitFor;
 
 class MusicPlayTest : public dsp_test::DspBoard {
  protected:
@@ -120,34 +68,10 @@ class MusicPlayTest : public dsp_test::DspBoard {
     RunBoardTask(
         [] {
           OpenDebugPort();
-          TheGCEngine.Create();
-          testsupport::PagedMemoryUp();
-          ThePlatform.Create();
-          TheState.history.clear();
-          TheState.tick.clear();
-          TheState.m_lPolicy.clear();
-          TheState.Init();
-          delete CPowerManager::_instance;
-          CPowerManager::_instance = nullptr;
-          InitPowerMode();
-          Allocate_memory_pool();
-          LOCK_Semaphore = 0;
-          LOCK_MetaSemaphore = 0;
-          dsplock_init();
-          gIG_codecInfo = {};
-          gDspHisrInfo = {};
-          g_CodecType = CODEC_NONE;
-          NEW_DSP_MANAGER = FALSE;
-          CMusicPlayerEngine::CurrentMPEngineState = MPE_STATE_IDLE;
-          CMusicPlayerEngine::PowerModevalue = 0;
+          music_test::EngineBoardUp();
         },
         [this, body] {
-          HDI_init();
-          HDI_initFlags();
-          InitMusicEngine();
-          ASSERT_NE(ThePlatform.CreateTask(T_MPEBUFFER, 1), nullptr);
-          ASSERT_NE(ThePlatform.CreateTask(T_MUSICENGINE, 1), nullptr);
-          NU_Sleep(5);
+          music_test::EngineTasksUp();
           CMPEBFileTool::SetMemoryFile(bytes_.data(), static_cast<UINT32>(bytes_.size()));
           info_ = MEI_GetFileInfo(kPath, 0, TRUE, GENERAL);
           body();
