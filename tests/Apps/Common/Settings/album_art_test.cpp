@@ -14,6 +14,7 @@
 #include "platform/dm340/picture.h"
 #include "sim/png_file.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -117,8 +118,9 @@ TEST_F(AlbumArtTest, AFilesOwnPictureIsReadUnderItsFlattenedPath) {
 // A picture made by ImageMagick, saved as the library saves album art, shows on the screen as
 // ImageMagick's own compare judges equal (within the 16-bit colours' rounding).
 TEST_F(AlbumArtTest, AValidPictureShowsAsItsSource) {
-  const std::string dir = ::testing::TempDir();
-  const std::string source = dir + "/album_src.png", shown = dir + "/album_shown.png";
+  // Its own folder: two runs of the suite at once must not share the pictures.
+  const testsupport::TempDir dir;
+  const std::string source = dir / "album_src.png", shown = dir / "album_shown.png";
   ASSERT_EQ(std::system(("convert -size 88x88 gradient:#E04020-#2040E0 -depth 8 '" + source +
                          "'").c_str()),
             0);
@@ -166,8 +168,6 @@ TEST_F(AlbumArtTest, AValidPictureShowsAsItsSource) {
   fgets(out, sizeof out, pipe);
   pclose(pipe);
   EXPECT_EQ(std::string(out).substr(0, 1), "0") << out;
-  std::remove(source.c_str());
-  std::remove(shown.c_str());
 }
 
 }  // namespace
