@@ -52,7 +52,8 @@ struct BitWriter {
   void put(uint64_t v, unsigned n) {
     for (unsigned i = n; i-- > 0;) {
       if (used % 8 == 0) bytes += '\0';
-      if ((v >> i) & 1) bytes.back() = static_cast<char>(bytes.back() | (0x80 >> (used % 8)));
+      // Past the value's 64 bits a field is zeros (the 72-bit copyright identifier).
+      if (i < 64 && ((v >> i) & 1)) bytes.back() = static_cast<char>(bytes.back() | (0x80 >> (used % 8)));
       ++used;
     }
   }
