@@ -281,6 +281,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   // The progress dialog of a batch, and its end.
   void OpenProgress(DialogType aType, ENUM_LCommon aText);
   void CloseProgress();
+  void EndSelectBatch(ENUM_LCommon aResult);
   // The rows a walk over the shown list covers: the list's own, or the focused row's sub-rows.
   std::vector<CListBoxItem*> ShownRows(bool aMainList);
   void ReportOpFinished();

@@ -63,6 +63,15 @@ void CLibraryWndPMP::CloseProgress() {
   mLibraryMultipleListOperationDlgOpened = false;
 }
 
+// The end of a select-mode batch: its progress goes, its result shows, select mode ends.
+void CLibraryWndPMP::EndSelectBatch(ENUM_LCommon aResult) {
+  CloseProgress();
+  const std::u16string t = CommonDlgText(aResult);
+  OpenDialog(EDlgConfirmation, ECmdNone, U(t));
+  mLibraryMultipleListOperationStop = false;
+  ReleaseSelectMode();
+}
+
 void CLibraryWndPMP::PostMultipleOperation(UINT8 aCode) {
   CQueue* queue = mPMPPlayer != nullptr ? mPMPPlayer->GetAppQueue() : GetAppQueue();
   SetCommand(queue, ECMD_MAIN_PMP_UIEVENT, ECMD_MULTIPLE_OPERATION, &aCode, 1, CMODE_SUSPEND);
@@ -268,11 +277,7 @@ void CLibraryWndPMP::DoNotPlay() {
     MGrafixProc::UpdateUILock();
     stopped = mLibraryMultipleListOperationStop;
   }
-  CloseProgress();
-  const std::u16string t = CommonDlgText(stopped ? LCMDBAR_CANCEL : LDLG_DONE);
-  OpenDialog(EDlgConfirmation, ECmdNone, U(t));
-  mLibraryMultipleListOperationStop = false;
-  ReleaseSelectMode();
+  EndSelectBatch(stopped ? LCMDBAR_CANCEL : LDLG_DONE);
 }
 
 void CLibraryWndPMP::DoBTVisibility() {
@@ -309,11 +314,7 @@ void CLibraryWndPMP::DoBTVisibility() {
     MGrafixProc::UpdateUILock();
     stopped = mLibraryMultipleListOperationStop;
   }
-  CloseProgress();
-  const std::u16string t = CommonDlgText(stopped ? LCMDBAR_CANCEL : LDLG_DONE);
-  OpenDialog(EDlgConfirmation, ECmdNone, U(t));
-  mLibraryMultipleListOperationStop = false;
-  ReleaseSelectMode();
+  EndSelectBatch(stopped ? LCMDBAR_CANCEL : LDLG_DONE);
 }
 
 void CLibraryWndPMP::DoRemovingDialog() {
@@ -536,11 +537,7 @@ void CLibraryWndPMP::OpenAddingDialog(UNICHAR* pCategory) {
     MGrafixProc::UpdateUILock();
     stopped = mLibraryMultipleListOperationStop;
   }
-  CloseProgress();
-  const std::u16string t = CommonDlgText(stopped ? LCMDBAR_CANCEL : LDLG_ADDED);
-  OpenDialog(EDlgConfirmation, ECmdNone, U(t));
-  mLibraryMultipleListOperationStop = false;
-  ReleaseSelectMode();
+  EndSelectBatch(stopped ? LCMDBAR_CANCEL : LDLG_ADDED);
 }
 
 // ---- Popup answers ----
