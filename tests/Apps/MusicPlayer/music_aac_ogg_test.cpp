@@ -296,7 +296,7 @@ TEST_F(MusicAacOggTest, EncodedAdtsFilesAgreeWithFfprobe) {
   } const kCases[] = {
       {"stereo.aac", "-f lavfi -i sine=f=440:r=44100 -ac 2 -b:a 128k", 44100},
       {"mono.aac", "-f lavfi -i sine=f=300:r=22050 -ac 1 -b:a 48k", 22050},
-      {"high.aac", "-f lavfi -i anoisesrc=r=48000:a=0.3 -ac 2 -b:a 256k", 48000},
+      {"high.aac", "-f lavfi -i anoisesrc=r=48000:a=0.3:seed=1 -ac 2 -b:a 256k", 48000},
   };
   Run([&] {
     InitMusicEngine();
