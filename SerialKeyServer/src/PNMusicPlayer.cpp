@@ -1,12 +1,20 @@
 // The music-player node. A line that lacks the file word its command needs does nothing: the
-// engine is never handed a missing name.
+// engine is never handed a missing name. The picture tests decode into the image service's
+// areas and show the result in bitmap window 0, over whatever the window system drew.
 
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
 
+#include <cstring>
 #include <string>
 
+#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "Apps/Album/AppEngine/inc/rgb_turn.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "QNV5/API/qnv5.h"
+#include "VOZarod/src/movie_engine.h"
 #include "base/base/panic.h"
+#include "drivers/power/power_manager.h"
+#include "drivers/video/osd.h"
 
 CMPE_DummyInterface theMPEDummyInterface;
 
@@ -16,6 +24,26 @@ bool MusicTraceOn() { return (gLevelDbgFlag & 0x1) != 0 && DBG_ON(KMUSIC); }
 
 // A word's number in base 10; 0 when the line has no such word.
 long WordNumber(const wstrvector& w, size_t i) { return i < w.size() ? static_cast<INT32>(ReadNumber(w[i], 10)) : 0; }
+
+// The decoder's areas beside the two file areas (the header names those).
+constexpr UINT32 kImgWorkArea = 0x02400000;
+constexpr UINT32 kImgWorkArea2 = 0x029C0000;
+constexpr UINT32 kImgOutArea = 0x029E7100;
+constexpr UINT32 kImgTurnedArea = 0x02A93100;
+
+// The name a hardware debugger saves the dump under; its address goes into the save line.
+const t_char kDumpName[] = u"mp3Dump.pcm";
+
+UINT8* At(UINT32 address) { return U32_TO_PTR(UINT8*, address); }
+
+// A name as 8-bit text for the messages, cut to `room` - 1 characters.
+std::string Narrow(const t_char* name, size_t room) {
+  std::string out;
+  for (; name != nullptr && *name != 0 && out.size() + 1 < room; ++name) {
+    out.push_back(*name < 0x100 ? static_cast<char>(*name) : '^');
+  }
+  return out;
+}
 
 const char* const kEqLines[8] = {
     "CPNMusicPlayer::OnEQCmd EQ NORMAL",   "CPNMusicPlayer::OnEQCmd EQ ROCK EQ %d, value %d",
@@ -42,8 +70,12 @@ void CPNMusicPlayer::Parser(wstrvector w) {
   filename = w.size() > 2 ? name.c_str() : nullptr;
   if (w[0] == u"mp") {
     OnMusicCmd(w);
+  } else if (w[0] == u"ct") {
+    OnCodecTestCmd(w);
   } else if (w[0] == u"eq") {
     OnEQCmd(w);
+  } else if (w[0] == u"img") {
+    OnImgCmd(w);
   } else if (w[0] == u"ldb") {
     OnLevelDebug(w);
   } else {
@@ -81,9 +113,70 @@ void CPNMusicPlayer::OnMusicCmd(const wstrvector& w) {
       MPE_TRACE(0x1, "CPNMusicPlayer::Parser PlayStart");
       if (named && !MEI_StartPlay(filename, &theMPEDummyInterface, 0)) MPE_TRACE(0x1, "MEI_StartPlay Error");
       break;
+    case 11:
+      MPE_TRACE(0x1, "CPNMusicPlayer::Parser Read APIC Data");
+      if (!named) return;
+      info = MEI_GetFileInfo(filename, 0, TRUE, GENERAL);
+      filled = true;
+      ShowAttachedPicture(info);
+      break;
+    case 99:
+      MPE_TRACE(0x1, "CPNMusicPlayer::Parser Music Engine Test Routine");
+      if (named) MPE_FILE_DUMP(filename, w.size() == 4 && w[3] == u"1" ? 1 : 0);
+      break;
     default: MPE_TRACE(0x1, "CPNMusicPlayer::OnMusicCmd Unknwon Command %d", num); break;
   }
   if (filled) MEI_ReleaseID3Buffer(&info.ID3Info);
+}
+
+void CPNMusicPlayer::ShowAttachedPicture(const MHINFO& info) {
+  if (info.PRes == 0) MPE_TRACE(0x1, "MEI_GetFileInfo Error");
+  const TAG_ELEMENT& apic = info.ID3Info.Apic;
+  if (apic.Size == 0) {
+    MPE_TRACE(0x1, "Warn CPNMusicPlayer::Parser Read APIC not exist!!");
+    return;
+  }
+  const UINT32 n = MEI_ReadAPICData(filename, 0, TRUE, GENERAL, apic.Size);
+  const PIC_DATA_FORMAT real = CI_ImageRealtype(MPEAttachedPictureBuffer, n);
+  if (n == 0) MPE_TRACE(0x1, "MEI_ReadAPICData Error");
+  // The engine keeps the MIME text without the tag's encoding byte; it is read only up to its
+  // terminator or the engine's bound on tag texts, whichever comes first.
+  const char* mime = reinterpret_cast<const char*>(apic.Info);
+  const int mime_len = mime != nullptr ? static_cast<int>(strnlen(mime, MAX_ID3TAGINFO_SIZE)) : 0;
+  MPE_TRACE(0x1, "CPNMusicPlayer::Parser APIC file's mime '%.*s'", mime_len, mime != nullptr ? mime : "");
+  UINT8 type = 0;
+  if (mime_len >= 10 && std::strncmp(mime, "image/wbmp", 10) == 0) {
+    type = WBMP_FILE;
+  } else if (real <= PNG_DATA) {
+    type = static_cast<UINT8>(static_cast<int>(JPG_FILE) + static_cast<int>(real));
+  } else {
+    return;
+  }
+  ImgDecodeTestFromBuffer(type, MPEAttachedPictureBuffer, n);
+}
+
+void CPNMusicPlayer::OnCodecTestCmd(const wstrvector& w) {
+  const long eq = WordNumber(w, 3);
+  MPE_TRACE(0x1, "CPNMusicPlayer::OnCodecTestCmd codecTest, EQnum %d", static_cast<int>(eq));
+  // Only the clock set is exercised: no decoding runs.
+  CPowerManager* pm = CPowerManager::getInstance();
+  pm->setPowerModeState(POWER_MP3Dec_ARMDSP_MORE, true);
+  pm->setPowerModeState(POWER_MP3Dec_ARMDSP_MORE, false);
+}
+
+void CPNMusicPlayer::OnImgCmd(const wstrvector& w) {
+  static const struct {
+    const char16_t* word;
+    UINT8 type;
+  } kTypes[] = {{u"jpg", JPG_FILE}, {u"jpeg", JPG_FILE}, {u"bmp", BMP_FILE}, {u"gif", GIF_FILE},
+                {u"tif", TIF_FILE}, {u"png", PNG_FILE},  {u"wbmp", WBMP_FILE}};
+  if (filename == nullptr) return;
+  for (const auto& t : kTypes) {
+    if (w[1] == t.word) {
+      ImgDecodeTestFromFile(t.type, filename);
+      return;
+    }
+  }
 }
 
 void CPNMusicPlayer::OnEQCmd(const wstrvector& w) {
@@ -145,6 +238,137 @@ void CPNMusicPlayer::OnFuncCmd(const wstrvector& w) {
       MPE_TRACE(0x1, "CPNMusicPlayer::OnFuncCmd Enable ARM codec %d", gUseARMCodec);
     }
   }
+}
+
+// ---- The stand-alone tests ----
+
+void MPE_FILE_DUMP(const t_char* name, UINT8 print) {
+  const std::string narrow = Narrow(name, 1024);
+  const char* n = narrow.c_str();
+  t_stat st{};
+  if (qnv5_stat(name, &st) != 0) {
+    MPE_TRACE(0x1, "Err codecTestDumpRes '%s' fstat error 0x%x", n, static_cast<unsigned>(qnv5_get_errno()));
+    return;
+  }
+  const UINT32 size = st.st_size;
+  MPE_TRACE(0x1, "codecTestDumpRes file '%s', size %d, prt %d +", n, static_cast<int>(size), print);
+  // The dump area ends where the decoder's areas begin.
+  if (size > kShellFileAreaSize) {
+    MPE_TRACE(0x1, "Err codecTestDumpRes '%s' file larger than the dump area (0x%x > 0x%x)", n,
+              static_cast<unsigned>(size), static_cast<unsigned>(kShellFileAreaSize));
+    return;
+  }
+  const t_int32 fd = qnv5_open(name, O_RDONLY);
+  if (fd < 0) {
+    MPE_TRACE(0x1, "Err codecTestDumpRes '%s' file open error 0x%x", n, static_cast<unsigned>(qnv5_get_errno()));
+    return;
+  }
+  bool ok = true;
+  if (qnv5_lseek(fd, 0, SEEK_SET) < 0) {
+    MPE_TRACE(0x1, "Err codecTestDumpRes '%s' seek error 0x%x", n, static_cast<unsigned>(qnv5_get_errno()));
+    ok = false;
+  } else if (qnv5_read(fd, At(kShellDumpArea), size) < 0) {
+    MPE_TRACE(0x1, "Err fileBufferTest '%s' read error 0x%x", n, static_cast<unsigned>(qnv5_get_errno()));
+    ok = false;
+  }
+  qnv5_close(fd);
+  if (!ok) return;
+  MPE_TRACE(0x1, "codecTestDumpRes complete!");
+  MPE_TRACE(0x1, "d.save.b G:\\MusicClips\\0x%x 0x%x++0x%x", PTR_TO_U32(kDumpName), kShellDumpArea,
+            static_cast<unsigned>(size));
+  if (print != 0 && MusicTraceOn()) {
+    const UINT8* b = At(kShellDumpArea);
+    for (UINT32 line = 0; line < size / 16; ++line) {
+      const UINT8* row = b + line * 16;
+      sprint("[0x%x] : ", static_cast<unsigned>(line * 16));
+      for (int i = 0; i < 16; ++i) sprint("%x ", row[i]);
+      sprint(": ");
+      for (int i = 0; i < 16; ++i) sprint("%c", row[i]);
+      sprintln("%s", "");
+    }
+  }
+  MPE_TRACE(0x1, "fileBufferTest file '%s', size %d, prt %d -", n, static_cast<int>(size), print);
+}
+
+namespace {
+
+// Decodes `length` bytes at `source` into the output area and shows them turned; the result.
+UINT8 DecodeAndShow(UINT8 type, UINT8* source, UINT32 length) {
+  // The decoders work on SDRAM, where the DSP reads: a picture held elsewhere (the engine's
+  // attached-picture buffer) is copied into the file area first.
+  const UINT32 at = PTR_TO_U32(source);
+  if (at < kSdramBase || at >= kSdramEnd) {
+    if (length > kShellFileAreaSize) return UIIMG_FILE_ERR;
+    std::memmove(At(kShellImageFileArea), source, length);
+    source = At(kShellImageFileArea);
+  }
+  UINT16 w = 0, h = 0, rw = 0, rh = 0;
+  PIC_IMG_ERR rc;
+  // The codec interface decodes JPEG through its own entry; the others share one.
+  if (type == JPG_FILE) {
+    rc = CI_DecodeJPEG(source, At(kImgWorkArea), At(IMG_DEC_TMP_ADDR), At(kImgWorkArea2), At(kImgOutArea),
+                       length, &w, &h, RGB_TURN_WIDTH, RGB_TURN_HEIGHT, &rw, &rh, 0, false);
+  } else {
+    rc = CI_DecodeImg(type, source, At(kImgWorkArea), At(kImgWorkArea2), At(kImgOutArea), length, &w, &h,
+                      RGB_TURN_WIDTH, RGB_TURN_HEIGHT, &rw, &rh, 0);
+  }
+  if (rc == UIIMG_OK && (rw == 0 || rh == 0 || rw > RGB_TURN_WIDTH || rh > RGB_TURN_HEIGHT)) rc = UIIMG_UNKNOWN_ERR;
+  if (rc == UIIMG_OK) {
+    // The turn takes a whole screen: a smaller picture is centred on a cleared one. Rows are
+    // spread from the last up, so that none is overwritten before it is moved.
+    if (rw < RGB_TURN_WIDTH || rh < RGB_TURN_HEIGHT) {
+      static UINT16 line[RGB_TURN_WIDTH];
+      auto* out = reinterpret_cast<UINT16*>(At(kImgOutArea));
+      const int x0 = (RGB_TURN_WIDTH - rw) / 2, y0 = (RGB_TURN_HEIGHT - rh) / 2;
+      for (int y = RGB_TURN_HEIGHT - 1; y >= 0; --y) {
+        std::memset(line, 0, sizeof line);
+        if (y >= y0 && y < y0 + rh) std::memcpy(line + x0, out + (y - y0) * rw, size_t{rw} * 2);
+        std::memcpy(out + y * RGB_TURN_WIDTH, line, sizeof line);
+      }
+    }
+    fn_RGBRotate90_320X240(reinterpret_cast<const UINT32*>(At(kImgOutArea)),
+                           reinterpret_cast<UINT32*>(At(kImgTurnedArea)));
+    H_OSD_SetWinBuffAddr(OSD_BMP_WIN0, kImgTurnedArea);
+    H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
+  }
+  return static_cast<UINT8>(rc);
+}
+
+}  // namespace
+
+void ImgDecodeTestFromFile(UINT8 type, const t_char* name) {
+  const std::string narrow = Narrow(name, 1024);
+  MPE_TRACE(0x1, "ImgDecodeTestFromFile type %d, filename '%s' +", type, narrow.c_str());
+  UINT32 length = 0;
+  const t_int32 fd = qnv5_open(name, O_RDONLY);
+  if (fd < 0) {
+    DBG_LINE(KCOMMON, "[JPEG] file open error!!! ");
+  } else {
+    DBG_LINE(KCOMMON, "[JPEG] file open ok!!! [%s]", narrow.c_str());
+    const off_t end = qnv5_lseek(fd, 0, SEEK_END);
+    qnv5_lseek(fd, 0, SEEK_SET);
+    // The file area ends where the dump area begins: a larger picture is not read at all.
+    if (end < 0 || static_cast<UINT32>(end) > kShellFileAreaSize) {
+      MPE_TRACE(0x1, "Err ImgDecodeTestFromFile file larger than the file area (%ld > %u)", static_cast<long>(end),
+                static_cast<unsigned>(kShellFileAreaSize));
+    } else {
+      length = static_cast<UINT32>(end);
+      const t_int32 got = qnv5_read(fd, At(kShellImageFileArea), length);
+      DBG_LINE(KCOMMON, "[JPEG] file read => [%d, %d]", static_cast<int>(got), static_cast<int>(length));
+      if (got < 0 || static_cast<UINT32>(got) != length) length = got > 0 ? static_cast<UINT32>(got) : 0;
+    }
+    qnv5_close(fd);
+  }
+  const UINT8 rc = DecodeAndShow(type, At(kShellImageFileArea), length);
+  if (rc != 0) MPE_TRACE(0x1, "Err ImgDecodeTestFromFile CI_DecodeImg fail %d", rc);
+  MPE_TRACE(0x1, "ImgDecodeTestFromFile type -");
+}
+
+void ImgDecodeTestFromBuffer(UINT8 type, UINT8* buffer, UINT32 length) {
+  MPE_TRACE(0x1, "ImgDecodeTestFromBuffer type %d, addr 0x%x +", type, PTR_TO_U32(buffer));
+  const UINT8 rc = DecodeAndShow(type, buffer, length);
+  if (rc != 0) MPE_TRACE(0x1, "Err ImgDecodeTestFromBuffer CI_DecodeImg fail %d", rc);
+  MPE_TRACE(0x1, "ImgDecodeTestFromBuffer type -");
 }
 
 void CPNMusicPlayer::PrintCmd() {

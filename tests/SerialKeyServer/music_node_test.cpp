@@ -3,13 +3,18 @@
 // hold afterwards; the listener's lines; the help only with the music bit.
 
 #include <cstring>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
+#include "api_fixture.h"
 #include "base/base/panic.h"
+#include "base/base/platform.h"
+#include "drivers/power/power_manager.h"
+#include "platform/dm340/bus.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -135,7 +140,9 @@ TEST_F(MusicNodeTest, SwitchesAndCommandsWithoutTheirFileWord) {
       {{"mp 9"}, "CPNMusicPlayer::Parser File Info\r\n"},
       {{"mp 12"}, "CPNMusicPlayer::OnMusicCmd Unknwon Command 12\r\n"},
       {{"mp"}, "CPNMusicPlayer::OnMusicCmd Unknwon Command 0\r\n"},
-      {{"xyz 1 2", "img"}, ""},
+      {{"mp 11"}, "CPNMusicPlayer::Parser Read APIC Data\r\n"},
+      {{"mp 99"}, "CPNMusicPlayer::Parser Music Engine Test Routine\r\n"},
+      {{"xyz 1 2", "img", "img png", "img xyz /a/p.png"}, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines.front());
@@ -178,6 +185,119 @@ TEST_F(MusicNodeTest, TheListenerPrintsEachEventAndTheHelpNeedsTheMusicBit) {
   EXPECT_NE(help.find("\t eq [0|1|2|3|5|6|7|8] : eq mode setting - 0 : normal, 1 : classic, 2 : jazz, 3 : rock\r\n"),
             std::string::npos);
   EXPECT_EQ(help.find("[========", 10), std::string::npos);  // shown once
+}
+
+// ct runs the codec's clock set on and at once off again on a board with the platform and the
+// power modes start-up gives the phone: the clock controller ends in the idle set and the
+// shell goes on. (A board without them has no power manager to switch: its first use needs
+// the platform's lock.)
+TEST_F(MusicNodeTest, CodecTestSwitchesTheClockSetOnAndOff) {
+  UINT16 after[3] = {};
+  BOOL on_after = TRUE;
+  StartFresh();
+  Awake([&] {
+    ThePlatform.Create();
+    InitPowerMode();
+    gDebugMask = kMusicMask | KCOMMON;
+    CSerialParser parser;
+    CPNMusicPlayer node;
+    parser.Bind(&node);
+    parser.Parser("ct mp3 /a/t.mp3 7");
+    gDebugMask = DEFAULT_DEBUG_MASK;
+    for (int i = 0; i < 3; ++i) after[i] = REG16(0x00030898 + 2 * i);
+    on_after = CPowerManager::getInstance()->getCurrentModeState(POWER_MP3Dec_ARMDSP_MORE);
+  });
+  const std::string out = Uart0Text();
+  EXPECT_NE(out.find("CPNMusicPlayer::OnCodecTestCmd codecTest, EQnum 7\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[PM]MP3_ARMDSP_MORE ON\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[PM]MP3_ARMDSP_MORE OFF\r\n"), std::string::npos) << out;
+  EXPECT_FALSE(on_after);
+  EXPECT_EQ(std::vector<UINT16>(after, after + 3), std::vector<UINT16>({0x0677, 0x0038, 0x4AA2}));
+}
+
+// mp 99 on a drive: what the port shows and what the dump area holds.
+class MusicDumpTest : public MusicNodeTest {
+ protected:
+  void SetUp() override {
+    MusicNodeTest::SetUp();
+    card_path_ = tmp_ / "card.img";
+    qnv5test::run("mkfs.fat -C -F 12 '" + card_path_ + "' 4096 >/dev/null");
+    const std::string small = tmp_.WriteFile("small.bin", "ABCDEFGHIJKLMNOPQRST");
+    const std::string big = tmp_.WriteFile("big.bin", std::string(kShellFileAreaSize + 1, 'b'));
+    const std::string exact = tmp_.WriteFile("exact.bin", std::string(kShellFileAreaSize, 'e'));
+    qnv5test::run("MTOOLS_SKIP_CHECK=1 mcopy -i '" + card_path_ + "' '" + small + "' '" + big + "' '" + exact + "' ::/");
+    card_ = std::make_unique<qnv5test::ImageDevice>(card_path_, u"/dev/sd", 8192);
+  }
+  // The lines' output with the drive mounted as /a/; `area` gets the dump area's first bytes
+  // and the byte just past it.
+  std::string Dump(const std::vector<std::string>& lines, std::string* area) {
+    StartFresh();
+    Awake([&] {
+      ASSERT_EQ(qnv5_init(), 0);
+      ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
+      ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+      ASSERT_GE(qnv5_pdev_reg(&card_->op(), QNV5_TRUE, QNV5_TRUE), 0);
+      ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+      UINT8* dump = U32_TO_PTR(UINT8*, kShellDumpArea);
+      std::memset(dump, 0, kShellFileAreaSize + 1);
+      gDebugMask = kMusicMask;
+      CSerialParser parser;
+      CPNMusicPlayer node;
+      parser.Bind(&node);
+      for (const std::string& l : lines) parser.Parser(l.c_str());
+      gDebugMask = DEFAULT_DEBUG_MASK;
+      area->assign(reinterpret_cast<const char*>(dump), 20);
+      area->push_back(static_cast<char>(dump[kShellFileAreaSize]));
+    });
+    return Uart0Text();
+  }
+  qnv5test::TempDir tmp_;
+  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
+  std::string card_path_;
+  std::unique_ptr<qnv5test::ImageDevice> card_;
+};
+
+TEST_F(MusicDumpTest, TheDumpLoadsAWholeFileWithinItsAreaAndPrintsWholeLines) {
+  const std::string routine = "CPNMusicPlayer::Parser Music Engine Test Routine\r\n";
+  const std::string save_head = "d.save.b G:\\MusicClips\\0x";
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> shown;  // in this order
+    std::string absent;
+    std::string area;
+  } const kCases[] = {
+      {{"mp 99 /a/small.bin 1"},
+       {routine + "codecTestDumpRes file '/a/small.bin', size 20, prt 1 +\r\ncodecTestDumpRes complete!\r\n" + save_head,
+        " 0x2300000++0x14\r\n[0x0] : 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 : ABCDEFGHIJKLMNOP\r\n"
+        "fileBufferTest file '/a/small.bin', size 20, prt 1 -\r\n"},
+       "[0x10]", std::string("ABCDEFGHIJKLMNOPQRST") + '\0'},
+      // A fifth word: loaded, not dumped.
+      {{"mp 99 /a/small.bin 1 x"},
+       {"codecTestDumpRes file '/a/small.bin', size 20, prt 0 +\r\n", "fileBufferTest file '/a/small.bin', size 20, prt 0 -\r\n"},
+       "[0x0]", std::string("ABCDEFGHIJKLMNOPQRST") + '\0'},
+      // Exactly the area fits; one byte more is refused and nothing is read.
+      {{"mp 99 /a/exact.bin"}, {"codecTestDumpRes file '/a/exact.bin', size 1048576, prt 0 +\r\ncodecTestDumpRes complete!\r\n"},
+       "Err", std::string(20, 'e') + '\0'},
+      {{"mp 99 /a/big.bin 1"},
+       {"codecTestDumpRes file '/a/big.bin', size 1048577, prt 1 +\r\n"
+        "Err codecTestDumpRes '/a/big.bin' file larger than the dump area (0x100001 > 0x100000)\r\n"},
+       "complete", std::string(21, '\0')},
+      {{"mp 99 /a/none.bin"}, {routine + "Err codecTestDumpRes '/a/none.bin' fstat error 0x"}, "codecTestDumpRes file",
+       std::string(21, '\0')},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines.front());
+    std::string area;
+    const std::string out = Dump(c.lines, &area);
+    size_t at = 0;
+    for (const std::string& part : c.shown) {
+      const size_t found = out.find(part, at);
+      ASSERT_NE(found, std::string::npos) << part << " in " << out;
+      at = found + part.size();
+    }
+    EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    EXPECT_EQ(area, c.area);
+  }
 }
 
 }  // namespace

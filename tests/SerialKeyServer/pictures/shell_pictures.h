@@ -1,0 +1,73 @@
+// The board of the shell's picture tests: the DSP's board with the resizer, the image service's
+// lock, and what the screen's bitmap window 0 shows.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SerialKeyServer/inc/PNMusicPlayer.h"
+#include "drivers/UTIL/semaphore.h"
+#include "platform/dm340/bus.h"
+#include "platform/dm340/resizer.h"
+#include "tests/VOZarod/picture_board.h"
+
+namespace shell_pictures {
+
+using dsp_test::PictureBoard;
+
+inline constexpr UINT32 kTurnedArea = 0x02A93100;
+
+// RGB565 pixels as 8-bit RGB, each channel widened by repeating its top bits.
+inline std::vector<UINT8> Rgb565ToRgb(const UINT8* p, size_t pixels) {
+  std::vector<UINT8> rgb;
+  rgb.reserve(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    const UINT16 v = static_cast<UINT16>(p[2 * i] | p[2 * i + 1] << 8);
+    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    rgb.push_back(static_cast<UINT8>(r << 3 | r >> 2));
+    rgb.push_back(static_cast<UINT8>(g << 2 | g >> 4));
+    rgb.push_back(static_cast<UINT8>(b << 3 | b >> 2));
+  }
+  return rgb;
+}
+
+// Bitmap window 0 as the OSD registers give it: its buffer and whether it is on.
+struct Window0 {
+  UINT32 address;
+  bool active;
+  bool operator==(const Window0&) const = default;
+};
+inline Window0 ReadWindow0() {
+  const UINT32 high = REG16(0x0003069A) & 0x7F;  // BMPWINADH, window 0 in the low byte
+  const UINT32 low = REG16(0x0003069C);           // BMPWIN0ADL
+  return {((high << 16) | low) * 32 + 0x900000, (REG16(0x00030684) & 1) != 0};
+}
+
+class ShellPictureBoard : public PictureBoard {
+ protected:
+  void SetUp() override {
+    PictureBoard::SetUp();
+    resizer.attach();
+  }
+  void TearDown() override {
+    PictureBoard::TearDown();
+    resizer.detach();
+  }
+  // Runs `body` with the image service ready and the music trace on.
+  void RunShell(std::function<void()> body, sim::Nanos limit = 600 * sim::kSecond) {
+    RunPictures([body] {
+      bSemaInited = FALSE;
+      Semaphore_Init();
+      gLevelDbgFlag = 1;
+      gDebugMask = DEFAULT_DEBUG_MASK | KMUSIC;
+      body();
+      gDebugMask = DEFAULT_DEBUG_MASK;
+      NU_Sleep(200);  // the port sends what was printed
+    }, limit);
+  }
+  dm340::Resizer resizer{sim::events()};
+};
+
+}  // namespace shell_pictures
