@@ -2,6 +2,9 @@
 
 #include "SerialKeyServer/inc/PNTVout.h"
 
+#include <cstring>
+
+#include "Apps/Album/AppEngine/inc/image_transfer.h"
 #include "base/key.h"
 #include "base/panic.h"
 #include "base/superpage.h"
@@ -28,6 +31,18 @@ void ToLcd(TVOUT_VID_WIN_STATE window, TVOUT_UI_TYPE ui) {
   const UINT16 active = ApActive();
   TheSuperPage.TVout = 0;
   if (active == 1) TVoutStop(window, ui);
+}
+
+// A thumbnail of the fixed test picture for the modem side. The request keeps the two bytes
+// that lead it in the modem side's message, so the decoder reads them as the path's first
+// character: it finds no such file and the modem side hears the failure.
+void ThumbnailTest() {
+  static const char16_t kPath[] = u"/Images/My photos/star12.jpg";
+  char16_t request[1 + sizeof kPath / sizeof kPath[0]] = {};
+  const UINT8 lead[2] = {0, 1};
+  std::memcpy(request, lead, sizeof lead);
+  std::memcpy(request + 1, kPath, sizeof kPath);  // with its 16-bit zero
+  imageThumbnailDecode(request);
 }
 
 }  // namespace
@@ -60,10 +75,12 @@ void CPNTVout::Parser(wstrvector w) {
     TheSuperPage.TVoutPortrait = 0;
     SHELL_PRINT("<<<TVOut>>> Portrait mode End!! TheSuperPage.TVoutPortrait = %d\r\n",
                 TheSuperPage.TVoutPortrait);
+  } else if (IsCommand(w, 1, u"thumb")) {
+    ThumbnailTest();
   } else if (IsCommand(w, 2, u"rget2")) {
     GetRegister(w[1]);
   }
-  // "edge" does nothing; "thumb" waits for the image service's thumbnail decoder.
+  // "edge" does nothing.
 }
 
 void CPNTVout::GetRegister(const std::u16string& word) {

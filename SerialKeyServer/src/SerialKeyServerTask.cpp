@@ -25,6 +25,8 @@
 #include "SerialKeyServer/inc/PNPower.h"
 #include "SerialKeyServer/inc/PNQnv5.h"
 #include "SerialKeyServer/inc/PNTVout.h"
+#include "SerialKeyServer/inc/PNTest.h"
+#include "SerialKeyServer/inc/PNVideo.h"
 #include "SerialKeyServer/inc/SerialParser.h"
 #include "base/panic.h"
 #include "base/smart_ptr.h"
@@ -183,18 +185,19 @@ VOID SerialKeyServer_Task(UNSIGNED, VOID*) {
   // The task never returns: what lives on its stack lives as long as the system.
   SmartPtr<CSerialParser> parser(new CSerialParser);
   gParser = &parser;
-  // Bind order is the order of the help blocks and of the dispatch. The test and video
-  // nodes take their places as their subsystems are built.
+  // Bind order is the order of the help blocks and of the dispatch.
   parser->Bind(new CPNPower);
   parser->Bind(new CPNQnv5);
   parser->Bind(new CPNAudio);
   parser->Bind(new CPNCommon);
+  parser->Bind(new CPNTest);
   parser->Bind(new CPNIPC);
-  parser->Bind(new CPNMMU);
   parser->Bind(new CPNMusicPlayer);
+  parser->Bind(new CPNMMU);
   parser->Bind(new CPNEventDispatcher);
   parser->Bind(new CPNTVout);
   parser->Bind(new CPNMMC);
+  parser->Bind(new CPNVideo);
   parser->Bind(new CPNLCD);
 #ifdef PHONE_FACTORY_COMMANDS
   parser->Bind(new CPNFsdb);
