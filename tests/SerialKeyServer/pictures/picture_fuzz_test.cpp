@@ -12,7 +12,6 @@
 #include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/panic.h"
-#include "drivers/video/osd.h"
 #include "shell_pictures.h"
 #include "tests/support/mutate.h"
 

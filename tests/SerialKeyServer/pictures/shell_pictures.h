@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
+#include "base/system_label.h"
 #include "drivers/UTIL/semaphore.h"
+#include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
@@ -60,6 +62,7 @@ class ShellPictureBoard : public PictureBoard {
     RunPictures([body] {
       bSemaInited = FALSE;
       Semaphore_Init();
+      TheSystemLabel.Init();  // the parser labels its work
       gLevelDbgFlag = 1;
       gDebugMask = DEFAULT_DEBUG_MASK | KMUSIC;
       body();
