@@ -223,4 +223,5 @@ def main():
         noise(port, args.seed, args.lines)
 
 
-main()
+if __name__ == "__main__":
+    main()
