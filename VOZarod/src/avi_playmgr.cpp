@@ -375,7 +375,7 @@ UINT32 check_AVIframeBuffer_forMultiTrack() {
   if (HasAudio() && writeIndexA > readIndexA) {
     const UINT32 need = 2 * AtLeast(AVIAudioStreamInfo.dwSuggestedBufferSize, 8192);
     if (Seconds(STREAM_AUDIO) > buffering_time || FreeBytes(awriteptr, areadptr, kAudioRing) <= need ||
-        writeIndexA - readIndexA > 1495 || (total_asamplecount != 0 && u32AVICurASampleCount >= total_asamplecount)) {
+        writeIndexA - readIndexA > 1495 || (total_asamplecount != 0 && writeIndexA >= total_asamplecount)) {
       state |= 1;
     }
   }
@@ -400,7 +400,7 @@ UINT32 check_AVIframeBuffer_forMultiTrack(UINT8 frameType, UINT32 frameSize) {
       if (writeIndexA - readIndexA >= kAudioAuEntries - 1) return 1;
       if (UINT64{frameSize} * 2 >= FreeBytes(awriteptr, areadptr, MovPtr.ARxBuffSize)) return 1;
       if (g_cp.vidCodec == WMV9_CODEC && Seconds(STREAM_AUDIO) > buffering_time) return 1;
-      if (total_asamplecount != 0 && u32AVICurASampleCount >= total_asamplecount) return 1;
+      if (total_asamplecount != 0 && writeIndexA >= total_asamplecount) return 1;
       return 0;
     case MOV_VIDEO_FRAME:
       if (writeIndex <= readIndex) return 0;
