@@ -1,5 +1,5 @@
-// STAND-IN for the movie engine's play managers, first-frame functions, display and decode
-// tasks. Delete this file with movie.h and movie_info.cpp when those parts merge.
+// STAND-IN for the movie engine's first-frame functions, display and decode tasks. Delete this
+// file with movie.h when those parts merge.
 
 #include "pending/movie.h"
 
@@ -10,26 +10,6 @@
 #include "pending/pending.h"
 
 namespace {
-
-// The play managers' stand-in: the streams and the playing time from the container, the
-// stream tasks started, then the shared loop without pumping.
-void PlayWithoutPumping(const char* tag) {
-  UINT8 mode = 0;
-  UINT32 ms = 0;
-  if (!pending::ContainerStreams(Mov.vfid, &mode, &ms) || (mode & (STREAM_AUDIO | STREAM_VIDEO)) == 0) {
-    LocalPlay_ErrorExit();
-    return;
-  }
-  Mov.play_totaltime = ms;
-  TheSuperPage.streamMode = mode;
-  MOVF_resetHeaderMode();
-  createPlayTask();
-  if (mode & STREAM_VIDEO) send_msgQ(Q_SYS2VID, Sys_Video_Start, 0, 0);
-  if (mode & STREAM_AUDIO) send_msgQ(Q_SYS2AUD, Sys_Audio_Start, 0, 0);
-  if (mode & STREAM_TEXT) send_msgQ(Q_SYS2TXT, Sys_Text_Start, 0, 0);
-  MovCtrl.runAvDecoder = 1;
-  LocalPlay_EventLoop({tag, "off", 0, nullptr, nullptr, nullptr, nullptr});
-}
 
 // A decode task that decodes nothing: it takes its queue's messages, keeps the decoder state,
 // and as the stream that leads (video, else audio) answers start, pause and resume and ends
@@ -81,9 +61,6 @@ void StreamTask(bool video) {
 }  // namespace
 
 void TVoutVideoStop(int) { PendingLog("TVoutVideoStop"); }
-
-void Asf_contents_playmgr() { PlayWithoutPumping("<<LOC_ASF>>"); }
-void AVI_contents_playmgr() { PlayWithoutPumping("<<LOC_AVI>>"); }
 
 e_MOVReturnFlag get_mp4FirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 e_MOVReturnFlag get_AVIFirstFrame(INT32, BOOL) { return MOV_RET_OK; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "VOZarod/AsfParser/asfparser.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/h264.h"
@@ -553,4 +554,89 @@ int get_textAU_fromTRxBuff(UINT8* StreamData, UINT32* StreamLen) {
   ++readIndexT;
   treadptr = e.endbufptr;
   return 0;
+}
+
+// ---- ASF and AVI access units ----
+
+namespace {
+
+// Stores one video AU of the base ring, due at `dts` ms, with the provisional next time.
+void StoreVideo(UINT32 dts, const UINT8* body, UINT32 size, BOOL key, UINT32 seq, UINT32 sample_count) {
+  V_BUFMGRTBL& e = VideoAu(writeIndex);
+  e = {};
+  e.Au_startflag = e.Au_endflag = TRUE;
+  e.SeqNo = seq;
+  e.randomAccessFlag = key;
+  e.DTS = dts;
+  VideoAu(writeIndex + 1).DTS = dts + 30;
+  e.startbufptr = Place(vwriteptr, size, MovPtr.VRxBuffSize);
+  if (size != 0) std::memcpy(MovPtr.VRxBuff + e.startbufptr, body, size);
+  e.endbufptr = vwriteptr;
+  e.AuLength = size;
+  e.rxbyte = static_cast<INT32>(size);
+  e.u32SampleCount = sample_count;
+  e.bDiscontinuity = size == 0;
+  ++writeIndex;
+  ++realIndex;
+}
+
+// The offset of the first VOP start code (00 00 01 B6), or `size` when there is none.
+UINT32 FirstVop(const UINT8* b, UINT32 size) {
+  for (UINT32 i = 0; i + 4 <= size; ++i) {
+    if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && b[i + 3] == 0xB6) return i;
+  }
+  return size;
+}
+
+}  // namespace
+
+void compose_ASF_visualAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 timestamp, UINT32 keyframeFlag) {
+  if (mp4_Get_videoType() == 30) return;
+  // A frame larger than the ring goes in as an empty, discontinuous one.
+  const UINT32 size = frameSize > MovPtr.VRxBuffSize ? 0 : frameSize;
+  StoreVideo(timestamp, buffer, size, size != 0 && keyframeFlag != 0, gp->numPktsParsed, 0);
+}
+
+void compose_ASF_audioAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 timestamp) {
+  A_BUFMGRTBL* e = StoreAudio(timestamp, nullptr, 0, buffer, frameSize);
+  if (e != nullptr) e->SeqNo = gp->numPktsParsed;
+}
+
+void compose_AVI_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer) {
+  UINT32 size = au->u32Size;
+  if (size == 0 || au->mType != MEDIA_VIDEO || size > MovPtr.VRxBuffSize) return;
+  const UINT8* b = buffer;
+  if (!Mov.AVI.Divx_version_3xx) {
+    if (!bVOLheader_detect) {
+      if (size < 4 || b[0] != 0 || b[1] != 0 || b[2] != 1) return;
+      const UINT8 code = b[3];
+      if (!(code == 0xB0 || code == 0xB5 || code < 0x20 || (code & 0xD0) == 0)) return;
+      if (code < 0x20) bVOLheader_detect = TRUE;
+      if (code == 0xB0) DetermineMPEG4ASP(b, size);
+      const UINT32 vop = FirstVop(b, size);
+      if (vop < size) {
+        bVOLheader_detect = TRUE;
+        set_VOLheader(0, b, static_cast<int>(vop % 256));
+        b += vop;
+        size -= vop;
+      }
+    } else {
+      if (size <= 4) return;
+      const UINT32 vop = FirstVop(b, size);
+      if (vop < size) {
+        b += vop;
+        size -= vop;
+      }
+    }
+  }
+  StoreVideo(ToMs(au->u32TimeStamp, STREAM_VIDEO), b, size, au->randomAccessFlag, writeIndex, au->u32SampleCount);
+}
+
+void set_ASFVOLheader(const UINT8* bitstream, int length) {
+  UINT8* store = Mov.par_info.volB_data;
+  std::memset(store, 0, sizeof Mov.par_info.volB_data);
+  const int n = length < 0 ? 0 : (length > 255 ? 255 : length);
+  store[0] = static_cast<UINT8>(n);
+  if (n > 0) std::memcpy(store + 1, bitstream, static_cast<size_t>(n));
+  Mov.par_info.volB_length = static_cast<UINT32>(n);
 }

@@ -8,6 +8,8 @@
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
+#include "VOZarod/src/asf_playmgr.h"
+#include "VOZarod/src/avi_playmgr.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/mp4_playmgr.h"
 #include "base/panic.h"

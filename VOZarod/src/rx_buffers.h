@@ -107,6 +107,15 @@ void compose_AAC_ADIF_fromFile(const tAUHeader* au, const UINT8* buffer);
 // the audio track's time scale.
 void compose_mpeg4aacAU(UINT32 base_cts, UINT32 nSubFrame, const UINT8* bufptr, UINT32 length);
 void compose_textAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+// One ASF video frame or audio payload, its time already in ms; the entry's sequence number is
+// the ASF parser's count of parsed packets.
+void compose_ASF_visualAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 timestamp, UINT32 keyframeFlag);
+void compose_ASF_audioAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 timestamp);
+// One AVI video chunk. MPEG-4 (not DivX 3) takes its VOL header from the chunks before the first
+// VOP and stores each chunk from its VOP on.
+void compose_AVI_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+// The ASF video stream's decoder data as the base layer's configuration (at most 255 bytes).
+void set_ASFVOLheader(const UINT8* bitstream, int length);
 // The profile of a visual object sequence header into Mpeg4Profile: 1 simple, 2 advanced
 // simple, 3 other.
 void DetermineMPEG4ASP(const UINT8* vol_temp, UINT32 length);

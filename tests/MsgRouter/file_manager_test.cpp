@@ -116,7 +116,7 @@ TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
   const std::string png = tmp_ / "p.png", jpg = tmp_ / "j.jpg", avi = tmp_ / "v.avi", mp3 = tmp_ / "s.mp3";
   run("convert -size 3x2 xc:red '" + png + "'");
   run("convert -size 5x4 xc:blue '" + jpg + "'");
-  run("ffmpeg -nostdin -loglevel error -f lavfi -i color=size=32x16:rate=1 -t 65 -c:v mpeg4 '" + avi + "'");
+  run("ffmpeg -nostdin -loglevel error -f lavfi -i color=size=32x16:rate=1 -t 65 -c:v mpeg4 -vtag XVID '" + avi + "'");
   run("ffmpeg -nostdin -loglevel error -f lavfi -i anullsrc=r=8000:cl=mono -t 65 -c:a libmp3lame -b:a 8k '" + mp3 + "'");
   RunOnDrive(
       [&] {

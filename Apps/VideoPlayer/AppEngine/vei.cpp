@@ -8,6 +8,7 @@
 
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
+#include "VOZarod/src/movie_info.h"
 #include "base/key.h"
 #include "pending/movie.h"
 

@@ -161,10 +161,11 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
     VEI_FILE_FORMAT format;
     const char16_t* title;  // null: none
   } const kCases[] = {
-      {"a.mp4", clip + "-c:v mpeg4 -c:a aac -metadata title=Holiday", VEI_ERR_OK, VEI_MP4_FILE, u"Holiday"},
+      // Only ASF files give the engine a title.
+      {"a.mp4", clip + "-c:v mpeg4 -c:a aac -metadata title=Holiday", VEI_ERR_OK, VEI_MP4_FILE, nullptr},
       {"a.3gp", clip + "-c:v h263 -s 128x96 -c:a aac", VEI_ERR_OK, VEI_MP4_FILE, nullptr},
       {"a.wmv", clip + "-c:v msmpeg4v2 -c:a wmav2 -metadata title=Wm", VEI_ERR_OK, VEI_ASF_FILE, u"Wm"},
-      {"a.avi", clip + "-c:v mpeg4 -c:a libmp3lame", VEI_ERR_OK, VEI_AVI_FILE, nullptr},
+      {"a.avi", clip + "-c:v mpeg4 -vtag XVID -c:a libmp3lame", VEI_ERR_OK, VEI_AVI_FILE, nullptr},
       {"a.ogg", "-f lavfi -i anullsrc=r=8000:cl=mono -c:a libvorbis", VEI_ERR_UNKNOWNFORMAT, VEI_UNRECOGNIZED_FILE, nullptr},
   };
   std::vector<std::string> script;
