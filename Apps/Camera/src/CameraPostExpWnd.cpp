@@ -90,6 +90,13 @@ std::u16string FitName(const std::u16string& name, INT32 aWidth) {
   return name.substr(0, kNameCut) + u"...";
 }
 
+// For the log: the path's ASCII characters.
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
 void DeleteControl(TK_WINDOW aWnd, CTRL*& aControl) {
   if (aControl != nullptr && aWnd != nullptr) CTRL_Delete_Control(aControl, aWnd);
   aControl = nullptr;
@@ -228,6 +235,7 @@ void CCameraPostExpWnd::CaptureNow(int aMode) {
     mCameraModel->SetCameraState(ECAPTURE);
     SetOpenedFile(GetFilePath(0));
     mKeyBlocking = FALSE;
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] post view");
   }
 }
 
@@ -267,6 +275,7 @@ PIC_CAM_ERR CCameraPostExpWnd::FileSave(const UNICHAR* aDefaultName, UINT32 aJPE
     return UICAM_FILE_ERR;
   }
   SaveAlbumDB(mShutMode);
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] saved %s (%u bytes)", Narrow(w_filename).c_str(), static_cast<unsigned>(*aJPEGSize));
   ShowFilename(gwImageName);
   if (mTextLabel != nullptr) {
     mTextLabel->cAttrib |= HIDEATTR;
@@ -416,6 +425,7 @@ void CCameraPostExpWnd::BackToPreview() {
   mDeleteToggle = FALSE;
   SetOpenedFile(u"NULL");
   mKeyBlocking = FALSE;
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the viewfinder");
 }
 
 void CCameraPostExpWnd::JumpToBackToPreview() {
@@ -835,6 +845,7 @@ BOOL CCameraPostExpWnd::DeleteImage(UINT8 aShotKind) {
     const std::u16string path = folder + gwImageName;
     if (isPossibleDeleteFile(path, id, mDeleteLockItem, TRUE) && deleteFile(path, id)) {
       RequestDeleteCPFile(kImageFileType, reinterpret_cast<const UNICHAR*>(path.c_str()));
+      DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] deleted %s", Narrow(path).c_str());
       result = TRUE;
     }
   }
