@@ -52,9 +52,9 @@ std::vector<std::string>& pending::camera_standin_calls() {
   return calls;
 }
 
-void pending::CameraPostWindowOpen() {
-  camera_standin_calls().push_back("post");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] post-capture window: back to preview");
+void pending::CameraHandleCommand(INT32 aCommand, const UNICHAR*) {
+  camera_standin_calls().push_back("send via");
+  DBG_LINE(KGRAFIX, "[Camera stand-in] picture command %d", static_cast<int>(aCommand));
 }
 void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");

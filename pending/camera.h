@@ -46,13 +46,13 @@ namespace pending {
 std::vector<int>& clip_commands();
 }  // namespace pending
 
-// What the camera application calls of its later parts (the post-capture view, the option
+// What the camera application calls of its later parts (the picture commands, the option
 // list and menu, the settings page, the frame guide and mosaic, the multi shot, the switch to
 // the camcorder, the interruption handler, the default-name editor). Each logs a line and
 // answers harmlessly; the camera goes on as if the part had come back at once.
 namespace pending {
-// The post-capture window: takes no picture; the camera returns to its viewfinder.
-void CameraPostWindowOpen();
+// The picture commands of the post view (send via message, e-mail, Bluetooth): logged.
+void CameraHandleCommand(INT32 aCommand, const UNICHAR* aPath);
 void CameraOptionList();
 void CameraOptionMenu();
 void CameraSettingsPage();
@@ -63,7 +63,7 @@ void GoRecord();
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
 void CDefaultname();
-// The stand-ins called since the last clear, by name ("post", "options", "option menu",
+// The stand-ins called since the last clear, by name ("send via", "options", "option menu",
 // "settings", "frame guide", "multi shot", "camcorder", the handler's entry names).
 std::vector<std::string>& camera_standin_calls();
 }  // namespace pending

@@ -64,3 +64,41 @@ void CI_Get_Size(UINT16 SaveSize, UINT16* nWidth, UINT16* nHeight);
 void CI_VDINT_Enable(BOOL bEnable);
 void CI_VIDWIN_OnOff(UINT aOnOff);
 void CI_Release_CaptureImg(UINT8 nType);
+
+// ---- Still shots ----
+
+// The capture being taken: type 0 single shot, 1 series, 2 mosaic; the picture size and
+// encoder quality code; the series' thumbnail sizes.
+typedef struct cmr_capture {
+  UINT16 type;
+  UINT16 width;
+  UINT16 height;
+  UINT16 quality;
+  UINT16 totalNumber;
+  UINT16 thumbWidth;
+  UINT16 thumbHeight;
+  UINT16 bigThumbWidth;
+  UINT16 bigThumbHeight;
+} CMR_CAPTURE;
+
+extern CMR_CAPTURE g_capture;
+extern UINT32 g_resizedBuffer;
+extern UINT32 g_encFileSize;
+
+// The largest main JPEG a shot keeps; the encoder may write up to the capture area's start.
+inline constexpr UINT32 CMR_MAX_MAIN_JPEG = 0x16B000;
+inline constexpr UINT32 CMR_ENC_OUTPUT_LIMIT = 0x180000;
+
+void CMR_Initial_Capture(UINT8 type, UINT16 encQuality, UINT16 multiNumber);
+BOOL CMR_Get_CaptureImage(UINT8 index, UINT32* bThumbnailAddr, UINT32* bBigThumbnailAddr, UINT16 bThumbnail_XL,
+                          UINT16 bThumbnail_YL, UINT16 bBigThumbnail_XL, UINT16 bBigThumbnail_YL);
+// The sensor readout a picture size needs: 4 (preview, 800 x 600) or 0 (full, 1600 x 1200).
+UINT16 CMR_Get_CaptureImageSize(UINT16 aSize);
+// Scales and encodes the captured picture into encBuf: the JPEG size, -1 with the camera off.
+int CMR_Enc_CaptureImage(int nIndex, UINT32* encBuf);
+// One still picture into *pJPEGAddr (the camera passes ENCODE_ADDR) as a camera JPEG file,
+// its size into *pJPEGSize, and the 320 x 240 RGB565 screen copy into *pRGBAddr.
+PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJPEGSize, UINT32* pRGBAddr);
+void PlayShutterSound();
+// The camera application's shutter sound (nothing without a camera window): 0 then.
+int PcmPlayer_Play_Camera();

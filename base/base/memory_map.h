@@ -25,6 +25,12 @@ inline constexpr UINT32 CAPTURE_IMG_YUV_ADDR = COMPENSATION_ADDR + 0x200000;
 inline constexpr UINT32 ENCODE_ADDR = 0x027C0000;
 inline constexpr UINT32 CAPTURE_ADDR = ENCODE_ADDR + 0x180000;  // two preview frames
 inline constexpr UINT32 CAPTURE_RESIZE_ADDR = CAPTURE_ADDR + 1600 * 1210 * 2;  // the shot, 320 x 240
+// A still shot's thumbnail picture (160 x 120, in the sensor frame's place once it is scaled),
+// its JPEG, and the 320 x 240 RGB565 screen copy of the shot.
+inline constexpr UINT32 IMG_THUMB_YUV_ADDR = CAPTURE_ADDR;
+inline constexpr UINT32 IMG_THUMB_JPEG_ADDR = CAPTURE_ADDR + 0x96000;
+inline constexpr UINT32 IMG_THUMB_JPEG_SIZE = 38400;
+inline constexpr UINT32 CAPTURE_RGB_ADDR_0 = CAPTURE_ADDR + 0x12C000;
 inline constexpr UINT32 PREVIEW_VID_SIZE = 320 * 250 * 2;
 inline constexpr UINT32 Preview_Vid_0 = CAPTURE_ADDR + 0x430000;  // six, PREVIEW_VID_SIZE apart
 inline constexpr UINT32 QCAM_CAPTURE_ADDR = 0x02E0E200;           // the video call's two frames

@@ -19,6 +19,7 @@
 #include "base/types.h"
 
 class CLoadingWnd;
+class CCameraPostExpWnd;
 
 // Commands of the camera's own queue.
 inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
@@ -98,6 +99,21 @@ class CCameraWnd : public CControlGrafixWnd,
   void HideWaitWnd();
   void SetShutterSound();
 
+  // Key sounds: the sliding panels for horizontal sweeps, Key 1 and Key * as Left and Right
+  // except while a series or a self-timer runs, and silence for the keys that shoot.
+  void SoundOnSweepLeftToRight() override { MSoundProc::SoundOnSlideLibraryWnd(); }
+  void SoundOnSweepRightToLeft() override { MSoundProc::SoundOnSlideSettingWnd(); }
+  void SoundOnKey1() override;
+  void SoundOnKeyStar() override;
+  void SoundOnKeyCenter() override {}
+  void SoundOnKeyCamera() override {}
+  void SoundOnKeyUpLeft() override {}
+  void SoundOnKeyUpRight() override {}
+  void SoundOnKeyDownLeft() override {}
+  void SoundOnKeyDownRight() override {}
+  void SoundOnHallsensingOff() override {}
+  void SoundOnHallsensingOn() override {}
+
   // Commands.
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
@@ -134,11 +150,17 @@ class CCameraWnd : public CControlGrafixWnd,
   void PreviewAck();
 
   BOOL CheckMMC() const;
+  // Back from the post view: the live preview again with the current zoom and brightness.
+  void RefreshPreviewWindow();
+  // The picture's commands of the post view (sending it on), with its full path.
+  void HandleCommand(INT32 aCommand, const UNICHAR* aPath);
+  CCameraPostExpWnd* PostWindow() { return mPostExpWnd; }
   BOOL GetLongKeyStatus() const { return mLongKeyActive; }
   CCameraCommonImpl* CommonImpl() { return mCommonImpl; }
   CCameraModel* Model() { return mCameraModel; }
 
   CLoadingWnd* mWaitWnd = nullptr;
+  CCameraPostExpWnd* mPostExpWnd = nullptr;
   MSEAgent* mSEAgent = nullptr;
   CCameraModel* mCameraModel = nullptr;
   CSweeper* mpSweeper = nullptr;

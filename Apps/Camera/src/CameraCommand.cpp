@@ -9,6 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -70,6 +71,12 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         }
         break;
       case ECMD_SET_TIMER_ACK: TimerExpirationRoutineB(); break;
+      case ECMD_SET_CAPTURE_ACK:
+        if (mPostExpWnd != nullptr) mPostExpWnd->SavedFileAck();
+        break;
+      case kBackToPreviewEvent:
+        if (mPostExpWnd != nullptr) mPostExpWnd->BackToPreview();
+        break;
       case ECMD_SET_CAMCORDER_TO_ALBUM_ACK: GoToAlbum(); break;
       case ECMD_CAMERA_TO_SWITCH: pending::GoRecord(); break;
       case ECMD_KEY_OPERATION: {
@@ -78,6 +85,9 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         std::memcpy(&op, data, sizeof op);
         if (op.target == 0) {
           GrafixWndCommandProc(mWindow, &op.event, static_cast<INT32>(op.command));
+        } else if (op.target == 1) {
+          if (mPostExpWnd != nullptr) mPostExpWnd->GrafixWndCommandProc(mPostExpWnd->mWindow, &op.event,
+                                                                        static_cast<INT32>(op.command));
         } else if (op.target > 2) {
           DBG_LINE(KGRAFIX, "[Camera UI] Unknown key event, Check it please!!");
         }
@@ -85,6 +95,10 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       }
       default: break;
     }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_CAMERA_POST_MUI) {
+    if (mPostExpWnd != nullptr) mPostExpWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     return;
   }
   if (aMainCmd == ECMD_MAIN_CAMERA_UIEVENT && aSubCmd == ECMD_CAMERA_CAPTURE) {
@@ -305,7 +319,7 @@ void CCameraWnd::ModemSelfCamera(UNSIGNED aSub) {
     }
     case 14:
       if (TheSuperPage.Camera.isSelfCameraPreviewState) {
-        pending::CameraPostWindowOpen();
+        if (mPostExpWnd != nullptr) mPostExpWnd->SelfShotCaptureStart();
       } else {
         DBG_LINE(KGRAFIX, "[SELF_CAMERA]:selfshot not ready preview");
       }

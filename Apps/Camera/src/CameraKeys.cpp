@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "base/DBGUTL/debug.h"
@@ -52,7 +53,7 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
   const INT16 key = pEvent->eventButtons;
   DBG_LINE(KGRAFIX, "[CAMERA UI,GrafixWndCommandProc]:[KEY Receieved:%d]", key);
   if (mSelfShotActive && key == EKEYCAMERA && TheSuperPage.Camera.isSelfCameraPreviewState) {
-    pending::CameraPostWindowOpen();
+    if (mPostExpWnd != nullptr) mPostExpWnd->SelfShotCaptureStart();
     return 0;
   }
   SoundProc(pEvent, aCommand);

@@ -2,6 +2,7 @@
 // the self-timer's count-down; the start of a shot; and the hand-over to the album.
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "base/DBGUTL/debug.h"
@@ -105,10 +106,11 @@ void CCameraWnd::CaptureModeStart() {
     return;
   }
   DBG_LINE(KGRAFIX, "[CCameraWnd] shot");
-  pending::CameraPostWindowOpen();
-  // The post-capture view is not built: the viewfinder is back at once.
-  mCameraModel->SetCameraState(EPREVIEW);
-  Timer120Sec(TRUE);
+  // A self-timer's count-down ends with its shot; the idle timer waits for the viewfinder.
+  Timer120Sec(FALSE);
+  // The post window is made with the camera mode's start; a viewfinder without one (the
+  // camcorder's) has nothing to take the picture with.
+  if (mPostExpWnd != nullptr) mPostExpWnd->WindowOpen(nullptr, mRotateMode);
 }
 
 void CCameraWnd::GoToAlbum() {

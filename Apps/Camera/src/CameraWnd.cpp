@@ -2,10 +2,12 @@
 // running viewfinder, the command wrapper, the subscriptions, the close and the teardown.
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraPostExpWnd.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
@@ -137,6 +139,12 @@ void CCameraWnd::StartCameraWnd() {
   mCameraQueue = GetAppQueue();
   MGrafixProc::ObtainUILock();
   PreparePreviewWindow();
+  if (mCameraModel->GetCurrentCamMode() == ECAMERA && mPostExpWnd == nullptr) {
+    mPostExpWnd = new CCameraPostExpWnd;
+    mPostExpWnd->Initialize2nd(mCommonImpl);
+    mPostExpWnd->PrepareWindow(this, this);
+    MoveToFront();
+  }
   if (mWaitWnd == nullptr) {
     mWaitWnd = new CLoadingWnd;
     mWaitWnd->SetWindow(0, 0, kScreenWidth, kScreenHeight, ELoadingWndNormalStyle);
@@ -345,6 +353,8 @@ CCameraWnd::~CCameraWnd() {
     delete *group;
     *group = nullptr;
   }
+  delete mPostExpWnd;
+  mPostExpWnd = nullptr;
   delete mCommonImpl;
   mCommonImpl = nullptr;
   mCameraModel = nullptr;
@@ -424,3 +434,16 @@ void CCameraWnd::LaunchDlg(Cam_Dialog_Type aType) {
 BOOL CCameraWnd::CheckMMC() const {
   return mCameraModel != nullptr && mCameraModel->GetCameraSettings()->DefaultStorage == 1;
 }
+
+void CCameraWnd::RefreshPreviewWindow() {
+  if (gCallStatus != 0 || gAlarmstatus != 0) return;
+  const CamSetting_t* preview = mCameraModel->GetPreviewSettings();
+  CI_ReStartPreview(static_cast<UINT16>(preview->SkinMode), static_cast<UINT16>(preview->ZoomIndex),
+                    static_cast<UINT16>(preview->Brightness));
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+  UnHideWindow(false);
+  UpdatePreviewWindow(TRUE);
+  ShowWindow(nullptr);
+}
+
+void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) { pending::CameraHandleCommand(aCommand, aPath); }

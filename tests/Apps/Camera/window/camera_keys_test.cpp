@@ -47,8 +47,8 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
       std::vector<std::string> standins;
     };
     const Case kCases[] = {
-        {"centre: the shot", false, false, EKEYCENTER, 5, 4, {"post"}},
-        {"camera key: the shot", false, false, EKEYCAMERA, 5, 4, {"post"}},
+        {"centre: the shot", false, false, EKEYCENTER, 5, 4, {"shot"}},
+        {"camera key: the shot", false, false, EKEYCAMERA, 5, 4, {"shot"}},
         {"centre during a count-down: nothing", true, false, EKEYCENTER, 5, 4, {}},
         {"up: the option list", false, false, EKEYUP, 5, 4, {"options"}},
         {"up during a multi shot: nothing", false, true, EKEYUP, 5, 4, {}},
@@ -73,7 +73,11 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
       Press(&camera, c.key);
       EXPECT_EQ(v->Zoom, c.zoom);
       EXPECT_EQ(v->Brightness, c.brightness);
-      EXPECT_EQ(pending::camera_standin_calls(), c.standins);
+      // A shot starts the capture: the post-capture window, which this viewfinder has not
+      // made, would take it from there.
+      std::vector<std::string> seen = pending::camera_standin_calls();
+      if (!c.multiShot && camera.mCameraModel->GetCameraState() == ECAPTURING) seen.push_back("shot");
+      EXPECT_EQ(seen, c.standins);
     }
     camera.mMultiShotToggle = FALSE;
     camera.mTimerCancel = FALSE;
@@ -161,16 +165,17 @@ TEST_F(CameraKeysTest, TheSelfTimerCountsItsSecondsAndShootsAtTheLast) {
     EXPECT_TRUE(camera.mTimerCancel);
     std::vector<int> counts;
     for (int step = 0; step < 4; ++step) {
-      EXPECT_TRUE(pending::camera_standin_calls().empty()) << "no shot before step " << step;
+      EXPECT_NE(camera.mCameraModel->GetCameraState(), ECAPTURING) << "no shot before step " << step;
       camera.TimerExpirationRoutineB();
       counts.push_back(step < 3 ? shownCount() : -1);
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, -1}));
-    EXPECT_EQ(pending::camera_standin_calls(), (std::vector<std::string>{"post"})) << "the shot at the last step";
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), ECAPTURING) << "the shot at the last step";
     EXPECT_FALSE(camera.mTimerCancel);
 
     // The down key during the count-down: the next step puts the counter back, no shot.
     pending::camera_standin_calls().clear();
+    camera.mCameraModel->SetCameraState(EPREVIEW);
     Press(&camera, EKEYCENTER);
     camera.TimerExpirationRoutineB();
     camera.TimerExpirationRoutineB();
@@ -181,6 +186,7 @@ TEST_F(CameraKeysTest, TheSelfTimerCountsItsSecondsAndShootsAtTheLast) {
     EXPECT_FALSE(camera.mTimerCancel);
     EXPECT_EQ(camera.mTimerMode, 0) << "the idle timer runs again";
     EXPECT_TRUE(pending::camera_standin_calls().empty());
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEW);
   });
 }
 

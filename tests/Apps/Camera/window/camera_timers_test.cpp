@@ -22,7 +22,7 @@ class TimedCamera : public CCameraWnd {
   void TimerExpirationRoutineA(UNSIGNED) override {
     expiries.push_back(NU_Retrieve_Clock());
     dingsBefore.push_back(testsupport::PcmRequests::Played().size());
-    shotsBefore.push_back(pending::camera_standin_calls().size());
+    shotsBefore.push_back(mCameraModel->GetCameraState() == ECAPTURING ? 1 : 0);
     TimerExpirationRoutineB();
   }
   std::vector<UNSIGNED> expiries;
@@ -68,8 +68,8 @@ TEST_F(CameraTimersTest, TheSelfTimerStepsASecondApartWithDingsAndShootsAtTheLas
     EXPECT_EQ(testsupport::PcmRequests::Played(),
               (std::vector<IMAGE_INDEX>(3, BIN_SOUND_CAMERA_SELF_DING)));
     EXPECT_EQ(camera.shotsBefore, (std::vector<size_t>{0, 0, 0, 0}));
-    EXPECT_EQ(pending::camera_standin_calls(), (std::vector<std::string>{"post"})) << "the shot at 3010";
-    EXPECT_EQ(camera.mTimerMode, 0) << "the idle timer runs again";
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), ECAPTURING) << "the shot at 3010";
+    EXPECT_EQ(camera.mTimerMode, 0) << "the count-down's timer ends with the shot";
   });
 }
 

@@ -1,0 +1,234 @@
+// The camera's post-capture window "PostExpWnd": it takes the picture when the shutter is
+// pressed, names and writes the file, enters it in the album's library, tells the modem side,
+// and shows the picture with its name until the user goes back to the viewfinder, sends it or
+// deletes it. Keys, dialog and popup reports reach it in whatever task delivers them and are
+// carried out later in "UI_Camera" through the viewfinder's queue.
+
+#pragma once
+
+#include <string>
+
+#include "Apps/Camera/inc/CameraCommonImpl.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/grid_drawer.h"
+#include "Apps/Common/inc/popup_wnd.h"
+#include "Apps/Common/inc/sweeper.h"
+#include "Apps/Common/inc/CommonFileManager.h"
+#include "Apps/DB/AlbumDBMgr.h"
+#include "BRISVEL/camera/CMR_VD_Service.h"
+#include "base/types.h"
+
+class CCameraWnd;
+class CAppInterface;
+class CListBox;
+
+// Shot kinds of the picture on screen.
+inline constexpr UINT8 FRAMESHOT = 0;
+inline constexpr UINT8 GMOSAICSHOT = 1;
+inline constexpr UINT8 GMULTISHOT = 2;
+inline constexpr UINT8 GMULTIGRID = 3;
+inline constexpr UINT8 GNONE = 4;
+
+// The post window's own commands on the viewfinder's queue (main ECMD_MAIN_CAMERA_POST_MUI).
+inline constexpr UNSIGNED ECMD_HANDLE_DIALOGWND = 1002;
+inline constexpr UNSIGNED ECMD_HANDLE_OPTIONWND = 1003;
+inline constexpr UNSIGNED ECMD_HANDLE_POPUPWND = 1004;
+inline constexpr UNSIGNED ECMD_MULTIDELETE_WND_CLOSE = 1010;
+// Which dialog the next dialog report belongs to.
+inline constexpr UNSIGNED ECMD_CAMERA_BT = 1101;
+inline constexpr UNSIGNED ECMD_CAMERA_CANNOT_DELETE_BY_LOCK = 1102;
+// The viewfinder's commands handed the picture: send it by message, e-mail or Bluetooth.
+inline constexpr INT32 ECMD_CAMERA_SEND_VIA_MESSAGE = 67;
+inline constexpr INT32 ECMD_CAMERA_SEND_VIA_EMAIL = 68;
+inline constexpr INT32 ECMD_CAMERA_SEND_VIA_BT = 69;
+// The main event of the deferred return to the viewfinder.
+inline constexpr UINT32 kBackToPreviewEvent = 65;
+
+enum CamPopupType : UINT8 {
+  ECamSetAsPopup = 0,
+  ECamMultiDeletePopup = 1,
+  ECamSendviaPopup = 2,
+  ECamDeleteAllPopup = 3,
+  ECamPopupNone = 4,
+};
+
+// The dialogs of the post view, by their place in the camera's dialog catalogue.
+enum CamPostDialog : UINT8 {
+  ECamDlgDelete = 0,
+  ECamDlgRotateDelete = 1,
+  ECamDlgDeleteFailed = 2,
+  ECamDlgDeleted = 3,
+  ECamDlgDeleting = 4,
+  ECamDlgDeleteAll = 5,
+  ECamDlgRotateDeleteAll = 6,
+  ECamDlgLocked = 8,
+  ECamDlgUnLocked = 9,
+  ECamDlgBTVisibilityOn = 11,
+  ECamDlgBTVisibilityOff = 12,
+  ECamDlgPostMemoryFull = 16,
+  // Not in the catalogue of the view: a write that failed.
+  ECamDlgSavingFailed = 100,
+};
+
+// The capture record: frame number, JPEG area and size, 320 x 240 RGB565 screen copy.
+struct CSingleShot {
+  UINT8 FrameNum = 0;
+  UINT32 pJPEGAddr = 0;
+  UINT32 JPEGSize = 0;
+  UINT32 pBMPAddr = 0;
+};
+
+// The deferred reports, as queued (each a copy).
+struct CamPostDialogReport {
+  UINT8 event;
+  UINT8 pad;
+  INT16 opCode;
+  INT32 dialogId;
+};
+struct CamPostPopupReport {
+  UINT32 event;
+  INT32 itemIndex;
+  UINT32 data;
+};
+
+// The current picture's bare name and the full path last written.
+extern UNICHAR gwImageName[260];
+extern UNICHAR w_filename[260];
+extern UINT16 gCheckDBstatus;
+extern BOOL gCheckNoUpdate;
+
+class CCameraPostExpWnd : public CControlGrafixWnd,
+                          public MSweepObserver,
+                          public MPopupWndObserver,
+                          public MDialogWndObserver {
+ public:
+  CCameraPostExpWnd();
+  ~CCameraPostExpWnd() override;
+
+  void Initialize2nd(CCameraCommonImpl* aCommonImpl);
+  TK_WINDOW PrepareWindow(CControlGrafixWnd* aParentWnd, CCameraWnd* aPreviewWnd);
+  void TerminateAlloc();
+
+  // Capture and saving.
+  void WindowOpen(void* aFrameGuideWnd, BOOL aRotateMode);
+  void CaptureNow(int aMode);
+  PIC_CAM_ERR SingleCaptureNow(UINT8 aFrameNum, UINT32 aJPEGAddr, UINT32& aJPEGSize, UINT32 aRGBAddr);
+  PIC_CAM_ERR FileSave(const UNICHAR* aDefaultName, UINT32 aJPEGAddr, UINT32* aJPEGSize);
+  void SavedFileAck();
+  void SelfShotCaptureStart();
+  void SaveAlbumDB(UINT8 aShotKind);
+  void SetShotMode(UINT8 aMode) { mShutMode = aMode; }
+  UINT8 GetShotMode() const { return mShutMode; }
+  UINT8 GetMultiCountNum() const { return mMultiCnt; }
+  void SetMultiCountNum(UINT8 aCount) { mMultiCnt = aCount; }
+  const UNICHAR* GetFilePath(UINT8 aOptionMode);
+  void BackToPreview();
+  void JumpToBackToPreview();
+
+  // Input.
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  INT32 GrafixWndCommandProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
+  void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) override;
+  void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void SweepProc(INT16 aDirection) override;
+  void SoundOnKey1() override { MSoundProc::SoundOnKeyLeft(); }
+  void SoundOnKeyStar() override { MSoundProc::SoundOnKeyRight(); }
+  void SoundOnHallsensingOff() override {}
+  void SoundOnHallsensingOn() override {}
+  void UpdateCmdBar() {}
+
+  // The picture on screen.
+  void DrawMultiFrame(INT32 aIndex);
+  void ShowShadow();
+  void ShowFilename(const UNICHAR* aName);
+  void RotateMode(BOOL aMode);
+  void DeleteDrawItem();
+  void DeletePostPic();
+  void TerminateRotatedMode();
+  void DeleteRotateImg();
+
+  // Delete, dialogs and popups.
+  void LaunchDialog(CamPostDialog aType);
+  void OpenCamPopupWnd(CamPopupType aType);
+  BOOL DeleteImage(UINT8 aShotKind);
+  BOOL isPossibleDeleteFile(const std::u16string& aPath, UINT32 aFileId, BOOL aLockedAllowed, BOOL aCallerImageAllowed);
+  BOOL deleteFile(const std::u16string& aPath, UINT32 aFileId);
+
+  // What the view holds, for whoever looks (the viewfinder and the tests).
+  BOOL IsRotateEnabled() const { return mRotateEnable; }
+  const image* BigImage() const { return mBigImage; }
+  CTRL* FileNameLabel() const { return mFilePath; }
+  CTRL* CaptionLabel() const { return mTextLabel; }
+  CPopupWnd* Popup() const { return mPopupWnd; }
+  CamPopupType PopupType() const { return mCamPopupType; }
+  INT32 DeleteDialogId() const { return mDeleteDlgId; }
+  BOOL KeypadMode() const { return mRotateMode; }
+  CPictureBoxBase* PostPicture(int aSlot) const { return PostCameraPic[aSlot]; }
+  CPictureBoxBase* KeypadPicture(int aSlot) const { return mRotateKeyPic[aSlot]; }
+  BOOL DeleteToggle() const { return mDeleteToggle; }
+
+ private:
+  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void _HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData);
+  void _HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId);
+  void ParsingDBTag(const UNICHAR* aPath, BOOL aUpdate);
+  CTRL* TextLabel(INT32 aX, INT32 aY, INT32 aW, INT32 aH, UINT32 aColour, const UNICHAR* aText, UNICHAR* aBuffer);
+  void ShowCaption(const std::u16string& aText);
+  void PushRect(CTRL* aControl);
+  void DrawSingleIndicators();
+  void ClosingSteps();
+  void RequestDatabaseRepair();
+  void SetOpenedFile(const UNICHAR* aPath);
+  void ShowSavingFailed();
+  const char16_t* Folder() const;
+  INT32 RegisterDialog(DialogType aType, CmdBarType aBar, const std::u16string& aText);
+
+  CCameraCommonImpl* mCommonImpl = nullptr;
+  CCameraModel* mCameraModel = nullptr;
+  void* mFrameGuideWnd = nullptr;
+  CSweeper* mSweeper = nullptr;
+  AlbumDB* mAlbumDB = nullptr;
+  CSingleShot* mSingleShot = nullptr;
+  TK_WINDOW mPostWnd = nullptr;
+  CTRL* mTextLabel = nullptr;
+  CTRL* mFilePath = nullptr;
+  CTRL* mShowdowText = nullptr;
+  CPictureBoxBase* PostCameraPic[7] = {};
+  CPictureBoxBase* mRotateKeyPic[4] = {};
+  CCameraWnd* mPreviewWnd = nullptr;
+  CControlGrafixWnd* mParentWnd = nullptr;
+  UINT8 mShutMode = GNONE;
+  UINT8 mOptionMode = 0;
+  image* mBigImage = nullptr;
+  CTRL* mSelectImage = nullptr;
+  CTRL* mDummyCTRL = nullptr;
+  UINT16 mRotateAngle = 0;
+  BOOL mRotateToggle = FALSE;
+  INT32 mSelectedIndex = 0;
+  UINT8 mMultiCnt = 0;
+  CPopupWnd* mPopupWnd = nullptr;
+  CListBox* mPopupListBox = nullptr;
+  CamPopupType mCamPopupType = ECamPopupNone;
+  CAppInterface* mAppInterface = nullptr;
+  INT mMultiDeleteMode = -1;
+  BOOL bLock = FALSE;
+  INT32 mDeleteDlgId = 0;
+  INT32 mDeleteingDlgId = 0;
+  BOOL mLockAndBtMsg = FALSE;
+  BOOL mRotateMode = FALSE;
+  CFileManager* mFileManager = nullptr;
+  UNICHAR filePath[512] = {};
+  BOOL mDeleteToggle = FALSE;
+  INT8 TmpLock = 0;
+  UNICHAR* mTextData = nullptr;
+  UNICHAR* mPopupTitle = nullptr;
+  BOOL mDeleteLockItem = FALSE;
+  UNSIGNED mCommand = 0;
+  bool mRotateEnable = true;
+  // Texts the labels and dialogs point at while they are shown.
+  UNICHAR mNameText[64] = {};
+  UNICHAR mShadowText[64] = {};
+  std::u16string mDlgText;
+};

@@ -1,0 +1,887 @@
+// The post-capture window: its life cycle, the shot and the save with the library entry, the
+// view of the picture with its name and icons, the keys, and the delete and send-via flows.
+
+#include "Apps/Camera/inc/CameraPostExpWnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Common/inc/DataManager.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Common/inc/AppMsgType.h"
+#include "Apps/Common/inc/ControlFiles.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/grafix_system.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
+#include "Apps/Common/inc/text_draw.h"
+#include "Apps/Common/inc/text_table.h"
+#include "BRISVEL/camera/preview_resize.h"
+#include "QNV5/API/qnv5.h"
+#include "drivers/video/picture_decode.h"
+#include "VOZarod/src/movf.h"
+#include "base/DBGUTL/debug.h"
+#include "base/GLib/bmp_holder.h"
+#include "base/Settings/setting_manager.h"
+#include "base/base/memory_map.h"
+#include "base/base/platform.h"
+#include "base/base/superpage.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/video/osd.h"
+#include "pending/camera.h"
+
+UNICHAR gwImageName[260] = {};
+UNICHAR w_filename[260] = {};
+UINT16 gCheckDBstatus = 0;
+BOOL gCheckNoUpdate = FALSE;
+
+namespace {
+
+constexpr INT32 kDialogMs = 3000;
+constexpr UINT32 kWhite = 0xFFFF, kShadow = 0x0020, kSeeThrough = 0xF81F;
+constexpr UINT16 kDbCorrupt = 11, kDbConstraint = 19;
+constexpr UINT8 kImageFileType = 4;  // the modem side's file type of a picture
+constexpr size_t kNameCut = 38;
+constexpr INT32 kScreenW = 320, kScreenH = 240;
+
+// The picture on screen: one image record and its pixels, in a fixed work area of the display.
+alignas(4) UINT8 gPostImage[sizeof(image) + kScreenW * kScreenH * 2];
+
+INT kSingleView[] = {EID_Rotate, EID_Viewfinder, EID_Save, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
+INT kSingleViewFixed[] = {EID_Viewfinder, EID_Save, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
+INT kSingleViewNoSave[] = {EID_Rotate, EID_Viewfinder, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
+INT kSaveIcon[] = {EID_Save, EID_NULL};
+INT kKeypadHints[] = {EID_RPostViewfinder, EID_RPostDelect, EID_RPostKey1, EID_RPostKeyStar, EID_NULL};
+
+template <typename Id>
+std::u16string Text(Id id) {
+  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
+  std::u16string out(reinterpret_cast<const char16_t*>(text));
+  delete[] text;
+  return out;
+}
+
+size_t Length(const UNICHAR* s) {
+  size_t n = 0;
+  while (s != nullptr && s[n] != 0) ++n;
+  return n;
+}
+
+void Copy(UNICHAR* to, size_t capacity, const std::u16string& from) {
+  const size_t n = std::min(from.size(), capacity - 1);
+  std::copy_n(from.data(), n, to);
+  to[n] = 0;
+}
+
+INT32 TextWidth(const std::u16string& s) {
+  INT32 w = 0;
+  for (char16_t c : s) w += TXTD_GetUnicodeCharWidth(SS_18b, c);
+  return w;
+}
+
+// A name wider than the screen is cut after 38 characters and ends in "...".
+std::u16string FitName(const std::u16string& name, INT32 aWidth) {
+  if (name.size() <= kNameCut || SS_18b == nullptr || TextWidth(name) <= aWidth) return name;
+  return name.substr(0, kNameCut) + u"...";
+}
+
+// For the log: the path's ASCII characters.
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+void DeleteControl(TK_WINDOW aWnd, CTRL*& aControl) {
+  if (aControl != nullptr && aWnd != nullptr) CTRL_Delete_Control(aControl, aWnd);
+  aControl = nullptr;
+}
+
+void DeletePictures(CPictureBoxBase** aPics, int aCount) {
+  for (int i = 0; i < aCount; ++i) {
+    delete aPics[i];
+    aPics[i] = nullptr;
+  }
+}
+
+}  // namespace
+
+// ---- Life cycle ----
+
+CCameraPostExpWnd::CCameraPostExpWnd() : CControlGrafixWnd(FALSE) { mKeyBlocking = FALSE; }
+
+CCameraPostExpWnd::~CCameraPostExpWnd() { TerminateAlloc(); }
+
+void CCameraPostExpWnd::Initialize2nd(CCameraCommonImpl* aCommonImpl) {
+  mCommonImpl = aCommonImpl;
+  mCameraModel = aCommonImpl->GetCameraModel();
+  delete mSingleShot;
+  mSingleShot = new CSingleShot{0, ENCODE_ADDR, 0, CAPTURE_RGB_ADDR_0};
+  if (mSweeper == nullptr) mSweeper = new CSweeper(this, nullptr);
+  if (mAppInterface == nullptr) mAppInterface = new CAppInterface;
+  if (mFileManager == nullptr) mFileManager = new CFileManager;
+  delete mAlbumDB;
+  mAlbumDB = new AlbumDB;
+  delete[] mTextData;
+  mTextData = new UNICHAR[64]();
+  delete[] mPopupTitle;
+  mPopupTitle = new UNICHAR[256]();
+  DisableSoundOnVerticalSweep();
+}
+
+TK_WINDOW CCameraPostExpWnd::PrepareWindow(CControlGrafixWnd* aParentWnd, CCameraWnd* aPreviewWnd) {
+  mParentWnd = aParentWnd;
+  mPreviewWnd = aPreviewWnd;
+  mPostWnd = CreateWindow(nullptr, APPLICATION, u"PostExpWnd", 0, 0, kScreenW, kScreenH, HIDEATTR, 0);
+  theWndSetUp.cBack = 0;
+  theWndSetUp.cBackChangeFlag = 1;
+  WindowSetup();
+  mCommonImpl->SetWindow(mPostWnd, EPOSTCAPTUREWND);
+  PaintWindow();
+  return mPostWnd;
+}
+
+void CCameraPostExpWnd::TerminateAlloc() {
+  delete mSweeper;
+  mSweeper = nullptr;
+  delete mAppInterface;
+  mAppInterface = nullptr;
+  delete mSingleShot;
+  mSingleShot = nullptr;
+  DeletePictures(PostCameraPic, 7);
+  DeletePictures(mRotateKeyPic, 4);
+  delete mPopupListBox;
+  mPopupListBox = nullptr;
+  delete mPopupWnd;
+  mPopupWnd = nullptr;
+  mBigImage = nullptr;
+  DeleteControl(mWindow, mShowdowText);
+  DeleteControl(mWindow, mTextLabel);
+  DeleteControl(mWindow, mFilePath);
+  DeleteControl(mWindow, mSelectImage);
+  DeleteControl(mWindow, mDummyCTRL);
+  delete[] mTextData;
+  mTextData = nullptr;
+  delete[] mPopupTitle;
+  mPopupTitle = nullptr;
+  delete mFileManager;
+  mFileManager = nullptr;
+  delete mAlbumDB;
+  mAlbumDB = nullptr;
+}
+
+// ---- Capture and saving ----
+
+const char16_t* CCameraPostExpWnd::Folder() const {
+  return mCameraModel->GetCameraSettings()->DefaultStorage == 1 ? u"/b/My photos/" : u"/a/Images/My photos/";
+}
+
+void CCameraPostExpWnd::WindowOpen(void* aFrameGuideWnd, BOOL aRotateMode) {
+  mKeyBlocking = TRUE;
+  mRotateMode = aRotateMode;
+  UnHideWindow(false);
+  // The frame picker and its overlay come with the frame shots; a plain shot has none.
+  mFrameGuideWnd = aFrameGuideWnd;
+  ShowCaption(Text(LCAMERA_CAPTURING));
+  MoveToFront();
+  PaintWindow();
+  PushRect(mTextLabel);
+  CaptureNow(0);
+}
+
+void CCameraPostExpWnd::CaptureNow(int aMode) {
+  mCameraModel->SetCameraState(ECAPTURING);
+  if (aMode != 0) return;
+  const PIC_CAM_ERR shot = SingleCaptureNow(mSingleShot->FrameNum, mSingleShot->pJPEGAddr, mSingleShot->JPEGSize,
+                                            mSingleShot->pBMPAddr);
+  if (shot != UICAM_OK) {
+    mPreviewWnd->ErrReportCamera(ECAPTUREFAIL);
+    return;
+  }
+  const CCamSettings* settings = mCameraModel->GetCameraSettings();
+  const UINT32 free = settings->DefaultStorage == 1 ? GetFreeMemSize_MMC() : GetFreeMemSize();
+  if (mSingleShot->JPEGSize > free) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] memory full: %u bytes, %u free", static_cast<unsigned>(mSingleShot->JPEGSize),
+             static_cast<unsigned>(free));
+    BackToPreview();
+    mCameraModel->SetCameraState(EPREVIEW);
+    LaunchDialog(ECamDlgPostMemoryFull);
+    return;
+  }
+  DrawMultiFrame(0);
+  ShowWindow(nullptr);
+  mPreviewWnd->Timer120Sec(FALSE);
+  CI_PreviewStop();
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  UINT32 size = mSingleShot->JPEGSize;
+  if (FileSave(settings->DefaultName, mSingleShot->pJPEGAddr, &size) != UICAM_OK) {
+    ShowSavingFailed();
+    return;
+  }
+  if (settings->SingleShotMode == 1 && mShutMode == GNONE) {
+    BackToPreview();
+    return;
+  }
+  if (settings->SingleShotMode == 0 || mShutMode == FRAMESHOT) {
+    DrawSingleIndicators();
+    if (TheSuperPage.HallSensing == 1) RotateMode(TRUE);
+    PaintWindow();
+    ShowWindow(nullptr);
+    mCameraModel->SetCameraState(ECAPTURE);
+    SetOpenedFile(GetFilePath(0));
+    mKeyBlocking = FALSE;
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] post view");
+  }
+}
+
+PIC_CAM_ERR CCameraPostExpWnd::SingleCaptureNow(UINT8 aFrameNum, UINT32 aJPEGAddr, UINT32& aJPEGSize, UINT32 aRGBAddr) {
+  // Frames are chosen in the frame picker, which comes with the frame shots: until then every
+  // shot is plain.
+  (void)aFrameNum;
+  const UINT8 frame = 0;
+  mShutMode = frame != 0 ? FRAMESHOT : GNONE;
+  UINT32 jpeg = aJPEGAddr, rgb = aRGBAddr;
+  const PIC_CAM_ERR r = CI_SingleShotCapture(frame, &jpeg, &aJPEGSize, &rgb);
+  mCameraModel->SetCameraState(EGridActive);
+  return r;
+}
+
+PIC_CAM_ERR CCameraPostExpWnd::FileSave(const UNICHAR* aDefaultName, UINT32 aJPEGAddr, UINT32* aJPEGSize) {
+  mCameraModel->SetCameraState(ESAVING);
+  ShowCaption(Text(LCAMERA_SAVING));
+  PushRect(mTextLabel);
+  const CCamSettings* settings = mCameraModel->GetCameraSettings();
+  const BOOL card = settings->DefaultStorage == 1;
+  UNICHAR defaultName[30] = {};
+  std::copy_n(aDefaultName, 29, defaultName);
+  std::fill(std::begin(gwImageName), std::end(gwImageName), 0);
+  if (Generate_File_Name(reinterpret_cast<unsigned short*>(gwImageName), CAPTURE_PHOTO,
+                         reinterpret_cast<unsigned short*>(defaultName), card) < 0) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] no free file name");
+    return UICAM_FILE_ERR;
+  }
+  std::u16string path = std::u16string(Folder()) + gwImageName;
+  Copy(w_filename, std::size(w_filename), path);
+  if (CI_WriteJPEG(reinterpret_cast<unsigned short*>(gwImageName), U32_TO_PTR(UCHAR*, aJPEGAddr), *aJPEGSize, card) !=
+      0) {
+    // A short file must not stay behind as a picture, nor be entered or announced.
+    qnv5_unlink(w_filename);
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] write failed");
+    return UICAM_FILE_ERR;
+  }
+  SaveAlbumDB(mShutMode);
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] saved %s (%u bytes)", Narrow(w_filename).c_str(), static_cast<unsigned>(*aJPEGSize));
+  ShowFilename(gwImageName);
+  if (mTextLabel != nullptr) {
+    mTextLabel->cAttrib |= HIDEATTR;
+  }
+  RequestDatabaseRepair();
+  return UICAM_OK;
+}
+
+void CCameraPostExpWnd::ShowSavingFailed() {
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] Saving failed");
+  BackToPreview();
+  mCameraModel->SetCameraState(EPREVIEW);
+  LaunchDialog(ECamDlgSavingFailed);
+}
+
+void CCameraPostExpWnd::RequestDatabaseRepair() {
+  if (gCheckDBstatus != kDbCorrupt && gCheckDBstatus != kDbConstraint) return;
+  gCheckDBstatus = 0;
+  UNSIGNED message[2] = {CMD_UMS_EVENT, SUB_CMD_ERRDB_UPDATE_START};
+  NU_Send_To_Queue(&AppComQueue, message, 2, NU_NO_SUSPEND);
+}
+
+void CCameraPostExpWnd::SavedFileAck() {
+  UINT32 size = mSingleShot->JPEGSize;
+  if (FileSave(mCameraModel->GetCameraSettings()->DefaultName, mSingleShot->pJPEGAddr, &size) != UICAM_OK) {
+    ShowSavingFailed();
+    return;
+  }
+  DrawSingleIndicators();
+  PaintWindow();
+  ShowWindow(nullptr);
+  mCameraModel->SetCameraState(ESAVED);
+}
+
+void CCameraPostExpWnd::SelfShotCaptureStart() {
+  if (!TheSuperPage.Camera.isSelfCameraPreviewState) {
+    DBG_LINE(KGRAFIX, "SelfShotCaptureStart is ignored");
+    return;
+  }
+  TheSuperPage.Camera.isSelfCameraPreviewState = false;
+  mKeyBlocking = TRUE;
+  UINT32 jpeg = mSingleShot->pJPEGAddr, rgb = mSingleShot->pBMPAddr;
+  if (CI_SingleShotCapture(0, &jpeg, &mSingleShot->JPEGSize, &rgb) != UICAM_OK) {
+    mKeyBlocking = FALSE;
+    return;
+  }
+  CI_PreviewStop();
+  const CCamSettings* settings = mCameraModel->GetCameraSettings();
+  const UINT32 free = settings->DefaultStorage == 1 ? GetFreeMemSize_MMC() : GetFreeMemSize();
+  auto restart = [this] {
+    if (TheSuperPage.Camera.isSelfcameramodeInCPstate && gLockStatus == 0) {
+      CI_SelfStartPreview(static_cast<UINT16>(mPreviewWnd->mSelfShotZoomLavel),
+                          static_cast<UINT16>(mPreviewWnd->mSelfShotBRLavel));
+      TheSuperPage.Camera.isSelfCameraPreviewState = true;
+    }
+  };
+  if (mSingleShot->JPEGSize > free) {
+    mKeyBlocking = FALSE;
+    restart();
+    const UINT8 sub = 5;
+    CAppInterface::SendMessage(sub, nullptr, 0);
+    return;
+  }
+  UNICHAR defaultName[30] = {};
+  std::copy_n(settings->DefaultName, 29, defaultName);
+  const BOOL card = settings->DefaultStorage == 1;
+  if (Generate_File_Name(reinterpret_cast<unsigned short*>(gwImageName), CAPTURE_PHOTO,
+                         reinterpret_cast<unsigned short*>(defaultName), card) >= 0) {
+    Copy(w_filename, std::size(w_filename), std::u16string(Folder()) + gwImageName);
+    if (CI_WriteJPEG(reinterpret_cast<unsigned short*>(gwImageName), U32_TO_PTR(UCHAR*, mSingleShot->pJPEGAddr),
+                     mSingleShot->JPEGSize, card) == 0) {
+      SaveAlbumDB(GNONE);
+    } else {
+      qnv5_unlink(w_filename);
+    }
+  }
+  mKeyBlocking = FALSE;
+  restart();
+  RequestDatabaseRepair();
+}
+
+void CCameraPostExpWnd::SaveAlbumDB(UINT8 aShotKind) {
+  MGrafixProc::UpdateUILock();
+  if (aShotKind == GMULTISHOT) {
+    ParsingDBTag(GetFilePath(2), FALSE);
+    return;
+  }
+  ParsingDBTag(w_filename, FALSE);
+  if (aShotKind != GMULTIGRID) RequestSaveCPFile(kImageFileType, w_filename);
+}
+
+void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL) {
+  ImageInfo_t info{};
+  if (mFileManager->GetImageInfo(aPath, info)) {
+    mRotateEnable = !(info.mWidth > 1200 || info.mHeight > 1200);
+  }
+  t_stat st{};
+  if (qnv5_stat(aPath, &st) != 0) {
+    DBG_LINE(0x4000000, "getFileSize file error: %d \r\n", static_cast<int>(qnv5_get_errno()));
+    st = {};
+  }
+  _Image_t row;
+  row.FileName = gwImageName;
+  row.Location = mPreviewWnd->CheckMMC() && gTflashStatus ? u"/b/My photos/" : u"/a/Images/My photos/";
+  Copy(row.Title, std::size(row.Title), Text(LNONE));
+  row.FileSize = static_cast<int>(st.st_size);
+  Copy(row.Format, std::size(row.Format), u"JPG");
+  static const int kSizes[7][2] = {{1600, 1200}, {1280, 960}, {1024, 768}, {800, 600},
+                                   {640, 480},   {320, 240},  {176, 144}};
+  if (mShutMode == FRAMESHOT || mShutMode == GMOSAICSHOT || mShutMode == GMULTISHOT) {
+    row.Xres = 320;
+    row.Yres = 240;
+  } else {
+    const UINT8 size = std::min<UINT8>(mCameraModel->GetViewfinderOptions()->Size, 6);
+    row.Xres = kSizes[size][0];
+    row.Yres = kSizes[size][1];
+  }
+  row.CreatedDate = st.st_ctime;
+  row.ModifiedDate = st.st_mtime;
+  gCheckDBstatus = mAlbumDB->AddImageFile(&row, 0);
+}
+
+const UNICHAR* CCameraPostExpWnd::GetFilePath(UINT8 aOptionMode) {
+  std::fill(std::begin(filePath), std::end(filePath), 0);
+  std::u16string path = Folder();
+  if (aOptionMode == 0) path += gwImageName;
+  Copy(filePath, std::size(filePath), path);
+  return filePath;
+}
+
+void CCameraPostExpWnd::SetOpenedFile(const UNICHAR* aPath) {
+  if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(aPath);
+}
+
+void CCameraPostExpWnd::BackToPreview() {
+  mRotateToggle = FALSE;
+  mPreviewWnd->RefreshPreviewWindow();
+  mPreviewWnd->Timer120Sec(TRUE);
+  if (gCameraError) return;
+  mCameraModel->SetCameraState(EPREVIEW);
+  HideWindow();
+  mPreviewWnd->MoveToFront();
+  DeleteRotateImg();
+  mBigImage = nullptr;
+  DeleteControl(mWindow, mShowdowText);
+  mRotateAngle = 0;
+  mDeleteToggle = FALSE;
+  SetOpenedFile(u"NULL");
+  mKeyBlocking = FALSE;
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the viewfinder");
+}
+
+void CCameraPostExpWnd::JumpToBackToPreview() {
+  CQueue* queue = CAppInterface::GetAppMsgQueue(EAppCamera);
+  if (queue == nullptr) {
+    DBG_LINE(KGRAFIX, "[CameraTask] Return To Back To Preview fail(%d)", -1);
+    return;
+  }
+  mPreviewWnd->SetCommand(queue, ECMD_MAIN_CAMERA_MUI, kBackToPreviewEvent, nullptr, 0, CMODE_SUSPEND);
+}
+
+// ---- The picture on screen ----
+
+CTRL* CCameraPostExpWnd::TextLabel(INT32 aX, INT32 aY, INT32 aW, INT32 aH, UINT32 aColour, const UNICHAR* aText,
+                                   UNICHAR* aBuffer) {
+  const UINT32 id = GetCTLID(TRUE);
+  CTRL* c = TK_Create_Control(mWindow, CTEXT, nullptr, aX, aY, aW, aH, nullptr, inContent, static_cast<INT32>(id));
+  if (c == nullptr) return nullptr;
+  if (aBuffer != aText) {
+    const size_t n = std::min<size_t>(Length(aText), 63);
+    std::copy_n(aText, n, aBuffer);
+    aBuffer[n] = 0;
+  }
+  c->data = aBuffer;
+  c->font = SS_18b;
+  c->cFore = static_cast<INT32>(aColour);
+  c->cBack = static_cast<INT32>(kSeeThrough);
+  return c;
+}
+
+void CCameraPostExpWnd::ShowCaption(const std::u16string& aText) {
+  DeleteControl(mWindow, mTextLabel);
+  Copy(mTextData, 64, aText);
+  mTextLabel = TextLabel(100, 100, 120, 50, kWhite, mTextData, mTextData);
+}
+
+void CCameraPostExpWnd::PushRect(CTRL* aControl) {
+  if (aControl == nullptr) return;
+  TK_Draw_Control(mWindow, aControl);
+  UpdateWindowRect(&aControl->cRect);
+}
+
+void CCameraPostExpWnd::DrawMultiFrame(INT32) {
+  auto* record = reinterpret_cast<image*>(gPostImage);
+  UINT8* pixels = gPostImage + sizeof(image);
+  INT32 w = kScreenW, h = kScreenH;
+  if (mCameraModel->GetViewfinderOptions()->Size == SIZE_QCIF && mShutMode != FRAMESHOT) {
+    // A 176 x 144 shot is shown at 192 x 160 in the middle of a black screen.
+    w = 192;
+    h = 160;
+    UINT32 small = CAPTURE_RGB_ADDR_0 + kScreenW * kScreenH * 2;
+    preview_resize(FALSE, CAPTURE_RESIZE_ADDR, small, 320, 240, 192, 160, 0);
+    YUV422ToRGB565(U32_TO_PTR(const UINT8*, small), U32_TO_PTR(UINT8*, mSingleShot->pBMPAddr), w, h);
+    std::memcpy(pixels, U32_TO_PTR(const UINT8*, mSingleShot->pBMPAddr), size_t(w) * h * 2);
+    if (mDummyCTRL == nullptr) {
+      mDummyCTRL = TK_Create_Control(mWindow, PICTURE_BOX, nullptr, 0, 0, kScreenW, kScreenH, nullptr, inContent,
+                                     static_cast<INT32>(GetCTLID(TRUE)));
+      if (mDummyCTRL != nullptr) mDummyCTRL->cBack = static_cast<INT32>(kShadow);
+    }
+  } else {
+    std::memcpy(pixels, U32_TO_PTR(const UINT8*, mSingleShot->pBMPAddr), size_t(w) * h * 2);
+  }
+  record->imWidth = w;
+  record->imHeight = h;
+  record->imAlign = 1;
+  record->imFlags = 0;
+  record->imBytes = w * 2;
+  record->imBits = 16;
+  record->imPlanes = 1;
+  mBigImage = record;
+  if (mSelectImage == nullptr || mSelectImage->cRect.Xmax - mSelectImage->cRect.Xmin != w) {
+    DeleteControl(mWindow, mSelectImage);
+    const INT32 id = static_cast<INT32>(GetCTLID(TRUE));
+    mSelectImage = TK_Create_Control(mWindow, PICTURE_BOX, nullptr, kScreenW / 2 - w / 2, kScreenH / 2 - h / 2, w, h,
+                                     nullptr, inContent, id);
+    TK_Prep_Control(mWindow, nullptr, 0, mBigImage, nullptr, id);
+    theCtrlSetUp.removeAttrib = HASBORDER;
+    TK_Control_Setup(mWindow, id);
+    if (mSelectImage != nullptr) mSelectImage->cBack = static_cast<INT32>(kShadow);
+  }
+}
+
+void CCameraPostExpWnd::ShowShadow() {
+  DeleteControl(mWindow, mShowdowText);
+  Copy(mShadowText, std::size(mShadowText), FitName(gwImageName, kScreenW));
+  mShowdowText = TextLabel(1, 21, 319, 50, kShadow, mShadowText, mShadowText);
+}
+
+void CCameraPostExpWnd::ShowFilename(const UNICHAR* aName) {
+  if (aName != gwImageName) Copy(gwImageName, std::size(gwImageName), std::u16string(aName));
+  ShowShadow();
+  DeleteControl(mWindow, mFilePath);
+  Copy(mNameText, std::size(mNameText), FitName(gwImageName, kScreenW));
+  mFilePath = TextLabel(0, 20, kScreenW, 50, kWhite, mNameText, mNameText);
+  PaintWindow();
+  ShowWindow(nullptr);
+}
+
+void CCameraPostExpWnd::DrawSingleIndicators() {
+  mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), PostCameraPic, this,
+                             mRotateEnable ? kSingleView : kSingleViewFixed);
+  mCommonImpl->UpdateIndicator(kSaveIcon, EHIDE, this);
+}
+
+void CCameraPostExpWnd::RotateMode(BOOL aMode) {
+  if (mRotateToggle) return;
+  CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+  if (aMode) {
+    mCommonImpl->UpdateIndicator(kSingleViewNoSave, EHIDE, this);
+    if (mRotateKeyPic[0] == nullptr) mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), mRotateKeyPic, this, kKeypadHints);
+    mCommonImpl->UpdateIndicator(kKeypadHints, EUNHIDE, this);
+    return;
+  }
+  mCommonImpl->UpdateIndicator(kKeypadHints, EHIDE, this);
+  if (PostCameraPic[0] == nullptr) DrawSingleIndicators();
+  mCommonImpl->UpdateIndicator(mRotateEnable ? kSingleViewNoSave : kSingleViewFixed, EUNHIDE, this);
+  mCommonImpl->UpdateIndicator(kSaveIcon, EHIDE, this);
+}
+
+void CCameraPostExpWnd::DeleteDrawItem() {
+  mBigImage = nullptr;
+  mCommonImpl->UpdateIndicator(kSingleView, EDELETE, this);
+  DeletePictures(PostCameraPic, 7);
+  DeleteControl(mWindow, mSelectImage);
+  DeleteControl(mWindow, mTextLabel);
+}
+
+void CCameraPostExpWnd::DeletePostPic() {
+  DeleteControl(mWindow, mTextLabel);
+  DeleteControl(mWindow, mFilePath);
+  mCommonImpl->UpdateIndicator(kSingleView, EDELETE, this);
+  DeletePictures(PostCameraPic, 7);
+}
+
+void CCameraPostExpWnd::TerminateRotatedMode() {
+  mCommonImpl->UpdateIndicator(kKeypadHints, EDELETE, this);
+  DeletePictures(mRotateKeyPic, 4);
+}
+
+void CCameraPostExpWnd::DeleteRotateImg() {
+  DeletePostPic();
+  TerminateRotatedMode();
+  DeleteDrawItem();
+  DeleteControl(mWindow, mDummyCTRL);
+}
+
+// ---- Input ----
+
+INT32 CCameraPostExpWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
+  if (pEvent == nullptr) return 0;
+  if (mCameraModel->GetCameraSettings()->SingleShotMode == 1 && mShutMode == GNONE) return 0;
+  if (mPreviewWnd == nullptr || mCmdEventProcessing) return 0;
+  CameraKeyOperation op{};
+  op.target = 1;
+  op.window = static_cast<UINT32>(reinterpret_cast<uintptr_t>(aWnd) & 0xFFFFFFFFu);
+  op.event = *pEvent;
+  op.command = static_cast<UINT32>(aCommand);
+  mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_KEY_OPERATION, &op, sizeof op, 0);
+  return 0;
+}
+
+void CCameraPostExpWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  mCmdEventProcessing = TRUE;
+  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  mCmdEventProcessing = FALSE;
+}
+
+void CCameraPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (aMainCmd != ECMD_MAIN_CAMERA_POST_MUI || aData == nullptr) return;
+  if (aSubCmd == ECMD_HANDLE_DIALOGWND && aSize >= sizeof(CamPostDialogReport)) {
+    CamPostDialogReport r{};
+    std::memcpy(&r, aData, sizeof r);
+    _HandleDialogWndEvent(static_cast<DialogWndEvent>(r.event), r.opCode, r.dialogId);
+  } else if (aSubCmd == ECMD_HANDLE_POPUPWND && aSize >= sizeof(CamPostPopupReport)) {
+    CamPostPopupReport r{};
+    std::memcpy(&r, aData, sizeof r);
+    _HandlePopupWndEvent(static_cast<PopupWndEvent>(r.event), r.itemIndex, nullptr);
+  }
+}
+
+void CCameraPostExpWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
+  const CamPostDialogReport r{static_cast<UINT8>(aDlgEvent), 0, aOpCode, aAppDlgId};
+  if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_DIALOGWND, &r, sizeof r, CMODE_SUSPEND);
+}
+
+void CCameraPostExpWnd::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void*) {
+  const CamPostPopupReport r{static_cast<UINT32>(aEvent), aItemIndex, 0};
+  if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_POPUPWND, &r, sizeof r, CMODE_SUSPEND);
+}
+
+void CCameraPostExpWnd::SweepProc(INT16) {
+  // Turning the picture comes with the rotation of captured pictures.
+}
+
+INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+  if (pEvent == nullptr) return 0;
+  if (mPopupWnd != nullptr && !mPopupWnd->IsHidden()) {
+    mPopupWnd->GrafixWndProc(mPopupWnd->GetWindowHandle(), pEvent, aCommand);
+    return 0;
+  }
+  if (mKeyBlocking || mCameraModel->GetCameraState() == ESAVED) return 0;
+  SoundProc(pEvent, aCommand);
+  const INT16 key = pEvent->eventButtons;
+  if (pEvent->eventType == tkeyClick || pEvent->eventType == tkeyLongPressNHold) {
+    const bool longPress = pEvent->eventType == tkeyLongPressNHold;
+    switch (key) {
+      case EKEYLEFT:
+      case EKEYCP1:
+        if (!mRotateToggle) BackToPreview();
+        break;
+      case EKEYUP:
+        if (!longPress) pending::CameraOptionMenu();
+        break;
+      case EKEYCENTER:
+        if (!longPress && !mRotateToggle) OpenCamPopupWnd(ECamSendviaPopup);
+        break;
+      case EKEYDOWN:
+        if (!longPress) BackToPreview();
+        break;
+      case EKEYRIGHT:
+      case EKEYCPSTAR: {
+        if (mRotateToggle) break;
+        if (!longPress) {
+          UINT32 id = 0;
+          char locked = 0;
+          mAlbumDB->GetFileIDByName(gwImageName, Folder(), &id);
+          if (id != 0) mAlbumDB->GetFileLock(id, &locked);
+          if (locked == 1) {
+            mCommand = ECMD_CAMERA_CANNOT_DELETE_BY_LOCK;
+            mDeleteDlgId = RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_LOCKED_ITEM_CANNOT_DELETE));
+            break;
+          }
+        }
+        LaunchDialog(mRotateMode ? ECamDlgRotateDelete : ECamDlgDelete);
+        break;
+      }
+      case EKEYCPHALLSENSINGON:
+        if (longPress) break;
+        TheSuperPage.Available3_4key = 1;
+        if (!mRotateToggle) {
+          mRotateMode = TRUE;
+          RotateMode(TRUE);
+          PaintWindow();
+          ShowWindow(nullptr);
+        }
+        break;
+      case EKEYCPHALLSENSINGOFF:
+        if (longPress) break;
+        if (!mRotateToggle) {
+          mRotateMode = FALSE;
+          RotateMode(FALSE);
+          PaintWindow();
+          ShowWindow(nullptr);
+        }
+        break;
+      default: break;
+    }
+    return 0;
+  }
+  if (pEvent->eventType == tkeySweep && mSweeper != nullptr) mSweeper->SweepProcess(pEvent, false);
+  return 0;
+}
+
+// ---- Dialogs, popups and the delete ----
+
+INT32 CCameraPostExpWnd::RegisterDialog(DialogType aType, CmdBarType aBar, const std::u16string& aText) {
+  mDlgText = aText;
+  return CAppInterface::RegisterAppDlg(this, aType, aBar, reinterpret_cast<const UNICHAR*>(mDlgText.c_str()), kDialogMs,
+                                       0);
+}
+
+void CCameraPostExpWnd::LaunchDialog(CamPostDialog aType) {
+  switch (aType) {
+    case ECamDlgDelete: mDeleteDlgId = RegisterDialog(EDlgQuestion, ECmdYesNo, Text(LDLG_IS_DELETE)); break;
+    case ECamDlgRotateDelete: mDeleteDlgId = RegisterDialog(EDlgQuestion, ECmdRotateYesNo, Text(LDLG_IS_DELETE)); break;
+    case ECamDlgDeleteFailed:
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_LOCKED_ITEM_CANNOT_DELETE));
+      mLockAndBtMsg = TRUE;
+      break;
+    case ECamDlgDeleted: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_DELETED)); break;
+    case ECamDlgDeleting: mDeleteingDlgId = RegisterDialog(EDlgWaiting, ECmdNone, Text(LDLG_DELETING)); break;
+    case ECamDlgDeleteAll: RegisterDialog(EDlgQuestion, ECmdYesNo, Text(LDLG_IS_DELETE_ALL)); break;
+    case ECamDlgRotateDeleteAll: RegisterDialog(EDlgQuestion, ECmdRotateYesNo, Text(LDLG_IS_DELETE_ALL)); break;
+    case ECamDlgLocked:
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_LOCKED));
+      mLockAndBtMsg = TRUE;
+      break;
+    case ECamDlgUnLocked:
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_UNLOCKED));
+      mLockAndBtMsg = TRUE;
+      break;
+    case ECamDlgBTVisibilityOn:
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_BT_VISIBILITY_ENABLED));
+      mLockAndBtMsg = TRUE;
+      break;
+    case ECamDlgBTVisibilityOff:
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_BT_VISIBILITY_DISABLED));
+      mLockAndBtMsg = TRUE;
+      break;
+    case ECamDlgPostMemoryFull: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_MEMORY_FULL)); break;
+    case ECamDlgSavingFailed: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LCAMERA_SAVING_FAIL)); break;
+  }
+}
+
+void CCameraPostExpWnd::OpenCamPopupWnd(CamPopupType aType) {
+  mCamPopupType = aType;
+  delete mPopupListBox;
+  mPopupListBox = nullptr;
+  delete mPopupWnd;
+  mPopupWnd = new CPopupWnd(this, this);
+  std::u16string title;
+  UINT32 rows = 3;
+  std::vector<std::u16string> items;
+  switch (aType) {
+    case ECamSendviaPopup:
+      title = Text(LCAMERA_POPUP_SEND_VIA);
+      items = {Text(LCAMERA_POPUP_MULTIMEDIA_MSG), Text(LCAMERA_POPUP_EMAIL), Text(LCAMERA_POPUP_BLUETOOTH)};
+      break;
+    default:
+      // The delete scopes belong to the multi-shot grid.
+      delete mPopupWnd;
+      mPopupWnd = nullptr;
+      mCamPopupType = ECamPopupNone;
+      return;
+  }
+  std::fill(mPopupTitle, mPopupTitle + 256, 0);
+  Copy(mPopupTitle, 256, title);
+  mPopupWnd->CreatePopupWnd(true, mPopupTitle, ECmdSelectBack);
+  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
+  CListBoxInfo info;
+  info.mWnd = mPopupWnd->GetWindowHandle();
+  info.mNumberOfListBoxItems = static_cast<UINT32>(items.size());
+  info.mNumberOfItemsPerPage = rows;
+  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, 22 * rows);
+  info.mDrawingType = EPopupList;
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  mPopupListBox->InitListBox(info, -1);
+  for (const std::u16string& item : items) {
+    mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(item.c_str()), EListText | EListRadioBtn, nullptr, -1, 0,
+                           false, 0, 1, 0);
+  }
+  mPopupListBox->SelectItemFront(0, true);
+  mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, false);
+}
+
+void CCameraPostExpWnd::_HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void*) {
+  if (mPopupWnd != nullptr) mPopupWnd->HideWindow();
+  if (mCamPopupType == ECamSendviaPopup && aEvent == EPopupSavedAndClosed && aItemIndex >= 0 && aItemIndex <= 2) {
+    mPreviewWnd->HandleCommand(ECMD_CAMERA_SEND_VIA_MESSAGE + aItemIndex, GetFilePath(mOptionMode));
+  }
+  mCamPopupType = ECamPopupNone;
+  if (TheSuperPage.HallSensing != 0) TheSuperPage.Available3_4key = 1;
+  mRotateMode = TheSuperPage.HallSensing;
+  SaveScrPort();
+  RotateMode(mRotateMode);
+  PaintWindow();
+  ShowWindow(nullptr);
+  RestoreScrPort();
+}
+
+void CCameraPostExpWnd::ClosingSteps() {
+  if (TheSuperPage.HallSensing != 0) TheSuperPage.Available3_4key = 1;
+  mRotateMode = TheSuperPage.HallSensing;
+  SaveScrPort();
+  RotateMode(mRotateMode);
+  PaintWindow();
+  ShowWindow(nullptr);
+  RestoreScrPort();
+}
+
+void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32) {
+  if (mCommand == ECMD_CAMERA_BT || mCommand == ECMD_CAMERA_CANNOT_DELETE_BY_LOCK) {
+    mCommand = 0;
+    ClosingSteps();
+    return;
+  }
+  if (aDlgEvent == EDlgWndClose) {
+    switch (aOpCode) {
+      case EIDYES: {
+        LaunchDialog(ECamDlgDeleting);
+        const BOOL deleted = DeleteImage(mShutMode);
+        CAppInterface::RequestWaitingDlgDelete(mDeleteingDlgId);
+        if (deleted) {
+          bLock = FALSE;
+          LaunchDialog(ECamDlgDeleted);
+        } else {
+          bLock = TRUE;
+          LaunchDialog(ECamDlgDeleteFailed);
+        }
+        break;
+      }
+      case EIDNO:
+      case EIDSTOP: bLock = TRUE; break;
+      case EIDHALLSEINGON: LaunchDialog(ECamDlgRotateDelete); break;
+      case EIDHALLSEINGOFF: LaunchDialog(ECamDlgDelete); break;
+      default: break;
+    }
+  } else if (aDlgEvent == EDlgWndAutoClose) {
+    if (!mLockAndBtMsg) {
+      // "Deleted" or "Memory full" ends the view; the return runs from the queue.
+      mKeyBlocking = TRUE;
+      JumpToBackToPreview();
+    }
+    mLockAndBtMsg = FALSE;
+  }
+  ClosingSteps();
+}
+
+BOOL CCameraPostExpWnd::DeleteImage(UINT8 aShotKind) {
+  BOOL result = FALSE;
+  if (aShotKind != GMULTISHOT) {
+    const std::u16string folder = Folder();
+    UINT32 id = 0;
+    mAlbumDB->GetFileIDByName(gwImageName, folder, &id);
+    const std::u16string path = folder + gwImageName;
+    if (isPossibleDeleteFile(path, id, mDeleteLockItem, TRUE) && deleteFile(path, id)) {
+      RequestDeleteCPFile(kImageFileType, reinterpret_cast<const UNICHAR*>(path.c_str()));
+      DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] deleted %s", Narrow(path).c_str());
+      result = TRUE;
+    }
+  }
+  mDeleteToggle = TRUE;
+  return result;
+}
+
+BOOL CCameraPostExpWnd::isPossibleDeleteFile(const std::u16string&, UINT32 aFileId, BOOL aLockedAllowed,
+                                             BOOL aCallerImageAllowed) {
+  char locked = 0;
+  if (aFileId != 0) mAlbumDB->GetFileLock(aFileId, &locked);
+  if (locked == 1 && !aLockedAllowed) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd::isPossibleDeleteFile] Locked file! ");
+    return FALSE;
+  }
+  if (!aCallerImageAllowed && aFileId != 0) {
+    char caller = 0;
+    if (mAlbumDB->GetFileCallerImageFromMultiField(aFileId, &caller) == 0 && caller == 4) {
+      DBG_LINE(KGRAFIX, "[CCameraPostExpWnd::isPossibleDeleteFile] Caller Image!");
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL CCameraPostExpWnd::deleteFile(const std::u16string& aPath, UINT32 aFileId) {
+  if (mFileManager->DeleteFile(aPath) != 0) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd::deleteFile] failed delete file. Err:%x", static_cast<int>(qnv5_get_errno()));
+    return FALSE;
+  }
+  // A picture the library does not know has no row to remove: the file's removal is the delete.
+  if (aFileId == 0) return TRUE;
+  const UINT16 db = mAlbumDB->RemoveFile(aFileId);
+  if (db != 0) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd::deleteFile] failed DB update. Err:%x", db);
+    return FALSE;
+  }
+  return TRUE;
+}
