@@ -18,8 +18,8 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
-#include "Apps/Common/inc/text_draw.h"
 #include "Apps/Common/inc/text_table.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "QNV5/API/qnv5.h"
@@ -78,10 +78,15 @@ void Copy(UNICHAR* to, size_t capacity, const std::u16string& from) {
   to[n] = 0;
 }
 
+// The text's width in the labels' font.
 INT32 TextWidth(const std::u16string& s) {
-  INT32 w = 0;
-  for (char16_t c : s) w += TXTD_GetUnicodeCharWidth(SS_18b, c);
-  return w;
+  grafPort* port = thePort();
+  if (port == nullptr) return 0;
+  fontRcd* old = port->txFont;
+  SetFont(SS_18b);
+  const INT32 width = StringWidth16(s.c_str());
+  if (old != nullptr) SetFont(old);
+  return width;
 }
 
 // A name wider than the screen is cut after 38 characters and ends in "...".
@@ -335,8 +340,8 @@ void CCameraPostExpWnd::SelfShotCaptureStart() {
   if (mSingleShot->JPEGSize > free) {
     mKeyBlocking = FALSE;
     restart();
-    const UINT8 sub = 5;
-    CAppInterface::SendMessage(sub, nullptr, 0);
+    // The modem side's notice that the picture did not fit.
+    if (mPreviewWnd->mSEAgent != nullptr) mPreviewWnd->mSEAgent->SendMessage(64, 5, nullptr, 0);
     return;
   }
   UNICHAR defaultName[30] = {};
@@ -726,7 +731,11 @@ void CCameraPostExpWnd::LaunchDialog(CamPostDialog aType) {
       mLockAndBtMsg = TRUE;
       break;
     case ECamDlgPostMemoryFull: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_MEMORY_FULL)); break;
-    case ECamDlgSavingFailed: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LCAMERA_SAVING_FAIL)); break;
+    case ECamDlgSavingFailed:
+      // The viewfinder is back already: the notice's end has nothing more to close.
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LCAMERA_SAVING_FAIL));
+      mLockAndBtMsg = TRUE;
+      break;
   }
 }
 
