@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
 #include "base/DBGUTL/debug.h"
@@ -125,6 +126,8 @@ void pending::StartApplication(AppId app) {
     CEbookWnd::AppInit_Ebook(TRUE);
   } else if (app == EAppCamera) {
     gCameraAppEntry(TRUE, FALSE);
+  } else if (app == EAppVideoPlayer) {
+    gVideoAppEntry(EAppStartWithDefault);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }
@@ -135,10 +138,11 @@ std::vector<AppId>& pending::forwarded_to() {
 }
 void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
-  if (app == EAppEbookViewer) {
-    CQueue* documents = CAppInterface::GetAppMsgQueue(EAppEbookViewer);
-    if (documents != nullptr && theAppMsgTask != nullptr) {
-      theAppMsgTask->SetCommand(documents, main, sub, data, size, CMODE_SUSPEND);
+  // The applications with a queue of their own get it there, with its payload.
+  if (app == EAppEbookViewer || app == EAppVideoPlayer) {
+    CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
+    if (queue != nullptr && theAppMsgTask != nullptr) {
+      theAppMsgTask->SetCommand(queue, main, sub, data, size, CMODE_SUSPEND);
     }
     return;
   }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/system_board.h"
@@ -43,6 +44,7 @@ class AppModemEventsTest : public SystemBoard {
     SystemBoard::StartInTask();
     // The camera application needs its board; the manager's part is tested over a stand-in.
     gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
+    gVideoAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppVideoPlayer, aCommand); };
     std::memset(&inbox_, 0, sizeof inbox_);
     NU_Create_Queue(&inbox_, const_cast<CHAR*>("APPQ"), words_, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
     SEAgent* agent = new SEAgent;  // lives as long as the machine
