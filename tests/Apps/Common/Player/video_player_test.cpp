@@ -265,6 +265,36 @@ TEST_F(VideoPlayerTest, TheAlbumsClipPlayerOnlyStopsAndHides) {
   });
 }
 
+TEST_F(VideoPlayerTest, ABackWhileLockedWaitsForTheNextReportAndAJumpKeepsTheEndStatus) {
+  Run([&] {
+    CVideoPlayerMain* p = Open();
+    Stack(p, u"/a/Video/a.3gp", 5000);
+    p->mPMPState = PMP_STATE_START;
+    p->mAppLock = TRUE;  // a pause is on its way to the engine
+    p->CommandProc(ECMD_MAIN_SYS_CMD, ECMD_SYS_BACK, nullptr, 0);
+    EXPECT_EQ(p->mPMPState, PMP_STATE_START) << "stacked, not handled";
+    EXPECT_TRUE(p->mCommandStack.IsStacked());
+    // The pause's acknowledgement unlocks the player, and the stacked back closes it: the
+    // engine is stopped first.
+    Report(p, ECMD_SET_PAUSE_ACK);
+    EXPECT_EQ(p->mEndStatus, 1);
+    EXPECT_EQ(p->mPMPState, PMP_STATE_BACK_IN_PROGRESS);
+    EXPECT_EQ(EngineCommands(), std::vector<UINT8>{MOVCTRL_DEC_STOP});
+    Report(p, ECMD_SET_DECODE_DONE);
+    EXPECT_EQ(p->GetAppQueue(), nullptr);
+    delete p;
+
+    // The manager's jump closes a stopped player at once and leaves the end status alone.
+    CVideoPlayerMain* q = Open();
+    q->mEndStatus = 2;
+    q->CommandProc(ECMD_MAIN_SYS_CMD, ECMD_SYS_JUMP, nullptr, 0);
+    EXPECT_EQ(q->mPMPState, PMP_STATE_EXIT);
+    EXPECT_EQ(q->mEndStatus, 2);
+    EXPECT_EQ(q->GetAppQueue(), nullptr);
+    delete q;
+  });
+}
+
 TEST_F(VideoPlayerTest, HandlerCommandsByState) {
   Run([&] {
     CVideoPlayerMain* p = Open();
