@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
@@ -94,11 +95,6 @@ void pending::EndAllApplications() {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
-bool& pending::music_playing() {
-  static bool playing = false;
-  return playing;
-}
-
 std::vector<AppId>& pending::started_applications() {
   static std::vector<AppId> started;
   return started;
@@ -139,8 +135,8 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
   // The applications with a queue of their own get it there, with its payload.
-  if (app == EAppEbookViewer || app == EAppVideoPlayer) {
-    CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
+  CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
+  if (app == EAppEbookViewer || app == EAppVideoPlayer || (app == EAppMusicPlayer && queue != nullptr)) {
     if (queue != nullptr && theAppMsgTask != nullptr) {
       theAppMsgTask->SetCommand(queue, main, sub, data, size, CMODE_SUSPEND);
     }

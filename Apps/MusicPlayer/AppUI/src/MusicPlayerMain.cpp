@@ -505,6 +505,8 @@ void CMusicPlayerMain::OnDecodeDone() {
       mCmdHandler->ON_ECMD_PMP_PLAY(nullptr);
     } else if (repeat == 2 || !mLastPlay) {
       mCmdHandler->ON_ECMD_PMP_NEXT(&zero);
+      // The list had no next song to start: the play has ended.
+      if (mPMPState == PMP_STATE_STOP && !mAppLock) Stopped(EAppNoInit);
     } else {
       Stopped(EAppNoInit);
       mAppLock = FALSE;
