@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
 #include "base/DBGUTL/debug.h"
@@ -93,11 +95,6 @@ void pending::EndAllApplications() {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
-bool& pending::music_playing() {
-  static bool playing = false;
-  return playing;
-}
-
 std::vector<AppId>& pending::started_applications() {
   static std::vector<AppId> started;
   return started;
@@ -125,6 +122,8 @@ void pending::StartApplication(AppId app) {
     CEbookWnd::AppInit_Ebook(TRUE);
   } else if (app == EAppCamera) {
     gCameraAppEntry(TRUE, FALSE);
+  } else if (app == EAppVideoPlayer) {
+    gVideoAppEntry(EAppStartWithDefault);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }
@@ -135,10 +134,11 @@ std::vector<AppId>& pending::forwarded_to() {
 }
 void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
-  if (app == EAppEbookViewer) {
-    CQueue* documents = CAppInterface::GetAppMsgQueue(EAppEbookViewer);
-    if (documents != nullptr && theAppMsgTask != nullptr) {
-      theAppMsgTask->SetCommand(documents, main, sub, data, size, CMODE_SUSPEND);
+  // The applications with a queue of their own get it there, with its payload.
+  CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
+  if (app == EAppEbookViewer || app == EAppVideoPlayer || (app == EAppMusicPlayer && queue != nullptr)) {
+    if (queue != nullptr && theAppMsgTask != nullptr) {
+      theAppMsgTask->SetCommand(queue, main, sub, data, size, CMODE_SUSPEND);
     }
     return;
   }

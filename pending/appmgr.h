@@ -51,8 +51,6 @@ void SetCurrentWindow(StandInWindow* window);
 // Ends every application (the manager's end-all): the stand-in counts and logs.
 void EndAllApplications();
 int& applications_ended();
-// Whether the music player is playing (EV_MUSIC_PLAYING).
-bool& music_playing();
 // Starts an application; the stand-in records it and, when launches_complete() is set (the
 // default), starts its stand-in, whose window is up at once (EV_LAUNCH_COMPLETE); cleared, the
 // application never comes up.

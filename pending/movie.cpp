@@ -28,6 +28,8 @@ void StreamTask(bool video) {
     NU_Retrieve_Events(MovTaskEvents(task), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
     if (decoder == VDEC_PLAY && leads) {
       Mov.play_laptime += kStep;
+      // The play time goes to the player once a second, as the decode tasks report it.
+      if (Mov.play_laptime % 1000 == 0 && Mov.play_laptime <= Mov.play_totaltime) vTimeUpdateToCP(Mov.play_laptime);
       if (Mov.play_laptime >= Mov.play_totaltime && !ended) {
         ended = true;
         MovCtrlSelfEndReq();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/system_board.h"
@@ -43,6 +45,8 @@ class AppModemEventsTest : public SystemBoard {
     SystemBoard::StartInTask();
     // The camera application needs its board; the manager's part is tested over a stand-in.
     gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
+    gVideoAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppVideoPlayer, aCommand); };
+    gMusicAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppMusicPlayer, aCommand); };
     std::memset(&inbox_, 0, sizeof inbox_);
     NU_Create_Queue(&inbox_, const_cast<CHAR*>("APPQ"), words_, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
     SEAgent* agent = new SEAgent;  // lives as long as the machine
@@ -64,7 +68,7 @@ class AppModemEventsTest : public SystemBoard {
     CBacklightManager::getInstance()->backlightException["UI_Camera!"] = false;
     gDialogManager->DeletedSysDialogID();
     pending::applications_ended() = 0;
-    pending::music_playing() = false;
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
     gAlarmstatus = 0;
     gCallStatus = gCallStatus_VT = 0;
     gBatteryLevel = 3;
@@ -267,7 +271,8 @@ TEST_F(AppModemEventsTest, RequestsAnsweredHere) {
   Run([&] {
     Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_STATUS);
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_MP3, 1, {0}}}));
-    pending::music_playing() = true;
+    // The music player's playing bit answers.
+    NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR);
     Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_STATUS);
     EXPECT_EQ(Sent(), (std::vector<modem::Message>{{IPC_SEND_CMD_MP3, 1, {1}}}));
 

@@ -1,3 +1,4 @@
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
@@ -468,7 +469,10 @@ void HandlePrivacy() {
 
 void HandleMP3Status(UINT8 sub) {
   if (sub == IPC_SUB_CMD_MP3_STATUS) {
-    Send(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, {UINT8(pending::music_playing() ? 1 : 0)});
+    UNSIGNED got = 0;
+    const bool playing =
+        NU_Retrieve_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR, &got, NU_NO_SUSPEND) == NU_SUCCESS;
+    Send(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, {UINT8(playing ? 1 : 0)});
   } else if (sub == IPC_SUB_CMD_MP3_OFF) {
     // The music player closes itself on the request; the manager goes on once it has.
     if (AppRunning(EAppMusicPlayer)) pending::ForwardToApplication(EAppMusicPlayer, IPC_CMD_MP3, sub);

@@ -26,6 +26,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
@@ -150,6 +151,10 @@ void StartEntry(AppId app, int cmd) {
   }
   if (app == EAppCamera) {
     gCameraAppEntry(cmd != 0 ? TRUE : FALSE, FALSE);
+    return;
+  }
+  if (app == EAppVideoPlayer) {
+    gVideoAppEntry(cmd);
     return;
   }
   pending::StandInAppEntry(app, cmd);

@@ -113,6 +113,9 @@ class CPMPPlayer : public CControlGrafixWnd,
   CControlPanel* GetControlPanel() { return mControlPanel; }
   FilePlayMode GetFilePlayMode() { return mCommandStack.PlayMode(); }
 
+  // The start command of the launch in progress, read by the player's entry.
+  static AppCmd mAppCommand;
+
   COptionState mOptionState;
   INT32 mSysDlgID = 0;
   BOOL mIsDisplayDlg = FALSE;

@@ -31,6 +31,8 @@
 #include "base/key.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/tvout.h"
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
 CTatMainMenuWnd* gMainMenuWnd = nullptr;
@@ -452,6 +454,10 @@ void CTatMainMenuWnd::Select(INT32 aApp) {
     CEbookWnd::AppInit_Ebook(TRUE);
   } else if (aApp == EAppCamera) {
     gCameraAppEntry(TRUE, mCameraLongKey);
+  } else if (aApp == EAppVideoPlayer) {
+    gVideoAppEntry(kStartCommand[aApp]);
+  } else if (aApp == EAppMusicPlayer) {
+    gMusicAppEntry(kStartCommand[aApp]);
   } else {
     pending::StandInAppEntry(static_cast<AppId>(aApp), kStartCommand[aApp]);
   }

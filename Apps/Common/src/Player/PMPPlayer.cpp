@@ -40,6 +40,7 @@ constexpr INT32 kDialogMs = 3000;
 constexpr UINT16 kSysDlgSwitchScreens = 4;
 }  // namespace
 
+AppCmd CPMPPlayer::mAppCommand = EAppNoCmd;
 BOOL PMPOption_flag = FALSE;
 BOOL gLibraryWndOpend = FALSE;
 

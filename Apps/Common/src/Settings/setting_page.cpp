@@ -316,6 +316,11 @@ void CSettingPage::HandleSettingHandlerEvent(SettingPageEvent aEvent, INT32 aPar
       Report(nullptr, aEvent, -1, -1, -1);
       break;
   }
+  // A closed popup keeps the toolkit's focus, hidden: the page takes the keys again.
+  const TK_WINDOW focus = TK_Current_Window();
+  if (!mPopupOpened && !mIsHidden && mWindow != nullptr && (focus == nullptr || (focus->wAttrib & HIDEATTR) != 0)) {
+    TK_Set_Focus(mWindow);
+  }
   if (Timed() && !mIsHidden) StartSettingTimer();
   DBG_LINE(KCAM, "[CAMERA UI]:[ HandleSettingHandlerEvent mTimeFlag :%d]", mTimeFlag ? 1 : 0);
 }

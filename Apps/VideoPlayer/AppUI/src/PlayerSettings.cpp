@@ -222,6 +222,8 @@ void CMovieSettings::InitSettings(VideoSettingDB* aTable) {
   aTable->GetAspectRatio(&v);
   SetAspectRatio(v);
   DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() AspectRatio : %d", v);
+  // A save writes the whole row: the stored volume goes back as it was, not as the default.
+  aTable->GetVolume(&mVolume);
   DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() Complete~!!");
 }
 
@@ -283,6 +285,8 @@ void CMovieSettings::HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, I
       stack.ResetStack(FALSE);
     }
     if (CControlPanel* panel = Panel(player)) panel->UnHideWindow();
+    // The hidden page keeps the toolkit's focus: the player takes the keys back.
+    if (player->mWindow != nullptr) TK_Set_Focus(player->mWindow);
     player->mVideoMainActive = TRUE;
     gIndMainWndFlag = true;
   }

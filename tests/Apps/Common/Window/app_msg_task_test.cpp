@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/app_interface.h"
@@ -32,6 +34,8 @@ class AppMsgTaskTest : public WindowBoard {
     WindowBoard::StartInTask();
     // The camera application needs its board; the manager's part is tested over a stand-in.
     gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
+    gVideoAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppVideoPlayer, aCommand); };
+    gMusicAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppMusicPlayer, aCommand); };
     for (int app = 0; app <= EAppTutorial; ++app) {
       pending::standin_starts(static_cast<AppId>(app)) = 0;
       pending::standin_ends(static_cast<AppId>(app)) = 0;

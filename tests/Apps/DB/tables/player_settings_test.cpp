@@ -79,7 +79,8 @@ TEST_F(PlayerSettingsTest, HideTimesOfTheStoredValues) {
 TEST_F(PlayerSettingsTest, PageChoicesAreSavedToTheRows) {
   RunTables([] {
     Sql("UPDATE MusicSetting SET Visual=3, AlbumArt=1, EQ=4");
-    Sql("UPDATE VideoSetting SET CaptionSize=1, MenuHideTime=2, AspectRatio=3");
+    // The volume is the player's own: a save of the page's choices keeps what was stored.
+    Sql("UPDATE VideoSetting SET CaptionSize=1, MenuHideTime=2, AspectRatio=3, Volume=4");
     MusicSettingDB musicTable;
     CMusicSettings music;
     music.InitSettings(&musicTable);
@@ -112,9 +113,9 @@ TEST_F(PlayerSettingsTest, PageChoicesAreSavedToTheRows) {
   });
   EXPECT_EQ(Sqlite3(JoinedDatabase(), "'SELECT EQ, Repeat, Visual, AlbumArt FROM MusicSetting'"), "6|2|3|1\n");
   EXPECT_EQ(Sqlite3(JoinedDatabase(),
-                    "'SELECT RepeatMode, CaptionSize, MenuHideTime, DisplayBrightness, AspectRatio "
+                    "'SELECT RepeatMode, CaptionSize, MenuHideTime, DisplayBrightness, AspectRatio, Volume "
                     "FROM VideoSetting'"),
-            "1|2|3|1|3\n");
+            "1|2|3|1|3|4\n");
 }
 
 }  // namespace

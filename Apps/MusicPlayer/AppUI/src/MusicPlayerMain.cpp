@@ -1,0 +1,709 @@
+// The music player application: launch (or the hidden player brought back), task, set-up,
+// engine reports with the end-of-track rule, close (stop first, or hide for background music),
+// command procedure, option items, settings and volume.
+
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+
+#include <cstring>
+#include <string>
+
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
+#include "Apps/Common/inc/ControlPanel.h"
+#include "Apps/Common/inc/LibraryWnd.h"
+#include "Apps/Common/inc/LibraryWndPMP.h"
+#include "Apps/Common/inc/MUIListener.h"
+#include "Apps/Common/inc/PlayIndicator.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/indicator.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/setting_page.h"
+#include "Apps/Common/inc/task.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/SettingDB.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "Apps/MusicPlayer/AppUI/inc/MusicCommandHandler.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "base/DBGUTL/debug.h"
+#include "base/GLib/bmp_holder.h"
+#include "base/SysCtrl/bluetooth_manager.h"
+#include "base/SysUtil/textconv.h"
+#include "base/Settings/setting_manager.h"
+#include "base/base/key.h"
+#include "base/base/panic.h"
+#include "base/base/state.h"
+#include "base/base/superpage.h"
+#include "base/base/system_label.h"
+#include "base/base/ui_state.h"
+#include "drivers/audio/audio_manager.h"
+#include "drivers/video/tvout.h"
+
+namespace {
+struct Subscription {
+  UNSIGNED main;
+  unsigned char sub;
+};
+// Sub 0 stands for every sub category of the main one.
+constexpr Subscription kSubscriptions[] = {
+    {IPC_CMD_UI_EVENT, 0},
+    {IPC_CMD_SYS_CONTROL, 0},
+    {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+    {IPC_CMD_SETTING, IPC_SUB_CMD_PROFILE},
+    {IPC_CMD_MP3, IPC_SUB_CMD_MP3_VOLUME},
+    {IPC_CMD_MP3, IPC_SUB_CMD_MP3_PAUSE},
+    {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING},
+    {IPC_CMD_BLUETOOTH, 0},
+};
+
+NU_QUEUE QMusicPlayer;
+CMusicPlayerMain* gMusicPlayer = nullptr;
+
+constexpr UINT16 kSysDlgSwitchScreens = 4;
+constexpr UINT8 kUiMusic = 1;
+constexpr UNSIGNED kEndSettleTicks = 50;
+constexpr UINT32 kCommandRow = 1;
+constexpr UINT32 kGroupRow = 0x100 | 1;
+constexpr INT32 kErrorDlgMs = 3000;
+constexpr UINT8 kErrorIgnoreCommand = 20;  // MERROR_IGNORE_COMMAND
+constexpr UINT8 kErrorFileBuffering = 16;  // MERROR_FILEBUFFRING
+constexpr UNSIGNED kSetReturn = 5;
+constexpr INT32 kStackStopping = 102;  // CMD_STATE_STOPPING
+
+bool ApOwnsScreen() {
+  UINT32 value = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
+  return value == 1;
+}
+
+void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
+  aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
+}
+
+struct SubRow {
+  std::u16string text;
+  INT32 cmd;
+};
+void AddGroup(CListBox* aList, const std::u16string& aText, const std::initializer_list<SubRow>& aRows) {
+  const UINT32 at = aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kGroupRow, nullptr, -1, 0, false,
+                                   0, static_cast<UINT32>(aRows.size()));
+  for (const SubRow& r : aRows) {
+    aList->AddSubListBoxItem(at, reinterpret_cast<const UNICHAR*>(r.text.c_str()), kCommandRow, nullptr, r.cmd, 0);
+  }
+}
+
+void MusicAppEntry(int aCommand) {
+  if (aCommand != 0) CMusicPlayerMain::AppInit_MusicPlayer(static_cast<AppCmd>(aCommand), nullptr);
+}
+}  // namespace
+
+void (*gMusicAppEntry)(int aCommand) = &MusicAppEntry;
+
+CMusicPlayerMain::CMusicPlayerMain(CControlGrafixWnd* aContainerWnd) : CPMPPlayer(aContainerWnd, FALSE) {
+  mDialogID = -1;
+  mPMPState = PMP_STATE_NONE;
+}
+
+CMusicPlayerMain::~CMusicPlayerMain() {
+  delete mSkin;
+  mSkin = nullptr;
+  if (mSetErrorDlgWnd != 0) CAppInterface::RequestWaitingDlgDelete(mSetErrorDlgWnd);
+  if (mMusicSettingDB != nullptr && CAudioManager::pSelf != nullptr) {
+    mMusicSettingDB->SetVolume(static_cast<UINT8>(CAudioManager::pSelf->GetVolume(AUDIO_CONTENT_MUSIC)));
+  }
+  delete mMusicSettingDB;
+  mMusicSettingDB = nullptr;
+  delete mMusicSettings;
+  mMusicSettings = nullptr;
+  delete mpAppIndicator;
+  mpAppIndicator = nullptr;
+  NU_Set_Events(&evGrafixDefaultEvent, ~(EV_MUSIC_BGM_ON | EV_MUSIC_PLAYING), NU_AND);
+}
+
+CMusicCommandHandler* CMusicPlayerMain::Handler() { return static_cast<CMusicCommandHandler*>(mCmdHandler); }
+
+void CMusicPlayerMain::SendStatus(UINT8 aStatus) {
+  if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_STATUS, &aStatus, 1);
+}
+
+INT32 CMusicPlayerMain::GetMusicOverriderValue() {
+  ASSERT(mMusicSettings != nullptr);
+  return mMusicSettings->mMusicOverrider;
+}
+
+void CMusicPlayerMain::AppInit_MusicPlayer(AppCmd aAppCommand, void*) {
+  for (;;) {
+    UNSIGNED got = 0;
+    const STATUS status =
+        NU_Retrieve_Events(&evGrafixDefaultEvent, EV_MUSIC_LAUNCH | EV_MUSIC_BGM_ON, NU_OR, &got, NU_NO_SUSPEND);
+    if (status == NU_NOT_PRESENT) break;
+    if (status == NU_SUCCESS) {
+      // A player running hidden (background music, or the screen's owner let the music go on)
+      // comes back in front; any other running one is already there.
+      const bool hidden = (got & EV_MUSIC_BGM_ON) != 0;
+      if ((CAppInterface::GetBGMMode() == EBgmActive || hidden) && gMusicPlayer != nullptr) {
+        DBG_LINE(kPMPLogBit, "[Music Player] BGM mode is now deactivated, Music player has active focus.");
+        CAppInterface::SetBGMMode(EBgmEnabled);
+        NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_BGM_ON, NU_AND);
+        CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppMusicPlayer));
+        gMusicPlayer->UnHideWindow(true);
+        gMusicPlayer->MoveToFront();
+        NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+      } else {
+        DBG_LINE(kPMPLogBit, "[Music Player] Previous instance was not deleted yet");
+      }
+      return;
+    }
+    NU_Sleep(100);
+  }
+  mAppCommand = aAppCommand;
+  SetPMPFactory(MakePlayerCommandHandler, nullptr);
+  CAppInterface::DeletedSysDig();
+  CAppInterface::DeleteAllAppDialog();
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
+  theTaskFactory->CreateTask("MusicPlayer", &CMusicPlayerMain::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+}
+
+void CMusicPlayerMain::TaskEntry(UNSIGNED argc, void*) {
+  PushLabel("CMusicPlayerMain::TaskEntry()");
+  NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_LAUNCH, NU_OR);
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_MUSIC_START;
+  CAppInterface::GrafixKeyLockLogout();
+  gMusicPlayer = new CMusicPlayerMain(nullptr);
+  gMusicPlayer->ApplicationEntry(EAppNoCmd, nullptr);
+  MGrafixProc::ObtainUILock();
+  delete gMusicPlayer;
+  gMusicPlayer = nullptr;
+  MGrafixProc::ReleaseUILock();
+  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
+  CAppInterface::GrafixKeyLockLogout();
+  PopLabel();
+  NU_Sleep(kEndSettleTicks);
+  CAppInterface::SetAppStatus(EAppMusicPlayer, EAppNoInit);
+  NU_Set_Events(&evGrafixDefaultEvent, ~(EV_MUSIC_LAUNCH | EV_LAUNCH_COMPLETE), NU_AND);
+}
+
+INT32 CMusicPlayerMain::ApplicationEntry(AppCmd, void*) {
+  SetUpApplication();
+  while (ReceiveCommandProc()) {
+  }
+  DBG_LINE(kPMPLogBit, "[Music Player] Music Player now exit.");
+  return 0;
+}
+
+void CMusicPlayerMain::SetUpApplication() {
+  MGrafixProc::ObtainUILock();
+  TK_Init_Control_Setup();
+  TK_Init_Window_Setup();
+  MGrafixProc::ReleaseUILock();
+  mCAppID = EAppMusicPlayer;
+  Tflash_flag = FALSE;
+  CreateCommandProc(&QMusicPlayer, "QMusicPlayer");
+  mSEAgent = new MSEAgent;
+  mSEAgent->ActivateSea(EAppMusicPlayer, this);
+  for (const Subscription& s : kSubscriptions) mSEAgent->Subscribe(s.main, s.sub);
+
+  MGrafixProc::ObtainUILock();
+  if (mMusicSettingDB == nullptr) mMusicSettingDB = new MusicSettingDB;
+  OpenMusicPlayer();
+  if (mMusicSettings == nullptr) mMusicSettings = new CMusicSettings(this);
+  PaintWindow();
+  mMusicSettings->InitSettings(mMusicSettingDB);
+  RequestAppStatus(kUiMusic);
+  CAppInterface::SetBGMMode(GetMusicOverriderValue() == 0 ? EBgmEnabled : EBgmOff);
+  CAppInterface::SetAppStatus(EAppMusicPlayer, EAppStopped);
+  mPMPState = PMP_STATE_STOP;
+
+  const UNICHAR* current = mLibraryWnd != nullptr ? mLibraryWnd->GetCurrentFile() : nullptr;
+  Tflash_flag = current != nullptr && current[0] == u'/' && current[1] == u'b' && current[2] == u'/';
+  const UNICHAR* candidate = current;
+  if (Tflash_flag && gTflashStatus == 0 && mLibraryWnd != nullptr) candidate = mLibraryWnd->GetNextFile(-1, 0);
+  if (mAppCommand == EAppStartWithDefault && candidate != nullptr && candidate[0] != 0) {
+    mCommandStack.SetData(candidate, 0, GENERAL);
+    mCommandStack.SetPlayMode(AP_FILE_DEFAULT_AP_PLAY);
+  }
+  mPMPInit = TRUE;
+  // The library and the panel made windows of their own: the player takes the keys.
+  MoveToFront();
+  PaintWindow();
+  CreateVolumeControl();
+  if (mControlPanel != nullptr) mControlPanel->HideVolume();
+  if (mCommandStack.Clip() == nullptr) {
+    if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, FALSE);
+    mAppLock = FALSE;
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
+    SendStatus(0);
+  } else {
+    const UNICHAR* clip = mCommandStack.Clip();
+    UINT32 i = 0;
+    for (; i + 1 < sizeof mRecentFilename / sizeof mRecentFilename[0] && clip[i] != 0; ++i) mRecentFilename[i] = clip[i];
+    mRecentFilename[i] = 0;
+    Handler()->SetFileTitle(clip, mCommandStack.Size(), mCommandStack.FileType());
+    if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, FALSE);
+    mAppLock = FALSE;
+  }
+  const UINT8 volume = static_cast<UINT8>(mVolume);
+  if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_VOLUME, &volume, 1);
+  CAppInterface::SetAppWindow(EAppMusicPlayer, mWindow);
+  NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CMusicPlayerMain::OpenMusicPlayer() {
+  CreateWindow(nullptr, APPLICATION, u"Music Player", 0, 0, 320, 240, 0x4000, 0);
+  theWndSetUp.cBack = 0xF81F;
+  theWndSetUp.cBackChangeFlag = 1;
+  WindowSetup();
+  if (mSkin == nullptr) {
+    mSkin = new CPictureBoxBase(this);
+    mSkin->SetData(BMP_IMG_MUSICPLAYER_MUSICPLAYER_BG, 0, 0, 320, 240);
+    mSkin->PrepareControl(1);
+  }
+  if (mpAppIndicator == nullptr) {
+    mpAppIndicator = new CPlayIndicator(this);
+    ASSERT(mpAppIndicator != nullptr);
+    SaveScrPort();
+    mpAppIndicator->InitPlayIndicator();
+    RestoreScrPort();
+  }
+  CreateControls(3000, EMusicPlayerControlPanelStyle);
+}
+
+void CMusicPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  MGrafixProc::ObtainUILock();
+  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (aMainCmd == ECMD_MAIN_PMP_MUI && aSubCmd == kPMPQueuedKeySub) {
+    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
+    UINT32 word = 0;
+    if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+    if (mLibraryWnd != nullptr) mLibraryWnd->RunMultipleOperation(static_cast<UINT8>(word & 0xFF));
+    return;
+  }
+  if (mPMPState == PMP_STATE_EXIT) return;
+  const UINT8* d = static_cast<const UINT8*>(aData);
+  if ((aMainCmd & 0xF000) == 0) {
+    if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT && d != nullptr && aSize >= 1) {
+      if (d[0] == 0x10) {
+        TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      } else if (d[0] == 0x11) {
+        if (ApOwnsScreen()) TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      } else if (d[0] == 0 || d[0] == 1) {
+        CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+      }
+      return;
+    }
+    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY && d != nullptr && aSize >= 2) {
+      DBG_LINE(kPMPLogBit, "[TVout] Lock Key Event. BGMMode=%d, Data = %x, DATA_AP_ACTIVE = %d",
+               CAppInterface::GetBGMMode(), d[1], ApOwnsScreen() ? 1 : 0);
+      if (TheSuperPage.TVout == 1) {
+        if (d[1] == 0x10) TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+        if (d[1] == 0x11 && ApOwnsScreen()) TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+      }
+    }
+    return;
+  }
+  if (aSubCmd != ECMD_SET_CUR_TIME) {
+    DBG_LINE(kPMPLogBit, "[Music Player] Async Command Proc was called with Cmd: %#x, Subcmd: %d, Data: %#x, PMP State: %d",
+             static_cast<unsigned>(aMainCmd), static_cast<int>(aSubCmd), static_cast<unsigned>(PTR_TO_U32(aData)),
+             mPMPState);
+  }
+  if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
+    ASSERT(aData != nullptr);
+    if (mPMPState < PMP_STATE_BACK_IN_PROGRESS) {
+      INT32 id = 0;
+      std::memcpy(&id, aData, sizeof id);
+      if (CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(id)) timer->TimerEventHandler(aSubCmd);
+    }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_PMP_MUI) {
+    MUIEventHandler(aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd != ECMD_MAIN_PMP_UIEVENT && aMainCmd != ECMD_MAIN_SYS_CMD) return;
+  switch (aSubCmd) {
+    case ECMD_MUSIC_LCD_ONOFF_TIMER_ON:
+    case ECMD_MUSIC_LCD_ONOFF_TIMER_ON + 1:
+      return;
+    case ECMD_SYS_JUMP: {
+      mAppLock = TRUE;
+      mEndStatus = 2;
+      UINT32 word = 0;
+      if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+      mBgmMode = static_cast<AppCmd>(word & 0xFF);
+      CloseApplication();
+      return;
+    }
+    case ECMD_PMP_BACK:
+    case ECMD_KEY_BACK:
+      if (mCommandStack.PlayMode() != AP_FILE_DEFAULT_AP_PLAY) {
+        mDialogID = RequestSysDlg(kSysDlgSwitchScreens, nullptr);
+        mCommandStack.ResetStack(FALSE);
+        mCmdHandler->ProcessCommand(ECMD_PMP_STOP, nullptr);
+        mAppLock = TRUE;
+        mEndStatus = 1;
+        mBgmMode = EAppNoCmd;
+        return;
+      }
+      [[fallthrough]];
+    case ECMD_SYS_BACK:
+      if (mAppLock) {
+        mCommandStack.SetSub(ECMD_SYS_BACK);
+        return;
+      }
+      mAppLock = TRUE;
+      mEndStatus = 1;
+      mBgmMode = EAppNoCmd;
+      CloseApplication();
+      return;
+    default:
+      mCmdHandler->ProcessCommand(aSubCmd, nullptr);
+      return;
+  }
+}
+
+void CMusicPlayerMain::Stopped(AppStatus aStatus) {
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
+  CAppInterface::SetAppStatus(EAppMusicPlayer, aStatus);
+  SendStatus(0);
+}
+
+void CMusicPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (mPMPState == PMP_STATE_EXIT) return;
+  UINT32 word = 0;
+  if (aData != nullptr && aSize > 0) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+  switch (aSubCmd) {
+    case ECMD_SET_CUR_TIME:
+      if (mControlPanel != nullptr) mControlPanel->SetCurrentPlayTime(static_cast<INT32>(word), TRUE);
+      return;
+    case ECMD_SET_DECODE_DONE:
+      OnDecodeDone();
+      return;
+    case ECMD_SET_ERROR:
+      OnError(static_cast<UINT8>(word & 0xFF));
+      return;
+    case kSetReturn:
+    case ECMD_SET_FF_ACK:
+    case ECMD_SET_FF_RESUME_ACK:
+      mAppLock = FALSE;
+      break;
+    case ECMD_SET_PLAY_START_ACK:
+      MEI_SetEQ(mMusicSettings != nullptr ? mMusicSettings->GetEqualizerType() : static_cast<UINT8>(EQ_NORMAL), nullptr);
+      if (ILibraryPMP* library = GetLibWnd()) library->SetLastPlayedFileInfo();
+      mShowLib = TRUE;
+      mPMPState = PMP_STATE_START;
+      if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, TRUE);
+      mAppLock = FALSE;
+      NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR);
+      CAppInterface::SetAppStatus(EAppMusicPlayer, EAppPlaying);
+      SendStatus(1);
+      break;
+    case ECMD_SET_PAUSE_ACK:
+      if (mCommandStack.State() != kStackStopping) {
+        mPMPState = PMP_STATE_PAUSE;
+        if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, FALSE);
+        mAppLock = FALSE;
+        NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
+        CAppInterface::SetAppStatus(EAppMusicPlayer, EAppPasued);
+        SendStatus(2);
+      }
+      break;
+    case ECMD_SET_RESUME_ACK:
+      mPMPState = PMP_STATE_RESUME;
+      if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, FALSE);
+      mAppLock = FALSE;
+      NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR);
+      CAppInterface::SetAppStatus(EAppMusicPlayer, EAppPlaying);
+      SendStatus(1);
+      break;
+    default:
+      // Reports of no interest to the music player (the picture's, for one).
+      break;
+  }
+  StackedCommandCheck();
+}
+
+void CMusicPlayerMain::StackedCommandCheck() {
+  if (!mCommandStack.IsStacked()) return;
+  if (mCommandStack.Sub() == ECMD_SYS_BACK) {
+    DBG_LINE(kPMPLogBit, "[Music Player] App exit routine starts from system event.");
+    mEndStatus = 1;
+    mAppLock = TRUE;
+    mCommandStack.ResetStack(TRUE);
+    CloseApplication();
+    return;
+  }
+  DBG_LINE(kPMPLogBit, "[Music Player] App command stack(%d) was not processed.", static_cast<int>(mCommandStack.Sub()));
+}
+
+void CMusicPlayerMain::OnDecodeDone() {
+  mAppLock = TRUE;
+  mPMPStart = FALSE;
+  CAppInterface::SetAppStatus(EAppMusicPlayer, EAppStopped);
+  if (mCmdHandler != nullptr) mCmdHandler->mUseVideoEngine = FALSE;
+  if (mPMPState == PMP_STATE_BACK_IN_PROGRESS) {
+    mPMPState = PMP_STATE_EXIT;
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
+    CloseApplication();
+    return;
+  }
+  auto panelStopped = [&]() {
+    if (mControlPanel != nullptr) {
+      mControlPanel->SetCurrentPlayTime(0, TRUE);
+      mControlPanel->ShowControlPanel(mPMPState, FALSE);
+    }
+  };
+  if (mPMPState == PMP_STATE_STOP_IN_PROGRESS) {
+    mPMPState = PMP_STATE_STOP;
+    panelStopped();
+    if (mCommandStack.IsStacked()) {
+      const UNSIGNED sub = mCommandStack.Sub();
+      DBG_LINE(kPMPLogBit, "[Music Player] Async Command ECMD_SET_DECODE_DONE, Command stacked(%d)", static_cast<int>(sub));
+      if (sub == ECMD_PMP_PLAY_VIA_PHONE || sub == ECMD_PMP_PREVIOUS || sub == ECMD_PMP_NEXT) {
+        mCommandStack.ResetStack(FALSE);
+        if (sub == ECMD_PMP_PLAY_VIA_PHONE) {
+          mCmdHandler->ON_ECMD_PMP_PLAY_VIA_PHONE(const_cast<UNICHAR*>(mCommandStack.Clip()), mCommandStack.Size(),
+                                                  mCommandStack.FileType());
+        } else if (sub == ECMD_PMP_PREVIOUS) {
+          mCmdHandler->ON_ECMD_PMP_PREVIOUS(nullptr);
+        } else {
+          mKeyClick = TRUE;
+          mCmdHandler->ON_ECMD_PMP_NEXT(nullptr);
+        }
+        return;
+      }
+      DBG_LINE(kPMPLogBit, "[Music Player] Unhandled stack command(%d) was received.", static_cast<int>(sub));
+    } else {
+      mAppLock = FALSE;
+      NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_PLAYING, NU_AND);
+    }
+  } else {
+    const UINT8 repeat = mMusicSettings != nullptr ? mMusicSettings->mRepeatMode : 0;
+    DBG_LINE(kPMPLogBit, "[Music Player] Async Command ECMD_SET_DECODE_DONE auto stop. mMusicSettings->mRepeatMode = %d",
+             repeat);
+    mPMPState = PMP_STATE_STOP;
+    panelStopped();
+    const FilePlayMode mode = mCommandStack.PlayMode();
+    UNSIGNED zero = 0;
+    if (mode != AP_FILE_DEFAULT_AP_PLAY && !mBrowsing) {
+      DBG_LINE(kPMPLogBit, "[Music Player] Stop Video Browsing");
+      Stopped(EAppNoInit);
+      mAppLock = FALSE;
+    } else if (mode == CP_FILE_IPC_TO_AP_PLAY) {
+      Stopped(EAppNoInit);
+      mCmdHandler->ON_ECMD_PMP_NEXT(nullptr);
+    } else if (repeat == 1) {
+      mCmdHandler->ON_ECMD_PMP_PLAY(nullptr);
+    } else if (repeat == 2 || !mLastPlay) {
+      mCmdHandler->ON_ECMD_PMP_NEXT(&zero);
+      // The list had no next song to start: the play has ended.
+      if (mPMPState == PMP_STATE_STOP && !mAppLock) Stopped(EAppNoInit);
+    } else {
+      Stopped(EAppNoInit);
+      mAppLock = FALSE;
+    }
+  }
+  StackedCommandCheck();
+}
+
+void CMusicPlayerMain::OnError(UINT8 aCode) {
+  DBG_LINE(kPMPLogBit, "[Music Player] Engine returns error(%d). UI State(%d) changed to STOP(IDLE)", aCode, mPMPState);
+  Stopped(EAppStopped);
+  if (aCode == VEI_ERR_CMD_DISCARD || aCode == kErrorIgnoreCommand) {
+    DBG_LINE(kPMPLogBit, "[Music Player] CMusicPlayerMain::MUIEventHandler() Video Command discarded...");
+    mAppLock = FALSE;
+    return;
+  }
+  if (aCode == kErrorFileBuffering) {
+    mPMPState = PMP_STATE_STOP;
+    mAppLock = FALSE;
+  }
+  if (mPMPState == PMP_STATE_BACK_IN_PROGRESS) {
+    mEndStatus = 1;
+    mPMPState = PMP_STATE_EXIT;
+    mAppLock = TRUE;
+    mPMPStart = FALSE;
+    CloseApplication();
+    return;
+  }
+  UNICHAR text[kDlgTextUnits];
+  UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_DOCODE_FAIL, TheSetting.GetData(DATA_LANGUAGE)));
+  mSetErrorDlgWnd = CAppInterface::RegisterAppDlg(this, EDlgWarning, ECmdNone, text, kErrorDlgMs, 0);
+  if (mControlPanel != nullptr) {
+    mControlPanel->SetCurrentPlayTime(0, TRUE);
+    mControlPanel->ShowControlPanel(mPMPState, FALSE);
+  }
+  mPMPStart = FALSE;
+  mAppLock = FALSE;
+  mErrorStatus = TRUE;
+  mShowLib = TRUE;
+  StackedCommandCheck();
+}
+
+void CMusicPlayerMain::CloseApplication() {
+  mPMPStart = FALSE;
+  if (mBgmMode == EAppBGM && GetMusicOverriderValue() == 0) {
+    // Background music: the window goes, the music and the player stay.
+    mAppLock = FALSE;
+    HideWindow();
+    if (theAppMsgTask != nullptr) theAppMsgTask->ReleaseAppIdleTimer();
+    NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_BGM_ON, NU_OR);
+    return;
+  }
+  NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
+  mCommandStack.SetState(kStackStopping);
+  if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(u"NULL");
+  const PMP_STATE_MACHINE s = mPMPState;
+  if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME || s == PMP_STATE_FF ||
+      s == PMP_STATE_REW) {
+    mAppLock = TRUE;
+    if (mCmdHandler != nullptr && mCmdHandler->mUseVideoEngine) {
+      VEI_playStop(0);
+    } else {
+      MEI_StopPlay();
+    }
+    mPMPState = PMP_STATE_BACK_IN_PROGRESS;
+  } else {
+    mPMPState = PMP_STATE_EXIT;
+    CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+    mShowLib = TRUE;
+    if (mControlPanel != nullptr) mControlPanel->ResetVolumeTimer(3000);
+    delete mpAppIndicator;
+    mpAppIndicator = nullptr;
+    FileManager files;
+    if (mFileOpenTarget == 2) {
+      const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) == 0;
+      DBG_LINE(kPMPLogBit, ok ? "[MUSIC Player] Deleting Success for E-Mail Temp Folder"
+                              : "[MUSIC Player] Deleting Fail for E-Mail Temp Folder");
+    } else if (mFileOpenTarget == 1) {
+      const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) == 0;
+      DBG_LINE(kPMPLogBit, ok ? "[MUSIC Player] Deleting Success for MMS Temp Folder"
+                              : "[MUSIC Player] Deleting Fail for MMS Temp Folder");
+    }
+    CAppInterface::SetAppStatus(EAppMusicPlayer, EAppClosing);
+    if (mSEAgent != nullptr) {
+      for (const Subscription& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
+      DetachSysIndicator(mSEAgent);
+      mSEAgent->DeActivateSea();
+      delete mSEAgent;
+      mSEAgent = nullptr;
+    }
+    MEI_ClosePlayerUI();
+    if (CAppInterface::GetBGMMode() != EBgmOff) CAppInterface::SetBGMMode(EBgmEnabled);
+    if (mDialogID != -1) {
+      CAppInterface::RequestSysDlgDelete(mDialogID);
+      mIsDisplayDlg = FALSE;
+      mDialogID = -1;
+    }
+    DeleteCommandProc();
+  }
+  if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();
+}
+
+void CMusicPlayerMain::HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                                          UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                                          INT32 aSubCmd) {
+  // The hidden library keeps the toolkit's focus: the player takes the keys back.
+  if ((aEvent == ELibraryWndClosed || aEvent == ELibraryWndItemSelected) && mWindow != nullptr) {
+    TK_Set_Focus(mWindow);
+  }
+  CPMPPlayer::HandleLibraryEvent(aEvent, aParentIndex, aChildIndex, aItemText, aAdditionalText, aMainCmd, aSubCmd);
+}
+
+void CMusicPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
+  if (mOptionListBox == nullptr) return;
+  CListBox* list = mOptionListBox;
+  const FilePlayMode mode = mCommandStack.PlayMode();
+  const bool libraryFile = mode == AP_FILE_DEFAULT_AP_PLAY;
+  bool locked = false;
+  ILibraryPMP* library = GetLibWnd();
+  if (library != nullptr && library->GetFileInfo() != nullptr) {
+    locked = mode == CP_FILE_IPC_TO_AP_PLAY ? mCPFileInfo.Locked != 0 : library->GetFileInfo()->mLocked != 0;
+  }
+  const UNICHAR* clip = mCommandStack.Clip();
+  Tflash_flag = clip != nullptr && clip[0] == u'/' && clip[1] == u'b' && clip[2] == u'/';
+  const UNICHAR* current = library != nullptr ? library->GetCurrentFile() : nullptr;
+  const bool noCurrent = current == nullptr || current[0] == 0;
+  auto addTo = [&]() {
+    if (mLibraryWnd != nullptr && mLibraryWnd->CurrentLibraryStatus() == 0) {
+      AddRow(list, PmpText(LPMP_ADD_TO_FAVOURITES), ECMD_PMP_ADD_FAVORITES_SELECTED);
+    } else {
+      AddRow(list, PmpText(LPMP_ADD_TO_OTHER_LIST), ECMD_PMP_ADD_OTHER_LIST_SELECTED);
+    }
+  };
+  if (aPMPState == PMP_STATE_STOP) {
+    if (noCurrent && !mAllSearch) return;
+    if (!mAttachfile) {
+      AddGroup(list, PmpText(LPMP_PLAY_VIA_S),
+               {{PmpText(LPMP_PLAY_VIA_PHONE), ECMD_PMP_PLAY_VIA_PHONE},
+                {PmpText(LPMP_PLAY_VIA_BT_HEADSET), ECMD_PMP_PLAY_VIA_BT_HEADSET}});
+    } else {
+      AddRow(list, PmpText(LPMP_PLAY), ECMD_PMP_PLAY);
+    }
+    if (libraryFile) addTo();
+  } else if (aPMPState == PMP_STATE_START || aPMPState == PMP_STATE_PAUSE || aPMPState == PMP_STATE_RESUME) {
+    if (!mAttachfile) {
+      AddRow(list, PmpText(TheSuperPage.BtAVAudioPath ? LPMP_TRANSFER_TO_PHONE : LPMP_TRANSFER_TO_BT_HEADSET),
+             ECMD_PMP_TRANSFER_TO_PHONE_OR_BT);
+    }
+    AddRow(list, PmpText(LPMP_STOP), ECMD_PMP_STOP);
+    if (!mAttachfile && libraryFile) {
+      addTo();
+      AddRow(list, PmpText(LPMP_DO_NOT_PLAY), ECMD_PMP_DO_NOT_PLAY);
+    }
+  } else {
+    return;
+  }
+  if (!mAttachfile) {
+    AddGroup(list, CommonDlgText(LOPT_SEND_VIA_S),
+             {{CommonDlgText(LOPT_MMS), ECMD_PMP_SEND_VIA_MM_MSG},
+              {CommonDlgText(LOPT_EMAIL), ECMD_PMP_SEND_VIA_EMAIL},
+              {CommonDlgText(LOPT_BT), ECMD_PMP_SEND_VIA_BT}});
+    if (!fileformat_flag && !Tflash_flag) {
+      mNeedSwitch = TRUE;
+      AddGroup(list, CommonDlgText(LOPT_SET_AS_S),
+               {{PmpText(LPMP_SET_AS_VOICE_CALL_RINGTONE), ECMD_PMP_SETAS_VOICE_CALL_RINGTONE},
+                {PmpText(LPMP_SET_AS_VIDEO_CALL_RINGTONE), ECMD_PMP_SETAS_VIDEO_CALL_RINGTONE},
+                {PmpText(LPMP_SET_AS_CALLER_RINGTONE), ECMD_PMP_SETAS_CALLER_RINGTONE}});
+    }
+  }
+  AddRow(list, CommonDlgText(LOPT_BT_VISIBILITY), ECMD_PMP_BT_VISIBILITY_SELECTED);
+  AddRow(list, CommonDlgText(locked ? LOPT_UNLOCK : LOPT_LOCK), ECMD_PMP_LOCK);
+  AddRow(list, CommonDlgText(LDETAILS), ECMD_PMP_DETAILS);
+  if (libraryFile) AddRow(list, CommonDlgText(LSETTINGS), ECMD_PMP_SETTINGS);
+}
+
+void CMusicPlayerMain::ShowSettingWnd() {
+  if (mpAppIndicator == nullptr) {
+    mpAppIndicator = new CPlayIndicator(this);
+    SaveScrPort();
+    mpAppIndicator->InitPlayIndicator();
+    RestoreScrPort();
+  }
+  if (mSettingPage == nullptr) {
+    mSettingPage = new CSettingPage(this, mMusicSettings, mMainTContainer);
+    mSettingPage->CreateSettingWnd(mCAppID);
+    mSettingPage->InitSettingPage(FALSE);
+  } else {
+    mSettingPage->UnHideWindow();
+  }
+}
+
+void CMusicPlayerMain::CreateVolumeControl() {
+  UINT8 volume = 0;
+  if (mMusicSettingDB != nullptr) mMusicSettingDB->GetVolume(&volume);
+  mVolume = volume;
+  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetVolume(mVolume, AUDIO_CONTENT_MUSIC);
+  if (mControlPanel != nullptr) {
+    mControlPanel->CreateVolumeControl(static_cast<INT16>(TheSuperPage.BtAVAudioPath ? 0 : mVolume));
+  }
+}

@@ -1,0 +1,535 @@
+// The video player application: launch, task, set-up, command procedure, close, option items,
+// settings, brightness and volume. Engine reports and the TV output are in their own files.
+
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
+
+#include <cstring>
+#include <string>
+
+#include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Common/Controls/inc/ListBox.h"
+#include "Apps/Common/inc/ControlPanel.h"
+#include "Apps/Common/inc/LibraryWnd.h"
+#include "Apps/Common/inc/MUIListener.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/indicator.h"
+#include "Apps/Common/inc/loading_wnd.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/setting_page.h"
+#include "Apps/Common/inc/task.h"
+#include "Apps/Common/inc/text_table.h"
+#include "Apps/DB/SettingDB.h"
+#include "Apps/DB/VideoDBMgr.h"
+#include "Apps/VideoPlayer/AppUI/inc/SmiViewer.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "QNV5/API/qnv5.h"
+#include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/bluetooth_manager.h"
+#include "base/base/key.h"
+#include "base/base/panic.h"
+#include "base/base/state.h"
+#include "base/base/system_label.h"
+#include "base/base/superpage.h"
+#include "base/base/ui_state.h"
+#include "drivers/audio/audio_manager.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/video/osd.h"
+
+namespace {
+struct Subscription {
+  UNSIGNED main;
+  unsigned char sub;
+};
+// Sub 0 stands for every sub category of the main one.
+constexpr Subscription kSubscriptions[] = {
+    {IPC_CMD_UI_EVENT, 0},
+    {IPC_CMD_SYS_CONTROL, 0},
+    {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+    {IPC_CMD_SETTING, IPC_SUB_CMD_PROFILE},
+    {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING},
+    {IPC_CMD_BLUETOOTH, 0},
+    {IPC_CMD_POWER, IPC_SUB_CMD_SLEEP_RESPONSE},
+};
+
+NU_QUEUE QVideoPlayer;
+CVideoPlayerMain* gVideoPlayer = nullptr;
+UINT8 gVideoStatus = 0;
+
+constexpr UINT16 kSysDlgSwitchScreens = 4;
+constexpr UINT8 kUiVideo = 2;
+constexpr UNSIGNED kEndSettleTicks = 50;
+constexpr UINT32 kCommandRow = 1;
+constexpr UINT32 kGroupRow = 0x100 | 1;
+
+bool ApOwnsScreen() {
+  UINT32 value = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
+  return value == 1;
+}
+
+void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
+  aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
+}
+
+struct SubRow {
+  std::u16string text;
+  INT32 cmd;
+};
+void AddGroup(CListBox* aList, const std::u16string& aText, const std::initializer_list<SubRow>& aRows) {
+  const UINT32 at = aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kGroupRow, nullptr, -1, 0, false,
+                                   0, static_cast<UINT32>(aRows.size()));
+  for (const SubRow& r : aRows) {
+    aList->AddSubListBoxItem(at, reinterpret_cast<const UNICHAR*>(r.text.c_str()), kCommandRow, nullptr, r.cmd, 0);
+  }
+}
+}  // namespace
+
+UINT8 VideoStatus() { return gVideoStatus; }
+
+namespace {
+// A running player closes through its queue; only a start reaches the entry.
+void VideoAppEntry(int aCommand) {
+  if (aCommand != 0) CVideoPlayerMain::AppInit_VideoPlayer(static_cast<AppCmd>(aCommand), nullptr);
+}
+}  // namespace
+void (*gVideoAppEntry)(int aCommand) = &VideoAppEntry;
+
+CVideoPlayerMain::CVideoPlayerMain(CControlGrafixWnd* aContainerWnd, BOOL aShowLoadingWnd)
+    : CPMPPlayer(aContainerWnd, aShowLoadingWnd) {
+  mDialogID = -1;
+  mPMPState = PMP_STATE_NONE;
+  mPMPInit = TRUE;
+}
+
+CVideoPlayerMain::~CVideoPlayerMain() {
+  if (mControlPanel != nullptr) mControlPanel->ResetVolumeTimer(3000);
+  if (mSetErrorDlgWnd != 0) CAppInterface::RequestWaitingDlgDelete(mSetErrorDlgWnd);
+  delete mTitleIndicator;
+  mTitleIndicator = nullptr;
+  delete mVideoDB;
+  mVideoDB = nullptr;
+  if (mMovieSettings != nullptr) {
+    if (mVideoSettingDB != nullptr && CAudioManager::pSelf != nullptr) {
+      mVideoSettingDB->SetVolume(static_cast<UINT8>(CAudioManager::pSelf->GetVolume(AUDIO_CONTENT_MOVIE)));
+    }
+    delete mMovieSettings;
+    mMovieSettings = nullptr;
+  }
+  delete mVideoSettingDB;
+  mVideoSettingDB = nullptr;
+}
+
+CVideoCommandHandler* CVideoPlayerMain::Handler() { return static_cast<CVideoCommandHandler*>(mCmdHandler); }
+
+void CVideoPlayerMain::SetVideoStatus(UINT8 aStatus) {
+  gVideoStatus = aStatus;
+  if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_VIDEO, IPC_SEND_SUB_CMD_VIDEO_STATUS, &aStatus, 1);
+}
+
+void CVideoPlayerMain::AppInit_VideoPlayer(AppCmd aAppCommand, void*) {
+  for (;;) {
+    UNSIGNED got = 0;
+    const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_VIDEO_LAUNCH, NU_OR, &got, NU_NO_SUSPEND);
+    if (status == NU_SUCCESS) {
+      DBG_LINE(kPMPLogBit, "[Video Player] Previous instance was not deleted yet.");
+      return;
+    }
+    if (status == NU_NOT_PRESENT) break;
+    NU_Sleep(100);
+  }
+  mAppCommand = aAppCommand;
+  SetPMPFactory(MakeVideoCommandHandler, nullptr);
+  CAppInterface::DeletedSysDig();
+  CAppInterface::DeleteAllAppDialog();
+  NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
+  theTaskFactory->CreateTask("VideoPlayer", &CVideoPlayerMain::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+}
+
+void CVideoPlayerMain::TaskEntry(UNSIGNED argc, void*) {
+  PushLabel("CVideoPlayerMain::TaskEntry()");
+  NU_Set_Events(&evGrafixDefaultEvent, EV_VIDEO_LAUNCH, NU_OR);
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_VIDEO_START;
+  CAppInterface::GrafixKeyLockLogout();
+  gVideoPlayer = new CVideoPlayerMain(nullptr, TRUE);
+  gVideoPlayer->ApplicationEntry(EAppNoCmd, nullptr);
+  MGrafixProc::ObtainUILock();
+  delete gVideoPlayer;
+  gVideoPlayer = nullptr;
+  MGrafixProc::ReleaseUILock();
+  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
+  CAppInterface::GrafixKeyLockLogout();
+  PopLabel();
+  NU_Sleep(kEndSettleTicks);
+  CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
+  NU_Set_Events(&evGrafixDefaultEvent, ~(EV_VIDEO_LAUNCH | EV_LAUNCH_COMPLETE | EV_VIDEO_ENGINE_WAIT_EVT), NU_AND);
+}
+
+INT32 CVideoPlayerMain::ApplicationEntry(AppCmd, void*) {
+  SetUpApplication();
+  while (ReceiveCommandProc()) {
+  }
+  DBG_LINE(kPMPLogBit, "[Video Player] Video Player now exit.");
+  return 0;
+}
+
+void CVideoPlayerMain::SetUpApplication() {
+  MGrafixProc::ObtainUILock();
+  TK_Init_Control_Setup();
+  TK_Init_Window_Setup();
+  MGrafixProc::ReleaseUILock();
+  mCAppID = EAppVideoPlayer;
+  Tflash_flag = FALSE;
+  CreateCommandProc(&QVideoPlayer, "QVideoPlayer");
+  mSEAgent = new MSEAgent;
+  mSEAgent->ActivateSea(EAppVideoPlayer, this);
+  for (const Subscription& s : kSubscriptions) mSEAgent->Subscribe(s.main, s.sub);
+
+  MGrafixProc::ObtainUILock();
+  if (mVideoSettingDB == nullptr) mVideoSettingDB = new VideoSettingDB;
+  OpenVideoPlayer();
+  if (mMovieSettings == nullptr) mMovieSettings = new CMovieSettings(this);
+  if (mTitleIndicator == nullptr) mTitleIndicator = new CTitleIndicator(theTContainer, this);
+  ASSERT(mSEAgent != nullptr && mVideoSettingDB != nullptr && mMovieSettings != nullptr && mTitleIndicator != nullptr);
+  mMovieSettings->InitSettings(mVideoSettingDB);
+  RequestAppStatus(kUiVideo);
+  PaintWindow();
+  mPMPState = PMP_STATE_STOP;
+
+  // The clip the play command will start: the library's current one, or its next when the
+  // current lies on a card that is not there.
+  const UNICHAR* current = mLibraryWnd != nullptr ? mLibraryWnd->GetCurrentFile() : nullptr;
+  Tflash_flag = current != nullptr && current[0] == u'/' && current[1] == u'b' && current[2] == u'/';
+  const UNICHAR* candidate = current;
+  if (Tflash_flag && gTflashStatus == 0 && mLibraryWnd != nullptr) candidate = mLibraryWnd->GetNextFile(-1, 0);
+  if (mAppCommand == EAppStartWithDefault && candidate != nullptr && candidate[0] != 0) {
+    mCommandStack.SetData(candidate, 0, GENERAL);
+    mCommandStack.SetPlayMode(AP_FILE_DEFAULT_AP_PLAY);
+  }
+
+  CreateVolumeControl();
+  // The library and the panel made windows of their own: the player takes the keys.
+  MoveToFront();
+  PaintWindow();
+  mPMPInit = TRUE;
+  if (mCommandStack.Clip() == nullptr) {
+    if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, TRUE);
+    mAppLock = FALSE;
+  } else {
+    if (mControlPanel != nullptr) {
+      mControlPanel->HideVolume();
+      mControlPanel->ShowControlPanel(mPMPState, FALSE);
+    }
+    mTitleIndicator->ShowTitleInfo(mCommandStack.Clip(), TRUE);
+    VEI_setMUIInterface(mMUIListener);
+    if (Handler()->GetFileInfo(mCommandStack.Clip(), mCommandStack.Size(), mCommandStack.FileType()) == 0) {
+      if (mControlPanel != nullptr) {
+        mControlPanel->InitTimeControls(static_cast<INT32>(mVideoFileInfo.TimeDuration));
+        mControlPanel->SetCurrentPlayTime(0, TRUE);
+      }
+    } else {
+      mCommandStack.ResetStack(FALSE);
+      if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, FALSE);
+    }
+    mAppLock = FALSE;
+  }
+  mVideoDB = new VideoDB;
+  ASSERT(mVideoDB != nullptr);
+  CAppInterface::SetAppWindow(EAppVideoPlayer, mWindow);
+  NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CVideoPlayerMain::OpenVideoPlayer() {
+  CreateWindow(mContainerWnd, APPLICATION, u"PMP Player", 0, 0, 320, 240, 0x4000, 0);
+  // Black is the see-through colour: the clip shows beneath the window.
+  theWndSetUp.wBack = 0;
+  theWndSetUp.wBackChangeFlag = 1;
+  theWndSetUp.cBack = 0;
+  theWndSetUp.cBackChangeFlag = 1;
+  WindowSetup();
+  UINT8 hide = 0;
+  if (mVideoSettingDB != nullptr) mVideoSettingDB->GetMenuHideTime(&hide);
+  if (hide > 3) {
+    // A damaged settings row must not stop the phone: the panel hides after the usual time.
+    DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::OpenVideoPlayer() Wrong Control panel hide time value (%d)",
+             hide);
+  }
+  CreateControls(MenuHideTimeMs(hide), EVideoPlayerControlPanelStyle);
+}
+
+void CVideoPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  MGrafixProc::ObtainUILock();
+  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  MGrafixProc::ReleaseUILock();
+}
+
+void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (aMainCmd == ECMD_MAIN_PMP_MUI && aSubCmd == kPMPQueuedKeySub) {
+    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
+    UINT32 word = 0;
+    if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+    if (mLibraryWnd != nullptr) mLibraryWnd->RunMultipleOperation(static_cast<UINT8>(word & 0xFF));
+    return;
+  }
+  if (aSubCmd != ECMD_SET_CUR_TIME) {
+    DBG_LINE(kPMPLogBit, "[Video Player] Async Command Proc was called with MCmd: %#x, SCmd: %d, Data: %#x - PMP State: %d",
+             static_cast<unsigned>(aMainCmd), static_cast<int>(aSubCmd),
+             static_cast<unsigned>(PTR_TO_U32(aData)), mPMPState);
+  }
+  CheckTVOutEvent(aMainCmd, aSubCmd, aData, aSize);
+  if (mPMPState == PMP_STATE_EXIT) {
+    DBG_LINE(kPMPLogBit, "[Video Player] Command was discarded in exit process");
+    return;
+  }
+  if ((aMainCmd & 0xF000) == 0) {
+    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
+    ASSERT(aData != nullptr);
+    if (mPMPState < PMP_STATE_BACK_IN_PROGRESS) {
+      INT32 id = 0;
+      std::memcpy(&id, aData, sizeof id);
+      if (CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(id)) timer->TimerEventHandler(aSubCmd);
+    }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_PMP_MUI) {
+    MUIEventHandler(aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) return;
+  if (aMainCmd != ECMD_MAIN_PMP_UIEVENT && aMainCmd != ECMD_MAIN_SYS_CMD) {
+    // Nothing else is sent to this queue; an unknown command is logged and dropped.
+    DBG_LINE(kPMPLogBit, "[Video Player] Unknown command %#x dropped", static_cast<unsigned>(aMainCmd));
+    return;
+  }
+  switch (aSubCmd) {
+    case ECMD_MUSIC_LCD_ONOFF_TIMER_ON:
+    case ECMD_MUSIC_LCD_ONOFF_TIMER_ON + 1:
+      return;
+    case ECMD_SYS_JUMP:
+      mAppLock = TRUE;
+      CloseApplication();
+      return;
+    case ECMD_PMP_BACK:
+    case ECMD_KEY_BACK:
+      if (mCommandStack.PlayMode() != AP_FILE_DEFAULT_AP_PLAY) {
+        mDialogID = RequestSysDlg(kSysDlgSwitchScreens, nullptr);
+        mCommandStack.ResetStack(FALSE);
+        mCmdHandler->ProcessCommand(ECMD_PMP_STOP, nullptr);
+        mEndStatus = 1;
+        return;
+      }
+      [[fallthrough]];
+    case ECMD_SYS_BACK:
+      if (mAppLock) {
+        mCommandStack.SetSub(ECMD_SYS_BACK);
+        return;
+      }
+      mEndStatus = 1;
+      mAppLock = TRUE;
+      CloseApplication();
+      return;
+    default:
+      if (aSubCmd == ECMD_PMP_NEXT || aSubCmd == ECMD_PMP_PREVIOUS) RemoveTitle();
+      if (mCAppID == EAppCamcorder && mAppLock) return;
+      mCmdHandler->ProcessCommand(aSubCmd, nullptr);
+      return;
+  }
+}
+
+void CVideoPlayerMain::EndLoadingWnd() {
+  if (mLoadingWnd == nullptr) return;
+  MGrafixProc::UpdateUILock();
+  mLoadingWnd->LoadingStop();
+  mLoadingWnd->AnimationEnded();
+  mLoadingWnd = nullptr;
+  RestoreLoadingPriority();
+  DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() delete LoadingWnd");
+}
+
+void CVideoPlayerMain::RemoveTempFolder() {
+  FileManager files;
+  if (mFileOpenTarget == 2) {
+    const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) == 0;
+    DBG_LINE(kPMPLogBit, ok ? "[VIDEO Player] Deleting Success for E-Mail Temp Folder"
+                            : "[VIDEO Player] Deleting Fail for E-Mail Temp Folder");
+  } else if (mFileOpenTarget == 1) {
+    const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) == 0;
+    DBG_LINE(kPMPLogBit, ok ? "[VIDEO Player] Deleting Success for MMS Temp Folder"
+                            : "[VIDEO Player] Deleting Fail for MMS Temp Folder");
+  }
+}
+
+void CVideoPlayerMain::CloseApplication() {
+  if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(u"NULL");
+  CBacklightManager::getInstance()->setExceptionState("VIDEO_PLAYING", false);
+  if (CAudioManager::pSelf != nullptr && CAudioManager::pSelf->GetSilentPlayMode() == SILENT_MODE) {
+    gSilentPlayUserConfirm = 0;
+  }
+  mPMPStart = FALSE;
+  const PMP_STATE_MACHINE s = mPMPState;
+  if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME || s == PMP_STATE_FF ||
+      s == PMP_STATE_REW) {
+    if (mShowLoadingWnd && mLoadingWnd == nullptr) {
+      mLoadingWnd = new CLoadingWnd;
+      mLoadingWnd->SetWindow(0, 0, 320, 240, ELoadingWndEndingPMPPlayerStyle);
+      mLoadingWnd->LoadingStart(2);
+      DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::CloseApplication() Ending LoadingWnd Created!");
+    }
+    mPMPState = PMP_STATE_BACK_IN_PROGRESS;
+    if (VEI_playStop(0) != VEI_ERR_OK) DBG_LINE(kPMPLogBit, "[Video Player] Movie Player Stop error. Stop Retry");
+  } else {
+    mPMPState = PMP_STATE_EXIT;
+    mCommandStack.ResetStack(TRUE);
+    CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+    if (mIsOSDOn) {
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      mIsOSDOn = FALSE;
+    }
+    mShowLib = TRUE;
+    SetVideoStatus(0);
+    // The loading window of a close that waited for the engine goes with the player.
+    EndLoadingWnd();
+    DBG_LINE(kPMPLogBit, "[Video Player] Deletes all obejects");
+    if (mCAppID == EAppAlbum) {
+      mAppLock = FALSE;
+      HideWindow();
+      mPMPState = PMP_STATE_STOP;
+      CAsyncTimerContainer::mEnableTimerEvent = TRUE;
+    } else {
+      RemoveTempFolder();
+      NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
+      CAppInterface::SetAppStatus(EAppVideoPlayer, EAppClosing);
+      if (mSEAgent != nullptr) {
+        for (const Subscription& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
+        DetachSysIndicator(mSEAgent);
+        mSEAgent->DeActivateSea();
+        delete mSEAgent;
+        mSEAgent = nullptr;
+      }
+      if (mDialogID != -1) {
+        CAppInterface::RequestSysDlgDelete(mDialogID);
+        mIsDisplayDlg = FALSE;
+        mDialogID = -1;
+      }
+      DeleteCommandProc();
+    }
+  }
+  if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();
+  RestoreOSDForTV();
+}
+
+void CVideoPlayerMain::HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                                          UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                                          INT32 aSubCmd) {
+  // The hidden library keeps the toolkit's focus: the player takes the keys back before the
+  // picked clip starts.
+  if ((aEvent == ELibraryWndClosed || aEvent == ELibraryWndItemSelected) && mWindow != nullptr) {
+    TK_Set_Focus(mWindow);
+  }
+  CPMPPlayer::HandleLibraryEvent(aEvent, aParentIndex, aChildIndex, aItemText, aAdditionalText, aMainCmd, aSubCmd);
+}
+
+void CVideoPlayerMain::PopOptionWnd() {
+  mVideoMainActive = FALSE;
+  gIndMainWndFlag = false;
+  CPMPPlayer::PopOptionWnd();
+}
+
+void CVideoPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
+  if (mOptionListBox == nullptr) return;
+  CListBox* list = mOptionListBox;
+  const FilePlayMode mode = mCommandStack.PlayMode();
+  const bool libraryFile = mode == AP_FILE_DEFAULT_AP_PLAY;
+  bool locked = false;
+  ILibraryPMP* library = GetLibWnd();
+  if (library != nullptr && library->GetFileInfo() != nullptr) {
+    locked = mode == CP_FILE_IPC_TO_AP_PLAY ? mCPFileInfo.Locked != 0 : library->GetFileInfo()->mLocked != 0;
+  }
+  const UNICHAR* current = library != nullptr ? library->GetCurrentFile() : nullptr;
+  const bool noCurrent = current == nullptr || current[0] == 0;
+  auto addTo = [&]() {
+    if (library != nullptr && library->CurrentLibrary() == 0) {
+      AddRow(list, PmpText(LPMP_ADD_TO_FAVOURITES), ECMD_PMP_ADD_FAVORITES_SELECTED);
+    } else {
+      AddRow(list, PmpText(LPMP_ADD_TO_OTHER_LIST), ECMD_PMP_ADD_OTHER_LIST_SELECTED);
+    }
+  };
+  if (aPMPState == PMP_STATE_STOP) {
+    if (noCurrent && !mAllSearch && mode != CP_FILE_IPC_TO_AP_PLAY) return;
+    if (!mAttachfile) {
+      AddGroup(list, PmpText(LPMP_PLAY_VIA_S),
+               {{PmpText(LPMP_PLAY_VIA_PHONE), ECMD_PMP_PLAY_VIA_PHONE},
+                {PmpText(LPMP_PLAY_VIA_BT_HEADSET), ECMD_PMP_PLAY_VIA_BT_HEADSET}});
+    } else {
+      AddRow(list, PmpText(LPMP_PLAY), ECMD_PMP_PLAY);
+    }
+    if (libraryFile) addTo();
+  } else if (aPMPState == PMP_STATE_START || aPMPState == PMP_STATE_PAUSE || aPMPState == PMP_STATE_RESUME) {
+    if (!mAttachfile) {
+      AddRow(list, PmpText(TheSuperPage.BtAVAudioPath ? LPMP_TRANSFER_TO_PHONE : LPMP_TRANSFER_TO_BT_HEADSET),
+             ECMD_PMP_TRANSFER_TO_PHONE_OR_BT);
+    }
+    AddRow(list, PmpText(LPMP_STOP), ECMD_PMP_STOP);
+    if (!mAttachfile && libraryFile) {
+      addTo();
+      AddRow(list, PmpText(LPMP_DO_NOT_PLAY), ECMD_PMP_DO_NOT_PLAY);
+    }
+  } else {
+    DBG_LINE(kPMPLogBit, "[Video Player] Play state is wrong(%d)", aPMPState);
+    return;
+  }
+  if (!mAttachfile) {
+    AddGroup(list, CommonDlgText(LOPT_SEND_VIA_S),
+             {{CommonDlgText(LOPT_MMS), ECMD_PMP_SEND_VIA_MM_MSG},
+              {CommonDlgText(LOPT_EMAIL), ECMD_PMP_SEND_VIA_EMAIL},
+              {CommonDlgText(LOPT_BT), ECMD_PMP_SEND_VIA_BT}});
+  }
+  AddRow(list, CommonDlgText(LOPT_BT_VISIBILITY), ECMD_PMP_BT_VISIBILITY_SELECTED);
+  AddRow(list, CommonDlgText(locked ? LOPT_UNLOCK : LOPT_LOCK), ECMD_PMP_LOCK);
+  AddRow(list, CommonDlgText(LDETAILS), ECMD_PMP_DETAILS);
+  if (libraryFile) AddRow(list, CommonDlgText(LSETTINGS), ECMD_PMP_SETTINGS);
+}
+
+void CVideoPlayerMain::ShowSettingWnd() {
+  mVideoMainActive = FALSE;
+  gIndMainWndFlag = false;
+  if (mSettingPage == nullptr) {
+    mSettingPage = new CSettingPage(this, mMovieSettings, mMainTContainer);
+    mSettingPage->CreateSettingWnd(mCAppID == EAppAlbum ? EAppVideoPlayer : mCAppID);
+    mSettingPage->InitSettingPage(FALSE);
+  } else {
+    mSettingPage->UnHideWindow();
+  }
+}
+
+void CVideoPlayerMain::CreateVolumeControl() {
+  UINT8 volume = 0;
+  if (mVideoSettingDB != nullptr) mVideoSettingDB->GetVolume(&volume);
+  DBG_LINE(kPMPLogBit, "CVideoPlayerMain::OpenVideoPlayer() Volume = %d", volume);
+  mVolume = volume;
+  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetVolume(mVolume, AUDIO_CONTENT_MOVIE);
+  if (mControlPanel != nullptr) {
+    mControlPanel->CreateVolumeControl(static_cast<INT16>(TheSuperPage.BtAVAudioPath ? 0 : mVolume));
+  }
+}
+
+void CVideoPlayerMain::InitDisplayBrightness() {
+  if (!ApOwnsScreen() || mVideoSettingDB == nullptr || mMovieSettings == nullptr) return;
+  UINT8 level = 0;
+  mVideoSettingDB->GetDisplayBrightness(&level);
+  mMovieSettings->SetDisplayBrightness(level);
+  DBG_LINE(kPMPLogBit, "[Video Player] InitDisplayBrightness : %d", level);
+}
+
+void CVideoPlayerMain::RemoveTitle() {
+  if (mTitleIndicator != nullptr) mTitleIndicator->RemoveTitleInfo(TRUE);
+}
