@@ -93,6 +93,13 @@ PIC_IMG_ERR CI_DecodeAGIF(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeAddr
                           UINT16 aNeedRGBHeight, UINT16* pResizedWidth, UINT16* pResizedHeight,
                           UINT16* pGifDelayTime, UINT16 aRatioFlag);
 
+// The rectangle (aStartX, aStartY, aWidth x aHeight) of a JPEG's full picture as RGB565 at
+// pRGBAddr: 320 x 240 for a rectangle wider than high, else 240 x 320. Bytes before the JPEG's
+// start are dropped (the picture moves to the buffer's start). pDecodeAddr holds the full
+// picture, pDecodeTmpAddr is the decoder's scratch, as for CI_DecodeJPEG.
+PIC_IMG_ERR CI_DecodeZoomJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr, UINT8* pRGBAddr,
+                              UINT32 aJPEGSize, UINT16 aStartX, UINT16 aStartY, UINT16 aWidth, UINT16 aHeight);
+
 // A YUV 4:2:2 picture (in SDRAM) as JPEG into pDstJPEGBuffer (room for CI_MAX_IMAGE_SIZE bytes),
 // coarser until it is below CI_MAX_JPEG_SIZE. The size of the last try, 0 when nothing was
 // encoded; a size of CI_MAX_JPEG_SIZE or more is the caller's to refuse.

@@ -337,6 +337,46 @@ PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTm
   return rc;
 }
 
+PIC_IMG_ERR CI_DecodeZoomJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr, UINT8* pRGBAddr,
+                              UINT32 aJPEGSize, UINT16 aStartX, UINT16 aStartY, UINT16 aWidth, UINT16 aHeight) {
+  Entry entry("CI_DecodeZoomJPEG", true);
+  if (aJPEGSize == 0 || aJPEGSize > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong file size (Size : %lu)", static_cast<unsigned long>(aJPEGSize));
+    return UIIMG_FILE_ERR;
+  }
+  if (aWidth == 0 || aHeight == 0) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong Width or Height (Width:%d, Height:%d)", aWidth, aHeight);
+    return UIIMG_FILE_ERR;
+  }
+  PowerOn power;
+  UINT32 size = aJPEGSize;
+  if (size < 2 || pJPEGAddr[0] != 0xFF || pJPEGAddr[1] != 0xD8) {
+    UINT32 at = 0;
+    while (at + 1 < size && !(pJPEGAddr[at] == 0xFF && pJPEGAddr[at + 1] == 0xD8)) ++at;
+    if (at + 1 >= size) {
+      DBG_LINE(KCOMMON, "[JPEG] ERROR : Not found  SOI TAG !!! ");
+      return UIIMG_DECODE_ERR;
+    }
+    std::memmove(pJPEGAddr, pJPEGAddr + at, size - at);
+    size -= at;
+  }
+  UINT16 w = 0, h = 0, ow = 0, oh = 0;
+  UINT8 level = 6;
+  bool ok = fnAnalysisJPEG(pJPEGAddr, size, &w, &h, &level) != 0;
+  if (ok) {
+    std::memset(pDecodeAddr, 0xCD, size_t{w} * h * 2);
+    ok = JpegDecodeZoom_TI(pJPEGAddr, pDecodeAddr, pDecodeTmpAddr, aStartX, aStartY, aWidth, aHeight, &w, &h, &ow,
+                           &oh, 0, level) != FALSE;
+  }
+  if (!ok) {
+    DBG_LINE(KCOMMON, "[JPEG] JPEG Decode Zoom Error");
+    return UIIMG_DECODE_ERR;
+  }
+  YUV422ToRGB565(pDecodeAddr, pRGBAddr, ow, oh);
+  DBG_LINE(KCOMMON, "[JPEG] JPEG Decode Zoom Finished");
+  return UIIMG_OK;
+}
+
 PIC_IMG_ERR CI_DecodeImg(UINT16 aFileType, UINT8* pImgAddr, UINT8* pDecodeAddr,
                          UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aImageSize,
                          UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
