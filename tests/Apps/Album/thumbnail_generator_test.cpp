@@ -228,6 +228,21 @@ TEST_F(ThumbnailGeneratorTest, PhotosDecodeBesideImageMagickClipsWaitForTheirFra
     EXPECT_EQ(DecodingBit(), 0u);
     tg.FrameLoadComplete();  // a frame nobody waits for any more changes nothing
     EXPECT_EQ(reports.done.size(), 5u);
+
+    // A new range while a frame is awaited frees the service; the clip is made again later.
+    CGridItem* again = model.GetGridItem(2);
+    FreeGridPicture(again->mThumbnail);
+    FreeGridPicture(again->mFocusThumbnail);
+    again->mThumbnail = again->mFocusThumbnail = nullptr;
+    tg.SetIndex(2, 1, 5);
+    tg.StartCreateThumbnail();
+    RunOut(tg, 1);
+    EXPECT_EQ(handler.CurrentState(), EDecode);
+    tg.SetIndex(0, 1, 5);
+    EXPECT_EQ(handler.CurrentState(), EIdle);
+    EXPECT_EQ(again->mThumbnail, nullptr);
+    EXPECT_EQ(again->mFocusThumbnail, nullptr);
+    EXPECT_EQ(DecodingBit(), 0u);
   });
 }
 

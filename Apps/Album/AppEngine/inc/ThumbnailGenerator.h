@@ -76,6 +76,9 @@ class CThumbnailGenerator : public CAsyncTimer {
   // Stores the finished item, tells the observer and moves on to the next index.
   void Finish(CGridItem* aItem);
   void GiveUpFrame();
+  // A new range or the end while a clip's frame is awaited: the service is freed and the clip's
+  // records go, so that it is made again when it is in a range again.
+  void DropPendingItem();
 
   bool mTimerMade = false;
   bool mFramePending = false;

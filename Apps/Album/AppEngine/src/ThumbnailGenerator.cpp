@@ -70,8 +70,8 @@ CThumbnailGenerator::CThumbnailGenerator(MThumbnailGeneratorObserver* aObserver,
 }
 
 CThumbnailGenerator::~CThumbnailGenerator() {
+  if (mFramePending) DropPendingItem();
   StopCreateThumbnail();
-  if (mFramePending) GiveUpFrame();
   mTGState = ETGNotActive;
   mObserver = nullptr;
   if (mSelfConstruct) delete mImageHandler;
@@ -80,7 +80,7 @@ CThumbnailGenerator::~CThumbnailGenerator() {
 void CThumbnailGenerator::SetIndex(UINT32 aStartIndex, UINT32 aIndexCount, UINT32 aTotalCount) {
   // A new range while a clip's frame is still awaited: the clip is asked again when it is in a
   // range again, and the image service is free for the new one.
-  if (mFramePending) GiveUpFrame();
+  if (mFramePending) DropPendingItem();
   mStartIndex = aStartIndex;
   mCurrentIndex = aStartIndex;
   mIndexCount = aIndexCount;
@@ -284,6 +284,22 @@ void CThumbnailGenerator::Finish(CGridItem* aItem) {
   DecodingBit(false);
   // The strips wrap from their last item to the first.
   mCurrentIndex = Circular() && mCurrentIndex + 1 >= mTotalCount ? 0 : mCurrentIndex + 1;
+}
+
+void CThumbnailGenerator::DropPendingItem() {
+  GiveUpFrame();
+  // The clip keeps its placeholder until a later range makes it again.
+  CGridItem* item = mGridModel != nullptr ? mGridModel->GetGridItem(static_cast<INT32>(mCurrentIndex)) : nullptr;
+  if (item != nullptr && item->mFocusThumbnail == mFocusImage) {
+    item->mFocusThumbnail = item->mThumbnail = nullptr;
+    item->mIsHeapImage = item->mIsHeapFocusImage = false;
+  }
+  FreeGridPicture(mFocusImage);
+  FreeGridPicture(mThumbnailImage);
+  FreeGridPicture(mNonExpandedFocusImage);
+  FreeGridPicture(mNonExpandedThumbnailImage);
+  mFocusImage = mThumbnailImage = mNonExpandedFocusImage = mNonExpandedThumbnailImage = nullptr;
+  if (mTGState == ETGDecoding) mTGState = ETGActive;
 }
 
 void CThumbnailGenerator::GiveUpFrame() {
