@@ -1,4 +1,4 @@
-// Bit-level reading of MPEG-4 part 2 headers, big-endian bit order. The reader never reads past
+// Bit-level reading of MPEG-4 visual headers, big-endian bit order. The reader never reads past
 // the data it was given: past the end it reads zeros and is marked exhausted, which ends every
 // search (a header copy holds at most 255 bytes, and a damaged stream may have no start code).
 
