@@ -63,5 +63,11 @@ inline constexpr UINT32 IMG_RESIZE_SRC_TMP_ADDR = IMG_ROTATE_TMP_ADDR + 0x40000;
 inline constexpr UINT32 IMG_RESIZE_SRC_TMP_SIZE = 0x3C0000;
 inline constexpr UINT32 IMG_RESIZE_DST_TMP_ADDR = IMG_RESIZE_SRC_TMP_ADDR + IMG_RESIZE_SRC_TMP_SIZE;
 inline constexpr UINT32 IMG_RESIZE_DST_TMP_SIZE = IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE - IMG_RESIZE_DST_TMP_ADDR;
+// The rotation's own padded copies for the resizer, since its work pictures fill the areas
+// above: in the decoder's areas, which no rotation needs (its source is the decoded picture).
+// The source copy holds a 1216 x 1600 picture, the result copy an 800 x 800 one.
+inline constexpr UINT32 IMG_ROTATE_RESIZE_SRC_TMP_ADDR = IMG_DEC_SRC_ADDR;
+inline constexpr UINT32 IMG_ROTATE_RESIZE_DST_TMP_ADDR = IMG_ROTATE_RESIZE_SRC_TMP_ADDR + 1216 * 1600 * 2;
+static_assert(IMG_ROTATE_RESIZE_DST_TMP_ADDR + 800 * 800 * 2 <= IMG_ROTATE_TMP_ADDR);
 static_assert(IMG_DEC_DST_ADDR + 1600 * 1200 * 2 <= IMG_DEC_SRC_ADDR);
 static_assert(IMG_RESIZE_DST_TMP_SIZE >= 0x300000);

@@ -268,6 +268,43 @@ BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* r
                  static_cast<UINT16>(nh), KeepRatio, height_first, _resized_XL, _resized_YL);
 }
 
+BOOL JpegDecodeZoom_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* resizedImgBuff, UINT16 startX, UINT16 startY,
+                       UINT16 NeededDecWidth, UINT16 NeededDecHeight, UINT16* FullDecImageWidth,
+                       UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL, UINT16,
+                       UINT8 aMax_pjpeg_level) {
+  UINT16 W = 0, H = 0;
+  IG_InitCodec();
+  IG_Exchange(0);
+  // The decoder's own scratch is the output buffer, free until the end.
+  const UINT16 code = static_cast<UINT16>(TI_ImgDecode2(pJpgBuf, pDecodeBuff, resizedImgBuff, &W, &H, aMax_pjpeg_level));
+  IG_Exchange(1);
+  *FullDecImageWidth = W;
+  *FullDecImageHeight = H;
+  if (code == 0xFFFF || code == 0xFFF1 || code == 0xFFF2 || code == 0xFFF3) {
+    DBG_LINE(KCOMMON, "===> Error : Zoom Decode Error... [errCode:0x%x]", code);
+    return FALSE;
+  }
+  if (W == 0 || H == 0 || W > IMG_MAX_WIDTH_JPG || H > IMG_MAX_WIDTH_JPG) return FALSE;
+  const UINT16 pitch = jpegDecReply.Progressive ? static_cast<UINT16>((W + 15) & ~15) : W;
+  const UINT32 cw = NeededDecWidth, ch = NeededDecHeight;
+  if (cw < 2 || ch == 0 || UINT32{startX} + cw > W || UINT32{startY} + ch > H) {
+    DBG_LINE(KCOMMON, "===> Error : Zoom area (%d,%d) %lux%lu outside %dx%d", startX, startY,
+             static_cast<unsigned long>(cw), static_cast<unsigned long>(ch), W, H);
+    return FALSE;
+  }
+  // The rectangle closed up in place: every row moves to an earlier place than it had.
+  for (UINT32 y = 0; y < ch; ++y) {
+    std::memmove(pDecodeBuff + size_t{y} * cw * 2, pDecodeBuff + ((size_t{startY} + y) * pitch + startX) * 2, cw * 2);
+  }
+  const UINT16 ow = cw > ch ? 320 : 240, oh = cw > ch ? 240 : 320;
+  preview_resize_nolimit(FALSE, PTR_TO_U32(pDecodeBuff), PTR_TO_U32(resizedImgBuff), IMG_RESIZE_SRC_TMP_ADDR,
+                         IMG_RESIZE_DST_TMP_ADDR, static_cast<UINT16>(cw), static_cast<UINT16>(ch), ow, oh, 0);
+  std::memcpy(pDecodeBuff, resizedImgBuff, size_t{ow} * oh * 2);
+  *_resized_XL = ow;
+  *_resized_YL = oh;
+  return TRUE;
+}
+
 int ImgGifDecodeOnly_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT16 width, UINT16 height) {
   if (UINT32{width} * height * 2 > 0x3FFFFF) return 0;
   std::memset(pDecodeBuff, 0xCD, size_t{width} * height * 2);

@@ -50,6 +50,15 @@ BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* r
                    UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL,
                    UINT16 KeepRatio, UINT8 aMax_pjpeg_level);
 
+// The rectangle (startX, startY, NeededDecWidth x NeededDecHeight) of a JPEG's full picture
+// scaled to the screen: 320 x 240 for a rectangle wider than high, else 240 x 320, left in
+// pDecodeBuff; resizedImgBuff is scratch (at least 320 x 240 x 2 bytes). FALSE for a picture
+// that does not decode or a rectangle not inside it. ZoomLevel is not used.
+BOOL JpegDecodeZoom_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* resizedImgBuff, UINT16 startX, UINT16 startY,
+                       UINT16 NeededDecWidth, UINT16 NeededDecHeight, UINT16* FullDecImageWidth,
+                       UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL, UINT16 ZoomLevel,
+                       UINT8 aMax_pjpeg_level);
+
 // dx x dy pixels of YUV 4:2:2 into little-endian RGB565, BT.601 in 13-bit fixed point with
 // arithmetic shifts, each channel clamped to 0..255.
 void YUV422ToRGB565(const UINT8* YUV422Buffer, UINT8* RGBBuffer, int dx, int dy);

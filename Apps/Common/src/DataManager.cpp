@@ -22,7 +22,7 @@
 #include "DBGUTL/debug.h"
 #include "Apps/Common/inc/GFunctions.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "pending/thumbnail_source.h"
+#include "pending/album_art_source.h"
 #include "platform/grafix/grafix.h"
 
 MusicDB mMusicDBManager;

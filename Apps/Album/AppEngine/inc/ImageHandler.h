@@ -45,6 +45,14 @@ class CImageHandler {
   // The last resized picture as JPEG into aDstJPEGBuffer (room for 2 MB): its size, 0 when it
   // could not be made below 1.5 MB.
   UINT32 Encode(UINT8* aDstJPEGBuffer);
+  // The decoded picture turned by aAngle degrees: its JPEG in gRotatedJpegData (size in
+  // RotatedJpegSize, 0 when it could not be made) and a preview of at most aDestWidth x
+  // aDestHeight in aDestImage.
+  void Rotate(image* aDestImage, UINT32 aAngle, UINT16 aDestWidth, UINT16 aDestHeight);
+  // A 320 x 240 screen picture turned into aDestImage; its size also in aDestWidth, aDestHeight.
+  void Rotate(const image* aSrcImage, image* aDestImage, UINT32 aAngle, UINT16& aDestWidth, UINT16& aDestHeight);
+  // The decoded picture scaled to exactly the asked size (at most 320 x 250) into aDestImage.
+  void Resize(image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight);
   // aSrcImage scaled to exactly the asked size (at most 320 x 250) into aDestImage.
   void Resize(const image* aSrcImage, image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight);
   // The decoded picture scaled to the zoomed size aNeedBMPWidth x aNeedBMPHeight, and the window
@@ -78,3 +86,6 @@ extern UINT8* gDecodeResizedYUVData;
 extern UINT8* gDecodeRisizedRGBData;
 extern UINT8* gDecodeTmpData;
 extern UINT8* gRotateTempData;
+extern UINT8* gRotatedRGBData;
+extern UINT8* gRotatedJpegData;
+extern UINT8* gRotateSrcData;

@@ -93,7 +93,45 @@ PIC_IMG_ERR CI_DecodeAGIF(UINT16 aFrameNum, UINT8* pAGifBuff, UINT8* pDecodeAddr
                           UINT16 aNeedRGBHeight, UINT16* pResizedWidth, UINT16* pResizedHeight,
                           UINT16* pGifDelayTime, UINT16 aRatioFlag);
 
+// The rectangle (aStartX, aStartY, aWidth x aHeight) of a JPEG's full picture as RGB565 at
+// pRGBAddr: 320 x 240 for a rectangle wider than high, else 240 x 320. Bytes before the JPEG's
+// start are dropped (the picture moves to the buffer's start). pDecodeAddr holds the full
+// picture, pDecodeTmpAddr is the decoder's scratch, as for CI_DecodeJPEG.
+PIC_IMG_ERR CI_DecodeZoomJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr, UINT8* pRGBAddr,
+                              UINT32 aJPEGSize, UINT16 aStartX, UINT16 aStartY, UINT16 aWidth, UINT16 aHeight);
+
 // A YUV 4:2:2 picture (in SDRAM) as JPEG into pDstJPEGBuffer (room for CI_MAX_IMAGE_SIZE bytes),
 // coarser until it is below CI_MAX_JPEG_SIZE. The size of the last try, 0 when nothing was
 // encoded; a size of CI_MAX_JPEG_SIZE or more is the caller's to refuse.
 UINT32 CI_EncodeJPEG(UINT8* pSrcYUVBuffer, UINT8* pDstJPEGBuffer, UINT16 aWidth, UINT16 aHeight);
+
+// ---- Rotation ----
+
+// The largest rotation source side, and the rotation work area's layout: the first work
+// picture (which ends as the turned picture) holds the largest result a 1600 x 1200 or
+// 1200 x 1600 source gives (1216 x 1624), the second follows it.
+inline constexpr UINT16 MAXBUF1_WIDTH = 1600;
+inline constexpr UINT16 MAXBUF1_HEIGHT = 1200;
+inline constexpr UINT32 CI_ROTATE_WORK1_SIZE = 1216 * 1624 * 2;
+inline constexpr UINT32 CI_ROTATE_WORK2_SIZE = 800 * 800 * 2;
+// The largest side the DSP turns in one pass.
+inline constexpr UINT16 CI_ROTATE_MAX_TURN = 800;
+
+// The decoded YUV picture (in SDRAM, at most 1600 x 1200 pixels, no side above 1600) turned by
+// aAngle (whole quarters; 450 is 90): the turned picture, its sides rounded for the encoder, as
+// YUV at pTmpAddr (room for CI_ROTATE_WORK1_SIZE + CI_ROTATE_WORK2_SIZE bytes), as JPEG at
+// pDstJPEGAddr (room for CI_MAX_IMAGE_SIZE) with its size in *pJPEGSize, and as RGB565 fitted
+// to the needed size (at most 800 x 800 pixels) at pDstRGBAddr. A source or a needed size out
+// of bounds, or a picture that cannot be encoded below CI_MAX_JPEG_SIZE, leaves every size
+// output 0.
+void CI_ImageRotate(UINT8* pSrcYUVAddr, UINT8* pTmpAddr, UINT8* pDstRGBAddr, UINT8* pDstJPEGAddr,
+                    UINT32* pJPEGSize, UINT16 aSrcYUVWidth, UINT16 aSrcYUVHeight, UINT16 aNeededRGBWidth,
+                    UINT16 aNeededRGBHeight, UINT16* pOutputRGBWidth, UINT16* pOutputRGBHeight,
+                    UINT16* pDstJPEGWidth, UINT16* pDstJPEGHeight, UINT16 aAngle);
+// A 320 x 240 RGB565 screen picture turned by aAngle into pDstAddr (153,600 bytes), through
+// pTmpAddr (460,800 bytes): 320 x 240 for 0 and 180 degrees, 180 x 240 (reduced to fit the
+// rows) for 90 and 270.
+void CI_RGBRotate_320X240(UINT8* pSrcAddr, UINT8* pTmpAddr, UINT8* pDstAddr, UINT16 aAngle,
+                          UINT16* pRotatedWidth, UINT16* pRotatedHeight);
+// A 320 x 240 RGB565 picture turned clockwise into a 240 x 320 one on the ARM alone.
+void fn_RGBRotate90_320X240(const UINT16* pSrc, UINT16* pDst);

@@ -26,6 +26,11 @@ UINT8* gDecodeResizedYUVData = U32_TO_PTR(UINT8*, IMG_DEC_RESIZED_YUV_ADDR);
 UINT8* gDecodeRisizedRGBData = U32_TO_PTR(UINT8*, IMG_DEC_RESIZED_RGB_ADDR);
 UINT8* gDecodeTmpData = U32_TO_PTR(UINT8*, IMG_DEC_TMP_ADDR);
 UINT8* gRotateTempData = U32_TO_PTR(UINT8*, IMG_ROTATE_TMP_ADDR);
+UINT8* gRotatedRGBData = U32_TO_PTR(UINT8*, IMG_ROTATE_RGB_ADDR);
+UINT8* gRotatedJpegData = U32_TO_PTR(UINT8*, IMG_ROTATE_JPEG_ADDR);
+UINT8* gRotateSrcData = U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR);
+static_assert(IMG_ROTATE_TMP_ADDR + CI_ROTATE_WORK1_SIZE + CI_ROTATE_WORK2_SIZE <= IMG_ROTATE_JPEG_ADDR);
+static_assert(IMG_ROTATE_RGB_ADDR + CI_ROTATE_MAX_TURN * CI_ROTATE_MAX_TURN * 2 <= IMG_DEC_DST_ADDR);
 
 namespace {
 
@@ -324,6 +329,44 @@ void CImageHandler::Resize(const image* aSrcImage, image* aDestImage, UINT32 aNe
                            IMG_RESIZE_DST_TMP_ADDR, static_cast<UINT16>(sw), static_cast<UINT16>(sh),
                            static_cast<UINT16>(aNeedBMPWidth), static_cast<UINT16>(aNeedBMPHeight), 0);
     YUV422ToRGB565(kResizeDst, reinterpret_cast<UINT8*>(Pixels(aDestImage)), static_cast<int>(aNeedBMPWidth),
+                   static_cast<int>(aNeedBMPHeight));
+  }
+  WriteHeader(aDestImage, aNeedBMPWidth, aNeedBMPHeight);
+  mState = EIdle;
+}
+
+void CImageHandler::Rotate(image* aDestImage, UINT32 aAngle, UINT16 aDestWidth, UINT16 aDestHeight) {
+  UINT16 w = 0, h = 0, jw = 0, jh = 0;
+  CI_ImageRotate(gRotateSrcData, gRotateTempData, gRotatedRGBData, gRotatedJpegData, &mRotatedjpegSize,
+                 mDecodedYUVWidth, mDecodedYUVHeight, aDestWidth, aDestHeight, &w, &h, &jw, &jh,
+                 static_cast<UINT16>(aAngle));
+  std::memcpy(Pixels(aDestImage), gRotatedRGBData, size_t{w} * h * 2);
+  WriteHeader(aDestImage, w, h);
+}
+
+void CImageHandler::Rotate(const image* aSrcImage, image* aDestImage, UINT32 aAngle, UINT16& aDestWidth,
+                           UINT16& aDestHeight) {
+  CI_RGBRotate_320X240(const_cast<UINT8*>(reinterpret_cast<const UINT8*>(Pixels(aSrcImage))), gRotateTempData,
+                       reinterpret_cast<UINT8*>(Pixels(aDestImage)), static_cast<UINT16>(aAngle), &aDestWidth,
+                       &aDestHeight);
+  WriteHeader(aDestImage, aDestWidth, aDestHeight);
+}
+
+void CImageHandler::Resize(image* aDestImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight) {
+  DBG_LINE(KCOMMON, "[ImageHandler] **Resize** %dX%d -> %luX%lu", mDecodedYUVWidth, mDecodedYUVHeight,
+           static_cast<unsigned long>(aNeedBMPWidth), static_cast<unsigned long>(aNeedBMPHeight));
+  // Within the resized areas only; a picture never decoded has nothing to scale.
+  if (aNeedBMPWidth == 0 || aNeedBMPHeight == 0 || UINT64{aNeedBMPWidth} * aNeedBMPHeight > kMaxRecordPixels ||
+      mDecodedYUVWidth == 0 || mDecodedYUVHeight == 0) {
+    return;
+  }
+  mState = EResize;
+  {
+    PowerOn power(POWER_Img_Dec);
+    preview_resize_nolimit(FALSE, PTR_TO_U32(gDecodedYUVData), PTR_TO_U32(gRotateTempData),
+                           IMG_RESIZE_SRC_TMP_ADDR, IMG_RESIZE_DST_TMP_ADDR, mDecodedYUVWidth, mDecodedYUVHeight,
+                           static_cast<UINT16>(aNeedBMPWidth), static_cast<UINT16>(aNeedBMPHeight), 0);
+    YUV422ToRGB565(gRotateTempData, reinterpret_cast<UINT8*>(Pixels(aDestImage)), static_cast<int>(aNeedBMPWidth),
                    static_cast<int>(aNeedBMPHeight));
   }
   WriteHeader(aDestImage, aNeedBMPWidth, aNeedBMPHeight);

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "BRISVEL/camera/preview_resize.h"
 #include "QNV5/API/qnv5.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_picture.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
 #include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
@@ -65,6 +68,19 @@ UINT32 Le32(const UINT8* p) { return UINT32{Le16(p)} | UINT32{Le16(p + 2)} << 16
 bool IsSdram(const void* p, UINT64 bytes) {
   const UINT64 a = reinterpret_cast<uintptr_t>(p);
   return a >= kSdramBase && a + bytes <= kSdramEnd;
+}
+
+// The DSP encoder from quality code `first` on, two codes coarser a try while the result is
+// CI_MAX_JPEG_SIZE or more, up to code `last`: the last try's size.
+UINT32 EncodeSteps(UINT8* src, UINT8* dst, UINT16 w, UINT16 h, UINT16 first, UINT16 last) {
+  UINT32 size = 0;
+  for (UINT16 quality = first; quality <= last; quality += 2) {
+    size = IG_JPEGEncode(src, w, h, dst, CI_MAX_IMAGE_SIZE, quality, 0);
+    DBG_LINE(KCAM, "[II] Image Size = %d * %d (Quality:%d), JPEG Size:%lu", w, h, quality,
+             static_cast<unsigned long>(size));
+    if (size < CI_MAX_JPEG_SIZE) break;
+  }
+  return size;
 }
 
 }  // namespace
@@ -321,6 +337,46 @@ PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTm
   return rc;
 }
 
+PIC_IMG_ERR CI_DecodeZoomJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTmpAddr, UINT8* pRGBAddr,
+                              UINT32 aJPEGSize, UINT16 aStartX, UINT16 aStartY, UINT16 aWidth, UINT16 aHeight) {
+  Entry entry("CI_DecodeZoomJPEG", true);
+  if (aJPEGSize == 0 || aJPEGSize > CI_MAX_IMAGE_SIZE) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong file size (Size : %lu)", static_cast<unsigned long>(aJPEGSize));
+    return UIIMG_FILE_ERR;
+  }
+  if (aWidth == 0 || aHeight == 0) {
+    DBG_LINE(KCOMMON, "[JPEG] Wrong Width or Height (Width:%d, Height:%d)", aWidth, aHeight);
+    return UIIMG_FILE_ERR;
+  }
+  PowerOn power;
+  UINT32 size = aJPEGSize;
+  if (size < 2 || pJPEGAddr[0] != 0xFF || pJPEGAddr[1] != 0xD8) {
+    UINT32 at = 0;
+    while (at + 1 < size && !(pJPEGAddr[at] == 0xFF && pJPEGAddr[at + 1] == 0xD8)) ++at;
+    if (at + 1 >= size) {
+      DBG_LINE(KCOMMON, "[JPEG] ERROR : Not found  SOI TAG !!! ");
+      return UIIMG_DECODE_ERR;
+    }
+    std::memmove(pJPEGAddr, pJPEGAddr + at, size - at);
+    size -= at;
+  }
+  UINT16 w = 0, h = 0, ow = 0, oh = 0;
+  UINT8 level = 6;
+  bool ok = fnAnalysisJPEG(pJPEGAddr, size, &w, &h, &level) != 0;
+  if (ok) {
+    std::memset(pDecodeAddr, 0xCD, size_t{w} * h * 2);
+    ok = JpegDecodeZoom_TI(pJPEGAddr, pDecodeAddr, pDecodeTmpAddr, aStartX, aStartY, aWidth, aHeight, &w, &h, &ow,
+                           &oh, 0, level) != FALSE;
+  }
+  if (!ok) {
+    DBG_LINE(KCOMMON, "[JPEG] JPEG Decode Zoom Error");
+    return UIIMG_DECODE_ERR;
+  }
+  YUV422ToRGB565(pDecodeAddr, pRGBAddr, ow, oh);
+  DBG_LINE(KCOMMON, "[JPEG] JPEG Decode Zoom Finished");
+  return UIIMG_OK;
+}
+
 PIC_IMG_ERR CI_DecodeImg(UINT16 aFileType, UINT8* pImgAddr, UINT8* pDecodeAddr,
                          UINT8* pResizedYUVAddr, UINT8* pResizedRGBAddr, UINT32 aImageSize,
                          UINT16* pDecodedYUVWidth, UINT16* pDecodedYUVHeight,
@@ -528,12 +584,7 @@ UINT32 CI_EncodeJPEG(UINT8* pSrcYUVBuffer, UINT8* pDstJPEGBuffer, UINT16 aWidth,
   UINT32 size = 0;
   {
     PowerOn power;
-    for (UINT16 quality = 7; quality <= 15; quality += 2) {
-      size = IG_JPEGEncode(pSrcYUVBuffer, aWidth, height, pDstJPEGBuffer, CI_MAX_IMAGE_SIZE, quality, 0);
-      DBG_LINE(KCAM, "[II] Image Size = %d * %d (Quality:%d), JPEG Size:%lu", aWidth, height, quality,
-               static_cast<unsigned long>(size));
-      if (size < CI_MAX_JPEG_SIZE) break;
-    }
+    size = EncodeSteps(pSrcYUVBuffer, pDstJPEGBuffer, aWidth, height, 7, 15);
   }
   if (size == 0 || size > CI_MAX_IMAGE_SIZE) return 0;
   // The picture was encoded with its height rounded up: its frame header gets the real one, so
@@ -551,4 +602,183 @@ UINT32 CI_EncodeJPEG(UINT8* pSrcYUVBuffer, UINT8* pDstJPEGBuffer, UINT16 aWidth,
     }
   }
   return size;
+}
+
+// ---- Rotation ----
+
+namespace {
+
+UINT16 EffectiveAngle(UINT16 angle) { return static_cast<UINT16>((angle / 90) % 4 * 90); }
+
+// The nearest multiple of `step` (a half step rounds up), at least `least`.
+UINT32 RoundNearest(UINT32 v, UINT32 step, UINT32 least) {
+  const UINT32 r = v % step < step / 2 ? v / step * step : (v / step + 1) * step;
+  return r < least ? least : r;
+}
+
+void Resize(UINT8* src, UINT8* dst, UINT32 in_w, UINT32 in_h, UINT32 out_w, UINT32 out_h) {
+  preview_resize_nolimit(FALSE, PTR_TO_U32(src), PTR_TO_U32(dst), IMG_ROTATE_RESIZE_SRC_TMP_ADDR,
+                         IMG_ROTATE_RESIZE_DST_TMP_ADDR, static_cast<UINT16>(in_w), static_cast<UINT16>(in_h),
+                         static_cast<UINT16>(out_w), static_cast<UINT16>(out_h), 0);
+}
+
+// The imaging library's turn, with the DSP handed to it and back.
+void Turn(UINT8* src, UINT8* dst, UINT32 w, UINT32 h, UINT32 line, UINT16 angle) {
+  IG_InitCodec();
+  IG_Exchange(0);
+  TI_ImageRotate2(PTR_TO_U32(src), PTR_TO_U32(dst), static_cast<UINT16>(w), static_cast<UINT16>(h),
+                  static_cast<UINT16>(line), angle);
+  IG_Exchange(1);
+}
+
+}  // namespace
+
+void CI_ImageRotate(UINT8* pSrcYUVAddr, UINT8* pTmpAddr, UINT8* pDstRGBAddr, UINT8* pDstJPEGAddr,
+                    UINT32* pJPEGSize, UINT16 aSrcYUVWidth, UINT16 aSrcYUVHeight, UINT16 aNeededRGBWidth,
+                    UINT16 aNeededRGBHeight, UINT16* pOutputRGBWidth, UINT16* pOutputRGBHeight,
+                    UINT16* pDstJPEGWidth, UINT16* pDstJPEGHeight, UINT16 aAngle) {
+  const UNSIGNED start = NU_Retrieve_Clock();
+  *pJPEGSize = 0;
+  *pOutputRGBWidth = *pOutputRGBHeight = *pDstJPEGWidth = *pDstJPEGHeight = 0;
+  const UINT16 angle = EffectiveAngle(aAngle);
+  const UINT32 sw = aSrcYUVWidth, sh = aSrcYUVHeight;
+  if (sw == 0 || sh == 0 || sw * sh > UINT32{MAXBUF1_WIDTH} * MAXBUF1_HEIGHT || sw > MAXBUF1_WIDTH ||
+      sh > MAXBUF1_WIDTH) {
+    DBG_LINE(KCOMMON,
+             "[II] ERROR => CI_ImageRotate() : Decode Max Size (Width:%d, Height:%d => max size is 1600*1200)",
+             aSrcYUVWidth, aSrcYUVHeight);
+    return;
+  }
+  if (aNeededRGBWidth < 2 || aNeededRGBHeight == 0 ||
+      UINT32{aNeededRGBWidth} * aNeededRGBHeight > UINT32{CI_ROTATE_MAX_TURN} * CI_ROTATE_MAX_TURN) {
+    DBG_LINE(KCOMMON, "[II] ERROR => CI_ImageRotate() : needed size %dx%d", aNeededRGBWidth, aNeededRGBHeight);
+    return;
+  }
+  const bool quarter = angle == 90 || angle == 270;
+  const UINT32 outW = quarter ? RoundNearest(sh, 16, 32) : RoundNearest(sw, 32, 32);
+  UINT32 outH = quarter ? sw * outW / sh : sh * outW / sw;
+  outH = outH % 8 != 0 ? (outH / 8 + 1) * 8 : outH;
+  if (outH < 8) outH = 8;
+  // The result must fit the first work picture (the largest, 1216 x 1624, comes from 1200 x 1600).
+  if (outW * outH * 2 > CI_ROTATE_WORK1_SIZE || outH > 0xFFFF) {
+    DBG_LINE(KCOMMON, "[II] ERROR => CI_ImageRotate() : result %lux%lu too large", static_cast<unsigned long>(outW),
+             static_cast<unsigned long>(outH));
+    return;
+  }
+  if (!IsSdram(pSrcYUVAddr, UINT64{sw} * sh * 2) || !IsSdram(pTmpAddr, CI_ROTATE_WORK1_SIZE + CI_ROTATE_WORK2_SIZE) ||
+      !IsSdram(pDstJPEGAddr, CI_MAX_IMAGE_SIZE) || !IsSdram(pDstRGBAddr, UINT64{aNeededRGBWidth} * aNeededRGBHeight * 2)) {
+    return;
+  }
+  Entry entry("CI_ImageRotate", true);
+  PowerOn power;
+  UINT8* work2 = pTmpAddr + CI_ROTATE_WORK1_SIZE;
+  if (angle == 0) {
+    if (outW == sw && outH == sh) {
+      std::memmove(pTmpAddr, pSrcYUVAddr, size_t{sw} * sh * 2);
+    } else {
+      Resize(pSrcYUVAddr, pTmpAddr, sw, sh, outW, outH);
+    }
+  } else if (outW <= CI_ROTATE_MAX_TURN && outH <= CI_ROTATE_MAX_TURN) {
+    // Brought to the size that turns into outW x outH, then turned in one pass.
+    const UINT32 pw = quarter ? outH : outW, ph = quarter ? outW : outH;
+    if (pw == sw && ph == sh) {
+      std::memmove(work2, pSrcYUVAddr, size_t{sw} * sh * 2);
+    } else {
+      Resize(pSrcYUVAddr, work2, sw, sh, pw, ph);
+    }
+    Turn(work2, pTmpAddr, pw, ph, outW, angle);
+  } else {
+    // Too large for one turn: shrunk to 800 on its longer side, turned in the JPEG buffer and
+    // enlarged again.
+    UINT32 ww, wh;
+    if (sw >= sh) {
+      ww = CI_ROTATE_MAX_TURN;
+      wh = sh * CI_ROTATE_MAX_TURN / sw / 32 * 32;
+      if (wh < 32) wh = 32;
+    } else {
+      wh = CI_ROTATE_MAX_TURN;
+      ww = sw * CI_ROTATE_MAX_TURN / sh / 32 * 32;
+      if (ww < 32) ww = 32;
+    }
+    Resize(pSrcYUVAddr, work2, sw, sh, ww, wh);
+    Turn(work2, pDstJPEGAddr, ww, wh, quarter ? wh : ww, angle);
+    const UINT32 tw = quarter ? wh : ww, th = quarter ? ww : wh;
+    Resize(pDstJPEGAddr, pTmpAddr, tw, th, outW, outH);
+  }
+  const UINT32 size = EncodeSteps(pTmpAddr, pDstJPEGAddr, static_cast<UINT16>(outW), static_cast<UINT16>(outH), 8, 16);
+  if (size == 0 || size > CI_MAX_JPEG_SIZE) {
+    // Reported as no result: the caller then keeps the picture as it was.
+    DBG_LINE(KCAM, "[II] ERROR : Rotate Encoding Fail !! (jpgSize:%lu)", static_cast<unsigned long>(size));
+    return;
+  }
+  *pJPEGSize = size;
+  UINT32 rw = outW, rh = outH;
+  if (outW > aNeededRGBWidth || outH > aNeededRGBHeight) {
+    if (UINT32{aNeededRGBWidth} * outH / outW <= aNeededRGBHeight) {
+      rw = aNeededRGBWidth;
+      rh = UINT32{aNeededRGBWidth} * outH / outW;
+    } else {
+      rh = aNeededRGBHeight;
+      rw = UINT32{aNeededRGBHeight} * outW / outH;
+    }
+  }
+  rw &= ~1u;
+  if (rw == 0) rw = 2;
+  if (rh == 0) rh = 1;
+  Resize(pTmpAddr, work2, outW, outH, rw, rh);
+  YUV422ToRGB565(work2, pDstRGBAddr, static_cast<int>(rw), static_cast<int>(rh));
+  *pOutputRGBWidth = static_cast<UINT16>(rw);
+  *pOutputRGBHeight = static_cast<UINT16>(rh);
+  *pDstJPEGWidth = static_cast<UINT16>(outW);
+  *pDstJPEGHeight = static_cast<UINT16>(outH);
+  DBG_LINE(KCOMMON,
+           "[II]result : srcYUV:%dx%d, outputJPEG:%lux%lu,*pJPEGSize=0x%lx,*pOutputRGB:%lux%lu,aAngle=%d [Time:%lums]",
+           aSrcYUVWidth, aSrcYUVHeight, static_cast<unsigned long>(outW), static_cast<unsigned long>(outH),
+           static_cast<unsigned long>(size), static_cast<unsigned long>(rw), static_cast<unsigned long>(rh), angle,
+           static_cast<unsigned long>((NU_Retrieve_Clock() - start) * 10));
+}
+
+void CI_RGBRotate_320X240(UINT8* pSrcAddr, UINT8* pTmpAddr, UINT8* pDstAddr, UINT16 aAngle, UINT16* pRotatedWidth,
+                          UINT16* pRotatedHeight) {
+  constexpr UINT32 kPicture = 320 * 240 * 2;
+  const UINT16 angle = EffectiveAngle(aAngle);
+  Entry entry("CI_RGBRotate_320X240", true);
+  UINT8* first = pTmpAddr;
+  UINT8* second = pTmpAddr + kPicture;
+  UINT8* third = pTmpAddr + 2 * kPicture;
+  UINT16 w = 320, h = 240;
+  if (angle == 0) {
+    std::memmove(pDstAddr, pSrcAddr, kPicture);
+  } else {
+    RGB565toYUV422(reinterpret_cast<UINT16*>(first), reinterpret_cast<const UINT16*>(pSrcAddr), 320, 240);
+    PowerOn power;
+    if (angle == 180) {
+      Turn(first, second, 320, 240, 320, angle);
+      YUV422ToRGB565(second, pDstAddr, 320, 240);
+    } else {
+      // Reduced first, so that the upright picture fits the 240 rows.
+      preview_resize(FALSE, PTR_TO_U32(first), PTR_TO_U32(second), 320, 240, 240, 180, 0);
+      Turn(second, third, 240, 180, 180, angle);
+      YUV422ToRGB565(third, pDstAddr, 180, 240);
+      w = 180;
+    }
+  }
+  *pRotatedWidth = w;
+  *pRotatedHeight = h;
+  DBG_LINE(KCOMMON, "[II]result : aAngle=%d, rotatedWidth=%d, rotatedHeight=%d", angle, w, h);
+}
+
+void fn_RGBRotate90_320X240(const UINT16* pSrc, UINT16* pDst) {
+  // Two source rows at a time, a word (two pixels) from each, into two destination rows.
+  for (UINT32 r = 0; r < 240; r += 2) {
+    for (UINT32 c = 0; c < 320; c += 2) {
+      UINT32 a, b;
+      std::memcpy(&a, pSrc + r * 320 + c, 4);
+      std::memcpy(&b, pSrc + (r + 1) * 320 + c, 4);
+      // Row c gets (r + 1, c) and (r, c) at columns 238 - r and 239 - r; row c + 1 those of c + 1.
+      const UINT32 d0 = (b & 0xFFFF) | (a & 0xFFFF) << 16, d1 = (b >> 16) | (a >> 16) << 16;
+      std::memcpy(pDst + c * 240 + (238 - r), &d0, 4);
+      std::memcpy(pDst + (c + 1) * 240 + (238 - r), &d1, 4);
+    }
+  }
 }

@@ -12,7 +12,7 @@
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
 #include "base/superpage.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 INT32 gAppDlgID = 0;
 CDialogManager* gDialogManager = nullptr;

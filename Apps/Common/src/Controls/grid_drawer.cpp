@@ -12,7 +12,7 @@
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"
 #include "base/superpage.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 bool gCheckDrawGrid = false;
 

@@ -14,7 +14,7 @@
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"
 #include "base/base/superpage.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
 constexpr INT32 kIndicatorY = 220;

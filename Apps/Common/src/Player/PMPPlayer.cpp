@@ -28,7 +28,7 @@
 #include "drivers/video/osd.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
 PMPHandlerMaker gHandlerMaker = nullptr;

@@ -16,7 +16,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
 CAudioManager* Audio() { return CAudioManager::pSelf; }

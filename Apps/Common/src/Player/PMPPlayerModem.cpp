@@ -26,7 +26,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "usb/ums_mtp.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/grid.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/SysCtrl/screen_manager.h"

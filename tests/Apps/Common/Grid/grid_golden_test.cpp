@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pending/album_art_source.h"
 #include "sim/png_file.h"
 #include "tests/Apps/Common/Grid/grid_board.h"
 

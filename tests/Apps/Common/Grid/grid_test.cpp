@@ -487,19 +487,19 @@ TEST_F(Grid, ScreenUpdateAsksForCountItemsOrTheRangeAndTheFirstPageByLayout) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.start);
       grid.ScreenUpdate(c.start, c.end, c.count);
-      EXPECT_EQ(tg->mStart, c.asked_start);
-      EXPECT_EQ(tg->mCount, c.asked_count);
-      EXPECT_EQ(tg->mTotal, 20u);
+      EXPECT_EQ(tg->mStartIndex, c.asked_start);
+      EXPECT_EQ(tg->mIndexCount, c.asked_count);
+      EXPECT_EQ(tg->mTotalCount, 20u);
       EXPECT_EQ(tg->State(), ETGActive);
     }
     grid.DrawGrid();  // the first page of a paged grid
-    EXPECT_EQ(tg->mStart, 0u);
-    EXPECT_EQ(tg->mCount, 12u);
+    EXPECT_EQ(tg->mStartIndex, 0u);
+    EXPECT_EQ(tg->mIndexCount, 12u);
 
     AsynchGrid strip(&w, nullptr);
     Fill(strip, EAlbumFilmStrip1X3, 5);  // from the last item, shown above the focused item 0
-    EXPECT_EQ(strip.mThumbnailGenerator->mStart, 4u);
-    EXPECT_EQ(strip.mThumbnailGenerator->mCount, 3u);
+    EXPECT_EQ(strip.mThumbnailGenerator->mStartIndex, 4u);
+    EXPECT_EQ(strip.mThumbnailGenerator->mIndexCount, 3u);
     w.CloseWindow(FALSE);
   });
 }
@@ -547,8 +547,8 @@ TEST_F(Grid, ANewSetUpStopsTheGeneratorBeforeTheOldItemsGo) {
     ASSERT_EQ(tg->State(), ETGActive);
     grid.InitGrid(Info(EAlbum4X3), 0);  // the five items are freed
     EXPECT_EQ(tg->State(), ETGNotActive);
-    tg->MakeNextThumbnail();  // a step that was already due touches nothing
-    EXPECT_EQ(tg->mMade, 0u);
+    tg->TimerEventHandler(0);  // a step that was already due touches nothing
+    EXPECT_EQ(tg->mCreatedCounter, 0u);
     EXPECT_EQ(grid.GetNumberOfItems(), 0u);
     w.CloseWindow(FALSE);
   });
@@ -658,10 +658,10 @@ TEST_F(Grid, KeysAreRefusedWhileAThumbnailDecodesAndTakenOtherwise) {
       Fill(grid, EAlbum4X3, 13);
       grid.SetFocus(1);
       rsEvent e = c.event;
-      grid.mThumbnailGenerator->mState = ETGDecoding;
+      grid.mThumbnailGenerator->mTGState = ETGDecoding;
       EXPECT_EQ(grid.ControlProc(&e, c.command, 0), EKeyNotConsumed);
       EXPECT_EQ(grid.GetCurrentItemIndex(), 1);
-      grid.mThumbnailGenerator->mState = ETGActive;
+      grid.mThumbnailGenerator->mTGState = ETGActive;
       EXPECT_EQ(grid.ControlProc(&e, c.command, 0), c.taken ? EKeyConsumed : EKeyNotConsumed);
       EXPECT_EQ(grid.GetCurrentItemIndex(), c.focus_after);
 

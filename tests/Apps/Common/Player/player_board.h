@@ -22,7 +22,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/thumbnail_source.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 
 namespace player_test {

@@ -1,7 +1,7 @@
-// STAND-IN: see thumbnail_source.h. Each format is decoded into 8-bit RGB rows first; one
+// STAND-IN: see album_art_source.h. Each format is decoded into 8-bit RGB rows first; one
 // scaler then fits the picture to the cell.
 
-#include "pending/thumbnail_source.h"
+#include "pending/album_art_source.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "QNV5/API/qnv5.h"
 
 // libjpeg's own INT16 and INT32 would clash with the firmware's: it leaves them alone when
 // X11's header is said to have defined them.
@@ -297,22 +296,6 @@ image* TS_DecodeThumbnail(const UINT8* bytes, UINT32 size, UINT32 max_w, UINT32 
   return Scale(rgb, max_w, max_h);
 }
 
-image* TS_MakeThumbnail(const t_char* path, UINT32 max_w, UINT32 max_h, UINT32* full_w,
-                        UINT32* full_h) {
-  const t_int32 fd = qnv5_open(path, O_RDONLY);
-  if (fd < 0) return nullptr;
-  t_stat st{};
-  std::vector<UINT8> bytes;
-  if (qnv5_fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= kThumbnailSourceMaxFileBytes) {
-    bytes.resize(st.st_size);
-    const t_int32 n = qnv5_read(fd, bytes.data(), static_cast<t_uint32>(bytes.size()));
-    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  }
-  qnv5_close(fd);
-  return TS_DecodeThumbnail(bytes.data(), static_cast<UINT32>(bytes.size()), max_w, max_h, full_w,
-                            full_h);
-}
-
 void TS_FreeThumbnail(image* picture) { delete[] reinterpret_cast<UINT8*>(picture); }
 
 namespace {
@@ -357,94 +340,4 @@ INT32 TS_DecodeWBMP(const UINT8* p, UINT32 n, UINT16 max_w, UINT16 max_h, UINT16
   *full_width = static_cast<UINT16>(w);
   *full_height = static_cast<UINT16>(h);
   return 0;
-}
-
-// ---- The thumbnail generator ----
-
-AppCmd gAppCommand = EAppNoCmd;
-
-namespace {
-constexpr UNSIGNED kGeneratorTicks = 10;
-}
-
-CThumbnailGenerator::CThumbnailGenerator(MThumbnailGeneratorObserver* aObserver,
-                                         CImageHandler*, MCommandProcA* aCmdProc)
-    : CAsyncTimer(aCmdProc), mObserver(aObserver) {
-  if (aCmdProc == nullptr) SetTContainer(theTContainer);
-}
-
-CThumbnailGenerator::~CThumbnailGenerator() { StopCreateThumbnail(); }
-
-void CThumbnailGenerator::SetIndex(UINT32 aStart, UINT32 aCount, UINT32 aTotal) {
-  mStart = aStart;
-  mCount = aCount;
-  mTotal = aTotal;
-  mMade = 0;
-}
-
-void CThumbnailGenerator::StartCreateThumbnail() {
-  mState = ETGActive;
-  // Without a queue or a container there is nothing to tick: the owner steps it.
-  if (mAsyncCmd == nullptr && mTContainer == nullptr) return;
-  if (!mTimerMade) {
-    mTimerMade = CreateTimer("TGTimer", kGeneratorTicks, kGeneratorTicks, NU_DISABLE_TIMER) == NU_SUCCESS;
-  }
-  if (mTimerMade) StartTimer();
-}
-
-void CThumbnailGenerator::StopCreateThumbnail() { ResetThumbnailTimer(); }
-
-void CThumbnailGenerator::ResetThumbnailTimer() {
-  mState = ETGNotActive;
-  if (!mTimerMade) return;
-  StopTimer();
-  ResetTimer(kGeneratorTicks, kGeneratorTicks, NU_DISABLE_TIMER);
-}
-
-BOOL CThumbnailGenerator::FinishMakeThumbnail() const {
-  if (mMade >= mCount || mTotal == 0) return TRUE;
-  const bool wraps = mGridInfo != nullptr && IsStripLayout(mGridInfo->mDrawingType);
-  return !wraps && mStart + mMade >= mTotal;
-}
-
-void CThumbnailGenerator::TimerExpirationRoutineA(UNSIGNED aTimerBit) {
-  if (mAsyncCmd == nullptr) {
-    MakeNextThumbnail();
-    return;
-  }
-  // The kernel's timer context: the step waits for the owner's task.
-  const UNSIGNED id = aTimerBit;
-  mAsyncCmd->SetCommand(ECMD_MAIN_TIMER_EVENT, 0, &id, sizeof id, CMODE_NO_SUSPEND);
-}
-
-void CThumbnailGenerator::TimerEventHandler(UNSIGNED) { MakeNextThumbnail(); }
-
-void CThumbnailGenerator::MakeNextThumbnail() {
-  if (mState == ETGNotActive || mModel == nullptr || mGridInfo == nullptr) return;
-  if (FinishMakeThumbnail()) {
-    StopCreateThumbnail();
-    return;
-  }
-  const UINT32 index = (mStart + mMade) % mTotal;
-  ++mMade;
-  CGridItem* item = mModel->GetGridItem(static_cast<INT32>(index));
-  if (item == nullptr || item->mImagePath == nullptr) return;
-  mState = ETGDecoding;
-  const bool list = IsListLayout(mGridInfo->mDrawingType);
-  auto make = [&](image** slot, bool* heap, UINT32 w, UINT32 h) {
-    if (*slot != nullptr) return;
-    *slot = TS_MakeThumbnail(item->mImagePath, w, h);
-    if (heap != nullptr) *heap = *slot != nullptr;
-  };
-  make(&item->mThumbnail, &item->mIsHeapImage, mGridInfo->mItemWidth, mGridInfo->mItemHeight);
-  make(&item->mFocusThumbnail, &item->mIsHeapFocusImage, mGridInfo->mItemFocusedWidth,
-       mGridInfo->mItemFocusedHeight);
-  if (list) {
-    make(&item->mNonExpandedThumbnail, nullptr, KNonExpandedItemWidth, KNonExpandedItemHeight);
-    make(&item->mNonExpandedFocusThumbnail, nullptr, KNonExpandedItemFocusedWidth,
-         KNonExpandedItemFocusedHeight);
-  }
-  mModel->SetGridItem(static_cast<INT32>(index), item);
-  mState = ETGActive;
-  if (mObserver != nullptr) mObserver->CreateComplete(index);
 }

@@ -1,8 +1,8 @@
-// The thumbnail source: pictures made by ImageMagick in each format the album shows come back
+// The album-art source: pictures made by ImageMagick in each format the album shows come back
 // as RGB565 records that fit the cell and keep their aspect and colours; damaged or foreign
 // bytes give no picture.
 
-#include "pending/thumbnail_source.h"
+#include "pending/album_art_source.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,0 +1,3 @@
+#include "Apps/Album/AppUI/inc/album_command.h"
+
+AppCmd gAppCommand = EAppNoCmd;
