@@ -520,8 +520,6 @@ void ChooseAudio() {
 
 }  // namespace
 
-UINT8 g_MP4Codec_Init;
-
 UINT32 check_AVTframeBuffer_forMultiTrack(UINT8 frameType, UINT32 frameSize, MediaType layer) {
   switch (frameType) {
     case MOV_AUDIO_FRAME:
