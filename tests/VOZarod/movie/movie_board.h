@@ -84,16 +84,22 @@ inline bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
   return done();
 }
 
-// In place of the video decode task where a test reads the receive buffers itself: it takes
-// its queue's messages, keeps the decoder state, answers start, pause and resume, and ends the
-// play when the clip's time has passed, decoding nothing.
-inline VOID QuietVideoTask(UNSIGNED, VOID*) {
+// In place of the decode tasks where a test reads the receive buffers itself: each takes its
+// queue's messages and keeps its decoder state, decoding nothing; the stream that leads (video,
+// else audio) answers start, pause and resume and ends the play when the clip's time has passed.
+inline void QuietStreamTask(bool video) {
+  const UINT32 queue = video ? Q_SYS2VID : Q_SYS2AUD;
+  const UINT32 task = video ? T_VID : T_AUD;
+  UINT8& decoder = video ? MovCtrl.vidDecoder : MovCtrl.audDecoder;
+  UINT8& active = video ? MovSts.activeVideoStream : MovSts.activeAudioStream;
+  UINT8& state = video ? MovSts.videomgrTask : MovSts.audiomgrTask;
   constexpr UNSIGNED kStep = 100;
   bool ended = false;
   for (;;) {
+    const bool leads = video || (TheSuperPage.streamMode & STREAM_VIDEO) == 0;
     UNSIGNED got = 0;
-    NU_Retrieve_Events(MovTaskEvents(T_VID), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
-    if (MovCtrl.vidDecoder == VDEC_PLAY) {
+    NU_Retrieve_Events(MovTaskEvents(task), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
+    if (decoder == VDEC_PLAY && leads) {
       Mov.play_laptime += kStep;
       if (Mov.play_laptime >= Mov.play_totaltime && !ended) {
         ended = true;
@@ -101,28 +107,31 @@ inline VOID QuietVideoTask(UNSIGNED, VOID*) {
       }
     }
     UNSIGNED m[4], size = 0;
-    while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_SYS2VID)->queue, m, 4, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+    while (NU_Receive_From_Queue(&GetQueueInfoPtr(queue)->queue, m, 4, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
       if (size != 4 || m[0] != Sys_Message_Available) continue;
-      if (m[1] == Sys_Video_Start) {
-        MovCtrl.vidDecoder = VDEC_PLAY;
-        MovSts.activeVideoStream = 1;
-        MovSts.videomgrTask = MOVIE_TASK_RUN;
-        MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_STARTC);
-      } else if (m[1] == Sys_Video_Pause) {
-        MovCtrl.vidDecoder = VDEC_PAUSE;
-        MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_PAUSEC);
-      } else if (m[1] == Sys_Video_Restart) {
-        MovCtrl.vidDecoder = VDEC_PLAY;
-        MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_RESUMEC);
-      } else if (m[1] == Sys_Video_Stop || m[1] == Sys_Video_Quit) {
-        MovCtrl.vidDecoder = VDEC_STOP;
-        MovSts.activeVideoStream = 0;
-        MovSts.videomgrTask = MOVIE_TASK_END;
+      const UINT32 c = m[1];
+      if (c == (video ? Sys_Video_Start : Sys_Audio_Start)) {
+        decoder = VDEC_PLAY;
+        active = 1;
+        state = MOVIE_TASK_RUN;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_STARTC);
+      } else if (c == (video ? Sys_Video_Pause : Sys_Audio_Pause)) {
+        decoder = VDEC_PAUSE;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_PAUSEC);
+      } else if (c == (video ? Sys_Video_Restart : Sys_Audio_Restart)) {
+        decoder = VDEC_PLAY;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_RESUMEC);
+      } else if (c == (video ? Sys_Video_Stop : Sys_Audio_Stop) || c == (video ? Sys_Video_Quit : Sys_Audio_Quit)) {
+        decoder = VDEC_STOP;
+        active = 0;
+        state = MOVIE_TASK_END;
         for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
       }
     }
   }
 }
+inline VOID QuietVideoTask(UNSIGNED, VOID*) { QuietStreamTask(true); }
+inline VOID QuietAudioTask(UNSIGNED, VOID*) { QuietStreamTask(false); }
 
 class MovieBoard : public boot_test::BoardTest {
  protected:
@@ -174,7 +183,10 @@ class MovieBoard : public boot_test::BoardTest {
           TheGCEngine.Create();
           testsupport::PagedMemoryUp();
           ThePlatform.Create();
-          if (quiet_video_) GetSysInfoPtr(T_VID)->task_entry = QuietVideoTask;
+          if (quiet_streams_) {
+            GetSysInfoPtr(T_VID)->task_entry = QuietVideoTask;
+            GetSysInfoPtr(T_AUD)->task_entry = QuietAudioTask;
+          }
           TheSystemLabel.Init();  // a task's deletion checks its labels
           TheKey.Create();
           TheKey.Clear();
@@ -252,7 +264,7 @@ class MovieBoard : public boot_test::BoardTest {
   Recorder recorder;
   bool card_made_ = false;
   bool engine_tasks_ = true;
-  bool quiet_video_ = false;  // the receive buffers are the test's to read
+  bool quiet_streams_ = false;  // the receive buffers are the test's to read
   testsupport::TempDir tmp_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
   std::string card_path_;

@@ -62,7 +62,7 @@ UINT32 DurationMs(const std::string& path) {
 // The play manager alone: the tests read the receive buffers themselves.
 class Mp4PlayTest : public MovieBoard {
  protected:
-  Mp4PlayTest() { quiet_video_ = true; }
+  Mp4PlayTest() { quiet_streams_ = true; }
 
   // Plays a card file until the engine reports its end; whether it did.
   bool PlayToEnd(const std::u16string& path, UNSIGNED ticks = 20000) {
