@@ -20,7 +20,11 @@ extern "C" {
 #include "VOZarod/src/rx_buffers.h"
 #include "VOZarod/src/vid_task.h"
 #include "VOZarod/src/video_geometry.h"
+#include "base/key.h"
 #include "base/media_buffers.h"
+#include "base/superpage.h"
+#include "drivers/video/osd.h"
+#include "VOZarod/src/movie_display.h"
 #include "tests/VOZarod/picture_board.h"
 
 namespace dsp_test {
@@ -75,6 +79,8 @@ class VideoDecodeTest : public PictureBoard {
         NU_Create_Event_Group(g, const_cast<CHAR*>("EV_TEST"));
       }
       Allocate_memory_pool();
+      TheKey.Create();  // the display reads the screen mode from the key store
+      TheKey.Clear();
       body();
     });
   }
@@ -293,6 +299,55 @@ TEST_F(VideoDecodeTest, CodeImagePerCodecPair) {
   EXPECT_EQ(getDspCodecType(), DIVX_V311_DEC);
   Mov.AVI.Divx_version_3xx = 0;
   EXPECT_EQ(getDspCodecType(), DIVX_ASP_DEC);
+}
+
+// The display task's layouts on the TV by the clip's size, and the output ring: the picture the
+// window shows, the base position, the window's place and size.
+TEST_F(VideoDecodeTest, TvLayoutsBySize) {
+  struct Case {
+    UINT16 w, h;
+    bool direct;  // the window shows the decoder's picture itself
+    UINT16 basex, y, xl, yl;
+  };
+  const Case kCases[] = {
+      {720, 480, true, 131, 0, 720, 240},
+      {640, 360, true, 175, 30, 640, 180},
+      {176, 144, false, 175, 0, 640, 240},
+      {160, 120, false, 175, 0, 640, 240},
+  };
+  Run([&] {
+    TheSuperPage.TVout = 1;
+    TheSuperPage.TVoutMode = 1;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+      Mov = s_MOV_Info{};
+      Mov.par_info.streamWidth = Mov.par_info.recordedWidth = c.w;
+      Mov.par_info.streamHeight = Mov.par_info.recordedHeight = c.h;
+      setImageResizeInfo(c.w, c.h);
+      IG_VideoFrameRingInit(true);
+      dispTVFramePtr = curFrame;
+      dispFramePtr = rotFrame;
+      readIndex = 5;
+      const UINT32 out = outFrame, out1 = out1Frame;
+      MOVDisplay();
+      EXPECT_EQ(H_OSD_GetWinBuffAddr(OSD_VID_WIN0), c.direct ? curFrame + kDspOffset : out);
+      EXPECT_EQ(outFrame, out1) << "the ring advances after every picture";
+      EXPECT_EQ(UINT16(g_osd_regs->basex), c.basex);
+      EXPECT_EQ(UINT16(g_osd_regs->vidwin0yp), c.y);
+      EXPECT_EQ(UINT16(g_osd_regs->vidwin0xl), c.xl);
+      EXPECT_EQ(UINT16(g_osd_regs->vidwin0yl), c.yl);
+      // The first picture of a play raises the play start once.
+      UNSIGNED got = 0;
+      EXPECT_EQ(NU_Retrieve_Events(MovTaskEvents(T_MOVEVHandler), EV_MOVCTRL_DEC_STARTC, NU_OR_CONSUME, &got,
+                                   NU_NO_SUSPEND),
+                NU_SUCCESS);
+      MOVDisplay();
+      EXPECT_NE(NU_Retrieve_Events(MovTaskEvents(T_MOVEVHandler), EV_MOVCTRL_DEC_STARTC, NU_OR_CONSUME, &got,
+                                   NU_NO_SUSPEND),
+                NU_SUCCESS);
+    }
+    TheSuperPage.TVout = 0;
+  });
 }
 
 TEST(VideoGeometry, ScreenModeRectanglesAndDisplayGeometry) {
