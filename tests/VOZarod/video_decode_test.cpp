@@ -350,6 +350,42 @@ TEST_F(VideoDecodeTest, TvLayoutsBySize) {
   });
 }
 
+// On the LCD a screen mode outside 0..3 is mode 0; after a stop the window shows the kept first
+// picture, or is switched off while no picture has been laid out yet.
+TEST_F(VideoDecodeTest, LcdModesAndTheLayoutAfterAStop) {
+  Run([&] {
+    TheSuperPage.TVout = 0;
+    TheSuperPage.streamMode = STREAM_VIDEO;
+    Mov = s_MOV_Info{};
+    Mov.par_info.streamWidth = Mov.par_info.recordedWidth = kW;
+    Mov.par_info.streamHeight = Mov.par_info.recordedHeight = kH;
+    setImageResizeInfo(kW, kH);
+    IG_VideoFrameRingInit(true);
+    dispTVFramePtr = curFrame;
+    dispFramePtr = rotFrame;
+    readIndex = 5;
+    for (UINT32 mode : {5u, 0xFFFFFFFFu}) {
+      TheKey.SetDWORDValue("MovScreenMode", mode);
+      MOVDisplay();
+      EXPECT_EQ((std::vector<int>{g_osd_regs->vidwin0xp, g_osd_regs->vidwin0yp, g_osd_regs->vidwin0xl,
+                                  g_osd_regs->vidwin0yl}),
+                (std::vector<int>{4 * 48, 72, 4 * 144, 176}))
+          << mode;
+    }
+    TVoutVideoStop(1);
+    EXPECT_EQ(H_OSD_GetWinActiveDeactive(OSD_VID_WIN0), 1);
+    EXPECT_EQ(dispTVFramePtr + kDspOffset, PTR_TO_U32(MovPtr.decodedFirstFrame));
+    Mov.par_info.dispWidth = Mov.par_info.dispHeight = 0;
+    std::memset(MovPtr.decodedFirstFrame, 0x55, 480);
+    TVoutVideoStop(0);
+    EXPECT_EQ(H_OSD_GetWinActiveDeactive(OSD_VID_WIN0), 0);
+    EXPECT_EQ((std::vector<UINT8>(MovPtr.decodedFirstFrame, MovPtr.decodedFirstFrame + 4)),
+              (std::vector<UINT8>{0x80, 0x00, 0x80, 0x00}))
+        << "blanked";
+    TheSuperPage.streamMode = 0;
+  });
+}
+
 TEST(VideoGeometry, ScreenModeRectanglesAndDisplayGeometry) {
   struct Case {
     int w, h;
