@@ -1,9 +1,10 @@
-// STAND-IN for the movie engine's first-frame functions, display and decode tasks. Delete this
-// file with movie.h when those parts merge.
+// STAND-IN for the movie engine's first-frame functions and audio decode task. Delete this file
+// with movie.h when those parts merge.
 
 #include "pending/movie.h"
 
 #include "VOZarod/src/localplay.h"
+#include "VOZarod/src/rx_buffers.h"
 #include "VOZarod/src/movf.h"
 #include "base/superpage.h"
 #include "base/task_entries.h"
@@ -11,49 +12,52 @@
 
 namespace {
 
-// A decode task that decodes nothing: it takes its queue's messages, keeps the decoder state,
-// and as the stream that leads (video, else audio) answers start, pause and resume and ends
-// the play when the clip's time has passed.
-void StreamTask(bool video) {
-  const UINT32 queue = video ? Q_SYS2VID : Q_SYS2AUD;
-  const UINT32 task = video ? T_VID : T_AUD;
-  UINT8& decoder = video ? MovCtrl.vidDecoder : MovCtrl.audDecoder;
-  UINT8& active = video ? MovSts.activeVideoStream : MovSts.activeAudioStream;
-  UINT8& state = video ? MovSts.videomgrTask : MovSts.audiomgrTask;
+// The audio task that decodes nothing: it takes its queue's messages and keeps the decoder
+// state. Without video it leads: it answers start, pause and resume and ends the play when the
+// clip's time has passed. With video it starts the video's clock and consumes the audio units
+// as their time comes, so that the video's end finds the audio ended too.
+void AudioStandIn() {
   constexpr UNSIGNED kStep = 100;
   bool ended = false;
   for (;;) {
-    const bool leads = video || (TheSuperPage.streamMode & STREAM_VIDEO) == 0;
+    const bool leads = (TheSuperPage.streamMode & STREAM_VIDEO) == 0;
     UNSIGNED got = 0;
-    NU_Retrieve_Events(MovTaskEvents(task), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
-    if (decoder == VDEC_PLAY && leads) {
+    NU_Retrieve_Events(MovTaskEvents(T_AUD), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
+    if (MovCtrl.audDecoder == VDEC_PLAY && leads) {
       Mov.play_laptime += kStep;
-      // The play time goes to the player once a second, as the decode tasks report it.
-      if (Mov.play_laptime % 1000 == 0 && Mov.play_laptime <= Mov.play_totaltime) vTimeUpdateToCP(Mov.play_laptime);
       if (Mov.play_laptime >= Mov.play_totaltime && !ended) {
         ended = true;
         MovCtrlSelfEndReq();
       }
     }
+    if (MovCtrl.audDecoder == VDEC_PLAY && !leads) {
+      while (readIndexA < writeIndexA && AudioAu(readIndexA).DTS <= getAudioPlayTS()) ++readIndexA;
+      if (readIndexA >= writeIndexA && MovSts.availAFrameInFile == 0) MovSts.activeAudioStream = 0;
+    }
     UNSIGNED m[4], size = 0;
-    while (NU_Receive_From_Queue(&GetQueueInfoPtr(queue)->queue, m, 4, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+    while (NU_Receive_From_Queue(&GetQueueInfoPtr(Q_SYS2AUD)->queue, m, 4, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
       if (size != 4 || m[0] != Sys_Message_Available) continue;
       const UINT32 c = m[1];
-      if (c == (video ? Sys_Video_Start : Sys_Audio_Start)) {
-        decoder = VDEC_PLAY;
-        active = 1;
-        state = MOVIE_TASK_RUN;
-        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_STARTC);
-      } else if (c == (video ? Sys_Video_Pause : Sys_Audio_Pause)) {
-        decoder = VDEC_PAUSE;
+      if (c == Sys_Audio_Start) {
+        MovCtrl.audDecoder = VDEC_PLAY;
+        MovSts.activeAudioStream = 1;
+        MovSts.audiomgrTask = MOVIE_TASK_RUN;
+        if (leads) {
+          MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_STARTC);
+        } else {
+          settingOCR();
+          send_video_play_event();
+        }
+      } else if (c == Sys_Audio_Pause) {
+        MovCtrl.audDecoder = VDEC_PAUSE;
         if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_PAUSEC);
-      } else if (c == (video ? Sys_Video_Restart : Sys_Audio_Restart)) {
-        decoder = VDEC_PLAY;
+      } else if (c == Sys_Audio_Restart) {
+        MovCtrl.audDecoder = VDEC_PLAY;
         if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_RESUMEC);
-      } else if (c == (video ? Sys_Video_Stop : Sys_Audio_Stop) || c == (video ? Sys_Video_Quit : Sys_Audio_Quit)) {
-        decoder = VDEC_STOP;
-        active = 0;
-        state = MOVIE_TASK_END;
+      } else if (c == Sys_Audio_Stop || c == Sys_Audio_Quit) {
+        MovCtrl.audDecoder = VDEC_STOP;
+        MovSts.activeAudioStream = 0;
+        MovSts.audiomgrTask = MOVIE_TASK_END;
         for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
       }
     }
@@ -62,25 +66,19 @@ void StreamTask(bool video) {
 
 }  // namespace
 
-void TVoutVideoStop(int) { PendingLog("TVoutVideoStop"); }
-
 e_MOVReturnFlag get_mp4FirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 e_MOVReturnFlag get_AVIFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 e_MOVReturnFlag get_asfFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 
-void MOVDisplayBlank() {}
-void IG_VideoDisplayOneFrame() {}
-// The stopped decoder leaves no codec behind.
-void audio_decode_stop(UINT8) { g_cp.audioCodec = 5; }
-
-void vTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
 void aTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
 
-VOID videodecode_task(UNSIGNED, VOID*) { StreamTask(true); }
-VOID audiodecode_task(UNSIGNED, VOID*) { StreamTask(false); }
-PENDING_TASK_ENTRY(MOVDisp_Task)
+VOID audiodecode_task(UNSIGNED, VOID*) { AudioStandIn(); }
+UINT32 getAudioPlayTS() { return NU_Retrieve_Clock() - Mov.OCRbase - static_cast<UINT32>(Mov.video_dts_offset); }
 
-UINT32 getNextVideoEventTime() { return 0; }
 UINT32 getNextAudioEventTime() { return 0; }
-int get_nextLayer() { return 0; }
 UINT32 CommBufLen = 0;
+
+namespace pending {
+UINT32 BufferedAudioBytes() { return 0; }
+void SetPcmStarted(bool) {}
+}  // namespace pending

@@ -1,15 +1,17 @@
-// STAND-IN for the movie engine's parts that later work builds: the first-frame readers, the
-// display and the decode tasks. The engine's records, tasks, file layer, play managers and file
-// information are real (VOZarod/src/); delete this file and movie.cpp as those parts arrive.
+// STAND-IN for the movie engine's parts that later work builds: the first-frame readers and the
+// audio decode task with its clock. The engine's records, tasks, file layer, play managers, file
+// information, video decode and display are real (VOZarod/src/); delete this file and movie.cpp
+// as those parts arrive.
 
 #pragma once
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/codec_if.h"
+#include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/movie_engine.h"
+#include "VOZarod/src/vid_task.h"
+#include "VOZarod/src/video_geometry.h"
 #include "base/types.h"
-
-// Stops the movie engine's video output to the TV; the stand-in says so.
-void TVoutVideoStop(int stop);
 
 // The first picture of a file (thumbnail into Mov.AddrFrameBuf, or shown): the stand-ins decode
 // nothing and answer MOV_RET_OK.
@@ -17,26 +19,24 @@ e_MOVReturnFlag get_mp4FirstFrame(INT32 fid, BOOL isThumbnail);
 e_MOVReturnFlag get_AVIFirstFrame(INT32 fid, BOOL isThumbnail);
 e_MOVReturnFlag get_asfFirstFrame(INT32 fid, BOOL isThumbnail);
 
-// The display's black video window and the stored first frame shown again; the stand-ins log.
-void MOVDisplayBlank();
-void IG_VideoDisplayOneFrame();
-// Stops the DSP or ARM audio decoder of `codec`.
-void audio_decode_stop(UINT8 codec);
-// The play time reports of the video and audio decode tasks.
-void vTimeUpdateToCP(UINT32 ms);
+// The audio task's play time reports.
 void aTimeUpdateToCP(UINT32 ms);
 
-// The stream tasks the play managers start: each takes its queue's messages, answers a pause
-// or a resume of the stream that leads (video, else audio) with its completion event, and ends
-// on a stop or quit.
-VOID videodecode_task(UNSIGNED argc, VOID* argv);
+// The audio decode task: it takes its queue's messages and decodes nothing. Without video it
+// answers start, pause and resume and ends the play when the clip's time has passed; with
+// video it starts the video's clock and consumes the audio units as their time comes.
 VOID audiodecode_task(UNSIGNED argc, VOID* argv);
-VOID MOVDisp_Task(UNSIGNED argc, VOID* argv);
+// The audio clock (ms of media time): the kernel clock less the origin.
+UINT32 getAudioPlayTS();
 
-// What the decode tasks tell the receive buffers' read side: the delay (ticks) until the video
-// and audio tasks' next event, the video layer to read next (0 base, 1 enhancement), and the
-// bytes of PCM the ARM audio decoder has queued. The stand-ins answer 0.
-UINT32 getNextVideoEventTime();
+namespace pending {
+// The PCM bytes the ARM audio decoder has waiting for the DSP (none here), and the PCM
+// output's start flag.
+UINT32 BufferedAudioBytes();
+void SetPcmStarted(bool started);
+}  // namespace pending
+
+// What the audio task tells the receive buffers' read side: the delay (ticks) until its next
+// event, and the bytes of PCM the ARM audio decoder has queued. The stand-ins answer 0.
 UINT32 getNextAudioEventTime();
-int get_nextLayer();
 extern UINT32 CommBufLen;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "Apps/Album/AppEngine/inc/rgb_turn.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"
@@ -19,6 +18,9 @@
 CMPE_DummyInterface theMPEDummyInterface;
 
 namespace {
+// The decoded frame the panel's bitmap window shows after its quarter turn.
+constexpr UINT32 kScreenWidth = 320;
+constexpr UINT32 kScreenHeight = 240;
 
 bool MusicTraceOn() { return (gLevelDbgFlag & 0x1) != 0 && DBG_ON(KMUSIC); }
 
@@ -307,27 +309,27 @@ UINT8 DecodeAndShow(UINT8 type, UINT8* source, UINT32 length) {
   // The codec interface decodes JPEG through its own entry; the others share one.
   if (type == JPG_FILE) {
     rc = CI_DecodeJPEG(source, At(kImgWorkArea), At(IMG_DEC_TMP_ADDR), At(kImgWorkArea2), At(kImgOutArea),
-                       length, &w, &h, RGB_TURN_WIDTH, RGB_TURN_HEIGHT, &rw, &rh, 0, false);
+                       length, &w, &h, kScreenWidth, kScreenHeight, &rw, &rh, 0, false);
   } else {
     rc = CI_DecodeImg(type, source, At(kImgWorkArea), At(kImgWorkArea2), At(kImgOutArea), length, &w, &h,
-                      RGB_TURN_WIDTH, RGB_TURN_HEIGHT, &rw, &rh, 0);
+                      kScreenWidth, kScreenHeight, &rw, &rh, 0);
   }
-  if (rc == UIIMG_OK && (rw == 0 || rh == 0 || rw > RGB_TURN_WIDTH || rh > RGB_TURN_HEIGHT)) rc = UIIMG_UNKNOWN_ERR;
+  if (rc == UIIMG_OK && (rw == 0 || rh == 0 || rw > kScreenWidth || rh > kScreenHeight)) rc = UIIMG_UNKNOWN_ERR;
   if (rc == UIIMG_OK) {
     // The turn takes a whole screen: a smaller picture is centred on a cleared one. Rows are
     // spread from the last up, so that none is overwritten before it is moved.
-    if (rw < RGB_TURN_WIDTH || rh < RGB_TURN_HEIGHT) {
-      static UINT16 line[RGB_TURN_WIDTH];
+    if (rw < kScreenWidth || rh < kScreenHeight) {
+      static UINT16 line[kScreenWidth];
       auto* out = reinterpret_cast<UINT16*>(At(kImgOutArea));
-      const int x0 = (RGB_TURN_WIDTH - rw) / 2, y0 = (RGB_TURN_HEIGHT - rh) / 2;
-      for (int y = RGB_TURN_HEIGHT - 1; y >= 0; --y) {
+      const int x0 = (kScreenWidth - rw) / 2, y0 = (kScreenHeight - rh) / 2;
+      for (int y = kScreenHeight - 1; y >= 0; --y) {
         std::memset(line, 0, sizeof line);
         if (y >= y0 && y < y0 + rh) std::memcpy(line + x0, out + (y - y0) * rw, size_t{rw} * 2);
-        std::memcpy(out + y * RGB_TURN_WIDTH, line, sizeof line);
+        std::memcpy(out + y * kScreenWidth, line, sizeof line);
       }
     }
-    fn_RGBRotate90_320X240(reinterpret_cast<const UINT32*>(At(kImgOutArea)),
-                           reinterpret_cast<UINT32*>(At(kImgTurnedArea)));
+    fn_RGBRotate90_320X240(reinterpret_cast<const UINT16*>(At(kImgOutArea)),
+                           reinterpret_cast<UINT16*>(At(kImgTurnedArea)));
     H_OSD_SetWinBuffAddr(OSD_BMP_WIN0, kImgTurnedArea);
     H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
   }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "Apps/Album/AppEngine/inc/rgb_turn.h"
 #include "Apps/MainMenu/inc/tat_task.h"
 #include "Apps/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
@@ -555,7 +554,7 @@ void CPNTest::OnTestImageDecode(const std::u16string& path_word, const std::u16s
                     At(kOutputArea), length, &w, &h, width, height, &rw, &rh, 1, true) != UIIMG_OK) {
     DBG_LINE(KCOMMON, "[JPEG] error : decoding fail !!");
   }
-  fn_RGBRotate90_320X240(reinterpret_cast<const UINT32*>(At(kOutputArea)), reinterpret_cast<UINT32*>(At(kResizedArea)));
+  fn_RGBRotate90_320X240(reinterpret_cast<const UINT16*>(At(kOutputArea)), reinterpret_cast<UINT16*>(At(kResizedArea)));
   H_OSD_SetWinBuffAddr(OSD_BMP_WIN0, kResizedArea);
   H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
   DBG_LINE(KCOMMON,

@@ -2,6 +2,7 @@
 
 #include "VOZarod/DspAlgs/ig_codec.h"
 
+#include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/interrupt.h"
@@ -74,6 +75,9 @@ void DspHisr() {
     HDI_rspFromDSP = rsp;
     if (rsp == (DSP_CMD_COMPLETE | MAF_CMD_MPG4DEC)) {
       MAF_Video_DecodeGetRsp(&MPEG4Decode_rsp);
+      if (gpCurDecodingTaskEventGroup != nullptr) {
+        NU_Set_Events(gpCurDecodingTaskEventGroup, EV_DSP_VIDEO_DECODED, NU_OR);
+      }
     } else if (rsp == (DSP_CMD_COMPLETE | MAF_CMD_MPG4ENC)) {
       MAF_Video_EncodeGetRsp(&MPEG4Encode_rsp);
       SetBits(T_VIDENC, EV_DSP_VIDEO_ENCODED);

@@ -9,7 +9,7 @@
 //
 // Interrupt 11 has one low-level handler and one HISR, "DSPISR", installed once by
 // IG_InitCodec. The HISR reads the reply and request words and wakes the task that waits:
-// a picture decode (bit 0x8 of T_CAMERA's group), an encoded video frame (bit 0x2 of
+// a decoded video frame (bit 0x10 of gpCurDecodingTaskEventGroup, ig_video.h), a picture decode (bit 0x8 of T_CAMERA's group), an encoded video frame (bit 0x2 of
 // T_VIDENC's) and an encoded audio block (bit 0x4 of T_AUDENC's); while the imaging library
 // owns the DSP it only raises gbDspIntrForTICodec, which that library polls.
 

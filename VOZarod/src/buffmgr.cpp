@@ -389,14 +389,18 @@ int get_visualAU_fromVRxBuff(int currentLayer, UINT8* bDiscontinuity, UINT32* fr
   if (MovCtrl.pauseBuffering == 0 && MovCtrl.checkVDTS != 0) {
     MovCtrl.checkVDTS = 0;
     const UINT32 now = PlayClock();
-    *nextLayer = get_nextLayer();
+    INT32 current = Mov.visualCurrentLayer, next = 0;
+    UINT32 nextDTS = 0;
+    get_nextLayer(&current, &next, &nextDTS);
+    *nextLayer = next;
     const UINT32 due = *nextLayer != 0 ? EnhanceAu(vereadIndex).DTS : VideoAu(readIndex).DTS;
     if (due > now + 100) {
       gVideoDispTime = due - now;
       return 1;
     }
   }
-  gVideoDispTime = getNextVideoEventTime();
+  gVideoDispTime = getNextVideoEventTime(&Mov.visualCurrentLayer, &Mov.visualNextLayer);
+  *nextLayer = Mov.visualNextLayer;
 
   const bool enhance = currentLayer != 0;
   V_BUFMGRTBL& e = enhance ? EnhanceAu(vereadIndex) : VideoAu(readIndex);

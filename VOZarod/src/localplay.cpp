@@ -231,7 +231,7 @@ void LocalPlay_EventLoop(const PlayManagerLoop& loop) {
   MOVLOG(KMPEG, "%s pmp is %s.  LocalPlay_Task will be suspended !!--> %s(%d)\n", loop.tag, loop.offWord,
          kSource, __LINE__);
   if (loop.stopTimers != nullptr) loop.stopTimers();
-  if (MovCtrl.displayFirstFrame) IG_VideoDisplayOneFrame();
+  if (MovCtrl.displayFirstFrame) IG_VideoDisplayOneFrame(PTR_TO_U32(MovPtr.decodedFirstFrame));
   MovSts.endReason = MOV_SELF_END;
 }
 

@@ -143,8 +143,9 @@ UINT32 Word(const UINT8* table, UINT32 index) { return CHARtoLONG(table + 4 * st
 
 // ---- Ticks ----
 
+// "Not running" is also the wait after a seek (2): the refilled rings restart the stream tasks.
 void StartDecodersIf(bool condition) {
-  if (condition && MovCtrl.runAvDecoder == 0) set_compositor_run();
+  if (condition && MovCtrl.runAvDecoder != 1) set_compositor_run();
 }
 
 bool AudioEnded() { return !HasAudio() || MovSts.availAFrameInFile == 0; }
@@ -519,8 +520,6 @@ void ChooseAudio() {
 }
 
 }  // namespace
-
-UINT8 g_MP4Codec_Init;
 
 UINT32 check_AVTframeBuffer_forMultiTrack(UINT8 frameType, UINT32 frameSize, MediaType layer) {
   switch (frameType) {

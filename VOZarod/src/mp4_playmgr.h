@@ -14,7 +14,8 @@ inline constexpr UINT8 MOV_TEXT_FRAME = 3;
 
 void Mp4_contents_playmgr();
 
-// Set by a seek: the video codec starts again from the key frame it is given.
+// Set by a seek: the video codec starts again from the key frame it is given (the codec
+// interface's flag, codec_if.h).
 extern UINT8 g_MP4Codec_Init;
 
 // The stream's full bit (1 audio, 2 video, 8 text) when its ring cannot take a unit of

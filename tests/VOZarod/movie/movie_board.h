@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/DspAlgs/hdi.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
@@ -26,6 +28,8 @@
 #include "base/system_label.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/power/power_manager.h"
+#include "platform/dm340/hpi.h"
+#include "platform/dsp/dsp.h"
 #include "tests/base/board_fixture.h"
 #include "tests/support/history.h"
 #include "tests/support/temp_dir.h"
@@ -80,8 +84,71 @@ inline bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
   return done();
 }
 
+// In place of the decode tasks where a test reads the receive buffers itself: each takes its
+// queue's messages and keeps its decoder state, decoding nothing; the stream that leads (video,
+// else audio) answers start, pause and resume and ends the play when the clip's time has passed.
+inline void QuietStreamTask(bool video) {
+  const UINT32 queue = video ? Q_SYS2VID : Q_SYS2AUD;
+  const UINT32 task = video ? T_VID : T_AUD;
+  UINT8& decoder = video ? MovCtrl.vidDecoder : MovCtrl.audDecoder;
+  UINT8& active = video ? MovSts.activeVideoStream : MovSts.activeAudioStream;
+  UINT8& state = video ? MovSts.videomgrTask : MovSts.audiomgrTask;
+  constexpr UNSIGNED kStep = 100;
+  bool ended = false;
+  for (;;) {
+    const bool leads = video || (TheSuperPage.streamMode & STREAM_VIDEO) == 0;
+    UNSIGNED got = 0;
+    NU_Retrieve_Events(MovTaskEvents(task), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
+    if (decoder == VDEC_PLAY && leads) {
+      Mov.play_laptime += kStep;
+      if (Mov.play_laptime >= Mov.play_totaltime && !ended) {
+        ended = true;
+        MovCtrlSelfEndReq();
+      }
+    }
+    UNSIGNED m[4], size = 0;
+    while (NU_Receive_From_Queue(&GetQueueInfoPtr(queue)->queue, m, 4, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      if (size != 4 || m[0] != Sys_Message_Available) continue;
+      const UINT32 c = m[1];
+      if (c == (video ? Sys_Video_Start : Sys_Audio_Start)) {
+        decoder = VDEC_PLAY;
+        active = 1;
+        state = MOVIE_TASK_RUN;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_STARTC);
+      } else if (c == (video ? Sys_Video_Pause : Sys_Audio_Pause)) {
+        decoder = VDEC_PAUSE;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_PAUSEC);
+      } else if (c == (video ? Sys_Video_Restart : Sys_Audio_Restart)) {
+        decoder = VDEC_PLAY;
+        if (leads) MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_DEC_RESUMEC);
+      } else if (c == (video ? Sys_Video_Stop : Sys_Audio_Stop) || c == (video ? Sys_Video_Quit : Sys_Audio_Quit)) {
+        decoder = VDEC_STOP;
+        active = 0;
+        state = MOVIE_TASK_END;
+        for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
+      }
+    }
+  }
+}
+inline VOID QuietVideoTask(UNSIGNED, VOID*) { QuietStreamTask(true); }
+inline VOID QuietAudioTask(UNSIGNED, VOID*) { QuietStreamTask(false); }
+
 class MovieBoard : public boot_test::BoardTest {
  protected:
+  // The DSP stand-in behind the host port decodes the plays' pictures.
+  void SetUp() override {
+    BoardTest::SetUp();
+    hpi_ = std::make_unique<dm340::Hpi>(Chip().intc);
+    hpi_->attach();
+    dsp_ = std::make_unique<dsp::Dsp>(sim::events(), *hpi_);
+  }
+  void TearDown() override {
+    dsp_.reset();
+    if (hpi_) hpi_->detach();
+    hpi_.reset();
+    BoardTest::TearDown();
+  }
+
   // A card of `sectors` sectors made by mkfs.fat with `options`, filled by mtools commands
   // ("mcopy host ::name"), run with the image as the drive "::".
   void Card(uint32_t sectors, const std::string& options, const std::vector<std::string>& script = {}) {
@@ -111,11 +178,15 @@ class MovieBoard : public boot_test::BoardTest {
   // when a card was made, the card mounted on /b/.
   void RunEngine(std::function<void()> body, sim::Nanos limit = 600 * sim::kSecond) {
     RunBoardTask(
-        [] {
+        [this] {
           OpenDebugPort();
           TheGCEngine.Create();
           testsupport::PagedMemoryUp();
           ThePlatform.Create();
+          if (quiet_streams_) {
+            GetSysInfoPtr(T_VID)->task_entry = QuietVideoTask;
+            GetSysInfoPtr(T_AUD)->task_entry = QuietAudioTask;
+          }
           TheSystemLabel.Init();  // a task's deletion checks its labels
           TheKey.Create();
           TheKey.Clear();
@@ -130,10 +201,15 @@ class MovieBoard : public boot_test::BoardTest {
           LOCK_Semaphore = 0;
           LOCK_MetaSemaphore = 0;
           dsplock_init();
+          gIG_codecInfo = IG_CodecInfo{};
+          g_CodecType = CODEC_NONE;
+          gDspHisrInfo = tHISRInfo{};
           gDebugMask |= KMPEG;
           ResetEngine();
         },
         [this, body] {
+          HDI_init();
+          HDI_initFlags();
           if (card_made_) {
             ASSERT_EQ(qnv5_init(), 0);
             ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
@@ -143,6 +219,7 @@ class MovieBoard : public boot_test::BoardTest {
           if (engine_tasks_) {
             ASSERT_NE(ThePlatform.CreateTask(T_MOVCTRL, 1), nullptr);
             ASSERT_NE(ThePlatform.CreateTask(T_MOVEVHandler, 1), nullptr);
+            ASSERT_NE(ThePlatform.CreateTask(T_MOVDISP, 1), nullptr);
             NU_Sleep(5);
           } else {
             ASSERT_NE(CreateQueue(Q_MOVCTRL)->stack_address, nullptr);
@@ -187,10 +264,13 @@ class MovieBoard : public boot_test::BoardTest {
   Recorder recorder;
   bool card_made_ = false;
   bool engine_tasks_ = true;
+  bool quiet_streams_ = false;  // the receive buffers are the test's to read
   testsupport::TempDir tmp_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
   std::string card_path_;
   std::unique_ptr<qnv5test::ImageDevice> card_;
+  std::unique_ptr<dm340::Hpi> hpi_;
+  std::unique_ptr<dsp::Dsp> dsp_;
 };
 
 }  // namespace movie_test

@@ -59,8 +59,11 @@ UINT32 DurationMs(const std::string& path) {
   return static_cast<UINT32>(s * 1000 + 0.5);
 }
 
+// The play manager alone: the tests read the receive buffers themselves.
 class Mp4PlayTest : public MovieBoard {
  protected:
+  Mp4PlayTest() { quiet_streams_ = true; }
+
   // Plays a card file until the engine reports its end; whether it did.
   bool PlayToEnd(const std::u16string& path, UNSIGNED ticks = 20000) {
     recorder.log.clear();

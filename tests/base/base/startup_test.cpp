@@ -65,7 +65,7 @@ class StartupTest : public BoardTest {
   // Table tasks that announce themselves when they first run (the stand-ins among them).
   static bool IsTaskStandIn(const std::string& line) {
     static const char* const kEntries[] = {
-        "Tat_Task", "SerialKeyServer_Task", "MOVDisp_Task",
+        "Tat_Task", "SerialKeyServer_Task",
         "FSDBMain"};
     for (const char* e : kEntries) {
       if (line == std::string("[PENDING] ") + e) return true;
@@ -187,15 +187,15 @@ TEST_F(StartupTest, TheInitialTaskRunsItsStepsInOrder) {
   // The file system's start reports each drive it mounts or rebuilds.
   ASSERT_FALSE(file_system_lines.empty());
   // Every table task got its turn (the main-menu engine, touch-key, LCD control, card-watch,
-  // database, serial shell, short-sound player, movie control and movie event, router and camera
-  // tasks and the frame service are the real ones: the engines wait silently for their first
-  // command, the frame service for its first frame, the touch keys and the short-sound player
+  // database, serial shell, short-sound player, movie control, movie event and movie display,
+  // router and camera tasks and the frame service are the real ones: the engines wait silently
+  // for their first command or picture, the frame service for its first frame, the touch keys and the short-sound player
   // print only
   // under their own debug bits, the card-watch task nothing until the modem side reports the
   // slot, the database task nothing while its requests succeed, the shell nothing until the
   // modem side sets the debug level, and the LCD control task starts by putting the panel to
   // standby).
-  EXPECT_EQ(task_lines.size(), 4u);
+  EXPECT_EQ(task_lines.size(), 3u);
   for (const char* slot : {"T_SEAGENT", "T_HANDLER", "T_FILEMGR", "T_IPCSYNC", "T_IPCTRAN"}) {
     EXPECT_NE(std::find(link_lines.begin(), link_lines.end(), Created(slot)), link_lines.end())
         << slot << " was not started by the router";

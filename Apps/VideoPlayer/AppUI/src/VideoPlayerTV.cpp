@@ -18,7 +18,8 @@
 #include "drivers/video/tvout.h"
 #include "pending/camera.h"
 #include "pending/movie.h"
-#include "pending/video_display.h"
+#include "VOZarod/src/movie_display.h"
+#include "VOZarod/src/video_geometry.h"
 
 namespace {
 constexpr UINT8 kTvOff = 0x10;

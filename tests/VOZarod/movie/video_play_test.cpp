@@ -1,0 +1,98 @@
+// Video plays through the whole engine with the DSP decoding: a clip played to its end shows
+// its pictures and ends by itself; a fast forward steps by key frames, each shown picture being
+// ffmpeg's picture of that key frame (an H.264 clip of three slices a picture, so that every
+// key frame read from the file is several NAL units), and the play goes on after it. (x264's
+// SEI is left out: the receive buffers know a key frame by its first NAL unit.)
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "VOZarod/DspAlgs/ig_video.h"
+#include "VOZarod/src/localplay.h"
+#include "base/superpage.h"
+#include "movie_board.h"
+#include "platform/port/sdram.h"
+
+namespace {
+
+using namespace movie_test;
+
+constexpr int kW = 176, kH = 144;
+constexpr UINT32 kFrameBytes = kW * kH * 2;
+constexpr UINT32 kDspOffset = 0x900000;
+
+double Psnr(const UINT8* a, const std::vector<UINT8>& b) {
+  double se = 0;
+  for (size_t i = 0; i < b.size(); ++i) se += (a[i] - b[i]) * double(a[i] - b[i]);
+  const double mse = se / b.size();
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+class VideoPlayTest : public MovieBoard {
+ protected:
+  // ffmpeg's picture at `ms` of the clip, Cb Y0 Cr Y1.
+  std::vector<UINT8> Frame(const std::string& clip, UINT32 ms) {
+    const std::string out = tmp_ / "frame.yuv";
+    qnv5test::run("ffmpeg -nostdin -v error -y -i '" + clip + "' -vf select='gte(t\\," + std::to_string(ms / 1000.0) +
+                  ")' -frames:v 1 -pix_fmt uyvy422 -f rawvideo '" + out + "'");
+    std::vector<UINT8> bytes(kFrameBytes);
+    FILE* f = std::fopen(out.c_str(), "rb");
+    if (f == nullptr) return {};
+    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (n != bytes.size()) return {};
+    return bytes;
+  }
+};
+
+TEST_F(VideoPlayTest, AClipPlaysToItsEndOnTheScreen) {
+  const std::string clip = Clip("v.mp4", "-f lavfi -i testsrc=size=176x144:rate=10 -t 3 -c:v mpeg4 -g 10");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::v.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/v.mp4");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 8000));
+    EXPECT_EQ(recorder.Acks().front(), "start");
+    EXPECT_TRUE(Logged("<<VID_DEC>> end of video bitstream"));
+    // The first picture is kept, and shown again once the play is over.
+    const std::vector<UINT8> first = Frame(clip, 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_GE(Psnr(MovPtr.decodedFirstFrame, first), 40);
+    EXPECT_EQ(dispTVFramePtr + kDspOffset, PTR_TO_U32(MovPtr.decodedFirstFrame));
+  });
+}
+
+TEST_F(VideoPlayTest, FastForwardShowsKeyFramesThenPlaysOn) {
+  const std::string clip = Clip("h.mp4", "-f lavfi -i testsrc=size=176x144:rate=10 -t 6 -c:v libx264 -profile:v baseline "
+                                         "-pix_fmt yuv420p -g 10 -x264-params slices=3 -bsf:v filter_units=remove_types=6");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::h.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/h.mp4");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+    ASSERT_EQ(recorder.Acks().front(), "start");
+    ASSERT_GE(Mov.Iframe_TotalCount, 5u);
+    ASSERT_EQ(VEI_playFF(1), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([] { return Mov.Iframe_count >= 3 && MovCtrl.vidDecoder == VDEC_FF; }, 5000));
+    // A step in progress finishes before the picture is judged.
+    const UINT32 at = Mov.Iframe_count;
+    ASSERT_TRUE(WaitFor([at] { return Mov.Iframe_count != at; }, 3000));
+    NU_Sleep(10);
+    const UINT32 key = Mov.Iframe_count;
+    const std::vector<UINT8> want = Frame(clip, Iframe_Info[key].DTStime);
+    ASSERT_FALSE(want.empty());
+    EXPECT_GE(Psnr(dm340::sdram_ptr(dispTVFramePtr + kDspOffset, kFrameBytes), want), 40) << "key frame " << key;
+    EXPECT_EQ(Iframe_Info[key].DTStime % 1000, 0u) << "a key frame every second";
+    ASSERT_EQ(VEI_playFF(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 10000));
+    const std::vector<std::string> acks = recorder.Acks();
+    EXPECT_NE(std::find(acks.begin(), acks.end(), "ff"), acks.end());
+    EXPECT_NE(std::find(acks.begin(), acks.end(), "ffresume"), acks.end());
+    EXPECT_FALSE(Logged("Decoding fail"));
+  });
+}
+
+}  // namespace
