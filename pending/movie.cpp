@@ -1,5 +1,5 @@
-// STAND-IN for the movie engine's first-frame functions, display and decode tasks. Delete this
-// file with movie.h when those parts merge.
+// STAND-IN for the movie engine's display and decode tasks. Delete this file with movie.h when
+// those parts merge.
 
 #include "pending/movie.h"
 
@@ -61,10 +61,6 @@ void StreamTask(bool video) {
 }  // namespace
 
 void TVoutVideoStop(int) { PendingLog("TVoutVideoStop"); }
-
-e_MOVReturnFlag get_mp4FirstFrame(INT32, BOOL) { return MOV_RET_OK; }
-e_MOVReturnFlag get_AVIFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
-e_MOVReturnFlag get_asfFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 
 void MOVDisplayBlank() {}
 void IG_VideoDisplayOneFrame() {}

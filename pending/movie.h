@@ -1,6 +1,6 @@
-// STAND-IN for the movie engine's parts that later work builds: the first-frame readers, the
-// display and the decode tasks. The engine's records, tasks, file layer, play managers and file
-// information are real (VOZarod/src/); delete this file and movie.cpp as those parts arrive.
+// STAND-IN for the movie engine's parts that later work builds: the display and the decode
+// tasks. The engine's records, tasks, file layer, play managers, file information and first
+// frames are real (VOZarod/src/); delete this file and movie.cpp as those parts arrive.
 
 #pragma once
 
@@ -10,12 +10,6 @@
 
 // Stops the movie engine's video output to the TV; the stand-in says so.
 void TVoutVideoStop(int stop);
-
-// The first picture of a file (thumbnail into Mov.AddrFrameBuf, or shown): the stand-ins decode
-// nothing and answer MOV_RET_OK.
-e_MOVReturnFlag get_mp4FirstFrame(INT32 fid, BOOL isThumbnail);
-e_MOVReturnFlag get_AVIFirstFrame(INT32 fid, BOOL isThumbnail);
-e_MOVReturnFlag get_asfFirstFrame(INT32 fid, BOOL isThumbnail);
 
 // The display's black video window and the stored first frame shown again; the stand-ins log.
 void MOVDisplayBlank();

@@ -585,7 +585,7 @@ void AVI_contents_playmgr() {
       total_asamplecount = 0;
       for (UINT32 n = 0; n < Mov.AVI.idx1ChunkCount; ++n) {
         const UINT8* e = AVI_IndexEntry(n);
-        if (e != nullptr && std::memcmp(e, "01wb", 4) == 0) ++total_asamplecount;
+        if (e != nullptr && AVI_IsAudioEntry(e)) ++total_asamplecount;
       }
     }
   }
