@@ -1,4 +1,4 @@
-// STAND-IN for the movie engine's first-frame functions and audio decode task. Delete this file
+// STAND-IN for the movie engine's audio decode task. Delete this file
 // with movie.h when those parts merge.
 
 #include "pending/movie.h"
@@ -65,10 +65,6 @@ void AudioStandIn() {
 }
 
 }  // namespace
-
-e_MOVReturnFlag get_mp4FirstFrame(INT32, BOOL) { return MOV_RET_OK; }
-e_MOVReturnFlag get_AVIFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
-e_MOVReturnFlag get_asfFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 
 void aTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
 

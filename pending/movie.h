@@ -1,6 +1,6 @@
-// STAND-IN for the movie engine's parts that later work builds: the first-frame readers and the
-// audio decode task with its clock. The engine's records, tasks, file layer, play managers, file
-// information, video decode and display are real (VOZarod/src/); delete this file and movie.cpp
+// STAND-IN for the movie engine's parts that later work builds: the audio decode task with its
+// clock. The engine's records, tasks, file layer, play managers, file
+// information, first frames, video decode and display are real (VOZarod/src/); delete this file and movie.cpp
 // as those parts arrive.
 
 #pragma once
@@ -12,12 +12,6 @@
 #include "VOZarod/src/vid_task.h"
 #include "VOZarod/src/video_geometry.h"
 #include "base/types.h"
-
-// The first picture of a file (thumbnail into Mov.AddrFrameBuf, or shown): the stand-ins decode
-// nothing and answer MOV_RET_OK.
-e_MOVReturnFlag get_mp4FirstFrame(INT32 fid, BOOL isThumbnail);
-e_MOVReturnFlag get_AVIFirstFrame(INT32 fid, BOOL isThumbnail);
-e_MOVReturnFlag get_asfFirstFrame(INT32 fid, BOOL isThumbnail);
 
 // The audio task's play time reports.
 void aTimeUpdateToCP(UINT32 ms);

@@ -62,6 +62,8 @@ class CPNQnv5 : public CParserNode {
   void OnFileWrite(const std::u16string& name, UINT32 bytes);
   void OnLseek(const std::u16string& path);
   void OnVideoStart(const std::u16string& name);
+  void OnVideoInfo(const std::u16string& name);
+  void OnDisplayFirstFrame(const std::u16string& name);
   void OnDump(UINT32 start, UINT32 size, const std::u16string& file);
   void OnFsDump(UINT32 bytes, UINT32 offset);
   void OnFsTest(UINT32 passes);

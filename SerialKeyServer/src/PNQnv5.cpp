@@ -318,7 +318,45 @@ void CPNQnv5::Parser(wstrvector w) {
     }
   } else if (c == u"sta") {
     OnVideoStart(n >= 2 ? w[1] : std::u16string());
+  } else if (c == u"vinfo") {
+    OnVideoInfo(n >= 2 ? w[1] : std::u16string());
+  } else if (c == u"dff") {
+    OnDisplayFirstFrame(n >= 2 ? w[1] : std::u16string());
   }
+}
+
+// A clip's information as the engine reads it, field by field.
+void CPNQnv5::OnVideoInfo(const std::u16string& name) {
+  serial_start = TRUE;
+  VEI_setMUIInterface(nullptr);
+  SHELL_PRINT("wcscmp Get file information\r\n");
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  MOV_File_INFO_t info{};
+  VEI_GetFileInfo(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, 1, GENERAL, &info);
+  SHELL_PRINT("Quality: %d\r\n", static_cast<int>(info.Quality));
+  SHELL_PRINT("TimeDuration: %d\r\n", static_cast<int>(info.TimeDuration));
+  SHELL_PRINT("Width: %d\r\n", static_cast<int>(info.Width));
+  SHELL_PRINT("Height: %d\r\n", static_cast<int>(info.Height));
+  SHELL_PRINT("Vid_Type: %d\r\n", static_cast<int>(info.Vid_Type));
+  SHELL_PRINT("Vid_Duration: %d\r\n", static_cast<int>(info.Vid_Duration));
+  SHELL_PRINT("Aud_Type: %d\r\n", static_cast<int>(info.Aud_Type));
+  SHELL_PRINT("Aud_Duration: %d\r\n", static_cast<int>(info.Aud_Duration));
+  SHELL_PRINT("Bitrate: %d\r\n", static_cast<int>(info.Bitrate));
+}
+
+// The first picture shown as the play would show it, with nothing listening.
+void CPNQnv5::OnDisplayFirstFrame(const std::u16string& name) {
+  TheState.m_bCheckPolicy = false;
+  CBacklightManager::getInstance()->setExceptionState("SERIAL", true);
+  CSleepManager::getInstance()->setExceptionState("SERIAL", true);
+  serial_start = TRUE;
+  VEI_setMUIInterface(nullptr);
+  SHELL_PRINT("Display First Frame\r\n");
+  g_osd_regs->vidwinmd |= 0x1;
+  g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
+  g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  VEI_dispFirstFrame(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, 1, GENERAL, 0, 0);
 }
 
 // A play started from the shell: no player listens, so the engine is told to drop its reports,

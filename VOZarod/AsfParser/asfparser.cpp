@@ -286,7 +286,7 @@ ASF_STATUS ASFgetPacket(UINT8* frameBuf, UINT32 maxFrameSz, BOOL FastMove) {
   if (gp->pktSize > gp->maxPktSize) return ASF_INCREASE_MAXPKTSZ;
   if (gp->numPktsParsed >= gp->totalPkts) return ASF_NO_MORE_PACKETS;
   if (gp->payCnt == 0) {
-    if (gp->pktBuf == nullptr || !Read(gp->pktBuf, gp->pktSize, FastMove)) return ASF_READ_ERROR;
+    if (gp->pktBuf == nullptr || gp->audBuf == nullptr || !Read(gp->pktBuf, gp->pktSize, FastMove)) return ASF_READ_ERROR;
     if (ASF_ParsePacket(gp->pktBuf, gp->pktSize, &gp->pkt) != 0) gp->pkt.cPayload = 0;
   }
   ASF_STATUS result = ASF_SUCCESS;
@@ -415,7 +415,8 @@ ASF_STATUS ASF_ParseHdrSection(ASF_VideoInfo* vidInfo, ASF_AudioInfo* audInfo, U
 
 ASF_STATUS RAInit() {
   if (gp->totalPkts == 0xFFFFFFFFu || UINT64{gp->indexStartPos} + 16 > gp->fileSize) return ASF_NO_INDEX_SECTION;
-  UINT8* head = gp->audBuf;
+  if (IndexWindow() == nullptr) return ASF_NO_INDEX_SECTION;
+  UINT8 head[ASF_INDEXOBJ_HDR_SZ];
   for (UINT64 at = gp->indexStartPos; at + 16 < gp->fileSize;) {
     if (!Seek(at)) return ASF_SEEK_ERROR;
     if (!Read(head, ASF_INDEXOBJ_HDR_SZ)) return ASF_READ_ERROR;

@@ -53,7 +53,12 @@ double VideoFrameMs() {
 }
 
 bool IsVideoChunk(const UINT8* e) { return (e[2] == 'd' && e[3] == 'c') || (e[2] == 'd' && e[3] == 'b'); }
-bool IsAudioChunk(const UINT8* e) { return Is(e, "01wb"); }
+// The audio stream's two digits in the chunk ids: its place among the stream lists ("01" behind
+// the video, "00" in a file of sound alone).
+char gAudioDigits[2] = {'0', '1'};
+bool IsAudioChunk(const UINT8* e) {
+  return e[0] == gAudioDigits[0] && e[1] == gAudioDigits[1] && e[2] == 'w' && e[3] == 'b';
+}
 
 // The data of an index entry as a file offset; false when it starts beyond the file.
 bool DataOffset(const UINT8* e, UINT32* offset) {
@@ -105,6 +110,8 @@ int isAVIFormatcontent(const UINT8* buffer, UINT32* content_size) {
 }
 
 int Init_AVIparser() {
+  gAudioDigits[0] = '0';
+  gAudioDigits[1] = '1';
   Mov.AVI.idxMarkerV = 0;
   Mov.AVI.idxMarkerA = 0;
   u32AVICurVSampleCount = 0;
@@ -200,6 +207,11 @@ int AVI_strh_parser(const UINT8* b, UINT32 size, UINT8* streamtype) {
   if (h == nullptr) {
     bPluralStreamCnt = true;
     return 0;
+  }
+  if (*streamtype == 1) {
+    const UINT32 n = AVIContentHeaderInfo.StreamCnt == 0 ? 1 : (AVIContentHeaderInfo.StreamCnt - 1) % 100;
+    gAudioDigits[0] = static_cast<char>('0' + n / 10);
+    gAudioDigits[1] = static_cast<char>('0' + n % 10);
   }
   std::memcpy(h->fccType, b, 4);
   h->fccType[4] = 0;
@@ -314,6 +326,8 @@ UINT32 get_AVIPlaytime(UINT8 streamMode) {
   if (a > v && a - v > 5000) return v;
   return a > v ? a : v;
 }
+
+bool AVI_IsAudioEntry(const UINT8* e) { return IsAudioChunk(e); }
 
 const UINT8* AVI_IndexEntry(UINT32 n) {
   if (n >= Mov.AVI.idx1ChunkCount) return nullptr;

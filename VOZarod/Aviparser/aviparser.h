@@ -105,5 +105,7 @@ void AVI_Get_Previous_AUInfo();
 // The first video key frame of the index (size 0 when there is none); always 1.
 int get_AVIFirstIFrame(MediaType mType, tAUHeader* au);
 
+// Whether an index entry is a chunk of the audio stream the headers chose.
+bool AVI_IsAudioEntry(const UINT8* e);
 // Index entry n of the loaded index (resident area, then the paged one), or null past it.
 const UINT8* AVI_IndexEntry(UINT32 n);

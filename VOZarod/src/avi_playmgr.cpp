@@ -21,6 +21,8 @@
 namespace {
 
 constexpr UINT32 kFirstIndexBytes = 16384;
+// The engine heap the header list is read into (39,616 bytes).
+constexpr UINT32 kHeaderListBytes = 0x9AC0;
 constexpr UINT32 kIndexStaging = 2 * 1024 * 1024;
 
 UINT32 Le32(const UINT8* p) {
@@ -42,6 +44,7 @@ bool ReadMore(INT32 fid, void* buffer, UINT32 count) {
 // Loads `size` bytes of idx1 whose first four are in `head` (the file position is behind them):
 // the whole index for a play, only its first 16 KB otherwise.
 bool LoadIndex(INT32 fid, const UINT8* head, UINT32 size, int state) {
+  if (MovPtr.aviIdxPtr == nullptr) return false;
   Mov.AVI.idx1DataPtr = MovPtr.aviIdxPtr;
   Mov.AVI.maxIdxCount = MovPtr.aviIdxSize / 16;
   Mov.AVI.idx1ChunkCount = 0;
@@ -103,10 +106,20 @@ int AVI_Parsing(INT32 fid, int parsing_state) {
       if (size < 4) return -1;
       if (Is(head + 8, "hdrl")) {
         // A list the heap cannot hold is not read over what follows it.
-        if (size - 4 > MovPtr.heapSize || !ReadMore(fid, Mov.AVI.hdrlChunkDataPtr, size - 4)) return -1;
+        if (size - 4 > kHeaderListBytes) return -1;
+        if (parsing_state == AVI_PARSE_HEADERS) {
+          // The information of a file leaves the play's heap alone: the list is read for the call.
+          auto* list = new (std::nothrow) UINT8[size - 4 + 1];
+          const bool ok = list != nullptr && ReadMore(fid, list, size - 4) && AVI_hdrl_parser(list, size - 4) == 0;
+          delete[] list;
+          return ok ? 0 : -1;
+        }
+        if (Mov.AVI.hdrlChunkDataPtr == nullptr || size - 4 > MovPtr.heapSize ||
+            !ReadMore(fid, Mov.AVI.hdrlChunkDataPtr, size - 4)) {
+          return -1;
+        }
         if (AVI_hdrl_parser(Mov.AVI.hdrlChunkDataPtr, size - 4) != 0) return -1;
         hdrl = true;
-        if (parsing_state == AVI_PARSE_HEADERS) return 0;
       } else if (Is(head + 8, "movi")) {
         movi_chunk_start_offset = static_cast<UINT32>(pos + 8);
         movi_chunk_size = size - 4;
@@ -585,7 +598,7 @@ void AVI_contents_playmgr() {
       total_asamplecount = 0;
       for (UINT32 n = 0; n < Mov.AVI.idx1ChunkCount; ++n) {
         const UINT8* e = AVI_IndexEntry(n);
-        if (e != nullptr && std::memcmp(e, "01wb", 4) == 0) ++total_asamplecount;
+        if (e != nullptr && AVI_IsAudioEntry(e)) ++total_asamplecount;
       }
     }
   }

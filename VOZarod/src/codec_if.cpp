@@ -278,6 +278,18 @@ int WMV9_decode(int, UINT8* bitstream, UINT32 length, UINT8) {
   return r;
 }
 
+int WMV9_decode_FirstFrame(int, UINT8* bitstream, UINT32 length, UINT8, bool isThumbnail, UINT32* thumbnail) {
+  // The sequence header goes in first without a picture; the frame alone gives the result.
+  UINT32 total = 0;
+  if (!FitsStaging(length) || !Prefix(0, bitstream, length, MovPtr.VinputData, &total)) return MP4_ERR_DECODING_FAIL;
+  MovCtrl.displayScreen = FALSE;
+  IG_VideoDecodeFirstFrame(PTR_TO_U32(MovPtr.VinputData), total, 2, isThumbnail, thumbnail);
+  MovCtrl.displayScreen = TRUE;
+  const int r = IG_VideoDecodeFirstFrame(PTR_TO_U32(bitstream), length, 2, isThumbnail, thumbnail);
+  g_MP4Codec_Init = 0;
+  return r;
+}
+
 // ---- Shared ----
 
 void get_VOLbitstream(int layer, UINT8* out, int* length) {

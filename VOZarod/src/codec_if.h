@@ -47,6 +47,8 @@ int H264_decode_FirstFrame(int layer, UINT8* bitstream, UINT32 length, UINT8 dis
 
 int WMV9_decode_init(int layer, const UINT8* bitstream, int length, int layers);
 int WMV9_decode(int layer, UINT8* bitstream, UINT32 length, UINT8 discontinuity);
+int WMV9_decode_FirstFrame(int layer, UINT8* bitstream, UINT32 length, UINT8 discontinuity, bool isThumbnail,
+                           UINT32* thumbnail);
 
 // The stored VOL (or sequence header) of layer 0 or 1.
 void get_VOLbitstream(int layer, UINT8* out, int* length);

@@ -12,6 +12,7 @@
 #include "BRISVEL/camera/CI_Camera.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
+#include "VOZarod/src/movie_firstframe.h"
 #include "VOZarod/src/rx_buffers.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"

@@ -109,11 +109,13 @@ e_MOVReturnFlag Mp4Info(INT32 fid, MOV_File_INFO_t* f, UINT8* moov, UINT32 file_
       MOVLOG(KMPEG, "<<LOC_MP4INFO>> File size over! Terminate Video-Decoding -->%s(%d)\n", kSource, __LINE__);
       return MOV_RET_FILE_BROKEN;
     }
-    const UINT32 n = au.u32Size < MovPtr.AU_DumpBuffSize ? au.u32Size : MovPtr.AU_DumpBuffSize;
+    // Only an H.263 picture header is read for its size; the rest of the frame is not needed.
+    UINT8 head[16];
+    const UINT32 n = au.u32Size < sizeof head ? au.u32Size : sizeof head;
     const INT32 seek = MOVF_seek(fid, static_cast<INT32>(au.pData), 0, FALSE, MOVF_VIDEO);
     MOVLOG(KMPEG, "<<LOC_MP4INFO>> MovPtr.AU_DumpBuff File seek req:(%d), res:(%d)\n", static_cast<int>(au.pData),
            static_cast<int>(seek));
-    if (seek != 0 || MOVF_read(fid, MovPtr.AU_DumpBuff, n, FALSE, MOVF_VIDEO) != static_cast<INT32>(n)) {
+    if (seek != 0 || MOVF_read(fid, head, n, FALSE, MOVF_VIDEO) != static_cast<INT32>(n)) {
       return MOV_RET_FILE_READERR;
     }
     switch (mp4_Get_videoType()) {
@@ -142,7 +144,7 @@ e_MOVReturnFlag Mp4Info(INT32 fid, MOV_File_INFO_t* f, UINT8* moov, UINT32 file_
         h = static_cast<UINT32>(vo.recordedHeight > 0 ? vo.recordedHeight : 0);
         break;
       }
-      case 10: H263Size(MovPtr.AU_DumpBuff, n, &w, &h); break;
+      case 10: H263Size(head, n, &w, &h); break;
       case 30: {
         static UINT8 sets[kH264SetBytes * 2 + 64];
         int len = 0;

@@ -5,9 +5,11 @@
 // of video clips. The music engine reads the tags of MP3 and Ogg files; M4A and WMA files are
 // described by the movie engine, without tags.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,14 @@ class MediaInfoTest : public qnv5test::ApiTest {
   static UINT32 ProbeMs(const std::string& path) {
     const std::string out = run("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "'");
     return static_cast<UINT32>(std::atof(out.c_str()) * 1000 + 0.5);
+  }
+  // The longest of a host file's streams as its container declares them, ms (the playing time
+  // the movie engine reads from the headers).
+  static UINT32 StreamsMs(const std::string& path) {
+    std::istringstream lines(run("ffprobe -v error -show_entries stream=duration -of csv=p=0 '" + path + "'"));
+    double longest = 0;
+    for (std::string line; std::getline(lines, line);) longest = std::max(longest, std::atof(line.c_str()));
+    return static_cast<UINT32>(longest * 1000 + 0.5);
   }
   static std::string Bytes(const std::string& path) { return testsupport::ReadFile(path); }
 };
@@ -172,7 +182,7 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
   std::vector<UINT32> probed;
   for (const Case& c : kCases) {
     const std::string host = Make(c.name, c.args);
-    probed.push_back(ProbeMs(host));
+    probed.push_back(StreamsMs(host));
     script.push_back("mcopy '" + host + "' ::" + c.name);
   }
   script.push_back("mcopy '" + HostFile("junk.mp4", std::string(3000, 'j')) + "' ::junk.mp4");

@@ -167,7 +167,8 @@ TEST_F(AviParserTest, Mp3AudioTimes) {
     ASSERT_EQ(AVI_hdrl_parser(b.data(), static_cast<UINT32>(b.size())), 0);
     set_audioESD_forAVI(&audioType, &audioESD);
     ASSERT_EQ(audioType, 32);
-    Index(Idx("01wb", 0, 4, 417) + Idx("00dc", 0, 430, 5) + Idx("01wb", 0, 440, 417) + Idx("01wb", 0, 870, 417));
+    // Sound alone is stream 00; a stray video entry is passed over.
+    Index(Idx("00wb", 0, 4, 417) + Idx("01dc", 0, 430, 5) + Idx("00wb", 0, 440, 417) + Idx("00wb", 0, 870, 417));
     std::vector<UINT32> times;
     tAUHeader au{};
     while (AVI_AUDIO_Get_AUInfo(&au) == 0) {

@@ -283,4 +283,36 @@ TEST_F(AsfAviPlayTest, AsfKeyFrameTable) {
   });
 }
 
+// AC-3 sound alone and beside DivX 5 video: the ARM's AC-3 decoder, every chunk stored.
+TEST_F(AsfAviPlayTest, AviAc3Sound) {
+  const std::string sound = Clip("s.avi", "-f lavfi -i sine=sample_rate=48000 -t 1 -c:a ac3");
+  const std::string both = Clip("b.avi", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=sample_rate=48000 "
+                                         "-t 1 -c:v mpeg4 -vtag DX50 -c:a ac3");
+  const std::vector<Packet> sound_packets = Stream(Probe(sound), 0), both_packets = Stream(Probe(both), 1);
+  Card(16384, "-F 16 -s 2", {"mcopy '" + sound + "' ::s.avi", "mcopy '" + both + "' ::b.avi"});
+  RunEngine([&] {
+    const struct {
+      const char16_t* path;
+      const std::string* host;
+      const std::vector<Packet>* packets;
+      UINT8 video;
+    } kCases[] = {{u"/b/s.avi", &sound, &sound_packets, NO_VIDEO}, {u"/b/b.avi", &both, &both_packets, DIVX_CODEC}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(static_cast<int>(c.video));
+      recorder.log.clear();
+      Play(c.path);
+      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 5000));
+      EXPECT_EQ(g_cp.audioCodec, ARM_AC3_CODEC);
+      EXPECT_EQ(g_cp.vidCodec, c.video);
+      ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 30000));
+      const std::string bytes = testsupport::ReadFile(*c.host);
+      const std::vector<std::string> units = AudioUnits();
+      ASSERT_EQ(units.size(), c.packets->size());
+      for (size_t i = 0; i < units.size(); ++i) {
+        EXPECT_TRUE(units[i] == bytes.substr((*c.packets)[i].pos, (*c.packets)[i].size)) << i;
+      }
+    }
+  });
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/src/movf.h"
+#include "VOZarod/src/movie_firstframe.h"
 #include "VOZarod/src/movie_info.h"
 #include "image_device.h"
 #include "movie_board.h"
@@ -175,6 +177,78 @@ TEST_F(MovieInfoTest, PictureLimitsAndDurationRules) {
     }
     MOV_File_INFO_t info;
     EXPECT_EQ(Info(u"/b/482.mp4", &info), MOV_RET_UNKNOWNFORMAT);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The first-frame readers' answers, beside the information readers': pictures the decoder does
+// not take, files without a picture, an ASF file without its index.
+TEST_F(MovieInfoTest, FirstFrameAnswers) {
+  const std::vector<std::string> asf_packets = {AsfPacket({Payload(1, true, 1, 0, 4, 0, "pict")}, 256)};
+  AsfSpec asf270, asf272, asf_indexed, asf_noindex, asf_sound;
+  asf270.width = 480;
+  asf270.height = 270;
+  asf270.index_entries = 3;
+  asf272 = asf270;
+  asf272.height = 272;
+  asf_noindex = asf270;
+  asf_noindex.index_entries = 0;
+  asf_sound = asf270;
+  asf_sound.video = false;
+  const auto avi = [](UINT32 w, UINT32 h, const std::string& handler, UINT32 flags) {
+    const std::string hdrl = Avih(1, w, h) + Strl(Strh("vids", handler, 1, 25, 1) + StrfVideo(w, h, handler));
+    return Riff(List("hdrl", hdrl) + List("movi", Chunk("00dc", "abcd")) + Chunk("idx1", Idx("00dc", flags, 4, 4)));
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: made by ffmpeg with `args`
+    std::string args;
+    e_MOVReturnFlag info, first;
+  } const kCases[] = {
+      {"480.mp4", "", "-f lavfi -i testsrc=size=720x480:rate=10 -t 0.3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p",
+       MOV_RET_OK, MOV_RET_OK},
+      {"482.mp4", "", "-f lavfi -i testsrc=size=720x482:rate=10 -t 0.3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p",
+       MOV_RET_UNKNOWNFORMAT, MOV_RET_NOTSUPPORTED_FORMAT},
+      {"sound.mp4", "", "-f lavfi -i sine -t 0.5 -c:a aac", MOV_RET_OK, MOV_RET_AUDIO_ONLY_FORMAT},
+      {"mpeg4.mp4", "", "-f lavfi -i testsrc=size=64x48:rate=10 -t 0.3 -c:v mpeg4", MOV_RET_OK, MOV_RET_OK},
+      {"270.asf", Asf(asf270, asf_packets), "", MOV_RET_OK, MOV_RET_OK},
+      {"272.asf", Asf(asf272, asf_packets), "", MOV_RET_UNKNOWNFORMAT, MOV_RET_NOTSUPPORTED_FORMAT},
+      {"noindex.asf", Asf(asf_noindex, asf_packets), "", MOV_RET_OK, MOV_RET_FILE_READERR},
+      {"sound.asf", Asf(asf_sound, asf_packets), "", MOV_RET_OK, MOV_RET_AUDIO_ONLY_FORMAT},
+      {"nokey.avi", avi(64, 48, "XVID", 0), "", MOV_RET_OK, MOV_RET_OK},
+      {"wmv.avi", avi(64, 48, "WMV3", 0x10), "", MOV_RET_OK, MOV_RET_AUDIO_ONLY_FORMAT},
+      {"736.avi", avi(736, 464, "XVID", 0x10), "", MOV_RET_UNKNOWNFORMAT, MOV_RET_OK},
+  };
+  std::vector<std::string> script;
+  for (const Case& c : kCases) {
+    const std::string host = c.bytes.empty() ? Clip(c.name, c.args) : HostFile(c.name, c.bytes);
+    script.push_back("mcopy '" + host + "' ::" + c.name);
+  }
+  Card(16384, "-F 16 -s 2", script);
+  RunEngine([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const std::u16string path = u"/b/" + std::u16string(c.name, c.name + std::strlen(c.name));
+      MOV_File_INFO_t info;
+      EXPECT_EQ(Info(path, &info), c.info);
+      MOVF_init();
+      Mov.bLocalFile = TRUE;
+      Mov.vfid = MOVF_open(reinterpret_cast<const UNICHAR*>(path.c_str()), 0, TRUE, 0, GENERAL, MOVF_VIDEO);
+      ASSERT_GE(Mov.vfid, 0);
+      e_MOVReturnFlag first = MOV_RET_ERR_UNKNOWN;
+      switch (get_container_info(Mov.vfid)) {
+        case MP4_FILE: first = get_mp4FirstFrame(Mov.vfid, TRUE); break;
+        case ASF_FILE: first = get_asfFirstFrame(Mov.vfid, TRUE); break;
+        case AVI_FILE: first = get_AVIFirstFrame(Mov.vfid, TRUE); break;
+        default: break;
+      }
+      MOVF_close(Mov.vfid);
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(MovPowerMode, POWER_Idle) << "the power mode is given back";
+    }
   });
 }
 
