@@ -48,7 +48,9 @@ void StreamTask(bool video) {
     NU_Retrieve_Events(MovTaskEvents(task), EV_STREAM_MESSAGE, NU_OR_CONSUME, &got, kStep);
     if (decoder == VDEC_PLAY && leads) {
       Mov.play_laptime += kStep;
-      if (Mov.play_laptime >= Mov.play_totaltime && !ended) {
+      // The sound, when there is one, plays to its own end first.
+      const bool sounding = (TheSuperPage.streamMode & STREAM_AUDIO) != 0 && MovSts.activeAudioStream != 0;
+      if (Mov.play_laptime >= Mov.play_totaltime && !ended && !sounding) {
         ended = true;
         MovCtrlSelfEndReq();
       }
@@ -91,17 +93,10 @@ e_MOVReturnFlag get_asfFirstFrame(INT32, BOOL) { return MOV_RET_OK; }
 
 void MOVDisplayBlank() {}
 void IG_VideoDisplayOneFrame() {}
-// The stopped decoder leaves no codec behind.
-void audio_decode_stop(UINT8) { g_cp.audioCodec = 5; }
-
 void vTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
-void aTimeUpdateToCP(UINT32 ms) { VUI_SendProgressTime(ms); }
 
 VOID videodecode_task(UNSIGNED, VOID*) { StreamTask(true); }
-VOID audiodecode_task(UNSIGNED, VOID*) { StreamTask(false); }
 PENDING_TASK_ENTRY(MOVDisp_Task)
 
 UINT32 getNextVideoEventTime() { return 0; }
-UINT32 getNextAudioEventTime() { return 0; }
 int get_nextLayer() { return 0; }
-UINT32 CommBufLen = 0;

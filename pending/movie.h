@@ -32,17 +32,13 @@ e_MOVReturnFlag get_asfFirstFrame(INT32 fid, BOOL isThumbnail);
 // The display's black video window and the stored first frame shown again; the stand-ins log.
 void MOVDisplayBlank();
 void IG_VideoDisplayOneFrame();
-// Stops the DSP or ARM audio decoder of `codec`.
-void audio_decode_stop(UINT8 codec);
-// The play time reports of the video and audio decode tasks.
+// The play time report of the video decode task.
 void vTimeUpdateToCP(UINT32 ms);
-void aTimeUpdateToCP(UINT32 ms);
 
 // The stream tasks the play managers start: each takes its queue's messages, answers a pause
 // or a resume of the stream that leads (video, else audio) with its completion event, and ends
 // on a stop or quit.
 VOID videodecode_task(UNSIGNED argc, VOID* argv);
-VOID audiodecode_task(UNSIGNED argc, VOID* argv);
 VOID MOVDisp_Task(UNSIGNED argc, VOID* argv);
 
 namespace pending {
@@ -54,10 +50,7 @@ bool ContainerTiming(const t_char* path, UINT32* duration_ms, UINT32* kbps);
 bool ContainerStreams(INT32 fid, UINT8* stream_mode, UINT32* duration_ms);
 }  // namespace pending
 
-// What the decode tasks tell the receive buffers' read side: the delay (ticks) until the video
-// and audio tasks' next event, the video layer to read next (0 base, 1 enhancement), and the
-// bytes of PCM the ARM audio decoder has queued. The stand-ins answer 0.
+// What the video task tells the receive buffers' read side: the delay (ticks) until its next
+// event and the video layer to read next (0 base, 1 enhancement). The stand-ins answer 0.
 UINT32 getNextVideoEventTime();
-UINT32 getNextAudioEventTime();
 int get_nextLayer();
-extern UINT32 CommBufLen;

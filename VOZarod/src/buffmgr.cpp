@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "VOZarod/DspAlgs/dsp_code.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/mp4parser/mp4parser.h"
+#include "VOZarod/src/audiomgr.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"

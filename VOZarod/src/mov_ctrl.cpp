@@ -21,6 +21,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/camera.h"
+#include "VOZarod/src/audio_codec_if.h"
 #include "pending/movie.h"
 
 extern bool gMovDspLocked;

@@ -7,6 +7,7 @@
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "base/superpage.h"
+#include "VOZarod/src/audiomgr.h"
 #include "pending/movie.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/dsp/audio_decoder_program.h"
 #include "platform/dsp/encoder_program.h"
 #include "platform/dsp/imaging_programs.h"
+#include "platform/dsp/movie_audio_program.h"
 #include "platform/dsp/picture_commands.h"
 #include "platform/port/sdram.h"
 
@@ -20,7 +21,7 @@ std::map<std::string, ProgramFactory>& factories() {
 // The programs of ours that live beside the base program, registered before the first start.
 void register_builtin_programs() {
   static const bool done = (register_imaging_programs(), register_encoder_program(),
-                             register_audio_decoder_program(), true);
+                             register_audio_decoder_program(), register_movie_audio_programs(), true);
   (void)done;
 }
 

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/DspAlgs/hdi.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
@@ -26,6 +29,8 @@
 #include "base/system_label.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/power/power_manager.h"
+#include "platform/dm340/hpi.h"
+#include "platform/dsp/dsp.h"
 #include "tests/base/board_fixture.h"
 #include "tests/support/history.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +87,19 @@ inline bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
 
 class MovieBoard : public boot_test::BoardTest {
  protected:
+  // The DSP behind the host port: the movie's sound is decoded and played there.
+  void SetUp() override {
+    BoardTest::SetUp();
+    hpi_ = std::make_unique<dm340::Hpi>(Chip().intc);
+    hpi_->attach();
+    dsp_ = std::make_unique<dsp::Dsp>(sim::events(), *hpi_);
+  }
+  void TearDown() override {
+    dsp_.reset();
+    if (hpi_) hpi_->detach();
+    hpi_.reset();
+    BoardTest::TearDown();
+  }
   // A card of `sectors` sectors made by mkfs.fat with `options`, filled by mtools commands
   // ("mcopy host ::name"), run with the image as the drive "::".
   void Card(uint32_t sectors, const std::string& options, const std::vector<std::string>& script = {}) {
@@ -134,6 +152,8 @@ class MovieBoard : public boot_test::BoardTest {
           ResetEngine();
         },
         [this, body] {
+          HDI_init();
+          HDI_initFlags();
           if (card_made_) {
             ASSERT_EQ(qnv5_init(), 0);
             ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
@@ -175,7 +195,23 @@ class MovieBoard : public boot_test::BoardTest {
     g_cp.vidCodec = 5;
     gMovDspLocked = false;
     MovPowerMode = POWER_Idle;
+    // The DSP is new, and so is its interrupt routine's kernel.
+    gIG_codecInfo = {};
+    gDspHisrInfo = {};
+    g_CodecType = CODEC_NONE;
+    gFAI = {};
     serial_start = FALSE;
+  }
+
+  // Keeps the audio task from reading the audio ring, for tests that read it themselves: once
+  // it has set its decoder up it is held, and the play goes on without sound.
+  void HoldSound() {
+    ASSERT_TRUE(WaitFor([] { return MovTaskExists(T_AUD) && MovCtrl.audDecoder == VDEC_READY && gFAI.CommBufLen != 0; }, 5000));
+    NU_Suspend_Task(GetSysInfoPtr(T_AUD)->pTask);
+    // As a task that stopped: the engine's end does not wait for it.
+    MovSts.activeAudioStream = 0;
+    MovCtrl.audDecoder = VDEC_STOP;
+    MovSts.audiomgrTask = MOVIE_TASK_END;
   }
 
   // A local file's play as the interface starts it.
@@ -191,6 +227,8 @@ class MovieBoard : public boot_test::BoardTest {
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
   std::string card_path_;
   std::unique_ptr<qnv5test::ImageDevice> card_;
+  std::unique_ptr<dm340::Hpi> hpi_;
+  std::unique_ptr<dsp::Dsp> dsp_;
 };
 
 }  // namespace movie_test

@@ -257,6 +257,7 @@ TEST_F(Mp4PlayTest, DrainedRingsGiveEveryUnitOnceAlsoAfterASeek) {
   RunEngine([&] {
     recorder.log.clear();
     Play(u"/b/s.mp4");
+    HoldSound();
     ASSERT_TRUE(WaitFor([] { return writeIndex > 0; }, 5000));
     ASSERT_TRUE(WaitFor([&] {
       drain();
@@ -299,6 +300,7 @@ TEST_F(Mp4PlayTest, PumpIntervalsStayWithinTheirBounds) {
   RunEngine([&] {
     recorder.log.clear();
     Play(u"/b/l.mp4");
+    HoldSound();
     ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 5000));
     auto reschedule = [](NU_TIMER* timer) {
       CHAR name[8];
