@@ -25,6 +25,19 @@ constexpr uint8_t kAmrBytes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0
 
 uint32_t join(uint16_t hi, uint16_t lo) { return (uint32_t{hi} << 16) | lo; }
 
+// Bytes of the MPEG audio Layer III frame whose header starts `b`, 0 when it is none. A record
+// of an odd-length frame carries one byte more, which is no part of the stream.
+size_t mp3_frame_length(const uint8_t* b, size_t n) {
+  if (n < 4 || b[0] != 0xFF || (b[1] & 0xE6) != 0xE2) return 0;
+  static const unsigned kKbps[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+                                        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+  static const unsigned kRate[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+  const int version = (b[1] & 0x18) == 0x18 ? 0 : (b[1] & 0x18) == 0x10 ? 1 : (b[1] & 0x18) == 0 ? 2 : -1;
+  const unsigned br = b[2] >> 4, fr = (b[2] >> 2) & 3, pad = (b[2] >> 1) & 1;
+  if (version < 0 || br == 0 || br == 15 || fr == 3) return 0;
+  return (version == 0 ? 144u : 72u) * kKbps[version == 0 ? 0 : 1][br] * 1000 / kRate[version][fr] + pad;
+}
+
 unsigned rate_index(uint32_t rate) {
   static const uint32_t kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
   for (unsigned i = 0; i < 13; ++i) {
@@ -231,8 +244,9 @@ struct MovieAudio::State {
 
   void decode_mp3(const uint8_t* p, size_t n) {
     // A unit with no frame keeps its time as silence; the decoder itself runs a frame behind.
-    if (mh == nullptr || n < 4 || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return silence(spf);
-    mpg123_feed(mh, p, n);
+    const size_t len = mp3_frame_length(p, n);
+    if (mh == nullptr || len == 0 || len > n) return silence(spf);
+    mpg123_feed(mh, p, len);
     for (;;) {
       off_t num = 0;
       unsigned char* audio = nullptr;

@@ -2,7 +2,7 @@
 // it: both transfer buffers filled before the start, each fill request answered by refilling
 // the buffer the DSP has just finished. What it plays at its serial port is compared with
 // a reference decode of the same stream: ffmpeg's for AAC access units, sox's (opencore) for
-// AMR-NB frames.
+// AMR-NB frames, mpg123's for MP3 frames.
 
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +90,21 @@ Frames AmrFrames(const std::vector<UINT8>& s) {
   return out;
 }
 
+// MPEG-1 Layer III frames at 44.1 kHz.
+Frames Mp3Frames(const std::vector<UINT8>& s) {
+  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  Frames out;
+  size_t i = 0;
+  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
+  while (i + 4 <= s.size() && s[i] == 0xFF) {
+    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
+    if (len == 0 || i + len > s.size()) break;
+    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
+    i += len;
+  }
+  return out;
+}
+
 // Four frames into transfer buffer `k`: records {word count, words}, or AMR's 64-byte slots
 // spread over 16-bit words.
 void FillBuffer(unsigned k, UINT32 size, const Frames& f, size_t& next, bool amr) {
@@ -107,6 +122,9 @@ void FillBuffer(unsigned k, UINT32 size, const Frames& f, size_t& next, bool amr
     p[0] = static_cast<UINT8>(words);
     p[1] = static_cast<UINT8>(words >> 8);
     std::memcpy(p + 2, u.data(), u.size());
+    // An odd frame's record carries the byte that follows it in the stream, as the ARM queues
+    // it: the next frame's first byte.
+    if (u.size() % 2 == 1) p[2 + u.size()] = 0xFF;
     p += 2 + 2 * words;
   }
 }
@@ -152,7 +170,7 @@ constexpr const char* kFfmpegRef = "ffmpeg -nostdin -v error -y -i '%s' -f s16le
 
 class MovieAudioProgramTest : public DspBoard, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(MovieAudioProgramTest, PlaysWhatFfmpegDecodes) {
+TEST_P(MovieAudioProgramTest, PlaysWhatTheReferenceDecodes) {
   const Case& c = GetParam();
   testsupport::TempDir tmp;
   char cmd[600];
@@ -226,7 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         // decoder differs from it by about 20 dB.
         Case{"amr", 11, 256, 8000, 1,
              "sox -n -r 8000 -c 1 -t amr-nb %s/s.amr synth 1 sine 300 vol 0.5", "s.amr",
-             "sox '%s' -t s16 '%s'", AmrFrames, true}),
+             "sox '%s' -t s16 '%s'", AmrFrames, true},
+        // Frames of odd length: their records carry a byte that is no part of the stream.
+        Case{"mp3", 7, 6400, 44100, 2,
+             "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=1000:sample_rate=44100:d=1 -ac 2 "
+             "-c:a libmp3lame -b:a 128k -write_xing 0 %s/s.mp3",
+             "s.mp3", "mpg123 -q -s '%s' | sox -t s16 -r 44100 -c 2 - -t s16 '%s' remix 1", Mp3Frames, false}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.name;
       for (char& ch : n) ch = ch == '-' ? '_' : ch;
