@@ -229,6 +229,66 @@ TEST_P(MovieAudioProgramTest, PlaysWhatTheReferenceDecodes) {
   EXPECT_NEAR(double(last) - double(shift), double(want_last), c.amr ? 160 : 1152) << c.name;
 }
 
+// Damaged units: frames with bytes changed, word counts that run past the buffer, empty and
+// garbage records. The program keeps playing at its rate and asking for more; nothing it reads
+// lies outside the two buffers.
+TEST_P(MovieAudioProgramTest, DamagedUnitsPlayOn) {
+  const Case& c = GetParam();
+  testsupport::TempDir tmp;
+  char cmd[600];
+  std::snprintf(cmd, sizeof cmd, c.make, tmp.path().c_str());
+  ASSERT_EQ(std::system(cmd), 0) << cmd;
+  Frames frames = c.split(ReadFile(tmp / c.file));
+  ASSERT_GE(frames.size(), 20u);
+  unsigned seed = 12345;
+  auto next_random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  // 1,600 units: each a real frame with a few bytes changed, cut short, or garbage.
+  Frames damaged;
+  for (int i = 0; i < 1600; ++i) {
+    std::vector<UINT8> u = frames[static_cast<size_t>(i) % frames.size()];
+    switch (next_random() % 4) {
+      case 0:
+        for (int k = 0; k < 4; ++k) u[next_random() % u.size()] ^= static_cast<UINT8>(1 + next_random() % 255);
+        break;
+      case 1: u.resize(1 + next_random() % u.size()); break;
+      case 2:
+        for (UINT8& b : u) b = static_cast<UINT8>(next_random());
+        break;
+      default: break;
+    }
+    damaged.push_back(std::move(u));
+  }
+  size_t frames_played = 0;
+  dsp->audio_port().set_tap([&](const int16_t*, size_t n, unsigned) { frames_played += n; });
+  UINT32 requests = 0;
+  RunDsp([&] {
+    TestImage image("MPEG4SBR");
+    ASSERT_EQ(HDI_loadDSPCode(image.get()), 0);
+    ASSERT_EQ(LoadAudio(c.codec, c.size, c.rate, c.channels), 0x4913);
+    size_t next = 0;
+    FillBuffer(0, c.size, damaged, next, c.amr);
+    FillBuffer(1, c.size, damaged, next, c.amr);
+    ASSERT_EQ(Command({0x0914, 3, 1}), 0x4914);
+    while (next < damaged.size()) {
+      const UINT32 seq = NextRequest();
+      ASSERT_EQ(seq, requests + 1);
+      requests = seq;
+      FillBuffer((seq - 1) % 2, c.size, damaged, next, c.amr);
+      // Now and then a word count that runs past the buffer.
+      if (seq % 7 == 0 && !c.amr) {
+        UINT8* p = At(kBuf0 + ((seq - 1) % 2) * c.size);
+        p[0] = p[1] = 0xFF;
+      }
+    }
+    EXPECT_EQ(Command({0x0915, 3}), 0x4915);
+  });
+  EXPECT_EQ(requests, (damaged.size() + 3) / 4 - 2);
+  EXPECT_GT(frames_played, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codecs, MovieAudioProgramTest,
     ::testing::Values(
