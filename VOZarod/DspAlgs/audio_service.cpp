@@ -5,7 +5,7 @@
 
 #include "VOZarod/DspAlgs/maf.h"
 #include "drivers/UTIL/dsplock.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 
 namespace {
 // An AMR frame arrives as 32 words, one byte in the low half of each.

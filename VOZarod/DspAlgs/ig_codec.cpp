@@ -2,6 +2,9 @@
 
 #include "VOZarod/DspAlgs/ig_codec.h"
 
+#include <cstring>
+
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/base/platform.h"
@@ -16,6 +19,7 @@ MAF_MPG4EncodeOutput MPEG4Encode_rsp;
 MAF_MPG4DecodeOutput MPEG4Decode_rsp;
 volatile BOOL gbDspIntrForTICodec = FALSE;
 UINT32 gDspIntrTime = 0;
+UINT32 gDspAudioIntrTime = 0;
 BOOL NEW_DSP_MANAGER = FALSE;
 void (*gpDspCodecMgrResponse)(UINT16 rsp, UINT16 cmd) = nullptr;
 
@@ -88,10 +92,26 @@ void DspHisr() {
     }
   }
   if (cmd == MAF_CMDTOARM_FILLAUDIO) {
-    // The movie audio's refill is the frame-audio glue's; the request is kept for it.
+    gDspAudioIntrTime = gDspIntrTime;
     HDI_readData(reinterpret_cast<UINT16*>(&HPI_audioDecMsg), 4, ARMCR);
     HDI_writeData(&zeroValue, 1, ARMCR);
     HPI_audioDecMsgFlag = TRUE;
+    gFAI.BufferedCount = static_cast<INT16>(gFAI.BufferedCount - 4);
+    if (gFAI.bPcmStart) {
+      // The DSP has finished the buffer it was reading and goes on with the other one: refill
+      // the finished one here, so that the DSP never waits for the audio task.
+      const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+      gFAI.BufferingIndex = gFAI.ReadingIndex;
+      gFAI.ReadingIndex = static_cast<UINT16>((gFAI.BufferingIndex + 1) & 1);
+      NU_Control_Interrupts(old);
+      std::memset(U32_TO_PTR(UINT8*, gFAI.u32CommBufAddr[gFAI.BufferingIndex]), 0, 8);
+      gFAI.bBuffEmpty[gFAI.BufferingIndex] = TRUE;
+      if (FAI_FillTransferBuffer(gFAI.BufferingIndex, isFrameBasedAudio())) HPI_audioDecMsgFlag = FALSE;
+    }
+    if (g_bWaitFillAudioCmd && AudioDecodingTaskEventGroup != nullptr) {
+      NU_Set_Events(AudioDecodingTaskEventGroup, EV_AUD_FILLREQUEST, NU_OR);
+      g_bWaitFillAudioCmd = FALSE;
+    }
   } else if (cmd == MAF_CMDTOARM_TAKEAUDIO) {
     // A block nobody records is dropped: the encoder keeps posting until it is stopped.
     if (VIDEO_ENC_ACTIVE) {

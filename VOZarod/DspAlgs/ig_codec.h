@@ -40,6 +40,8 @@ extern MAF_MPG4DecodeOutput MPEG4Decode_rsp;
 // sending and poll it for the completion.
 extern volatile BOOL gbDspIntrForTICodec;
 extern UINT32 gDspIntrTime;
+// The clock of the last audio refill request.
+extern UINT32 gDspAudioIntrTime;
 
 // While set, every DSP interrupt goes to the music engine's codec manager, which registers its
 // receiver here (reply word first, then request word).

@@ -13,7 +13,7 @@
 #include "drivers/UTIL/dsplock.h"
 #include "pending/camera.h"
 #include "drivers/video/picture_decode.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

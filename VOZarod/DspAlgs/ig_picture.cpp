@@ -6,7 +6,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {

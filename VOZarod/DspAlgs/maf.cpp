@@ -6,7 +6,7 @@
 
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -5,7 +5,7 @@
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/maf.h"
 #include "base/DBGUTL/debug.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 
 namespace {
 

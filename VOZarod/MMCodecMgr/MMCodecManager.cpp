@@ -445,6 +445,12 @@ void CMMCodecMgr::GetBandEnergy() {
 
 // ---- The DSP's interrupt ----
 
+void CMMCodecMgr::A2DCOMMANDS_JPEG(UINT16 rsp) {
+  if (rsp < (DSP_CMD_COMPLETE | MAF_CMD_IMGDEC) || rsp > (DSP_CMD_COMPLETE | MAF_CMD_PNGDEC)) return;
+  MAF_ImgDecGetRsp(&ImageDecode_rsp);
+  NU_Set_Events(&GetSysInfoPtr(T_CAMERA)->evGrp, EV_DSP_IMAGE_DECODED, NU_OR);
+}
+
 BOOL CMMCodecMgr::DspResponse(UINT16 rsp, UINT16 cmd) {
   HDI_rspFromDSP = rsp;
   HDI_cmdFromDSP = cmd;

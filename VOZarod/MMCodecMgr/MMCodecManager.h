@@ -97,7 +97,8 @@ class CMMCodecMgr {
   BOOL SetDSPBufferSize() { return TRUE; }
   void A2DCOMMANDS_VIDEO(UINT16) {}
   void A2DCOMMANDS_AUDIO(UINT16) {}
-  void A2DCOMMANDS_JPEG(UINT16) {}
+  // A picture decoded while music plays: its reply goes where the picture decoder waits.
+  void A2DCOMMANDS_JPEG(UINT16 rsp);
   void A2DCOMMANDS_MISCELLANEOUS(UINT16) {}
 
   UINT32 DSPResCount = 0;

@@ -6,13 +6,15 @@
 
 #include "VOZarod/AsfParser/asfparser.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/mp4parser/mp4parser.h"
+#include "VOZarod/src/audiomgr.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/rx_buffers.h"
 #include "base/superpage.h"
-#include "pending/movie.h"
+#include "VOZarod/src/vid_task.h"
 
 namespace {
 constexpr UINT32 kFsTable[12] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};

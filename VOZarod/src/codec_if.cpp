@@ -302,25 +302,3 @@ void video_decode_stop(int) {
   MOVLOG(KMPEG, "<<CODEC_IF>>Video Codec released (%d)!!! -->%s(%d)\n", LOCK_Semaphore, kSource, __LINE__);
   g_cp.vidCodec = NO_VIDEO;
 }
-
-void audio_decode_stop(UINT8 codec) {
-  MOVLOG(KMPEG, "<<CODEC_IF>>Audio Codec released(%d) !!! -->%s(%d)\n", codec, kSource, __LINE__);
-  DSP_AUDIO_StopCodec(g_cp.audioCodec);
-}
-
-void DSP_AUDIO_StopCodec(UINT8 codec) {
-  if (codec == NO_AUDIO || codec >= ARM_AAC_CODEC) return;
-  if (MovSts.endReason == MOV_CODEC_ERR_NOTRESPONSE) return;
-  cmdlock_obtain(kSource, __LINE__);
-  if (g_cp.audioCodec != NO_AUDIO) {
-    if (HDI_waitingForResponse == 1) {
-      UINT16 rsp[MAX_SZ_HDIMSG];
-      HDI_readRspFromDSP(rsp, MAX_SZ_HDIMSG);
-    }
-    MAF_AudioStopDec();
-    HDI_initFlags();
-    HDI_initFlags();
-    g_cp.audioCodec = NO_AUDIO;
-  }
-  cmdlock_release(kSource, __LINE__);
-}

@@ -54,6 +54,4 @@ int WMV9_decode_FirstFrame(int layer, UINT8* bitstream, UINT32 length, UINT8 dis
 void get_VOLbitstream(int layer, UINT8* out, int* length);
 void video_decode_stop(int code);
 
-// The audio decoder of `codec` stopped (once: a second stop sends nothing).
-void audio_decode_stop(UINT8 codec);
-void DSP_AUDIO_StopCodec(UINT8 codec);
+// The audio half (audio_decode_stop and the rest) is in audio_codec_if.h.

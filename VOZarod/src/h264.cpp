@@ -9,7 +9,6 @@
 
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/mp4parser/mp4parser.h"
-#include "pending/movie.h"
 
 H264_CONFIG H264config;
 int h264_bitstream_type = 0;

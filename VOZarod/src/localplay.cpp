@@ -15,7 +15,9 @@
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/UTIL/dsplock.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_display.h"
+#include "VOZarod/src/video_geometry.h"
+#include "VOZarod/src/movie_engine.h"
 
 namespace {
 

@@ -22,7 +22,8 @@
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/camera.h"
-#include "pending/movie.h"
+#include "VOZarod/src/audio_codec_if.h"
+#include "VOZarod/src/movie_engine.h"
 
 extern bool gMovDspLocked;
 

@@ -7,7 +7,9 @@
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "base/superpage.h"
-#include "pending/movie.h"
+#include "VOZarod/src/audiomgr.h"
+#include "VOZarod/src/vid_task.h"
+#include "VOZarod/src/movie_engine.h"
 
 namespace {
 

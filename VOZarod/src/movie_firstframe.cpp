@@ -23,7 +23,6 @@
 #include "base/superpage.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/codec_if.h"
-#include "pending/movie.h"
 
 namespace {
 
@@ -266,7 +265,7 @@ e_MOVReturnFlag get_AVIFirstFrame(INT32 fid, BOOL isThumbnail) {
   // The frame as the composer stored it (from its picture on), else as read.
   const bool composed = writeIndex != stored;
   const V_BUFMGRTBL& e = VideoAu(stored);
-  const UINT8* frame = composed ? MovPtr.VRxBuff + e.startbufptr : MovPtr.AU_DumpBuff;
+  UINT8* frame = composed ? MovPtr.VRxBuff + e.startbufptr : MovPtr.AU_DumpBuff;
   const UINT32 n = composed ? e.AuLength : au.u32Size;
   UINT32 thumbnail = 0;
   return Decoded(MPEG4V_decode_FirstFrame(0, frame, n, 0, isThumbnail, &thumbnail));

@@ -7,8 +7,10 @@
 
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/mp4parser/mp4parser.h"
+#include "VOZarod/src/audiomgr.h"
 #include "VOZarod/src/codec_if.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/localplay.h"
@@ -19,7 +21,6 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/movie.h"
 
 namespace {
 
@@ -69,8 +70,15 @@ void CreateDecodeTimer() {
   for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
 }
 
-// The audio time still buffered for output (ms): PCM waiting for the DSP in 4096-byte frames.
-UINT32 BufferedAudioTime() { return pending::BufferedAudioBytes() / 4096 * Mov.defaultAudioDispTime; }
+// The audio time still buffered for output (ms): PCM waiting in the circular buffer and in the
+// full transfer buffers, in 4096-byte frames.
+UINT32 BufferedAudioTime() {
+  UINT32 bytes = gFAI.nBufferedPacket;
+  for (const BOOL empty : gFAI.bBuffEmpty) {
+    if (!empty) bytes += gFAI.CommBufLen;
+  }
+  return bytes / 4096 * Mov.defaultAudioDispTime;
+}
 
 // ---- Fast moves ----
 
@@ -405,7 +413,7 @@ void process_VDEC_pbc(UINT32 command, UINT32 param1, UINT32) {
     case Sys_Video_FastMove_Restart:
       MovCtrl.vidDecoder = VDEC_PLAY;
       MovCtrl.checkVDTS = 1;
-      pending::SetPcmStarted(false);
+      gFAI.bPcmStart = FALSE;
       Mov.FF_FR_count = 0;
       if (VideoOnly() || MovCtrl.audDecoder == VDEC_STOP || MovCtrl.audDecoder == 10) {
         resyncAV(0, TheSuperPage.streamMode);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 
 // Fills MovPtr (sizes, then addresses) and the parsers' heap pointers. Returns 0.
 int Allocate_memory_pool();

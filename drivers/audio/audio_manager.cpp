@@ -15,7 +15,7 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/audio/audio_driver_ak2443.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/nucleus/nucleus.h"

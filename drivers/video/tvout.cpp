@@ -24,7 +24,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/appmgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 
 bool is_TV_In = false;
 UINT16 gTVoutSet = 0;

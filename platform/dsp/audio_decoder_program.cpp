@@ -35,6 +35,7 @@
 #include "platform/dsp/audio_decoder_program.h"
 
 #include <mpg123.h>
+#include <neaacdec.h>
 
 #include <algorithm>
 #include <array>
@@ -111,6 +112,7 @@ class AudioDecoderProgram : public Program {
   ~AudioDecoderProgram() override {
     if (dsp_ != nullptr && tick_ != 0) dsp_->events().cancel(tick_);
     if (mh_ != nullptr) mpg123_delete(mh_);
+    if (raw_ != nullptr) NeAACDecClose(raw_);
   }
 
   Answer handle(Dsp& dsp, const Message& m) override {
@@ -290,6 +292,11 @@ class AudioDecoderProgram : public Program {
   }
 
   void decode_unit(const uint8_t* p, size_t n, bool cut) {
+    // A movie without pictures hands this image raw AAC units, not ADTS frames.
+    if (codec_ == kAac && id().program == "AACHEDEC" && !cut && n >= 2 && !(p[0] == 0xFF && (p[1] & 0xF6) == 0xF0)) {
+      decode_raw_aac(p, n);
+      return;
+    }
     if (stream_ != nullptr) {
       // A cut unit is no frame.
       stream_->feed(p, cut ? 0 : n, &pcm_);
@@ -320,6 +327,46 @@ class AudioDecoderProgram : public Program {
       if (rc != MPG123_OK) break;
       const int16_t* s = reinterpret_cast<const int16_t*>(audio);
       pcm_.insert(pcm_.end(), s, s + got / 2);
+    }
+  }
+
+  // An AAC LC unit of the load's rate and channels; a damaged one plays a frame of silence.
+  void decode_raw_aac(const uint8_t* p, size_t n) {
+    if (raw_ == nullptr || raw_rate_ != rate_ || raw_channels_ != channels_) {
+      if (raw_ != nullptr) NeAACDecClose(raw_);
+      raw_ = NeAACDecOpen();
+      NeAACDecConfigurationPtr c = NeAACDecGetCurrentConfiguration(raw_);
+      c->outputFormat = FAAD_FMT_16BIT;
+      c->downMatrix = 1;
+      c->dontUpSampleImplicitSBR = 1;
+      NeAACDecSetConfiguration(raw_, c);
+      static const uint32_t kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+      unsigned idx = 4;
+      for (unsigned i = 0; i < 12; ++i) {
+        if (kRates[i] == rate_) idx = i;
+      }
+      const unsigned ch = channels_ == 1 ? 1 : 2;
+      unsigned char asc[2] = {static_cast<unsigned char>((2 << 3) | (idx >> 1)),
+                              static_cast<unsigned char>(((idx & 1) << 7) | (ch << 3))};
+      unsigned long r = 0;
+      unsigned char got = 0;
+      if (NeAACDecInit2(raw_, asc, 2, &r, &got) < 0) {
+        NeAACDecClose(raw_);
+        raw_ = nullptr;
+      }
+      raw_rate_ = rate_;
+      raw_channels_ = channels_;
+    }
+    NeAACDecFrameInfo info{};
+    void* out = raw_ == nullptr ? nullptr : NeAACDecDecode(raw_, &info, const_cast<uint8_t*>(p), static_cast<unsigned long>(n));
+    if (out == nullptr || info.error != 0 || info.channels == 0 || info.samples == 0) {
+      pcm_.insert(pcm_.end(), 2 * size_t{1024}, int16_t{0});
+      return;
+    }
+    const int16_t* s = static_cast<const int16_t*>(out);
+    for (size_t f = 0; f < info.samples / info.channels; ++f) {
+      pcm_.push_back(s[f * info.channels]);
+      pcm_.push_back(s[f * info.channels + (info.channels > 1 ? 1 : 0)]);
     }
   }
 
@@ -374,6 +421,9 @@ class AudioDecoderProgram : public Program {
   std::deque<int16_t> pcm_;
   mpg123_handle* mh_ = nullptr;
   std::unique_ptr<MusicStreamDecoder> stream_;
+  NeAACDecHandle raw_ = nullptr;
+  uint32_t raw_rate_ = 0;
+  uint16_t raw_channels_ = 0;
   std::array<int16_t, 5> gains_{};
   std::array<Biquad, 5> bands_{};
   uint32_t eq_rate_ = 0;

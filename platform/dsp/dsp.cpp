@@ -6,6 +6,7 @@
 #include "platform/dsp/audio_decoder_program.h"
 #include "platform/dsp/encoder_program.h"
 #include "platform/dsp/imaging_programs.h"
+#include "platform/dsp/movie_audio_program.h"
 #include "platform/dsp/picture_commands.h"
 #include "platform/dsp/video_decoder_program.h"
 #include "platform/port/sdram.h"
@@ -20,8 +21,17 @@ std::map<std::string, ProgramFactory>& factories() {
 
 // The programs of ours that live beside the base program, registered before the first start.
 void register_builtin_programs() {
-  static const bool done = (register_imaging_programs(), register_encoder_program(),
-                             register_audio_decoder_program(), register_video_decoder_program(), true);
+  static const bool done = [] {
+    register_imaging_programs();
+    register_encoder_program();
+    register_audio_decoder_program();
+    register_movie_audio_programs();
+    // The movie images that carry a video decoder take its place; their sound commands go on
+    // to the movie audio program.
+    set_movie_audio_factory([](const IdRecord& id) { return std::make_unique<MovieAudioProgram>(id); });
+    register_video_decoder_program();
+    return true;
+  }();
   (void)done;
 }
 

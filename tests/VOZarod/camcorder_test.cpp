@@ -10,7 +10,7 @@
 
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "pending/camera.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/mcbsp.h"
 #include "tests/VOZarod/picture_board.h"
 

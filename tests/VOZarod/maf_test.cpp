@@ -10,7 +10,7 @@
 
 #include "VOZarod/DspAlgs/maf.h"
 #include "VOZarod/DspMcBSP/mcbsp.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "tests/VOZarod/dsp_board.h"
 
 namespace dsp_test {

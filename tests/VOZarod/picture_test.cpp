@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/DspAlgs/ig_picture.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "tests/VOZarod/picture_board.h"
 
 namespace dsp_test {

@@ -12,7 +12,7 @@
 
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "base/types.h"
 
 extern INT32 gCallStatus;

@@ -16,6 +16,7 @@
 #include "base/state.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/superpage.h"
+#include "VOZarod/src/movie_display.h"
 #include "base/Settings/sys_time.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/audio/audio_manager.h"

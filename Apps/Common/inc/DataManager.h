@@ -15,7 +15,7 @@
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "Apps/Common/inc/file_type.h"
-#include "pending/movie.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;

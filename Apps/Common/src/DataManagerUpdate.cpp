@@ -32,7 +32,7 @@
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "pending/movie.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 
 INT gLangDBUpdateStop = 0;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/panic.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 
 UINT8* CAUBufferMgr::AUBuffer = nullptr;
 UINT32 CAUBufferMgr::AUBufferPtr = 0;

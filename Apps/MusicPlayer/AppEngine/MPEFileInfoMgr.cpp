@@ -7,7 +7,8 @@
 
 #include "Apps/MusicPlayer/AppEngine/MPEMp3Format.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
-#include "pending/movie.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MPEAacFormat.h"
 #include "Apps/MusicPlayer/AppEngine/MPEOggFormat.h"
 #include "platform/nucleus/nucleus.h"

@@ -10,7 +10,6 @@
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/movie_info.h"
 #include "base/key.h"
-#include "pending/movie.h"
 
 namespace {
 

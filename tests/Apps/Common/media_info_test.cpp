@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "api_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "pending/movie.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 namespace {

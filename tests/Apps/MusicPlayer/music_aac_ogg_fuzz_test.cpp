@@ -12,7 +12,7 @@
 #include "Apps/MusicPlayer/AppEngine/MPEAacBufferPot.h"
 #include "Apps/MusicPlayer/AppEngine/MPEOggBufferPot.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "support/guarded_bytes.h"
 

@@ -19,7 +19,7 @@
 #include "Apps/MusicPlayer/AppEngine/MPEOggBufferPot.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

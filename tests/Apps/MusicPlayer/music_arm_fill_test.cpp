@@ -19,7 +19,7 @@
 #include "Apps/MusicPlayer/AppEngine/MPEFrameBufferingMgr.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "base/base/platform.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "support/temp_dir.h"
 

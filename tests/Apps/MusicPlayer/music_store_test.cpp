@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/MusicPlayer/AppEngine/MPEAUBufferMgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "platform/nucleus/testing/kernel_test.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "base/base/key.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "pending/appmgr.h"
 #include "support/history.h"

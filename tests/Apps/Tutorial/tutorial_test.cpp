@@ -24,7 +24,7 @@
 #include "Apps/Tutorial/inc/Tutorial_Switchkey.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "tests/platform/grafix/grafix_test_support.h"
 #include "tutorial_board.h"
 

@@ -59,8 +59,10 @@ size_t LogCount(const std::string& text) {
   return n;
 }
 
+// The pumps' work is checked in the receive buffers, so the decode tasks stay quiet.
 class AsfAviPlayTest : public MovieBoard {
  protected:
+  AsfAviPlayTest() { quiet_streams_ = true; }
   bool PlayToEnd(const std::u16string& path, UNSIGNED ticks = 30000) {
     recorder.log.clear();
     Play(path);

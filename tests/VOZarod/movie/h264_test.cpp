@@ -13,7 +13,6 @@
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/movie_engine.h"
 #include "api_fixture.h"
-#include "pending/movie.h"
 #include "tests/support/guarded_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,6 +17,7 @@
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
@@ -135,7 +136,7 @@ inline VOID QuietAudioTask(UNSIGNED, VOID*) { QuietStreamTask(false); }
 
 class MovieBoard : public boot_test::BoardTest {
  protected:
-  // The DSP stand-in behind the host port decodes the plays' pictures.
+  // The DSP stand-in behind the host port decodes the plays' pictures and plays their sound.
   void SetUp() override {
     BoardTest::SetUp();
     hpi_ = std::make_unique<dm340::Hpi>(Chip().intc);
@@ -252,6 +253,11 @@ class MovieBoard : public boot_test::BoardTest {
     g_cp.vidCodec = 5;
     gMovDspLocked = false;
     MovPowerMode = POWER_Idle;
+    // The DSP is new, and so is its interrupt routine's kernel.
+    gIG_codecInfo = {};
+    gDspHisrInfo = {};
+    g_CodecType = CODEC_NONE;
+    gFAI = {};
     serial_start = FALSE;
   }
 

@@ -33,7 +33,7 @@
 #include "pending/appmgr.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "tests/support/window_system.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
 #include "pending/pending.h"

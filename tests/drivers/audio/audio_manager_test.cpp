@@ -14,7 +14,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/platform.h"
 #include "drivers/audio/audio_driver_ak2443.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "tests/drivers/audio/audio_board.h"
 

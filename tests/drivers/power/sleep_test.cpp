@@ -21,7 +21,7 @@
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "Apps/PcmPlayer/pcm_player.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
 #include "tests/base/board_fixture.h"

@@ -32,7 +32,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/appmgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"
 #include "platform/board/ak2443.h"

@@ -9,7 +9,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 namespace {

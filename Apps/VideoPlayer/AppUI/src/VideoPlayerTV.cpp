@@ -17,7 +17,6 @@
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "pending/camera.h"
-#include "pending/movie.h"
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/video_geometry.h"
 

@@ -16,7 +16,7 @@
 #include "base/platform.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Controls/controls_board.h"

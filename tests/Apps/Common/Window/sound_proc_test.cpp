@@ -11,7 +11,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
-#include "pending/movie.h"
+#include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Window/window_board.h"

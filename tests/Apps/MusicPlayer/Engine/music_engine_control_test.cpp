@@ -172,3 +172,30 @@ TEST_F(MusicEngineControlTest, TheCodecManagerFillsItsBuffersInItsOwnOrder) {
 
 }  // namespace
 
+
+namespace {
+
+// A picture decoded while the codec manager owns the DSP interrupt: its reply is read for the
+// picture decoder, as the interrupt routine does without music; other replies of that group
+// are left alone.
+TEST_F(MusicEngineControlTest, APictureReplyDuringMusicReachesThePictureDecoder) {
+  RunDsp([&] {
+    MovPtr.audioBuff = gAudioBuffers;
+    MovPtr.audScratchBuf = gAudioBuffers + 0x10000;
+    CMMCodecMgr* m = CMMCodecMgr::GetCodecMgr();
+    ASSERT_TRUE(m->InitMediaCodec(MPEG4_MP3_DEC, 2, 44100, 128000, ScriptedFill));
+    ImageDecode_rsp = {};
+    const UINT16 reply[8] = {0x4921, 8, 176, 144};
+    HDI_writeData(reply + 1, 7, DSPCCR + 1);
+    HDI_writeData(reply, 1, DSPCCR);
+    m->DspResponse(0x4928, 0);
+    EXPECT_EQ(ImageDecode_rsp.cmd, 0);
+    m->DspResponse(0x4921, 0);
+    EXPECT_EQ(ImageDecode_rsp.cmd, 0x4921);
+    EXPECT_EQ(ImageDecode_rsp.decodedWidth, 176);
+    EXPECT_EQ(ImageDecode_rsp.decodedHeight, 144);
+    EXPECT_TRUE(m->ExitMediaCodec());
+  });
+}
+
+}  // namespace
