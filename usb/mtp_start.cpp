@@ -9,12 +9,15 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
+#include "base/base/documents_arena.h"
 #include "base/panic.h"
 #include "platform/mtpkit/nu_usbf_mtp.h"
 #include "platform/port/addr.h"
 #include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
+#include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
+#include "usb/mtp_prop_hndl.h"
 #include "usb/ums_mtp.h"
 #include "usb/usb_int.h"
 
@@ -127,43 +130,8 @@ VOID MTP_DB_AddFile_ToPlaylist(NU_MTPF_OBJ* item, const UNICHAR* list, UINT32 se
   if (rc != 0) DBG_LINE(KERROR, "[MTP] AddFileToPlaylist Err, %s(%d)", __FILE__, __LINE__);
 }
 
-// Every file below a renamed folder: its library rows follow it to the new folder.
+// Entries walked by the last folder rename.
 UINT32 RenameSubFolderLoopCnt = 0;
-VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder) {
-  t_DIR* dir = qnv5_opendir(new_folder);
-  if (!dir) {
-    DBG_LINE(KERROR, "[MTP] qnv5_opendir Err status = %d", static_cast<int>(qnv5_get_errno()));
-    return;
-  }
-  t_stat st;
-  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
-    ++RenameSubFolderLoopCnt;
-    const UNICHAR* name = e->d_name;
-    if (!(st.st_mode & 0x10)) {
-      RenameFile_InMusic(name, old_folder, name, new_folder);
-      RenameFile_InVideo(name, old_folder, name, new_folder);
-      ++RenameSubFolderLoopCnt;
-      continue;
-    }
-    if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
-    UNICHAR old_sub[MTP_PATH_BUFFER + 1], new_sub[MTP_PATH_BUFFER + 1];
-    UINT32 ol = 0, nl = 0, n = 0;
-    while (old_folder[ol]) ++ol;
-    while (new_folder[nl]) ++nl;
-    while (name[n]) ++n;
-    if (ol + n + 1 > MTP_PATH_CHARS || nl + n + 1 > MTP_PATH_CHARS) continue;
-    std::memcpy(old_sub, old_folder, ol * sizeof(UNICHAR));
-    std::memcpy(old_sub + ol, name, n * sizeof(UNICHAR));
-    old_sub[ol + n] = u'/';
-    old_sub[ol + n + 1] = 0;
-    std::memcpy(new_sub, new_folder, nl * sizeof(UNICHAR));
-    std::memcpy(new_sub + nl, name, n * sizeof(UNICHAR));
-    new_sub[nl + n] = u'/';
-    new_sub[nl + n + 1] = 0;
-    MTP_Rename_SubFolder_All(old_sub, new_sub);
-  }
-  qnv5_closedir(dir);
-}
 
 // ---- Callbacks ----------------------------------------------------------------------------
 
@@ -244,6 +212,11 @@ STATUS On_Media_Access_Cmplt(VOID*) {
   return NU_SUCCESS;
 }
 
+bool still_there(const UNICHAR* path) {
+  t_stat st;
+  return qnv5_stat(path, &st) == 0;
+}
+
 // The object's file or folder goes from the drive. Only what this callback opened is closed:
 // the other tasks' files, the library's database among them, stay open.
 STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
@@ -273,11 +246,14 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
     if (qnv5_rmdir(path) != 0) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : rmdir Err errno = %d,  %s(%d)",
                static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      if (still_there(path)) return 1;
     }
   } else {
     if (qnv5_unlink(path) != 0) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : unlink Err errno = %d,  %s(%d)",
                static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      // A file the drive keeps (read-only) keeps its object and its rows.
+      if (still_there(path)) return 1;
     }
     UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
     if (name_and_folder(o, name, folder)) {
@@ -426,6 +402,43 @@ STATUS On_Unhandled(VOID*, STATUS st) {
 
 }  // namespace
 
+// Every file below a renamed folder: its library rows follow it to the new folder.
+VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder) {
+  t_DIR* dir = qnv5_opendir(new_folder);
+  if (!dir) {
+    DBG_LINE(KERROR, "[MTP] qnv5_opendir Err status = %d", static_cast<int>(qnv5_get_errno()));
+    return;
+  }
+  t_stat st;
+  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
+    ++RenameSubFolderLoopCnt;
+    const UNICHAR* name = e->d_name;
+    if (!(st.st_mode & 0x10)) {
+      RenameFile_InMusic(name, old_folder, name, new_folder);
+      RenameFile_InVideo(name, old_folder, name, new_folder);
+      ++RenameSubFolderLoopCnt;
+      continue;
+    }
+    if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
+    UNICHAR old_sub[MTP_PATH_BUFFER + 1], new_sub[MTP_PATH_BUFFER + 1];
+    UINT32 ol = 0, nl = 0, n = 0;
+    while (old_folder[ol]) ++ol;
+    while (new_folder[nl]) ++nl;
+    while (name[n]) ++n;
+    if (ol + n + 1 > MTP_PATH_CHARS || nl + n + 1 > MTP_PATH_CHARS) continue;
+    std::memcpy(old_sub, old_folder, ol * sizeof(UNICHAR));
+    std::memcpy(old_sub + ol, name, n * sizeof(UNICHAR));
+    old_sub[ol + n] = u'/';
+    old_sub[ol + n + 1] = 0;
+    std::memcpy(new_sub, new_folder, nl * sizeof(UNICHAR));
+    std::memcpy(new_sub + nl, name, n * sizeof(UNICHAR));
+    new_sub[nl + n] = u'/';
+    new_sub[nl + n + 1] = 0;
+    MTP_Rename_SubFolder_All(old_sub, new_sub);
+  }
+  qnv5_closedir(dir);
+}
+
 NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table = {
     nullptr,          On_Connect,           On_Disconnect,         On_Open_Session,
     On_Close_Session, On_Device_Reset,      On_Self_Test,          On_Power_Down,
@@ -453,6 +466,12 @@ VOID Init_MTP_Tflash() {
 }
 
 INT mtp_demo() {
+  // The session's memory is the documents kit's arena too: the application manager ends
+  // every application first, and a kit that still holds it keeps MTP off.
+  if (gDocumentsArenaHeld) {
+    DBG_LINE(KERROR, "[MTP] The documents viewer still holds its memory: MTP not started");
+    return 0;
+  }
   if (!UMS_Create_Hisr(UMS_HISR_PRIORITY_MTP)) fail("[MTP] Create HISR Err!");
   MTP_DEMO_INIT_Reset_Counters();
   if (NU_Create_Memory_Pool(&MTP_Mem_Pool, const_cast<CHAR*>("MTP_Mem_Pool"),
@@ -511,6 +530,8 @@ INT mtp_demo() {
     NU_USB_MTP_Driver = nullptr;
     return 1;
   }
+  MTP_FUN_Register_Obj_Handlers(NU_USB_MTP_Driver);
+  MTP_FUN_Register_Prop_Handlers(NU_USB_MTP_Driver);
   NU_Sleep(2);
   DBG_LINE(KMTP, "[MTP] USB Device Can Now Be Connected to a PC Host.");
   MTP_DEMO_INIT_Config_dev(NU_USB_MTP_Driver, gMtpImei);
