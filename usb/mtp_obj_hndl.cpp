@@ -166,6 +166,13 @@ struct DeleteResult {
   bool kept = false;  // something protected (or a file the drive kept) stayed
 };
 
+// A file marked read-only on the drive is as protected as one the PC protected.
+bool read_only_on_drive(NU_MTPF_OBJ* o) {
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  t_stat st;
+  return MTP_Get_FullFilePath(o, path, 1) && qnv5_stat(path, &st) == 0 && (st.st_mode & 0x01);
+}
+
 // Removes the object and what is below it, bottom-up; true when the object itself went.
 bool delete_tree(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 format, DeleteResult* r) {
   bool child_kept = false;
@@ -176,7 +183,7 @@ bool delete_tree(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 format, DeleteResult* r
   }
   if (format != 0 && o->format != format) return false;
   if (child_kept) return false;
-  if (is_protected(o)) {
+  if (is_protected(o) || read_only_on_drive(o)) {
     r->kept = true;
     return false;
   }
@@ -440,7 +447,7 @@ STATUS MTP_FUN_Delete_Obj_Handler(NU_MTPF_DRVR* d) {
   }
   NU_MTPF_OBJ* o = NU_MTPF_Obj_Find_Global(d, handle);
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
-  if (is_protected(o)) return respond(d, kRespObjectWriteProtected);
+  if (is_protected(o) || read_only_on_drive(o)) return respond(d, kRespObjectWriteProtected);
   DeleteResult r;
   const bool gone = delete_tree(d, o, format, &r);
   if (gone || !r.kept) return respond(d, MTP_RESP_OK);

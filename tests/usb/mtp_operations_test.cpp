@@ -1,0 +1,349 @@
+// The MTP operations on a card's "Media player" folder made by mkfs.fat and mtools, the handlers
+// called as the kit's task calls them with a transport that records what goes to the PC and
+// plays what the PC sends: listing by store and parent, file data in chunks, deletion that
+// keeps what the drive keeps, references, property lists and values read within what arrived,
+// names that would leave the folder, and moves and copies that take the file along.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api_fixture.h"
+#include "usb/mtp_config.h"
+#include "usb/mtp_obj_hndl.h"
+#include "usb/mtp_paths.h"
+#include "usb/mtp_prop_hndl.h"
+#include "usb/mtp_start.h"
+
+namespace {
+
+struct Chunk {
+  UINT32 length;
+  UINT64 total;
+  UINT8 type;
+};
+
+// What went to the PC for one operation, and what the PC sends in its data phase.
+struct Wire {
+  std::vector<Chunk> chunks;
+  std::vector<UINT8> data;
+  UINT16 code = 0;
+  std::vector<UINT32> params;
+  std::vector<UINT8> host;  // the data container, header included
+  size_t host_at = 0;
+};
+Wire* g_wire = nullptr;
+
+STATUS NoBus(VOID*, NU_EVENT_GROUP*, UNSIGNED) { return NU_SUCCESS; }
+STATUS Nothing(VOID*) { return NU_SUCCESS; }
+STATUS SendData(VOID*, const UINT8* p, UINT32 n, UINT64 total, UINT8 type) {
+  g_wire->chunks.push_back({n, total, type});
+  g_wire->data.insert(g_wire->data.end(), p, p + n);
+  return NU_SUCCESS;
+}
+STATUS GetData(VOID*, UINT8* into, UINT32 room, UINT32* got, BOOLEAN* ended) {
+  Wire& w = *g_wire;
+  const size_t n = std::min<size_t>(room, w.host.size() - w.host_at);
+  std::copy_n(w.host.begin() + static_cast<long>(w.host_at), n, into);
+  w.host_at += n;
+  *got = static_cast<UINT32>(n);
+  *ended = w.host_at == w.host.size();
+  return NU_SUCCESS;
+}
+STATUS SendResponse(VOID*, UINT16 code, UINT32, const UINT32* params, UINT8 n) {
+  g_wire->code = code;
+  g_wire->params.assign(params, params + n);
+  return NU_SUCCESS;
+}
+
+void Put16(std::vector<UINT8>* b, UINT16 v) {
+  b->push_back(static_cast<UINT8>(v));
+  b->push_back(static_cast<UINT8>(v >> 8));
+}
+void Put32(std::vector<UINT8>* b, UINT32 v) {
+  for (int i = 0; i < 4; ++i) b->push_back(static_cast<UINT8>(v >> (8 * i)));
+}
+std::vector<UINT8> Str(const std::u16string& t) {
+  std::vector<UINT8> b{static_cast<UINT8>(t.size() + 1)};
+  for (char16_t c : t + u'\0') Put16(&b, c);
+  return b;
+}
+UINT32 Get32(const std::vector<UINT8>& b, size_t at) {
+  return UINT32{b[at]} | UINT32{b[at + 1]} << 8 | UINT32{b[at + 2]} << 16 | UINT32{b[at + 3]} << 24;
+}
+
+class MtpOperationsTest : public qnv5test::ApiTest {
+ protected:
+  // The card's media folder as the session configures it, with the handlers in the tables.
+  void Configure() {
+    static std::vector<UINT8> memory(NU_MTPF_MEM_SIZE);
+    static NU_MTPF_TRANSPORT tsp = {nullptr, NoBus, Nothing, SendData, GetData, SendResponse, nullptr, Nothing};
+    ASSERT_EQ(NU_MTPF_Create(&d_, "NU_MTP", memory.data(), &NU_USB_MTP_App_Callback_Table, &tsp), NU_SUCCESS);
+    NU_USB_MTP_Driver = &d_;
+    MTP_FUN_Register_Obj_Handlers(&d_);
+    MTP_FUN_Register_Prop_Handlers(&d_);
+    MTP_DEMO_INIT_Reset_Counters();
+    NU_USB_Store1_Cap = 0;
+    NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
+    MTP_DEMO_INIT_Config_dev(&d_, "350000000000017");
+    MTP_DEMO_INIT_Wrap_Config_Store(&d_, "350000000000017", NU_TRUE);
+    MTP_DEMO_INIT_Config_Object(&d_, NU_TRUE);
+    d_.session_id = 1;
+  }
+  void TearDownDriver() {
+    NU_MTPF_Delete(&d_);
+    NU_USB_MTP_Driver = nullptr;
+  }
+
+  // One operation through its handler, as the task runs it; `host` is the PC's data payload.
+  Wire Op(UINT16 code, std::vector<UINT32> params, const std::vector<UINT8>* host = nullptr) {
+    Wire w;
+    if (host) {
+      Put32(&w.host, static_cast<UINT32>(12 + host->size()));
+      Put16(&w.host, 2);
+      Put16(&w.host, code);
+      Put32(&w.host, tid_ + 1);
+      w.host.insert(w.host.end(), host->begin(), host->end());
+    }
+    g_wire = &w;
+    d_.cmd.code = code;
+    d_.cmd.transaction = ++tid_;
+    d_.cmd.num_params = static_cast<UINT8>(params.size());
+    for (int i = 0; i < 5; ++i) d_.cmd.params[i] = i < static_cast<int>(params.size()) ? params[i] : 0;
+    d_.data_taken = NU_FALSE;
+    d_.responded = NU_FALSE;
+    NU_MTPF_OP_HANDLER h = code >= NU_MTPF_MTP_FIRST   ? d_.mtp_ops[code - NU_MTPF_MTP_FIRST]
+                           : code >= NU_MTPF_EXT_FIRST ? d_.ext_ops[code - NU_MTPF_EXT_FIRST]
+                                                       : d_.ptp_ops[code - NU_MTPF_PTP_FIRST];
+    EXPECT_NE(h, nullptr) << std::hex << code;
+    NU_Obtain_Semaphore(&d_.lock, NU_SUSPEND);
+    EXPECT_EQ(h(&d_), NU_SUCCESS) << std::hex << code;
+    NU_Release_Semaphore(&d_.lock);
+    g_wire = nullptr;
+    return w;
+  }
+  UINT32 Handle(const std::u16string& name) {
+    NU_MTPF_OBJ* o = MTP_FUN_OBJ_Find_Global_byFileName(&d_, name.c_str());
+    EXPECT_NE(o, nullptr) << std::string(name.begin(), name.end());
+    return o ? o->handle : 0;
+  }
+  static bool Exists(const std::u16string& path) {
+    t_stat st;
+    return qnv5_stat(path.c_str(), &st) == 0;
+  }
+  static std::vector<UINT32> Array(const Wire& w) {
+    std::vector<UINT32> out;
+    for (size_t i = 0; w.data.size() >= 4 && i < Get32(w.data, 0) && 4 + 4 * i + 4 <= w.data.size(); ++i) {
+      out.push_back(Get32(w.data, 4 + 4 * i));
+    }
+    return out;
+  }
+
+  NU_MTPF_DRVR d_{};
+  UINT32 tid_ = 0;
+};
+
+constexpr UINT32 kCard = NU_USB_Store2_ID, kAll = 0xFFFFFFFF;
+
+TEST_F(MtpOperationsTest, ListingCountingAndReading) {
+  const std::string mib = HostFile("mib", qnv5test::Pattern(1 << 20, 7));
+  const std::string empty = HostFile("empty", "");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Music'"});
+  Mtools("mcopy '" + mib + "' '::Media player/big.mp3'");
+  Mtools("mcopy '" + empty + "' '::Media player/Music/empty.mp3'");
+  Mtools("mcopy '" + empty + "' '::Media player/Music/pic.jpg'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 music = Handle(u"Music"), big = Handle(u"big.mp3"), none = Handle(u"empty.mp3"),
+                 pic = Handle(u"pic.jpg");
+    // Store and parent select what is counted and listed, in the tree's order.
+    const struct {
+      UINT32 store, format, parent;
+      UINT16 code;
+      std::vector<UINT32> handles;
+    } kLists[] = {
+        {kAll, 0, 0, MTP_RESP_OK, {music, none, pic, big}},
+        {kAll, 0, kAll, MTP_RESP_OK, {music, big}},
+        {kCard, 0, music, MTP_RESP_OK, {none, pic}},
+        {kAll, 0x3801, 0, MTP_RESP_OK, {pic}},
+        {kCard, 0, big + 100, 0x201A, {}},
+        {0, 0, 0, MTP_RESP_INVALID_STORAGE, {}},
+        {0x00030001, 0, 0, MTP_RESP_INVALID_STORAGE, {}},
+    };
+    for (const auto& c : kLists) {
+      const Wire n = Op(0x1006, {c.store, c.format, c.parent});
+      EXPECT_EQ(n.code, c.code) << c.store << " " << c.parent;
+      if (c.code == MTP_RESP_OK) {
+        EXPECT_EQ(n.params, std::vector<UINT32>{static_cast<UINT32>(c.handles.size())});
+      }
+      const Wire l = Op(0x1007, {c.store, c.format, c.parent});
+      EXPECT_EQ(l.code, c.code);
+      EXPECT_EQ(Array(l), c.handles) << c.store << " " << c.parent;
+    }
+
+    // Files come in 512 KiB chunks, the last one marked; an empty file is an empty data phase.
+    Wire got = Op(0x1009, {big});
+    EXPECT_EQ(got.code, MTP_RESP_OK);
+    ASSERT_EQ(got.chunks.size(), 2u);
+    EXPECT_EQ(got.chunks[0].length, 0x80000u);
+    EXPECT_EQ(got.chunks[0].type, 1);
+    EXPECT_EQ(got.chunks[1].type, 2);
+    EXPECT_EQ(got.chunks[1].total, 1u << 20);
+    EXPECT_EQ(std::string(got.data.begin(), got.data.end()), qnv5test::Pattern(1 << 20, 7));
+    got = Op(0x1009, {none});
+    EXPECT_EQ(got.code, MTP_RESP_OK);
+    EXPECT_TRUE(got.data.empty());
+    EXPECT_EQ(Op(0x1009, {music}).code, MTP_RESP_INVALID_HANDLE);
+    EXPECT_EQ(Op(0x1009, {0}).code, MTP_RESP_INVALID_HANDLE);
+
+    // A part running past the end brings what is there, and says how much.
+    got = Op(0x101B, {big, (1u << 20) - 10, 100});
+    EXPECT_EQ(got.code, MTP_RESP_OK);
+    EXPECT_EQ(got.params, std::vector<UINT32>{10});
+    EXPECT_EQ(std::string(got.data.begin(), got.data.end()), qnv5test::Pattern(1 << 20, 7).substr((1 << 20) - 10));
+    EXPECT_EQ(Op(0x101B, {big, 2u << 20, 100}).params, std::vector<UINT32>{0});
+
+    EXPECT_EQ(Op(0x100A, {pic}).code, 0x2010);
+    EXPECT_EQ(Op(0x100A, {big + 100}).code, MTP_RESP_INVALID_HANDLE);
+    EXPECT_EQ(Op(0x9201, {}).code, MTP_RESP_NOT_SUPPORTED);
+    TearDownDriver();
+  });
+}
+
+TEST_F(MtpOperationsTest, DeletingKeepsWhatTheDriveKeeps) {
+  const std::string song = HostFile("song", "sound");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Kept' '::Media player/Gone'"});
+  for (const char* to : {"Kept/locked.mp3", "Kept/free.mp3", "Gone/a.mp3", "top.mp3"}) {
+    Mtools("mcopy '" + song + "' '::Media player/" + to + "'");
+  }
+  Mtools("mattrib +r '::Media player/Kept/locked.mp3'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 kept = Handle(u"Kept"), locked = Handle(u"locked.mp3"), gone = Handle(u"Gone");
+    NU_MTPF_STORE* card = NU_MTPF_Store_Find(&d_, kCard);
+    const UINT32 free_before = card->free_objects;
+    // The read-only file stays, so does its folder; its neighbour goes.
+    EXPECT_EQ(Op(0x100B, {kept, 0}).code, 0x2012);
+    EXPECT_TRUE(Exists(u"/b/Media player/Kept/locked.mp3"));
+    EXPECT_FALSE(Exists(u"/b/Media player/Kept/free.mp3"));
+    EXPECT_NE(NU_MTPF_Obj_Find_Global(&d_, kept), nullptr);
+    EXPECT_EQ(Op(0x100B, {locked, 0}).code, 0x200D);
+    // A protected object is kept before the drive is asked.
+    EXPECT_EQ(Op(0x1012, {locked, 0x0001}).code, MTP_RESP_OK);
+    EXPECT_EQ(Op(0x100B, {locked, 0}).code, 0x200D);
+    EXPECT_EQ(Op(0x100B, {gone, 0}).code, MTP_RESP_OK);
+    EXPECT_FALSE(Exists(u"/b/Media player/Gone"));
+    EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, gone), nullptr);
+    EXPECT_EQ(card->free_objects, free_before + 3);
+    EXPECT_EQ(Op(0x100B, {0, 0}).code, MTP_RESP_INVALID_HANDLE);
+    TearDownDriver();
+  });
+}
+
+TEST_F(MtpOperationsTest, ReferencesAndPropertiesReadOnlyWhatArrived) {
+  const std::string song = HostFile("song", "sound");
+  MakeCard(65536, "-F 16", {"mmd '::Media player'"});
+  for (const char* to : {"a.mp3", "b.mp3"}) Mtools("mcopy '" + song + "' '::Media player/" + to + "'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 a = Handle(u"a.mp3"), b = Handle(u"b.mp3");
+    std::vector<UINT8> refs;
+    Put32(&refs, 2);
+    Put32(&refs, a);
+    Put32(&refs, b + 50);
+    EXPECT_EQ(Op(0x9811, {a}, &refs).code, 0xA804);
+    EXPECT_TRUE(Array(Op(0x9810, {a})).empty());
+    std::vector<UINT8> claims;  // says three, carries one
+    Put32(&claims, 3);
+    Put32(&claims, b);
+    EXPECT_EQ(Op(0x9811, {a}, &claims).code, MTP_RESP_INVALID_PARAMETER);
+    EXPECT_TRUE(Array(Op(0x9810, {a})).empty());
+    std::vector<UINT8> one;
+    Put32(&one, 1);
+    Put32(&one, b);
+    EXPECT_EQ(Op(0x9811, {a}, &one).code, MTP_RESP_OK);
+    EXPECT_EQ(Array(Op(0x9810, {a})), std::vector<UINT32>{b});
+
+    // The list's selection and its refusals.
+    EXPECT_EQ(Op(0x9805, {a, 0, kAll, 0, 2}).code, 0xA808);
+    EXPECT_EQ(Op(0x9805, {a, 0x3009, kAll, 0, 0}).code, 0x2014);
+    EXPECT_EQ(Op(0x9805, {b + 50, 0, kAll, 0, 0}).code, MTP_RESP_INVALID_HANDLE);
+    Wire list = Op(0x9805, {a, 0, 0xDC07, 0, 0});
+    EXPECT_EQ(list.code, MTP_RESP_OK);
+    EXPECT_EQ(Get32(list.data, 0), 1u);
+    // Values before a list's first failure stay set; a name leaving the folder is refused.
+    std::vector<UINT8> set;
+    Put32(&set, 3);
+    for (auto [h, name] : {std::pair{a, u"first.mp3"}, {b, u"../out.mp3"}, {a, u"third.mp3"}}) {
+      Put32(&set, h);
+      Put16(&set, 0xDC07);
+      Put16(&set, MTP_TYPE_STR);
+      const std::vector<UINT8> s = Str(name);
+      set.insert(set.end(), s.begin(), s.end());
+    }
+    Op(0x9805, {b, 0, kAll, 0, 0});  // b's values built, as a PC lists before it sets
+    EXPECT_EQ(Op(0x9806, {}, &set).code, 0xA803);
+    EXPECT_TRUE(Exists(u"/b/Media player/first.mp3"));
+    EXPECT_TRUE(Exists(u"/b/Media player/b.mp3"));
+    EXPECT_FALSE(Exists(u"/b/Media player/third.mp3"));
+    EXPECT_FALSE(Exists(u"/b/out.mp3"));
+    // Single values: a string whose count says more than came is refused, not padded.
+    for (const std::u16string& bad : {std::u16string(u".."), std::u16string(u"a\\b"), std::u16string(u"x/y")}) {
+      const std::vector<UINT8> v = Str(bad);
+      EXPECT_EQ(Op(0x9804, {b, 0xDC07}, &v).code, 0xA803);
+    }
+    std::vector<UINT8> cut = Str(u"long-name.mp3");
+    cut.resize(9);
+    EXPECT_EQ(Op(0x9804, {b, 0xDC07}, &cut).code, 0xA803);
+    EXPECT_TRUE(Exists(u"/b/Media player/b.mp3"));
+
+    // Device properties: the battery is read-only, a cut name changes nothing.
+    const std::vector<UINT8> level{50};
+    EXPECT_EQ(Op(0x1016, {0x5001}, &level).code, 0x200F);
+    EXPECT_EQ(Op(0x1016, {0}, &level).code, 0x201B);
+    EXPECT_EQ(Op(0x1016, {0xD40F}, &level).code, 0x200A);
+    std::vector<UINT8> name = Str(u"Pocket7");
+    name.resize(6);
+    EXPECT_EQ(Op(0x1016, {0xD402}, &name).code, 0x201C);
+    const Wire now = Op(0x1015, {0xD402});
+    EXPECT_EQ(now.data, Str(u"TKX-K410"));
+    TearDownDriver();
+  });
+}
+
+TEST_F(MtpOperationsTest, MovesAndCopiesTakeTheirFiles) {
+  const std::string song = HostFile("song", qnv5test::Pattern(3000, 3));
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/In' '::Media player/Other'"});
+  Mtools("mcopy '" + song + "' '::Media player/s.mp3'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 s = Handle(u"s.mp3"), in = Handle(u"In"), other = Handle(u"Other");
+    EXPECT_EQ(Op(0x1019, {s, kCard, in}).code, MTP_RESP_OK);
+    EXPECT_TRUE(Exists(u"/b/Media player/In/s.mp3"));
+    EXPECT_FALSE(Exists(u"/b/Media player/s.mp3"));
+    EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, s)->parent_handle, in);
+    // A folder cannot go below itself; the target must be a folder of that store.
+    EXPECT_EQ(Op(0x1019, {in, kCard, in}).code, 0x201A);
+    EXPECT_EQ(Op(0x1019, {s, kCard, s}).code, 0x201A);
+    EXPECT_EQ(Op(0x1019, {s, 0, in}).code, MTP_RESP_INVALID_STORAGE);
+
+    const Wire copy = Op(0x101A, {s, kCard, other});
+    EXPECT_EQ(copy.code, MTP_RESP_OK);
+    ASSERT_EQ(copy.params.size(), 1u);
+    EXPECT_EQ(ReadAll(u"/b/Media player/Other/s.mp3"), qnv5test::Pattern(3000, 3));
+    EXPECT_TRUE(Exists(u"/b/Media player/In/s.mp3"));
+    // Deleting the copy leaves the original's file.
+    EXPECT_EQ(Op(0x100B, {copy.params[0], 0}).code, MTP_RESP_OK);
+    EXPECT_FALSE(Exists(u"/b/Media player/Other/s.mp3"));
+    EXPECT_EQ(ReadAll(u"/b/Media player/In/s.mp3"), qnv5test::Pattern(3000, 3));
+    EXPECT_EQ(Op(0x101A, {s, kCard, in}).code, 0x201A);  // beside itself
+    TearDownDriver();
+  });
+}
+
+}  // namespace
