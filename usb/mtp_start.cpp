@@ -18,6 +18,7 @@
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_prop_hndl.h"
+#include "usb/mtp_upload.h"
 #include "usb/ums_mtp.h"
 #include "usb/usb_int.h"
 
@@ -532,6 +533,7 @@ INT mtp_demo() {
   }
   MTP_FUN_Register_Obj_Handlers(NU_USB_MTP_Driver);
   MTP_FUN_Register_Prop_Handlers(NU_USB_MTP_Driver);
+  MTP_FUN_Register_Upload_Handlers(NU_USB_MTP_Driver);
   NU_Sleep(2);
   DBG_LINE(KMTP, "[MTP] USB Device Can Now Be Connected to a PC Host.");
   MTP_DEMO_INIT_Config_dev(NU_USB_MTP_Driver, gMtpImei);

@@ -2,6 +2,7 @@
 
 #include "platform/pchost/mtp_client.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -392,6 +393,49 @@ void MtpConsole::command(const std::string& rest) {
     return client_.transaction(0x1016, {0xD402}, mtp::encode_string(std::u16string(name.begin(), name.end())), true,
                                [code_line](MtpReply r) { code_line("name", r); });
   }
+  if (word == "put" || word == "mkdir") {
+    // put FILE [STORAGE [PARENT [NAME]]]: SendObjectInfo, then SendObject with the file's bytes;
+    // mkdir NAME [STORAGE [PARENT]]: a folder announced alone.
+    if (args.empty()) return say_("mtp usage: put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]]");
+    const bool folder = word == "mkdir";
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    std::string name = args[0];
+    if (!folder) {
+      std::ifstream f(args[0], std::ios::binary);
+      if (!f) return say_("mtp put: cannot read " + args[0]);
+      bytes->assign(std::istreambuf_iterator<char>(f), {});
+      name = args.size() > 3 ? args[3] : args[0].substr(args[0].find_last_of('/') + 1);
+    }
+    const uint32_t storage = args.size() > 1 ? number(args[1]) : 0;
+    const uint32_t parent = args.size() > 2 ? number(args[2]) : 0xFFFFFFFF;
+    std::string ext = name.substr(name.find_last_of('.') + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const uint16_t format = folder ? 0x3001
+                            : ext == "mp3" ? 0x3009
+                            : ext == "wma" ? 0xB901
+                            : ext == "jpg" || ext == "jpeg" ? 0x3801
+                            : ext == "wmv" ? 0xB981
+                                           : 0x3000;
+    std::vector<uint8_t> info;
+    put32(&info, storage);
+    put16(&info, format);
+    put16(&info, 0);
+    put32(&info, static_cast<uint32_t>(bytes->size()));
+    put16(&info, 0);                              // no thumbnail
+    for (int i = 0; i < 6; ++i) put32(&info, 0);  // its size and dimensions, the image's and depth
+    put32(&info, parent);
+    put16(&info, folder ? 1 : 0);
+    put32(&info, 0);
+    put32(&info, 0);
+    const std::vector<uint8_t> text = mtp::encode_string(std::u16string(name.begin(), name.end()));
+    info.insert(info.end(), text.begin(), text.end());
+    for (int i = 0; i < 3; ++i) info.push_back(0);
+    return client_.transaction(0x100C, {storage, parent}, info, true, [this, bytes, folder, code_line, name = word](MtpReply r) {
+      code_line(name, r);
+      if (folder || r.transport != 0 || r.code != 0x2001) return;
+      client_.transaction(0x100D, {}, *bytes, true, [code_line](MtpReply s) { code_line("send", s); });
+    });
+  }
   if (word == "status") {
     return client_.device_status([this](int st, uint16_t code) {
       say_(st == 0 ? "mtp status: " + hex(code) : "mtp status: no answer (" + std::to_string(st) + ")");
@@ -404,6 +448,7 @@ void MtpConsole::command(const std::string& rest) {
        "get HANDLE FILE, part HANDLE OFFSET COUNT FILE, rm HANDLE [FORMAT], mv|cp HANDLE STORAGE PARENT, "
        "protect HANDLE STATUS, thumb HANDLE, refs HANDLE, setrefs HANDLE [HANDLE...], "
        "props HANDLE [CODE [GROUP [DEPTH]]], rename HANDLE NAME, name [TEXT], "
+       "put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]], "
        "raw OPCODE [PARAM...] [<FILE], status, reset");
 }
 
