@@ -2,7 +2,8 @@
 // called as the kit's task calls them with a transport that records what goes to the PC and
 // plays what the PC sends: listing by store and parent, file data in chunks, deletion that
 // keeps what the drive keeps, references, property lists and values read within what arrived,
-// names that would leave the folder, and moves and copies that take the file along.
+// names that would leave the folder, moves and copies that take the file along, and uploads
+// that leave a whole file or nothing.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "usb/mtp_paths.h"
 #include "usb/mtp_prop_hndl.h"
 #include "usb/mtp_start.h"
+#include "usb/mtp_upload.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ struct Wire {
   std::vector<UINT32> params;
   std::vector<UINT8> host;  // the data container, header included
   size_t host_at = 0;
+  size_t piece = 0x10000;   // the transport hands it over in pieces of this size
+  size_t fail_at = 0;       // a receive that starts at or past this fails (0: none does)
 };
 Wire* g_wire = nullptr;
 
@@ -44,7 +48,9 @@ STATUS SendData(VOID*, const UINT8* p, UINT32 n, UINT64 total, UINT8 type) {
 }
 STATUS GetData(VOID*, UINT8* into, UINT32 room, UINT32* got, BOOLEAN* ended) {
   Wire& w = *g_wire;
-  const size_t n = std::min<size_t>(room, w.host.size() - w.host_at);
+  *got = 0;
+  if (w.fail_at && w.host_at >= w.fail_at) return NU_USBF_MTP_NOT_READY;
+  const size_t n = std::min({size_t{room}, w.piece, w.host.size() - w.host_at});
   std::copy_n(w.host.begin() + static_cast<long>(w.host_at), n, into);
   w.host_at += n;
   *got = static_cast<UINT32>(n);
@@ -83,6 +89,7 @@ class MtpOperationsTest : public qnv5test::ApiTest {
     NU_USB_MTP_Driver = &d_;
     MTP_FUN_Register_Obj_Handlers(&d_);
     MTP_FUN_Register_Prop_Handlers(&d_);
+    MTP_FUN_Register_Upload_Handlers(&d_);
     MTP_DEMO_INIT_Reset_Counters();
     NU_USB_Store1_Cap = 0;
     NU_USB_Store2_Cap = MTP_Get_VolumeSize(u"/b/");
@@ -97,8 +104,9 @@ class MtpOperationsTest : public qnv5test::ApiTest {
   }
 
   // One operation through its handler, as the task runs it; `host` is the PC's data payload.
-  Wire Op(UINT16 code, std::vector<UINT32> params, const std::vector<UINT8>* host = nullptr) {
+  Wire Op(UINT16 code, std::vector<UINT32> params, const std::vector<UINT8>* host = nullptr, size_t fail_at = 0) {
     Wire w;
+    w.fail_at = fail_at;
     if (host) {
       Put32(&w.host, static_cast<UINT32>(12 + host->size()));
       Put16(&w.host, 2);
@@ -118,7 +126,10 @@ class MtpOperationsTest : public qnv5test::ApiTest {
                                                        : d_.ptp_ops[code - NU_MTPF_PTP_FIRST];
     EXPECT_NE(h, nullptr) << std::hex << code;
     NU_Obtain_Semaphore(&d_.lock, NU_SUSPEND);
-    EXPECT_EQ(h(&d_), NU_SUCCESS) << std::hex << code;
+    status_ = h(&d_);
+    if (!fail_at) {
+      EXPECT_EQ(status_, NU_SUCCESS) << std::hex << code;
+    }
     NU_Release_Semaphore(&d_.lock);
     g_wire = nullptr;
     return w;
@@ -140,8 +151,28 @@ class MtpOperationsTest : public qnv5test::ApiTest {
     return out;
   }
 
+  // An ObjectInfo dataset as a PC announces a file.
+  static std::vector<UINT8> Info(UINT16 format, UINT32 size, const std::u16string& name) {
+    std::vector<UINT8> b;
+    Put32(&b, kStore);
+    Put16(&b, format);
+    Put16(&b, 0);
+    Put32(&b, size);
+    Put16(&b, 0);
+    for (int i = 0; i < 7; ++i) Put32(&b, 0);
+    Put16(&b, format == 0x3001 ? 1 : 0);
+    Put32(&b, 0);
+    Put32(&b, 0);
+    const std::vector<UINT8> n = Str(name);
+    b.insert(b.end(), n.begin(), n.end());
+    b.insert(b.end(), {0, 0, 0});
+    return b;
+  }
+
+  static constexpr UINT32 kStore = NU_USB_Store2_ID;
   NU_MTPF_DRVR d_{};
   UINT32 tid_ = 0;
+  STATUS status_ = NU_SUCCESS;
 };
 
 constexpr UINT32 kCard = NU_USB_Store2_ID, kAll = 0xFFFFFFFF;
@@ -342,6 +373,74 @@ TEST_F(MtpOperationsTest, MovesAndCopiesTakeTheirFiles) {
     EXPECT_FALSE(Exists(u"/b/Media player/Other/s.mp3"));
     EXPECT_EQ(ReadAll(u"/b/Media player/In/s.mp3"), qnv5test::Pattern(3000, 3));
     EXPECT_EQ(Op(0x101A, {s, kCard, in}).code, 0x201A);  // beside itself
+    TearDownDriver();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
+  const std::string song = HostFile("song", "sound");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/In'"});
+  Mtools("mcopy '" + song + "' '::Media player/a.mp3'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 in = Handle(u"In"), a = Handle(u"a.mp3");
+    EXPECT_EQ(Op(0x100D, {}).code, 0x2015);
+    const std::string body = qnv5test::Pattern(0x180000, 9);  // three chunks of 512 KiB
+    const std::vector<UINT8> bytes(body.begin(), body.end()), none;
+    const std::u16string n75 = std::u16string(71, u'n') + u".mp3", n76 = std::u16string(72, u'm') + u".mp3";
+    // The announcement's refusals create nothing.
+    const struct {
+      UINT32 parent;
+      std::u16string name;
+      UINT16 code;
+    } kRefused[] = {{a, u"x.mp3", 0x2014}, {a + 100, u"x.mp3", 0x201A}, {in, u"../x.mp3", 0xA806},
+                    {in, u"a\\b.mp3", 0xA806}, {in, u"..", 0xA806}, {in, u"", 0xA806}};
+    const UINT32 objects = d_.num_objects;
+    for (const auto& c : kRefused) {
+      const std::vector<UINT8> info = Info(0x3009, 5, c.name);
+      EXPECT_EQ(Op(0x100C, {kStore, c.parent}, &info).code, c.code);
+    }
+    EXPECT_EQ(d_.num_objects, objects);
+    // Whole files of 0 bytes and of three chunks; long names keep 75 characters on the drive.
+    const struct {
+      std::u16string name;
+      const std::vector<UINT8>* data;
+      std::u16string on_drive;
+    } kFiles[] = {{u"empty.mp3", &none, u"empty.mp3"},
+                  {u"big.mp3", &bytes, u"big.mp3"},
+                  {n75, &none, n75},
+                  {n76, &none, std::u16string(71, u'm') + u".mp3"}};
+    for (const auto& f : kFiles) {
+      const std::vector<UINT8> info = Info(0x3009, static_cast<UINT32>(f.data->size()), f.name);
+      const Wire announced = Op(0x100C, {kStore, in}, &info);
+      ASSERT_EQ(announced.code, MTP_RESP_OK);
+      ASSERT_EQ(announced.params.size(), 3u);
+      EXPECT_EQ(announced.params[1], in);
+      EXPECT_EQ(Op(0x100D, {}, f.data).code, MTP_RESP_OK);
+      const std::u16string path = u"/b/Media player/In/" + f.on_drive;
+      EXPECT_EQ(ReadAll(path.c_str()), std::string(f.data->begin(), f.data->end()));
+      EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, announced.params[2])->size, f.data->size());
+    }
+    // A transfer that breaks off leaves neither the part that came nor the object.
+    const std::vector<UINT8> info = Info(0x3009, static_cast<UINT32>(bytes.size()), u"cut.mp3");
+    const Wire announced = Op(0x100C, {kStore, in}, &info);
+    ASSERT_EQ(announced.code, MTP_RESP_OK);
+    Op(0x100D, {}, &bytes, 0x90000);
+    EXPECT_NE(status_, NU_SUCCESS);
+    EXPECT_FALSE(Exists(u"/b/Media player/In/cut.mp3"));
+    EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, announced.params[2]), nullptr);
+    EXPECT_EQ(Op(0x100D, {}).code, 0x2015);
+    // A folder announced alone is made on the drive.
+    const std::vector<UINT8> folder = Info(0x3001, 0, u"New");
+    EXPECT_EQ(Op(0x100C, {kStore, 0xFFFFFFFF}, &folder).code, MTP_RESP_OK);
+    t_stat st;
+    ASSERT_EQ(qnv5_stat(u"/b/Media player/New", &st), 0);
+    EXPECT_TRUE(st.st_mode & 0x10);
     TearDownDriver();
   });
 }
