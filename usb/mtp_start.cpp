@@ -292,7 +292,17 @@ STATUS On_Open_Capture_Stop(VOID*, UINT32 id) {
   DBG_LINE(KMTP, "MTP_ALERT : Open capture stopped. %x", static_cast<unsigned>(id));
   return NU_SUCCESS;
 }
+// A format empties the store's media folder on the drive (a "WMPInfo.xml" directly in it
+// stays) and its rows of the library; the kit then drops the store's objects.
 STATUS On_Storage_Format(VOID*, UINT32 s, UINT16 f) {
+  if (s != NU_USB_Store1_ID && s != NU_USB_Store2_ID) return 1;
+  const UINT8 internal = s == NU_USB_Store1_ID ? 1 : 0;
+  RemoveAllFiles_InVideo(internal);
+  RemoveAllFiles_InMusic(internal);
+  DBG_LINE(KMTP, "[MTP] End Of DB Format!!");
+  MTP_FUN_DIR_ALL_FORMAT(internal ? u"/a/Media player" : u"/b/Media player");
+  DBG_LINE(KMTP, "[MTP] End Of FS Format!!");
+  if (NU_USB_MTP_Driver) MTP_FUN_Refresh_Free_Space(NU_USB_MTP_Driver, s);
   DBG_LINE(KMTP, "MTP_ALERT : Store Formatted. %x %x", static_cast<unsigned>(s), static_cast<unsigned>(f));
   return NU_SUCCESS;
 }
@@ -449,6 +459,69 @@ NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table = {
     On_Storage_Format, On_Set_Protection,   On_Set_Dev_Prop_Value, On_Reset_Dev_Prop_Value,
     On_Set_Obj_Prop_Value, On_Set_Obj_Ref,  On_Unhandled,
 };
+
+namespace {
+
+// The `skip`-th entry of the folder that is neither "." nor ".." nor a kept "WMPInfo.xml":
+// its name and whether it is a folder; false when there is none.
+bool nth_entry(const UNICHAR* folder, bool keep_info, UINT32 skip, UNICHAR* name, bool* is_folder) {
+  t_DIR* dir = qnv5_opendir(folder);
+  if (!dir) {
+    DBG_LINE(KMTP, "[MTP] MTP_FUN_DIR_ALL_FORMAT: opendir Err : %d", static_cast<int>(qnv5_get_errno()));
+    return false;
+  }
+  static const UNICHAR kInfo[] = u"WMPInfo.xml";
+  t_stat st;
+  bool found = false;
+  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
+    const UNICHAR* n = e->d_name;
+    if (n[0] == u'.' && (n[1] == 0 || (n[1] == u'.' && n[2] == 0))) continue;
+    if (keep_info && !(st.st_mode & 0x10) && std::memcmp(n, kInfo, sizeof kInfo) == 0) continue;
+    if (skip--) continue;
+    UINT32 i = 0;
+    while (n[i] && i < MTP_PATH_BUFFER) name[i] = n[i], ++i;
+    name[i] = 0;
+    *is_folder = (st.st_mode & 0x10) != 0;
+    found = true;
+    break;
+  }
+  qnv5_closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+// Empties the folder tree: every file (a "WMPInfo.xml" at the top stays) and every sub-folder
+// go; what the drive refuses to remove is stepped over. Only this task's own folder handles
+// are opened and closed, so the other tasks' files stay open.
+VOID MTP_FUN_DIR_ALL_FORMAT(const UNICHAR* folder, bool top) {
+  UINT32 skip = 0, fl = 0;
+  while (folder[fl]) ++fl;
+  UNICHAR name[MTP_PATH_BUFFER + 1], path[MTP_PATH_BUFFER + 2];
+  bool is_folder = false;
+  while (nth_entry(folder, top, skip, name, &is_folder)) {
+    UINT32 nl = 0;
+    while (name[nl]) ++nl;
+    if (fl + 1 + nl > MTP_PATH_BUFFER) {
+      ++skip;
+      continue;
+    }
+    std::memcpy(path, folder, fl * sizeof(UNICHAR));
+    path[fl] = u'/';
+    std::memcpy(path + fl + 1, name, (nl + 1) * sizeof(UNICHAR));
+    if (is_folder) {
+      MTP_FUN_DIR_ALL_FORMAT(path, false);
+      if (qnv5_rmdir(path) != 0) {
+        DBG_LINE(KMTP, "MTP_FUN_DIR_ALL_FORMAT rmdir Err errno = %d,  %s(%d)", static_cast<int>(qnv5_get_errno()),
+                 __FILE__, __LINE__);
+        ++skip;
+      }
+    } else if (qnv5_unlink(path) != 0) {
+      DBG_LINE(KMTP, "unlink Err errno = %d,  %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      ++skip;
+    }
+  }
+}
 
 VOID Init_MTP() {
   const t_int32 err = ensure_folder(u"/a/Media player");

@@ -3,7 +3,7 @@
 // plays what the PC sends: listing by store and parent, file data in chunks, deletion that
 // keeps what the drive keeps, references, property lists and values read within what arrived,
 // names that would leave the folder, moves and copies that take the file along, and uploads
-// that leave a whole file or nothing.
+// that leave a whole file or nothing, and a format that keeps only the top "WMPInfo.xml".
 
 #include <string>
 #include <vector>
@@ -441,6 +441,30 @@ TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
     t_stat st;
     ASSERT_EQ(qnv5_stat(u"/b/Media player/New", &st), 0);
     EXPECT_TRUE(st.st_mode & 0x10);
+    TearDownDriver();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MtpOperationsTest, FormatLeavesOnlyTheTopInfoFile) {
+  const std::string song = HostFile("song", "sound");
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Deep' '::Media player/Deep/er' '::Other'"});
+  for (const char* to : {"Media player/a.mp3", "Media player/WMPInfo.xml", "Media player/Deep/WMPInfo.xml",
+                         "Media player/Deep/er/b.jpg", "Media player/README", "Other/keep.mp3"}) {
+    Mtools("mcopy '" + song + "' '::" + to + "'");
+  }
+  Run([&] {
+    Mount();
+    Configure();
+    EXPECT_EQ(Op(0x100F, {0x00030001, 0}).code, MTP_RESP_INVALID_STORAGE);
+    EXPECT_EQ(Op(0x100F, {kStore, 0}).code, MTP_RESP_OK);
+    EXPECT_EQ(List(u"/b/Media player"), (std::vector<std::string>{".", "..", "WMPInfo.xml"}));
+    EXPECT_TRUE(Exists(u"/b/Other/keep.mp3"));
+    EXPECT_EQ(Op(0x1006, {kStore, 0, 0}).params, std::vector<UINT32>{0});
+    EXPECT_EQ(NU_MTPF_Store_Find(&d_, kStore)->free_objects, 1000u);
     TearDownDriver();
   });
 }
