@@ -5,12 +5,14 @@
 // names that would leave the folder, moves and copies that take the file along, and uploads
 // that leave a whole file or nothing, and a format that keeps only the top "WMPInfo.xml".
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "api_fixture.h"
+#include "tests/support/mutate.h"
 #include "usb/mtp_config.h"
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
@@ -467,6 +469,75 @@ TEST_F(MtpOperationsTest, FormatLeavesOnlyTheTopInfoFile) {
     EXPECT_EQ(NU_MTPF_Store_Find(&d_, kStore)->free_objects, 1000u);
     TearDownDriver();
   });
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile PC: 100,000 operations with damaged parameters and datasets, the seeds being the
+// valid forms of every operation that takes data. Nothing may stop the phone, and nothing
+// outside the media folder may change.
+TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
+  const std::string song = HostFile("song", qnv5test::Pattern(700, 5));
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/In' '::Other'"});
+  for (const char* to : {"Media player/a.mp3", "Media player/In/b.jpg", "Other/keep.mp3", "top.mp3"}) {
+    Mtools("mcopy '" + song + "' '::" + to + "'");
+  }
+  Run([&] {
+    Mount();
+    Configure();
+    const std::vector<std::string> root = List(u"/b/"), other = List(u"/b/Other");
+    std::vector<UINT8> refs, list, name = Str(u"n.mp3"), level{7};
+    Put32(&refs, 2);
+    Put32(&refs, 1);
+    Put32(&refs, 2);
+    Put32(&list, 1);
+    Put32(&list, 2);
+    Put16(&list, 0xDC07);
+    Put16(&list, MTP_TYPE_STR);
+    list.insert(list.end(), name.begin(), name.end());
+    const std::vector<std::pair<UINT16, std::vector<UINT8>>> kSeeds = {
+        {0x100C, Info(0x3009, 20, u"u.mp3")}, {0x100C, Info(0x3001, 0, u"dir")}, {0x100D, std::vector<UINT8>(20, 'x')},
+        {0x9811, refs},                       {0x9806, list},                   {0x9804, name},
+        {0x1016, name},                       {0x1016, level},
+    };
+    const UINT16 kBare[] = {0x1006, 0x1007, 0x1008, 0x1009, 0x100A, 0x100B, 0x1012, 0x1019, 0x101A, 0x101B,
+                            0x9810, 0x9801, 0x9802, 0x9803, 0x9805, 0x9807, 0x1014, 0x1015, 0x1017};
+    testsupport::Rng rng{0x5EED};
+    auto param = [&]() -> UINT32 {
+      switch (rng.next() % 6) {
+        case 0: return 0;
+        case 1: return 0xFFFFFFFF;
+        case 2: return rng.next() % 12;  // handles that exist, or did
+        case 3: return kStore;
+        case 4: return 0xDC00 + rng.next() % 0x100;
+        default: return rng.next();
+      }
+    };
+    std::map<int, int> codes;
+    for (int i = 0; i < 100000; ++i) {
+      std::vector<UINT32> params;
+      for (int p = 0; p < 5; ++p) params.push_back(param());
+      if (rng.next() % 2) {
+        const auto& seed = kSeeds[rng.next() % kSeeds.size()];
+        const std::vector<UINT8> data = testsupport::Mutate(seed.second, rng);
+        const Wire w = Op(seed.first, params, &data, rng.next() % 16 == 0 ? 12 + rng.next() % 24 : 0);
+        ++codes[w.code];
+      } else {
+        const Wire w = Op(kBare[rng.next() % (sizeof kBare / sizeof kBare[0])], params, nullptr, 1);
+        ++codes[w.code];
+      }
+      if (HasFatalFailure()) return;
+    }
+    // The damage leaves enough whole to reach the work, not only the refusals.
+    EXPECT_GT(codes[MTP_RESP_OK], 1000);
+    EXPECT_EQ(List(u"/b/"), root);
+    EXPECT_EQ(List(u"/b/Other"), other);
+    EXPECT_EQ(ReadAll(u"/b/Other/keep.mp3"), qnv5test::Pattern(700, 5));
+    EXPECT_EQ(ReadAll(u"/b/top.mp3"), qnv5test::Pattern(700, 5));
+    TearDownDriver();
+  }, 3600 * sim::kSecond);
 }
 
 }  // namespace
