@@ -6,9 +6,11 @@
 #include "usb/mtp_prop_hndl.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
+#include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_obj_props.h"
 #include "usb/mtp_paths.h"
 
@@ -566,7 +568,87 @@ STATUS MTP_FUN_Get_Inter_Prop_Handler(NU_MTPF_DRVR* d) {
   return send(d, w);
 }
 
+STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
+  if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
+  UINT32 storage = d->cmd.params[0], parent = d->cmd.params[1];
+  const UINT16 format = static_cast<UINT16>(d->cmd.params[2]);
+  const UINT64 size = UINT64{d->cmd.params[3]} << 32 | d->cmd.params[4];
+  NU_MTPF_STORE* s = storage == 0 ? d->stores : NU_MTPF_Store_Find(d, storage);
+  if (!s) return respond(d, MTP_RESP_INVALID_STORAGE);
+  if (s->access != 0) return respond(d, MTP_RESP_STORE_READ_ONLY);
+  storage = s->id;
+  MTP_FUN_Refresh_Free_Space(d, storage);
+  if (s->free_objects == 0 || (format != 0x3001 && s->free_space < size)) return respond(d, 0x200C);
+  if (parent == 0xFFFFFFFF) parent = 0;
+  if (parent != 0) {
+    NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
+    if (!up) return respond(d, 0x201A);
+    if (up->format != 0x3001) return respond(d, kRespByFormatUnsupported);
+  }
+  UINT32 got = 0;
+  UINT8* buf = receive(d, kListBuffer, &got);
+  if (!buf) return NU_MTPF_MEM_FAIL;
+  // The list is read whole before anything is made: a name that would leave the folder, or a
+  // list cut short, makes nothing.
+  In check{buf, got};
+  const UINT32 n = check.u32();
+  UINT16 answer = check.bad ? MTP_RESP_INVALID_PARAMETER : MTP_RESP_OK;
+  for (UINT32 i = 0; i < n && answer == MTP_RESP_OK; ++i) {
+    check.u32();
+    const UINT16 code = check.u16(), type = check.u16();
+    static Received r;
+    r = Received{};
+    if (!read_value(check, type, &r)) answer = MTP_RESP_INVALID_PARAMETER;
+    else if (code == kFileName && (type != MTP_TYPE_STR || !MTP_Is_Plain_Name(r.text, r.text_length))) answer = kRespInvalidObjPropValue;
+  }
+  UINT32 h = 0;
+  if (answer == MTP_RESP_OK) {
+    const STATUS added = NU_MTPF_Obj_Add_New(d, storage, parent, format, size & 0xFFFFFFFFu, &h);
+    if (added != NU_SUCCESS) answer = added == NU_MTPF_STORE_FULL ? 0x200C : MTP_RESP_GENERAL_ERROR;
+  }
+  NU_MTPF_OBJ* o = h ? NU_MTPF_Obj_Find(d, storage, h) : nullptr;
+  if (o) {
+    o->built = NU_TRUE;  // its values come from the PC
+    o->thumb_size = static_cast<UINT32>(size >> 32);
+    if (format == 0x3001) o->assoc_type = 1;
+    NU_MTPF_Obj_Build_Supp_Prop(d, storage, h);
+    In in{buf, got};
+    in.u32();
+    for (UINT32 i = 0; i < n && answer == MTP_RESP_OK; ++i) {
+      in.u32();
+      const UINT16 code = in.u16(), type = in.u16();
+      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
+      if (!v || v->data_type != type) {
+        static Received skip;
+        read_value(in, type, &skip);
+        if (v) answer = kRespInvalidDevicePropValue;
+        continue;
+      }
+      answer = set_object_value(d, o, v, in);
+    }
+    for (UINT16 code : {UINT16{0xDC01}, UINT16{0xDC02}, UINT16{0xDC04}, UINT16{0xDC0B}}) {
+      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
+      if (!v) continue;
+      v->value.lo = code == 0xDC01 ? storage : code == 0xDC02 ? format : code == 0xDC04 ? o->size : parent;
+      v->set = NU_TRUE;
+    }
+  }
+  NU_Deallocate_Memory(buf);
+  if (answer != MTP_RESP_OK) {
+    // What failed leaves no object behind.
+    if (o) NU_MTPF_Obj_Delete(d, h);
+    return respond(d, answer);
+  }
+  d->send_obj_handle = h;
+  d->send_obj_store = storage;
+  const UINT32 result[3] = {storage, parent == 0 ? 0xFFFFFFFF : parent, h};
+  const STATUS st = NU_MTPF_Send_Response(d, MTP_RESP_OK, result, 3);
+  if (d->app && d->app->New_Object_Added) d->app->New_Object_Added(d->app->context, storage, h);
+  return st;
+}
+
 VOID MTP_FUN_Register_Prop_Handlers(NU_MTPF_DRVR* d) {
+  d->mtp_ops[0x9808 - NU_MTPF_MTP_FIRST] = MTP_FUN_Send_OProp_List_Handler;
   d->ptp_ops[0x1014 - NU_MTPF_PTP_FIRST] = MTP_FUN_Get_DProp_Desc_Handler;
   d->ptp_ops[0x1015 - NU_MTPF_PTP_FIRST] = MTP_FUN_Get_DProp_Value_Handler;
   d->ptp_ops[0x1016 - NU_MTPF_PTP_FIRST] = MTP_FUN_Set_DProp_Value_Handler;

@@ -19,6 +19,8 @@ STATUS MTP_FUN_Set_OProp_Value_Handler(NU_MTPF_DRVR* drvr);
 STATUS MTP_FUN_Get_OProp_List_Handler(NU_MTPF_DRVR* drvr);
 STATUS MTP_FUN_Set_OProp_List_Handler(NU_MTPF_DRVR* drvr);
 STATUS MTP_FUN_Get_Inter_Prop_Handler(NU_MTPF_DRVR* drvr);
+// Announces an object by a property list, as SendObjectInfo does by its dataset.
+STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* drvr);
 
 VOID MTP_FUN_Register_Prop_Handlers(NU_MTPF_DRVR* drvr);
 

@@ -500,7 +500,7 @@ TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
     const std::vector<std::pair<UINT16, std::vector<UINT8>>> kSeeds = {
         {0x100C, Info(0x3009, 20, u"u.mp3")}, {0x100C, Info(0x3001, 0, u"dir")}, {0x100D, std::vector<UINT8>(20, 'x')},
         {0x9811, refs},                       {0x9806, list},                   {0x9804, name},
-        {0x1016, name},                       {0x1016, level},
+        {0x1016, name},                       {0x1016, level},                  {0x9808, list},
     };
     const UINT16 kBare[] = {0x1006, 0x1007, 0x1008, 0x1009, 0x100A, 0x100B, 0x1012, 0x1019, 0x101A, 0x101B,
                             0x9810, 0x9801, 0x9802, 0x9803, 0x9805, 0x9807, 0x1014, 0x1015, 0x1017};
@@ -538,6 +538,50 @@ TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
     EXPECT_EQ(ReadAll(u"/b/top.mp3"), qnv5test::Pattern(700, 5));
     TearDownDriver();
   }, 3600 * sim::kSecond);
+}
+
+}  // namespace
+
+namespace {
+
+// An object announced by a property list: its name and title taken, SendObject then writing
+// its file; a list naming a way out of the folder, or a parent that is a file, makes nothing.
+TEST_F(MtpOperationsTest, PropertyListAnnouncements) {
+  const std::string song = HostFile("song", "sound");
+  MakeCard(65536, "-F 16", {"mmd '::Media player'"});
+  Mtools("mcopy '" + song + "' '::Media player/a.mp3'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 a = Handle(u"a.mp3");
+    auto list = [](const std::u16string& name, const std::u16string& title) {
+      std::vector<UINT8> b;
+      Put32(&b, 2);
+      for (auto [code, text] : {std::pair{UINT16{0xDC07}, name}, std::pair{UINT16{0xDC44}, title}}) {
+        Put32(&b, 0);
+        Put16(&b, code);
+        Put16(&b, MTP_TYPE_STR);
+        const std::vector<UINT8> s = Str(text);
+        b.insert(b.end(), s.begin(), s.end());
+      }
+      return b;
+    };
+    const UINT32 objects = d_.num_objects;
+    const std::vector<UINT8> out = list(u"../out.mp3", u"T");
+    EXPECT_EQ(Op(0x9808, {kStore, 0xFFFFFFFF, 0x3009, 0, 5}, &out).code, 0xA803);
+    const std::vector<UINT8> good = list(u"new.mp3", u"A title");
+    EXPECT_EQ(Op(0x9808, {kStore, a, 0x3009, 0, 5}, &good).code, 0x2014);
+    EXPECT_EQ(d_.num_objects, objects);
+    const Wire made = Op(0x9808, {kStore, 0xFFFFFFFF, 0x3009, 0, 5}, &good);
+    ASSERT_EQ(made.code, MTP_RESP_OK);
+    ASSERT_EQ(made.params.size(), 3u);
+    const std::vector<UINT8> body{'s', 'o', 'u', 'n', 'd'};
+    EXPECT_EQ(Op(0x100D, {}, &body).code, MTP_RESP_OK);
+    EXPECT_EQ(ReadAll(u"/b/Media player/new.mp3"), "sound");
+    const Wire title = Op(0x9803, {made.params[2], 0xDC44});
+    EXPECT_EQ(title.data, Str(u"A title"));
+    TearDownDriver();
+  });
 }
 
 }  // namespace
