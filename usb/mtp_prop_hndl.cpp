@@ -23,7 +23,7 @@ constexpr UINT16 kRespInvalidPropCode = 0x200A, kRespInvalidFormat = 0x200B,
                  kRespInvalidObjPropValue = 0xA803, kRespByDepthUnsupported = 0xA808;
 constexpr UINT32 kDevValueBuffer = 1024, kObjValueBuffer = 2048, kListBuffer = 0x5000;
 constexpr UINT32 kMaxArray = 0x4800;
-constexpr UINT16 kFileName = 0xDC07, kFriendlyName = 0xD402;
+constexpr UINT16 kFileName = 0xDC07, kFriendlyName = 0xD402, kSampleData = 0xDC86, kAlbumName = 0xDC9A;
 
 STATUS respond(NU_MTPF_DRVR* d, UINT16 code) { return NU_MTPF_Send_Response(d, code, nullptr, 0); }
 
@@ -197,6 +197,15 @@ UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, In
     v->value.hi = r.hi;
   }
   v->set = NU_TRUE;
+  if (v->prop_code == kSampleData && v->value.array && v->value.array_count) {
+    DBG_LINE(KMTP, "[MTP] SetObjPropValue : ART!~~~~~^__^");
+    if (MTP_FUN_Set_OProp_AlbumArt_Save(d, o, &v->value) != 0) {
+      DBG_LINE(KMTP, "[MTP] MTP_FUN_Set_OProp_Value_Handler: AlbumArt Save Err!");
+    }
+    NU_Deallocate_Memory(v->value.array);
+    v->value.array = nullptr;
+    v->value.array_count = 0;
+  }
   mirror(d, o, v->prop_code, r);
   if (d->app && d->app->Set_Obj_Prop_Value) {
     d->app->Set_Obj_Prop_Value(d->app->context, o->handle, v->prop_code, &v->value, r.bytes,
@@ -295,6 +304,49 @@ VOID each_listed_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* obj, UINT32 handle, UINT32 
 }
 
 }  // namespace
+
+// The sample is an album's picture: it goes into the album object's own file, and into
+// "/c/" + the album's name + ".jpg". A song's file never takes it, and the name is the album's
+// own, never another upload's.
+UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU_MTPF_VALUE* sample) {
+  NU_MTPF_STORE* s = NU_MTPF_Store_Find(d, o->storage_id);
+  if (!s) return 0x8809;
+  if (o->format != 0xBA03) return 1;
+  DBG_LINE(KMTP, "[MTP] Album Art Size = %d", static_cast<int>(sample->array_count));
+  MTP_FUN_Refresh_Free_Space(d, s->id);
+  if (s->free_space < sample->array_count) return 1;
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  if (MTP_Get_FullFilePath(o, path, 1)) {
+    const t_int32 fd = qnv5_open(path, O_WRONLY);
+    if (fd < 0) {
+      DBG_LINE(KMTP, "[MTP] Album ART File Not Exist Errno = %d, %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+    } else {
+      if (qnv5_write(fd, sample->array, sample->array_count) != static_cast<t_int32>(sample->array_count)) {
+        DBG_LINE(KMTP, "[MTP] Album ART Write Err no = %d, %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      }
+      qnv5_close(fd);
+    }
+  }
+  NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, kAlbumName);
+  const UNICHAR* name = album && album->set ? album->value.str.str : nullptr;
+  UINT32 n = 0;
+  while (name && name[n]) ++n;
+  if (!name || !MTP_Is_Plain_Name(name, n) || n + 8 > MTP_PATH_BUFFER) {
+    DBG_LINE(KMTP, "MTP_FUN_Set_OProp_AlbumArt_Save() Don't obtain album name %s(%d)\n", __FILE__, __LINE__);
+    return 0;
+  }
+  UNICHAR art[MTP_PATH_BUFFER + 1] = u"/c/";
+  std::memcpy(art + 3, name, n * sizeof(UNICHAR));
+  std::memcpy(art + 3 + n, u".jpg", 5 * sizeof(UNICHAR));
+  const t_int32 fd = qnv5_open(art, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) {
+    DBG_LINE(KMTP, "[MTP] Album Art File Create Errno = %d", static_cast<int>(qnv5_get_errno()));
+    return 0;
+  }
+  qnv5_write(fd, sample->array, sample->array_count);
+  qnv5_close(fd);
+  return 0;
+}
 
 BOOLEAN MTP_Is_Plain_Name(const UNICHAR* name, UINT32 length) {
   if (!name || length == 0) return NU_FALSE;

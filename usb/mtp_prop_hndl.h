@@ -24,5 +24,9 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* drvr);
 
 VOID MTP_FUN_Register_Prop_Handlers(NU_MTPF_DRVR* drvr);
 
+// An abstract album's sample picture saved: 0 after writing (or without an album name), 1
+// when the object is no album or its store lacks the room, 0x8809 when it has no store.
+UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* obj, const NU_MTPF_VALUE* sample);
+
 // A name the PC gives an object: no "/" or "\", not "." or "..", not empty.
 BOOLEAN MTP_Is_Plain_Name(const UNICHAR* name, UINT32 length);

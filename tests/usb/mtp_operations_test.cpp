@@ -585,3 +585,33 @@ TEST_F(MtpOperationsTest, PropertyListAnnouncements) {
 }
 
 }  // namespace
+
+namespace {
+
+// An album's sample picture goes into the album's own file; a song's file never takes one.
+TEST_F(MtpOperationsTest, SamplePicturesOnlyIntoAlbums) {
+  const std::string song = HostFile("song", qnv5test::Pattern(64, 4));
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/Music'"});
+  Mtools("mcopy '" + song + "' '::Media player/Music/s.mp3'");
+  Mtools("mcopy '" + song + "' '::Media player/Music/al.alb'");
+  Run([&] {
+    Mount();
+    Configure();
+    const UINT32 s = Handle(u"s.mp3"), al = Handle(u"al.alb");
+    ASSERT_EQ(NU_MTPF_Obj_Find_Global(&d_, al)->format, 0xBA03);
+    Op(0x9805, {s, 0, kAll, 0, 0});
+    Op(0x9805, {al, 0, kAll, 0, 0});
+    std::vector<UINT8> art;
+    Put32(&art, 4);
+    art.insert(art.end(), {'A', 'R', 'T', '!'});
+    for (UINT32 h : {s, al}) {
+      const UINT16 code = Op(0x9804, {h, 0xDC86}, &art).code;
+      EXPECT_TRUE(code == MTP_RESP_OK || code == 0xA801) << std::hex << code;
+    }
+    EXPECT_EQ(ReadAll(u"/b/Media player/Music/s.mp3"), qnv5test::Pattern(64, 4));
+    EXPECT_EQ(ReadAll(u"/b/Media player/Music/al.alb"), "ART!" + qnv5test::Pattern(64, 4).substr(4));
+    TearDownDriver();
+  });
+}
+
+}  // namespace
