@@ -97,6 +97,26 @@ INT32 add_vni(const char* name, const Video_insert* v, UINT8 updated, bool pictu
 INT32 AddFile_InVideo(const Video_insert* v, UINT8 updated) { return add_vni("AddFile_InVideo", v, updated, false); }
 INT32 AddFile_InImage(const Video_insert* v, UINT8 updated) { return add_vni("AddFile_InImage", v, updated, true); }
 
+INT32 GetFileNamesByPlaylist(UINT8 kind, const UNICHAR* list, BOOLEAN (*each)(const UNICHAR*, VOID*), VOID* ctx) {
+  static const char* const kSql[] = {
+      "SELECT f.FileName FROM MusicPlaylist p, MusicFiles f WHERE p.PLID=(SELECT PLID FROM MusicPlaylistName WHERE "
+      "ListName='%W') AND p.FileID=f.FileID ORDER BY p.PLorder",
+      "SELECT f.FileName FROM VideoPlaylist p, VNIFiles f WHERE p.PLID=(SELECT PLID FROM VideoPlaylistName WHERE "
+      "ListName='%W') AND p.FileID=f.FileID ORDER BY p.PLorder",
+      "SELECT f.FileName FROM AlbumCategory p, VNIFiles f WHERE p.CategoryID=(SELECT CategoryID FROM "
+      "AlbumCategoryName WHERE CategoryName='%W') AND p.FileID=f.FileID ORDER BY p.rowid",
+  };
+  if (kind > 2) return 0;
+  DbCall c(kMask, "GetFileListByPlaylist");
+  const UINT16 rc = c.Query(kSql[kind], list);
+  static UNICHAR name[256];
+  while (rc == 0 && c.Next()) {
+    c.Str(0, name, 256);
+    if (!each(name, ctx)) break;
+  }
+  return rc;
+}
+
 INT32 GetFileIDByName_InMusic(const UNICHAR* f, const UNICHAR* l, UINT32* id) {
   return look_up("GetFileIDByName_InMusic", "SELECT FileID FROM MusicFiles WHERE FileName='%W' AND Location='%W'",
                  f, l, id);

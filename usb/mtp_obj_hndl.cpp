@@ -595,6 +595,8 @@ STATUS MTP_FUN_Get_Obj_Ref_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   NU_MTPF_OBJ* o = param(d, 0) ? NU_MTPF_Obj_Find_Global(d, param(d, 0)) : nullptr;
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
+  // A playlist's references come from the library until the PC has given it some.
+  if (o->format == 0xBA05 && o->p_ref.count == 0) MTP_DB_Set_Obj_Ref(d, o);
   Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
   w.u32(o->p_ref.count);
   for (UINT32 i = 0; i < o->p_ref.count; ++i) w.u32(o->p_ref.handles[i]);

@@ -523,6 +523,39 @@ VOID MTP_FUN_DIR_ALL_FORMAT(const UNICHAR* folder, bool top) {
   }
 }
 
+namespace {
+struct RefLoad {
+  NU_MTPF_DRVR* d;
+  UINT32 handles[100];
+  UINT32 count;
+};
+BOOLEAN add_ref(const UNICHAR* name, VOID* ctx) {
+  auto* r = static_cast<RefLoad*>(ctx);
+  if (r->count >= 100) return NU_FALSE;
+  NU_MTPF_OBJ* item = MTP_FUN_OBJ_Find_Global_byFileName(r->d, name);
+  if (!item) {
+    DBG_LINE(KERROR, "[MTP] Global Search obj byFileName Err %s(%d)\n", __FILE__, __LINE__);
+    return NU_FALSE;
+  }
+  r->handles[r->count++] = item->handle;
+  return NU_TRUE;
+}
+}  // namespace
+
+VOID MTP_DB_Set_Obj_Ref(NU_MTPF_DRVR* d, NU_MTPF_OBJ* list) {
+  UNICHAR name[MTP_PATH_BUFFER] = {};
+  if (!d || !list || !MTP_Get_Obj_FileName(list, name)) return;
+  static RefLoad load;
+  load.d = d;
+  load.count = 0;
+  for (UINT8 kind = 0; kind < 3; ++kind) {
+    if (GetFileNamesByPlaylist(kind, name, add_ref, &load) != 0) {
+      DBG_LINE(KERROR, "[MTP] GetFileListByPlaylist Err %s(%d)\n", __FILE__, __LINE__);
+    }
+  }
+  if (load.count) NU_MTPF_Obj_Set_Refs(d, list->handle, load.handles, load.count);
+}
+
 VOID Init_MTP() {
   const t_int32 err = ensure_folder(u"/a/Media player");
   if (err != 0) DBG_LINE(KERROR, "[MTP] qnv5_mkdir error : %d.(%d)", static_cast<int>(err), __LINE__);

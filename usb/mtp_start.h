@@ -32,6 +32,9 @@ VOID mtp_signal_reset();
 // Every file below a moved or renamed folder: its library rows follow it to the new folder
 // (both folders end in "/"; the files are read from the new one).
 VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder);
+// A playlist object's references loaded from the library's playlists of its name (music,
+// then video, then pictures; at most 100), when the library has any.
+VOID MTP_DB_Set_Obj_Ref(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* list);
 // Empties a folder tree on the drive (a "WMPInfo.xml" directly in the top folder stays); the
 // top folder itself stays.
 VOID MTP_FUN_DIR_ALL_FORMAT(const UNICHAR* folder, bool top = true);
