@@ -65,6 +65,58 @@ const char* drive_word(UINT8 internal, bool upper) {
 
 }  // namespace
 
+INT32 AddFile_InMusic(const Music_insert* m, UINT8 updated) {
+  DbCall c(kMask, "AddFile_InMusic");
+  return c.Update(
+      "INSERT INTO MusicFiles(FileID,Title,Artist,Album,Genre,FileName,Location,AlbumImageSize,Format,FileSize,"
+      "Duration,PlayCount,BTVisible,Locked,DoNotPlay,CreatedDate,ModifiedDate,LastPlayedDate,ProtectionStatus,"
+      "Consumable,Updated) VALUES(NULL,'%W','%W','%W','%W','%W','%W',%u,'%W',%u,%u,0,0,0,0,%u,%u,0,%u,%u,%u)",
+      m->Title, m->Artist, m->Album, m->Genre, m->FileName, m->Location, static_cast<unsigned>(m->AlbumImageSize),
+      m->Format, static_cast<unsigned>(m->FileSize), static_cast<unsigned>(m->Duration),
+      static_cast<unsigned>(m->CreatedDate), static_cast<unsigned>(m->ModifiedDate),
+      static_cast<unsigned>(m->ProtectionStatus), static_cast<unsigned>(m->Consumable), static_cast<unsigned>(updated));
+}
+
+namespace {
+INT32 add_vni(const char* name, const Video_insert* v, UINT8 updated, bool picture) {
+  DbCall c(kMask, name);
+  const UINT32 year = (v->CreatedDate >> 25) + 1980, month = (v->CreatedDate >> 21) & 0xF;
+  return c.Update(
+      "INSERT INTO VNIFiles(FileID,APPID,FileName,Location,Title,FileSize,Format,Type,BTVisible,Locked,DoNotPlay,"
+      "Xres,Yres,Quality,Bitrate,Duration,CreatedDate,CreatedYYYYMM,ModifiedDate,LastPlayedDate,PlayCount,"
+      "ProtectionStatus,Consumable,Updated) VALUES(NULL,%u,'%W','%W','%W',%u,'%W',%u,0,0,0,%u,%u,0,0,%u,%u,%u,%u,0,0,"
+      "%u,%u,%u)",
+      picture ? 4u : 0u, v->FileName, v->Location, v->Title, static_cast<unsigned>(v->FileSize), v->Format,
+      picture ? 1u : 0u, picture ? static_cast<unsigned>(v->Xres) : 0u, picture ? static_cast<unsigned>(v->Yres) : 0u,
+      picture ? 0u : static_cast<unsigned>(v->Duration), static_cast<unsigned>(v->CreatedDate),
+      static_cast<unsigned>(year * 100 + month), static_cast<unsigned>(v->ModifiedDate),
+      static_cast<unsigned>(v->ProtectionStatus), static_cast<unsigned>(v->Consumable), static_cast<unsigned>(updated));
+}
+}  // namespace
+
+INT32 AddFile_InVideo(const Video_insert* v, UINT8 updated) { return add_vni("AddFile_InVideo", v, updated, false); }
+INT32 AddFile_InImage(const Video_insert* v, UINT8 updated) { return add_vni("AddFile_InImage", v, updated, true); }
+
+INT32 GetFileNamesByPlaylist(UINT8 kind, const UNICHAR* list, BOOLEAN (*each)(const UNICHAR*, VOID*), VOID* ctx) {
+  static const char* const kSql[] = {
+      "SELECT f.FileName FROM MusicPlaylist p, MusicFiles f WHERE p.PLID=(SELECT PLID FROM MusicPlaylistName WHERE "
+      "ListName='%W') AND p.FileID=f.FileID ORDER BY p.PLorder",
+      "SELECT f.FileName FROM VideoPlaylist p, VNIFiles f WHERE p.PLID=(SELECT PLID FROM VideoPlaylistName WHERE "
+      "ListName='%W') AND p.FileID=f.FileID ORDER BY p.PLorder",
+      "SELECT f.FileName FROM AlbumCategory p, VNIFiles f WHERE p.CategoryID=(SELECT CategoryID FROM "
+      "AlbumCategoryName WHERE CategoryName='%W') AND p.FileID=f.FileID ORDER BY p.rowid",
+  };
+  if (kind > 2) return 0;
+  DbCall c(kMask, "GetFileListByPlaylist");
+  const UINT16 rc = c.Query(kSql[kind], list);
+  static UNICHAR name[256];
+  while (rc == 0 && c.Next()) {
+    c.Str(0, name, 256);
+    if (!each(name, ctx)) break;
+  }
+  return rc;
+}
+
 INT32 GetFileIDByName_InMusic(const UNICHAR* f, const UNICHAR* l, UINT32* id) {
   return look_up("GetFileIDByName_InMusic", "SELECT FileID FROM MusicFiles WHERE FileName='%W' AND Location='%W'",
                  f, l, id);

@@ -9,12 +9,16 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
+#include "base/base/documents_arena.h"
 #include "base/panic.h"
 #include "platform/mtpkit/nu_usbf_mtp.h"
 #include "platform/port/addr.h"
 #include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
+#include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
+#include "usb/mtp_prop_hndl.h"
+#include "usb/mtp_upload.h"
 #include "usb/ums_mtp.h"
 #include "usb/usb_int.h"
 
@@ -127,43 +131,8 @@ VOID MTP_DB_AddFile_ToPlaylist(NU_MTPF_OBJ* item, const UNICHAR* list, UINT32 se
   if (rc != 0) DBG_LINE(KERROR, "[MTP] AddFileToPlaylist Err, %s(%d)", __FILE__, __LINE__);
 }
 
-// Every file below a renamed folder: its library rows follow it to the new folder.
+// Entries walked by the last folder rename.
 UINT32 RenameSubFolderLoopCnt = 0;
-VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder) {
-  t_DIR* dir = qnv5_opendir(new_folder);
-  if (!dir) {
-    DBG_LINE(KERROR, "[MTP] qnv5_opendir Err status = %d", static_cast<int>(qnv5_get_errno()));
-    return;
-  }
-  t_stat st;
-  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
-    ++RenameSubFolderLoopCnt;
-    const UNICHAR* name = e->d_name;
-    if (!(st.st_mode & 0x10)) {
-      RenameFile_InMusic(name, old_folder, name, new_folder);
-      RenameFile_InVideo(name, old_folder, name, new_folder);
-      ++RenameSubFolderLoopCnt;
-      continue;
-    }
-    if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
-    UNICHAR old_sub[MTP_PATH_BUFFER + 1], new_sub[MTP_PATH_BUFFER + 1];
-    UINT32 ol = 0, nl = 0, n = 0;
-    while (old_folder[ol]) ++ol;
-    while (new_folder[nl]) ++nl;
-    while (name[n]) ++n;
-    if (ol + n + 1 > MTP_PATH_CHARS || nl + n + 1 > MTP_PATH_CHARS) continue;
-    std::memcpy(old_sub, old_folder, ol * sizeof(UNICHAR));
-    std::memcpy(old_sub + ol, name, n * sizeof(UNICHAR));
-    old_sub[ol + n] = u'/';
-    old_sub[ol + n + 1] = 0;
-    std::memcpy(new_sub, new_folder, nl * sizeof(UNICHAR));
-    std::memcpy(new_sub + nl, name, n * sizeof(UNICHAR));
-    new_sub[nl + n] = u'/';
-    new_sub[nl + n + 1] = 0;
-    MTP_Rename_SubFolder_All(old_sub, new_sub);
-  }
-  qnv5_closedir(dir);
-}
 
 // ---- Callbacks ----------------------------------------------------------------------------
 
@@ -244,6 +213,11 @@ STATUS On_Media_Access_Cmplt(VOID*) {
   return NU_SUCCESS;
 }
 
+bool still_there(const UNICHAR* path) {
+  t_stat st;
+  return qnv5_stat(path, &st) == 0;
+}
+
 // The object's file or folder goes from the drive. Only what this callback opened is closed:
 // the other tasks' files, the library's database among them, stay open.
 STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
@@ -273,11 +247,14 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
     if (qnv5_rmdir(path) != 0) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : rmdir Err errno = %d,  %s(%d)",
                static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      if (still_there(path)) return 1;
     }
   } else {
     if (qnv5_unlink(path) != 0) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : unlink Err errno = %d,  %s(%d)",
                static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      // A file the drive keeps (read-only) keeps its object and its rows.
+      if (still_there(path)) return 1;
     }
     UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
     if (name_and_folder(o, name, folder)) {
@@ -315,7 +292,17 @@ STATUS On_Open_Capture_Stop(VOID*, UINT32 id) {
   DBG_LINE(KMTP, "MTP_ALERT : Open capture stopped. %x", static_cast<unsigned>(id));
   return NU_SUCCESS;
 }
+// A format empties the store's media folder on the drive (a "WMPInfo.xml" directly in it
+// stays) and its rows of the library; the kit then drops the store's objects.
 STATUS On_Storage_Format(VOID*, UINT32 s, UINT16 f) {
+  if (s != NU_USB_Store1_ID && s != NU_USB_Store2_ID) return 1;
+  const UINT8 internal = s == NU_USB_Store1_ID ? 1 : 0;
+  RemoveAllFiles_InVideo(internal);
+  RemoveAllFiles_InMusic(internal);
+  DBG_LINE(KMTP, "[MTP] End Of DB Format!!");
+  MTP_FUN_DIR_ALL_FORMAT(internal ? u"/a/Media player" : u"/b/Media player");
+  DBG_LINE(KMTP, "[MTP] End Of FS Format!!");
+  if (NU_USB_MTP_Driver) MTP_FUN_Refresh_Free_Space(NU_USB_MTP_Driver, s);
   DBG_LINE(KMTP, "MTP_ALERT : Store Formatted. %x %x", static_cast<unsigned>(s), static_cast<unsigned>(f));
   return NU_SUCCESS;
 }
@@ -426,6 +413,43 @@ STATUS On_Unhandled(VOID*, STATUS st) {
 
 }  // namespace
 
+// Every file below a renamed folder: its library rows follow it to the new folder.
+VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder) {
+  t_DIR* dir = qnv5_opendir(new_folder);
+  if (!dir) {
+    DBG_LINE(KERROR, "[MTP] qnv5_opendir Err status = %d", static_cast<int>(qnv5_get_errno()));
+    return;
+  }
+  t_stat st;
+  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
+    ++RenameSubFolderLoopCnt;
+    const UNICHAR* name = e->d_name;
+    if (!(st.st_mode & 0x10)) {
+      RenameFile_InMusic(name, old_folder, name, new_folder);
+      RenameFile_InVideo(name, old_folder, name, new_folder);
+      ++RenameSubFolderLoopCnt;
+      continue;
+    }
+    if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
+    UNICHAR old_sub[MTP_PATH_BUFFER + 1], new_sub[MTP_PATH_BUFFER + 1];
+    UINT32 ol = 0, nl = 0, n = 0;
+    while (old_folder[ol]) ++ol;
+    while (new_folder[nl]) ++nl;
+    while (name[n]) ++n;
+    if (ol + n + 1 > MTP_PATH_CHARS || nl + n + 1 > MTP_PATH_CHARS) continue;
+    std::memcpy(old_sub, old_folder, ol * sizeof(UNICHAR));
+    std::memcpy(old_sub + ol, name, n * sizeof(UNICHAR));
+    old_sub[ol + n] = u'/';
+    old_sub[ol + n + 1] = 0;
+    std::memcpy(new_sub, new_folder, nl * sizeof(UNICHAR));
+    std::memcpy(new_sub + nl, name, n * sizeof(UNICHAR));
+    new_sub[nl + n] = u'/';
+    new_sub[nl + n + 1] = 0;
+    MTP_Rename_SubFolder_All(old_sub, new_sub);
+  }
+  qnv5_closedir(dir);
+}
+
 NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table = {
     nullptr,          On_Connect,           On_Disconnect,         On_Open_Session,
     On_Close_Session, On_Device_Reset,      On_Self_Test,          On_Power_Down,
@@ -435,6 +459,102 @@ NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table = {
     On_Storage_Format, On_Set_Protection,   On_Set_Dev_Prop_Value, On_Reset_Dev_Prop_Value,
     On_Set_Obj_Prop_Value, On_Set_Obj_Ref,  On_Unhandled,
 };
+
+namespace {
+
+// The `skip`-th entry of the folder that is neither "." nor ".." nor a kept "WMPInfo.xml":
+// its name and whether it is a folder; false when there is none.
+bool nth_entry(const UNICHAR* folder, bool keep_info, UINT32 skip, UNICHAR* name, bool* is_folder) {
+  t_DIR* dir = qnv5_opendir(folder);
+  if (!dir) {
+    DBG_LINE(KMTP, "[MTP] MTP_FUN_DIR_ALL_FORMAT: opendir Err : %d", static_cast<int>(qnv5_get_errno()));
+    return false;
+  }
+  static const UNICHAR kInfo[] = u"WMPInfo.xml";
+  t_stat st;
+  bool found = false;
+  while (t_dirent* e = qnv5_readdir_stat(dir, &st)) {
+    const UNICHAR* n = e->d_name;
+    if (n[0] == u'.' && (n[1] == 0 || (n[1] == u'.' && n[2] == 0))) continue;
+    if (keep_info && !(st.st_mode & 0x10) && std::memcmp(n, kInfo, sizeof kInfo) == 0) continue;
+    if (skip--) continue;
+    UINT32 i = 0;
+    while (n[i] && i < MTP_PATH_BUFFER) name[i] = n[i], ++i;
+    name[i] = 0;
+    *is_folder = (st.st_mode & 0x10) != 0;
+    found = true;
+    break;
+  }
+  qnv5_closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+// Empties the folder tree: every file (a "WMPInfo.xml" at the top stays) and every sub-folder
+// go; what the drive refuses to remove is stepped over. Only this task's own folder handles
+// are opened and closed, so the other tasks' files stay open.
+VOID MTP_FUN_DIR_ALL_FORMAT(const UNICHAR* folder, bool top) {
+  UINT32 skip = 0, fl = 0;
+  while (folder[fl]) ++fl;
+  UNICHAR name[MTP_PATH_BUFFER + 1], path[MTP_PATH_BUFFER + 2];
+  bool is_folder = false;
+  while (nth_entry(folder, top, skip, name, &is_folder)) {
+    UINT32 nl = 0;
+    while (name[nl]) ++nl;
+    if (fl + 1 + nl > MTP_PATH_BUFFER) {
+      ++skip;
+      continue;
+    }
+    std::memcpy(path, folder, fl * sizeof(UNICHAR));
+    path[fl] = u'/';
+    std::memcpy(path + fl + 1, name, (nl + 1) * sizeof(UNICHAR));
+    if (is_folder) {
+      MTP_FUN_DIR_ALL_FORMAT(path, false);
+      if (qnv5_rmdir(path) != 0) {
+        DBG_LINE(KMTP, "MTP_FUN_DIR_ALL_FORMAT rmdir Err errno = %d,  %s(%d)", static_cast<int>(qnv5_get_errno()),
+                 __FILE__, __LINE__);
+        ++skip;
+      }
+    } else if (qnv5_unlink(path) != 0) {
+      DBG_LINE(KMTP, "unlink Err errno = %d,  %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      ++skip;
+    }
+  }
+}
+
+namespace {
+struct RefLoad {
+  NU_MTPF_DRVR* d;
+  UINT32 handles[100];
+  UINT32 count;
+};
+BOOLEAN add_ref(const UNICHAR* name, VOID* ctx) {
+  auto* r = static_cast<RefLoad*>(ctx);
+  if (r->count >= 100) return NU_FALSE;
+  NU_MTPF_OBJ* item = MTP_FUN_OBJ_Find_Global_byFileName(r->d, name);
+  if (!item) {
+    DBG_LINE(KERROR, "[MTP] Global Search obj byFileName Err %s(%d)\n", __FILE__, __LINE__);
+    return NU_FALSE;
+  }
+  r->handles[r->count++] = item->handle;
+  return NU_TRUE;
+}
+}  // namespace
+
+VOID MTP_DB_Set_Obj_Ref(NU_MTPF_DRVR* d, NU_MTPF_OBJ* list) {
+  UNICHAR name[MTP_PATH_BUFFER] = {};
+  if (!d || !list || !MTP_Get_Obj_FileName(list, name)) return;
+  static RefLoad load;
+  load.d = d;
+  load.count = 0;
+  for (UINT8 kind = 0; kind < 3; ++kind) {
+    if (GetFileNamesByPlaylist(kind, name, add_ref, &load) != 0) {
+      DBG_LINE(KERROR, "[MTP] GetFileListByPlaylist Err %s(%d)\n", __FILE__, __LINE__);
+    }
+  }
+  if (load.count) NU_MTPF_Obj_Set_Refs(d, list->handle, load.handles, load.count);
+}
 
 VOID Init_MTP() {
   const t_int32 err = ensure_folder(u"/a/Media player");
@@ -453,6 +573,12 @@ VOID Init_MTP_Tflash() {
 }
 
 INT mtp_demo() {
+  // The session's memory is the documents kit's arena too: the application manager ends
+  // every application first, and a kit that still holds it keeps MTP off.
+  if (gDocumentsArenaHeld) {
+    DBG_LINE(KERROR, "[MTP] The documents viewer still holds its memory: MTP not started");
+    return 0;
+  }
   if (!UMS_Create_Hisr(UMS_HISR_PRIORITY_MTP)) fail("[MTP] Create HISR Err!");
   MTP_DEMO_INIT_Reset_Counters();
   if (NU_Create_Memory_Pool(&MTP_Mem_Pool, const_cast<CHAR*>("MTP_Mem_Pool"),
@@ -511,6 +637,9 @@ INT mtp_demo() {
     NU_USB_MTP_Driver = nullptr;
     return 1;
   }
+  MTP_FUN_Register_Obj_Handlers(NU_USB_MTP_Driver);
+  MTP_FUN_Register_Prop_Handlers(NU_USB_MTP_Driver);
+  MTP_FUN_Register_Upload_Handlers(NU_USB_MTP_Driver);
   NU_Sleep(2);
   DBG_LINE(KMTP, "[MTP] USB Device Can Now Be Connected to a PC Host.");
   MTP_DEMO_INIT_Config_dev(NU_USB_MTP_Driver, gMtpImei);

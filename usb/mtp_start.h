@@ -21,10 +21,20 @@ extern NU_MTPF_APP_CALLBACK_TABLE NU_USB_MTP_App_Callback_Table;
 
 VOID Init_MTP();
 VOID Init_MTP_Tflash();
-// Builds and starts one MTP session; 1.
+// Builds and starts one MTP session; 1, or 0 (nothing built) while the documents kit still
+// holds the memory the session takes.
 INT mtp_demo();
 // The session's drivers, stack and pool go (the mode manager's teardown).
 VOID mtp_delete_session();
 // Event bit 0x4 of the function driver: its task ends the session and posts
 // EV_USB_MTP_DISCONNECTED.
 VOID mtp_signal_reset();
+// Every file below a moved or renamed folder: its library rows follow it to the new folder
+// (both folders end in "/"; the files are read from the new one).
+VOID MTP_Rename_SubFolder_All(const UNICHAR* old_folder, const UNICHAR* new_folder);
+// A playlist object's references loaded from the library's playlists of its name (music,
+// then video, then pictures; at most 100), when the library has any.
+VOID MTP_DB_Set_Obj_Ref(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* list);
+// Empties a folder tree on the drive (a "WMPInfo.xml" directly in the top folder stays); the
+// top folder itself stays.
+VOID MTP_FUN_DIR_ALL_FORMAT(const UNICHAR* folder, bool top = true);

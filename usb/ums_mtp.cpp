@@ -288,7 +288,9 @@ VOID card_inserted() {
     }
     return;
   }
-  if (!mtp_mode() || mtpStatus != kMtpHost) return;
+  // The running session decides: the modem side's choice of "Media player" starts MTP without
+  // changing the mode setting.
+  if (mtpStatus != kMtpHost) return;
   for (int round = 0; round < kCardTestRounds; ++round) {
     NU_Sleep(kCardTestTicks);
     if (qnv5_umount(u"/b/") != 0 || mount_card() != 0) {
@@ -305,7 +307,7 @@ VOID card_inserted() {
 
 VOID card_removed() {
   gTflashInserted = 0;
-  if (mtp_mode() && mtpStatus == kMtpHost) {
+  if (mtpStatus == kMtpHost) {
     DBG_LINE(KMTP, "[UMS_MTP] T-flash removed -> MTP Reset! ");
     mtpStatus = kMtpRestart;
     mtp_signal_reset();
@@ -325,7 +327,7 @@ bool wait_rescan() {
 VOID end_request() {
   if (!session_running()) return;
   post(&UMS_MTP_Queue, EV_USB_CABLE_DISCONNECTED, NU_NO_SUSPEND);
-  if (mtp_mode()) post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED, NU_SUSPEND);
+  if (mtp_mode() || mtpStatus != kIdle) post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED, NU_SUSPEND);
 }
 
 bool ums_selected() {
@@ -354,7 +356,10 @@ bool mtp_selected() {
     DBG_LINE(KMTP, "[UMS_MTP] MTP Reset Start!");
     delete_ums_hisr();
     mtpStatus = kMtpSelected;
-    mtp_demo();
+    if (!mtp_demo()) {
+      mtpStatus = kIdle;
+      return true;
+    }
     NU_USB_Turn_On();
     mtpStatus = kMtpStarted;
     return true;
@@ -374,7 +379,10 @@ bool mtp_selected() {
   mtpStatus = kMtpSelected;
   if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
   if (word != EV_USB_MTP_INITPOPUP_SUCCESS) return true;
-  mtp_demo();
+  if (!mtp_demo()) {
+    mtpStatus = kIdle;
+    return true;
+  }
   notifyMtpInitCompleted();
   sendMtpInitCompltMsgToApp();
   NU_USB_Turn_On();

@@ -564,6 +564,10 @@ STATUS _NU_USBF_DM340_Initialize(NU_USBF_HW* hw, NU_USBF_STACK* stack) {
   REG16(USB_USBCNTL) |= 0x8;
   cb->is_suspended = NU_FALSE;
   cb->reset_received = 0;
+  // What the controller noted before this driver existed (the previous driver leaving the
+  // bus) is not this connection's: a stale disconnect would end it at its first reset.
+  rd(cb, DM340F_REG_INTRUSB);
+  cb->dm340_intrusb_state = 0;
   STATUS st = _NU_USBF_HW_Initialize(hw, stack);
   if (st != NU_SUCCESS) return st;
   st = NU_USB_HWENV_Initialize(hw->hwenv, hw->base_address);
@@ -573,6 +577,9 @@ STATUS _NU_USBF_DM340_Initialize(NU_USBF_HW* hw, NU_USBF_STACK* stack) {
 }
 
 STATUS _NU_USBF_DM340_Uninitialize(NU_USBF_HW* hw) {
+  // The controller leaves the bus with its driver: a driver started again (MTP restarted for a
+  // card) is then enumerated afresh, instead of meeting a PC that believes it configured.
+  REG8(USB_POWER) = static_cast<UINT8>(REG8(USB_POWER).read() & ~POWER_SOFTCONN);
   STATUS st = _NU_USBF_HW_Uninitialize(hw);
   const STATUS env = NU_USB_HWENV_Uninitialize(hw->hwenv);
   return st != NU_SUCCESS ? st : env;

@@ -2,6 +2,7 @@
 
 #include "platform/pchost/mtp_client.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -291,6 +292,150 @@ void MtpConsole::command(const std::string& rest) {
       if (r.had_data) say_("mtp raw: data " + std::to_string(r.data.size()) + " bytes");
     });
   }
+  // Object words: each answers its response code (and parameters) on one line.
+  auto number = [](const std::string& t) { return static_cast<uint32_t>(std::stoul(t, nullptr, 0)); };
+  std::vector<std::string> args;
+  for (std::string t; in >> t;) args.push_back(t);
+  struct Simple {
+    const char* word;
+    uint16_t code;
+    std::size_t min_args;
+  };
+  static const Simple kSimple[] = {{"count", 0x1006, 0}, {"rm", 0x100B, 1}, {"mv", 0x1019, 3},
+                                   {"cp", 0x101A, 3},    {"protect", 0x1012, 2}, {"thumb", 0x100A, 1}};
+  for (const Simple& w : kSimple) {
+    if (word != w.word) continue;
+    if (args.size() < w.min_args) return say_(std::string("mtp usage: ") + w.word + " needs " + std::to_string(w.min_args) + " numbers");
+    std::vector<uint32_t> params;
+    for (const std::string& a : args) params.push_back(number(a));
+    if (word == "count" && params.empty()) params = {0xFFFFFFFF, 0, 0};
+    return client_.transaction(w.code, params, {}, false, [code_line, name = word](MtpReply r) { code_line(name, r); });
+  }
+  if (word == "get" || word == "part") {
+    // get HANDLE FILE; part HANDLE OFFSET COUNT FILE
+    const std::size_t need = word == "get" ? 2 : 4;
+    if (args.size() < need) return say_("mtp usage: get HANDLE FILE, part HANDLE OFFSET COUNT FILE");
+    std::vector<uint32_t> params{number(args[0])};
+    if (word == "part") params = {number(args[0]), number(args[1]), number(args[2])};
+    const std::string file = args.back();
+    return client_.transaction(word == "get" ? 0x1009 : 0x101B, params, {}, false,
+                               [this, code_line, file, name = word](MtpReply r) {
+                                 code_line(name, r);
+                                 if (r.transport != 0 || r.code != 0x2001) return;
+                                 std::ofstream f(file, std::ios::binary | std::ios::trunc);
+                                 f.write(reinterpret_cast<const char*>(r.data.data()), static_cast<std::streamsize>(r.data.size()));
+                                 say_("mtp " + name + ": " + std::to_string(r.data.size()) + " bytes" + (f ? "" : " (not saved)"));
+                               });
+  }
+  if (word == "refs") {
+    if (args.empty()) return say_("mtp usage: refs HANDLE");
+    return client_.transaction(0x9810, {number(args[0])}, {}, false, [this, code_line](MtpReply r) {
+      if (r.transport != 0 || r.code != 0x2001 || r.data.size() < 4) return code_line("refs", r);
+      std::string line = "mtp refs: 0x2001";
+      const uint32_t n = get32(r.data.data());
+      for (uint32_t i = 0; i < n && 8 + 4 * i <= r.data.size(); ++i) line += " " + hex(get32(r.data.data() + 4 + 4 * i), 8);
+      say_(line);
+    });
+  }
+  if (word == "setrefs") {
+    if (args.empty()) return say_("mtp usage: setrefs HANDLE [HANDLE...]");
+    std::vector<uint8_t> array;
+    put32(&array, static_cast<uint32_t>(args.size() - 1));
+    for (std::size_t i = 1; i < args.size(); ++i) put32(&array, number(args[i]));
+    return client_.transaction(0x9811, {number(args[0])}, array, true,
+                               [code_line](MtpReply r) { code_line("setrefs", r); });
+  }
+  if (word == "props") {
+    // props HANDLE [CODE [GROUP [DEPTH]]]: GetObjectPropList, one line per value.
+    if (args.empty()) return say_("mtp usage: props HANDLE [CODE [GROUP [DEPTH]]]");
+    std::vector<uint32_t> p{number(args[0]), 0, 0xFFFFFFFF, 0, 0};
+    for (std::size_t i = 1; i < args.size() && i < 4; ++i) p[i + 1] = number(args[i]);
+    return client_.transaction(0x9805, p, {}, false, [this, code_line](MtpReply r) {
+      std::vector<mtp::PropValue> values;
+      if (r.transport != 0 || r.code != 0x2001) return code_line("props", r);
+      if (!mtp::decode_prop_list(r.data, &values)) return say_("mtp props: bad list of " + std::to_string(r.data.size()) + " bytes");
+      say_("mtp props: " + std::to_string(values.size()) + " values");
+      for (const mtp::PropValue& v : values) {
+        std::string line = "mtp prop " + hex(v.handle, 8) + " " + hex(v.code) + " ";
+        if (v.type == 0xFFFF) {
+          line += "\"" + narrow(v.text) + "\"";
+        } else if ((v.type & 0x4000) || v.raw.size() > 8) {
+          line += "bytes";
+          for (uint8_t b : v.raw) line += " " + hex(b, 2).substr(2);
+        } else {
+          line += std::to_string(v.number);
+        }
+        say_(line);
+      }
+    });
+  }
+  if (word == "rename") {
+    if (args.size() < 2) return say_("mtp usage: rename HANDLE NAME");
+    std::string name = rest.substr(rest.find(args[0], rest.find("rename") + 6) + args[0].size());
+    name.erase(0, name.find_first_not_of(' '));
+    return client_.transaction(0x9804, {number(args[0]), 0xDC07}, mtp::encode_string(std::u16string(name.begin(), name.end())),
+                               true, [code_line](MtpReply r) { code_line("rename", r); });
+  }
+  if (word == "name") {
+    // name: the friendly name; name TEXT sets it.
+    if (args.empty()) {
+      return client_.transaction(0x1015, {0xD402}, {}, false, [this, code_line](MtpReply r) {
+        std::u16string text;
+        if (r.transport != 0 || r.code != 0x2001 || r.data.empty()) return code_line("name", r);
+        for (std::size_t i = 1; i + 1 < r.data.size() && text.size() + 1 < r.data[0]; i += 2) {
+          text.push_back(static_cast<char16_t>(r.data[i] | r.data[i + 1] << 8));
+        }
+        say_("mtp name: \"" + narrow(text) + "\"");
+      });
+    }
+    std::string name = rest.substr(rest.find("name") + 4);
+    name.erase(0, name.find_first_not_of(' '));
+    return client_.transaction(0x1016, {0xD402}, mtp::encode_string(std::u16string(name.begin(), name.end())), true,
+                               [code_line](MtpReply r) { code_line("name", r); });
+  }
+  if (word == "put" || word == "mkdir") {
+    // put FILE [STORAGE [PARENT [NAME]]]: SendObjectInfo, then SendObject with the file's bytes;
+    // mkdir NAME [STORAGE [PARENT]]: a folder announced alone.
+    if (args.empty()) return say_("mtp usage: put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]]");
+    const bool folder = word == "mkdir";
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    std::string name = args[0];
+    if (!folder) {
+      std::ifstream f(args[0], std::ios::binary);
+      if (!f) return say_("mtp put: cannot read " + args[0]);
+      bytes->assign(std::istreambuf_iterator<char>(f), {});
+      name = args.size() > 3 ? args[3] : args[0].substr(args[0].find_last_of('/') + 1);
+    }
+    const uint32_t storage = args.size() > 1 ? number(args[1]) : 0;
+    const uint32_t parent = args.size() > 2 ? number(args[2]) : 0xFFFFFFFF;
+    std::string ext = name.substr(name.find_last_of('.') + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const uint16_t format = folder ? 0x3001
+                            : ext == "mp3" ? 0x3009
+                            : ext == "wma" ? 0xB901
+                            : ext == "jpg" || ext == "jpeg" ? 0x3801
+                            : ext == "wmv" ? 0xB981
+                                           : 0x3000;
+    std::vector<uint8_t> info;
+    put32(&info, storage);
+    put16(&info, format);
+    put16(&info, 0);
+    put32(&info, static_cast<uint32_t>(bytes->size()));
+    put16(&info, 0);                              // no thumbnail
+    for (int i = 0; i < 6; ++i) put32(&info, 0);  // its size and dimensions, the image's and depth
+    put32(&info, parent);
+    put16(&info, folder ? 1 : 0);
+    put32(&info, 0);
+    put32(&info, 0);
+    const std::vector<uint8_t> text = mtp::encode_string(std::u16string(name.begin(), name.end()));
+    info.insert(info.end(), text.begin(), text.end());
+    for (int i = 0; i < 3; ++i) info.push_back(0);
+    return client_.transaction(0x100C, {storage, parent}, info, true, [this, bytes, folder, code_line, name = word](MtpReply r) {
+      code_line(name, r);
+      if (folder || r.transport != 0 || r.code != 0x2001) return;
+      client_.transaction(0x100D, {}, *bytes, true, [code_line](MtpReply s) { code_line("send", s); });
+    });
+  }
   if (word == "status") {
     return client_.device_status([this](int st, uint16_t code) {
       say_(st == 0 ? "mtp status: " + hex(code) : "mtp status: no answer (" + std::to_string(st) + ")");
@@ -299,7 +444,11 @@ void MtpConsole::command(const std::string& rest) {
   if (word == "reset") {
     return client_.device_reset([this](int st) { say_("mtp reset: " + std::to_string(st)); });
   }
-  say_("mtp commands: open [ID], close, info, storages, ls [STORAGE [PARENT]], "
+  say_("mtp commands: open [ID], close, info, storages, ls [STORAGE [PARENT]], count [STORAGE FORMAT PARENT], "
+       "get HANDLE FILE, part HANDLE OFFSET COUNT FILE, rm HANDLE [FORMAT], mv|cp HANDLE STORAGE PARENT, "
+       "protect HANDLE STATUS, thumb HANDLE, refs HANDLE, setrefs HANDLE [HANDLE...], "
+       "props HANDLE [CODE [GROUP [DEPTH]]], rename HANDLE NAME, name [TEXT], "
+       "put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]], "
        "raw OPCODE [PARAM...] [<FILE], status, reset");
 }
 

@@ -79,8 +79,10 @@ class MtpClient {
   uint32_t session_ = 0;
 };
 
-// The console's `mtp` words: open, close, info, storages, ls [STORAGE [PARENT]],
-// raw OPCODE [PARAM...] [<FILE], status, reset, events; one "[PC] mtp ..." line per answer.
+// The console's `mtp` words: open, close, info, storages, ls [STORAGE [PARENT]], count, get,
+// part, rm, mv, cp, protect, thumb, refs, setrefs, props, rename, name,
+// raw OPCODE [PARAM...] [<FILE], status, reset, events; one "[PC] mtp ..." line per answer
+// (`mtp help` lists their arguments).
 class MtpConsole {
  public:
   explicit MtpConsole(Pc& pc, std::function<void(const std::string&)> say)

@@ -39,7 +39,13 @@ class Cursor {
     for (uint16_t& x : *v) num(&x);
     return *this;
   }
+  Cursor& skip(std::size_t n) {
+    if (!ok_ || b_.size() - at_ < n) return fail();
+    at_ += n;
+    return *this;
+  }
   bool ok() const { return ok_; }
+  bool done() const { return at_ == b_.size(); }
 
  private:
   Cursor& fail() {
@@ -79,6 +85,68 @@ bool decode_object_info(const std::vector<uint8_t>& bytes, ObjectInfo* o) {
       .num(&o->association_type).num(&o->association_desc).num(&o->sequence_number)
       .text(&o->file_name).text(&o->date_created).text(&o->date_modified).text(&o->keywords);
   return c.ok();
+}
+
+// A value in the type's wire form: integers of 1 to 16 bytes (the low 8 kept), strings, arrays
+// of integers (their bytes kept).
+namespace {
+std::size_t width(uint16_t type) {
+  switch (type & 0x0FFF) {
+    case 0x1: case 0x2: return 1;
+    case 0x3: case 0x4: return 2;
+    case 0x5: case 0x6: return 4;
+    case 0x7: case 0x8: return 8;
+    case 0x9: case 0xA: return 16;
+    default: return 0;
+  }
+}
+}  // namespace
+
+bool decode_prop_list(const std::vector<uint8_t>& bytes, std::vector<PropValue>* out) {
+  Cursor c(bytes);
+  uint32_t n = 0;
+  c.num(&n);
+  out->clear();
+  for (uint32_t i = 0; i < n && c.ok(); ++i) {
+    PropValue v;
+    c.num(&v.handle).num(&v.code).num(&v.type);
+    if (!c.ok()) return false;
+    if (v.type == 0xFFFF) {
+      c.text(&v.text);
+    } else if (v.type & 0x4000) {
+      uint32_t count = 0;
+      c.num(&count);
+      const std::size_t w = width(v.type);
+      if (w == 0 || !c.ok() || count > bytes.size() / w) return false;
+      for (std::size_t k = 0; k < count * w && c.ok(); ++k) {
+        uint8_t b = 0;
+        c.num(&b);
+        v.raw.push_back(b);
+      }
+    } else {
+      const std::size_t w = width(v.type);
+      if (w == 0) return false;
+      for (std::size_t k = 0; k < w && c.ok(); ++k) {
+        uint8_t b = 0;
+        c.num(&b);
+        v.raw.push_back(b);
+        if (k < 8) v.number |= uint64_t{b} << (8 * k);
+      }
+    }
+    if (c.ok()) out->push_back(std::move(v));
+  }
+  return c.ok() && c.done();
+}
+
+std::vector<uint8_t> encode_string(const std::u16string& text) {
+  std::vector<uint8_t> b;
+  if (text.empty()) return {0};
+  b.push_back(static_cast<uint8_t>(text.size() + 1));
+  for (char16_t ch : text + u'\0') {
+    b.push_back(static_cast<uint8_t>(ch));
+    b.push_back(static_cast<uint8_t>(ch >> 8));
+  }
+  return b;
 }
 
 }  // namespace pchost::mtp

@@ -40,8 +40,22 @@ struct ObjectInfo {
   std::u16string file_name, date_created, date_modified, keywords;
 };
 
+// One element of an ObjectPropList: integers in `number` (up to 64 bits) and `raw`, strings in
+// `text`, arrays' bytes in `raw`.
+struct PropValue {
+  uint32_t handle = 0;
+  uint16_t code = 0, type = 0;
+  uint64_t number = 0;
+  std::u16string text;
+  std::vector<uint8_t> raw;
+};
+
 bool decode_device_info(const std::vector<uint8_t>& bytes, DeviceInfo* out);
 bool decode_storage_info(const std::vector<uint8_t>& bytes, StorageInfo* out);
 bool decode_object_info(const std::vector<uint8_t>& bytes, ObjectInfo* out);
+// An ObjectPropList: false when an element is cut short or bytes are left over.
+bool decode_prop_list(const std::vector<uint8_t>& bytes, std::vector<PropValue>* out);
+// A string in its wire form (an empty one is the count 0 alone).
+std::vector<uint8_t> encode_string(const std::u16string& text);
 
 }  // namespace pchost::mtp

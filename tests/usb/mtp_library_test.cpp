@@ -125,6 +125,12 @@ TEST_F(MtpLibraryTest, APlaylistObjectBecomesTheLibrarysPlaylists) {
     EXPECT_EQ(Q("SELECT FileID FROM VideoPlaylist"), std::to_string(clip_id) + "\n");
     EXPECT_EQ(Q("SELECT CategoryName FROM AlbumCategoryName"), "Mix\n");
     EXPECT_EQ(Q("SELECT FileID FROM AlbumCategory"), std::to_string(photo_id) + "\n");
+    // Read back from the library, the playlist holds what has a row: music, video, pictures.
+    ASSERT_EQ(NU_MTPF_Obj_Set_Refs(&d, list, nullptr, 0), NU_SUCCESS);
+    MTP_DB_Set_Obj_Ref(&d, NU_MTPF_Obj_Find_Global(&d, list));
+    NU_MTPF_OBJ* mix = NU_MTPF_Obj_Find_Global(&d, list);
+    EXPECT_EQ(std::vector<UINT32>(mix->p_ref.handles, mix->p_ref.handles + mix->p_ref.count),
+              (std::vector<UINT32>{song, clip, photo}));
 
     // Set again with 101 references: the library keeps what it had.
     std::vector<UINT32> many(101, song);

@@ -9,6 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/ControlFiles.h"
+#include "base/base/documents_arena.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/AlbumDBMgr.h"
@@ -294,6 +295,7 @@ void* CEbookPicselAgent::PicselMemory_malloc(size_t* aSize) {
     return nullptr;
   }
   mArenaOut = TRUE;
+  gDocumentsArenaHeld = TRUE;
   void* arena = U32_TO_PTR(void*, PICSEL_HEAP_START_POSITION);
   std::memset(arena, 0, PICSEL_HEAP_SIZE_BYTES);
   *aSize = PICSEL_HEAP_SIZE_BYTES;
@@ -306,6 +308,7 @@ void CEbookPicselAgent::PicselMemory_free(void* aMem) {
   if (aMem == U32_TO_PTR(void*, PICSEL_HEAP_START_POSITION)) {
     std::memset(aMem, 0, PICSEL_HEAP_SIZE_BYTES);
     mArenaOut = FALSE;
+    gDocumentsArenaHeld = FALSE;
   }
   TheSmartMemory.ChangeCBFlag(PICSEL_HEAP_START_POSITION, PICSEL_HEAP_SIZE_BYTES, false, false);
 }

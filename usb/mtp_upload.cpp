@@ -1,0 +1,373 @@
+// An object exists only while its file does: an announcement the drive cannot hold (no room, a
+// name that would leave its folder) creates nothing, and an upload that fails, is cancelled or
+// cannot create its file leaves neither a file nor an object behind, and is answered.
+
+#include "usb/mtp_upload.h"
+
+#include <cstring>
+
+#include "DBGUTL/debug.h"
+#include "QNV5/API/qnv5.h"
+#include "usb/mtp_db_bridge.h"
+#include "usb/mtp_obj_hndl.h"
+#include "usb/mtp_paths.h"
+#include "usb/mtp_prop_hndl.h"
+
+UNICHAR AlbumStr[30];
+
+namespace {
+
+constexpr UINT16 kRespStoreFull = 0x200C, kRespInvalidObjectFormat = 0x2014,
+                 kRespNoValidObjectInfo = 0x2015, kRespInvalidParent = 0x201A,
+                 kRespInvalidDataset = 0xA806;
+constexpr UINT32 kInfoBuffer = 2048;
+constexpr UINT32 kLibraryNameCount = 77;  // counted characters a name may have to be entered
+
+STATUS respond(NU_MTPF_DRVR* d, UINT16 code) { return NU_MTPF_Send_Response(d, code, nullptr, 0); }
+
+struct In {
+  const UINT8* data;
+  UINT32 size;
+  UINT32 at = 0;
+  bool bad = false;
+  UINT32 le(UINT32 n) {
+    if (bad || n > size - at) {
+      bad = true;
+      return 0;
+    }
+    UINT32 v = 0;
+    for (UINT32 i = 0; i < n; ++i) v |= UINT32{data[at + i]} << (8 * i);
+    at += n;
+    return v;
+  }
+  UINT16 u16() { return static_cast<UINT16>(le(2)); }
+  UINT32 u32() { return le(4); }
+  // A string into `out` (room for 255 and the terminator); its character count.
+  UINT32 str(UNICHAR* out) {
+    const UINT32 count = le(1);
+    UINT32 n = 0;
+    for (UINT32 i = 0; i < count; ++i) {
+      const UNICHAR c = static_cast<UNICHAR>(u16());
+      if (c == 0) break;
+      out[n++] = c;
+    }
+    out[n] = 0;
+    return n;
+  }
+};
+
+struct ObjectInfo {
+  UINT16 format = 0, protection = 0, thumb_format = 0, assoc_type = 0;
+  UINT32 size = 0, thumb_size = 0, thumb_w = 0, thumb_h = 0, width = 0, height = 0, depth = 0;
+  UINT32 assoc_desc = 0;
+  UNICHAR name[256] = {}, created[256] = {}, modified[256] = {}, keywords[256] = {};
+  UINT32 name_length = 0;
+};
+
+bool parse_info(const UINT8* data, UINT32 size, ObjectInfo* o) {
+  In in{data, size};
+  in.u32();  // the store: the command names it
+  o->format = in.u16();
+  o->protection = in.u16();
+  o->size = in.u32();
+  o->thumb_format = in.u16();
+  o->thumb_size = in.u32();
+  o->thumb_w = in.u32();
+  o->thumb_h = in.u32();
+  o->width = in.u32();
+  o->height = in.u32();
+  o->depth = in.u32();
+  in.u32();  // the parent: the command names it
+  o->assoc_type = in.u16();
+  o->assoc_desc = in.u32();
+  in.u32();  // sequence number
+  o->name_length = in.str(o->name);
+  in.str(o->created);
+  in.str(o->modified);
+  in.str(o->keywords);
+  return !in.bad;
+}
+
+VOID set_value_int(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, UINT64 v) {
+  NU_MTPF_PROP_VAL* p = NU_MTPF_Obj_Get_PropVal(o, code);
+  if (!p) return;
+  p->value.lo = v;
+  p->set = NU_TRUE;
+  (void)d;
+}
+VOID set_value_str(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, const UNICHAR* text) {
+  if (NU_MTPF_Obj_Set_PropVal_Str(d, o->storage_id, o->handle, code, text) != NU_SUCCESS) return;
+}
+
+// A text value into a library field of 30: longer ones keep 29 characters.
+VOID text_field(NU_MTPF_OBJ* o, UINT16 code, UNICHAR* out, const UNICHAR* fallback = u"") {
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
+  const UNICHAR* t = v && v->set && v->value.str.str ? v->value.str.str : fallback;
+  UINT32 n = 0;
+  while (t[n] && n < 29) out[n] = t[n], ++n;
+  out[n] = 0;
+}
+UINT64 int_value(NU_MTPF_OBJ* o, UINT16 code) {
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
+  return v && v->set ? v->value.lo : 0;
+}
+VOID copy_text(UNICHAR* out, const UNICHAR* text, UINT32 room) {
+  UINT32 n = 0;
+  while (text[n] && n + 1 < room) out[n] = text[n], ++n;
+  out[n] = 0;
+}
+
+// The file's name as the drive has it and its folder, with its dates; false when the file
+// is not to be entered (no name, or one too long for the library).
+bool library_place(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder, UINT32* created, UINT32* modified) {
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+  const UINT32 count = v && v->set ? v->value.str.num_chars : o->file_name.num_chars;
+  if (count == 0 || count > kLibraryNameCount) {
+    DBG_LINE(KMTP, "Send_Obj_Handler() Don't obtain FineName %s(%d)\n", __FILE__, __LINE__);
+    return false;
+  }
+  UNICHAR full[MTP_PATH_BUFFER + 1];
+  if (!MTP_Get_FullFilePath(o, full, 1) || !MTP_Get_FullFilePath(o, folder, 0)) return false;
+  UINT32 f = 0;
+  while (folder[f]) ++f;
+  copy_text(name, full + f, 256);
+  t_stat st;
+  if (qnv5_stat(full, &st) != 0) {
+    DBG_LINE(KERROR, "MTP_FUN_DB_Insert_InMusic : qnv5_stat Err : %d", static_cast<int>(qnv5_get_errno()));
+    return false;
+  }
+  *created = st.st_ctime;
+  *modified = st.st_mtime;
+  return true;
+}
+
+VOID set_identifier(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 table, UINT32 file_id) {
+  UINT8 guid[16] = {};
+  guid[0] = static_cast<UINT8>(table);
+  for (int i = 0; i < 4; ++i) guid[12 + i] = static_cast<UINT8>(file_id >> (8 * i));
+  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+}
+
+VOID insert_video_or_image(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, bool picture) {
+  static Video_insert v;
+  std::memset(&v, 0, sizeof v);
+  if (!library_place(o, v.FileName, v.Location, &v.CreatedDate, &v.ModifiedDate)) return;
+  text_field(o, 0xDC44, v.Title);
+  const UNICHAR* format = o->format == 0xB981   ? u"WMV"
+                          : o->format == 0x300C ? u"ASF"
+                          : o->format == 0x3807 ? u"GIF"
+                          : o->format == 0x3804 ? u"BMP"
+                          : o->format == 0x3801 ? u"JPG"
+                                                : u"UNKNOWN";
+  copy_text(v.Format, format, 10);
+  v.FileSize = static_cast<UINT32>(o->size);
+  v.ProtectionStatus = static_cast<UINT16>(int_value(o, 0xDC03));
+  v.Consumable = static_cast<UINT8>(int_value(o, 0xDC4F));
+  if (picture) {
+    v.Xres = static_cast<UINT16>(int_value(o, 0xDC87));
+    v.Yres = static_cast<UINT16>(int_value(o, 0xDC88));
+  } else {
+    v.Duration = static_cast<UINT32>(int_value(o, 0xDC89));
+  }
+  if ((picture ? AddFile_InImage(&v, 0) : AddFile_InVideo(&v, 0)) != 0) return;
+  UINT32 id = 0;
+  if (GetFileIDByName_InVideo(v.FileName, v.Location, &id) != 0) DBG_LINE(KERROR, "[MTP] GetFileIDByName Err");
+  set_identifier(d, o, 2, id);
+}
+
+bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
+
+// Receives the data phase into the open file, chunk by chunk; the bytes written.
+STATUS receive_file(NU_MTPF_DRVR* d, t_int32 fd, UINT8* chunk, UINT32* written) {
+  *written = 0;
+  UINT8 header[12];
+  UINT32 have = 0;
+  BOOLEAN ended = NU_FALSE;
+  while (have < 12 && !ended) {
+    UINT32 got = 0;
+    const STATUS st = d->tsp->Get_Data(d->tsp->port, header + have, 12 - have, &got, &ended);
+    if (st != NU_SUCCESS) return st;
+    have += got;
+  }
+  d->data_taken = NU_TRUE;
+  const UINT32 length = UINT32{header[0]} | UINT32{header[1]} << 8 | UINT32{header[2]} << 16 | UINT32{header[3]} << 24;
+  const bool ours = have == 12 && (header[4] | header[5] << 8) == 2 && (header[6] | header[7] << 8) == d->cmd.code;
+  // A container of 0xFFFFFFFF bytes runs to the transfer's end.
+  UINT64 left = !ours ? 0 : length == 0xFFFFFFFFu ? ~0ull : (length >= 12 ? length - 12u : 0);
+  while (!ended) {
+    UINT32 got = 0;
+    const UINT32 want = left < MTP_FILE_CHUNK ? static_cast<UINT32>(left) : MTP_FILE_CHUNK;
+    const STATUS st = d->tsp->Get_Data(d->tsp->port, chunk, want ? want : MTP_FILE_CHUNK, &got, &ended);
+    if (st != NU_SUCCESS) {
+      DBG_LINE(KMTP, "Send_Obj_Data : Get_Data Canceled or failed! status=%d", static_cast<int>(st));
+      return st;
+    }
+    if (want == 0) continue;  // past the container's end: dropped
+    NU_Sleep(10);
+    if (qnv5_write(fd, chunk, got) != static_cast<t_int32>(got)) {
+      DBG_LINE(KERROR, "MTP_FUN_Send_Obj_Handler() Write_Err Status = %d, %s(%d)\n",
+               static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
+      return NU_MTPF_STORE_FULL;
+    }
+    *written += got;
+    left -= got;
+  }
+  return ours ? NU_SUCCESS : NU_MTPF_INVALID_ARG;
+}
+
+// The announced object goes again, with nothing of it left on the drive.
+VOID drop_object(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
+  const UINT32 store = o->storage_id;
+  NU_MTPF_Obj_Delete(d, o->handle);
+  d->send_obj_handle = 0;
+  MTP_FUN_Refresh_Free_Space(d, store);
+}
+
+}  // namespace
+
+VOID MTP_FUN_DB_Insert_InMusic(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
+  static Music_insert m;
+  std::memset(&m, 0, sizeof m);
+  if (!library_place(o, m.FileName, m.Location, &m.CreatedDate, &m.ModifiedDate)) return;
+  text_field(o, 0xDC44, m.Title);
+  text_field(o, 0xDC46, m.Artist);
+  text_field(o, 0xDC9A, m.Album);
+  text_field(o, 0xDC8C, m.Genre, u"UnKnown");
+  NU_MTPF_PROP_VAL* genre = NU_MTPF_Obj_Get_PropVal(o, 0xDC8C);
+  if (genre && genre->set && (!genre->value.str.str || !genre->value.str.str[0])) copy_text(m.Genre, u"UnKnown", 30);
+  copy_text(m.Format, o->format == 0x3009 ? u"MP3" : o->format == 0xB901 ? u"WMA" : u"UNKNOWN", 10);
+  m.AlbumImageSize = 100;
+  m.FileSize = static_cast<UINT32>(o->size);
+  m.Duration = static_cast<UINT32>(int_value(o, 0xDC89));
+  m.ProtectionStatus = static_cast<UINT16>(int_value(o, 0xDC03));
+  m.Consumable = static_cast<UINT8>(int_value(o, 0xDC4F));
+  if (std::memcmp(AlbumStr, m.Album, sizeof AlbumStr) != 0) std::memcpy(AlbumStr, m.Album, sizeof AlbumStr);
+  if (AddFile_InMusic(&m, 0) != 0) return;
+  UINT32 id = 0;
+  if (GetFileIDByName_InMusic(m.FileName, m.Location, &id) != 0) DBG_LINE(KERROR, "[MTP] GetFileIDByName Err");
+  set_identifier(d, o, 1, id);
+}
+
+VOID MTP_FUN_DB_Insert_InVideo(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) { insert_video_or_image(d, o, false); }
+VOID MTP_FUN_DB_Insert_InImage(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) { insert_video_or_image(d, o, true); }
+
+STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
+  if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
+  UINT32 storage = d->cmd.params[0];
+  NU_MTPF_STORE* s = storage == 0 ? d->stores : NU_MTPF_Store_Find(d, storage);
+  if (!s) return respond(d, MTP_RESP_INVALID_STORAGE);
+  if (s->access != 0) return respond(d, MTP_RESP_STORE_READ_ONLY);
+  storage = s->id;
+  UINT32 parent = d->cmd.params[1];
+  if (parent != 0 && parent != 0xFFFFFFFF) {
+    NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
+    if (!up) return respond(d, kRespInvalidParent);
+    if (up->format != 0x3001) return respond(d, kRespInvalidObjectFormat);
+  } else {
+    parent = 0;
+  }
+  VOID* buffer = nullptr;
+  if (NU_Allocate_Memory(&d->pool, &buffer, kInfoBuffer, NU_NO_SUSPEND) != NU_SUCCESS) return NU_MTPF_MEM_FAIL;
+  UINT32 got = 0;
+  static ObjectInfo info;
+  info = ObjectInfo{};
+  const bool ok = NU_MTPF_Get_Dataset(d, static_cast<UINT8*>(buffer), kInfoBuffer, &got) == NU_SUCCESS &&
+                  parse_info(static_cast<UINT8*>(buffer), got, &info);
+  NU_Deallocate_Memory(buffer);
+  // A name that would reach outside the folder, or none, creates nothing.
+  if (!ok || !MTP_Is_Plain_Name(info.name, info.name_length)) return respond(d, kRespInvalidDataset);
+  if (info.format != 0x3001 && (s->free_space < info.size || s->free_objects == 0)) return respond(d, kRespStoreFull);
+  MTP_FUN_Refresh_Free_Space(d, storage);
+  if (info.format != 0x3001 && s->free_space < info.size) return respond(d, kRespStoreFull);
+  UINT32 h = 0;
+  const STATUS added = NU_MTPF_Obj_Add_New(d, storage, parent, info.format, info.size, &h);
+  if (added == NU_MTPF_STORE_FULL) return respond(d, kRespStoreFull);
+  if (added != NU_SUCCESS) return respond(d, MTP_RESP_GENERAL_ERROR);
+  NU_MTPF_OBJ* o = NU_MTPF_Obj_Find(d, storage, h);
+  o->protection = info.protection;
+  o->thumb_format = info.thumb_format;
+  o->thumb_size = info.thumb_size;
+  o->thumb_width = info.thumb_w;
+  o->thumb_height = info.thumb_h;
+  o->image_width = info.width;
+  o->image_height = info.height;
+  o->image_depth = info.depth;
+  o->assoc_type = info.format == 0x3001 ? 1 : info.assoc_type;
+  o->assoc_desc = info.assoc_desc;
+  o->built = NU_TRUE;  // its values come from the PC, not from the library
+  NU_MTPF_Str_Set(d, &o->file_name, info.name);
+  NU_MTPF_Str_Set(d, &o->cap_date, info.created);
+  NU_MTPF_Str_Set(d, &o->mod_date, info.modified);
+  NU_MTPF_Str_Set(d, &o->keywords, info.keywords);
+  NU_MTPF_Obj_Build_Supp_Prop(d, storage, h);
+  set_value_int(d, o, 0xDC01, storage);
+  set_value_int(d, o, 0xDC02, info.format);
+  set_value_int(d, o, 0xDC03, info.protection);
+  set_value_int(d, o, 0xDC04, info.size);
+  set_value_int(d, o, 0xDC0B, parent);
+  set_value_int(d, o, 0xDC87, info.width);
+  set_value_int(d, o, 0xDC88, info.height);
+  set_value_str(d, o, 0xDC07, info.name);
+  if (info.created[0]) set_value_str(d, o, 0xDC08, info.created);
+  if (info.modified[0]) set_value_str(d, o, 0xDC09, info.modified);
+  d->send_obj_handle = h;
+  d->send_obj_store = storage;
+  const UINT32 answer[3] = {storage, parent == 0 ? 0xFFFFFFFF : parent, h};
+  const STATUS st = NU_MTPF_Send_Response(d, MTP_RESP_OK, answer, 3);
+  if (d->app && d->app->New_Object_Added) d->app->New_Object_Added(d->app->context, storage, h);
+  return st;
+}
+
+STATUS MTP_FUN_Send_Obj_Handler(NU_MTPF_DRVR* d) {
+  if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
+  NU_MTPF_OBJ* o = d->send_obj_handle ? NU_MTPF_Obj_Find(d, d->send_obj_store, d->send_obj_handle) : nullptr;
+  if (!o) return respond(d, kRespNoValidObjectInfo);
+  UNICHAR path[MTP_PATH_BUFFER + 1];
+  const t_int32 fd = MTP_Get_FullFilePath(o, path, 1) ? qnv5_open(path, O_RDWR | O_CREAT | O_TRUNC) : -1;
+  if (fd < 0) {
+    DBG_LINE(KERROR, "MTP_FUN_Send_Obj_Handler() creat Err = %d, %s(%d)", static_cast<int>(qnv5_get_errno()),
+             __FILE__, __LINE__);
+    drop_object(d, o);
+    return respond(d, MTP_RESP_GENERAL_ERROR);
+  }
+  VOID* chunk = nullptr;
+  if (NU_Allocate_Memory(&d->pool, &chunk, MTP_FILE_CHUNK, NU_NO_SUSPEND) != NU_SUCCESS) {
+    qnv5_close(fd);
+    qnv5_unlink(path);
+    drop_object(d, o);
+    return NU_MTPF_MEM_FAIL;
+  }
+  UINT32 written = 0;
+  const STATUS st = receive_file(d, fd, static_cast<UINT8*>(chunk), &written);
+  NU_Deallocate_Memory(chunk);
+  if (d->app && d->app->Media_Access_Cmplt) d->app->Media_Access_Cmplt(d->app->context);
+  const bool closed = qnv5_close(fd) == 0;
+  if (st != NU_SUCCESS || !closed) {
+    // A cancelled or failed upload: the part that came goes, and so does the object.
+    if (qnv5_unlink(path) != 0) DBG_LINE(KERROR, "Remove file error: %d \r\n", static_cast<int>(qnv5_get_errno()));
+    drop_object(d, o);
+    if (st == NU_MTPF_STORE_FULL) return respond(d, 0x200C);
+    if (st == NU_MTPF_INVALID_ARG || !closed) return respond(d, MTP_RESP_GENERAL_ERROR);
+    return st;
+  }
+  o->size = written;
+  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC04)) v->value.lo = written;
+  if (is_music(o->format)) {
+    MTP_FUN_DB_Insert_InMusic(d, o);
+  } else if (o->format == 0xB981 || o->format == 0x300C) {
+    MTP_FUN_DB_Insert_InVideo(d, o);
+  } else if (o->format == 0x3807 || o->format == 0x3804 || o->format == 0x3801) {
+    MTP_FUN_DB_Insert_InImage(d, o);
+  } else {
+    UINT8 guid[16];
+    MTP_vHashWCStrToGUID(path, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+  }
+  MTP_FUN_Refresh_Free_Space(d, o->storage_id);
+  return respond(d, MTP_RESP_OK);
+}
+
+VOID MTP_FUN_Register_Upload_Handlers(NU_MTPF_DRVR* d) {
+  d->ptp_ops[0x100C - NU_MTPF_PTP_FIRST] = MTP_FUN_Send_Obj_Info_Handler;
+  d->ptp_ops[0x100D - NU_MTPF_PTP_FIRST] = MTP_FUN_Send_Obj_Handler;
+}
