@@ -151,9 +151,11 @@ void CPNTest::Parser(wstrvector w) {
   const size_t n = w.size();
   if (c.size() == 2 && c[0] == u't' && c[1] >= u'1' && c[1] <= u'6') {
     switch (c[1]) {
-      case u'1': OnTest1(); break;
       case u'2': OnTest2(); break;
 #ifdef PHONE_FACTORY_COMMANDS
+      // The bus tests: t1 resets every card on the SD bus, the embedded flash with them, so
+      // the running file system loses its drives; t3 and t5 write flash and pages.
+      case u'1': OnTest1(); break;
       case u'3': OnTest3(); break;
       case u'5': OnTest5(); break;
 #endif

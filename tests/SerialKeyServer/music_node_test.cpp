@@ -189,8 +189,8 @@ TEST_F(MusicNodeTest, TheListenerPrintsEachEventAndTheHelpNeedsTheMusicBit) {
 
 // ct runs the codec's clock set on and at once off again on a board with the platform and the
 // power modes start-up gives the phone: the clock controller ends in the idle set and the
-// shell goes on. (A board without them has no power manager to switch: its first use needs
-// the platform's lock.)
+// shell goes on. (A board without the platform cannot create the power manager: its clock
+// routine is made under the platform's lock.)
 TEST_F(MusicNodeTest, CodecTestSwitchesTheClockSetOnAndOff) {
   UINT16 after[3] = {};
   BOOL on_after = TRUE;

@@ -10,6 +10,7 @@
 #include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/board_fixture.h"
 #include "base/system_label.h"
+#include "drivers/power/power_manager.h"
 
 namespace shelltest {
 
@@ -26,6 +27,9 @@ class ShellTest : public boot_test::BoardTest {
     RunBoardTask([] {
       OpenDebugPort();
       TheSystemLabel.Init();  // the parser and the nodes label their work
+      // The power manager's lock and clock routine belonged to the last machine's kernel.
+      delete CPowerManager::_instance;
+      CPowerManager::_instance = nullptr;
     }, [body, drain] {
       gDebugLevel = 1;
       body();

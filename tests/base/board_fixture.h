@@ -34,7 +34,6 @@
 #include "base/system_label.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
-#include "drivers/power/power_manager.h"
 #include "tests/support/window_system.h"
 #include "pending/pending.h"
 #include "tests/support/file_system_stop.h"
@@ -113,9 +112,6 @@ inline void ResetFirmwareState() {
   delete TheGCEngine.m_pCS;
   TheGCEngine.m_pCS = nullptr;
   TheGCEngine.m_bCreated = false;
-  // Its lock and its clock routine belonged to the old machine's kernel.
-  delete CPowerManager::_instance;
-  CPowerManager::_instance = nullptr;
   TheGCEngine.m_rcnt.clear();
   Reports().clear();
   SetReportObserver(&RecordReport);

@@ -10,6 +10,7 @@
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
 #include "base/system_label.h"
 #include "drivers/UTIL/semaphore.h"
+#include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/resizer.h"
@@ -63,6 +64,10 @@ class ShellPictureBoard : public PictureBoard {
       bSemaInited = FALSE;
       Semaphore_Init();
       TheSystemLabel.Init();  // the parser labels its work
+      // The picture tests switch their power modes, on a power manager of this machine.
+      delete CPowerManager::_instance;
+      CPowerManager::_instance = nullptr;
+      InitPowerMode();
       gLevelDbgFlag = 1;
       gDebugMask = DEFAULT_DEBUG_MASK | KMUSIC;
       body();

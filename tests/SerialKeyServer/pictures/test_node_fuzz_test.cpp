@@ -1,0 +1,81 @@
+// Hostile pictures through the test node's image commands, read from /a/ as a PC could leave
+// them there: mutated animated GIFs through "image agif2" and mutated JPEGs through "image
+// decode". None may crash, hang or stop the phone. Each round writes a file and decodes it, so
+// the suite runs 2,000 of each; PHONE_FUZZ_ROUNDS runs more.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QNV5/API/qnv5.h"
+#include "SerialKeyServer/inc/PNTest.h"
+#include "api_fixture.h"
+#include "shell_pictures.h"
+#include "tests/support/mutate.h"
+
+namespace shell_pictures {
+namespace {
+
+using dsp_test::Magick;
+using dsp_test::ReadFile;
+using dsp_test::Tool;
+using testsupport::Mutate;
+using testsupport::Rng;
+
+int Rounds() {
+  const char* env = std::getenv("PHONE_FUZZ_ROUNDS");
+  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 2000;
+}
+
+class TestNodeFuzzTest : public ShellPictureBoard {
+ protected:
+  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
+};
+
+TEST_F(TestNodeFuzzTest, MutatedGifsAndJpegsFromTheDriveNeverStopThePhone) {
+  Magick("-delay 0 -size 24x18 xc:red xc:lime -seed 3 plasma:fractal -loop 0 " + (tmp / "a.gif"));
+  Magick("-size 40x30 -seed 4 plasma:fractal -quality 80 " + (tmp / "a.jpg"));
+  const std::vector<UINT8> gif = ReadFile(tmp / "a.gif"), jpeg = ReadFile(tmp / "a.jpg");
+  const std::string card = tmp / "card.img";
+  ASSERT_EQ(Tool("mkfs.fat -C -F 12 " + card + " 4096 > /dev/null && MTOOLS_SKIP_CHECK=1 mmd -i " + card +
+                 " ::Images ::Images/Downloads"),
+            0);
+  qnv5test::ImageDevice device(card, u"/dev/sd", 8192);
+  int gif_frames = 0;
+  RunShell([&] {
+    ASSERT_EQ(qnv5_init(), 0);
+    ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+    ASSERT_GE(qnv5_pdev_reg(&device.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0);
+    gDebugMask = DEFAULT_DEBUG_MASK;
+    CSerialParser parser;
+    CPNTest node;
+    parser.Bind(&node);
+    auto put = [](const char16_t* path, const std::vector<UINT8>& bytes) {
+      const t_int32 fd = qnv5_open(path, O_WRONLY | O_CREAT | O_TRUNC, 0);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(qnv5_write(fd, bytes.data(), static_cast<t_uint32>(bytes.size())), static_cast<t_int32>(bytes.size()));
+      qnv5_close(fd);
+    };
+    Rng rng{0x7E57F1C5};
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
+      put(u"/a/Images/Downloads/f.gif", Mutate(gif, rng));
+      H_OSD_SetWinBuffAddr(OSD_BMP_WIN0, kTurnedArea);
+      parser.Parser("image agif2 f.gif");
+      if (ReadWindow0().address != kTurnedArea) ++gif_frames;
+      put(u"/a/f.jpg", Mutate(jpeg, rng));
+      parser.Parser("image decode /a/f.jpg 320 240");
+    }
+  }, 360000 * sim::kSecond);
+  EXPECT_TRUE(boot_test::Reports().empty());
+  EXPECT_FALSE(boot_test::Halted());
+  // The mutations reach the decoders: some GIFs still show a frame.
+  EXPECT_GT(gif_frames, 0);
+}
+
+}  // namespace
+}  // namespace shell_pictures
