@@ -26,9 +26,8 @@ void register_builtin_programs() {
     register_encoder_program();
     register_audio_decoder_program();
     register_movie_audio_programs();
-    // The movie images that carry a video decoder take its place; their sound commands go on
-    // to the movie audio program.
-    set_movie_audio_factory([](const IdRecord& id) { return std::make_unique<MovieAudioProgram>(id); });
+    // The movie images that carry a video decoder are registered last: their programs also
+    // play the sound.
     register_video_decoder_program();
     return true;
   }();

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/dsp/movie_audio_program.h"
+
 namespace dsp {
 namespace {
 
@@ -24,11 +26,6 @@ constexpr uint16_t kPictureP = 0, kPictureI = 1, kPictureB = 2, kNotCoded = 255;
 enum class Family { kMpeg4, kH264, kDivx3, kWmv9 };
 
 uint32_t join(uint16_t hi, uint16_t lo) { return (uint32_t{hi} << 16) | lo; }
-
-ProgramFactory& audio_factory() {
-  static ProgramFactory f;
-  return f;
-}
 
 // H.263 pictures start with the 22-bit picture start code; MPEG-4 visual with 00 00 01.
 bool is_h263(const uint8_t* p, uint32_t n) { return n >= 3 && p[0] == 0 && p[1] == 0 && (p[2] & 0xFC) == 0x80; }
@@ -44,16 +41,18 @@ void paint_black(uint8_t* p, size_t bytes) {
 class VideoDecoderProgram : public Program {
  public:
   VideoDecoderProgram(const IdRecord& id, Family family) : Program(id), family_(family) {
-    if (audio_factory()) audio_ = audio_factory()(id);
   }
   ~VideoDecoderProgram() override { close(); }
 
   Answer handle(Dsp& dsp, const Message& m) override {
     if (m[0] == kInit) return init(m);
     if (m[0] == kDecode) return decode(dsp, m);
-    return audio_ ? audio_->handle(dsp, m) : Program::handle(dsp, m);
+    // The same image carries the movie's sound; what is neither goes to the common commands,
+    // whose state (overlays, serial port registers) is this program's.
+    Answer a;
+    if (audio_.handle(dsp, m, &a)) return a;
+    return Program::handle(dsp, m);
   }
-  uint16_t ready_word() const override { return audio_ ? audio_->ready_word() : Program::ready_word(); }
 
  private:
   void close() {
@@ -202,7 +201,7 @@ class VideoDecoderProgram : public Program {
   }
 
   Family family_;
-  std::unique_ptr<Program> audio_;
+  MovieAudio audio_;
   uint16_t coded_w_ = 0, coded_h_ = 0;
   uint32_t skip_ = 0;
   AVCodecContext* ctx_ = nullptr;
@@ -214,8 +213,6 @@ class VideoDecoderProgram : public Program {
 };
 
 }  // namespace
-
-void set_movie_audio_factory(ProgramFactory factory) { audio_factory() = std::move(factory); }
 
 void register_video_decoder_program() {
   const struct {

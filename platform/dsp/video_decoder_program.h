@@ -16,7 +16,7 @@
 // reference as it is: there is no scalable decoder here.
 //
 // The same images also carry the movie's audio decoder: commands other than the two above go
-// to the program set_movie_audio_factory names (the base program when none is set).
+// to the movie audio half (movie_audio_program.h), then to the common commands.
 
 #pragma once
 
@@ -24,6 +24,4 @@
 
 namespace dsp {
 void register_video_decoder_program();
-// The program that answers a movie image's other commands (its audio decoder).
-void set_movie_audio_factory(ProgramFactory factory);
 }  // namespace dsp
