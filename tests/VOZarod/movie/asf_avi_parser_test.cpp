@@ -261,22 +261,22 @@ TEST_F(ContainerFileTest, AsfHeadersAndFrames) {
   const std::string p2 = AsfPacket({Payload(1, false, 5, 20, 30, 1200, object.substr(20)),
                                     Payload(2, false, 1, 0, 4, 1300, "wxyz")}, 256);
   const std::string p3 = AsfPacket({Payload(2, false, 2, 0, 3, 1400, "abc")}, 256);
-  AsfSpec both;
+  AsfLayout both;
   both.video = true;
   both.audio = true;
   both.preroll = 1000;
   both.title = std::string(300, 't');
   both.index_entries = 3;
-  AsfSpec audio_only = both;
+  AsfLayout audio_only = both;
   audio_only.video = false;
   audio_only.title = "";
-  AsfSpec broadcast = both;
+  AsfLayout broadcast = both;
   broadcast.flags = 1;
-  AsfSpec two = both;
+  AsfLayout two = both;
   two.index_entries = 2;
-  AsfSpec vol30 = both;
+  AsfLayout vol30 = both;
   vol30.codec_data = std::string(30, 'c');
-  AsfSpec vol31 = both;
+  AsfLayout vol31 = both;
   vol31.codec_data = std::string(31, 'c');
   const std::vector<std::string> packets = {p1, p2, p3};
   Card(16384, "-F 16 -s 2", {"mcopy '" + HostFile("both.asf", Asf(both, packets)) + "' ::both.asf",

@@ -180,7 +180,7 @@ TEST_F(AsfAviPlayTest, AsfFramesAndCodecs) {
       AsfPacket({Payload(1, true, 1, 0, static_cast<UINT32>(object.size()), 100, object),
                  Payload(2, false, 1, 0, 4, 100, "snd1")}, 256),
       AsfPacket({Payload(1, false, 2, 0, 3, 200, "pic"), Payload(2, false, 2, 0, 4, 200, "snd2")}, 256)};
-  AsfSpec ok, big;
+  AsfLayout ok, big;
   ok.width = 480;
   ok.height = 270;
   ok.duration_ms = 1000;
@@ -241,11 +241,11 @@ TEST_F(AsfAviPlayTest, AsfKeyFrameTable) {
     const std::string pic = "picture" + std::to_string(i);
     packets.push_back(AsfPacket({Payload(1, i % 2 == 0, i + 1, 0, static_cast<UINT32>(pic.size()), 1000 * i, pic)}, 256));
   }
-  AsfSpec spec;
-  spec.audio = false;
-  spec.duration_ms = 8000;
-  spec.index_entries = 8;  // packets 0..7, one per second
-  std::string file = Asf(spec, packets);
+  AsfLayout layout;
+  layout.audio = false;
+  layout.duration_ms = 8000;
+  layout.index_entries = 8;  // packets 0..7, one per second
+  std::string file = Asf(layout, packets);
   // Entries 2 and 3 both name packet 2.
   const size_t entries = file.size() - 8 * 6;
   file.replace(entries + 3 * 6, 4, L32(2));

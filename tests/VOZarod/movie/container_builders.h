@@ -64,7 +64,7 @@ inline std::string Object(const std::string& guid, const std::string& body) {
 }
 
 // What a hand-built ASF file holds: video as stream 1, audio (WMA v2) as stream 2.
-struct AsfSpec {
+struct AsfLayout {
   bool video = true, audio = true;
   uint32_t width = 64, height = 48;
   std::string fourcc = "WMV3";
@@ -106,7 +106,7 @@ inline std::string AsfPacket(const std::vector<AsfPayloadBytes>& payloads, uint3
   return p;
 }
 
-inline std::string Asf(const AsfSpec& s, const std::vector<std::string>& packets) {
+inline std::string Asf(const AsfLayout& s, const std::vector<std::string>& packets) {
   std::string objects;
   const uint64_t play = uint64_t{s.duration_ms + s.preroll} * 10000;
   objects += Object(kFilePropsGuid, std::string(16, '\0') + L64(0) + L64(0) + L64(packets.size()) + L64(play) +

@@ -133,7 +133,7 @@ TEST_F(MovieInfoTest, PictureLimitsAndDurationRules) {
     if (audio_s != 0) hdrl += Strl(Strh("auds", "", 1, 1000, audio_s * 1000) + StrfAudio(0x55, 1, 44100, 16000, 1));
     return Riff(List("hdrl", hdrl) + List("movi", Chunk("00dc", "abcd")) + Chunk("idx1", Idx("00dc", 0x10, 4, 4)));
   };
-  AsfSpec asf270, asf272, noindex, preroll;
+  AsfLayout asf270, asf272, noindex, preroll;
   asf270.width = 480;
   asf270.height = 270;
   asf272.width = 480;
@@ -188,7 +188,7 @@ namespace {
 // not take, files without a picture, an ASF file without its index.
 TEST_F(MovieInfoTest, FirstFrameAnswers) {
   const std::vector<std::string> asf_packets = {AsfPacket({Payload(1, true, 1, 0, 4, 0, "pict")}, 256)};
-  AsfSpec asf270, asf272, asf_indexed, asf_noindex, asf_sound;
+  AsfLayout asf270, asf272, asf_indexed, asf_noindex, asf_sound;
   asf270.width = 480;
   asf270.height = 270;
   asf270.index_entries = 3;
