@@ -7,6 +7,8 @@
 
 #pragma once
 
+#include <cstddef>
+
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPDefs.h"
@@ -52,6 +54,16 @@ void SetPMPFactory(PMPHandlerMaker aHandler, PMPLibraryMaker aLibrary);
 
 // The player's file kind for the modem side: ESound for music, EVideo otherwise.
 UINT8 PlayerFileKind(AppId aApp);
+
+// Whether this processor's interface has the display ("DATA_AP_ACTIVE" is 1).
+bool ApOwnsScreen();
+
+// One category a player application's agent listens to; sub 0 stands for every sub category
+// of the main one.
+struct PMPSubscription {
+  UNSIGNED main;
+  unsigned char sub;
+};
 
 class CPMPPlayer : public CControlGrafixWnd,
                    public MSweepObserver,
@@ -191,6 +203,37 @@ class CPMPPlayer : public CControlGrafixWnd,
   void HideChildWindows();
   INT32 OpenQuestion(DialogType aType, CmdBarType aBar, const UNICHAR* aText, INT32 aTime);
   void ShowPanel();
+
+  // The life of a player application with a task of its own (music, video).
+  // The launch: the factory of its handler, the old dialogs gone, and its task started.
+  static void StartPlayerTask(AppCmd aAppCommand, PMPHandlerMaker aMaker, const char* aTaskName,
+                              void (*aEntry)(UNSIGNED, void*));
+  // The task's end once the player is deleted: the task goes, the application reads as not
+  // started, and aLaunchEvents are cleared.
+  static void EndPlayerTask(UNSIGNED argc, AppId aApp, UNSIGNED aLaunchEvents);
+  // The start of the set-up: the toolkit, the queue, and the agent with its subscriptions.
+  void OpenApplication(AppId aApp, NU_QUEUE* aQueue, const char* aQueueName,
+                       const PMPSubscription* aSubscriptions, size_t aCount);
+  // A start with the default clip takes the library's current one, or its next when the
+  // current lies on a card that is not there.
+  void TakeDefaultClip();
+  // Takes the queue's commands until the player ends; aName is the player's in the log.
+  INT32 RunCommandLoop(const char* aName);
+  // The agent's subscriptions undone and the agent deleted.
+  void ReleaseSEAgent(const PMPSubscription* aSubscriptions, size_t aCount);
+  // The switch-screens dialog taken down and the queue deleted.
+  void EndCommandQueue();
+  // The temporary folder of a file opened from an e-mail or a message; aName is the player's
+  // in the log.
+  void RemoveTempFolder(const char* aName);
+  // The commands that reach the player however it is: a queued key and the library's
+  // multiple operation. TRUE when aMainCmd/aSubCmd was one of them.
+  BOOL HandlePassThroughCommand(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  // A timer's expiry, for its timer unless the player is on its way out.
+  void HandleTimerEvent(UNSIGNED aSubCmd, void* aData);
+  // A move that waited for the stop (play via phone, previous, next) is taken up; FALSE for
+  // any other stacked command.
+  BOOL ResumeStackedMove(UNSIGNED aSub);
 
  private:
   void HandleModemEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);

@@ -25,12 +25,6 @@ SILENT_PLAY_MODE SilentMode() {
   return Audio() != nullptr ? Audio()->GetSilentPlayMode() : NORMAL_MODE;
 }
 
-bool ApActive() {
-  UINT32 value = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
-  return value == 1;
-}
-
 void LcdOn() {
   UNSIGNED message[1] = {LCD_ON};
   const STATUS status = NU_Send_To_Queue(LCDC_GetQueue(), message, 1, NU_SUSPEND);
@@ -174,7 +168,7 @@ INT32 CPMPPlayer::GrafixWndCommandProc(rsEvent* pEvent) {
       }
       break;
     case avrcKeyPressed: {
-      if (mCAppID != EAppMusicPlayer && !ApActive()) break;
+      if (mCAppID != EAppMusicPlayer && !ApOwnsScreen()) break;
       UNSIGNED first = 0;
       AvrcpKey(static_cast<UINT8>(key & 0xFF), cmd, first);
       if (first != 0) PostCommand(first);

@@ -39,12 +39,6 @@ constexpr UINT kPathUnits = kCommandClipChars;
 constexpr UINT kPairNameMax = 33;
 constexpr UINT kPairTextUnits = 61;
 
-bool ApActive() {
-  UINT32 value = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
-  return value == 1;
-}
-
 CAudioManager* Audio() { return CAudioManager::pSelf; }
 
 SILENT_PLAY_MODE SilentMode() {
@@ -376,7 +370,7 @@ void CPMPPlayer::OnLockKey(const UINT8* d, UINT n) {
     }
   } else if (screen == 0x11) {
     if (mCAppID == EAppVideoPlayer) {
-      if (ApActive()) {
+      if (ApOwnsScreen()) {
         if (mLibraryWnd != nullptr) mLibraryWnd->GetInitialPlaylist(true);
         if (!mWakeUpMode && mCommandStack.IsStacked()) {
           mCommandStack.ResetStack(FALSE);
@@ -455,7 +449,7 @@ void CPMPPlayer::OnPlayFile(const UINT8* d, UINT n) {
     mIsRemotePlayFirstTime = TRUE;
     if (mode == 2) mProfileMusic = TRUE;
   }
-  if (ApActive() && mCommandStack.IsStacked()) {
+  if (ApOwnsScreen() && mCommandStack.IsStacked()) {
     mCommandStack.ResetStack(FALSE);
     if (mLibraryWnd != nullptr) mLibraryWnd->GetInitialPlaylist(true);
     mCmdHandler->ON_ECMD_PMP_PLAY_VIA_PHONE(const_cast<UNICHAR*>(mCommandStack.Clip()),
@@ -495,7 +489,7 @@ void CPMPPlayer::OnDirectFilePlay(const UINT8* d, UINT n) {
     mCPFileInfo.FileType = ESound;
     mIsRemotePlayFirstTime = TRUE;
   }
-  if (ApActive() && mCommandStack.IsStacked()) {
+  if (ApOwnsScreen() && mCommandStack.IsStacked()) {
     mCommandStack.ResetStack(FALSE);
     mCmdHandler->ON_ECMD_PMP_PLAY_VIA_PHONE(const_cast<UNICHAR*>(mCommandStack.Clip()),
                                             mCommandStack.Size(), mCommandStack.FileType());
@@ -779,7 +773,7 @@ void CPMPPlayer::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, I
       } else {
         TheBluetooth.ResponseConfirmEvent(false);
       }
-      if (!music && mVideoMainActive && ApActive() && mPMPState == PMP_STATE_PAUSE) Toggle();
+      if (!music && mVideoMainActive && ApOwnsScreen() && mPMPState == PMP_STATE_PAUSE) Toggle();
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
@@ -41,12 +42,7 @@
 #include "drivers/video/tvout.h"
 
 namespace {
-struct Subscription {
-  UNSIGNED main;
-  unsigned char sub;
-};
-// Sub 0 stands for every sub category of the main one.
-constexpr Subscription kSubscriptions[] = {
+constexpr PMPSubscription kSubscriptions[] = {
     {IPC_CMD_UI_EVENT, 0},
     {IPC_CMD_SYS_CONTROL, 0},
     {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
@@ -62,7 +58,6 @@ CMusicPlayerMain* gMusicPlayer = nullptr;
 
 constexpr UINT16 kSysDlgSwitchScreens = 4;
 constexpr UINT8 kUiMusic = 1;
-constexpr UNSIGNED kEndSettleTicks = 50;
 constexpr UINT32 kCommandRow = 1;
 constexpr UINT32 kGroupRow = 0x100 | 1;
 constexpr INT32 kErrorDlgMs = 3000;
@@ -70,12 +65,6 @@ constexpr UINT8 kErrorIgnoreCommand = 20;  // MERROR_IGNORE_COMMAND
 constexpr UINT8 kErrorFileBuffering = 16;  // MERROR_FILEBUFFRING
 constexpr UNSIGNED kSetReturn = 5;
 constexpr INT32 kStackStopping = 102;  // CMD_STATE_STOPPING
-
-bool ApOwnsScreen() {
-  UINT32 value = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
-  return value == 1;
-}
 
 void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
   aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
@@ -157,12 +146,7 @@ void CMusicPlayerMain::AppInit_MusicPlayer(AppCmd aAppCommand, void*) {
     }
     NU_Sleep(100);
   }
-  mAppCommand = aAppCommand;
-  SetPMPFactory(MakePlayerCommandHandler, nullptr);
-  CAppInterface::DeletedSysDig();
-  CAppInterface::DeleteAllAppDialog();
-  NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
-  theTaskFactory->CreateTask("MusicPlayer", &CMusicPlayerMain::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+  StartPlayerTask(aAppCommand, MakePlayerCommandHandler, "MusicPlayer", &CMusicPlayerMain::TaskEntry);
 }
 
 void CMusicPlayerMain::TaskEntry(UNSIGNED argc, void*) {
@@ -176,33 +160,16 @@ void CMusicPlayerMain::TaskEntry(UNSIGNED argc, void*) {
   delete gMusicPlayer;
   gMusicPlayer = nullptr;
   MGrafixProc::ReleaseUILock();
-  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
-  CAppInterface::GrafixKeyLockLogout();
-  PopLabel();
-  NU_Sleep(kEndSettleTicks);
-  CAppInterface::SetAppStatus(EAppMusicPlayer, EAppNoInit);
-  NU_Set_Events(&evGrafixDefaultEvent, ~(EV_MUSIC_LAUNCH | EV_LAUNCH_COMPLETE), NU_AND);
+  EndPlayerTask(argc, EAppMusicPlayer, EV_MUSIC_LAUNCH | EV_LAUNCH_COMPLETE);
 }
 
 INT32 CMusicPlayerMain::ApplicationEntry(AppCmd, void*) {
   SetUpApplication();
-  while (ReceiveCommandProc()) {
-  }
-  DBG_LINE(kPMPLogBit, "[Music Player] Music Player now exit.");
-  return 0;
+  return RunCommandLoop("Music Player");
 }
 
 void CMusicPlayerMain::SetUpApplication() {
-  MGrafixProc::ObtainUILock();
-  TK_Init_Control_Setup();
-  TK_Init_Window_Setup();
-  MGrafixProc::ReleaseUILock();
-  mCAppID = EAppMusicPlayer;
-  Tflash_flag = FALSE;
-  CreateCommandProc(&QMusicPlayer, "QMusicPlayer");
-  mSEAgent = new MSEAgent;
-  mSEAgent->ActivateSea(EAppMusicPlayer, this);
-  for (const Subscription& s : kSubscriptions) mSEAgent->Subscribe(s.main, s.sub);
+  OpenApplication(EAppMusicPlayer, &QMusicPlayer, "QMusicPlayer", kSubscriptions, std::size(kSubscriptions));
 
   MGrafixProc::ObtainUILock();
   if (mMusicSettingDB == nullptr) mMusicSettingDB = new MusicSettingDB;
@@ -215,14 +182,7 @@ void CMusicPlayerMain::SetUpApplication() {
   CAppInterface::SetAppStatus(EAppMusicPlayer, EAppStopped);
   mPMPState = PMP_STATE_STOP;
 
-  const UNICHAR* current = mLibraryWnd != nullptr ? mLibraryWnd->GetCurrentFile() : nullptr;
-  Tflash_flag = current != nullptr && current[0] == u'/' && current[1] == u'b' && current[2] == u'/';
-  const UNICHAR* candidate = current;
-  if (Tflash_flag && gTflashStatus == 0 && mLibraryWnd != nullptr) candidate = mLibraryWnd->GetNextFile(-1, 0);
-  if (mAppCommand == EAppStartWithDefault && candidate != nullptr && candidate[0] != 0) {
-    mCommandStack.SetData(candidate, 0, GENERAL);
-    mCommandStack.SetPlayMode(AP_FILE_DEFAULT_AP_PLAY);
-  }
+  TakeDefaultClip();
   mPMPInit = TRUE;
   // The library and the panel made windows of their own: the player takes the keys.
   MoveToFront();
@@ -277,16 +237,7 @@ void CMusicPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aD
 }
 
 void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  if (aMainCmd == ECMD_MAIN_PMP_MUI && aSubCmd == kPMPQueuedKeySub) {
-    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
-    return;
-  }
-  if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
-    UINT32 word = 0;
-    if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
-    if (mLibraryWnd != nullptr) mLibraryWnd->RunMultipleOperation(static_cast<UINT8>(word & 0xFF));
-    return;
-  }
+  if (HandlePassThroughCommand(aMainCmd, aSubCmd, aData, aSize)) return;
   if (mPMPState == PMP_STATE_EXIT) return;
   const UINT8* d = static_cast<const UINT8*>(aData);
   if ((aMainCmd & 0xF000) == 0) {
@@ -317,12 +268,7 @@ void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
              mPMPState);
   }
   if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
-    ASSERT(aData != nullptr);
-    if (mPMPState < PMP_STATE_BACK_IN_PROGRESS) {
-      INT32 id = 0;
-      std::memcpy(&id, aData, sizeof id);
-      if (CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(id)) timer->TimerEventHandler(aSubCmd);
-    }
+    HandleTimerEvent(aSubCmd, aData);
     return;
   }
   if (aMainCmd == ECMD_MAIN_PMP_MUI) {
@@ -468,19 +414,7 @@ void CMusicPlayerMain::OnDecodeDone() {
     if (mCommandStack.IsStacked()) {
       const UNSIGNED sub = mCommandStack.Sub();
       DBG_LINE(kPMPLogBit, "[Music Player] Async Command ECMD_SET_DECODE_DONE, Command stacked(%d)", static_cast<int>(sub));
-      if (sub == ECMD_PMP_PLAY_VIA_PHONE || sub == ECMD_PMP_PREVIOUS || sub == ECMD_PMP_NEXT) {
-        mCommandStack.ResetStack(FALSE);
-        if (sub == ECMD_PMP_PLAY_VIA_PHONE) {
-          mCmdHandler->ON_ECMD_PMP_PLAY_VIA_PHONE(const_cast<UNICHAR*>(mCommandStack.Clip()), mCommandStack.Size(),
-                                                  mCommandStack.FileType());
-        } else if (sub == ECMD_PMP_PREVIOUS) {
-          mCmdHandler->ON_ECMD_PMP_PREVIOUS(nullptr);
-        } else {
-          mKeyClick = TRUE;
-          mCmdHandler->ON_ECMD_PMP_NEXT(nullptr);
-        }
-        return;
-      }
+      if (ResumeStackedMove(sub)) return;
       DBG_LINE(kPMPLogBit, "[Music Player] Unhandled stack command(%d) was received.", static_cast<int>(sub));
     } else {
       mAppLock = FALSE;
@@ -579,32 +513,12 @@ void CMusicPlayerMain::CloseApplication() {
     if (mControlPanel != nullptr) mControlPanel->ResetVolumeTimer(3000);
     delete mpAppIndicator;
     mpAppIndicator = nullptr;
-    FileManager files;
-    if (mFileOpenTarget == 2) {
-      const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) == 0;
-      DBG_LINE(kPMPLogBit, ok ? "[MUSIC Player] Deleting Success for E-Mail Temp Folder"
-                              : "[MUSIC Player] Deleting Fail for E-Mail Temp Folder");
-    } else if (mFileOpenTarget == 1) {
-      const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) == 0;
-      DBG_LINE(kPMPLogBit, ok ? "[MUSIC Player] Deleting Success for MMS Temp Folder"
-                              : "[MUSIC Player] Deleting Fail for MMS Temp Folder");
-    }
+    RemoveTempFolder("MUSIC Player");
     CAppInterface::SetAppStatus(EAppMusicPlayer, EAppClosing);
-    if (mSEAgent != nullptr) {
-      for (const Subscription& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
-      DetachSysIndicator(mSEAgent);
-      mSEAgent->DeActivateSea();
-      delete mSEAgent;
-      mSEAgent = nullptr;
-    }
+    ReleaseSEAgent(kSubscriptions, std::size(kSubscriptions));
     MEI_ClosePlayerUI();
     if (CAppInterface::GetBGMMode() != EBgmOff) CAppInterface::SetBGMMode(EBgmEnabled);
-    if (mDialogID != -1) {
-      CAppInterface::RequestSysDlgDelete(mDialogID);
-      mIsDisplayDlg = FALSE;
-      mDialogID = -1;
-    }
-    DeleteCommandProc();
+    EndCommandQueue();
   }
   if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();
 }

@@ -53,6 +53,11 @@ class CVideoCommandHandler : public CPMPCommandHandler {
  protected:
   // Where the backlight exception and the caption viewer belong: the video player's own.
   bool IsMusicPlayer() const;
+
+ private:
+  // The movie engine's fast forward (aForward) or rewind from a playing state; the state
+  // before it comes back on the search's resume.
+  void BeginVideoSearch(bool aForward);
 };
 
 // The album's clip player: the same handler under its own name.

@@ -86,7 +86,6 @@ class CVideoPlayerMain : public CPMPPlayer {
   void EndLoadingWnd();
   // The on-screen display's windows as the TV output needs them once the player is gone.
   void RestoreOSDForTV();
-  void RemoveTempFolder();
 };
 
 // The manager's and main menu's start of the video application (a start command, or 0 for

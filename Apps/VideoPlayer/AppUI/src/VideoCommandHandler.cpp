@@ -279,23 +279,11 @@ void CVideoCommandHandler::ON_ECMD_PMP_STOP(void* aData) {
   if (VEI_playStop(firstFrame) == VEI_ERR_OK) p->mPMPState = PMP_STATE_STOP_IN_PROGRESS;
 }
 
-void CVideoCommandHandler::ON_ECMD_PMP_FF(void*) {
-  CPMPPlayer* p = mPMP;
-  if (!VEI_GetSeekableState()) {
-    DBG_LINE(kPMPLogBit, "[Music Player] In case of AAC File format, FF/REW is unavailable from codec.");
-    return;
-  }
-  const PMP_STATE_MACHINE s = p->mPMPState;
-  if (!IsPlayingState(s)) return;
-  DBG_LINE(kPMPLogBit, "[PMP Player] command : PMP Ff(%d), PMP State : [%d]", 7, s);
-  if (VEI_playFF(1) == VEI_ERR_OK) {
-    mPreviousState = s;
-    mSearchFlag = ECMD_PMP_FF;
-    p->mPMPState = PMP_STATE_FF;
-  }
-}
+void CVideoCommandHandler::ON_ECMD_PMP_FF(void*) { BeginVideoSearch(true); }
 
-void CVideoCommandHandler::ON_ECMD_PMP_REW(void*) {
+void CVideoCommandHandler::ON_ECMD_PMP_REW(void*) { BeginVideoSearch(false); }
+
+void CVideoCommandHandler::BeginVideoSearch(bool aForward) {
   CPMPPlayer* p = mPMP;
   if (!VEI_GetSeekableState()) {
     DBG_LINE(kPMPLogBit, "[Music Player] In case of AAC File format, FF/REW is unavailable from codec.");
@@ -303,11 +291,12 @@ void CVideoCommandHandler::ON_ECMD_PMP_REW(void*) {
   }
   const PMP_STATE_MACHINE s = p->mPMPState;
   if (!IsPlayingState(s)) return;
-  DBG_LINE(kPMPLogBit, "[PMP Player] command : PMP Rew(%d), PMP State : [%d]", 8, s);
-  if (VEI_playREW(1) == VEI_ERR_OK) {
+  DBG_LINE(kPMPLogBit, "[PMP Player] command : PMP %s(%d), PMP State : [%d]", aForward ? "Ff" : "Rew", aForward ? 7 : 8,
+           s);
+  if ((aForward ? VEI_playFF(1) : VEI_playREW(1)) == VEI_ERR_OK) {
     mPreviousState = s;
-    mSearchFlag = ECMD_PMP_REW;
-    p->mPMPState = PMP_STATE_REW;
+    mSearchFlag = aForward ? ECMD_PMP_FF : ECMD_PMP_REW;
+    p->mPMPState = aForward ? PMP_STATE_FF : PMP_STATE_REW;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
@@ -39,12 +40,7 @@
 #include "drivers/video/osd.h"
 
 namespace {
-struct Subscription {
-  UNSIGNED main;
-  unsigned char sub;
-};
-// Sub 0 stands for every sub category of the main one.
-constexpr Subscription kSubscriptions[] = {
+constexpr PMPSubscription kSubscriptions[] = {
     {IPC_CMD_UI_EVENT, 0},
     {IPC_CMD_SYS_CONTROL, 0},
     {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
@@ -60,15 +56,8 @@ UINT8 gVideoStatus = 0;
 
 constexpr UINT16 kSysDlgSwitchScreens = 4;
 constexpr UINT8 kUiVideo = 2;
-constexpr UNSIGNED kEndSettleTicks = 50;
 constexpr UINT32 kCommandRow = 1;
 constexpr UINT32 kGroupRow = 0x100 | 1;
-
-bool ApOwnsScreen() {
-  UINT32 value = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
-  return value == 1;
-}
 
 void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
   aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
@@ -140,12 +129,7 @@ void CVideoPlayerMain::AppInit_VideoPlayer(AppCmd aAppCommand, void*) {
     if (status == NU_NOT_PRESENT) break;
     NU_Sleep(100);
   }
-  mAppCommand = aAppCommand;
-  SetPMPFactory(MakeVideoCommandHandler, nullptr);
-  CAppInterface::DeletedSysDig();
-  CAppInterface::DeleteAllAppDialog();
-  NU_Set_Events(&evGrafixDefaultEvent, ~EV_APPLICATION_EXIT, NU_AND);
-  theTaskFactory->CreateTask("VideoPlayer", &CVideoPlayerMain::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+  StartPlayerTask(aAppCommand, MakeVideoCommandHandler, "VideoPlayer", &CVideoPlayerMain::TaskEntry);
 }
 
 void CVideoPlayerMain::TaskEntry(UNSIGNED argc, void*) {
@@ -159,33 +143,16 @@ void CVideoPlayerMain::TaskEntry(UNSIGNED argc, void*) {
   delete gVideoPlayer;
   gVideoPlayer = nullptr;
   MGrafixProc::ReleaseUILock();
-  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
-  CAppInterface::GrafixKeyLockLogout();
-  PopLabel();
-  NU_Sleep(kEndSettleTicks);
-  CAppInterface::SetAppStatus(EAppVideoPlayer, EAppNoInit);
-  NU_Set_Events(&evGrafixDefaultEvent, ~(EV_VIDEO_LAUNCH | EV_LAUNCH_COMPLETE | EV_VIDEO_ENGINE_WAIT_EVT), NU_AND);
+  EndPlayerTask(argc, EAppVideoPlayer, EV_VIDEO_LAUNCH | EV_LAUNCH_COMPLETE | EV_VIDEO_ENGINE_WAIT_EVT);
 }
 
 INT32 CVideoPlayerMain::ApplicationEntry(AppCmd, void*) {
   SetUpApplication();
-  while (ReceiveCommandProc()) {
-  }
-  DBG_LINE(kPMPLogBit, "[Video Player] Video Player now exit.");
-  return 0;
+  return RunCommandLoop("Video Player");
 }
 
 void CVideoPlayerMain::SetUpApplication() {
-  MGrafixProc::ObtainUILock();
-  TK_Init_Control_Setup();
-  TK_Init_Window_Setup();
-  MGrafixProc::ReleaseUILock();
-  mCAppID = EAppVideoPlayer;
-  Tflash_flag = FALSE;
-  CreateCommandProc(&QVideoPlayer, "QVideoPlayer");
-  mSEAgent = new MSEAgent;
-  mSEAgent->ActivateSea(EAppVideoPlayer, this);
-  for (const Subscription& s : kSubscriptions) mSEAgent->Subscribe(s.main, s.sub);
+  OpenApplication(EAppVideoPlayer, &QVideoPlayer, "QVideoPlayer", kSubscriptions, std::size(kSubscriptions));
 
   MGrafixProc::ObtainUILock();
   if (mVideoSettingDB == nullptr) mVideoSettingDB = new VideoSettingDB;
@@ -198,16 +165,7 @@ void CVideoPlayerMain::SetUpApplication() {
   PaintWindow();
   mPMPState = PMP_STATE_STOP;
 
-  // The clip the play command will start: the library's current one, or its next when the
-  // current lies on a card that is not there.
-  const UNICHAR* current = mLibraryWnd != nullptr ? mLibraryWnd->GetCurrentFile() : nullptr;
-  Tflash_flag = current != nullptr && current[0] == u'/' && current[1] == u'b' && current[2] == u'/';
-  const UNICHAR* candidate = current;
-  if (Tflash_flag && gTflashStatus == 0 && mLibraryWnd != nullptr) candidate = mLibraryWnd->GetNextFile(-1, 0);
-  if (mAppCommand == EAppStartWithDefault && candidate != nullptr && candidate[0] != 0) {
-    mCommandStack.SetData(candidate, 0, GENERAL);
-    mCommandStack.SetPlayMode(AP_FILE_DEFAULT_AP_PLAY);
-  }
+  TakeDefaultClip();
 
   CreateVolumeControl();
   // The library and the panel made windows of their own: the player takes the keys.
@@ -267,16 +225,7 @@ void CVideoPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aD
 }
 
 void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  if (aMainCmd == ECMD_MAIN_PMP_MUI && aSubCmd == kPMPQueuedKeySub) {
-    CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
-    return;
-  }
-  if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
-    UINT32 word = 0;
-    if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
-    if (mLibraryWnd != nullptr) mLibraryWnd->RunMultipleOperation(static_cast<UINT8>(word & 0xFF));
-    return;
-  }
+  if (HandlePassThroughCommand(aMainCmd, aSubCmd, aData, aSize)) return;
   if (aSubCmd != ECMD_SET_CUR_TIME) {
     DBG_LINE(kPMPLogBit, "[Video Player] Async Command Proc was called with MCmd: %#x, SCmd: %d, Data: %#x - PMP State: %d",
              static_cast<unsigned>(aMainCmd), static_cast<int>(aSubCmd),
@@ -292,12 +241,7 @@ void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
     return;
   }
   if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
-    ASSERT(aData != nullptr);
-    if (mPMPState < PMP_STATE_BACK_IN_PROGRESS) {
-      INT32 id = 0;
-      std::memcpy(&id, aData, sizeof id);
-      if (CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(id)) timer->TimerEventHandler(aSubCmd);
-    }
+    HandleTimerEvent(aSubCmd, aData);
     return;
   }
   if (aMainCmd == ECMD_MAIN_PMP_MUI) {
@@ -355,19 +299,6 @@ void CVideoPlayerMain::EndLoadingWnd() {
   DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() delete LoadingWnd");
 }
 
-void CVideoPlayerMain::RemoveTempFolder() {
-  FileManager files;
-  if (mFileOpenTarget == 2) {
-    const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) == 0;
-    DBG_LINE(kPMPLogBit, ok ? "[VIDEO Player] Deleting Success for E-Mail Temp Folder"
-                            : "[VIDEO Player] Deleting Fail for E-Mail Temp Folder");
-  } else if (mFileOpenTarget == 1) {
-    const bool ok = files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) == 0;
-    DBG_LINE(kPMPLogBit, ok ? "[VIDEO Player] Deleting Success for MMS Temp Folder"
-                            : "[VIDEO Player] Deleting Fail for MMS Temp Folder");
-  }
-}
-
 void CVideoPlayerMain::CloseApplication() {
   if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(u"NULL");
   CBacklightManager::getInstance()->setExceptionState("VIDEO_PLAYING", false);
@@ -405,22 +336,11 @@ void CVideoPlayerMain::CloseApplication() {
       mPMPState = PMP_STATE_STOP;
       CAsyncTimerContainer::mEnableTimerEvent = TRUE;
     } else {
-      RemoveTempFolder();
+      RemoveTempFolder("VIDEO Player");
       NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
       CAppInterface::SetAppStatus(EAppVideoPlayer, EAppClosing);
-      if (mSEAgent != nullptr) {
-        for (const Subscription& sub : kSubscriptions) mSEAgent->UnSubscribe(sub.main, sub.sub);
-        DetachSysIndicator(mSEAgent);
-        mSEAgent->DeActivateSea();
-        delete mSEAgent;
-        mSEAgent = nullptr;
-      }
-      if (mDialogID != -1) {
-        CAppInterface::RequestSysDlgDelete(mDialogID);
-        mIsDisplayDlg = FALSE;
-        mDialogID = -1;
-      }
-      DeleteCommandProc();
+      ReleaseSEAgent(kSubscriptions, std::size(kSubscriptions));
+      EndCommandQueue();
     }
   }
   if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();

@@ -25,12 +25,6 @@ namespace {
 constexpr UNSIGNED kSetReturn = 5;
 constexpr INT32 kErrorDlgMs = 3000;
 
-bool ApOwnsScreen() {
-  UINT32 value = 0;
-  TheKey.QueryValue("DATA_AP_ACTIVE", &value, sizeof value);
-  return value == 1;
-}
-
 void Backlight(bool aOn) { CBacklightManager::getInstance()->setExceptionState("VIDEO_PLAYING", aOn); }
 }  // namespace
 
@@ -168,19 +162,7 @@ void CVideoPlayerMain::OnDecodeDone() {
     SetVideoStatus(0);
     stopped();
     const UNSIGNED sub = mCommandStack.IsStacked() ? mCommandStack.Sub() : 0;
-    if (sub == ECMD_PMP_PLAY_VIA_PHONE || sub == ECMD_PMP_PREVIOUS || sub == ECMD_PMP_NEXT) {
-      mCommandStack.ResetStack(FALSE);
-      if (sub == ECMD_PMP_PLAY_VIA_PHONE) {
-        mCmdHandler->ON_ECMD_PMP_PLAY_VIA_PHONE(const_cast<UNICHAR*>(mCommandStack.Clip()), mCommandStack.Size(),
-                                                mCommandStack.FileType());
-      } else if (sub == ECMD_PMP_PREVIOUS) {
-        mCmdHandler->ON_ECMD_PMP_PREVIOUS(nullptr);
-      } else {
-        mKeyClick = TRUE;
-        mCmdHandler->ON_ECMD_PMP_NEXT(nullptr);
-      }
-      return;
-    }
+    if (ResumeStackedMove(sub)) return;
     if (sub != 0) DBG_LINE(kPMPLogBit, "[Video Player] Unhandled stack command(%d) was received.", static_cast<int>(sub));
     if (mCAppID != EAppAlbum && active) ShowCaptionNow(FALSE);
     mAppLock = FALSE;
