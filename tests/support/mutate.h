@@ -5,9 +5,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace testsupport {
+
+// How many damaged copies a fuzz test runs: PHONE_FUZZ_ROUNDS when it is set (for a long
+// session), else the suite's count, or `debug_rounds` in the unoptimised sanitizer build where
+// a whole-phone round costs many times more.
+inline int FuzzRounds(int suite_rounds, int debug_rounds = 0) {
+  const char* env = std::getenv("PHONE_FUZZ_ROUNDS");
+  if (env != nullptr && std::atoi(env) > 0) return std::atoi(env);
+#ifdef NDEBUG
+  (void)debug_rounds;
+  return suite_rounds;
+#else
+  return debug_rounds > 0 ? debug_rounds : suite_rounds;
+#endif
+}
 
 struct Rng {
   uint64_t x;

@@ -25,10 +25,7 @@ using dsp_test::Tool;
 using testsupport::Mutate;
 using testsupport::Rng;
 
-int Rounds() {
-  const char* env = std::getenv("PHONE_FUZZ_ROUNDS");
-  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 3000;
-}
+int Rounds() { return testsupport::FuzzRounds(3000); }
 
 void Put32(std::vector<UINT8>& b, size_t at, UINT32 v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<UINT8>(v >> (24 - 8 * i));

@@ -18,10 +18,7 @@
 namespace shell_pictures {
 namespace {
 
-int Rounds() {
-  const char* env = std::getenv("PHONE_FUZZ_ROUNDS");
-  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 5000;
-}
+int Rounds() { return testsupport::FuzzRounds(5000); }
 
 using dsp_test::Magick;
 using dsp_test::ReadFile;

@@ -24,10 +24,7 @@ using dsp_test::Tool;
 using testsupport::Mutate;
 using testsupport::Rng;
 
-int Rounds() {
-  const char* env = std::getenv("PHONE_FUZZ_ROUNDS");
-  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 2000;
-}
+int Rounds() { return testsupport::FuzzRounds(2000); }
 
 class TestNodeFuzzTest : public ShellPictureBoard {
  protected:

@@ -152,7 +152,8 @@ TEST_F(ContainerFuzzTest, DamagedFilesThroughTheEngine) {
   Card(16384, "-F 16 -s 2");
   RunEngine([&] {
     testsupport::Rng rng{0xA51A};
-    for (int i = 0; i < 3000; ++i) {
+    const int rounds = testsupport::FuzzRounds(3000, 300);
+    for (int i = 0; i < rounds; ++i) {
       const bool is_avi = i % 2 == 0;
       const std::vector<uint8_t> m = testsupport::Mutate(is_avi ? avi : asf, rng);
       const t_int32 fd = qnv5_open(u"/b/m.bin", O_WRONLY | O_CREAT | O_TRUNC);
