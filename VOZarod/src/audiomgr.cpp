@@ -84,11 +84,18 @@ INT32 ArmHeardTime() {
   return static_cast<INT32>(AudioAu(readIndexA).DTS) - static_cast<INT32>(queued * Mov.defaultAudioDispTime);
 }
 
-// The codec is not played: the movie goes on without sound.
-void DropAudio(bool suspend) {
+// The codec is not played: the movie goes on without sound. A file whose only stream is this
+// sound has nothing left to start or end its play, so it ends at once with an error the player
+// shows (the error end also releases the engine) instead of waiting for a start that never
+// comes. `keep_codec` leaves the codec as the play manager chose it.
+void StopUnplayedAudio(bool keep_codec) {
+  const bool nothing_else = !HasVideo();
   TheSuperPage.streamMode &= static_cast<UINT8>(~STREAM_AUDIO);
-  g_cp.audioCodec = NO_AUDIO;
-  if (!suspend) return;
+  if (!keep_codec) g_cp.audioCodec = NO_AUDIO;
+  if (nothing_else) {
+    MOVLOG(0x20, "<<AUD_ERR>> Nothing else to play: the play ends\n");
+    MOV_AudTask_errEnd();
+  }
   MovSts.activeAudioStream = 0;
   State() = VDEC_STOP;
   MovSts.audiomgrTask = MOVIE_TASK_END;
@@ -106,7 +113,7 @@ void Initialise() {
   // picture goes on.
   if (rate > 48000 && c != NO_AUDIO) {
     MOVLOG(0x20, "<<AUD_ERR>>Not yet implemented \n");
-    DropAudio(true);
+    StopUnplayedAudio(false);
   }
   const UINT8 index = get_audio_FsIndex(rate);
   const UINT32 frame = AudioFrameDuration(c, rate, audioType);
@@ -116,20 +123,17 @@ void Initialise() {
     ARM_AUDIO_decode_init(c, index, rate, static_cast<UINT8>(g_cp.audNumChannels));
   } else if (c == NO_AUDIO || c > ARM_PCM_CODEC) {
     MOVLOG(0x20, "<<AUD>> No Audio\n");
-    DropAudio(false);
+    TheSuperPage.streamMode &= static_cast<UINT8>(~STREAM_AUDIO);
+    g_cp.audioCodec = NO_AUDIO;
     return;
   } else if (c >= ARM_AAC_CODEC && c != ARM_MP2_CODEC && c != ARM_BSAC_CODEC) {
     // An ARM decoder this build does not carry: the codec stays as the play manager chose it,
     // the movie plays without sound.
     MOVLOG(0x20, "<<AUD_ERR>>Not yet implemented \n");
-    TheSuperPage.streamMode &= static_cast<UINT8>(~STREAM_AUDIO);
-    MovSts.activeAudioStream = 0;
-    State() = VDEC_STOP;
-    MovSts.audiomgrTask = MOVIE_TASK_END;
-    for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
+    StopUnplayedAudio(true);
   } else {
     MOVLOG(0x20, "<<AUD_ERR>>Not yet implemented \n");
-    DropAudio(true);
+    StopUnplayedAudio(false);
   }
   Mov.defaultAudioDispTime = frame;
   if (c != MP3_CODEC) Mov.gAudioIntervalTime = (c == GSMAMR_CODEC ? 160000.0f : 1024000.0f) / static_cast<float>(rate);

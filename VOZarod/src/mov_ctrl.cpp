@@ -333,12 +333,15 @@ int MOVAVT_TaskKill() {
     DeletePumpTimers();
     MOVLOG(KMPEG, "<<MOV_TASKKILL>> Disable pumping timers \n");
   }
-  if (HasStream(STREAM_AUDIO)) {
+  // A stream task goes whether or not its stream is still in the mode: a stream dropped during
+  // the play (sound no decoder takes) leaves its task suspended, and a task left behind would
+  // keep the next play's from being created.
+  if (HasStream(STREAM_AUDIO) || MovTaskExists(T_AUD) || MovQueueExists(Q_SYS2AUD)) {
     if (MovTaskExists(T_AUD)) DeleteTask(T_AUD);
     if (MovQueueExists(Q_SYS2AUD)) DeleteQueue(Q_SYS2AUD);
     MOVLOG(KMPEG, "<<MOV_TASKKILL>> Delete audio task and disable audio decoding timer \n");
   }
-  if (HasStream(STREAM_VIDEO)) {
+  if (HasStream(STREAM_VIDEO) || MovTaskExists(T_VID) || MovQueueExists(Q_SYS2VID)) {
     if (MovTaskExists(T_VID)) DeleteTask(T_VID);
     if (MovQueueExists(Q_SYS2VID)) DeleteQueue(Q_SYS2VID);
     MOVLOG(KMPEG, "<<MOV_TASKKILL>> Delete video task and disable video decoding timer \n");
