@@ -64,6 +64,7 @@ class CPNQnv5 : public CParserNode {
   void OnVideoStart(const std::u16string& name);
   void OnVideoInfo(const std::u16string& name);
   void OnDisplayFirstFrame(const std::u16string& name);
+  void OnThumbnail(bool decoded);
   void OnDump(UINT32 start, UINT32 size, const std::u16string& file);
   void OnFsDump(UINT32 bytes, UINT32 offset);
   void OnFsTest(UINT32 passes);

@@ -320,8 +320,12 @@ void CPNQnv5::Parser(wstrvector w) {
     OnVideoStart(n >= 2 ? w[1] : std::u16string());
   } else if (c == u"vinfo") {
     OnVideoInfo(n >= 2 ? w[1] : std::u16string());
+  } else if (c == u"thum") {
+    OnThumbnail(false);
   } else if (c == u"dff") {
     OnDisplayFirstFrame(n >= 2 ? w[1] : std::u16string());
+  } else if (c == u"thum1") {
+    OnThumbnail(true);
   }
 }
 
@@ -357,6 +361,33 @@ void CPNQnv5::OnDisplayFirstFrame(const std::u16string& name) {
   g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
   const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
   VEI_dispFirstFrame(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, 1, GENERAL, 0, 0);
+}
+
+// A 64 x 52 first-frame picture on bitmap window 0 in place of the video: the demo clip's
+// first frame decoded afresh, or (decoded) the one the last play kept. The engine fills the
+// buffer from its own task, so the window simply shows the buffer and the picture appears when
+// the decode is done.
+void CPNQnv5::OnThumbnail(bool decoded) {
+  constexpr UINT32 kDemoThumbnail = 0x0331A000, kDecodedThumbnail = 0x033B0000;
+  constexpr UINT16 kWidth = 64, kHeight = 52;
+  TheState.m_bCheckPolicy = false;
+  CBacklightManager::getInstance()->setExceptionState("SERIAL", true);
+  CSleepManager::getInstance()->setExceptionState("SERIAL", true);
+  serial_start = TRUE;
+  VEI_setMUIInterface(nullptr);
+  const UINT32 buffer = decoded ? kDecodedThumbnail : kDemoThumbnail;
+  if (decoded) {
+    VEI_getDecodedFirstFrame(kWidth, kHeight, U32_TO_PTR(UINT8*, buffer));
+  } else {
+    VEI_getFirstFrame(reinterpret_cast<const UNICHAR*>(u"/a/Sample video.mp4"), 0, 1, GENERAL, kWidth, kHeight,
+                      U32_TO_PTR(UINT8*, buffer));
+  }
+  g_osd_regs->vidwinmd &= static_cast<UINT16>(~0x1u);
+  g_osd_regs->bmpwin0md |= 0x1;
+  g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
+  H_OSD_SetWinBuffAddr(OSD_BMP_WIN0, buffer);
+  H_OSD_SetWinPosition(OSD_BMP_WIN0, 0, 0, 4 * kWidth, kHeight);
+  H_OSD_SetWinLineOffset(OSD_BMP_WIN0, kWidth);
 }
 
 // A play started from the shell: no player listens, so the engine is told to drop its reports,

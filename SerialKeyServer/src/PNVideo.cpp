@@ -7,7 +7,6 @@
 #include "base/state.h"
 #include "drivers/video/osd.h"
 #include "pending/camcorder.h"
-#include "pending/first_frame.h"
 
 namespace {
 

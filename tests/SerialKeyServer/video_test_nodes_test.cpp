@@ -80,7 +80,7 @@ TEST_F(VideoTestNodes, EachVideoCommandPrintsItsTraceAndMakesItsCall) {
       {"re", "wcscmp Resume\r\n", {MOVCTRL_DEC_RESUME}}, {"ff", "wcscmp FF\r\n", {MOVCTRL_FF_START}},
       {"ffx", "wcscmp stop FF \r\n", {MOVCTRL_FF_RESUME}}, {"rew", "wcscmp REW\r\n", {MOVCTRL_REW_START}},
       {"rewx", "wcscmp stop REW\r\n", {MOVCTRL_REW_RESUME}},
-      {"fir", "wcscmp First\r\n", {}},  // the first frame's display is a stand-in yet
+      {"fir", "wcscmp First\r\n", {}},  // shown again at once, without the control task
       {"STO", "", {}},                  // case-sensitive
   };
   for (const Case& c : kCases) {

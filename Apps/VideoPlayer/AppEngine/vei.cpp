@@ -9,6 +9,7 @@
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/movie_info.h"
+#include "VOZarod/src/video_geometry.h"
 #include "base/key.h"
 
 namespace {
@@ -228,6 +229,20 @@ e_VEI_ErrCode VEI_dispFirstFrame(const UNICHAR* path, UINT32 size, BOOL bLocalFi
 }
 
 e_VEI_ErrCode VEI_getCurrentFrame(UINT16, UINT16, UINT8*) { return VEI_ERR_OK; }
+
+// The play's first picture, kept by the display task, as an RGB565 picture of width x height.
+// A missing or empty target is left alone rather than written through.
+e_VEI_ErrCode VEI_getDecodedFirstFrame(UINT16 width, UINT16 height, UINT8* buffer) {
+  if (buffer == nullptr || width == 0 || height == 0) return VEI_ERR_OK;
+  IG_VideoOneFrame2RGB(PTR_TO_U32(MovPtr.decodedFirstFrame), width, height, buffer);
+  return VEI_ERR_OK;
+}
+
+// The play's first picture in the video window again.
+e_VEI_ErrCode VEI_dispDecodedFirstFrame() {
+  IG_VideoDisplayOneFrame(PTR_TO_U32(MovPtr.decodedFirstFrame));
+  return VEI_ERR_OK;
+}
 
 e_VEI_ErrCode VEI_GetFileInfo(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                               MOV_File_INFO_t* info) {

@@ -85,6 +85,10 @@ e_VEI_ErrCode VEI_getFirstFrame(const UNICHAR* path, UINT32 size, BOOL bLocalFil
 e_VEI_ErrCode VEI_dispFirstFrame(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                                  UINT16 width, UINT16 height);
 e_VEI_ErrCode VEI_getCurrentFrame(UINT16 width, UINT16 height, UINT8* buffer);
+// The first picture the last play showed (kept by the display task): scaled to an RGB565
+// picture of width x height in `buffer` (width x height x 2 bytes), or shown in the video window.
+e_VEI_ErrCode VEI_getDecodedFirstFrame(UINT16 width, UINT16 height, UINT8* buffer);
+e_VEI_ErrCode VEI_dispDecodedFirstFrame();
 e_VEI_ErrCode VEI_GetFileInfo(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                               MOV_File_INFO_t* info);
 e_VEI_ErrCode VEI_ChangeScreenMode(UINT32 mode);
