@@ -124,6 +124,8 @@ void pending::StartApplication(AppId app) {
     gCameraAppEntry(TRUE, FALSE);
   } else if (app == EAppVideoPlayer) {
     gVideoAppEntry(EAppStartWithDefault);
+  } else if (app == EAppMusicPlayer) {
+    gMusicAppEntry(EAppStartWithDefault);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }
@@ -135,15 +137,12 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
   // The applications with a queue of their own get it there, with its payload.
-  CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
-  if (app == EAppEbookViewer || app == EAppVideoPlayer || (app == EAppMusicPlayer && queue != nullptr)) {
+  if (app == EAppEbookViewer || app == EAppVideoPlayer || app == EAppMusicPlayer) {
+    CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
     if (queue != nullptr && theAppMsgTask != nullptr) {
       theAppMsgTask->SetCommand(queue, main, sub, data, size, CMODE_SUSPEND);
     }
-    return;
   }
-  // The music player ends on the modem side's "music off", as the real one will.
-  if (main == IPC_CMD_MP3 && sub == IPC_SUB_CMD_MP3_OFF && AppRunning(app)) StandInAppEntry(app, 0);
 }
 
 void pending::CreateAppComQueue() { CreateRecordingQueue(&AppComQueue, "AppComQ", 64, 2); }

@@ -1,6 +1,8 @@
 // STAND-IN applications, one start entry for every application of the table but the settings
 // (Apps/Settings), the tutorial (Apps/Tutorial) and the documents (Apps/EBook) until each
-// application's own work replaces it (delete its entry then; the file with the last one).
+// application's own work replaces it (delete its entry then; the file with the last one). The
+// video and music players are their own (Apps/VideoPlayer, Apps/MusicPlayer): their entries stay
+// only for the manager's unit tests, which put them in the players' start entries.
 //
 // A start entry called with a start command sets the application's running bit and, once the
 // toolkit is up, puts a window with the application's name on the desk; called with 0 it

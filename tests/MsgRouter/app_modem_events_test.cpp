@@ -566,15 +566,49 @@ TEST_F(AppModemEventsTest, AttributeChangesAndMusicOffReachOnlyARunningApplicati
     EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change of file type 77; dropped"));
     EXPECT_TRUE(HistoryHas("[AppMsgTask] attribute change: payload of 0 bytes, 1 needed; dropped"));
 
-    // Music off: nothing runs, nothing is sent; a running player is told and has ended after.
+    // Music off: nothing runs, nothing is sent; a running player gets it on its queue, closes
+    // itself from its own task, and the manager goes on only once it has.
     pending::forwarded_to().clear();
     Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
     EXPECT_TRUE(pending::forwarded_to().empty());
+    static NU_QUEUE raw{};
+    static MCommandProcA player;
+    static std::vector<std::pair<UNSIGNED, UNSIGNED>> told;
+    static NU_TASK task{};
+    static uint8_t stack[16384];
+    CAppMsgTask manager;
+    theAppMsgTask = &manager;
+    player.CreateCommandProc(&raw, "QMusicPlayer");
+    CAppInterface::SetAppMsgQueue(EAppMusicPlayer, player.GetAppQueue());
+    ASSERT_EQ(NU_Create_Task(&task, const_cast<CHAR*>("MUSIC"), [](UNSIGNED, VOID*) {
+      UNSIGNED words[80];
+      UNSIGNED n = 0;
+      if (NU_Receive_From_Queue(&raw, words, 80, &n, NU_SUSPEND) != NU_SUCCESS) return;
+      if ((words[0] & 0xF000) == 0 && n == 5) {
+        PublishMessage m;
+        std::memcpy(&m, words, sizeof m);
+        told.emplace_back(m.getMainEvent(), m.getSubEvent());
+      } else {
+        told.emplace_back(words[0], words[1]);
+      }
+      NU_Sleep(50);
+      MGrafixProc::ObtainUILock();
+      pending::StandInAppEntry(EAppMusicPlayer, 0);
+      MGrafixProc::ReleaseUILock();
+    }, 0, nullptr, stack, sizeof stack, 20, 0, NU_PREEMPT, NU_START), NU_SUCCESS);
     pending::StandInAppEntry(EAppMusicPlayer, EAppStartWithDefault);
     ASSERT_TRUE(AppRunning(EAppMusicPlayer));
+    // The manager's task holds the UI lock; the wait lends it to the closing player.
+    MGrafixProc::ObtainUILock();
     Deliver(IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF);
+    MGrafixProc::ReleaseUILock();
     EXPECT_EQ(pending::forwarded_to(), (std::vector<AppId>{EAppMusicPlayer}));
+    EXPECT_EQ(told, (std::vector<std::pair<UNSIGNED, UNSIGNED>>{{IPC_CMD_MP3, IPC_SUB_CMD_MP3_OFF}}));
     EXPECT_FALSE(AppRunning(EAppMusicPlayer));
+    CAppInterface::SetAppMsgQueue(EAppMusicPlayer, nullptr);
+    NU_Terminate_Task(&task);
+    NU_Delete_Task(&task);
+    theAppMsgTask = nullptr;
   });
 }
 

@@ -80,7 +80,8 @@ TEST(BluetoothStatusWords, NoWordStopsThePhoneAndTheMainMenuActsOnWhatThePhoneBe
       if (notice == Notice::kWithout) script += status;
       script += "run 300\n";
       script += kPlayRequest;
-      script += "run 1000\ntouch down right\nrun 200\ntouch up\nrun 2500\n";
+      // The modem side's "music off" closes the player it started.
+      script += "run 1000\nmodem send 1024 2\nrun 2700\n";
     }
   }
   script += "run 500\n";

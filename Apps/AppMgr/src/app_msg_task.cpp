@@ -26,6 +26,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
 
@@ -155,6 +156,10 @@ void StartEntry(AppId app, int cmd) {
   }
   if (app == EAppVideoPlayer) {
     gVideoAppEntry(cmd);
+    return;
+  }
+  if (app == EAppMusicPlayer) {
+    gMusicAppEntry(cmd);
     return;
   }
   pending::StandInAppEntry(app, cmd);
