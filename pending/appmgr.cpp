@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "MsgRouter/inc/msgrouter.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
@@ -126,6 +127,8 @@ void pending::StartApplication(AppId app) {
     gVideoAppEntry(EAppStartWithDefault);
   } else if (app == EAppMusicPlayer) {
     gMusicAppEntry(EAppStartWithDefault);
+  } else if (app == EAppAlbum) {
+    gAlbumAppEntry(EAppStart);
   } else {
     StandInAppEntry(app, EAppStartWithDefault);
   }

@@ -86,5 +86,3 @@ void pending::CameraIPCHandler(const char* aEntry) {
   DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
 }
 void pending::CDefaultname() { DBG_LINE(KGRAFIX, "[Camera stand-in] default name"); }
-
-void AppInit_Album(int aCmd) { pending::StandInAppEntry(EAppAlbum, aCmd); }

@@ -68,5 +68,5 @@ void CDefaultname();
 std::vector<std::string>& camera_standin_calls();
 }  // namespace pending
 
-// The album's start entry with its start command (EAppEmbeded from the camera).
-void AppInit_Album(int aCmd);
+// The album's start entry (EAppEmbeded from the camera).
+#include "Apps/Album/AppUI/inc/album_command.h"

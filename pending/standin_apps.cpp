@@ -118,8 +118,6 @@ pending::StandInWindow* pending::StandInAppWindow(AppId app) {
   return app >= 0 && app < kApps ? windows[app] : nullptr;
 }
 
-UINT8 gAlbumLoding = 0;
-
 void pending::StandInAppEntry(AppId app, int cmd) {
   // The settings and documents applications are their own (Apps/Settings, Apps/EBook).
   if (app < 0 || app >= kApps || app == EAppSetting || app == EAppEbookViewer) return;

@@ -1,8 +1,9 @@
 // STAND-IN applications, one start entry for every application of the table but the settings
 // (Apps/Settings), the tutorial (Apps/Tutorial) and the documents (Apps/EBook) until each
 // application's own work replaces it (delete its entry then; the file with the last one). The
-// video and music players are their own (Apps/VideoPlayer, Apps/MusicPlayer): their entries stay
-// only for the manager's unit tests, which put them in the players' start entries.
+// video and music players and the album are their own (Apps/VideoPlayer, Apps/MusicPlayer,
+// Apps/Album): their entries stay only for the manager's unit tests, which put them in the
+// applications' start entries.
 //
 // A start entry called with a start command sets the application's running bit and, once the
 // toolkit is up, puts a window with the application's name on the desk; called with 0 it
@@ -13,9 +14,6 @@
 
 #include "Apps/Common/inc/app_interface.h"
 #include "base/types.h"
-
-// The album's: 1 while it shows a picture. The stand-in album shows none.
-extern UINT8 gAlbumLoding;
 
 namespace pending {
 void StandInAppEntry(AppId app, int cmd);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
@@ -47,6 +48,7 @@ class AppModemEventsTest : public SystemBoard {
     gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
     gVideoAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppVideoPlayer, aCommand); };
     gMusicAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppMusicPlayer, aCommand); };
+    gAlbumAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppAlbum, aCommand); };
     std::memset(&inbox_, 0, sizeof inbox_);
     NU_Create_Queue(&inbox_, const_cast<CHAR*>("APPQ"), words_, 200, NU_VARIABLE_SIZE, 5, NU_FIFO);
     SEAgent* agent = new SEAgent;  // lives as long as the machine

@@ -26,6 +26,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
@@ -160,6 +161,10 @@ void StartEntry(AppId app, int cmd) {
   }
   if (app == EAppMusicPlayer) {
     gMusicAppEntry(cmd);
+    return;
+  }
+  if (app == EAppAlbum) {
+    gAlbumAppEntry(cmd);
     return;
   }
   pending::StandInAppEntry(app, cmd);

@@ -31,6 +31,7 @@
 #include "base/key.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/tvout.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "pending/standin_apps.h"
@@ -458,6 +459,8 @@ void CTatMainMenuWnd::Select(INT32 aApp) {
     gVideoAppEntry(kStartCommand[aApp]);
   } else if (aApp == EAppMusicPlayer) {
     gMusicAppEntry(kStartCommand[aApp]);
+  } else if (aApp == EAppAlbum) {
+    gAlbumAppEntry(kStartCommand[aApp]);
   } else {
     pending::StandInAppEntry(static_cast<AppId>(aApp), kStartCommand[aApp]);
   }

@@ -18,7 +18,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "image_index.h"
-#include "pending/album_model.h"
+#include "Apps/Album/AppUI/inc/AlbumModel.h"
 
 namespace {
 
@@ -374,12 +374,12 @@ void CSettingsMemory::DeleteAlbumFile() {
     for (const _CFileInfo* info : files) {
       const std::u16string path = FullPath(*info);
       if (SettingsMemoryOnInternalDrive(path) && mFileMgr->removeFile(path.c_str()) == 0) {
-        mAlbumModel->RemoveFile(reinterpret_cast<const UNICHAR*>(path.c_str()));
+        mAlbumModel->RemoveFile(path);
         deleted = true;
       }
       MGrafixProc::UpdateUILock();
     }
-    FreeFiles(files);
+    // The model owns the list's records.
   }
   delete mAlbumModel;
   mAlbumModel = nullptr;

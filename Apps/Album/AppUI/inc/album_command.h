@@ -6,3 +6,17 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 
 extern AppCmd gAppCommand;
+// 1 while the album's library loads a list.
+extern UINT8 gAlbumLoding;
+
+// The album's bits of "EV_GRAFIX": running (1 << ((EAppAlbum + 1) x 4)), and exiting (the
+// library and the viewer ignore keys meanwhile).
+inline constexpr UNSIGNED EV_ALBUM_LAUNCH = 0x1000;
+inline constexpr UNSIGNED EV_ALBUM_EXITAPPFUNC_LAUNCH = 0x4000;
+
+// The album's start entry, from the main menu (EAppStartWithDefault), the camera (EAppEmbeded)
+// and the application manager (any command); a second start while one runs is refused.
+void AppInit_Album(AppCmd aAppCommand, void* aAppData = nullptr);
+// The manager's and the main menu's start entry of the album (0 starts nothing): the tests of
+// the manager put a stand-in here.
+extern void (*gAlbumAppEntry)(int aCommand);

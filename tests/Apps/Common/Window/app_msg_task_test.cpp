@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -36,6 +37,7 @@ class AppMsgTaskTest : public WindowBoard {
     gCameraAppEntry = [](BOOL aActivate, BOOL) { pending::StandInAppEntry(EAppCamera, aActivate ? EAppStartWithDefault : 0); };
     gVideoAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppVideoPlayer, aCommand); };
     gMusicAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppMusicPlayer, aCommand); };
+    gAlbumAppEntry = [](int aCommand) { pending::StandInAppEntry(EAppAlbum, aCommand); };
     for (int app = 0; app <= EAppTutorial; ++app) {
       pending::standin_starts(static_cast<AppId>(app)) = 0;
       pending::standin_ends(static_cast<AppId>(app)) = 0;

@@ -1,0 +1,619 @@
+// The photo album application: start, task, exit, key routing and the album's command table.
+
+#include "Apps/Album/AppUI/inc/AlbumWnd.h"
+
+#include <cstring>
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/Common/inc/AlbumLibraryWnd.h"
+#include "Apps/Common/inc/MUIListener.h"
+#include "Apps/Common/inc/PMPDefs.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/grafix_system.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/task.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "Apps/Common/inc/text_draw.h"
+#include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/screen_manager.h"
+#include "base/base/panic.h"
+#include "base/base/state.h"
+#include "base/base/superpage.h"
+#include "base/base/system_label.h"
+#include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcdc_task.h"
+
+UINT16 gAlbumState = EAlbumNotRunning;
+bool isJumpExitCommand = false;
+bool gRefreshWindow = false;
+bool gReStartDecodeAGIFbyFlipIt = false;
+UINT32 gCurrentImageIndex = 0;
+bool gAttachFile = false;
+NU_QUEUE gAlbumQueue;
+
+namespace {
+
+CAlbumWnd* gAlbumWnd = nullptr;
+constexpr UNSIGNED kEndSettleTicks = 50;
+constexpr UINT8 kUiAlbum = 4;
+constexpr UINT8 kUiIdle = 0;
+
+const struct {
+  UNSIGNED main;
+  UINT8 sub;
+} kSubscriptions[] = {
+    {IPC_CMD_UI_EVENT, 0},
+    {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT},
+    {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+    {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING},
+    {IPC_CMD_FILE, IPC_SUB_CMD_SLIDESHOW_LIST},
+    {IPC_CMD_BLUETOOTH, 0},
+    {IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE},
+};
+
+void SetBits(UNSIGNED aBits) { NU_Set_Events(&evGrafixDefaultEvent, aBits, NU_OR); }
+void ClearBits(UNSIGNED aBits) { NU_Set_Events(&evGrafixDefaultEvent, ~aBits, NU_AND); }
+bool BitSet(UNSIGNED aBit) {
+  UNSIGNED got = 0;
+  return NU_Retrieve_Events(&evGrafixDefaultEvent, aBit, NU_OR, &got, NU_NO_SUSPEND) == NU_SUCCESS;
+}
+
+void Backlight(const char* aName, bool aOn) { CBacklightManager::getInstance()->setExceptionState(aName, aOn); }
+
+void LcdOn() {
+  NU_QUEUE* queue = LCDC_GetQueue();
+  if (queue == nullptr) return;
+  UNSIGNED message = LCD_ON;
+  const STATUS status = NU_Send_To_Queue(queue, &message, 1, NU_SUSPEND);
+  ASSERT(status == NU_SUCCESS);
+}
+
+void AlbumAppEntry(int aCommand) {
+  if (aCommand != 0) AppInit_Album(static_cast<AppCmd>(aCommand));
+}
+}  // namespace
+
+void (*gAlbumAppEntry)(int aCommand) = &AlbumAppEntry;
+
+void AppInit_Album(AppCmd aAppCommand, void*) {
+  DBG_LINE(KGRAFIX, "[ALBUM] Album Started (AppCmd : %d)", static_cast<int>(aAppCommand));
+  for (;;) {
+    UNSIGNED got = 0;
+    const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_ALBUM_LAUNCH, NU_OR, &got, NU_NO_SUSPEND);
+    if (status == NU_NOT_PRESENT) {
+      CAppInterface::DeletedSysDig();
+      CAppInterface::DeleteAllAppDialog();
+      ClearBits(EV_APPLICATION_EXIT);
+      gAppCommand = aAppCommand;
+      theTaskFactory->CreateTask("ALBUM", &CAlbumWnd::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+      DBG_LINE(KGRAFIX, "[ALBUM] Activate Album");
+      return;
+    }
+    if (status == NU_SUCCESS) {
+      DBG_LINE(KGRAFIX, "[ALBUM] Previous instance was not deleted yet.");
+      return;
+    }
+    NU_Sleep(1);
+  }
+}
+
+CAlbumWnd::CAlbumWnd() : CControlGrafixWnd(FALSE) {
+  gAlbumEmergencyExit = 0;
+  isJumpExitCommand = false;
+  gRefreshWindow = false;
+  gReStartDecodeAGIFbyFlipIt = false;
+  gCurrentImageIndex = 0;
+}
+
+CAlbumWnd* CAlbumWnd::Instance() { return gAlbumWnd; }
+
+void CAlbumWnd::TaskEntry(UNSIGNED argc, void*) {
+  PushLabel("CAlbumWnd::TaskEntry()");
+  SetBits(EV_ALBUM_LAUNCH);
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_ALBUM_START;
+  gAlbumWnd = new CAlbumWnd;
+  gAlbumWnd->StartAlbum();
+  MGrafixProc::ObtainUILock();
+  delete gAlbumWnd;
+  gAlbumWnd = nullptr;
+  MGrafixProc::ReleaseUILock();
+  theTaskFactory->DeleteTask(static_cast<INT32>(argc));
+  PopLabel();
+  NU_Sleep(kEndSettleTicks);
+  gAlbumState = EAlbumNotRunning;
+  ClearBits(EV_ALBUM_LAUNCH);
+  ClearBits(EV_LAUNCH_COMPLETE);
+}
+
+void CAlbumWnd::SetState(AlbumState aState) {
+  mAlbumState = aState;
+  gAlbumState = aState;
+}
+
+void CAlbumWnd::StartAlbum() {
+  SetState(EAlbumTaskCreaded);
+  CreateCommandProc(&gAlbumQueue, "AlbumQueue");
+  if (mWindow == nullptr) {
+    MGrafixProc::ObtainUILock();
+    OpenAlbum();
+    MGrafixProc::ReleaseUILock();
+  }
+  SetBits(EV_LAUNCH_COMPLETE);
+  ClearBits(EV_ALBUM_EXITAPPFUNC_LAUNCH | EV_APPLICATION_EXIT);
+  while (ReceiveCommandProc()) {
+  }
+  DBG_LINE(KGRAFIX, "[CAlbumWnd] StartAlbum  >> Album task App Exit .....!");
+}
+
+void CAlbumWnd::OpenAlbum() {
+  TK_Init_Control_Setup();
+  TK_Init_Window_Setup();
+  // The album needs the window system's screen: the menu engine gives it back.
+  if (TheScreenManager.GetOwner() == SCREEN_TAT) TheScreenManager.SetOwner(SCREEN_GRAFIX);
+  CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppAlbum));
+  CreateWindow(nullptr, APPLICATION, u"", 0, 0, 320, 240, 0, 0);
+  theWndSetUp.wTitle = gAppCommand == EAppEmbeded ? u"EmbededAlbum" : u"Album";
+  theWndSetUp.cBack = 0xF81F;
+  theWndSetUp.cBackChangeFlag = TRUE;
+  WindowSetup();
+  SaveScrPort();
+  MoveToFront();
+  TK_Set_Focus(mWindow);
+  PaintWindow();
+  RestoreScrPort();
+
+  mAlbumModel = new CAlbumModel(gAppCommand);
+  mAlbumModel->InitAlbumModel();
+  mAppInterface = new CAppInterface;
+  mSEAgent = new MSEAgent;
+  mSEAgent->ActivateSea(EAppAlbum, this);
+  for (const auto& s : kSubscriptions) mSEAgent->Subscribe(s.main, s.sub);
+  mMUIListener = new MUIListener(this);
+  VEI_setMUIInterface(mMUIListener);
+  StartCPKeyReceive();
+  RequestAppStatus(kUiAlbum);
+
+  switch (gAppCommand) {
+    case EAppStartWithDefault:
+    case EAppEmbeded:
+      Backlight("ALBUM", true);
+      if (gAppCommand == EAppStartWithDefault && TheSuperPage.TVout == 0) {
+        mAppInterface->SetLCDBrightness(static_cast<int>(mAlbumModel->Brightness()), false);
+      }
+      OpenLibraryWindow();
+      SetState(EAlbumLibraryActivated);
+      Backlight("ALBUM", false);
+      break;
+    case EAppStart:
+      // The viewer opened for the modem side's picture comes with the viewer's own work.
+      SetState(EAlbumImageViewerActivated);
+      AttachSysIndicator(mSEAgent, 0x1ffff, FALSE);
+      DBG_LINE(KGRAFIX, "[ALBUM] viewer start: no viewer yet");
+      break;
+    default: break;
+  }
+}
+
+void CAlbumWnd::OpenLibraryWindow() {
+  mAlbumLibraryWnd = new CAlbumLibraryWnd(this, this, mAlbumModel, this, mSEAgent);
+  ASSERT(mAlbumLibraryWnd != nullptr);
+  mAlbumLibraryWnd->CreateLibraryWnd();
+  mAlbumLibraryWnd->InitAlbumLibrary();
+  mAlbumLibraryWnd->InitAlbumLibrary2nd(true);
+  mAlbumLibraryWnd->OpenLibrary(true);
+}
+
+void CAlbumWnd::StartCPKeyReceive() {
+  if (mSEAgent == nullptr) return;
+  mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);
+  mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND, nullptr, 0);
+}
+
+void CAlbumWnd::StopCPKeyReceive() {
+  if (mSEAgent == nullptr) return;
+  mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND_OFF, nullptr, 0);
+  mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND_OFF, nullptr, 0);
+}
+
+void CAlbumWnd::ExitApplication(bool) {
+  SetBits(EV_APPLICATION_EXIT);
+  mTimeStamp = NU_Retrieve_Clock();
+  if (gAppCommand == EAppEmbeded && !isJumpExitCommand) SetBits(EV_CAMERA_WAIT_EVT);
+  SetCommand(ECMD_MAIN_ALBUM_UIEVENT, ECMD_ALBUM_BACK, nullptr, 4, CMODE_SUSPEND);
+}
+
+void CAlbumWnd::ExitApplicationEnd() {
+  DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::ExitApplicationEnd >> start >>>>");
+  SetBits(EV_APPLICATION_EXIT);
+  if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(u">NULL");
+  ClearBits(EV_EMERGENCY_AP_EXIT);
+  if (mAlbumLibraryWnd != nullptr) {
+    // The exit waits for a decode in progress, but not for ever: after so many tries the
+    // generator is stopped and the exit goes on.
+    if (mAlbumLibraryWnd->GetTGState() == ETGDecoding && mExitRetries < kAlbumExitRetries) {
+      ++mExitRetries;
+      MGrafixProc::UpdateUILock();
+      gAlbumEmergencyExit = 1;
+      SetCommand(ECMD_MAIN_ALBUM_UIEVENT, ECMD_ALBUM_BACK, nullptr, 4, CMODE_SUSPEND);
+      return;
+    }
+    if (mExitRetries >= kAlbumExitRetries) {
+      DBG_LINE(KGRAFIX, "[ALBUM] ExitApplicationEnd >> thumbnails still decoding after %u tries: stopped",
+               static_cast<unsigned>(mExitRetries));
+    }
+    mAlbumLibraryWnd->StopTG();
+  }
+  SetBits(EV_ALBUM_EXITAPPFUNC_LAUNCH);
+  CAsyncTimerContainer::mEnableTimerEvent = FALSE;
+  SetState(EAlbumExiting);
+  if (gAppCommand == EAppStartWithDefault && TheSuperPage.TVout == 0 && mAppInterface != nullptr &&
+      mAlbumModel != nullptr) {
+    mAppInterface->SetLCDBrightness(static_cast<int>(mAlbumModel->SystemBrightness()), false);
+  }
+  StopCPKeyReceive();
+  RequestAppStatus(kUiIdle);
+  delete mAlbumSettings;
+  mAlbumSettings = nullptr;
+  delete mAlbumLibraryWnd;
+  mAlbumLibraryWnd = nullptr;
+  if (gAppCommand == EAppStart) DetachSysIndicator(mSEAgent);
+  if (mSEAgent != nullptr) {
+    for (const auto& s : kSubscriptions) mSEAgent->UnSubscribe(s.main, s.sub);
+    mSEAgent->DeActivateSea();
+    delete mSEAgent;
+    mSEAgent = nullptr;
+  }
+  if (mIsDisplayDlg || mDialogID != -1) {
+    if (mDialogID != -1) CAppInterface::RequestSysDlgDelete(mDialogID);
+    mIsDisplayDlg = false;
+    mDialogID = -1;
+  }
+  DeleteCommandProc();
+  if (gAppCommand == EAppEmbeded && !isJumpExitCommand) AlbumToCamera();
+  CAsyncTimerContainer::mEnableTimerEvent = TRUE;
+  DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::ExitApplicationEnd >> end ");
+}
+
+void CAlbumWnd::AlbumToCamera() {
+  DBG_LINE(KGRAFIX, "[AlbumTask] Return To Camera App.");
+  Backlight("UI_Camera!", true);
+  if (mAppInterface == nullptr) return;
+  if (CQueue* camera = CAppInterface::GetAppMsgQueue(EAppCamera)) {
+    SetCommand(camera, ECMD_MAIN_CAMERA_OPTION, ECMD_CAMERA_VIEWFINDER_MODE, nullptr, 0, CMODE_SUSPEND);
+  }
+}
+
+CAlbumWnd::~CAlbumWnd() {
+  gAlbumIPCFirstDisplay = false;
+  if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
+  if (mMUIListener != nullptr) {
+    VEI_setMUIInterface(nullptr);
+    delete mMUIListener;
+    mMUIListener = nullptr;
+  }
+  delete mAlbumModel;
+  mAlbumModel = nullptr;
+  delete mAppInterface;
+  mAppInterface = nullptr;
+  FileManager files;
+  if (mFileOpenTarget == 2) {
+    DBG_LINE(KGRAFIX, files.removeFolder(reinterpret_cast<const t_char*>(u"/a/email_temp")) == 0
+                          ? "[ALBUM] Deleting Success for E-Mail Temp Folder"
+                          : "[ALBUM] Deleting Fail for E-Mail Temp Folder");
+  } else if (mFileOpenTarget == 1) {
+    DBG_LINE(KGRAFIX, files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mms_temp")) == 0
+                          ? "[ALBUM] Deleting Success for MMS Temp Folder"
+                          : "[ALBUM] Deleting Fail for MMS Temp Folder");
+  } else if (mFileOpenTarget == 3) {
+    files.removeFolder(reinterpret_cast<const t_char*>(u"/a/mmc_temp"));
+  }
+  if (mWindow != nullptr) CloseWindow(FALSE);
+  if (CurrentAppId() == EAppAlbum) CAppInterface::SetCurrentApp(static_cast<UINT8>(EMainMenu));
+  if (gAppCommand != EAppEmbeded && mEndStatus == 1 && gMainMenuWnd != nullptr) {
+    CQueue* menu = gMainMenuWnd->GetAppQueue() != nullptr ? gMainMenuWnd->GetAppQueue()
+                                                          : CAppInterface::GetAppMsgQueue(EMainMenu);
+    const UINT8 app = static_cast<UINT8>(EAppAlbum);
+    if (menu != nullptr) SetCommand(menu, ECMD_MAIN_MAINMENU_UIEVNET, ECMD_APPTO_MAINMENU, &app, 1, CMODE_SUSPEND);
+  }
+  gAppCommand = EAppNoCmd;
+  DBG_LINE(KGRAFIX, "[Album] Elapsed time : %d ms", static_cast<int>(NU_Retrieve_Clock() - mTimeStamp));
+  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_ALBUM_END;
+  gAlbumEmergencyExit = 0;
+  gAttachFile = false;
+}
+
+void CAlbumWnd::HideWindow() {
+  if (mIsHidden) return;
+  CControlGrafixWnd::HideWindow();
+  mIsHidden = true;
+}
+
+void CAlbumWnd::UnHideWindow() {
+  if (!mIsHidden) return;
+  CControlGrafixWnd::UnHideWindow(true);
+  mIsHidden = false;
+}
+
+void CAlbumWnd::ShutdownAlbum() { DBG_LINE(KGRAFIX, "[ALBUM] ShutdownAlbum: no viewer for the modem side yet"); }
+
+// ---- Keys ----
+
+INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+  if (pEvent == nullptr) return 0;
+  DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc : Key Event Type : 0x%x, Button : %d", pEvent->eventType,
+           pEvent->eventButtons);
+  if (mAlbumState == EAlbumExiting) return 0;
+  if (CheckInvalidKeyEvent(pEvent)) {
+    DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc >> CheckInvalidKeyEvent..  so return key event.. ");
+    return 0;
+  }
+  if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
+    mAlbumSettings->GrafixWndProc(mWindow, pEvent, aCommand);
+    return 0;
+  }
+  if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden() && mAlbumLibraryWnd->mWindow != nullptr) {
+    mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
+    return 0;
+  }
+  DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc >> SetCommand ...send ");
+  SetCommand(ECMD_MAIN_CAMERA_ALBUM_UIEVENT, ECMD_ALBUM_KEY_EVENT, pEvent, sizeof(rsEvent), CMODE_SUSPEND);
+  return 0;
+}
+
+bool CAlbumWnd::CheckInvalidKeyEvent(rsEvent* pEvent) {
+  switch (mAlbumState) {
+    case EAlbumStarted:
+    case EAlbumTaskCreaded: return true;
+    case EAlbumLibraryActivated: {
+      if (mAlbumLibraryWnd == nullptr) return true;
+      const TGState tg = mAlbumLibraryWnd->GetTGState();
+      if (tg != ETGActive && tg != ETGDecoding) return false;
+      if (pEvent->eventType != tkeyClick) return true;
+      const bool embedded = gAppCommand == EAppEmbeded;
+      if (pEvent->eventButtons == EKEYDOWN && !embedded) {
+        UINT32 tab = 0, depth = 0;
+        mAlbumLibraryWnd->CurrentLibrary(tab, depth);
+        if (tab == EAlbumFavouritesTab && depth == 1) return true;
+        ExitApplication(false);
+        mEndStatus = 1;
+      } else if (embedded && (pEvent->eventButtons == EKEYDOWN || pEvent->eventButtons == EKEYLEFT)) {
+        mEndStatus = 2;
+        ExitApplication(false);
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+INT32 CAlbumWnd::GrafixWndCommandProc(rsEvent* pEvent) {
+  DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndCommandProc : Key Event Type : 0x%x, Button : %d", pEvent->eventType,
+           pEvent->eventButtons);
+  LcdOn();
+  if (gAppCommand == EAppEmbeded && TheSuperPage.HallSensing == 1 && Is_lcd_off()) {
+    LcdOn();
+    return 0;
+  }
+  SoundProc(pEvent, 0);
+  const bool embedded = gAppCommand == EAppEmbeded;
+  if (pEvent->eventType == tkeyClick) {
+    CpKeyProcessing(pEvent->eventButtons);
+    switch (pEvent->eventButtons) {
+      case EKEYLEFT:
+        if (embedded) {
+          mEndStatus = 2;
+          ExitApplication(false);
+        }
+        break;
+      case EKEYUP:
+        DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::GrafixWndProc >>>>> OpenOptionsWindow() start;");
+        OpenOptionsWindow();
+        DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::GrafixWndProc >>>>> OpenOptionsWindow() end;");
+        break;
+      case EKEYCENTER:
+        if (mAlbumLibraryWnd != nullptr && mAlbumLibraryWnd->GetNumberOfItems() == 0) {
+          DBG_LINE(KGRAFIX, "[ALBUM] Not found File!!!;");
+          break;
+        }
+        if (mAlbumLibraryWnd != nullptr) OpenFile();
+        break;
+      case EKEYDOWN:
+        mEndStatus = embedded ? 2 : 1;
+        if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(u">NULL");
+        ExitApplication(false);
+        break;
+      case EKEYRIGHT:
+        if (embedded) DBG_LINE(KGRAFIX, "[ALBUM] embedded delete menu: not built yet");
+        break;
+      default: break;
+    }
+  } else if (pEvent->eventType == tkeySweep && (pEvent->eventButtons == ESWEEPONUP || pEvent->eventButtons == ESWEEPONDOWN) &&
+             pEvent->eventUser[1] == ESWEEPRIGHT2LEFT && pEvent->eventUser[0] != 3) {
+    OpenSettingsWindow();
+  }
+  CAppInterface::GrafixKeyLockLogout();
+  return 0;
+}
+
+void CAlbumWnd::CpKeyProcessing(INT16 aButton) {
+  if (aButton == EKEYCPHALLSENSINGON || aButton == EKEYCPHALLSENSINGOFF) {
+    if (gAppCommand != EAppEmbeded || mAlbumLibraryWnd == nullptr) return;
+    SaveScrPort();
+    WIND_Paint_Standard_Window(mWindow);
+    mAlbumLibraryWnd->RotateMode(aButton == EKEYCPHALLSENSINGON);
+    CTRL_Paint_Controls(mAlbumLibraryWnd->mWindow);
+    mAlbumLibraryWnd->ShowWindow(nullptr);
+    RestoreScrPort();
+    return;
+  }
+  if (TheSuperPage.HallSensing != 1 || gAppCommand != EAppEmbeded) return;
+  if (aButton == EKEYCAMERA) {
+    OpenFile();
+  } else if (aButton == EKEYCP1) {
+    mEndStatus = 2;
+    ExitApplication(false);
+  }
+}
+
+// ---- Commands ----
+
+void CAlbumWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  MGrafixProc::ObtainUILock();
+  if (aMainCmd == ECMD_MAIN_CAMERA_ALBUM_UIEVENT && aSubCmd == ECMD_ALBUM_KEY_EVENT) {
+    if (aData != nullptr && aSize >= sizeof(rsEvent)) {
+      rsEvent event;
+      std::memcpy(&event, aData, sizeof event);
+      GrafixWndCommandProc(&event);
+    }
+    MGrafixProc::ReleaseUILock();
+    return;
+  }
+  if (aMainCmd != ECMD_MAIN_PMP_MUI && aSubCmd != 2) {
+    DBG_LINE(KGRAFIX, "[Album] Async Command Proc :%#x/%#x/%#x(Size:%d)", static_cast<unsigned>(aMainCmd),
+             static_cast<unsigned>(aSubCmd), 0u, static_cast<int>(aSize));
+  }
+  if (mAlbumState != EAlbumExiting) {
+    // A timer's tick is the album's own to hand on (below): given to a window as well, the
+    // thumbnail generator would step twice per tick.
+    if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
+    } else if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
+      mAlbumSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
+      mAlbumLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mAlbumState == EAlbumLibraryActivated || mAlbumState == EAlbumVideoPlayerActivated) {
+      CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    }
+    AlbumCommandProc(aMainCmd, aSubCmd, aData, aSize);
+  }
+  MGrafixProc::ReleaseUILock();
+}
+
+void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
+    // Every timer bound to the album's queue (the thumbnail generators' among them) gets its
+    // tick here, once; a timer deleted meanwhile is not found.
+    if (aData != nullptr && aSize >= sizeof(UINT32)) {
+      INT32 id = 0;
+      std::memcpy(&id, aData, sizeof id);
+      if (CAsyncTimer* timer = CAsyncTimer::GetTimerInstance(id)) timer->TimerEventHandler(aSubCmd);
+    }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) {
+    if (aSubCmd == ECMD_ALBUM_BACK) ExitApplicationEnd();
+    if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) DBG_LINE(KGRAFIX, "[ALBUM] set-as failure: no viewer yet");
+    return;
+  }
+  if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
+    if (mAlbumLibraryWnd != nullptr) {
+      mAlbumLibraryWnd->FrameLoadComplete();
+      if (gAppCommand == EAppEmbeded) mAlbumLibraryWnd->RotateMode(TheSuperPage.HallSensing != 0);
+    }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_SYS_CMD) {
+    if (aSubCmd == ECMD_PMP_BACK || aSubCmd == ECMD_SYS_BACK) {
+      mEndStatus = 1;
+      SetBits(EV_EMERGENCY_AP_EXIT);
+    } else if (aSubCmd != ECMD_SYS_JUMP) {
+      return;
+    }
+    isJumpExitCommand = true;
+    ExitApplication(true);
+    return;
+  }
+  if (aMainCmd == APP_DEFINED_EVENT && aSubCmd >= 1 && aSubCmd <= 9) {
+    DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::AlbumCommandProc >>>>> APP_DEFINED_EVENT");
+    if (mAlbumLibraryWnd != nullptr) {
+      if (!mAlbumLibraryWnd->FinishMakeThumbnail()) {
+        DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc...  now making thumbnails...   return... ");
+        return;
+      }
+      const TGState tg = mAlbumLibraryWnd->GetTGState();
+      if (tg == ETGDecoding || tg == ETGActive) {
+        DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >> APP_DEFINED_EVENT .. Now Thumbnail decoding.. do not refresh wnd -- ");
+        return;
+      }
+    }
+    if (BitSet(EV_EMERGENCY_AP_EXIT)) {
+      DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc... Emergency exit flag ON.. so do not reflash window..   ");
+      return;
+    }
+    if (mRefreshWindow) RefreshWndBy_APP_DEFINED_EVENT(aSubCmd);
+  }
+}
+
+void CAlbumWnd::RefreshWndBy_APP_DEFINED_EVENT(UNSIGNED aEvent) {
+  gRefreshWindow = true;
+  if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] RefreshWndBy_APP_DEFINED_EVENT >> to mAlbumSettings  aEvent = %x",
+             static_cast<unsigned>(aEvent));
+    mAlbumSettings->RefreshWndBy_APP_DEFINED_EVENT(aEvent);
+  } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] RefreshWndBy_APP_DEFINED_EVENT >> to mAlbumLibraryWnd  aEvent = %x",
+             static_cast<unsigned>(aEvent));
+    mAlbumLibraryWnd->RefreshWndBy_APP_DEFINED_EVENT(aEvent);
+    RefreshLibrary();
+  } else {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] RefreshWndBy_APP_DEFINED_EVENT >> do not  send  aEvent = %x",
+             static_cast<unsigned>(aEvent));
+  }
+}
+
+void CAlbumWnd::RefreshLibraryWnd() {
+  ASSERT(mAlbumLibraryWnd != nullptr);
+  if (mAlbumLibraryWnd == nullptr) return;
+  UINT32 tab = 0, depth = 0;
+  mAlbumLibraryWnd->CurrentLibrary(tab, depth);
+  if (tab == EAlbumFavouritesTab && depth == 1) {
+    mAlbumLibraryWnd->InitInstance();
+    mAlbumLibraryWnd->InitAlbumLibrary2nd(false);
+    mAlbumLibraryWnd->OpenCurrentFavouritesLibrary();
+  } else if (tab == EAlbumFavouritesTab) {
+    mAlbumLibraryWnd->UpdateFavListbox();
+  } else {
+    mAlbumLibraryWnd->InitInstance();
+    mAlbumLibraryWnd->InitAlbumLibrary2nd(true);
+    mAlbumLibraryWnd->OpenLibrary(false);
+  }
+  gRefreshWindow = false;
+}
+
+TGState CAlbumWnd::GetTGState() const {
+  return mAlbumLibraryWnd != nullptr ? mAlbumLibraryWnd->GetTGState() : ETGNotActive;
+}
+
+void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent, INT16, INT32) {}
+
+void CAlbumWnd::HandleCommand(UNSIGNED aCommand) {
+  mCommand = aCommand;
+  DBG_LINE(KGRAFIX, "[ALBUM] HandleCommand (%d)", static_cast<int>(aCommand));
+  if (aCommand == ECMD_ALBUM_SETTINGS) OpenSettingsWindow();
+}
+
+void CAlbumWnd::OpenSettingsWindow() {
+  if (gAppCommand == EAppEmbeded) {
+    SoundOnErrorKey();
+    return;
+  }
+  DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::OpenSettingsWindow() ");
+  delete mAlbumSettings;
+  mAlbumSettings = new CAlbumSettings(this, mAlbumModel, mAlbumModel, nullptr);
+  mAlbumSettings->OpenAlbumSettingsWnd();
+}
+
+// The option menus and the opening of files come with the album's later work.
+void CAlbumWnd::OpenOptionsWindow() { DBG_LINE(KGRAFIX, "[ALBUM] OpenOptionsWindow: no option menus yet"); }
+
+void CAlbumWnd::OpenFile() {
+  if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
+  mAlbumModel->SetItemIndex(static_cast<UINT32>(mAlbumLibraryWnd->GetCurrentItemIndex()));
+  DBG_LINE(KGRAFIX, "[ALBUM] OpenFile: no viewer yet");
+}

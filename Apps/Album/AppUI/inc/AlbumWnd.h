@@ -1,0 +1,127 @@
+// The photo album application: the task "ALBUM" with its queue "AlbumQueue" and its top
+// window, which owns the model, the library window, the settings page and the engine listener.
+// Started from the main menu it opens its library, from the camera the embedded picker, from
+// the application manager (a picture the modem side shows) its viewer. Its window procedure
+// routes each key to the album window on top; the keys none of them takes, and every command,
+// are handled in the album's own task.
+
+#pragma once
+
+#include <string>
+
+#include "Apps/Album/AppUI/inc/AlbumModel.h"
+#include "Apps/Album/AppUI/inc/AlbumSettings.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/dialog_box.h"
+#include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+
+class CAlbumLibraryWnd;
+class MUIListener;
+
+inline constexpr UNSIGNED ECMD_MAIN_CAMERA_ALBUM_UIEVENT = 0x0108F00D;
+inline constexpr UNSIGNED ECMD_ALBUM_KEY_EVENT = 255;
+inline constexpr UNSIGNED ECMD_ALBUM_BACK = 141;
+inline constexpr UNSIGNED ECMD_ALBUM_SETTINGS = 95;
+inline constexpr UNSIGNED ECMD_ALBUM_SETAS_WALLPAPER_FAIL = 262;
+
+enum AlbumState : UINT16 {
+  EAlbumNotRunning = 0,
+  EAlbumStarted = 1,
+  EAlbumTaskCreaded = 2,
+  EAlbumLibraryActivated = 16,
+  EAlbumImageViewerActivated = 128,
+  EAlbumVideoPlayerActivated = 256,
+  EAlbumWallpaperImageOpened = 512,
+  EAlbumExiting = 1024,
+};
+
+// The album's shared state; one album runs at a time.
+extern UINT16 gAlbumState;
+extern bool isJumpExitCommand;
+extern bool gRefreshWindow;
+extern bool gReStartDecodeAGIFbyFlipIt;
+extern UINT32 gCurrentImageIndex;
+extern bool gAttachFile;
+extern NU_QUEUE gAlbumQueue;
+// How many times an exit may find thumbnails still decoding before it stops the generator
+// itself and goes on.
+inline constexpr UINT32 kAlbumExitRetries = 100;
+
+class MAlbumOptionsObserver {
+ public:
+  virtual void HandleCommand(UNSIGNED aCommand) = 0;
+  virtual ~MAlbumOptionsObserver() = default;
+};
+
+class MAlbumCommandObserver {
+ public:
+  virtual void RefreshLibrary() = 0;
+  virtual void ShutdownAlbum() = 0;
+  virtual ~MAlbumCommandObserver() = default;
+};
+
+class CAlbumWnd : public CControlGrafixWnd,
+                  public MDialogWndObserver,
+                  public MAlbumOptionsObserver,
+                  public MAlbumCommandObserver {
+ public:
+  CAlbumWnd();
+  ~CAlbumWnd() override;
+
+  static void TaskEntry(UNSIGNED argc, void* argv);
+  // The running album's window, or null.
+  static CAlbumWnd* Instance();
+  void StartAlbum();
+  void OpenAlbum();
+  void OpenLibraryWindow();
+  AlbumState State() const { return mAlbumState; }
+  void SetState(AlbumState aState);
+  void ExitApplication(bool aIsJumpExit);
+  void ExitApplicationEnd();
+  void AlbumToCamera();
+  void StartCPKeyReceive();
+  void StopCPKeyReceive();
+  void CpKeyProcessing(INT16 aButton);
+  void HideWindow();
+  void UnHideWindow();
+
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
+  bool CheckInvalidKeyEvent(rsEvent* pEvent);
+  INT32 GrafixWndCommandProc(rsEvent* pEvent);
+  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
+  void AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void HandleCommand(UNSIGNED aCommand) override;
+  void RefreshLibrary() override { RefreshLibraryWnd(); }
+  void ShutdownAlbum() override;
+  void RefreshLibraryWnd();
+  void RefreshWndBy_APP_DEFINED_EVENT(UNSIGNED aEvent);
+  TGState GetTGState() const;
+  void OpenSettingsWindow();
+  void OpenOptionsWindow();
+  void OpenFile();
+
+  CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
+  CAlbumSettings* mAlbumSettings = nullptr;
+  INT32 mEndStatus = -1;
+  CAlbumModel* mAlbumModel = nullptr;
+  AlbumState mAlbumState = EAlbumNotRunning;
+  bool mIsHidden = false;
+  CAppInterface* mAppInterface = nullptr;
+  MSEAgent* mSEAgent = nullptr;
+  INT32 mDialogID = -1;
+  bool mIsDisplayDlg = false;
+  UNSIGNED mCommand = 0;
+  std::u16string mAppData;
+  MUIListener* mMUIListener = nullptr;
+  UNSIGNED mPlayCommand = 37;
+  INT32 mCreateAndRename_DialogID = -1;
+  UNSIGNED mTimeStamp = 0;
+  UINT8 mFileOpenTarget = 0;
+  bool mRefreshWindow = true;
+  // Exits put off while the library's thumbnails decoded.
+  UINT32 mExitRetries = 0;
+};
