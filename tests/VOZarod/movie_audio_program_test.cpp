@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/mutate.h"
 #include "support/temp_dir.h"
 #include "tests/VOZarod/dsp_board.h"
 
@@ -245,9 +246,11 @@ TEST_P(MovieAudioProgramTest, DamagedUnitsPlayOn) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) & 0x7FFF;
   };
-  // 1,600 units: each a real frame with a few bytes changed, cut short, or garbage.
+  // Units (1,600 in the suite): each a real frame with a few bytes changed, cut short, or
+  // garbage.
+  const int count = testsupport::FuzzRounds(1600, 400);
   Frames damaged;
-  for (int i = 0; i < 1600; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::vector<UINT8> u = frames[static_cast<size_t>(i) % frames.size()];
     switch (next_random() % 4) {
       case 0:
