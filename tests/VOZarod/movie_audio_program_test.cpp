@@ -287,7 +287,7 @@ TEST_P(MovieAudioProgramTest, DamagedUnitsPlayOn) {
       }
     }
     EXPECT_EQ(Command({0x0915, 3}), 0x4915);
-  });
+  }, (60 + count / 20) * sim::kSecond);  // the units play in real time: at most 50 ms each
   EXPECT_EQ(requests, (damaged.size() + 3) / 4 - 2);
   EXPECT_GT(frames_played, 0u);
 }
