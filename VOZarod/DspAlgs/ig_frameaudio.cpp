@@ -20,6 +20,7 @@
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "VOZarod/DspAlgs/ig_video.h"
+#include "platform/audiokit/mp4251d.h"
 #include "platform/nucleus/nucleus.h"
 
 FrameAudioInfo gFAI;
@@ -36,6 +37,7 @@ constexpr UINT32 kAmrSlot = 64;
 // Time-outs (ticks) of a decode step waiting for room.
 constexpr UNSIGNED kWaitDspFrame = 500;
 constexpr UNSIGNED kWaitPcm = 100;
+constexpr UNSIGNED kWaitMp3 = 400;
 
 UINT8* At(UINT32 addr) { return U32_TO_PTR(UINT8*, addr); }
 
@@ -86,6 +88,9 @@ UINT8 gCarryByte = 0;
 // What the WMA pull reads into, and the byte it carries between two reads.
 UINT8 gResidue[3];
 UINT8 gOggReadBuff[512];
+// The ARM MPEG audio decoder and what each of its steps reads.
+MP4251D_API_Interface gMp3Decoder{};
+UINT8 gMp3Input[512];
 
 // The next access unit into the input window; false when none is queued.
 bool NextAu() {
@@ -329,6 +334,23 @@ unsigned char checkPreBuffering() {
   return (gFAI.nBufferedPacket >= 10 * gFAI.CommBufLen || (ffResume && readIndexA >= 1)) ? 1 : 0;
 }
 
+void FAI_FlushStream() {
+  if (!IsArmCodec(g_cp.audioCodec) || gFAI.CommBufLen == 0) return;
+  static const UINT8 kSilence[1024] = {};
+  UINT32 pad = (gFAI.CommBufLen - gFAI.cb.u32BufferedSize % gFAI.CommBufLen) % gFAI.CommBufLen;
+  if (pad > CB_GetEmptySize(&gFAI.cb)) pad = 0;
+  while (pad > 0) {
+    const auto n = static_cast<UINT16>(std::min<UINT32>(pad, sizeof kSilence));
+    FAI_PushBuffer(kSilence, n, FALSE);
+    pad -= n;
+  }
+  if (gFAI.bPcmStart || gFAI.cb.u32BufferedSize == 0) return;
+  FAI_FillTransferBuffer(g_cp.audioCodec == ARM_PCM_CODEC ? 1 : 0, FALSE);
+  FAI_FillTransferBuffer(g_cp.audioCodec == ARM_PCM_CODEC ? 0 : 1, FALSE);
+  gFAI.bPcmStart = TRUE;
+  MovSts.enableAudioCodecRun = TRUE;
+}
+
 // ---- Output set-up and start ----
 
 void IG_FrameAudioDecodeInit(unsigned long Fs, UINT8 no_of_channel, UINT8) {
@@ -424,6 +446,36 @@ void IG_FrameAudioDecodeforPCM(const UINT8* bitstream, UINT32 length, UINT32, UI
 }
 
 void IG_FrameAudioDecodeforPCMInit() {}
+
+void IG_FrameAudioDecodeforMP3Init() {
+  gMp3Decoder.p_output = reinterpret_cast<int16_t*>(MovPtr.decodeOutputPCM);
+  const MP4251D_API_Params params{};
+  MOVLOG(0x20, "<<IGAUD>> %s\n", MP4251D_API_version());
+  if (MP4251D_API_init(&gMp3Decoder, &params) != 0) MOVLOG(0x20, "<<IGAUD_ERR>> MPEG audio decoder init failed\n");
+  Mov.AFrameCtrl = {};
+}
+
+void IG_FrameAudioDecodeforMP3(const UINT8*, UINT32, UINT32, UINT8) {
+  // The read grows with the rate, so that a step keeps up with the sound played.
+  const UINT32 rate = g_cp.audSampleRate;
+  const UINT32 size = rate >= 48000 ? 512 : rate > 24000 ? 384 : 256;
+  const int got = getAudioData(gMp3Input, size);
+  int r = MP4251D_API_process(&gMp3Decoder, gMp3Input, got > 0 ? static_cast<UINT32>(got) : 0);
+  while (r > 0) {
+    const UINT32 pairs = gMp3Decoder.length / 2;
+    if (pairs == 384 || pairs == 576 || pairs == 1152) {
+      const auto* pcm = reinterpret_cast<const UINT8*>(gMp3Decoder.p_output);
+      const auto bytes = static_cast<UINT16>(pairs * 4);
+      if (!FAI_PushBuffer(pcm, bytes, FALSE)) {
+        // The queue is full: the output runs, so the next refill makes room.
+        PushWaiting(pcm, bytes, FALSE, kWaitMp3);
+        return;
+      }
+    }
+    r = MP4251D_API_process(&gMp3Decoder, nullptr, 0);
+  }
+  FirstFillWhenDue();
+}
 
 // ---- The ARM decoders' input ----
 

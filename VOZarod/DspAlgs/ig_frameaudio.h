@@ -68,6 +68,10 @@ BOOL WRG_CheckAudioCodecStarted();
 UINT32 FAI_FullTransferBuffers();
 int isFrameBasedAudio();
 unsigned char checkPreBuffering();
+// The end of a PCM stream (ARM road): what is queued is filled up with silence to whole
+// transfer buffers, which the output only takes, and the output is started when it was still
+// waiting for its pre-buffering; nothing on the DSP road.
+void FAI_FlushStream();
 
 // ---- Output set-up and start ----
 void IG_FrameAudioDecodeInit(unsigned long Fs, UINT8 no_of_channel, UINT8 bFrameBased);
@@ -77,6 +81,9 @@ UINT32 IG_FrameAudioStart(UINT32 interval);
 void IG_FrameAudioDecodeforDSP(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
 void IG_FrameAudioDecodeforPCM(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
 void IG_FrameAudioDecodeforPCMInit();
+// MPEG audio decoded on the ARM: each step pulls the stream through getAudioData.
+void IG_FrameAudioDecodeforMP3Init();
+void IG_FrameAudioDecodeforMP3(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
 
 // ---- The ARM decoders' input: the audio stream byte by byte across access units ----
 int getAudioData(UINT8* buf, UINT32 size);

@@ -58,11 +58,13 @@ int ARM_AUDIO_decode_init(UINT8 codec, UINT8 fsIndex, UINT32 frequency, UINT8 ch
   IG_FrameAudioDecodeInit(frequency, channels, 0);
   std::memset(MovPtr.decodeOutputPCM, 0, 8192);
   if (codec == ARM_PCM_CODEC) IG_FrameAudioDecodeforPCMInit();
+  if (codec == ARM_MP3_CODEC) IG_FrameAudioDecodeforMP3Init();
   return 0;
 }
 
 int ARM_AUDIO_decode(const UINT8* bitstream, UINT32 length, UINT32 frames) {
   if (g_cp.audioCodec == ARM_PCM_CODEC) IG_FrameAudioDecodeforPCM(bitstream, length, frames, 0);
+  if (g_cp.audioCodec == ARM_MP3_CODEC) IG_FrameAudioDecodeforMP3(bitstream, length, frames, 0);
   return 0;
 }
 

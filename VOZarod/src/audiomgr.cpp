@@ -47,7 +47,7 @@ void Mute(bool on) {
 
 bool IsDspCodec(UINT8 c) { return c == AAC_CODEC || c == MP3_CODEC || c == GSMAMR_CODEC; }
 // The ARM decoders this task drives (the ones the PCM road has decoders for).
-bool IsArmCodec(UINT8 c) { return c == ARM_PCM_CODEC; }
+bool IsArmCodec(UINT8 c) { return c == ARM_PCM_CODEC || c == ARM_MP3_CODEC; }
 // ARM-decoded codecs whose play time follows the PCM queued rather than the clock.
 bool ArmClocked(UINT8 c) { return (c == ARM_AAC_CODEC || (c >= ARM_MP3_CODEC && c <= ARM_PCM_CODEC)) && c != ARM_WMA_CODEC; }
 
@@ -169,7 +169,8 @@ UINT32 Remaining(INT32* clock, const char* tag) {
   INT32 remain = 0;
   *clock = 0;
   if (Mov.lastCommand[0] != MOVCTRL_DEC_STOP) {
-    if (g_cp.audioCodec == ARM_WMA_CODEC) {
+    // On the ARM road the queue holds PCM bytes, 4,096 of them a frame time.
+    if (g_cp.audioCodec == ARM_WMA_CODEC || IsArmCodec(g_cp.audioCodec)) {
       remain = static_cast<INT32>(((gFAI.nBufferedPacket + gFAI.CommBufLen * FAI_FullTransferBuffers()) >> 12) *
                                   Mov.defaultAudioDispTime);
       *clock = static_cast<INT32>(AudioAu(readIndexA > 0 ? readIndexA - 1 : 0).DTS) - remain;
@@ -241,7 +242,9 @@ VOID audiodecode_task(UNSIGNED, VOID*) {
     if (got & EV_AUD_INIT) Initialise();
     if (State() == VDEC_PLAY && (got & EV_AUD_DECODE)) {
       const UINT8 c = g_cp.audioCodec;
-      if (writeIndexA > readIndexA) {
+      // An ARM decoder pulling the stream may still hold bytes of the last unit it took.
+      const bool pulled_rest = IsArmCodec(c) && c != ARM_PCM_CODEC && Mov.AFrameCtrl.residSamps != 0;
+      if (writeIndexA > readIndexA || pulled_rest) {
         if (IsDspCodec(c)) audio_DSPdecoding(1);
         else audio_ARMdecoding(1);
       } else {
@@ -447,6 +450,8 @@ void audio_BufferEmpty() {
     MOVChangePower(POWER_MPEG4_ARMDSP_HIGH);
     return;
   }
+  FAI_FlushStream();
+  StartOutputIfAsked("<<AUD>>", true);
   readIndexA += 1;
   State() = ADEC_DRAIN;
   MOVLOG(0x20, "<<AUD>>calculate waiting time\n");

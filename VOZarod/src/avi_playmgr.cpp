@@ -162,8 +162,11 @@ void ErrorExit(int line) {
   LocalPlay_ErrorExit();
 }
 
+// "Not running" is also the wait after a seek (2): the refilled rings restart the stream tasks.
+bool DecodersWait() { return MovCtrl.runAvDecoder != 1; }
+
 void StartDecoders() {
-  if (MovCtrl.runAvDecoder == 0) set_compositor_run();
+  if (DecodersWait()) set_compositor_run();
 }
 
 UINT32 FreeBytes(UINT32 wptr, UINT32 rptr, UINT32 size) {
@@ -284,7 +287,7 @@ void StartupTest() {
 
 void Pump(UNSIGNED events) {
   const UINT32 state = check_AVIframeBuffer_forMultiTrack();
-  if (MovCtrl.runAvDecoder == 0) {
+  if (DecodersWait()) {
     const UINT32 want = (HasAudio() ? 1u : 0u) | (HasVideo() ? 2u : 0u);
     if (want != 0 && (state & want) == want) {
       MOVLOG(KMPEG, "<<LOC_AVI>> If the vuffer is not full, U must check this routine again. \n");
@@ -319,7 +322,7 @@ void Pump(UNSIGNED events) {
       StartDecoders();
     }
   }
-  if (MovCtrl.runAvDecoder == 0) StartupTest();
+  if (DecodersWait()) StartupTest();
 }
 
 void FwdStepSeeking() {

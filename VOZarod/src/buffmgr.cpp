@@ -586,15 +586,14 @@ void StoreVideo(UINT32 dts, const UINT8* body, UINT32 size, BOOL key, UINT32 seq
   ++realIndex;
 }
 
-// The offset of the first VOP start code (00 00 01 B6), or `size` when there is none.
+}  // namespace
+
 UINT32 FirstVop(const UINT8* b, UINT32 size) {
   for (UINT32 i = 0; i + 4 <= size; ++i) {
     if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && b[i + 3] == 0xB6) return i;
   }
   return size;
 }
-
-}  // namespace
 
 void compose_ASF_visualAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 timestamp, UINT32 keyframeFlag) {
   if (mp4_Get_videoType() == 30) return;

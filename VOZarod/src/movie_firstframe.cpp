@@ -5,6 +5,7 @@
 
 #include "VOZarod/src/movie_firstframe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/movie_info.h"
 #include "VOZarod/src/mpeg4_header.h"
+#include "VOZarod/src/rx_buffers.h"
 #include "base/superpage.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/codec_if.h"
@@ -253,7 +255,12 @@ e_MOVReturnFlag get_AVIFirstFrame(INT32 fid, BOOL isThumbnail) {
   bVOLheader_detect = FALSE;
   const UINT32 stored = writeIndex;
   compose_AVI_visualAU_fromFile(&au, MovPtr.AU_DumpBuff);
-  if (!Mov.AVI.Divx_version_3xx) set_VOLheader(0, MovPtr.AU_DumpBuff, static_cast<int>(au.u32Size < 255 ? au.u32Size : 255));
+  // The header is what comes before the picture: a picture cut at 255 bytes and put in front of
+  // the whole one would be decoded first, damaged, in its place.
+  if (!Mov.AVI.Divx_version_3xx) {
+    const UINT32 header = std::min<UINT32>(FirstVop(MovPtr.AU_DumpBuff, au.u32Size), 255);
+    set_VOLheader(0, MovPtr.AU_DumpBuff, static_cast<int>(header));
+  }
   int w = 0, h = 0, recw = 0, rech = 0;
   get_mpeg4v_size(&w, &h, &recw, &rech);
   Sizes(static_cast<UINT32>(w), static_cast<UINT32>(h), static_cast<UINT32>(recw), static_cast<UINT32>(rech));

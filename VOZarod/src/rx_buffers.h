@@ -114,6 +114,9 @@ void compose_ASF_audioAU_fromFile(const UINT8* buffer, UINT32 frameSize, UINT32 
 // One AVI video chunk. MPEG-4 (not DivX 3) takes its VOL header from the chunks before the first
 // VOP and stores each chunk from its VOP on.
 void compose_AVI_visualAU_fromFile(const tAUHeader* au, const UINT8* buffer);
+// The offset of the first VOP start code (00 00 01 B6) in an MPEG-4 unit, or `size` when there
+// is none.
+UINT32 FirstVop(const UINT8* b, UINT32 size);
 // The ASF video stream's decoder data as the base layer's configuration (at most 255 bytes).
 void set_ASFVOLheader(const UINT8* bitstream, int length);
 // The profile of a visual object sequence header into Mpeg4Profile: 1 simple, 2 advanced

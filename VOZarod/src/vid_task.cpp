@@ -11,6 +11,7 @@
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/audiomgr.h"
+#include "VOZarod/src/avi_playmgr.h"
 #include "VOZarod/src/codec_if.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/localplay.h"
@@ -104,9 +105,59 @@ void ReportStepEnd(UINT32 time, UINT8 status) {
   MovSts.IframePlay_sts = status;
 }
 
-// One key frame of an MP4 file, forward or back, decoded and reported.
+// The key frame read into VRxBuff decoded; the play ends with an error when it cannot be.
+void DecodeKeyFrame(UINT32 length) {
+  Mov.pEventGroup = MovTaskEvents(T_MOVEVHandler);
+  if (length == 0 || video_decode(0, MovPtr.VRxBuff, length, 0) != 0) {
+    MOVLOG(KMPEG | KERROR, "<<VID_FAST>> Decoding fail. stop!! -->%s(%d)\n", kSource, __LINE__);
+    MOV_VidTask_errEnd();
+  }
+}
+
+// One key frame of an AVI file, forward or back, from the index; the steps speed up as the key
+// is held, while the index position is short of the last tenth.
+void AviFastMoveStep(bool forward) {
+  const UINT32 skip = (forward ? Mov.FF_FR_count / 120 : Mov.FF_FR_count / 80) + Mov.Iframe_TotalCount / 1000;
+  const UINT8 direction = forward ? VDEC_FF : VDEC_FR;
+  const UINT8 end = forward ? IFRAMEPLAY_LAST : IFRAMEPLAY_FIRST;
+  AVI_Get_Iframe_info(direction);
+  Mov.Iframe_count = 0;
+  const auto faster = [forward] {
+    const UINT64 at = UINT64{Mov.AVI.idxMarkerV} * 10, mark = UINT64{Mov.AVI.idx1ChunkCount} * 9;
+    return forward ? at < mark : at > mark;
+  };
+  for (UINT32 k = 0; k < skip && MovSts.IframePlay_sts != end && Iframe_Info != nullptr && faster(); ++k) {
+    Mov.prevFastmvTime = Iframe_Info[0].DTStime;
+    AVI_Get_Iframe_info(direction);
+  }
+  if (Iframe_Info == nullptr) {
+    ReportStepEnd(forward ? Mov.play_totaltime : 0, end);
+    MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_FRAME_DECODED);
+    return;
+  }
+  const Iframe_info_t key = Iframe_Info[0];
+  // Past the last key frame there is nothing more to show.
+  if (key.Size != 0) {
+    UINT32 length = 0;
+    if (!ReadKeyFrame(key, &length)) MOV_VidTask_errEnd();
+    DecodeKeyFrame(length);
+    if (Mov.FF_FR_count > 2) {
+      Mov.videoRestartTime = key.DTStime;
+      vTimeUpdateToCP(key.DTStime, FALSE);
+    }
+  }
+  if (MovSts.IframePlay_sts == end) ReportStepEnd(forward ? Mov.play_totaltime : 0, end);
+  MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_FRAME_DECODED);
+}
+
+// One key frame, forward or back, decoded and reported: an MP4 file's from its key-frame table,
+// an AVI file's from its index.
 void FastMoveStep(bool forward) {
   ++Mov.FF_FR_count;
+  if (Mov.fileFormat == AVI_FILE) {
+    AviFastMoveStep(forward);
+    return;
+  }
   const UINT32 total = Mov.Iframe_TotalCount;
   if (Iframe_Info == nullptr || total == 0) {
     ReportStepEnd(forward ? Mov.play_totaltime : 0, forward ? IFRAMEPLAY_LAST : IFRAMEPLAY_FIRST);
@@ -134,11 +185,7 @@ void FastMoveStep(bool forward) {
     // Every NAL unit of the key frame gets its start code, not only the first.
     length = KeyFrameToByteStream(MovPtr.VRxBuff, length, get_h264config_sizeOfNalLengthField(), MovPtr.VRxBuffSize);
   }
-  Mov.pEventGroup = MovTaskEvents(T_MOVEVHandler);
-  if (length == 0 || video_decode(0, MovPtr.VRxBuff, length, 0) != 0) {
-    MOVLOG(KMPEG | KERROR, "<<VID_FAST>> Decoding fail. stop!! -->%s(%d)\n", kSource, __LINE__);
-    MOV_VidTask_errEnd();
-  }
+  DecodeKeyFrame(length);
   if (Mov.FF_FR_count > 2) {
     Mov.videoRestartTime = key.DTStime;
     vTimeUpdateToCP(key.DTStime, FALSE);
@@ -560,7 +607,10 @@ UINT32 getNextVideoEventTime(INT32* currentLayer, INT32* nextLayer) {
       }
     }
     if (found == 0) break;
-    (enh ? vereadIndex : readIndex) += found - 1;
+    // The read index names the next unit to decode: the key frame itself comes next. (Stopping
+    // one short would decode a picture whose references were dropped, and find the key frame
+    // one ahead again without end while that picture is late too.)
+    (enh ? vereadIndex : readIndex) += found;
     *currentLayer = *nextLayer;
     MovCtrl.avResync = 1;
     MOVLOG(KMPEG, "<<VID_VDECTIME>> Drop video frames!!(%d frames)\n", found);

@@ -61,8 +61,9 @@ class DspBoard : public boot_test::BoardTest {
     BoardTest::TearDown();
   }
 
-  // Runs `body` as a task on a board whose DSP interrupt goes to the port's service.
-  void RunDsp(std::function<void()> body) {
+  // Runs `body` as a task on a board whose DSP interrupt goes to the port's service, for at
+  // most `limit` of simulated time.
+  void RunDsp(std::function<void()> body, sim::Nanos limit = 120 * sim::kSecond) {
     RunBoardTask(
         [] {
           OpenDebugPort();
@@ -75,7 +76,7 @@ class DspBoard : public boot_test::BoardTest {
           HDI_initFlags();
           body();
         },
-        10, 120 * sim::kSecond);
+        10, limit);
   }
 
   // Downloads `image` and checks that the DSP started it.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/mutate.h"
 #include "support/temp_dir.h"
 #include "tests/VOZarod/dsp_board.h"
 
@@ -245,9 +246,11 @@ TEST_P(MovieAudioProgramTest, DamagedUnitsPlayOn) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) & 0x7FFF;
   };
-  // 1,600 units: each a real frame with a few bytes changed, cut short, or garbage.
+  // Units (1,600 in the suite): each a real frame with a few bytes changed, cut short, or
+  // garbage.
+  const int count = testsupport::FuzzRounds(1600, 400);
   Frames damaged;
-  for (int i = 0; i < 1600; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::vector<UINT8> u = frames[static_cast<size_t>(i) % frames.size()];
     switch (next_random() % 4) {
       case 0:
@@ -284,7 +287,7 @@ TEST_P(MovieAudioProgramTest, DamagedUnitsPlayOn) {
       }
     }
     EXPECT_EQ(Command({0x0915, 3}), 0x4915);
-  });
+  }, (60 + count / 20) * sim::kSecond);  // the units play in real time: at most 50 ms each
   EXPECT_EQ(requests, (damaged.size() + 3) / 4 - 2);
   EXPECT_GT(frames_played, 0u);
 }

@@ -26,6 +26,7 @@ extern "C" {
 #include "drivers/video/osd.h"
 #include "VOZarod/src/movie_display.h"
 #include "tests/VOZarod/picture_board.h"
+#include "tests/support/mutate.h"
 
 namespace dsp_test {
 namespace {
@@ -94,6 +95,8 @@ class VideoDecodeTest : public PictureBoard {
     g_cp = CodecParams{};
     g_cp.vidCodec = vidCodec;
     g_cp.audioCodec = NO_AUDIO;
+    // DIVX_CODEC stands for DivX 3.11 here, as an AVI of "DIV3" pictures gives it.
+    Mov.AVI.Divx_version_3xx = vidCodec == DIVX_CODEC ? 1 : 0;
     Mov.par_info.streamWidth = Mov.par_info.recordedWidth = kW;
     Mov.par_info.streamHeight = Mov.par_info.recordedHeight = kH;
     Current_Layer = 0;
@@ -127,6 +130,7 @@ TEST_F(VideoDecodeTest, EveryShownPictureMatchesFfmpegInOrderAndTurned) {
       {"MPEG-4 simple", "-c:v mpeg4", "m4v", MPEG4_CODEC},
       {"MPEG-4 with B pictures", "-c:v mpeg4 -bf 2", "m4v", MPEG4_CODEC},
       {"H.264 baseline", "-c:v libx264 -profile:v baseline -pix_fmt yuv420p -g 12", "h264", H264_CODEC},
+      {"DivX 3.11", "-c:v msmpeg4 -vtag DIV3", "avi", DIVX_CODEC},
   };
   Run([&] {
     for (const ClipCase& c : kCases) {
@@ -230,18 +234,20 @@ TEST_F(VideoDecodeTest, NotCodedDamagedAndSilentUnitsAreNeverShown) {
   });
 }
 
-// Mutated units of each codec (bits flipped, units cut short): every one is answered in time
-// and nothing faults.
+// Mutated units of each codec (testsupport::Mutate: bits flipped, bytes set, units cut short
+// or with a run repeated), decoded in the stream's order from a fresh decoder at each pass over
+// the clip: every one is answered in time and nothing faults.
 TEST_F(VideoDecodeTest, MutatedUnitsAreAnsweredAndNeverFault) {
   const ClipCase kCases[] = {
       {"H.263", "-c:v h263", "h263", MPEG4_CODEC},
       {"MPEG-4 with B pictures", "-c:v mpeg4 -bf 2", "m4v", MPEG4_CODEC},
       {"H.264 baseline", "-c:v libx264 -profile:v baseline -pix_fmt yuv420p -g 5", "h264", H264_CODEC},
+      {"DivX 3.11", "-c:v msmpeg4 -vtag DIV3", "avi", DIVX_CODEC},
   };
-  constexpr int kRounds = 20;
+  // Mutated units per codec.
+  const int units_per_codec = testsupport::FuzzRounds(400, 100);
   Run([&] {
-    UINT32 seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    testsupport::Rng rng{0x51DE0};
     for (const ClipCase& c : kCases) {
       SCOPED_TRACE(c.name);
       const std::string clip = tmp / (std::string("fuzz.") + c.format);
@@ -250,16 +256,13 @@ TEST_F(VideoDecodeTest, MutatedUnitsAreAnsweredAndNeverFault) {
                 0);
       const auto units = Units(clip);
       ASSERT_FALSE(units.empty());
-      for (int round = 0; round < kRounds; ++round) {
-        Begin(c.vidCodec);
-        for (auto unit : units) {
-          const int flips = 1 + static_cast<int>(next() % 8);
-          for (int f = 0; f < flips; ++f) unit[next() % unit.size()] ^= static_cast<UINT8>(1u << (next() % 8));
-          if (next() % 10 == 0) unit.resize(1 + next() % unit.size());
-          int result = 1;
-          Decode(unit, &result);
-          ASSERT_EQ(result, 0);
-        }
+      for (int n = 0; n < units_per_codec; ++n) {
+        if (n % units.size() == 0) Begin(c.vidCodec);
+        std::vector<UINT8> unit = testsupport::Mutate(units[n % units.size()], rng);
+        if (unit.empty() || unit.size() > 0x10000) continue;
+        int result = 1;
+        Decode(unit, &result);
+        ASSERT_EQ(result, 0) << "unit " << n;
       }
     }
   });

@@ -150,9 +150,9 @@ TEST_F(ContainerFuzzTest, DamagedFilesThroughTheEngine) {
   const std::vector<uint8_t> avi = Bytes(AviClip());
   const std::vector<uint8_t> asf = Bytes(AsfClip());
   Card(16384, "-F 16 -s 2");
+  const int rounds = testsupport::FuzzRounds(3000, 300);
   RunEngine([&] {
     testsupport::Rng rng{0xA51A};
-    const int rounds = testsupport::FuzzRounds(3000, 300);
     for (int i = 0; i < rounds; ++i) {
       const bool is_avi = i % 2 == 0;
       const std::vector<uint8_t> m = testsupport::Mutate(is_avi ? avi : asf, rng);
@@ -163,7 +163,7 @@ TEST_F(ContainerFuzzTest, DamagedFilesThroughTheEngine) {
       ThroughTheEngine(u"/b/m.bin", is_avi);
       if (HasFatalFailure()) return;
     }
-  });
+  }, (60 + rounds / 10) * sim::kSecond);  // each round's card writes take simulated time
 }
 
 }  // namespace

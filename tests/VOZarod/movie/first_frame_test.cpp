@@ -1,7 +1,8 @@
 // First-frame pictures through the video engine interface with the DSP decoding: the thumbnail
-// of clips ffmpeg made (MP4 with H.264 and MPEG-4, 3GP with H.263, AVI with XVID) against
-// ffmpeg's first frame scaled to the same size, the DSP and the power mode given back after each;
-// and the first picture a play kept, as a thumbnail and in the video window again.
+// of clips ffmpeg made (MP4 with H.264 and MPEG-4, 3GP with H.263, AVI with XVID, DX50 and
+// DIV3) against ffmpeg's first frame scaled to the same size, the DSP and the power mode given
+// back after each; and the first picture a play kept, as a thumbnail and in the video window
+// again.
 
 #include <cmath>
 #include <cstdio>
@@ -90,8 +91,10 @@ TEST_F(FirstFrameTest, ThumbnailsMatchFfmpegsFirstFrame) {
       {"h264.mp4", std::string(kSource) + "-c:v libx264 -preset ultrafast -pix_fmt yuv420p", 30},
       {"mpeg4.mp4", std::string(kSource) + "-c:v mpeg4 -q:v 2", 30},
       {"h263.3gp", std::string(kSource) + "-c:v h263 -q:v 2", 30},
-      // The XVID picture reaches only about 27 dB here; an open question, not yet found.
-      {"xvid.avi", std::string(kSource) + "-c:v libxvid -vtag XVID -q:v 2", 26},
+      // The key frame's header is followed by a picture of several kilobytes.
+      {"xvid.avi", std::string(kSource) + "-c:v libxvid -vtag XVID -q:v 2", 30},
+      {"dx50.avi", std::string(kSource) + "-c:v mpeg4 -vtag DX50 -q:v 2", 30},
+      {"div3.avi", std::string(kSource) + "-c:v msmpeg4 -vtag DIV3 -q:v 2", 30},
   };
   std::vector<std::string> script, clips;
   for (const Case& c : kCases) {

@@ -2,7 +2,8 @@
 // its pictures and ends by itself; a fast forward steps by key frames, each shown picture being
 // ffmpeg's picture of that key frame (an H.264 clip of three slices a picture, so that every
 // key frame read from the file is several NAL units), and the play goes on after it. (x264's
-// SEI is left out: the receive buffers know a key frame by its first NAL unit.)
+// SEI is left out: the receive buffers know a key frame by its first NAL unit.) An AVI clip
+// steps forward and back by the key frames of its index.
 
 #include <cmath>
 #include <string>
@@ -92,6 +93,46 @@ TEST_F(VideoPlayTest, FastForwardShowsKeyFramesThenPlaysOn) {
     EXPECT_NE(std::find(acks.begin(), acks.end(), "ff"), acks.end());
     EXPECT_NE(std::find(acks.begin(), acks.end(), "ffresume"), acks.end());
     EXPECT_FALSE(Logged("Decoding fail"));
+  });
+}
+
+TEST_F(VideoPlayTest, AviFastMovesStepByTheKeyFramesOfItsIndex) {
+  const std::string clip = Clip("d.avi", "-f lavfi -i testsrc=size=176x144:rate=10 -t 8 -c:v mpeg4 -vtag DX50 -g 10");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::d.avi"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/d.avi");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+    ASSERT_EQ(recorder.Acks().front(), "start");
+    // The picture of the key frame a finished step showed, against ffmpeg's.
+    const auto expect_key_frame_shown = [&](const char* move) {
+      SCOPED_TRACE(move);
+      const UINT32 at = Iframe_Info[0].DTStime;
+      ASSERT_TRUE(WaitFor([at] { return Iframe_Info[0].DTStime != at; }, 3000));
+      NU_Sleep(10);
+      const UINT32 key = Iframe_Info[0].DTStime;
+      EXPECT_EQ(key % 1000, 0u) << "a key frame every second: " << key;
+      const std::vector<UINT8> want = Frame(clip, key);
+      ASSERT_FALSE(want.empty());
+      EXPECT_GE(Psnr(dm340::sdram_ptr(dispTVFramePtr + kDspOffset, kFrameBytes), want), 40) << "at " << key;
+    };
+    ASSERT_EQ(VEI_playFF(1), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([] { return MovCtrl.vidDecoder == VDEC_FF && Iframe_Info != nullptr && Iframe_Info[0].DTStime >= 4000; },
+                        8000));
+    expect_key_frame_shown("forward");
+    const UINT32 forward_at = Iframe_Info[0].DTStime;
+    ASSERT_EQ(VEI_playFF(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "ffresume"; }, 3000))
+        << ::testing::PrintToString(recorder.log);
+    ASSERT_EQ(VEI_playREW(1), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([forward_at] { return MovCtrl.vidDecoder == VDEC_FR && Iframe_Info[0].DTStime + 1000 < forward_at; },
+                        8000));
+    expect_key_frame_shown("back");
+    ASSERT_EQ(VEI_playREW(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 15000))
+        << ::testing::PrintToString(recorder.Acks());
+    EXPECT_FALSE(Logged("Decoding fail"));
+    EXPECT_FALSE(Logged("File size over"));
   });
 }
 

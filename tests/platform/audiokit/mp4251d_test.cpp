@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/audiokit/mp4251d.h"
+#include "tests/support/mutate.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -113,6 +115,52 @@ TEST(Mp4251d, GarbageIsTakenWithoutOutput) {
   EXPECT_EQ(iface.length, 0u);
   MP4251D_API_free(&iface);
   EXPECT_EQ(std::string(MP4251D_API_version()).rfind("MP4251D", 0), 0u);
+}
+
+// Mutated frames of a real stream, fed one after another into one decoder: every call returns,
+// no output runs past the buffer, and the decoder still decodes the clean stream afterwards.
+TEST(Mp4251d, MutatedFramesNeverFault) {
+  testsupport::TempDir tmp;
+  const std::string path = tmp / "f.mp3";
+  Shell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=f=440:r=44100 -t 1 -c:a libmp3lame -b:a 128k "
+        "-write_xing 0 -id3v2_version 0 '" + path + "'");
+  FILE* f = std::fopen(path.c_str(), "rbe");
+  std::vector<uint8_t> file(1 << 20);
+  file.resize(std::fread(file.data(), 1, file.size(), f));
+  std::fclose(f);
+  // 417 or 418 bytes a frame at 128 kbit/s and 44.1 kHz.
+  std::vector<std::vector<uint8_t>> frames;
+  for (size_t at = 0; at + 4 < file.size();) {
+    const size_t len = 417 + ((file[at + 2] >> 1) & 1);
+    frames.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(std::min(at + len, file.size())));
+    at += len;
+  }
+  ASSERT_GT(frames.size(), 30u);
+  static int16_t out[MP4251D_MAX_OUTPUT + 16];
+  for (int16_t& v : out) v = 0x5A5A;
+  MP4251D_API_Interface iface{};
+  MP4251D_API_Params params{};
+  iface.p_output = out;
+  ASSERT_EQ(MP4251D_API_init(&iface, &params), 0);
+  testsupport::Rng rng{0x3A7};
+  const int rounds = testsupport::FuzzRounds(3000, 1000);
+  for (int i = 0; i < rounds; ++i) {
+    const std::vector<uint8_t> m = testsupport::Mutate(frames[static_cast<size_t>(i) % frames.size()], rng);
+    for (int r = MP4251D_API_process(&iface, m.data(), static_cast<uint32_t>(m.size())); r > 0;
+         r = MP4251D_API_process(&iface, nullptr, 0)) {
+      ASSERT_LE(iface.length, static_cast<uint32_t>(MP4251D_MAX_OUTPUT));
+    }
+  }
+  for (size_t i = MP4251D_MAX_OUTPUT; i < std::size(out); ++i) ASSERT_EQ(out[i], 0x5A5A);
+  int decoded = 0;
+  for (const auto& fr : frames) {
+    for (int r = MP4251D_API_process(&iface, fr.data(), static_cast<uint32_t>(fr.size())); r > 0;
+         r = MP4251D_API_process(&iface, nullptr, 0)) {
+      ++decoded;
+    }
+  }
+  EXPECT_GT(decoded, 20);
+  MP4251D_API_free(&iface);
 }
 
 }  // namespace
