@@ -17,6 +17,7 @@
 
 #include "DBGUTL/debug.h"
 #include "VOZarod/src/movf.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
@@ -295,6 +296,34 @@ TEST_F(RemoteFileTest, TheMovieFileLayerReadsAModemSideFile) {
     EXPECT_TRUE(read(300000, 4096, FALSE, MOVF_VIDEO));
     EXPECT_EQ(MOVF_seek(fid, static_cast<INT32>(kFileSize) + 1, 0, TRUE, MOVF_VIDEO), -1);
     EXPECT_EQ(MOVF_close(fid), 0);
+    stop_ = true;
+  });
+}
+
+// The video engine interface's file information of modem-side files: an MP4 is described, an
+// AVI is refused (3) and, like the MP4, leaves no file of the modem side open.
+TEST_F(RemoteFileTest, TheEngineDescribesAModemSideMp4AndRefusesAnAvi) {
+  const std::string clip = "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -c:v mpeg4 ";
+  for (const char* name : {"clip.mp4", "clip.avi"}) {
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y " + clip + "'" + (dir_ / name).string() + "'").c_str()), 0);
+  }
+  const auto size = [this](const char* name) { return static_cast<UINT32>(std::filesystem::file_size(dir_ / name)); };
+  Run([&] {
+    auto nothing_open = [] {
+      for (INT32 handle = -1; handle < 64; ++handle) {
+        if (IPCFileManager::Instance()->cacheMap.findKeyIndex(handle) >= 0) return false;
+      }
+      return true;
+    };
+    VEI_File_INFO info{};
+    EXPECT_EQ(VEI_GetFileInfo(reinterpret_cast<const UNICHAR*>(u"clip.mp4"), size("clip.mp4"), FALSE, GENERAL, &info),
+              VEI_ERR_OK);
+    EXPECT_EQ(info.FileFormat, VEI_MP4_FILE);
+    EXPECT_EQ(info.Width, 64u);
+    EXPECT_TRUE(nothing_open());
+    EXPECT_EQ(VEI_GetFileInfo(reinterpret_cast<const UNICHAR*>(u"clip.avi"), size("clip.avi"), FALSE, GENERAL, &info),
+              VEI_ERR_FILE_READERR);
+    EXPECT_TRUE(nothing_open());
     stop_ = true;
   });
 }

@@ -22,7 +22,9 @@
 #include "DBGUTL/debug.h"
 #include "Apps/Common/inc/GFunctions.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "pending/album_art_source.h"
+#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "drivers/power/power_manager.h"
 #include "platform/grafix/grafix.h"
 
 MusicDB mMusicDBManager;
@@ -414,32 +416,50 @@ std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
 
 namespace {
 
-// The picture in the attached-picture buffer decoded and scaled to at most 88 x 88 RGB565:
-// as WBMP when its type says so, otherwise by what its bytes are. 0, or the failure.
-INT32 DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, std::vector<UINT16>* pixels, UINT16* w, UINT16* h,
-                         UINT16* full_w, UINT16* full_h) {
-  const UINT8* bytes = MPEAttachedPictureBuffer;
+// The picture in the attached-picture buffer decoded by the image service into an 88 x 88
+// RGB565 picture in its resized-RGB area: as WBMP when its type says so, otherwise by what its
+// bytes are. The DSP reads its source from SDRAM, so the picture goes into the service's file
+// area first. 0, or the decoder's failure (-2 when no decoder takes it).
+INT32 DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, UINT16* w, UINT16* h, UINT16* full_w, UINT16* full_h) {
+  if (size == 0 || size > MPE_ATTACHED_PICTURE_MAX) return UIIMG_FILE_ERR;
+  std::memcpy(gRawImageData, MPEAttachedPictureBuffer, size);
+  auto still = [&](UINT16 type) {
+    return CI_DecodeImg(type, gRawImageData, gDecodedYUVData, gDecodeResizedYUVData, gDecodeRisizedRGBData, size,
+                        full_w, full_h, ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, 0);
+  };
   if (apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0) {
-    return TS_DecodeWBMP(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, pixels->data(), w, h, full_w, full_h);
+    return still(WBMP_FILE);
   }
-  switch (CI_ImageRealtype(bytes, size)) {
-    case JPG_DATA: case BMP_DATA: case GIF_DATA: case PNG_DATA: break;  // a GIF shows its first frame
-    default: return -2;                                                  // no decoder for it
+  switch (CI_ImageRealtype(gRawImageData, size)) {
+    case JPG_DATA:
+      return CI_DecodeJPEG(gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeResizedYUVData,
+                           gDecodeRisizedRGBData, size, full_w, full_h, ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, 0, true);
+    case BMP_DATA: return still(BMP_FILE);
+    case TIF_DATA: return still(TIF_FILE);
+    case PNG_DATA: return still(PNG_FILE);
+    case GIF_DATA: {
+      TAGIFHeader gif{};
+      if (CI_AGifHeaderAnalysis(gRawImageData, size, &gif) < 2) return still(GIF_FILE);
+      // An animation shows its first frame.
+      UINT16 delay = 0;
+      PowersetPowerModeState(POWER_GIF_Dec, 1);
+      const INT32 rc = CI_DecodeAGIF(1, gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeRisizedRGBData, size,
+                                     ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, &delay, 0);
+      PowersetPowerModeState(POWER_GIF_Dec, 0);
+      return rc;
+    }
+    default: return -2;
   }
-  UINT32 fw = 0, fh = 0;
-  image* picture = TS_DecodeThumbnail(bytes, size, ALBUM_ART_SIDE, ALBUM_ART_SIDE, &fw, &fh);
-  if (picture == nullptr) return -1;
-  *w = static_cast<UINT16>(picture->imWidth);
-  *h = static_cast<UINT16>(picture->imHeight);
-  *full_w = static_cast<UINT16>(std::min<UINT32>(fw, 0xFFFF));
-  *full_h = static_cast<UINT16>(std::min<UINT32>(fh, 0xFFFF));
-  for (UINT32 y = 0; y < *h; ++y) {
-    std::memcpy(pixels->data() + size_t{y} * *w, reinterpret_cast<const UINT8*>(picture + 1) + size_t{y} * picture->imBytes,
-                size_t{*w} * 2);
-  }
-  TS_FreeThumbnail(picture);
-  return 0;
 }
+
+// The decoded picture, taken out of the image service's area before another caller reuses it.
+std::vector<UINT16> ResizedPixels(UINT16 w, UINT16 h) {
+  const auto* first = reinterpret_cast<const UINT16*>(gDecodeRisizedRGBData);
+  return std::vector<UINT16>(first, first + size_t{w} * h);
+}
+
+// The album's record holds at most 88 x 88 pixels.
+bool FitsAlbumArt(UINT16 w, UINT16 h) { return w != 0 && h != 0 && w <= ALBUM_ART_SIDE && h <= ALBUM_ART_SIDE; }
 
 }  // namespace
 
@@ -471,14 +491,13 @@ void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, cons
     DBG_LINE(0x1, "[Music] Decode fail : Album PIC File Size is big! [filesize:%d]", static_cast<int>(mImageSize));
     return;
   }
-  std::vector<UINT16> pixels(size_t{ALBUM_ART_SIDE} * ALBUM_ART_SIDE);
-  const INT32 rc = DecodeAlbumPicture(aFileInfo->ID3Info.Apic, mImageSize, &pixels, &mResizedWidth, &mResizedHeight,
+  const INT32 rc = DecodeAlbumPicture(aFileInfo->ID3Info.Apic, mImageSize, &mResizedWidth, &mResizedHeight,
                                       &mDecodedYUVWidth, &mDecodedYUVHeight);
-  if (rc != 0) {
+  if (rc != 0 || !FitsAlbumArt(mResizedWidth, mResizedHeight)) {
     DBG_LINE(0x1000, "[Album art] Album art image decode failure(%d)", static_cast<int>(rc));
     return;
   }
-  WriteAlbumArt(pixels, wAlbum);
+  WriteAlbumArt(ResizedPixels(mResizedWidth, mResizedHeight), wAlbum);
 }
 
 // A JPEG the PC left for an album becomes the album's file; the JPEG goes either way, unless
@@ -505,12 +524,11 @@ void CDataManager::SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::
   }
   qnv5_close(fd);
   const TAG_ELEMENT jpeg = {mImageSize, 0, 0, reinterpret_cast<const UINT8*>("image/jpeg")};
-  std::vector<UINT16> pixels(size_t{ALBUM_ART_SIDE} * ALBUM_ART_SIDE);
   const INT32 rc = n <= 0 ? -1
-                          : DecodeAlbumPicture(jpeg, static_cast<UINT32>(n), &pixels, &mResizedWidth, &mResizedHeight,
+                          : DecodeAlbumPicture(jpeg, static_cast<UINT32>(n), &mResizedWidth, &mResizedHeight,
                                                &mDecodedYUVWidth, &mDecodedYUVHeight);
-  if (rc == 0) {
-    WriteAlbumArt(pixels, wAlbum);
+  if (rc == 0 && FitsAlbumArt(mResizedWidth, mResizedHeight)) {
+    WriteAlbumArt(ResizedPixels(mResizedWidth, mResizedHeight), wAlbum);
   } else {
     DBG_LINE(0x1000, "[SaveWMIDAlbumArt] Album art image decode failure(%d)", static_cast<int>(rc));
   }

@@ -186,6 +186,8 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
     script.push_back("mcopy '" + host + "' ::" + c.name);
   }
   script.push_back("mcopy '" + HostFile("junk.mp4", std::string(3000, 'j')) + "' ::junk.mp4");
+  // An MP4 whose movie box (written last) was cut off: the container is known, its header not.
+  script.push_back("mcopy '" + HostFile("cut.mp4", Bytes(tmp_ / "a.mp4").substr(0, 3000)) + "' ::cut.mp4");
   MakeCard(16384, "-F 16 -s 2", script);
   Run([&] {
     Mount();
@@ -211,6 +213,14 @@ TEST_F(MediaInfoTest, VideoContainersSizesAndTitles) {
     VEI_File_INFO info;
     EXPECT_EQ(VEI_GetFileInfo(u"/b/junk.mp4", 0, 1, GENERAL, &info), VEI_ERR_UNKNOWNFORMAT);
     EXPECT_EQ(VEI_GetFileInfo(u"/b/none.mp4", 0, 1, GENERAL, &info), VEI_ERR_FILE_READERR);
+    std::memset(&info, 0x5A, sizeof info);
+    EXPECT_EQ(VEI_GetFileInfo(u"/b/cut.mp4", 0, 1, GENERAL, &info), VEI_ERR_PARSING_FAIL);
+    EXPECT_EQ(info.FileFormat, VEI_UNRECOGNIZED_FILE);
+    EXPECT_EQ(info.MovTitle, nullptr);
+    for (UINT32 field : {info.Quality, info.TimeDuration, info.Width, info.Height, info.Vid_Type, info.Vid_Duration,
+                         info.Aud_Type, info.Aud_Duration, info.Bitrate}) {
+      EXPECT_EQ(field, 0u);
+    }
     EXPECT_EQ(qnv5_umount(u"/b/"), 0);
   });
 }

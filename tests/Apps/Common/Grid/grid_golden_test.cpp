@@ -1,8 +1,9 @@
 // The grid as a person sees it: a 4 x 3 album page of small photos (JPEG, PNG, GIF and BMP,
-// decoded and scaled by the thumbnail source) with sand timers where thumbnails are still
+// scaled to fit their cells by ImageMagick) with sand timers where thumbnails are still
 // missing and the framed focus on item 5, and a film strip round its middle focus. Compared
 // with golden pictures; UPDATE_GOLDEN=1 writes them anew (look at them before committing).
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pending/album_art_source.h"
+#include "platform/grafix/grafix.h"
 #include "sim/png_file.h"
 #include "tests/Apps/Common/Grid/grid_board.h"
 
@@ -25,19 +26,39 @@ using grid_test::Wnd;
 const char* const kPhotos[] = {"photo-rose.jpg", "photo-wizard.png", "photo-sun.gif",
                                "photo-checker.bmp", "photo-logo.jpg"};
 
-std::vector<UINT8> Photo(int i) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/grid/" + kPhotos[i % 5], std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Photo i fitted into w x h keeping its aspect, never enlarged (a GIF's first frame, transparent
+// parts white), as a picture record on the heap, as the thumbnail generator leaves one.
+image* Thumbnail(int i, UINT32 w, UINT32 h) {
+  const std::string photo = std::string(FIXTURE_DIR) + "/grid/" + kPhotos[i % 5];
+  const std::string command = "convert '" + photo + "[0]' -background white -flatten -filter box -resize " +
+                              std::to_string(w) + "x" + std::to_string(h) + "'>' -depth 8 ppm:-";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return nullptr;
+  std::string ppm;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) ppm.append(chunk, n);
+  pclose(pipe);
+  int pw = 0, ph = 0, max = 0, header = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &pw, &ph, &max, &header) != 3 || max != 255) return nullptr;
+  const size_t start = static_cast<size_t>(header) + 1;
+  if (pw <= 0 || ph <= 0 || ppm.size() < start + size_t(pw) * ph * 3) return nullptr;
+  auto* record = reinterpret_cast<image*>(new UINT8[sizeof(image) + size_t(pw) * ph * 2]());  // the grid frees it
+  record->imWidth = pw, record->imHeight = ph, record->imBytes = pw * 2;
+  record->imBits = 16, record->imPlanes = 1, record->imAlign = 1;
+  auto* px = reinterpret_cast<UINT16*>(record + 1);
+  const auto* rgb = reinterpret_cast<const UINT8*>(ppm.data() + start);
+  for (int p = 0; p < pw * ph; ++p, rgb += 3) {
+    px[p] = static_cast<UINT16>((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | rgb[2] >> 3);
+  }
+  return record;
 }
 
 // The item's pictures as the thumbnail generator makes them: the cell's and the focus's size.
 void GivePhoto(CGridItem* item, int i, const CGridInfo& info) {
-  const std::vector<UINT8> bytes = Photo(i);
-  const auto size = static_cast<UINT32>(bytes.size());
-  item->mThumbnail = TS_DecodeThumbnail(bytes.data(), size, info.mItemWidth, info.mItemHeight);
-  item->mFocusThumbnail =
-      TS_DecodeThumbnail(bytes.data(), size, info.mItemFocusedWidth, info.mItemFocusedHeight);
+  item->mThumbnail = Thumbnail(i, info.mItemWidth, info.mItemHeight);
+  item->mFocusThumbnail = Thumbnail(i, info.mItemFocusedWidth, info.mItemFocusedHeight);
   ASSERT_NE(item->mThumbnail, nullptr) << kPhotos[i % 5];
+  ASSERT_NE(item->mFocusThumbnail, nullptr) << kPhotos[i % 5];
   item->mIsHeapImage = item->mIsHeapFocusImage = true;
 }
 

@@ -1,6 +1,6 @@
-// Album art after an MTP session, on a /c/ drive with the library: the JPEG the PC left for an
-// album becomes its file, a song's own picture its album's file; hidden folders and over-long
-// names are skipped; with 1 MB or less free the PC's pictures go and the songs keep none.
+// Album art after an MTP session, on a /c/ drive with the library: an album text that is no
+// plain file name names no file; with 1 MB or less free the PC's pictures go and the songs keep
+// none.
 
 #include <cstring>
 #include <string>
@@ -40,61 +40,23 @@ class AlbumArtTest : public TablesTest {
   static bool Exists(const std::u16string& path) { return fileManager.IsExistFileFast(path.c_str()) != 0; }
 };
 
-TEST_F(AlbumArtTest, AfterAnMtpSessionWithRoomOnTheSystemDrive) {
-  const std::string longName(73, 'n');  // with ".mp3" 77 characters
-  std::vector<std::string> script = {
-      "mmd ::Music", "mmd ::Music/.hidden", "mmd ::Music/Sub", "mcopy '" + Song("own.mp3", "Own") + "' ::Music/own.mp3",
-      "mcopy '" + Song("sub.mp3", "Deep") + "' ::Music/Sub/sub.mp3",
-      "mcopy '" + Song("hid.mp3", "Hidden") + "' ::Music/.hidden/hid.mp3",
-      "mcopy '" + Song("long.mp3", "Long") + "' ::Music/" + longName + ".mp3",
-      "mcopy '" + tmp_ / "cover.jpg" + "' ::PCAlbum.jpg", "mcopy '" + Song("pc.mp3", "x") + "' ::Music/pc.mp3"};
-  // A tree deeper than the walk follows: a song 8 folders down is reached, one 17 down is not.
-  std::string deep = "::Music";
-  for (int level = 1; level <= 17; ++level) {
-    deep += "/d";
-    script.push_back("mmd " + deep);
-    if (level == 8) script.push_back("mcopy '" + Song("mid.mp3", "Mid") + "' " + deep + "/mid.mp3");
-  }
-  script.push_back("mcopy '" + Song("bottom.mp3", "Bottom") + "' " + deep + "/bottom.mp3");
-  MakeCard(131072, "-F 16 -s 16", script);
+// An album text that climbs out of the folder names no file of the PC's: the file it would name
+// stays. (The pictures the walk decodes are the image service's, on the DSP's board.)
+TEST_F(AlbumArtTest, AnAlbumTextThatClimbsOutNamesNoFile) {
+  MakeCard(131072, "-F 16 -s 16", {"mmd ::Music"});
   RunTables([&] {
-    Row(u"/c/Music/", u"pc.mp3", "PCAlbum", 4000);  // the PC sent a picture with it
-    Row(u"/c/Music/", u"own.mp3", "Own", 0);
-    Row(u"/c/Music/Sub/", u"sub.mp3", "Deep", 0);
-    Row(u"/c/Music/.hidden/", u"hid.mp3", "Hidden", 0);
-    CDataManager dm;
-    ASSERT_GT(GetRootFreeMemSize(), 2u << 20);
-    EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Music/"), DB_SUCCESS);
-    struct Case {
-      const char16_t* album;
-      bool file;
-    } const kCases[] = {{u"PCAlbum", true}, {u"Own", true},    {u"Deep", true},  {u"Hidden", false},
-                        {u"Long", false},   {u"Mid", true},    {u"Bottom", false}};
-    for (const Case& c : kCases) {
-      const std::u16string art = CDataManager::AlbumArtPath(c.album);
-      EXPECT_EQ(Exists(art), c.file) << std::string(c.album, c.album + std::char_traits<char16_t>::length(c.album));
-      if (c.file) {
-        EXPECT_EQ(fileManager.GetFileSize(art), ALBUM_ART_SIZE);
-      }
-    }
-    EXPECT_FALSE(Exists(u"/c/PCAlbum.jpg"));
-    // The songs found with a picture of their own now record it (the picture frame's offset).
-    EXPECT_GT(ArtSize(u"/c/Music/own.mp3"), 0u);
-    EXPECT_GT(ArtSize(u"/c/Music/Sub/sub.mp3"), 0u);
-    EXPECT_EQ(ArtSize(u"/c/Music/.hidden/hid.mp3"), 0u);
-    UNICHAR album[31] = {}, artist[31] = {};
-    UINT32 size = 0;
-    dm.GetAlbum(u"/c/Music/pc.mp3", album, artist, &size);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(album)), u"PCAlbum");
-    EXPECT_EQ(size, 4000u);
-    EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Missing/"), DB_NO_DIR);
-    // An album text that climbs out of the folder names no file: the one it would name stays.
     Row(u"/c/Music/", u"evil.mp3", "../Music/pc", 4000);
     ASSERT_EQ(fileManager.WriteFile(u"/c/Music/evil.mp3", "x", 1), 0u);
     ASSERT_EQ(fileManager.WriteFile(u"/c/Music/pc.jpg", "keep", 4), 0u);
     EXPECT_EQ(CDataManager::MTPAlbumArtPath(u"../Music/pc"), u"");
+    CDataManager dm;
     EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Music/"), DB_SUCCESS);
     EXPECT_TRUE(Exists(u"/c/Music/pc.jpg"));
+    UNICHAR album[31] = {}, artist[31] = {};
+    UINT32 size = 0;
+    dm.GetAlbum(u"/c/Music/evil.mp3", album, artist, &size);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(album)), u"../Music/pc");
+    EXPECT_EQ(size, 4000u);
   });
 }
 

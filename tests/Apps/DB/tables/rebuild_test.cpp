@@ -17,10 +17,10 @@ class RebuildTest : public LibraryDrivesTest {
  protected:
   std::string Host(const std::string& name) { return tmp_ / name; }
   void Media() {
-    run("convert -size 32x32 xc:red '" + Host("cover.jpg") + "'");
-    run("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -i '" + Host("cover.jpg") +
-        "' -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -metadata title=Harbour\\ Song "
-        "-metadata artist=Band -metadata album=Disc -disposition:v attached_pic '" + Host("song.mp3") + "'");
+    // The song carries no picture: album art is the image service's work on the DSP's board
+    // (the album-art program's tests), which this program has not.
+    run("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a libmp3lame -id3v2_version 3 -metadata title=Harbour\\ Song "
+        "-metadata artist=Band -metadata album=Disc '" + Host("song.mp3") + "'");
     run("ffmpeg -v error -y -f lavfi -i testsrc=s=64x48:d=0.2 -c:v mpeg4 '" + Host("clip.mp4") + "'");
     run("convert -size 40x30 xc:blue '" + Host("photo.jpg") + "' && exiftool -q -overwrite_original "
         "-IPTC:ObjectName=Harbour '" + Host("photo.jpg") + "'");
@@ -56,17 +56,15 @@ TEST_F(RebuildTest, TheInternalDriveRebuildsToTheRowsOfItsMediaFolders) {
     Sql(Song("/a/elsewhere/", "old.mp3"));
     CDataManager dm;
     EXPECT_EQ(dm.InitializeToDB(), DB_SUCCESS);
-    const std::string music = Q("SELECT Location || FileName, Title, Artist, Album, AlbumImageSize > 0 FROM MusicFiles ORDER BY 1");
+    const std::string music = Q("SELECT Location || FileName, Title, Artist, Album FROM MusicFiles ORDER BY 1");
     EXPECT_EQ(music,
-              "/a/Media player/track.mp3|Harbour Song|Band|Disc|1\n"
-              "/a/Sounds/Music/song.mp3|Harbour Song|Band|Disc|1\n"
-              "/a/elsewhere/old.mp3|NULL|NULL|NULL|NULL\n");
+              "/a/Media player/track.mp3|Harbour Song|Band|Disc\n"
+              "/a/Sounds/Music/song.mp3|Harbour Song|Band|Disc\n"
+              "/a/elsewhere/old.mp3|NULL|NULL|NULL\n");
     EXPECT_EQ(Q("SELECT Location || FileName, Title, Format, Xres, Yres FROM VNIFiles WHERE Type=1 ORDER BY 1"),
               "/a/Images/photo.jpg|Harbour|JPG|40|30\n/a/Images/plain.jpg|None|JPG|20|10\n");
     EXPECT_EQ(Q("SELECT Location || FileName, Format FROM VNIFiles WHERE Type=0"), "/a/Videos/clip.mp4|MP4\n");
     EXPECT_EQ(Q("SELECT Location || FileName FROM FileViewerFiles"), "/a/Other files/doc.pdf\n");
-    // The album art of the song's picture is a file of the system drive.
-    EXPECT_EQ(qnv5_access(reinterpret_cast<const t_char*>(CDataManager::AlbumArtPath(u"Disc").c_str()), 0), 0);
     // A second rebuild finds every file in its row.
     const std::string ids = Q("SELECT FileID FROM MusicFiles UNION ALL SELECT FileID FROM VNIFiles ORDER BY 1");
     EXPECT_EQ(dm.InitializeToDB(), DB_SUCCESS);

@@ -143,6 +143,7 @@ struct PlayCase {
   int rate, channels;
   const char* ogg_rate = "-b 128";
   int seconds = 5;
+  const char* aac_rate = "128k";
 };
 
 class MusicAacOggPlayCaseTest : public MusicAacOggPlayTest, public testing::WithParamInterface<PlayCase> {};
@@ -157,7 +158,7 @@ TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
     Shell("oggdec -Q -b 16 -o '" + ref + ".wav' '" + file + "'");
     bytes = ReadAll(file);
   } else {
-    Shell("ffmpeg -nostdin -loglevel error -y -i '" + wav + "' -c:a aac -b:a 128k -f adts '" + adts + "'");
+    Shell("ffmpeg -nostdin -loglevel error -y -i '" + wav + "' -c:a aac -b:a " + c.aac_rate + " -f adts '" + adts + "'");
     bytes = ReadAll(adts);
     if (c.format == MF_AAC_ADIF) bytes = AdtsToAdif(bytes, 128000);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -180,6 +181,7 @@ TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MusicAacOggPlayCaseTest,
                          testing::Values(PlayCase{"adts", MF_AAC_ADTS, 44100, 2}, PlayCase{"adts_mono", MF_AAC_ADTS, 32000, 1},
+                                         PlayCase{"adts_256k", MF_AAC_ADTS, 48000, 2, "", 5, "256k"},
                                          PlayCase{"adif", MF_AAC_ADIF, 44100, 2}, PlayCase{"ogg", MF_OGG, 44100, 2},
                                          PlayCase{"ogg_mono", MF_OGG, 22050, 1, "-b 80"},
                                          // Fewer units than are pre-buffered: the decoder starts at the end.
