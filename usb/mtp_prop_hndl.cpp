@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Apps/Common/inc/DataManager.h"
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
 #include "usb/mtp_obj_hndl.h"
@@ -327,18 +328,15 @@ UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU
       qnv5_close(fd);
     }
   }
+  // The art file is named by the data manager's rule, which its rebuild reads it back by.
   NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, kAlbumName);
   const UNICHAR* name = album && album->set ? album->value.str.str : nullptr;
-  UINT32 n = 0;
-  while (name && name[n]) ++n;
-  if (!name || !MTP_Is_Plain_Name(name, n) || n + 8 > MTP_PATH_BUFFER) {
+  const std::u16string art = name ? CDataManager::MTPAlbumArtPath(name) : std::u16string();
+  if (art.empty() || art.size() > MTP_PATH_BUFFER) {
     DBG_LINE(KMTP, "MTP_FUN_Set_OProp_AlbumArt_Save() Don't obtain album name %s(%d)\n", __FILE__, __LINE__);
     return 0;
   }
-  UNICHAR art[MTP_PATH_BUFFER + 1] = u"/c/";
-  std::memcpy(art + 3, name, n * sizeof(UNICHAR));
-  std::memcpy(art + 3 + n, u".jpg", 5 * sizeof(UNICHAR));
-  const t_int32 fd = qnv5_open(art, O_WRONLY | O_CREAT | O_TRUNC);
+  const t_int32 fd = qnv5_open(art.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) {
     DBG_LINE(KMTP, "[MTP] Album Art File Create Errno = %d", static_cast<int>(qnv5_get_errno()));
     return 0;

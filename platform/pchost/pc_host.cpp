@@ -11,6 +11,7 @@
 #include "platform/pchost/mtp_client.h"
 #include "platform/pchost/disk_export.h"
 #include "platform/pchost/nbd_export.h"
+#include "platform/pchost/usbip_server.h"
 
 namespace pchost {
 
@@ -111,6 +112,7 @@ Pc::Pc(sim::EventQueue& events, dm340::UsbController& port) : events_(events), p
 
 Pc::~Pc() {
   end_export();
+  usbip_.reset();
   port_.on_attach(nullptr);
   if (pending_) events_.cancel(pending_);
   if (capture_) std::fclose(capture_);
@@ -124,7 +126,8 @@ void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// The errno-style status a Linux host would record for a result of ours.
+}  // namespace
+
 int32_t urb_status(int status) {
   switch (status) {
     case 0: return 0;
@@ -132,11 +135,10 @@ int32_t urb_status(int status) {
     case kNoAnswer: return -71;   // EPROTO
     case kGone: return -108;      // ESHUTDOWN
     case kOverflow: return -75;   // EOVERFLOW
+    case kUnlinked: return -104;  // ECONNRESET
     default: return -5;           // EIO
   }
 }
-
-}  // namespace
 
 bool Pc::open_capture(const std::string& path, std::string* why) {
   if (capture_) std::fclose(capture_);
@@ -222,6 +224,12 @@ void Pc::console_line(const std::string& line) {
     say(std::string("host port ") + arg + " speed (from the next reset)");
   } else if (word == "unexport") {
     end_export();
+  } else if (word == "usbip") {
+    if (arg.empty()) return say("usage: usbip SOCKET");
+    serve_usbip(arg);
+  } else if (word == "unusbip") {
+    if (usbip_) say("usbip ended");
+    usbip_.reset();
   } else if (word == "disk" || word == "read" || word == "write" || word == "export" ||
              word == "nbd" || word == "fuzz") {
     std::istringstream rest(line);
@@ -233,7 +241,7 @@ void Pc::console_line(const std::string& line) {
     mtp_->command(line.substr(line.find("mtp") + 3));
   } else if (word == "help" || word.empty()) {
     say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "
-        "export LUN DIR, nbd LUN SOCKET, unexport, mtp help");
+        "export LUN DIR, nbd LUN SOCKET, unexport, usbip SOCKET, unusbip, mtp help");
   } else {
     say("unknown command: " + line);
   }
@@ -251,6 +259,8 @@ void Pc::unplug() {
   if (!cable_) return say("the cable is out already");
   cable_ = false;
   end_export();
+  if (usbip_) say("usbip ended");
+  usbip_.reset();
   mtp_.reset();
   say("cable out");
   port_.set_cable(false);
@@ -355,6 +365,16 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
           std::to_string(blocks) + " blocks)");
     });
   });
+}
+
+void Pc::serve_usbip(const std::string& path) {
+  if (!configured_) return say("no device to serve");
+  if (usbip_) return say("usbip is served already");
+  auto server = std::make_unique<UsbipServer>(events_, *this);
+  std::string why;
+  if (!server->start(path, &why)) return say("usbip failed: " + why);
+  usbip_ = std::move(server);
+  say("usbip serving bus id 1-1 on " + path);
 }
 
 // Waiting requests are let go first: the machine, which would answer them, is the caller.
@@ -567,7 +587,7 @@ uint16_t Pc::max_packet(uint8_t endpoint) const {
   return 0;
 }
 
-void Pc::control(const SetupPacket& setup, std::vector<uint8_t> out, Done done) {
+uint64_t Pc::control(const SetupPacket& setup, std::vector<uint8_t> out, Done done) {
   Transfer t;
   t.kind = Kind::kControl;
   t.address = info_.address;
@@ -577,18 +597,18 @@ void Pc::control(const SetupPacket& setup, std::vector<uint8_t> out, Done done) 
   t.max_packet = max_packet0_;
   t.deadline = events_.now() + kControlTimeout;
   t.done = std::move(done);
-  queue(std::move(t));
+  return queue(std::move(t));
 }
 
-void Pc::bulk_in(uint8_t endpoint, uint32_t length, Done done) {
-  in_transfer(endpoint, length, false, std::move(done));
+uint64_t Pc::bulk_in(uint8_t endpoint, uint32_t length, Done done) {
+  return in_transfer(endpoint, length, false, std::move(done));
 }
 
-void Pc::interrupt_in(uint8_t endpoint, uint32_t length, Done done) {
-  in_transfer(endpoint, length, true, std::move(done));
+uint64_t Pc::interrupt_in(uint8_t endpoint, uint32_t length, Done done) {
+  return in_transfer(endpoint, length, true, std::move(done));
 }
 
-void Pc::in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done) {
+uint64_t Pc::in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done) {
   Transfer t;
   t.kind = Kind::kIn;
   t.interrupt = interrupt;
@@ -598,10 +618,10 @@ void Pc::in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done don
   t.max_packet = max_packet(endpoint | 0x80);
   t.deadline = events_.now() + kBulkTimeout;
   t.done = std::move(done);
-  queue(std::move(t));
+  return queue(std::move(t));
 }
 
-void Pc::bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool zero_packet) {
+uint64_t Pc::bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool zero_packet) {
   Transfer t;
   t.kind = Kind::kOut;
   t.address = info_.address;
@@ -611,22 +631,42 @@ void Pc::bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool z
   t.zero_packet = zero_packet;
   t.deadline = events_.now() + kBulkTimeout;
   t.done = std::move(done);
-  queue(std::move(t));
+  return queue(std::move(t));
 }
 
-void Pc::queue(Transfer t) {
+uint64_t Pc::queue(Transfer t) {
   if (!attached_) {
     if (t.done) t.done(kGone, {});
-    return;
+    return 0;
   }
   if (t.max_packet == 0) t.max_packet = info_.high_speed ? 512 : 64;
   t.urb = next_urb_++;
+  const uint64_t urb = t.urb;
   capture(t, false, 0);
   transfers_.push_back(std::move(t));
   if (!running_) {
     running_ = true;
     schedule(0);
   }
+  return urb;
+}
+
+// A transfer at the front may be half done: the bus simply stops asking for its packets.
+bool Pc::cancel(uint64_t transfer) {
+  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
+    if (it->urb != transfer) continue;
+    const bool front = it == transfers_.begin();
+    capture(*it, true, kUnlinked);
+    transfers_.erase(it);
+    if (front) {
+      if (pending_) events_.cancel(pending_);
+      pending_ = 0;
+      if (transfers_.empty()) running_ = false;
+      else schedule(0);
+    }
+    return true;
+  }
+  return false;
 }
 
 void Pc::schedule(sim::Nanos delay) {

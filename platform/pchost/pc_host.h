@@ -14,7 +14,8 @@
 // unit as the file DIR/lunN on a FUSE mount, until unexport or the cable goes), nbd LUN SOCKET
 // (the unit as a network block device on a unix socket, as long), fuzz COUNT SEED
 // (a hostile PC's wrappers, for robustness tests), and for an MTP device `mtp ...` (see
-// MtpConsole). Every answer
+// MtpConsole). For any device, usbip SOCKET serves it to the host's own USB stack over the
+// USB/IP protocol on a unix socket (see UsbipServer), until unusbip or the cable goes. Every answer
 // and event is a line starting "[PC] ".
 
 #pragma once
@@ -38,12 +39,17 @@ class BotClient;
 class MtpConsole;
 class DiskExport;
 class NbdExport;
+class UsbipServer;
 
 // Transfer results besides 0.
 inline constexpr int kNoAnswer = -7;  // the device did not answer, or stopped answering
 inline constexpr int kStalled = -9;   // the endpoint answered STALL
 inline constexpr int kGone = -19;     // the device left the bus during the transfer
 inline constexpr int kOverflow = -75;  // the device sent more than was asked for
+inline constexpr int kUnlinked = -104;  // the PC's client took the transfer back
+
+// The errno-style status a Linux host gives a transfer's result (USB/IP and usbmon carry it).
+int32_t urb_status(int status);
 
 struct SetupPacket {
   uint8_t bmRequestType = 0;
@@ -101,10 +107,13 @@ class Pc {
   void on_enumerated(std::function<void(bool)> fn) { on_enumerated_ = std::move(fn); }
 
   // Transfers on the enumerated device; done runs with the status and, for reads, the bytes.
-  void control(const SetupPacket& setup, std::vector<uint8_t> out, Done done);
-  void bulk_in(uint8_t endpoint, uint32_t length, Done done);
-  void bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool zero_packet = false);
-  void interrupt_in(uint8_t endpoint, uint32_t length, Done done);
+  // Each returns the transfer's number, which cancel() takes (0 when it ended at once).
+  uint64_t control(const SetupPacket& setup, std::vector<uint8_t> out, Done done);
+  uint64_t bulk_in(uint8_t endpoint, uint32_t length, Done done);
+  uint64_t bulk_out(uint8_t endpoint, std::vector<uint8_t> data, Done done, bool zero_packet = false);
+  uint64_t interrupt_in(uint8_t endpoint, uint32_t length, Done done);
+  // Takes back a transfer that has not ended: it ends without its done; false when none waits.
+  bool cancel(uint64_t transfer);
   // The maximum packet of an endpoint of the configuration (0 when it has none).
   uint16_t max_packet(uint8_t endpoint) const;
 
@@ -144,8 +153,9 @@ class Pc {
   void enumerate_step(int step);
   void fail_enumeration(const std::string& why);
   void get_descriptor(uint8_t type, uint8_t index, uint16_t lang, uint16_t length, Done done);
-  void queue(Transfer t);
-  void in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done);
+  uint64_t queue(Transfer t);
+  uint64_t in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done);
+  void serve_usbip(const std::string& path);
   void schedule(sim::Nanos delay);
   void step();
   // Ends the front transfer; the next one starts once the bus is free again.
@@ -175,6 +185,7 @@ class Pc {
   std::unique_ptr<DiskExport> export_;  // after bot_: it goes first
   std::unique_ptr<DiskExport> nbd_disk_;
   std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first
+  std::unique_ptr<UsbipServer> usbip_;
   std::shared_ptr<std::function<void()>> fuzz_run_;  // keeps a fuzz run's chain alive
   uint64_t next_urb_ = 1;
 };

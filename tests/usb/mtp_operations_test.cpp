@@ -475,8 +475,8 @@ TEST_F(MtpOperationsTest, FormatLeavesOnlyTheTopInfoFile) {
 
 namespace {
 
-// A hostile PC: 100,000 operations with damaged parameters and datasets, the seeds being the
-// valid forms of every operation that takes data. Nothing may stop the phone, and nothing
+// A hostile PC: operations with damaged parameters and datasets (100,000 in a long session),
+// the seeds being the valid forms of every operation that takes data. Nothing may stop the phone, and nothing
 // outside the media folder may change.
 TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
   const std::string song = HostFile("song", qnv5test::Pattern(700, 5));
@@ -516,7 +516,8 @@ TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
       }
     };
     std::map<int, int> codes;
-    for (int i = 0; i < 100000; ++i) {
+    const int rounds = testsupport::FuzzRounds(10000, 2000);
+    for (int i = 0; i < rounds; ++i) {
       std::vector<UINT32> params;
       for (int p = 0; p < 5; ++p) params.push_back(param());
       if (rng.next() % 2) {
@@ -531,7 +532,7 @@ TEST_F(MtpOperationsTest, HostileOperationsStayInsideTheMediaFolder) {
       if (HasFatalFailure()) return;
     }
     // The damage leaves enough whole to reach the work, not only the refusals.
-    EXPECT_GT(codes[MTP_RESP_OK], 1000);
+    EXPECT_GT(codes[MTP_RESP_OK], rounds / 100);
     EXPECT_EQ(List(u"/b/"), root);
     EXPECT_EQ(List(u"/b/Other"), other);
     EXPECT_EQ(ReadAll(u"/b/Other/keep.mp3"), qnv5test::Pattern(700, 5));
