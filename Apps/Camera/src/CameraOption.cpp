@@ -632,7 +632,9 @@ KeyEventConsumed CCameraOption::ControlProc(rsEvent* pEvent, INT32 aCommand, INT
       default: return EKeyNotConsumed;
     }
   }
-  if (pEvent->eventType == tkeySweep) {
+  // A sweep comes as one event or as its press, hold and release: all go to the sweeper.
+  const UINT8 type = pEvent->eventType;
+  if (type == tkeySweep || type == tkeySweepNHold || type == tkeySweepNPress || type == tkeySweepRelease) {
     RestartTimer(kOptionIdleMs);
     mpSweeper->SweepProcess(pEvent, false);
     return EKeyConsumed;
