@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A 15-picture series' host cost, with its anchor from the same run:
 #   series_cpu_ms        host CPU ms of the series: the camera opened, "15 shots" chosen in the
-#                        option menu and the centre key pressed, in `fast` time, less the same
-#                        run without the centre key (the pictures, thumbnails, JPEGs and files)
+#                        option menu and the centre key pressed, in `fast` time, to the end of
+#                        the series, less the same run stopped where the centre key would come
+#                        (the pictures, thumbnails, JPEGs, files and the preview between them)
 #   ffmpeg_jpeg_cpu_ms   the anchor: `ffmpeg -threads 1` encoding the same 15 frames of
 #                        320 x 240 to JPEG files, host CPU ms
 #
@@ -26,6 +27,7 @@ cpu_of() {
 # Camera, option menu, "Multi-shot", "15 shots"; then the series or the same time idle.
 script() {
   cat <<SCRIPT
+debug-mask 0x04200809
 run 6000
 key camera press
 run 700
@@ -56,8 +58,10 @@ run 100
 key ok release
 run 5000
 SCRIPT
-  if [ "$1" = shoot ]; then printf 'key ok press\nrun 100\nkey ok release\n'; fi
-  printf 'run 15000\n'
+  if [ "$1" = shoot ]; then
+    printf 'key ok press\nrun 100\nkey ok release\nuntil "^MultiShot Finished$" 30000\n'
+  fi
+  printf 'quit\n'
 }
 script shoot >"$work/shoot.script"
 script idle >"$work/idle.script"
