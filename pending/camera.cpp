@@ -64,18 +64,9 @@ void pending::CameraOptionMenu() {
   camera_standin_calls().push_back("option menu");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option menu");
 }
-void pending::CameraSettingsPage() {
-  camera_standin_calls().push_back("settings");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] settings page");
-}
 void pending::CameraFrameGuide() {
   camera_standin_calls().push_back("frame guide");
   DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");
-}
-int pending::MultiShotStart() {
-  camera_standin_calls().push_back("multi shot");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] multi shot");
-  return 0;
 }
 void pending::GoRecord() {
   camera_standin_calls().push_back("camcorder");

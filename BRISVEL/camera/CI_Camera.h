@@ -7,6 +7,7 @@
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "base/types.h"
+#include "image_index.h"
 
 // The preview settings in setting-index order (CI_Control's aIndex).
 typedef struct {
@@ -100,5 +101,60 @@ int CMR_Enc_CaptureImage(int nIndex, UINT32* encBuf);
 // its size into *pJPEGSize, and the 320 x 240 RGB565 screen copy into *pRGBAddr.
 PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJPEGSize, UINT32* pRGBAddr);
 void PlayShutterSound();
+
+// ---- Series and mosaic ----
+
+// The series buffers: picture i of a series in YUV 4:2:2.
+extern UINT32 g_seriesbuffer[MAX_MULTI_CAPTURE];
+// The thumbnails of the series picture being taken: YUV work areas and sizes.
+extern UINT32 g_seriesThumb, g_seriesBigThumb;
+extern UINT16 g_seriesIndex;
+inline constexpr UNSIGNED MULTI_ENC_INTVL = 400;
+
+UINT32 get_JpgSeriesBuff_adrs(UINT8 i);
+UINT32 get_JpgSeriesSize_adrs(UINT8 i);
+UINT32 get_JpgSeriesYUVBuff_adrs(UINT8 i);
+UINT32 get_ImgSeriesRGBBuff_adrs(UINT8 i);
+UINT32 get_ImgSeriesRGBThumbBuff_adrs(UINT8 i);
+UINT32 get_ImgSeriesRGBBigThumbBuff_adrs(UINT8 i);
+UINT32 get_ImgSeriesThumbTmpBuff_adrs();
+UINT32 get_ImgSeriesBigThumbTmpBuff_adrs();
+UINT32 get_ImgMosaicYUVBuff_adrs(UINT8 i);
+UINT32 get_ImgMosaicRGBBuff_adrs(UINT8 i);
+UINT32 get_ImgMosaicOverlayRGBBuff_adrs();
+UINT32 CI_Multishot_JPEGAddr(UINT8 i);
+UINT32 CI_Multishot_JPEGSize(UINT8 i);
+UINT32 CI_Multishot_YUVAddr(UINT8 i);
+UINT32 CI_Multishot_RGBAddr(UINT8 i);
+UINT32 CI_Multishot_ThumbRGBAddr(UINT8 i);
+UINT32 CI_Multishot_BigThumbRGBAddr(UINT8 i);
+UINT32 CI_Mosaicshot_OverlayRGBAddr();
+
+// A series of 6 to 15 pictures at 320 x 240, one every 400 ticks (500 when not fast).
+PIC_CAM_ERR CI_MultiShotCapture(BOOL bSuttleSpeedFast, UINT32 aMultiTotalNum, UINT32 aThumbWidth,
+                                UINT32 aThumbHeight, UINT32 aBigThumbWidth, UINT32 aBigThumbHeight);
+// The frames and mosaics of the resource image: the picture of frame or mosaic aNumber
+// (aMode 0 frames, 1 mosaics), of their thumbnails (aSize 0 the small one), and the mosaics'
+// areas. Each area is painted in its own RGB565 key; the overlay finds it by the key's YUV pair.
+IMAGE_INDEX GetFrameImageIndex(UINT8 aMode, UINT32 aNumber);
+IMAGE_INDEX GetFrameThumbImageIndex(UINT8 aMode, UINT8 aSize, UINT32 aNumber);
+UINT8 GetMosaicImgSliceNum(UINT8 aFrameNum);
+UINT16 CMR_Get_BMPColorKey(UINT8 aArea);
+UINT32 CMR_Get_ColorKey(UINT8 aArea);
+void fn_RGBImg_ColorKeyClear(UINT16* pOriginAddr, UINT16* pImgAddr, UINT32 aImgHalfSize, UINT16 aColorKey);
+// Lays the 320 x 240 shot into the key-coloured pixels of the frame picture (both YUV 4:2:2).
+int CMR_Frame_Overlay(UINT32 frameImageAddr, UINT32 captureImageAddr, UINT32 outputAddr, UINT32 nColorKey,
+                      BOOL isFirstSlice, UINT32 FirstFrame_buff);
+// A mosaic's frame picture into the RGB and YUV slots, area 1 cleared for the preview.
+void CI_MosaicPrepareFrame(UINT8 aMosaicFrameNum, const UINT16* aPixels, UINT16 aWidth, UINT16 aHeight);
+// RGB slot aSliceNum; slice 1 first prepares the frame picture of the resource image.
+UINT32 CI_MosaicShot_RGBAddr(UINT8 aMosaicFrameNum, UINT8 aSliceNum);
+// The shot of area aSliceNum; the JPEG comes with the last area only (*pJPEGSize 0 before).
+PIC_CAM_ERR CI_MosaicShotCapture(UINT8 aSliceNum, UINT32* pAddrJPEG, UINT32* pJPEGSize);
+int CMR_MosaicCaptureImage(UINT8 aSliceNum, UINT8 aTotalNum, UINT32* encBuf);
+
+// The frame service's series step: picture g_seriesIndex scaled, its thumbnails and its JPEG,
+// which is encoded within its slot (coarser codes until it fits; size 0 when none does).
+void CMR_SeriesEncode(UINT32 aFrame, UINT16 aFrameWidth, UINT16 aFrameHeight);
 // The camera application's shutter sound (nothing without a camera window): 0 then.
 int PcmPlayer_Play_Camera();

@@ -149,8 +149,35 @@ UINT16 CMR_Get_CaptureImageSize(UINT16 aSize) {
 }
 
 void CMR_Initial_Capture(UINT8 type, UINT16 encQuality, UINT16 multiNumber) {
-  (void)multiNumber;
-  if (type != 0) return;  // series and mosaic captures arrive with their own shots
+  if (type == 1) {
+    g_capture = {};
+    g_capture.type = 1;
+    g_capture.quality = encQuality;
+    g_capture.width = g_status.multishot_mode.width;
+    g_capture.height = g_status.multishot_mode.height;
+    g_capture.totalNumber = multiNumber > MAX_MULTI_CAPTURE ? MAX_MULTI_CAPTURE : multiNumber;
+    g_capturebuffer = CAPTURE_ADDR;
+    g_resizedBuffer = 0;
+    for (UINT16 i = 0; i < g_capture.totalNumber; ++i) g_seriesbuffer[i] = MULTI_YUVDATA_ADDR + i * SHOT_SLOT_SIZE;
+    std::memset(At(MULTI_JPEGSIZE_ADDR), 0, MAX_MULTI_CAPTURE * 4);
+    vd_wCount = 0;
+    g_status.operation_mode = CMR_OP_SERIES_SHOT;
+    return;
+  }
+  if (type == 2) {
+    g_capture = {};
+    g_capture.type = 2;
+    g_capture.quality = encQuality;
+    g_capture.width = g_status.splitshot_mode.width;
+    g_capture.height = g_status.splitshot_mode.height;
+    g_capture.totalNumber = 1;
+    g_capturebuffer = CAPTURE_ADDR;
+    g_resizedBuffer = CAPTURE_IMG_YUV_ADDR;
+    vd_wCount = 0;
+    g_status.operation_mode = CMR_OP_SPLIT_SHOT;
+    return;
+  }
+  if (type != 0) return;
   g_capture = {};
   g_capture.type = 0;
   g_capture.quality = encQuality;
@@ -166,7 +193,40 @@ void CMR_Initial_Capture(UINT8 type, UINT16 encQuality, UINT16 multiNumber) {
   g_status.current_ccd_buffer = 0;
 }
 
-BOOL CMR_Get_CaptureImage(UINT8 index, UINT32*, UINT32*, UINT16, UINT16, UINT16, UINT16) {
+BOOL CMR_Get_CaptureImage(UINT8 index, UINT32* bThumbnailAddr, UINT32* bBigThumbnailAddr, UINT16 bThumbnail_XL,
+                          UINT16 bThumbnail_YL, UINT16 bBigThumbnail_XL, UINT16 bBigThumbnail_YL) {
+  if (g_status.operation_mode == CMR_OP_SERIES_SHOT) {
+    if (index >= g_capture.totalNumber) return FALSE;
+    g_seriesIndex = index;
+    g_resizedBuffer = g_seriesbuffer[index];
+    g_seriesThumb = bThumbnailAddr != nullptr ? *bThumbnailAddr : get_ImgSeriesThumbTmpBuff_adrs();
+    g_seriesBigThumb = bBigThumbnailAddr != nullptr ? *bBigThumbnailAddr : get_ImgSeriesBigThumbTmpBuff_adrs();
+    g_capture.thumbWidth = bThumbnail_XL;
+    g_capture.thumbHeight = bThumbnail_YL;
+    g_capture.bigThumbWidth = bBigThumbnail_XL;
+    g_capture.bigThumbHeight = bBigThumbnail_YL;
+    vd_wCount = 160;
+    PlayShutterSound();
+    const UNSIGNED start = NU_Retrieve_Clock();
+    while (vd_wCount < 161) {
+      const UNSIGNED waited = NU_Retrieve_Clock() - start;
+      if (waited > kPreviewWait) {
+        DBG_LINE(KCAM, "[CAM]  CaptureImage TimeOver [T:%d]", static_cast<int>(waited));
+        return FALSE;
+      }
+      NU_Sleep(1);
+    }
+    // A picture whose JPEG fits no code of its slot is not taken.
+    return CI_Multishot_JPEGSize(index) != 0 ? TRUE : FALSE;
+  }
+  if (g_status.operation_mode == CMR_OP_SPLIT_SHOT) {
+    g_capturedImageSize = CMR_Get_CaptureImageSize(SAVE_FRAME);
+    CCDC_setSdramAddress(g_capturebuffer);
+    g_status.current_ccd_buffer = 0;
+    if (!WaitForShot(kPreviewWait)) return FALSE;
+    PlayShutterSound();
+    return TRUE;
+  }
   if (g_status.operation_mode != CMR_OP_NORMAL_SHOT || index > g_capture.totalNumber) return FALSE;
   const UINT16 code = TheSuperPage.Camera.FrameNum != 0 ? static_cast<UINT16>(SAVE_FRAME) : g_status.capture_mode.mode;
   g_capturedImageSize = CMR_Get_CaptureImageSize(code);

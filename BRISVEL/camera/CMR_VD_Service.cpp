@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "MsgRouter/src/IPCL/screen_socket.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
@@ -269,8 +270,8 @@ void CMR_VD_NormalShot() {
 
 void CMR_VD_SplitShot() { CMR_VD_NormalShot(); }
 
-// A series picture goes to its JPEG slot through the shot encoder, which arrives with the
-// series capture; until then the frame is shown and counted as taken.
+// A series picture: the next frame scaled into its series buffer, with its thumbnails and
+// JPEG (CMR_SeriesEncode), then shown as the preview would show it.
 void CMR_VD_SeriesShot() {
   if (vd_wCount != 160) return;
   NextDisplayPair();
@@ -278,9 +279,8 @@ void CMR_VD_SeriesShot() {
   const UINT32 frame = PingPongHalf();
   CCDC_setSdramAddress(frame);
   const CMR_IMG_MODE& s = g_status.multishot_mode;
-  const UINT32 series = PREVIEWENGINE_RESIZE_PASS_ADDR;
-  preview_resize(FALSE, frame, series, g_status.preview_mode.width, g_status.preview_mode.height,
-                 s.width, s.height, 1);
+  CMR_SeriesEncode(frame, g_status.preview_mode.width, g_status.preview_mode.height);
+  const UINT32 series = g_seriesbuffer[g_seriesIndex < MAX_MULTI_CAPTURE ? g_seriesIndex : 0];
   TheSuperPage.Camera.VideoAddrForTVOUT = series;
   if (g_status.tvout_state) {
     H_OSD_SetWinBuffAddr(OSD_VID_WIN0, series);

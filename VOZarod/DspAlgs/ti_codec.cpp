@@ -537,13 +537,14 @@ STATUS TI_ImgRotate(UINT32 input, UINT32 output, UINT16 width, UINT16 height, UI
 namespace {
 void BuildYuvTable() {
   for (UINT32 v = 0; v < 65536; ++v) {
-    const int r = 8 * static_cast<int>((v >> 11) & 0x1F);
-    const int g = 8 * static_cast<int>(((v >> 5) & 0x3F) >> 1);
-    const int b = 8 * static_cast<int>(v & 0x1F);
-    // Full-range BT.601 (JPEG), truncated.
-    const int y = (19595 * r + 38470 * g + 7471 * b) >> 16;
-    const int cb = ((-11059 * r - 21709 * g + 32768 * b) >> 16) + 128;
-    const int cr = ((32768 * r - 27439 * g - 5329 * b) >> 16) + 128;
+    // The fields shifted up to 8 bits (green keeps its six), then the full-range BT.601 (JPEG)
+    // transform in 10-bit fixed point, rounded down: the mosaic frames' colour keys are these.
+    const int r = static_cast<int>((v >> 11) & 0x1F) << 3;
+    const int g = static_cast<int>((v >> 5) & 0x3F) << 2;
+    const int b = static_cast<int>(v & 0x1F) << 3;
+    const int y = (306 * r + 601 * g + 117 * b) >> 10;
+    const int cb = ((-173 * r - 339 * g + 512 * b) >> 10) + 128;
+    const int cr = ((512 * r - 429 * g - 83 * b) >> 10) + 128;
     auto c = [](int x) { return static_cast<UINT16>(x < 0 ? 0 : x > 255 ? 255 : x); };
     YUVTable[v][0] = static_cast<UINT16>(c(y) << 8 | c(cb));
     YUVTable[v][1] = static_cast<UINT16>(c(y) << 8 | c(cr));

@@ -41,6 +41,33 @@ inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP2_ADDR = COMPENSATION_ADDR + 0x3
 // The resizer's intermediate picture when it enlarges in several passes (up to 1600 x 1210).
 inline constexpr UINT32 PREVIEWENGINE_RESIZE_PASS_ADDR = 0x033A0000;
 
+// The composed shots' pictures: a slot of 320 x 250 x 2 bytes holds one 320 x 240 picture.
+// A series keeps its JPEGs where the single shot's goes, its pictures after the sensor's two
+// frames, its RGB565 copies and thumbnails where the shot's scaled picture goes (a series never
+// runs beside a single shot). A mosaic keeps the frame picture and the picture after each shot
+// in RGB565 and in YUV, and the frame overlay's two work tables where the series' copies go.
+inline constexpr UINT32 SHOT_SLOT_SIZE = 320 * 250 * 2;
+inline constexpr UINT32 MULTI_JPEG_SLOT_SIZE = 0x18000;
+inline constexpr UINT32 MULTI_THUMB_SLOT_SIZE = 0x6000;
+inline constexpr UINT32 MULTI_JPEGDATA_ADDR = ENCODE_ADDR;                              // 15 JPEGs
+inline constexpr UINT32 MULTI_YUVDATA_ADDR = CAPTURE_ADDR + 800 * 610 * 2 * 2;         // 15 slots
+inline constexpr UINT32 MULTI_RGBDATA_ADDR = CAPTURE_IMG_YUV_ADDR;                     // 16 slots
+inline constexpr UINT32 MULTI_THUMBDATA_ADDR = MULTI_RGBDATA_ADDR + 16 * SHOT_SLOT_SIZE;  // 16
+inline constexpr UINT32 MULTI_BIGTHUMBDATA_ADDR = MULTI_THUMBDATA_ADDR + 16 * MULTI_THUMB_SLOT_SIZE;
+inline constexpr UINT32 MULTI_TMP_ADDR = MULTI_BIGTHUMBDATA_ADDR + 16 * MULTI_THUMB_SLOT_SIZE;
+inline constexpr UINT32 MULTI_JPEGSIZE_ADDR = MULTI_TMP_ADDR + 0x20000;  // 15 sizes of 4 bytes
+inline constexpr UINT32 FRAME_TABLE1_ADDR = CAPTURE_IMG_YUV_ADDR;
+inline constexpr UINT32 FRAME_TABLE2_ADDR = FRAME_TABLE1_ADDR + 0x27100;
+inline constexpr UINT32 FRAME_BMP_ADDR = FRAME_TABLE2_ADDR + 0x27100;  // 11 RGB565 slots
+inline constexpr UINT32 FRAME_YUV_ADDR = FRAME_BMP_ADDR + 11 * SHOT_SLOT_SIZE;  // 10 YUV slots
+inline constexpr UINT32 FRAME_OVERLAY_RGB_ADDR = FRAME_YUV_ADDR + 10 * SHOT_SLOT_SIZE;
+static_assert(MULTI_YUVDATA_ADDR == 0x02B1C900 && MULTI_THUMBDATA_ADDR == 0x02671000 &&
+              MULTI_BIGTHUMBDATA_ADDR == 0x026D1000 && MULTI_TMP_ADDR == 0x02731000);
+static_assert(FRAME_BMP_ADDR == 0x0244E200 && FRAME_YUV_ADDR == 0x025FBD00 && FRAME_OVERLAY_RGB_ADDR == 0x02782700);
+static_assert(MULTI_JPEGSIZE_ADDR + 15 * 4 <= ENCODE_ADDR && FRAME_OVERLAY_RGB_ADDR + SHOT_SLOT_SIZE <= ENCODE_ADDR);
+static_assert(MULTI_JPEGDATA_ADDR + 15 * MULTI_JPEG_SLOT_SIZE <= CAPTURE_ADDR);
+static_assert(MULTI_YUVDATA_ADDR + 15 * SHOT_SLOT_SIZE <= Preview_Vid_0);
+
 // The image service's areas, also inside the media area: the album, the camera's review and
 // the file services decode only while no clip or camera owns it. The whole file, the full
 // decoded picture (up to 1600 x 1200), the resized picture as YUV and as RGB565 (at most

@@ -28,7 +28,7 @@ TEST(YuvTable, Rgb565ToYuv422FollowsTheJpegTransform) {
   } const kCases[] = {
       {"mid grey", 0x8410, 0x8080, 0x8080},
       {"black", 0x0000, 0x0080, 0x0080},
-      {"white", 0xFFFF, 0xF880, 0xF880},
+      {"white", 0xFFFF, 0xFA7E, 0xFA7E},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -37,6 +37,30 @@ TEST(YuvTable, Rgb565ToYuv422FollowsTheJpegTransform) {
     RGB565toYUV422(out, in, 2, 1);
     EXPECT_EQ(out[0], c.even);
     EXPECT_EQ(out[1], c.odd);
+  }
+}
+
+// The mosaic frames' areas are found in YUV by these pairs: each RGB565 key converted, as a
+// 32-bit word Y1 Cr Y0 Cb. The last is the toolkit's transparent colour, which the frames use
+// around their areas (0xF11F, the frame service's own "any other" value, converts elsewhere).
+TEST(YuvTable, EveryMosaicKeyConvertsToItsPair) {
+  const struct {
+    UINT16 rgb;
+    UINT32 yuv;
+  } kKeys[] = {{0xDFDF, 0xEE70EE85}, {0xB75F, 0xD962D991}, {0x7E1E, 0xAF58AFA4}, {0x451D, 0x8B4A8BB4},
+               {0x0BDB, 0x614061C2}, {0x2298, 0x4E5E4EC0}, {0x11D3, 0x376437B6}, {0x110D, 0x237223A6},
+               {0x0001, 0x007F0084}, {0xF81F, 0x66E766D2}};
+  // The floating-point transform, computed independently, agrees within one step.
+  for (const auto& k : kKeys) {
+    SCOPED_TRACE(k.rgb);
+    const UINT16 in[2] = {k.rgb, k.rgb};
+    UINT16 out[2] = {};
+    RGB565toYUV422(out, in, 2, 1);
+    EXPECT_EQ(static_cast<UINT32>(out[1]) << 16 | out[0], k.yuv);
+    const double r = (k.rgb >> 11 & 0x1F) << 3, g = (k.rgb >> 5 & 0x3F) << 2, b = (k.rgb & 0x1F) << 3;
+    EXPECT_NEAR(0.299 * r + 0.587 * g + 0.114 * b, k.yuv >> 24, 1.0);
+    EXPECT_NEAR(-0.168736 * r - 0.331264 * g + 0.5 * b + 128, k.yuv & 0xFF, 1.0);
+    EXPECT_NEAR(0.5 * r - 0.418688 * g - 0.081312 * b + 128, k.yuv >> 16 & 0xFF, 1.0);
   }
 }
 

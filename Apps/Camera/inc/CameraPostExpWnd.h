@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Apps/Camera/inc/CameraCommonImpl.h"
+#include "Apps/Camera/inc/CameraGridBase.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/grid_drawer.h"
@@ -101,7 +102,8 @@ extern BOOL gCheckNoUpdate;
 class CCameraPostExpWnd : public CControlGrafixWnd,
                           public MSweepObserver,
                           public MPopupWndObserver,
-                          public MDialogWndObserver {
+                          public MDialogWndObserver,
+                          public CGridBase {
  public:
   CCameraPostExpWnd();
   ~CCameraPostExpWnd() override;
@@ -123,6 +125,14 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   UINT8 GetMultiCountNum() const { return mMultiCnt; }
   void SetMultiCountNum(UINT8 aCount) { mMultiCnt = aCount; }
   const UNICHAR* GetFilePath(UINT8 aOptionMode);
+  // Series picture aIndex under the next free name of the chosen memory, and its album row;
+  // false when no name is free or the file cannot be written (nothing is left behind then).
+  BOOL SaveSeriesPicture(UINT8 aIndex);
+  // The series just taken: each picture saved and shown in the grid, with its soft keys.
+  void ShowMultiGrid(UINT8 aCount, BOOL aRotateMode);
+  void ShowSavingText(BOOL aShow);
+  // The album's last insertion found its database damaged: the repair is asked for once.
+  void RequestDatabaseRepair();
   void BackToPreview();
   void JumpToBackToPreview();
 
@@ -179,7 +189,6 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void PushRect(CTRL* aControl);
   void DrawSingleIndicators();
   void ClosingSteps();
-  void RequestDatabaseRepair();
   void SetOpenedFile(const UNICHAR* aPath);
   void ShowSavingFailed();
   const char16_t* Folder() const;

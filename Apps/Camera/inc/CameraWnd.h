@@ -11,6 +11,8 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Camera/inc/CameraCommonImpl.h"
+#include "Apps/Camera/inc/CameraOption.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
@@ -20,6 +22,7 @@
 
 class CLoadingWnd;
 class CCameraPostExpWnd;
+class CSettingPage;
 
 // Commands of the camera's own queue.
 inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
@@ -42,6 +45,9 @@ inline constexpr UNSIGNED ECMD_CAMERA_TO_SWITCH = 243;
 inline constexpr UNSIGNED ECMD_FRAMEWND_TO_PREVIEW = 244;
 inline constexpr UNSIGNED ECMD_KEY_OPERATION = 255;
 inline constexpr UNSIGNED ECMD_CAMERA_CAPTURE = 126;
+// The option menu's and the settings page's reports, carried out in the camera task.
+inline constexpr UNSIGNED ECMD_HANDLE_CAM_OPTION = 1005;
+inline constexpr UNSIGNED ECMD_HANDLE_SETTINGPAGE = 1006;
 
 // The key-operation payload: the event travels as a copy, so that the dispatcher's event may
 // change as soon as it is posted.
@@ -74,11 +80,15 @@ extern BOOL mKeyBlocking;
 // Kept by the application manager, which also ends the camera for good on some modem-side events.
 extern UINT8 gEndStatus;
 extern BOOL gCameraError;
+// 1 while the camera's settings page is open: phone events wait until it closes.
+extern BOOL gSettingOpened;
 
 class CCameraWnd : public CControlGrafixWnd,
                    public CAsyncTimer,
                    public MSweepObserver,
-                   public MDialogWndObserver {
+                   public MDialogWndObserver,
+                   public MCameraOptionObserver,
+                   public MSettingPageObserver {
  public:
   CCameraWnd();
   ~CCameraWnd() override;
@@ -127,6 +137,28 @@ class CCameraWnd : public CControlGrafixWnd,
   void SweepProc(INT16 aSweepState) override;
   void PopOptionWnd();
   void SpinControlProc(SpinType aType, INT16 aState);
+
+  // The option menu, the slider's sensor side and the settings page.
+  void PopOption();
+  void ShowSettingWnd();
+  void CameraOptionwndDelete();
+  void HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
+                               INT32 aSecondIndex) override;
+  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
+                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                              INT32 aSubCmd) override;
+  void _HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex, INT32 aSecondIndex);
+  void _HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
+                               INT32 aChildIndex);
+  void SpinCTRL(BOOL aChanged);
+  void RestartPreview();
+
+  // The series: taken and handed to the post-capture grid, or held back while a call or an
+  // alarm runs and saved afterwards.
+  INT32 MultiShotStart(UINT8* shotCount);
+  void MultiShotBreak();
+  // The queued reports of the menu and the page: false for another command.
+  bool OptionCommand(UNSIGNED aSubCmd, const void* aData, UINT aSize);
 
   // Timers and shots.
   INT32 Timer120Sec(BOOL bEnable);
@@ -208,6 +240,19 @@ class CCameraWnd : public CControlGrafixWnd,
   BOOL mRotatedHintsDrawn = FALSE;
   IMAGE_INDEX mBeepSound{};
   BOOL mSoundOff = FALSE;
+  CCameraOption* mOption = nullptr;
+  CSettingPage* mSettingPage = nullptr;
+  UINT8 mOldSpinType = ESpinNone;
+  BOOL mLongSoundON = FALSE;
+  BOOL TmpQuality = FALSE;
+  UINT8 TmpQualityIndex = 0;
+  BOOL TmpExposure = FALSE;
+  UINT8 TmpExposureIndex = 0;
+  BOOL mFrameSelect = FALSE;
+  BOOL mMosaicshotSelectLogin = FALSE;
+  UINT8 OldselfshotMode = 0;
+  BOOL CheckBreak = FALSE;
+  UINT8 BreakCount = 0;
 
  private:
   void SendToModem(UNSIGNED aMain, UINT8 aSub, const void* aData, UINT aSize);

@@ -79,6 +79,10 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         break;
       case ECMD_SET_CAMCORDER_TO_ALBUM_ACK: GoToAlbum(); break;
       case ECMD_CAMERA_TO_SWITCH: pending::GoRecord(); break;
+      case ECMD_HANDLE_CAM_OPTION:
+      case ECMD_HANDLE_SETTINGPAGE:
+        if (!OptionCommand(aSubCmd, data, aSize)) DBG_LINE(KGRAFIX, "[CAMERA] report %d dropped: %d bytes", static_cast<int>(aSubCmd), static_cast<int>(aSize));
+        break;
       case ECMD_KEY_OPERATION: {
         CameraKeyOperation op{};
         if (!Holds(aMainCmd, aSubCmd, aSize, sizeof op)) break;
@@ -102,8 +106,18 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
     return;
   }
   if (aMainCmd == ECMD_MAIN_CAMERA_UIEVENT && aSubCmd == ECMD_CAMERA_CAPTURE) {
-    // No multi shot is built yet: none is taken and the viewfinder comes back.
-    if (pending::MultiShotStart() == 0) {
+    UINT8 shots = 0;
+    const INT32 result = MultiShotStart(&shots);
+    if (shots != 0) {
+      // The grid has the screen: the live picture stops behind it.
+      CI_PreviewStop();
+      OSDON(FALSE);
+    } else if (mCameraModel->GetCameraState() == ESAVING && (gCallStatus != 0 || gAlarmstatus != 0)) {
+      // Held back until the call or the alarm ends.
+    } else if (result == 1) {
+      CloseCameraApp();
+    } else {
+      CI_StartPreview(*mCameraModel->GetPreviewSettings());
       Timer120Sec(TRUE);
       mCameraModel->SetCameraState(EPREVIEW);
       UpdatePreviewWindow(TRUE);
@@ -158,6 +172,8 @@ void CCameraWnd::ModemCall(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
       gCallStatus_VT = 0;
       if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, kCallTypeByte + 1) && aData[kCallTypeByte] == 0)
         pending::CameraIPCHandler("CallHandleCommand(ECALLDISCONNECT)");
+      // A series held back by the call is saved now.
+      if (mCameraModel->GetCameraState() == ESAVING) MultiShotBreak();
       break;
     case 4:
       if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, 2)) pending::CameraIPCHandler("MessageHandleCommand");
@@ -169,7 +185,10 @@ void CCameraWnd::ModemCall(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
         mTimerBreak = FALSE;
       }
       break;
-    case 6: pending::CameraIPCHandler("AlarmHandleCommand(EAlarm_End)"); break;
+    case 6:
+      pending::CameraIPCHandler("AlarmHandleCommand(EAlarm_End)");
+      if (mCameraModel->GetCameraState() == ESAVING) MultiShotBreak();
+      break;
     default: break;
   }
 }

@@ -56,6 +56,11 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
     if (mPostExpWnd != nullptr) mPostExpWnd->SelfShotCaptureStart();
     return 0;
   }
+  // The option menu over the viewfinder takes the keys it knows first.
+  if (mOption != nullptr && !mOption->IsHidden() &&
+      mOption->ControlProc(pEvent, aCommand, 0) == EKeyConsumed) {
+    return 0;
+  }
   SoundProc(pEvent, aCommand);
   const bool click = pEvent->eventType == tkeyClick;
   if (!click && !IsSweepForViewfinder(pEvent->eventType)) return 0;
@@ -190,12 +195,12 @@ void CCameraWnd::SweepProc(INT16 aSweepState) {
     case ESweepUpperLeftToRight:
     case ESweepLowerLeftToRight:
       if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-      pending::CameraOptionMenu();
+      PopOption();
       break;
     case ESweepUpperRightToLeft:
     case ESweepLowerRightToLeft:
       if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-      pending::CameraSettingsPage();
+      ShowSettingWnd();
       break;
     case ESweepLeftTopToBottom:
     case ESweepLeftBottomToTop: {
@@ -217,29 +222,20 @@ void CCameraWnd::SweepProc(INT16 aSweepState) {
   }
 }
 
-// Until the options' slider exists, a step changes the value and the sensor directly; the
-// hints of the slider's side go and come back when the slider's time is over.
+// A step of the slider: the value moves within its range, the sensor gets it (SpinCTRL), and
+// the hints of the slider's side go until the slider's three seconds are over.
 void CCameraWnd::SpinControlProc(SpinType aType, INT16 aState) {
+  mTimerMode = 1;
+  mKeyBlocking = TRUE;
+  if (mOldSpinType == ESpinNone) mOldSpinType = aType;
+  mSpinType = aType;
   CCamViewfinderOptions* v = mCameraModel->GetViewfinderOptions();
   const bool up = aState == ESweepLeftBottomToTop || aState == ESweepRightBottomToTop;
   const bool zoom = aType == EZoom;
-  const INT32 value = zoom ? v->Zoom : v->Brightness;
-  const INT32 next = std::clamp(value + (up ? 1 : -1), 0, zoom ? kZoomSteps : kBrightnessSteps);
-  if (next != value) {
-    const UINT8 sound = zoom ? mCameraModel->GetCameraSettings()->ZoomSound : mCameraModel->GetCameraSettings()->BrightnessSound;
-    if (sound == 0) PlayCameraSound(mZoomBrightSound, false);
-    if (zoom) {
-      mCameraModel->SetCommonPrevSettingZoom(static_cast<UINT8>(next));
-      CI_Control(CMR_CONF_ZOOM, static_cast<UINT16>(next));
-    } else {
-      mCameraModel->SetCommonPrevSettingBrightness(static_cast<UINT8>(next));
-      CI_Control(CMR_CONF_BRIGHTNESS, static_cast<UINT16>(next));
-    }
-    mCameraModel->GetPreviewSettings()->ZoomIndex = v->Zoom;
-    mCameraModel->GetPreviewSettings()->Brightness = v->Brightness;
-  }
-  BrightZoomvalue = next;
-  DBG_LINE(KGRAFIX, "[CCameraWnd] %s %d", zoom ? "zoom" : "brightness", static_cast<int>(next));
+  UINT8& field = zoom ? v->Zoom : v->Brightness;
+  const INT32 next = std::clamp(field + (up ? 1 : -1), 0, zoom ? kZoomSteps : kBrightnessSteps);
+  const BOOL changed = next != field ? TRUE : FALSE;
+  field = static_cast<UINT8>(next);
   SaveScrPort();
   if (mCameraModel->GetViewfinderOptions()->ViewfinderMode != FULL_SCREEN_GUIDELINES) {
     if (mRotateMode) {
@@ -256,8 +252,40 @@ void CCameraWnd::SpinControlProc(SpinType aType, INT16 aState) {
   ShowWindow(nullptr);
   RestoreScrPort();
   mSpinShown = TRUE;
-  mTimerMode = 1;
-  ResetTimer(3000, 0, NU_DISABLE_TIMER);
+  mOldSpinType = aType;
+  SpinCTRL(changed);
+  mKeyBlocking = FALSE;
+}
+
+void CCameraWnd::SpinCTRL(BOOL aChanged) {
+  CCamViewfinderOptions* v = mCameraModel->GetViewfinderOptions();
+  CamSetting_t* p = mCameraModel->GetPreviewSettings();
+  const bool zoom = mSpinType == EZoom;
+  BrightZoomvalue = zoom ? v->Zoom : v->Brightness;
+  if (zoom) {
+    p->ZoomIndex = v->Zoom;
+    CI_Control(CMR_CONF_ZOOM, static_cast<UINT16>(v->Zoom));
+  } else {
+    p->Brightness = v->Brightness;
+    CI_Control(CMR_CONF_BRIGHTNESS, static_cast<UINT16>(v->Brightness));
+  }
+  DBG_LINE(KGRAFIX, "[CCameraWnd] %s %d", zoom ? "zoom" : "brightness", static_cast<int>(BrightZoomvalue));
+  const CCamSettings* s = mCameraModel->GetCameraSettings();
+  if ((zoom ? s->ZoomSound : s->BrightnessSound) == 0) {
+    // A held zoom sweep repeats its steps; its long sound plays once for the whole hold.
+    if (!mLongSoundON || !gLongZoomON || gShotkeyPressed) {
+      if (aChanged) PlayCameraSound(mZoomBrightSound, true);
+      mLongSoundON = FALSE;
+      gShotkeyPressed = 0;
+      DBG_LINE(KGRAFIX, "[Camera App] CameraSound ON~~~~");
+    }
+    if (gLongZoomON) {
+      DBG_LINE(KGRAFIX, "[Camera App] CameraSound OFF~~~~");
+      mLongSoundON = TRUE;
+    }
+  }
+  mTimerTime = 3000;
+  ResetTimer(mTimerTime, 0, NU_DISABLE_TIMER);
   StartTimer();
 }
 

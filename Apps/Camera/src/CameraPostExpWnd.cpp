@@ -21,6 +21,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/text_table.h"
+#include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "QNV5/API/qnv5.h"
 #include "drivers/video/picture_decode.h"
@@ -120,7 +121,12 @@ void DeletePictures(CPictureBoxBase** aPics, int aCount) {
 
 CCameraPostExpWnd::CCameraPostExpWnd() : CControlGrafixWnd(FALSE) { mKeyBlocking = FALSE; }
 
-CCameraPostExpWnd::~CCameraPostExpWnd() { TerminateAlloc(); }
+CCameraPostExpWnd::~CCameraPostExpWnd() {
+  // The grid's controls go while the window they are drawn on still exists.
+  DeleteGridPic();
+  DeleteGrid();
+  TerminateAlloc();
+}
 
 void CCameraPostExpWnd::Initialize2nd(CCameraCommonImpl* aCommonImpl) {
   mCommonImpl = aCommonImpl;
@@ -359,6 +365,57 @@ void CCameraPostExpWnd::SelfShotCaptureStart() {
   }
   mKeyBlocking = FALSE;
   restart();
+  RequestDatabaseRepair();
+}
+
+BOOL CCameraPostExpWnd::SaveSeriesPicture(UINT8 aIndex) {
+  MGrafixProc::UpdateUILock();
+  const BOOL card = gSelectedTflash && gTflashStatus ? TRUE : FALSE;
+  UNICHAR defaultName[30] = {};
+  std::copy_n(mCameraModel->GetCameraSettings()->DefaultName, 29, defaultName);
+  std::fill(std::begin(gwImageName), std::end(gwImageName), 0);
+  if (Generate_File_Name(reinterpret_cast<unsigned short*>(gwImageName), CAPTURE_PHOTO,
+                         reinterpret_cast<unsigned short*>(defaultName), card) < 0) {
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] no free file name");
+    return FALSE;
+  }
+  Copy(w_filename, std::size(w_filename),
+       std::u16string(card ? u"/b/My photos/" : u"/a/Images/My photos/") + gwImageName);
+  const UINT32 size = CI_Multishot_JPEGSize(aIndex);
+  if (size == 0 || CI_WriteJPEG(reinterpret_cast<unsigned short*>(gwImageName),
+                                U32_TO_PTR(UCHAR*, CI_Multishot_JPEGAddr(aIndex)), size, card) != 0) {
+    // A short file must not stay behind as a picture, nor enter the album.
+    qnv5_unlink(w_filename);
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] series picture %d not written", aIndex);
+    return FALSE;
+  }
+  SaveAlbumDB(GMULTIGRID);
+  DBG_LINE(KCOMMON, "[GRIDBASE]:[FileSaved----------------------------------------]");
+  return TRUE;
+}
+
+void CCameraPostExpWnd::ShowSavingText(BOOL aShow) {
+  if (mTextLabel == nullptr) return;
+  if (aShow) {
+    ShowCaption(Text(LCAMERA_SAVING));
+  } else {
+    mTextLabel->cAttrib |= HIDEATTR;
+  }
+}
+
+void CCameraPostExpWnd::ShowMultiGrid(UINT8 aCount, BOOL aRotateMode) {
+  mRotateMode = aRotateMode;
+  mShutMode = GMULTISHOT;
+  mMultiCnt = aCount;
+  UnHideWindow(false);
+  MoveToFront();
+  DeleteGrid();
+  InitGridWnd(this, nullptr, FALSE, ENoDeleteMode, GMULTISHOT);
+  GetPostWnd(this);
+  PrepareGridWnd(GMULTISHOT, nullptr, aCount);
+  DrawCamGrid();
+  PaintWindow();
+  ShowWindow(nullptr);
   RequestDatabaseRepair();
 }
 

@@ -339,6 +339,10 @@ CCameraWnd::~CCameraWnd() {
   DeleteTimer();
   delete mpSweeper;
   mpSweeper = nullptr;
+  delete mOption;
+  mOption = nullptr;
+  delete mSettingPage;
+  mSettingPage = nullptr;
   for (auto*& p : CameraPicA) {
     delete p;
     p = nullptr;

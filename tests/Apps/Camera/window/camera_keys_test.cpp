@@ -83,10 +83,18 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
     camera.mTimerCancel = FALSE;
 
     // Sweeps to the right open the option menu, to the left the settings page.
-    pending::camera_standin_calls().clear();
-    for (INT16 state : {1, 2, 3, 4}) camera.SweepProc(state);
-    EXPECT_EQ(pending::camera_standin_calls(),
-              (std::vector<std::string>{"option menu", "option menu", "settings", "settings"}));
+    for (INT16 state : {1, 2}) {
+      camera.SweepProc(state);
+      ASSERT_NE(camera.mOption, nullptr);
+      EXPECT_FALSE(camera.mOption->IsHidden());
+      camera.CameraOptionwndDelete();
+    }
+    camera.SweepProc(3);
+    EXPECT_NE(camera.mSettingPage, nullptr);
+    EXPECT_TRUE(gSettingOpened);
+    delete camera.mSettingPage;
+    camera.mSettingPage = nullptr;
+    gSettingOpened = FALSE;
     // Zoom stops at its ends.
     for (int i = 0; i < 20; ++i) camera.SweepProc(7);
     EXPECT_EQ(v->Zoom, kZoomSteps);
