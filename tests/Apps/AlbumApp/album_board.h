@@ -104,8 +104,11 @@ class AlbumBoard : public settings_test::SettingsBoard {
     SettingsBoard::TearDown();
   }
   // The body on the machine with the window system, under the UI lock.
-  void RunAlbum(const std::function<void()>& body) {
-    RunPage([&] {
+  void RunAlbum(const std::function<void()>& body, sim::Nanos limit = 60 * sim::kSecond) {
+    RunDb([&] {
+      MetaDB::Prepare();
+      InitMusicEngine();
+      StartWindowSystem();
       testsupport::TheModemLink().Start();
       std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
       CLCD::CreateSemaCLCD();
@@ -125,7 +128,7 @@ class AlbumBoard : public settings_test::SettingsBoard {
       MGrafixProc::ReleaseUILock();
       delete gDialogManager;
       gDialogManager = nullptr;
-    });
+    }, true, limit);
   }
   // A library window made as the album window makes it, on a test album.
   static CAlbumLibraryWnd* OpenLibrary(TestAlbum& aAlbum) {
