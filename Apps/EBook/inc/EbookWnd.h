@@ -14,11 +14,11 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
+#include "Apps/EBook/inc/EbookLibrary.h"
 #include "Apps/EBook/inc/EbookOptionCommand.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "base/types.h"
-#include "pending/library_window.h"
 
 // The application's running bit in "EV_GRAFIX": 1 << ((EAppEbookViewer + 1) x 4).
 inline constexpr UNSIGNED EV_EBOOK_LAUNCH = 0x00010000;
@@ -74,7 +74,6 @@ class CEbookWnd : public CControlGrafixWnd,
                   public MIndicatorObserver,
                   public MEbookHostWindow,
                   public MLibraryObserver,
-                  public MEbookLibraryHost,
                   public CAsyncTimer {
  public:
   CEbookWnd();
@@ -142,12 +141,18 @@ class CEbookWnd : public CControlGrafixWnd,
   // The documents library over the viewer: opened by a left-to-right sweep, it hands back the
   // chosen document and carries out its per-file options here.
   void OpenLibrary();
-  bool LibraryShown() const { return mLibrary != nullptr && !mLibrary->IsHidden(); }
+  bool LibraryShown() const { return mEbookLibrary != nullptr && !mEbookLibrary->IsHidden(); }
+  CLibraryWndEbook* LibraryWnd() const { return mEbookLibrary != nullptr ? mEbookLibrary->mLibraryWnd : nullptr; }
   void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
                           UNICHAR* aAdditionalText, INT32 aMainCmd, INT32 aSubCmd) override;
   void ProcessLibraryOptionCommand(UNSIGNED aCmdID, void* aData, INT32 aFileType, UINT32 aFileID,
-                                   UINT32* aReturnValue) override;
+                                   UINT32* aReturnValue);
   void ShutdownCurrentOpenedFile();
+  // The Bluetooth visibility of all memory-card data.
+  UINT8 GetBTVisibiltiyForMMC();
+  void SetBTVisibilityForMMC(UINT8 aVisible);
+  // An operation of the library over several documents, run in this task.
+  void MultipleOperation(const UINT8* aData, UINT aSize);
   void LockKey(const UINT8* aData, UINT aSize);
   // The modem side's answer to a send request: it takes over (1), or its memory is too low (0).
   void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
@@ -168,7 +173,7 @@ class CEbookWnd : public CControlGrafixWnd,
   CPFileInfo mCPFileInfo;
   UINT8 mFileOpenTarget = TargetToDirectPlay;
   INT32 dialogID = 0;
-  CLibraryWndEbook* mLibrary = nullptr;
+  CEbookLibrary* mEbookLibrary = nullptr;
   BOOL mDeleteOpenedFile = FALSE;
   TagDetail mDetailInfo;
   INT32 mDlgId = 0;

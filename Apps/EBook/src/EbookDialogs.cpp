@@ -10,6 +10,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookWnd.h"
+#include "base/SysUtil/textconv.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
@@ -28,6 +29,7 @@ constexpr size_t kDialogTextUnits = 120;
 constexpr UINT16 kSwitchScreens = 4;
 // The library's per-file options.
 constexpr UNSIGNED kLibraryDelete = 52, kLibraryVisibility = 57, kLibraryLock = 76, kLibraryOpen = 170;
+constexpr INT32 kLibraryDeleteMultiple = 53, kLibraryVisibilityMultiple = 58, kLibraryDeleteAll = 173;
 
 template <typename Id>
 std::u16string Text(Id aId) {
@@ -296,17 +298,45 @@ void CEbookWnd::SendViaAboutCPFile(UNSIGNED aCommand, const std::u16string& aPat
 }
 
 void CEbookWnd::OpenLibrary() {
-  if (mLibrary == nullptr) {
-    mLibrary = new CLibraryWndEbook(this, this);
-    mLibrary->CreateLibraryWnd();
+  if (mEbookLibrary != nullptr && mEbookLibrary->mOpened) {
+    mEbookLibrary->UnHideWindow();
+    return;
   }
-  mLibrary->InitLibrary(0);
-  DBG_LINE(KGRAFIX, "[Documents] Library: %d documents", static_cast<int>(mLibrary->Rows().size()));
+  if (mEbookLibrary == nullptr) mEbookLibrary = new CEbookLibrary(this, this, this);
+  mEbookLibrary->OpenTLibraryWnd();
+}
+
+UINT8 CEbookWnd::GetBTVisibiltiyForMMC() {
+  return mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetBTVisibilityMMC() : 0;
+}
+
+void CEbookWnd::SetBTVisibilityForMMC(UINT8 aVisible) {
+  if (mEbookOptionCommand != nullptr) mEbookOptionCommand->SetBTVisibilityMMC(aVisible);
+}
+
+// The library queues its operations over several documents while it shows; anything else is a
+// fault of the sender, logged and dropped.
+void CEbookWnd::MultipleOperation(const UINT8* aData, UINT aSize) {
+  CLibraryWndEbook* library = LibraryWnd();
+  const INT32 operation = aData != nullptr && aSize >= 1 ? aData[0] : -1;
+  DBG_LINE(KGRAFIX, "[Documents App] Multiple Operation Type = %d", static_cast<int>(operation));
+  if (library == nullptr || !LibraryShown()) {
+    DBG_LINE(KERROR, "[Documents App] operation %d without the library; dropped", static_cast<int>(operation));
+    return;
+  }
+  switch (operation) {
+    case kLibraryVisibilityMultiple: library->DoBTVisibility(); break;
+    case kLibraryDeleteAll: library->DoDeleteAll(); break;
+    case kLibraryDeleteMultiple: library->DoDeleteMultiple(); break;
+    default: DBG_LINE(KERROR, "[Documents App] no operation %d; dropped", static_cast<int>(operation)); break;
+  }
 }
 
 void CEbookWnd::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR* aItemText, UNICHAR* aAdditionalText,
                                    INT32 aMainCmd, INT32 aSubCmd) {
   if (aEvent == ELibraryWndClosed) {
+    // The library hid itself: the keys come back to this window.
+    if (mWindow != nullptr) TK_Set_Focus(mWindow);
     t_stat st{};
     const bool exists = qnv5_stat(reinterpret_cast<const t_char*>(mFilePath.c_str()), &st) == 0;
     DBG_LINE(KGRAFIX, "[File viewer] isExist = %d", exists ? 1 : 0);
@@ -320,13 +350,21 @@ void CEbookWnd::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR* a
       if (mIsControllerDisplay && mEbookIndicator != nullptr) mEbookIndicator->ShowPageNumber();
       UpdateIfActive();
     }
+  } else if (aEvent == ELibrarySysIndicator) {
+    if (KitUp()) {
+      if (mIsControllerDisplay && mEbookIndicator != nullptr) mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_ALL);
+    }
   } else if (aEvent == ELibraryWndItemSelected && aAdditionalText != nullptr) {
-    DBG_LINE(KGRAFIX, "**[Ebook] AgentType[%d],FileId[%d] ", static_cast<int>(aMainCmd), static_cast<int>(aSubCmd));
-    (void)aItemText;
+    if (DBG_ON(KGRAFIX)) {
+      char name[256] = {};
+      if (aItemText != nullptr) UCS2toUTF8(name, sizeof name, aItemText);
+      sprintln("**[Ebook] fileName[%s] AgentType[%d],FileId[%d] ", name, static_cast<int>(aMainCmd),
+               static_cast<int>(aSubCmd));
+    }
     if (mIsControllerDisplay && mEbookIndicator != nullptr) {
       mEbookIndicator->ShowIndicator_NormalMode(INDICATOR_EXCEPT_NAME_AND_PAGE);
     }
-    if (mLibrary != nullptr) mLibrary->HideWindow();
+    if (mEbookLibrary != nullptr) mEbookLibrary->HideWindow();
     UpdateIfActive();
     // A document chosen here is the phone's own: it becomes the last one shown.
     mFileOpenTarget = TargetToDirectPlay;

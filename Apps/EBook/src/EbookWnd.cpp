@@ -287,8 +287,8 @@ void CEbookWnd::DestroyWindow() {
   mOptionListBox = nullptr;
   delete mOptionWnd;
   mOptionWnd = nullptr;
-  delete mLibrary;
-  mLibrary = nullptr;
+  delete mEbookLibrary;
+  mEbookLibrary = nullptr;
   delete mEbookSettings;
   mEbookSettings = nullptr;
   delete mEbookIndicator;
@@ -319,12 +319,14 @@ INT32 CEbookWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32) {
     WakeLcd();
     return 0;
   }
-  if (LibraryShown()) return mLibrary->GrafixWndProc(pEvent);
+  // The details, of the shown document or of one in the library, are above both.
   if (mEbookOptionCommand != nullptr && !mEbookOptionCommand->IsDetailWndHidden()) {
+    if (LibraryShown()) DBG_LINE(KGRAFIX, "[File Viewer] Library Detail Wnd Active");
     const INT32 result = mEbookOptionCommand->GrafixWndProc(pEvent);
-    if (mEbookOptionCommand->IsDetailWndHidden()) mIsDisplayDlg = FALSE;
+    if (mEbookOptionCommand->IsDetailWndHidden() && !LibraryShown()) mIsDisplayDlg = FALSE;
     return result;
   }
+  if (LibraryShown()) return mEbookLibrary->GrafixWndProc(mWindow, pEvent, 0);
   if (OptionShown()) {
     // For a modem-side document the option window offers no jump between applications.
     if (mFileOpenTarget != TargetToDirectPlay && (pEvent->eventButtons == EKEYRIGHT || pEvent->eventButtons == EKEYLEFT)) {
@@ -352,12 +354,16 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
     }
   } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_TIMER_EXPIRATION) {
     TimerExpirationRoutineB();
+  } else if (aMainCmd == ECMD_MAIN_EBOOK_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
+    MultipleOperation(static_cast<const UINT8*>(aData), aSize);
   } else {
     if (OptionShown()) {
       mOptionWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() &&
                !mEbookSettings->IsHidden()) {
       mEbookSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (LibraryShown()) {
+      mEbookLibrary->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     }
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     const auto* data = static_cast<const UINT8*>(aData);
@@ -379,7 +385,7 @@ void CEbookWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       TvCable(data, aSize);
     } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd >= 1 && aSubCmd <= 9 && LibraryShown()) {
       // A file changed elsewhere: the shown library lists it as it is now.
-      mLibrary->RefreshLibrary(TRUE);
+      LibraryWnd()->RefreshLibrary(TRUE);
     } else if (aMainCmd == APP_DEFINED_EVENT && aSubCmd == kAppFileRenameInfo) {
       FileRenamed(data, aSize);
     }
@@ -665,11 +671,19 @@ void CEbookWnd::TvCable(const UINT8* aData, UINT aSize) {
   if (aData == nullptr || aSize < 1 || (aData[0] != kTvCableOut && aData[0] != kTvCableIn)) return;
   const bool in = aData[0] == kTvCableIn;
   // The library is laid out anew for the new output and opened over the closed document.
-  if (OptionShown()) mOptionWnd->HideWindow();
-  delete mLibrary;
-  mLibrary = nullptr;
+  if (OptionShown()) {
+    mOptionWnd->HideWindow();
+  } else if (mOpenedSettingWnd && mEbookSettings != nullptr && mEbookSettings->IsOpen() && !mEbookSettings->IsHidden()) {
+    mEbookSettings->HideWindow();
+  } else if (LibraryShown()) {
+    mEbookLibrary->HideWindow();
+  }
+  delete mEbookLibrary;
+  mEbookLibrary = new CEbookLibrary(this, this, this);
   bool closed = false;
   if (KitRunning()) {
+    // The new list focuses the document that was shown.
+    mEbookLibrary->mLibraryWnd->SetFocusedFileID(mEbookOptionCommand != nullptr ? mEbookOptionCommand->GetFileID(mFilePath) : 0);
     PicselAgent->ShutdownPicsel();
     H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
     ShowWelcome(TRUE);
@@ -856,6 +870,11 @@ void CEbookWnd::SweepKeyProcedure(rsEvent* pEvent) {
       mEbookSettings->OpenEbookSettingsWnd();
       mOpenedSettingWnd = TRUE;
     } else if (direction == ESWEEPLEFT2RIGHT) {
+      // The library lists the phone's own documents: not over a modem-side document.
+      if (mFileOpenTarget != TargetToDirectPlay) {
+        SoundOnErrorKey();
+        return;
+      }
       OpenLibrary();
     }
     return;

@@ -20,6 +20,7 @@ namespace {
 constexpr UINT32 kTabTextUnits = 255;
 const CRect kListRect(0, 72, 320, 156);
 constexpr UINT32 kPlayerRowsPerPage = 6;
+constexpr UINT32 kDocumentRowsPerPage = 3;
 constexpr UINT16 kLibraryBackground = 32;
 constexpr INT32 kDialogMs = 3000;
 
@@ -58,13 +59,19 @@ UINT8 CLibraryWnd::CreateLibraryWnd(AppId aAppId) {
   mCurrentTab = 0;
   mListBoxVector.clear();
   mListBoxIdVector.clear();
-  if (mAppId != EAppVideoPlayer && mAppId != EAppMusicPlayer) return 1;
+  if (mAppId != EAppVideoPlayer && mAppId != EAppMusicPlayer && mAppId != EAppEbookViewer) return 1;
   CreateWindow(mParentWnd, APPLICATION, u"LibraryWnd", 0, 0, 320, 240, 0, 0);
   theWndSetUp.addAttrib = HIDEATTR;
   theWndSetUp.cBack = kLibraryBackground;
   theWndSetUp.cBackChangeFlag = TRUE;
   theWndSetUp.wTitle = u"LibraryWnd";
   TK_Window_Setup(mWindow);
+  // The documents list lies on the list background; the players' library draws its own.
+  if (mAppId == EAppEbookViewer && mpBgImage == nullptr) {
+    mCtrlId = GetCTLID(TRUE);
+    mpBgImage = new CPictureBoxBase(this);
+    mpBgImage->SetAndPrepare(BMP_IMG_01_WIDGET_WIDGET_LIST_BG, 0, 0, 320, 240, static_cast<INT32>(mCtrlId));
+  }
   DisableSoundOnVerticalSweep();
   return 0;
 }
@@ -85,9 +92,10 @@ void CLibraryWnd::InitLibrary(INT32 aInitialIndex) {
   info.mScrollBarType = EScrollBarLeft;
   info.mFlushType = EDelayedFlush;
   info.mSettingStyle = ESettingStyleNone;
-  info.mDrawingType = ENormalLibrary;
-  info.mNumberOfItemsPerPage = kPlayerRowsPerPage;
-  mTabCount = 2;
+  const bool documents = mAppId == EAppEbookViewer;
+  info.mDrawingType = documents ? EFileViewerLibrary : ENormalLibrary;
+  info.mNumberOfItemsPerPage = documents ? kDocumentRowsPerPage : kPlayerRowsPerPage;
+  mTabCount = documents ? 1 : 2;
   for (UINT tab = 0; tab < mTabCount; ++tab) {
     mTabTexts[tab] = new UNICHAR[kTabTextUnits]();
     const UINT32 id = GetCTLID(TRUE);
@@ -99,7 +107,8 @@ void CLibraryWnd::InitLibrary(INT32 aInitialIndex) {
   mCurrentTab = static_cast<UINT>(aInitialIndex & 0xFF) < mTabCount ? aInitialIndex & 0xFF : 0;
   RegisterControl(static_cast<INT32>(mListBoxIdVector[mCurrentTab]), mListBoxVector[mCurrentTab]);
 
-  const std::u16string titles[2] = {PmpText(LPMP_ALL), PmpText(LPMP_FAVOURITES)};
+  const std::u16string titles[2] = {documents ? Widen(get_text(LDOC_DOCUMENTS_LIST, Language())) : PmpText(LPMP_ALL),
+                                    PmpText(LPMP_FAVOURITES)};
   for (UINT tab = 0; tab < mTabCount; ++tab) {
     for (size_t i = 0; i < titles[tab].size() && i + 1 < kTabTextUnits; ++i) {
       mTabTexts[tab][i] = titles[tab][i];
@@ -160,6 +169,8 @@ void CLibraryWnd::DrawLibraryWnd() {
 void CLibraryWnd::CreateListBoxWnd(bool aUpdateFlag) { DoCreateListBoxWnd(nullptr, -1, aUpdateFlag); }
 
 void CLibraryWnd::CloseLibrary() {
+  // The documents window takes its indicators back before it hears of the close.
+  if (mAppId == EAppEbookViewer) Report(ELibrarySysIndicator);
   HideWindow();
   mIsHidden = true;
   Report(ELibraryWndClosed);

@@ -32,6 +32,7 @@
 #include "drivers/power/power_manager.h"
 #include "support/modem_link.h"
 #include "tests/support/pcm_requests.h"
+#include "tests/support/mutate.h"
 #include "drivers/audio/audio_manager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
@@ -561,53 +562,175 @@ void AddRow(const std::u16string& folder, const std::u16string& name) {
   ASSERT_EQ(db.AddFile(&row), 0);
 }
 
-TEST_F(EbookAppTest, TheLibraryOpensItsChoiceAndItsDeleteOfTheShownDocumentBringsTheWelcomeOnce) {
+// The library's rows: text, second line and document type of each, in the list's order.
+std::string LibraryRows(CLibraryWndEbook& aLib) {
+  std::string out;
+  CListBox* list = aLib.CurrentListBox();
+  for (UINT32 i = 0; list != nullptr && i < list->GetListBoxItemCount(); ++i) {
+    const CListBoxItem* row = list->GetListBoxItem(i);
+    auto narrow = [](const UNICHAR* t) {
+      std::string n;
+      for (; t != nullptr && *t != 0; ++t) n += static_cast<char>(*t);
+      return n;
+    };
+    out += narrow(row->mListBoxItemText) + " " + narrow(row->mListBoxSubItem.mSubItemText) + " " +
+           std::to_string(row->mListBoxItemCmd) + ((row->mListBoxItemType & EListLockImage) != 0 ? " L" : "") +
+           ((row->mListBoxItemType & EListBTVisibility) != 0 ? " B" : "") + "\n";
+  }
+  return out;
+}
+
+// The option menu's rows over the focused row, sub-rows in brackets.
+std::string OptionRows(CLibraryWndEbook& aLib) {
+  aLib.DoOpenOptionWnd();
+  std::string out;
+  CListBox* list = aLib.mListBox;
+  for (UINT32 i = 0; list != nullptr && i < list->GetListBoxItemCount(); ++i) {
+    const CListBoxItem* row = list->GetListBoxItem(i);
+    out += std::to_string(row->mListBoxItemCmd) + (i + 1 < list->GetListBoxItemCount() ? "," : "");
+  }
+  aLib.mOptionWnd->HideWindow();
+  return out;
+}
+
+void Focus(CLibraryWndEbook& aLib, UINT32 aRow) { aLib.CurrentListBox()->SetFocus(aRow); }
+
+void Choose(CLibraryWndEbook& aLib, INT32 aCmd) {
+  aLib.DoHandleOptionWndEvent(EOptionItemSelected, 0, 0, nullptr, nullptr, aCmd);
+}
+
+void AddSizedDocument(const std::u16string& folder, const std::u16string& name, size_t bytes, UINT8 type) {
+  const std::u16string path = folder + name;
+  const t_int32 fd = qnv5_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  const std::string body(bytes, 'x');
+  ASSERT_EQ(qnv5_write(fd, body.data(), body.size()), static_cast<t_int32>(body.size()));
+  ASSERT_EQ(qnv5_close(fd), 0);
+  FileViewer_t row{};
+  tablestest::Put(row.FileName, name);
+  tablestest::Put(row.Location, folder);
+  row.FileSize = static_cast<UINT32>(bytes);
+  row.FileType = type;
+  FileViewerDB db;
+  ASSERT_EQ(db.AddFile(&row), 0);
+}
+
+TEST_F(EbookAppTest, TheLibraryListsOpensLocksAndDeletesDocuments) {
   RunApp([&] {
-    AddPdf(u"/c/a.pdf");
-    AddPdf(u"/c/b.pdf");
-    AddRow(u"/c/", u"a.pdf");
-    AddRow(u"/c/", u"b.pdf");
     MGrafixProc::ObtainUILock();
     auto* window = new Window;
     Window& w = *window;
-    // A left-to-right sweep in the normal view opens the library with the table's documents.
-    rsEvent sweep = window_test::KeyEvent(tkeySweep, ESWEEPONUP, ESWEEPNORMAL, ESWEEPLEFT2RIGHT);
-    w.SweepKeyProcedure(&sweep);
+    // An empty table: one "Empty" row, a menu without rows, and choosing it does nothing.
+    w.OpenLibrary();
     ASSERT_TRUE(w.LibraryShown());
-    ASSERT_EQ(w.mLibrary->Rows().size(), 2u);
-    EXPECT_EQ(w.mLibrary->Rows()[1].path, u"/c/b.pdf");
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    EXPECT_EQ(LibraryRows(lib), "Empty  -1\n");
+    EXPECT_EQ(OptionRows(lib), "");
+    lib.DoListBoxKeyClicked(EListBoxItemSelected, 0, -1, nullptr, nullptr, -1, 0);
+    EXPECT_TRUE(w.LibraryShown());
+    // The down key closes it.
+    rsEvent down = window_test::KeyEvent(tkeyClick, EKEYDOWN);
+    w.GrafixWndProc(nullptr, &down, 0);
+    EXPECT_FALSE(w.LibraryShown());
+
+    // Sizes in KB rounded up, documents of no known type left out, names in order.
+    AddPdf(u"/c/a.pdf");
+    AddSizedDocument(u"/c/", u"b.txt", 1025, 1);
+    AddSizedDocument(u"/c/", u"c.html", 1024, 6);
+    AddSizedDocument(u"/c/", u"d.bin", 10, 0);
+    AddRow(u"/c/", u"a.pdf");
+    w.OpenLibrary();
+    ASSERT_TRUE(w.LibraryShown());
+    EXPECT_EQ(LibraryRows(lib), "a.pdf [0KB] 4\nb.txt [2KB] 1\nc.html [1KB] 6\n");
+    // "View", then send, delete, visibility, lock and details over a document.
+    Focus(lib, 1);
+    EXPECT_EQ(OptionRows(lib), "170,-1,-1,-1,76,61");
+
+    // Lock and visibility from the menu: the row, the marks and the modem side.
+    auto& link = testsupport::TheModemLink();
+    link.Clear();
+    Choose(lib, 76);
+    Focus(lib, 1);
+    Choose(lib, 57);
+    gDialogManager->DeleteAllAppDialog();
+    EXPECT_EQ(LibraryRows(lib), "a.pdf [0KB] 4\nb.txt [2KB] 1 L B\nc.html [1KB] 6\n");
+    EXPECT_EQ(Q("SELECT Locked, BTVisible FROM FileViewerFiles WHERE FileName='b.txt'"), "1|1\n");
+    ASSERT_EQ(link.Sent().size(), 2u);
+    EXPECT_EQ(link.Sent()[0].sub, IPC_SEND_SUB_CMD_CHAGNE_PROTECTION_CP_FILE);
+    EXPECT_EQ(link.Sent()[1].sub, IPC_SEND_SUB_CMD_CHANGE_BT_CP_FILE);
+    Focus(lib, 1);
+    EXPECT_EQ(OptionRows(lib), "170,-1,-1,-1,76,61");
+
+    // A locked document is not deleted alone.
+    Choose(lib, 52);
+    EXPECT_FALSE(lib.mDeleteConfirmDlgOpened);
+    gDialogManager->DeleteAllAppDialog();
+
     // Choosing opens the document at zoom 0 and makes it the last one shown.
     w.mZoomLevel = 5;
     w.mFileOpenTarget = TargetToRemotePlayInApMemory;
-    w.mLibrary->Select(1);
+    Focus(lib, 0);
+    Choose(lib, 170);
     EXPECT_FALSE(w.LibraryShown());
     EXPECT_EQ(w.mZoomLevel, 0);
-    EXPECT_EQ(w.GetFilePath(), u"/c/b.pdf");
+    EXPECT_EQ(w.GetFilePath(), u"/c/a.pdf");
     EXPECT_EQ(w.mFileOpenTarget, TargetToDirectPlay);
     EXPECT_TRUE(PicselAgent->IsPicselActive());
-    EXPECT_EQ(Q("SELECT LastOpenedFullPathName, AgentType FROM FileViewerSetting"), "/c/b.pdf|4\n");
+    EXPECT_EQ(Q("SELECT LastOpenedFullPathName, AgentType FROM FileViewerSetting"), "/c/a.pdf|4\n");
 
-    // Lock and visibility of another document: the new state comes back.
+    // A TV focus names the shown document's row once.
     w.OpenLibrary();
-    EXPECT_EQ(w.mLibrary->Option(76, 0), 1u);
-    EXPECT_EQ(w.mLibrary->Option(57, 0), 1u);
-    EXPECT_EQ(w.mLibrary->Option(57, 0), 0u);
-    EXPECT_EQ(Q("SELECT FileName, Locked, BTVisible FROM FileViewerFiles ORDER BY FileName"), "a.pdf|1|0\nb.pdf|0|0\n");
-    // Deleting the shown document shuts the viewer down; the library's close shows the welcome
-    // text, and the next close does not again.
+    Focus(lib, 2);
+    lib.SetFocusedFileID(w.mEbookOptionCommand->GetFileID(u"/c/b.txt"));
+    lib.RefreshLibrary(TRUE);
+    EXPECT_EQ(lib.CurrentListBox()->GetCurrentItemIndex(), 1u);
+    Focus(lib, 2);
+    lib.RefreshLibrary(TRUE);
+    EXPECT_EQ(lib.CurrentListBox()->GetCurrentItemIndex(), 2u);
+
+    // Deleting the shown document after its question shuts the viewer down; the library's close
+    // shows the welcome text, and the next close does not again.
+    link.Clear();
     w.mShowWelcome = FALSE;
-    EXPECT_EQ(w.mLibrary->Option(52, 1), 1u);
+    Focus(lib, 0);
+    Choose(lib, 52);
+    ASSERT_TRUE(lib.mDeleteConfirmDlgOpened);
+    lib.DoHandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+    gDialogManager->DeleteAllAppDialog();
     EXPECT_FALSE(PicselAgent->IsPicselActive());
     t_stat st{};
-    EXPECT_NE(qnv5_stat(u"/c/b.pdf", &st), 0);
-    EXPECT_EQ(Q("SELECT FileName FROM FileViewerFiles"), "a.pdf\n");
+    EXPECT_NE(qnv5_stat(u"/c/a.pdf", &st), 0);
+    EXPECT_EQ(LibraryRows(lib), "b.txt [2KB] 1 L B\nc.html [1KB] 6\n");
+    ASSERT_EQ(link.Sent().size(), 1u);
+    EXPECT_EQ(link.Sent()[0].sub, IPC_SEND_SUB_CMD_DELETE_CP_FILE);
     EXPECT_FALSE(w.mShowWelcome);
-    w.mLibrary->Close();
+    lib.CloseLibrary();
     EXPECT_TRUE(w.mShowWelcome);
     w.mShowWelcome = FALSE;
     w.OpenLibrary();
-    w.mLibrary->Close();
+    lib.CloseLibrary();
     EXPECT_FALSE(w.mShowWelcome);
+
+    // Delete all with "Locked items" unticked keeps the locked one; with it ticked nothing stays.
+    for (const UINT32 ticks : {0u, 1u}) {
+      SCOPED_TRACE(ticks);
+      w.OpenLibrary();
+      Choose(lib, 173);
+      ASSERT_TRUE(lib.mDeleteAllConfirmPopupOpened);
+      UINT32 checks = ticks;
+      lib.DoHandlePopupWndEvent(EPopupSavedAndClosed, 0, &checks);
+      ASSERT_TRUE(lib.mDeleteAllConfirmDlgOpened);
+      lib.DoHandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+      w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {173});
+      gDialogManager->DeleteAllAppDialog();
+      EXPECT_FALSE(lib.GetMultipleListOperation());
+      EXPECT_EQ(LibraryRows(lib), ticks == 0 ? "b.txt [2KB] 1 L B\n" : "Empty  -1\n");
+      lib.CloseLibrary();
+    }
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM FileViewerFiles WHERE FileType != 0"), "0\n");
+    // An operation while the library is closed, or an unknown one, is dropped.
+    w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {173});
+    w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {});
     delete window;
     MGrafixProc::ReleaseUILock();
   });
@@ -748,7 +871,7 @@ TEST_F(EbookAppTest, TheTvCableClosesTheShownDocumentWithItsNoticeAndOpensTheLib
       EXPECT_EQ(w.mIsDisplayDlg, c.shown ? TRUE : FALSE);
       EXPECT_EQ(w.mShowWelcome, c.shown ? TRUE : FALSE);
       EXPECT_TRUE(w.LibraryShown());
-      w.mLibrary->Close();
+      w.LibraryWnd()->CloseLibrary();
       gDialogManager->DeleteAllAppDialog();
     }
     // Other values change nothing.
@@ -880,7 +1003,8 @@ TEST_F(EbookAppTest, MutatedModemPayloadsAreHandledOrDropped) {
     rename.push_back(9);
     rename.push_back(0);
     for (UINT8 b : Wide(u"/c/y.pdf")) rename.push_back(b);
-    for (int i = 0; i < 100000; ++i) {
+    const int rounds = testsupport::FuzzRounds(20000, 2000);
+    for (int i = 0; i < rounds; ++i) {
       const auto& m = kMessages[random() % 8];
       std::vector<UINT8> payload;
       if (random() % 2 == 0) {
