@@ -74,7 +74,7 @@ class ClipRecordTest : public MovieBoard {
       const UINT32 w = VIDEO_get_Hsize(save_size), h = VIDEO_get_Vsize(save_size);
       UINT32 seed = 12345;
       for (int n = 0; n < t.frames; ++n) {
-        UINT8* f = U32_TO_PTR(UINT8*, gEncInfo.resizeBuf);
+        UINT8* f = U32_TO_PTR(UINT8*, IG_ENC_RESIZE);  // the encoder's input frame
         for (UINT32 y = 0; y < h; ++y) {
           for (UINT32 x = 0; x < w * 2; ++x) {
             seed = seed * 1103515245 + 12345;
@@ -203,7 +203,6 @@ TEST_F(ClipRecordTest, AClipOnTheCardReadsAsThreeGppWithItsFramesAndTone) {
 
 // One recording that ends early or fails: what the observer hears and whether a clip is left.
 struct Limit {
-  const char* name;
   UINT16 sensor_size;
   UINT32 video_type;
   int frames;
@@ -213,31 +212,30 @@ struct Limit {
   bool file;
   int card_fails;
 };
-const Limit kLimits[] = {
-    {"H.263 stops by itself past 286,720 bytes", SAVE_QCIF, 1, 150, true, -1, {0}, true, -1},
-    {"too little video", SAVE_QVGA, 0, 0, false, 0, {11}, false, -1},
-    {"H.263 larger than QCIF", SAVE_QVGA, 1, 5, false, -1, {6}, false, -1},
+
+class ClipLimitTest : public ClipRecordTest {
+ protected:
+  void Check(const Limit& c) {
+    Card(65536, "-F 16");
+    EXPECT_EQ(Record({c.sensor_size, c.video_type, c.frames, c.noise, c.stop_result, c.card_fails}), c.results);
+    if (c.card_fails >= 0) card_->fail_from(UINT32_MAX);
+    const std::vector<uint8_t> f = Bytes(CopyOut("clip.3gp"));
+    EXPECT_EQ(!f.empty(), c.file);
+    if (c.video_type == 1 && c.file) {
+      EXPECT_LE(f.size(), 0x46000u + 40000u);
+      EXPECT_GT(f.size(), 0x46000u - 40000u);
+      CheckBoxes(f);
+    }
+    if (c.card_fails < 0) EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
+  }
 };
 
-class ClipLimitTest : public ClipRecordTest, public ::testing::WithParamInterface<Limit> {};
-
-TEST_P(ClipLimitTest, EndsTheRecording) {
-  const Limit& c = GetParam();
-  Card(65536, "-F 16");
-  EXPECT_EQ(Record({c.sensor_size, c.video_type, c.frames, c.noise, c.stop_result, c.card_fails}), c.results);
-  if (c.card_fails >= 0) card_->fail_from(UINT32_MAX);
-  const std::vector<uint8_t> f = Bytes(CopyOut("clip.3gp"));
-  EXPECT_EQ(!f.empty(), c.file);
-  if (c.video_type == 1 && c.file) {
-    EXPECT_LE(f.size(), 0x46000u + 40000u);
-    EXPECT_GT(f.size(), 0x46000u - 40000u);
-    CheckBoxes(f);
-  }
-  if (c.card_fails < 0) EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
+TEST_F(ClipLimitTest, H263StopsByItselfPast286720Bytes) { Check({SAVE_QCIF, 1, 150, true, -1, {0}, true, -1}); }
+TEST_F(ClipLimitTest, TooLittleVideoLeavesNoFile) { Check({SAVE_QVGA, 0, 0, false, 0, {11}, false, -1}); }
+TEST_F(ClipLimitTest, H263LargerThanQcifEndsWithAFileError) { Check({SAVE_QVGA, 1, 5, false, -1, {6}, false, -1}); }
+TEST_F(ClipLimitTest, TheCardPulledOutWhileRecordingEndsWithAFileError) {
+  Check({SAVE_QVGA, 0, 60, false, -1, {6}, false, 30});
 }
-
-INSTANTIATE_TEST_SUITE_P(Clip, ClipLimitTest, ::testing::ValuesIn(kLimits),
-                         [](const ::testing::TestParamInfo<Limit>& i) { return std::to_string(i.index); });
 
 }  // namespace
 }  // namespace movie_test
