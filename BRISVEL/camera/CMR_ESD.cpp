@@ -11,7 +11,7 @@
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {

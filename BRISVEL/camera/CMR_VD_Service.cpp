@@ -8,6 +8,7 @@
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "MsgRouter/src/IPCL/screen_socket.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
@@ -21,7 +22,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "platform/dm340/bus.h"
 
 BOOL g_VDHandleComplete = FALSE;
@@ -77,9 +78,32 @@ void ShowDisplayBuffer(UINT16 i) {
   }
 }
 
+// A quarter turn of a 4:2:2 picture (Cb Y0 Cr Y1 per pixel pair) on the ARM: each target pair
+// takes its colour from the source pixel of its first half.
+void TurnOnArm(UINT32 input, UINT32 output, UINT16 w, UINT16 h, UINT16 outLine, UINT32 angle) {
+  const UINT8* src = U32_TO_PTR(const UINT8*, input);
+  UINT8* dst = U32_TO_PTR(UINT8*, output);
+  const UINT32 ow = h, oh = w;
+  for (UINT32 ty = 0; ty < oh; ++ty) {
+    for (UINT32 tx = 0; tx < ow; ++tx) {
+      const UINT32 x = angle == 90 ? ty : w - 1 - ty, y = angle == 90 ? h - 1 - tx : tx;
+      const UINT8* s = src + (size_t(y) * w + (x & ~1u)) * 2;
+      UINT8* d = dst + (size_t(ty) * outLine + (tx & ~1u)) * 2;
+      d[1 + 2 * (tx & 1)] = s[1 + 2 * (x & 1)];
+      if ((tx & 1) == 0) d[0] = s[0], d[2] = s[2];
+    }
+  }
+}
+
 void TurnForLcd(UINT16 i, UINT32 angle) {
   const CMR_IMG_MODE& w = g_status.lcd_mode;
   if (g_status.tvout_state) return;
+  // While a clip records, the DSP runs the encoder; the imaging library would take its place.
+  if (g_CodecType == CODEC_IG && gIG_codecInfo.dspct == MPEG4_GSMAMR_ENC) {
+    TurnOnArm(g_status.circular_buffer[i], g_status.circular_buffer[i + 1], w.width, w.height,
+              RoundUp16(w.height), angle);
+    return;
+  }
   TI_ImageRotate2(g_status.circular_buffer[i], g_status.circular_buffer[i + 1], w.width, w.height,
                   RoundUp16(w.height), angle);
 }

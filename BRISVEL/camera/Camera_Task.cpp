@@ -19,7 +19,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 
 namespace {
 

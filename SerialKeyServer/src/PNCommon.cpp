@@ -13,7 +13,7 @@
 #include "base/system_label.h"
 #include "drivers/power/sleep_manager.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/base/version.h"
 #include "platform/dm340/bus.h"

@@ -6,7 +6,7 @@
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "base/state.h"
 #include "drivers/video/osd.h"
-#include "pending/camcorder.h"
+#include "BRISVEL/camera/Cam_Interface.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/interrupt.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "platform/nucleus/nucleus.h"
 
 CODEC_TYPE g_CodecType = CODEC_NONE;

@@ -11,7 +11,7 @@
 #include "base/base/media_buffers.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "drivers/video/picture_decode.h"
 #include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/bus.h"

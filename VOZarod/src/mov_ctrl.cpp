@@ -21,7 +21,7 @@
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/audio_codec_if.h"
 #include "VOZarod/src/movie_engine.h"
 

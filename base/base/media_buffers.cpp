@@ -5,6 +5,8 @@
 
 #include "base/media_buffers.h"
 
+#include "base/base/memory_map.h"
+
 namespace {
 
 constexpr UINT32 kVideoInput = 0x00AC3000;
@@ -33,9 +35,9 @@ class Chain {
 
 }  // namespace
 
-UINT8* common_buffer = At(0x025C0000);
-UINT8* DLbuff = At(0x02740000);
-UINT8* MP4_TABLE = At(0x028C0000);
+UINT8* common_buffer = At(kClipMetaBuffer);
+UINT8* DLbuff = At(kClipDownloadRing);
+UINT8* MP4_TABLE = At(kClipRecord);
 
 int Allocate_memory_pool() {
   s_MOV_MemPool& m = MovPtr;

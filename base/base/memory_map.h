@@ -68,6 +68,32 @@ static_assert(MULTI_JPEGSIZE_ADDR + 15 * 4 <= ENCODE_ADDR && FRAME_OVERLAY_RGB_A
 static_assert(MULTI_JPEGDATA_ADDR + 15 * MULTI_JPEG_SLOT_SIZE <= CAPTURE_ADDR);
 static_assert(MULTI_YUVDATA_ADDR + 15 * SHOT_SLOT_SIZE <= Preview_Vid_0);
 
+// The camcorder's areas overlap the composed shots' ones: a recording and a composed shot never
+// run at once (the camera is in one mode at a time).
+// The camcorder's recording areas, also inside the media area: the encoded-video ring, the
+// encoded-audio ring (28 chunks of twelve 192-byte AMR blocks), the encoder's output frame, the
+// metadata buffer (an 8-byte head and the clip's movie box), the download ring of records for
+// the save task, and the recording record. The metadata buffer holds the largest movie box the
+// record's tables allow (kClipIndexMax).
+inline constexpr UINT32 kClipVideoRing = 0x02200000;
+inline constexpr UINT32 kClipVideoRingSize = 0x180000;
+inline constexpr UINT32 kClipAudioRing = kClipVideoRing + kClipVideoRingSize;
+inline constexpr UINT32 kClipAudioRingSize = 28 * 2304;
+inline constexpr UINT32 kClipEncodeOut = 0x023C0000;
+inline constexpr UINT32 kClipMetaBuffer = 0x025C0000;
+inline constexpr UINT32 kClipMetaBufferSize = 0x180000;
+inline constexpr UINT32 kClipDownloadRing = kClipMetaBuffer + kClipMetaBufferSize;
+inline constexpr UINT32 kClipDownloadRingSize = 0x180000;
+inline constexpr UINT32 kClipRecord = kClipDownloadRing + kClipDownloadRingSize;
+inline constexpr UINT32 kClipRecordSize = 1200296;
+// Every video sample its own duration run (8 bytes) and size (4); every audio sample its size,
+// and an audio duration run only where the drift correction of every 250th block starts or
+// ends one; a chunk offset per chunk; the fixed boxes of both tracks well within 4 KB.
+inline constexpr UINT32 kClipIndexMax =
+    90010 * 12 + 72010 * 4 + (72010 / 250 * 2 + 2) * 8 + 2 * 6010 * 4 + 4096;
+static_assert(kClipAudioRing + kClipAudioRingSize <= kClipEncodeOut);
+static_assert(8 + kClipIndexMax <= kClipMetaBufferSize);
+
 // The image service's areas, also inside the media area: the album, the camera's review and
 // the file services decode only while no clip or camera owns it. The whole file, the full
 // decoded picture (up to 1600 x 1200), the resized picture as YUV and as RGB565 (at most

@@ -5,12 +5,19 @@
 // their state between messages, so the factory steps through them by repeating a code. Any code
 // wakes the panel and lights the window first, so an unknown one still shows the phone alive.
 //
-// The camera and camcorder tests (7, 8) need the camera, which this build does not have yet:
-// they are refused with a line.
+// The camera module test (7) alternates a preview and a still shot; the camcorder test (8)
+// cycles through recording the test clip "/a/CamTest.mp4", playing it, and showing its first
+// picture before deleting it.
 
 #include <cstring>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "BRISVEL/camera/CI_Camera.h"
+#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
+#include "BRISVEL/camera/Cam_Interface.h"
+#include "QNV5/API/qnv5.h"
+#include "base/state.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "GLib/bmp_holder.h"
@@ -46,6 +53,13 @@ constexpr UINT32 kPictureHeader = 20;  // the record's bytes in front of the pix
 
 int backlight_count = kBacklightTop;
 bool dimming_on = true;
+
+// The camera and camcorder tests: 0 idle, 1 recording the test clip, 2 playing it.
+constexpr const UNICHAR* kTestClip = u"/a/CamTest.mp4";
+constexpr UINT32 kShotBuffer = 0x27C0000, kShotWork = 0x2A6C000;
+int gcamState = 0;
+bool isCameraPowerOn = false;
+UINT8 iCameraTestNum = 0;
 
 void sleep_exception(bool on) { SleepsetExceptionState(const_cast<char*>("LCD_ON"), on ? 1 : 0); }
 
@@ -86,8 +100,11 @@ void picture(UINT32 frame) {
   H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
 }
 
+void end_camcorder_test(bool power_off);
+
 // One more digit each time; a line holds 24, the screen ten lines, then it starts empty again.
 void text_input() {
+  end_camcorder_test(true);
   _TatMenuOverayStart();
   if (theWindow == nullptr) {
     theWindow = new CGrafixWnd();
@@ -133,6 +150,131 @@ void panel_sleep() {
   NU_Set_Events(&ThePlatform.GetSysInfoPtr(T_SLEEP)->evGrp, EV_SLEEP_TEST, NU_OR);
 }
 
+CamSetting_t TestSettings(UINT32 mode, UINT32 size) {
+  CamSetting_t s;
+  std::memset(&s, 0, sizeof s);
+  s.CamMode = mode;
+  s.ISO = 3;
+  s.NightShot = 4;
+  s.WhiteBalance = 0;
+  s.Brightness = 4;
+  s.Size = size;
+  return s;
+}
+
+void delete_clip() {
+  if (qnv5_unlink(kTestClip) != 0) sprintln("qnv5_unlink Error %d", static_cast<int>(qnv5_get_errno()));
+}
+
+// Ends a camcorder test in progress.
+void end_camcorder_test(bool power_off) {
+  if (gcamState == 1) {
+    sprintln("Stop Cam");
+    fn_ESDCheck_Stop();
+    Cam_Stop();
+    NU_Sleep(100);
+    if (power_off) {
+      CI_PowerOff();
+      isCameraPowerOn = false;
+      NU_Sleep(100);
+    }
+    delete_clip();
+  } else if (gcamState == 2) {
+    sprintln("Stop Video");
+    VEI_playStop(0);
+    NU_Sleep(500);
+    delete_clip();
+  }
+  gcamState = 0;
+}
+
+void power_and_preview(CMR_INITSETTING_MODE mode, const CamSetting_t& settings) {
+  CI_PowerOn(mode);
+  isCameraPowerOn = true;
+  CI_StartPreview(settings);
+}
+
+void camera_module_test(UINT8 code) {
+  TheState.m_bCheckPolicy = false;
+  const CamSetting_t settings = TestSettings(0, 3);
+  sprintln("camera module test msg :0x%x", code);
+  end_camcorder_test(false);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 0);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN1, 0);
+  if (iCameraTestNum == 0) {
+    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+    if (!isCameraPowerOn) {
+      power_and_preview(CMR_INITSETTING_CAMERA, settings);
+    } else {
+      CI_StartPreview(settings);
+    }
+    iCameraTestNum = 1;
+  } else {
+    if (!isCameraPowerOn) {
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      power_and_preview(CMR_INITSETTING_CAMERA, settings);
+    }
+    UINT32 shot = kShotBuffer, size = 0, work = kShotWork;
+    CI_SingleShotCapture(0, &shot, &size, &work);
+    CI_PowerOff();
+    isCameraPowerOn = false;
+    iCameraTestNum = 0;
+  }
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+}
+
+void camcorder_test() {
+  sprintln("Camcorder test");
+  TheState.m_bCheckPolicy = false;
+  const CamSetting_t settings = TestSettings(1, 0);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 0);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN1, 0);
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  if (gcamState == 0) {
+    sprintln("Start Cam");
+    if (!isCameraPowerOn) {
+      CI_PowerOn(CMR_INITSETTING_CAMCORDER);
+      isCameraPowerOn = true;
+      NU_Sleep(50);
+      CI_StartPreview(settings);
+    }
+    NU_Sleep(50);
+    CI_Control(0, 1);
+    NU_Sleep(50);
+    CMR_Set_CaptureMode(MM_CAM_VIDEO, CI_GetImageSize(MM_CAM_VIDEO, 0));
+    NU_Sleep(500);
+    serial_start = TRUE;
+    Cam_Start(kTestClip, 0, 1, nullptr);
+    gcamState = 1;
+  } else if (gcamState == 1) {
+    sprintln("Start Video");
+    Cam_Stop();
+    NU_Sleep(20);
+    serial_start = TRUE;
+    VEI_setMUIInterface(nullptr);
+    VEI_playStart(kTestClip, 0, TRUE, GENERAL, TRUE, nullptr);
+    NU_Sleep(20);
+    fn_ESDCheck_Stop();
+    NU_Sleep(20);
+    CI_PowerOff();
+    isCameraPowerOn = false;
+    NU_Sleep(1000);
+    gcamState = 2;
+  } else {
+    sprintln("Stop Video");
+    VEI_playStop(0);
+    NU_Sleep(1000);
+    VEI_dispFirstFrame(kTestClip, 0, TRUE, GENERAL, 320, 240);
+    NU_Sleep(500);
+    delete_clip();
+    gcamState = 0;
+  }
+  NU_Sleep(10);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 0);
+  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN1, 0);
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+}
+
 }  // namespace
 
 void LCD_Color_Test(UINT8 code) {
@@ -143,13 +285,11 @@ void LCD_Color_Test(UINT8 code) {
   // The panel stays lit until a later event starts the inactivity timer again.
   disable_backlight_ctl_timer();
   sprintln("lcd color test msg :0x%x", code);
-  if (code == kCameraModule || code == kCamcorder) {
-    sprintln("lcd test 0x%x: not available (no camera in this build)", code);
-    return;
-  }
-  H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
+  if (code != kCameraModule && code != kCamcorder) H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 1);
   const UINT32 frame = H_OSD_GetWinBuffAddr(OSD_BMP_WIN0);
   switch (code) {
+    case kCameraModule: camera_module_test(code); break;
+    case kCamcorder: camcorder_test(); break;
     case kRed: fill(frame, 0xF800); break;
     case kGreen: fill(frame, 0x0FE0); break;
     case kBlue: fill(frame, 0x001F); break;

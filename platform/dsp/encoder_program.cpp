@@ -51,6 +51,37 @@ constexpr sim::Nanos kFrameCost = 4 * sim::kMilli;
 
 uint32_t join(uint16_t hi, uint16_t lo) { return (uint32_t{hi} << 16) | lo; }
 
+// The clip writer keeps the first frame's 18 leading bytes, the video object and layer headers,
+// for the file's decoder configuration. libavcodec names the layer's version and priority,
+// which simple profile leaves out; without them its layer header is 14 bytes. The header's
+// bits are copied without those 7 (and the flag that announces them), then stuffed to a byte.
+void ShortenLayerHeader(std::vector<uint8_t>& frame) {
+  static const uint8_t kHead[8] = {0, 0, 1, 0x00, 0, 0, 1, 0x20};
+  if (frame.size() < 12 || std::memcmp(frame.data(), kHead, 8) != 0) return;
+  size_t end = 8;
+  while (end + 3 <= frame.size() && !(frame[end] == 0 && frame[end + 1] == 0 && frame[end + 2] == 1)) ++end;
+  if (end + 3 > frame.size()) return;
+  auto bit = [&](size_t i) { return (frame[8 + i / 8] >> (7 - i % 8)) & 1; };
+  const size_t bits = (end - 8) * 8;
+  if (bits < 24 || bit(9) == 0) return;
+  size_t payload = bits;  // the stuffing is a 0 and then ones
+  while (payload > 0 && bit(payload - 1) == 1) --payload;
+  if (payload == 0) return;
+  --payload;
+  std::vector<int> out;
+  for (size_t i = 0; i < 9; ++i) out.push_back(bit(i));
+  out.push_back(0);
+  for (size_t i = 17; i < payload; ++i) out.push_back(bit(i));
+  out.push_back(0);
+  while (out.size() % 8) out.push_back(1);
+  std::vector<uint8_t> header(out.size() / 8, 0);
+  for (size_t i = 0; i < out.size(); ++i) header[i / 8] |= static_cast<uint8_t>(out[i] << (7 - i % 8));
+  std::vector<uint8_t> result(frame.begin(), frame.begin() + 8);
+  result.insert(result.end(), header.begin(), header.end());
+  result.insert(result.end(), frame.begin() + static_cast<long>(end), frame.end());
+  frame.swap(result);
+}
+
 // Quality bounds, as the ARM's rate control moves them: 0x5000 and above allow the finest
 // quantiser 2, each 0x180 below one step coarser, down to 31.
 int quantiser(int16_t quality) { return std::clamp(2 + (0x5000 - quality) / 0x180, 2, 31); }
@@ -116,6 +147,11 @@ class EncoderProgram : public Program {
     enc_->max_b_frames = 0;
     enc_->thread_count = 1;
     enc_->color_range = AVCOL_RANGE_MPEG;
+    if (!h263_) {
+      // The layer headers once, at the first frame, with no sequence header and no user data.
+      enc_->strict_std_compliance = FF_COMPLIANCE_VERY_STRICT;
+      enc_->flags |= AV_CODEC_FLAG_BITEXACT;
+    }
     if (avcodec_open2(enc_, codec, nullptr) < 0) {
       avcodec_free_context(&enc_);
       return false;
@@ -160,10 +196,12 @@ class EncoderProgram : public Program {
     if (avcodec_send_frame(enc_, frame_) < 0) return reply(1, 0);
     uint32_t size = 0;
     while (avcodec_receive_packet(enc_, pkt_) == 0) {
-      uint8_t* dst = dsp.sdram(out + size, static_cast<uint32_t>(pkt_->size));
-      if (dst) std::memcpy(dst, pkt_->data, static_cast<size_t>(pkt_->size));
-      size += dst ? static_cast<uint32_t>(pkt_->size) : 0;
+      std::vector<uint8_t> bytes(pkt_->data, pkt_->data + pkt_->size);
       av_packet_unref(pkt_);
+      if (!h263_) ShortenLayerHeader(bytes);
+      uint8_t* dst = dsp.sdram(out + size, static_cast<uint32_t>(bytes.size()));
+      if (dst) std::memcpy(dst, bytes.data(), bytes.size());
+      size += dst ? static_cast<uint32_t>(bytes.size()) : 0;
     }
     return reply(0, size);
   }

@@ -18,7 +18,7 @@
 #include "base/key.h"
 #include "base/platform.h"
 #include "base/state.h"
-#include "pending/camcorder.h"
+#include "BRISVEL/camera/Cam_Interface.h"
 #include "platform/dm340/bus.h"
 #include "shell_fixture.h"
 #include "support/modem_link.h"
@@ -44,7 +44,6 @@ class VideoTestNodes : public ShellTest {
       TheKey.Create();
       ThePlatform.CreateQueue(Q_MOVCTRL);
       MovPlayerStatus(MOV_STATUS_DEC_STARTC, nullptr);
-      pending::camcorder() = {};
       gDebugMask = DEFAULT_DEBUG_MASK;
       if (before) before();
       CSerialParser parser;
@@ -93,29 +92,36 @@ TEST_F(VideoTestNodes, EachVideoCommandPrintsItsTraceAndMakesItsCall) {
 }
 
 TEST_F(VideoTestNodes, RecordingCallsReachTheCamcorderFromTheShell) {
-  pending::CamcorderCalls calls;
   bool policy = true;
   BOOL started = FALSE;
-  const std::string out = Answer({"csta", "csta", "cpa", "cre", "csto"}, [&] {
-    calls = pending::camcorder();
-    policy = TheState.m_bCheckPolicy;
-    started = serial_start;
-  });
+  std::vector<int> words;
+  std::u16string path;
+  UINT32 video = 9, audio = 9;
+  const std::string out = Answer(
+      {"csta", "csta", "cpa", "cre", "csto"},
+      [&] {
+        words = MovieCommands();
+        path = Mov.FName;
+        video = Mov.VideoType;
+        audio = Mov.AudioType;
+        policy = TheState.m_bCheckPolicy;
+        started = serial_start;
+      },
+      [] { Cam_ResetState(); });
   EXPECT_EQ(out.find("Start Cam\r\n"), 0u) << out;
   EXPECT_NE(out.find("Pause Cam\r\n"), std::string::npos);
   EXPECT_NE(out.find("Resume Cam\r\n"), std::string::npos);
   EXPECT_NE(out.find("Stop Cam\r\n"), std::string::npos);
-  EXPECT_EQ(calls.starts, 2);  // the node refuses no second start
-  EXPECT_EQ(calls.pauses, 1);
-  EXPECT_EQ(calls.resumes, 1);
-  EXPECT_EQ(calls.stops, 1);
-  EXPECT_EQ(calls.path, u"/a/a.mp4");
-  EXPECT_EQ(calls.video_type, 0u);
-  EXPECT_EQ(calls.audio_type, 1u);
-  EXPECT_FALSE(calls.observed);
+  // This board has no drive /a/: no room, so the starts queue nothing; the rest do.
+  EXPECT_EQ(words, (std::vector<int>{MOVCTRL_CLIP_PAUSE, MOVCTRL_CLIP_RESUME, MOVCTRL_CLIP_STOP}));
+  EXPECT_EQ(path, u"/a/a.mp4");
+  EXPECT_EQ(video, 0u);
+  EXPECT_EQ(audio, 1u);
+  EXPECT_EQ(CamUIPtr, nullptr);
   EXPECT_FALSE(policy);
   EXPECT_TRUE(started);
   serial_start = FALSE;
+  Cam_ResetState();
 }
 
 TEST_F(VideoTestNodes, WindowSwitchesTouchOnlyTheirWindowAndScreenModesAreBounded) {

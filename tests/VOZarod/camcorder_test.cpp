@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/DspAlgs/ig_encode.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/mcbsp.h"
 #include "tests/VOZarod/picture_board.h"
@@ -87,7 +87,7 @@ TEST_F(CamcorderTest, TenSecondsOfTestPictureDecodeAsMpeg4OrH263AtTheirRate) {
   std::vector<std::vector<UINT8>> streams;
   Record([&] {
     for (const ClipCase& c : kCases) {
-      pending::camera().save_format = c.save_format;
+      save_format = c.save_format == 2 ? 2 : 4;
       IG_EncodeInit(kQcif, kRate, 15);
       std::vector<UINT8> stream;
       for (UINT32 n = 0; n < frames; ++n) {
@@ -103,7 +103,7 @@ TEST_F(CamcorderTest, TenSecondsOfTestPictureDecodeAsMpeg4OrH263AtTheirRate) {
       }
       streams.push_back(std::move(stream));
     }
-    pending::camera().save_format = 2;
+    save_format = 2;
   });
   ASSERT_EQ(streams.size(), 2u);
   for (size_t k = 0; k < 2; ++k) {

@@ -28,7 +28,7 @@
 #include "drivers/UTIL/semaphore.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "pending/appmgr.h"
-#include "pending/camera.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/image_sensor.h"
 #include "platform/board/two_wire.h"

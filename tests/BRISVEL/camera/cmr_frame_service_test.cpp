@@ -111,9 +111,10 @@ TEST_F(FrameServiceTest, AShotTakesTwoServiceCallsAndAClipWarmsUpThreeFrames) {
     ASSERT_TRUE(CMR_Start_Movie(TRUE));
     gEncInfo.init_encoder = 1;
     CMR_VD_LISR_Enable(TRUE);
+    gnFailCount = 0;
     Frames(20);
     EXPECT_EQ(vd_wCount, 3);
-    EXPECT_GT(pending::camera().frames_encoded, 0);
+    EXPECT_GT(gnFailCount, 0) << "frames reach the encoder's hand-over (no encoder task here)";
     EXPECT_GT(gEncInfo.captureTime, gEncInfo.timeStarted);
     CMR_Start_Movie(FALSE);
     CI_PowerOff();
