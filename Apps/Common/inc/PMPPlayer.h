@@ -188,6 +188,9 @@ class CPMPPlayer : public CControlGrafixWnd,
   BOOL mPMPInit = FALSE;
   BOOL mIsRemotePlayFirstTime = FALSE;
   BOOL mIsOSDOn = FALSE;
+  // Puts the clip's video window on or off; while on, the black of the bitmap window lets it
+  // through.
+  void ShowVideoWindow(BOOL aOn);
   BOOL gInitBrightMode = FALSE;
   BOOL mVideoStart = FALSE;
 

@@ -110,6 +110,12 @@ CPMPPlayer::~CPMPPlayer() {
   DBG_LINE(kPMPLogBit, "[PMP Player] Event signal set for app[%d]. exit", mCAppID);
 }
 
+void CPMPPlayer::ShowVideoWindow(BOOL aOn) {
+  H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, aOn ? TRANSPARENT_ENABLE : TRANSPARENT_DISABLE);
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, aOn ? 1 : 0);
+  mIsOSDOn = aOn;
+}
+
 void CPMPPlayer::CreateControls(UNSIGNED aControlPanelHiddenInterval, ControlPanelStyle aStyle) {
   const bool known =
       mCAppID == EAppMusicPlayer || mCAppID == EAppVideoPlayer || mCAppID == EAppAlbum;
@@ -298,8 +304,7 @@ void CPMPPlayer::HandleLibraryEvent(LibraryEvent aEvent, INT32, INT32, UNICHAR*,
         }
       } else if (!mCommandStack.IsStacked() && mCAppID == EAppVideoPlayer && noCurrent) {
         // Nothing left to show: the video window goes off with the time.
-        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
-        mIsOSDOn = FALSE;
+        ShowVideoWindow(FALSE);
         if (mControlPanel != nullptr) {
           mControlPanel->InitTimeControls(0);
           mControlPanel->SetCurrentPlayTime(0, TRUE);

@@ -22,7 +22,6 @@
 #include "base/Settings/setting_manager.h"
 #include "base/base/panic.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "drivers/video/osd.h"
 
 MOV_File_INFO_t mVideoFileInfo{};
 BOOL mPMPStart = FALSE;
@@ -120,7 +119,7 @@ INT32 CVideoCommandHandler::GetFileInfo(const UNICHAR*, UNSIGNED, FILE_TYPE) {
     CopyText(d.Duration, 20, std::u16string(ms.begin(), ms.end()));
   }
   // A clip with sound only shows nothing in the video window.
-  if (mVideoFileInfo.Vid_Type == 0) H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+  if (mVideoFileInfo.Vid_Type == 0) mPMP->ShowVideoWindow(FALSE);
   mPMP->mEnableVol = mVideoFileInfo.Aud_Type;
   DBG_LINE(kFileInfoLogBit,
            "[Video Player] Read Video file info(%d) - Vid:%d, Aud:%d, CP File Size:%d, FType:%d, TimeDuration : %d",

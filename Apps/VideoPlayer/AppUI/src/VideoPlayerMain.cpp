@@ -37,7 +37,6 @@
 #include "base/base/ui_state.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "drivers/video/osd.h"
 
 namespace {
 constexpr PMPSubscription kSubscriptions[] = {
@@ -321,10 +320,7 @@ void CVideoPlayerMain::CloseApplication() {
     mPMPState = PMP_STATE_EXIT;
     mCommandStack.ResetStack(TRUE);
     CAsyncTimerContainer::mEnableTimerEvent = FALSE;
-    if (mIsOSDOn) {
-      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
-      mIsOSDOn = FALSE;
-    }
+    if (mIsOSDOn) ShowVideoWindow(FALSE);
     mShowLib = TRUE;
     SetVideoStatus(0);
     // The loading window of a close that waited for the engine goes with the player.

@@ -19,7 +19,6 @@
 #include "base/base/key.h"
 #include "base/base/panic.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "drivers/video/osd.h"
 
 namespace {
 constexpr UNSIGNED kSetReturn = 5;
@@ -59,8 +58,7 @@ void CVideoPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize
     case ECMD_SET_GET_FIRST_FRAME_ACK:
       DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_GET_FIRST_FRAME_ACK - %d",
                static_cast<int>(word));
-      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
-      mIsOSDOn = TRUE;
+      ShowVideoWindow(TRUE);
       return;
     case ECMD_SET_PLAY_START_ACK:
       OnPlayStart();
@@ -78,10 +76,7 @@ void CVideoPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize
       mAppLock = FALSE;
       break;
     case ECMD_SET_RESUME_ACK:
-      if (!mIsOSDOn) {
-        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
-        mIsOSDOn = TRUE;
-      }
+      if (!mIsOSDOn) ShowVideoWindow(TRUE);
       if (mSilentChkDlgID != 0) {
         DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() Silent Resume Pop-up Display delete");
         CAppInterface::RequestWaitingDlgDelete(mSilentChkDlgID);
@@ -261,10 +256,7 @@ void CVideoPlayerMain::OnPlayStart() {
   Backlight(true);
   SetVideoStatus(1);
   DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_PLAY_START_ACK");
-  if (mVideoFileInfo.Vid_Type != 0) {
-    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
-    mIsOSDOn = TRUE;
-  }
+  if (mVideoFileInfo.Vid_Type != 0) ShowVideoWindow(TRUE);
   DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_PLAY_START_ACK 2");
   if (mControlPanel == nullptr) {
     DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() have no mControlPanel... ");
@@ -286,8 +278,7 @@ void CVideoPlayerMain::OnPlayStart() {
   mAppLock = FALSE;
   if (!ApOwnsScreen()) {
     // The modem side has the screen: the clip waits paused until it comes back.
-    H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
-    mIsOSDOn = FALSE;
+    ShowVideoWindow(FALSE);
     const PMP_STATE_MACHINE kept = mPMPState;
     mPMPState = Backup_Video_State = PMP_STATE_PAUSE;
     if (VEI_playPause() != VEI_ERR_OK) mPMPState = Backup_Video_State = kept;
