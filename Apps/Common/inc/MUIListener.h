@@ -28,6 +28,8 @@ class MUIListener : public MUInterface {
  public:
   // A null processor is a caller's error.
   explicit MUIListener(MCommandProcA* aCPA);
+  // Leaves neither engine holding the deleted listener: a later report would reach freed memory.
+  ~MUIListener() override;
 
   void MUI_DisplayS2V() override;
   void MUI_SendCurrentTime(UINT32 currentTime) override;

@@ -80,6 +80,10 @@ class CMusicPlayerEngine {
   BOOL SetMPEngineState(UINT32 newState);
   void SetMusicUICallbackPointer(MUInterface* UIPtr);
   void ReleaseMusicUICallbackPointer() { MusicUICBPtr = nullptr; }
+  // Forgets `UIPtr` if it is the registered listener (a listener being deleted).
+  static void ForgetMusicUICallbackPointer(const MUInterface* UIPtr) {
+    if (MusicUICBPtr == UIPtr) MusicUICBPtr = nullptr;
+  }
   MUInterface* GetMusicUICallbackPointer() const { return MusicUICBPtr; }
   void SetEqualizerMode(UINT8 EqMode, const UINT16* UserEQTable);
   void SetEqualizerOnOff(BOOL Enable);

@@ -89,6 +89,10 @@ BOOL serial_start = FALSE;
 
 MUInterface* VEI_Listener() { return MUIPtr; }
 
+void VEI_forgetListener(const MUInterface* listener) {
+  if (MUIPtr == listener) MUIPtr = nullptr;
+}
+
 STATUS VEI_sendCmdToViP(const void* buffer, UINT32 size) {
   const STATUS s = NU_Send_To_Queue(&GetQueueInfoPtr(Q_MOVCTRL)->queue, const_cast<void*>(buffer),
                                     (size + 3) / 4, NU_SUSPEND);

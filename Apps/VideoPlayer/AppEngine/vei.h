@@ -114,3 +114,5 @@ void VUI_SetError(UINT8 engineCode);
 e_VEI_ErrCode VUI_ErrCodeOf(UINT8 engineCode);
 // The registered listener, or null.
 MUInterface* VEI_Listener();
+// Forgets `listener` if it is the registered one (a listener being deleted).
+void VEI_forgetListener(const MUInterface* listener);

@@ -5,10 +5,17 @@
 
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/command_proc.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
 
 MUIListener::MUIListener(MCommandProcA* aCPA) : mCPA(aCPA) { ASSERT(aCPA != nullptr); }
+
+MUIListener::~MUIListener() {
+  VEI_forgetListener(this);
+  CMusicPlayerEngine::ForgetMusicUICallbackPointer(this);
+}
 
 void MUIListener::Post(UNSIGNED aSub, const void* aData, UINT aSize) {
   // The engine waits while the queue is full rather than lose a report.

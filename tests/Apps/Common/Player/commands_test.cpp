@@ -1,8 +1,10 @@
-// The engine listener's queued reports, the option-command dispatcher, the set-as and send-via
+// The engine listener's queued reports and its leaving the engines when deleted, the option-command dispatcher, the set-as and send-via
 // messages byte for byte (sized to the path, refused when the link cannot carry them), the
 // message size limit, and next and previous through the stop acknowledgement.
 
 #include "Apps/Common/inc/MUIListener.h"
+#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
 
@@ -43,6 +45,27 @@ TEST_F(CommandsTest, EngineReportsBecomeQueuedCommands) {
     player.mCommandStack.SetState(0);
     gHandler->ProcessCommand(ECMD_PMP_SEARCH_RESUME, nullptr);
     EXPECT_TRUE(Called("SearchResume"));
+  });
+}
+
+TEST_F(CommandsTest, ADeletedListenerIsNoLongerRegisteredWithEitherEngine) {
+  Run([&] {
+    controls_test::TestWnd host;
+    host.CreateCommandProc(new NU_QUEUE{}, "HostQ");
+    MUIListener kept(&host);
+    auto* gone = new MUIListener(&host);
+    // The window that goes last is not the one registered: the engines keep theirs.
+    VEI_setMUIInterface(&kept);
+    CMusicPlayerEngine::GetMPEngine()->SetMusicUICallbackPointer(&kept);
+    delete gone;
+    EXPECT_EQ(VEI_Listener(), &kept);
+    EXPECT_EQ(CMusicPlayerEngine::GetMPEngine()->GetMusicUICallbackPointer(), &kept);
+    gone = new MUIListener(&host);
+    VEI_setMUIInterface(gone);
+    CMusicPlayerEngine::GetMPEngine()->SetMusicUICallbackPointer(gone);
+    delete gone;
+    EXPECT_EQ(VEI_Listener(), nullptr);
+    EXPECT_EQ(CMusicPlayerEngine::GetMPEngine()->GetMusicUICallbackPointer(), nullptr);
   });
 }
 
