@@ -76,7 +76,9 @@ class AlbumArtDecodeTest : public PictureBoard {
         InitMusicEngine();
       }
       body();
-      if (library) EXPECT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+      if (library) {
+        EXPECT_EQ(FSDB_Shutdown("fsdb.db"), 0);
+      }
       EXPECT_EQ(qnv5_umount(u"/c/"), 0);
       qnv5_terminate();
     });
