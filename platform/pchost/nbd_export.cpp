@@ -2,9 +2,7 @@
 
 #include "platform/pchost/nbd_export.h"
 
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,37 +30,6 @@ constexpr uint16_t kCmdRead = 0, kCmdWrite = 1, kCmdDisc = 2, kCmdFlush = 3;
 constexpr uint32_t kEIO = 5, kEINVAL = 22, kENOSPC = 28;
 constexpr uint32_t kMaxRequest = 32 * 1024 * 1024;
 
-bool full_write(int fd, const void* data, size_t n) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w <= 0) {
-      if (w < 0 && errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool full_read(int fd, void* data, size_t n) {
-  uint8_t* p = static_cast<uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t r = ::recv(fd, p, n, 0);
-    if (r <= 0) {
-      if (r < 0 && errno == EINTR) continue;
-      return false;
-    }
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 uint64_t get(const uint8_t* p, int bytes) {
   uint64_t v = 0;
   for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
@@ -71,10 +38,10 @@ uint64_t get(const uint8_t* p, int bytes) {
 
 bool option_reply(int fd, uint32_t option, uint32_t type, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> r;
-  put(&r, kReplyMagic, 8);
-  put(&r, option, 4);
-  put(&r, type, 4);
-  put(&r, data.size(), 4);
+  put_be(&r, kReplyMagic, 8);
+  put_be(&r, option, 4);
+  put_be(&r, type, 4);
+  put_be(&r, data.size(), 4);
   r.insert(r.end(), data.begin(), data.end());
   return full_write(fd, r.data(), r.size());
 }
@@ -83,59 +50,17 @@ bool option_reply(int fd, uint32_t option, uint32_t type, const std::vector<uint
 
 NbdExport::~NbdExport() { stop(); }
 
-bool NbdExport::start(const std::string& path, std::string* why) {
-  sockaddr_un addr = {};
-  if (path.size() >= sizeof addr.sun_path) {
-    *why = "socket path too long: " + path;
-    return false;
-  }
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  ::unlink(path.c_str());
-  listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 1) != 0) {
-    *why = "cannot listen on " + path + ": " + std::strerror(errno);
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    listen_fd_ = -1;
-    return false;
-  }
-  path_ = path;
-  stopping_ = false;
-  thread_ = std::thread([this] { serve(); });
+// One client's handshake and requests; the server closes the connection after.
+bool NbdExport::serve(int fd) {
+  if (handshake(fd)) transmission(fd);
   return true;
-}
-
-void NbdExport::stop() {
-  if (listen_fd_ < 0) return;
-  stopping_ = true;
-  const int client = client_fd_.load();
-  if (client >= 0) ::shutdown(client, SHUT_RDWR);
-  if (thread_.joinable()) thread_.join();
-  ::close(listen_fd_);
-  listen_fd_ = -1;
-  ::unlink(path_.c_str());
-}
-
-// One client after the other until stopped; the accept is polled so that stop() is heard.
-void NbdExport::serve() {
-  while (!stopping_) {
-    pollfd p = {listen_fd_, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    client_fd_ = fd;
-    if (handshake(fd)) transmission(fd);
-    client_fd_ = -1;
-    ::close(fd);
-  }
 }
 
 bool NbdExport::handshake(int fd) {
   std::vector<uint8_t> hello;
-  put(&hello, kNbdMagic, 8);
-  put(&hello, kOptMagic, 8);
-  put(&hello, kFixedNewstyle | kNoZeroes, 2);
+  put_be(&hello, kNbdMagic, 8);
+  put_be(&hello, kOptMagic, 8);
+  put_be(&hello, kFixedNewstyle | kNoZeroes, 2);
   if (!full_write(fd, hello.data(), hello.size())) return false;
   uint8_t client[4];
   if (!full_read(fd, client, 4)) return false;
@@ -151,8 +76,8 @@ bool NbdExport::handshake(int fd) {
     if (length && !full_read(fd, data.data(), length)) return false;
     if (option == kOptExportName) {
       std::vector<uint8_t> r;
-      put(&r, disk_.size(), 8);
-      put(&r, transmission_flags, 2);
+      put_be(&r, disk_.size(), 8);
+      put_be(&r, transmission_flags, 2);
       if (!no_zeroes) r.resize(r.size() + 124, 0);
       return full_write(fd, r.data(), r.size());
     }
@@ -167,9 +92,9 @@ bool NbdExport::handshake(int fd) {
         continue;
       }
       std::vector<uint8_t> info;
-      put(&info, 0, 2);  // NBD_INFO_EXPORT
-      put(&info, disk_.size(), 8);
-      put(&info, transmission_flags, 2);
+      put_be(&info, 0, 2);  // NBD_INFO_EXPORT
+      put_be(&info, disk_.size(), 8);
+      put_be(&info, transmission_flags, 2);
       if (!option_reply(fd, option, kRepInfo, info) || !option_reply(fd, option, kRepAck, {})) {
         return false;
       }
@@ -205,9 +130,9 @@ void NbdExport::transmission(int fd) {
       error = kEINVAL;
     }
     std::vector<uint8_t> reply;
-    put(&reply, kSimpleReplyMagic, 4);
-    put(&reply, error, 4);
-    put(&reply, handle, 8);
+    put_be(&reply, kSimpleReplyMagic, 4);
+    put_be(&reply, error, 4);
+    put_be(&reply, handle, 8);
     if (type == kCmdRead && error == 0) reply.insert(reply.end(), buffer.begin(), buffer.end());
     if (!full_write(fd, reply.data(), reply.size())) return;
   }

@@ -6,9 +6,9 @@
 
 #pragma once
 
-#include <atomic>
 #include <string>
-#include <thread>
+
+#include "platform/pchost/socket_server.h"
 
 namespace pchost {
 
@@ -16,26 +16,22 @@ class DiskExport;
 
 class NbdExport {
  public:
-  explicit NbdExport(DiskExport& disk) : disk_(disk) {}
+  explicit NbdExport(DiskExport& disk) : disk_(disk), server_([this](int fd) { return serve(fd); }) {}
   ~NbdExport();
   NbdExport(const NbdExport&) = delete;
   NbdExport& operator=(const NbdExport&) = delete;
 
   // Listens on the unix socket `path` (made anew) and serves from a thread of its own.
-  bool start(const std::string& path, std::string* why);
-  void stop();
+  bool start(const std::string& path, std::string* why) { return server_.start(path, why); }
+  void stop() { server_.stop(); }
 
  private:
-  void serve();
+  bool serve(int fd);
   bool handshake(int fd);
   void transmission(int fd);
 
   DiskExport& disk_;
-  std::string path_;
-  int listen_fd_ = -1;
-  std::atomic<int> client_fd_{-1};
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  SocketServer server_;
 };
 
 }  // namespace pchost

@@ -5,9 +5,7 @@
 
 #include "platform/pchost/usbip_server.h"
 
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,37 +34,6 @@ constexpr uint32_t kMaxTransfer = 64u << 20;
 constexpr char kBusId[] = "1-1";
 constexpr int32_t kEInval = -22, kEPipe = -32;
 
-bool full_write(int fd, const void* data, size_t n) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w <= 0) {
-      if (w < 0 && errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool full_read(int fd, void* data, size_t n) {
-  uint8_t* p = static_cast<uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t r = ::recv(fd, p, n, 0);
-    if (r <= 0) {
-      if (r < 0 && errno == EINTR) continue;
-      return false;
-    }
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 uint32_t get32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
@@ -86,12 +53,12 @@ void put_device(std::vector<uint8_t>* b, const DeviceInfo& d) {
   std::string bus = kBusId;
   bus.resize(32, '\0');
   b->insert(b->end(), bus.begin(), bus.end());
-  put(b, 1, 4);
-  put(b, d.address, 4);
-  put(b, d.high_speed ? 3 : 2, 4);  // USB_SPEED_HIGH, USB_SPEED_FULL
-  put(b, d.vendor(), 2);
-  put(b, d.product_id(), 2);
-  put(b, d.device[12] | d.device[13] << 8, 2);
+  put_be(b, 1, 4);
+  put_be(b, d.address, 4);
+  put_be(b, d.high_speed ? 3 : 2, 4);  // USB_SPEED_HIGH, USB_SPEED_FULL
+  put_be(b, d.vendor(), 2);
+  put_be(b, d.product_id(), 2);
+  put_be(b, d.device[12] | d.device[13] << 8, 2);
   b->push_back(d.device[4]);
   b->push_back(d.device[5]);
   b->push_back(d.device[6]);
@@ -135,61 +102,18 @@ struct UsbipServer::Link {
 
 UsbipServer::~UsbipServer() { stop(); }
 
-bool UsbipServer::start(const std::string& path, std::string* why) {
-  sockaddr_un addr = {};
-  if (path.size() >= sizeof addr.sun_path) {
-    *why = "socket path too long: " + path;
+// One client's request: the device list, or the import and then its transfers.
+bool UsbipServer::serve(int fd) {
+  uint8_t head[8];
+  if (!full_read(fd, head, sizeof head)) return true;
+  const uint16_t code = static_cast<uint16_t>(head[2] << 8 | head[3]);
+  if (code == kReqDevlist) {
+    devlist(fd);
+  } else if (code == kReqImport && import(fd)) {
+    transfers(fd);  // closes fd
     return false;
   }
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  ::unlink(path.c_str());
-  listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 1) != 0) {
-    *why = "cannot listen on " + path + ": " + std::strerror(errno);
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    listen_fd_ = -1;
-    return false;
-  }
-  path_ = path;
-  stopping_ = false;
-  thread_ = std::thread([this] { serve(); });
   return true;
-}
-
-void UsbipServer::stop() {
-  if (listen_fd_ < 0) return;
-  stopping_ = true;
-  const int client = client_fd_.load();
-  if (client >= 0) ::shutdown(client, SHUT_RDWR);
-  if (thread_.joinable()) thread_.join();
-  ::close(listen_fd_);
-  listen_fd_ = -1;
-  ::unlink(path_.c_str());
-}
-
-void UsbipServer::serve() {
-  while (!stopping_) {
-    pollfd p = {listen_fd_, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    client_fd_ = fd;
-    uint8_t head[8];
-    if (full_read(fd, head, sizeof head)) {
-      const uint16_t code = static_cast<uint16_t>(head[2] << 8 | head[3]);
-      if (code == kReqDevlist) {
-        devlist(fd);
-      } else if (code == kReqImport && import(fd)) {
-        transfers(fd);  // closes fd
-        client_fd_ = -1;
-        continue;
-      }
-    }
-    client_fd_ = -1;
-    ::close(fd);
-  }
 }
 
 namespace {
@@ -213,12 +137,12 @@ Description describe(sim::EventQueue& events, Pc& pc, const std::atomic<bool>& s
 }  // namespace
 
 void UsbipServer::devlist(int fd) {
-  const Description d = describe(events_, pc_, stopping_);
+  const Description d = describe(events_, pc_, server_.stopping());
   std::vector<uint8_t> r;
-  put(&r, kVersion, 2);
-  put(&r, kRepDevlist, 2);
-  put(&r, kStatusOk, 4);
-  put(&r, d.present ? 1 : 0, 4);
+  put_be(&r, kVersion, 2);
+  put_be(&r, kRepDevlist, 2);
+  put_be(&r, kStatusOk, 4);
+  put_be(&r, d.present ? 1 : 0, 4);
   if (d.present) {
     put_device(&r, d.info);
     // Each interface's class, subclass and protocol, and a byte of padding.
@@ -236,11 +160,11 @@ bool UsbipServer::import(int fd) {
   char bus[32];
   if (!full_read(fd, bus, sizeof bus)) return false;
   const bool ours = std::strncmp(bus, kBusId, sizeof bus) == 0;
-  const Description d = ours ? describe(events_, pc_, stopping_) : Description{};
+  const Description d = ours ? describe(events_, pc_, server_.stopping()) : Description{};
   std::vector<uint8_t> r;
-  put(&r, kVersion, 2);
-  put(&r, kRepImport, 2);
-  put(&r, d.present ? kStatusOk : kStatusNa, 4);
+  put_be(&r, kVersion, 2);
+  put_be(&r, kRepImport, 2);
+  put_be(&r, d.present ? kStatusOk : kStatusNa, 4);
   if (d.present) put_device(&r, d.info);
   return full_write(fd, r.data(), r.size()) && d.present;
 }
@@ -266,10 +190,10 @@ void UsbipServer::transfers(int fd) {
           link->waiting.erase(it);
         }
         std::vector<uint8_t> r;
-        put(&r, kRetUnlink, 4);
-        put(&r, seq, 4);
-        put(&r, 0, 12);
-        put(&r, static_cast<uint32_t>(status), 4);
+        put_be(&r, kRetUnlink, 4);
+        put_be(&r, seq, 4);
+        put_be(&r, 0, 12);
+        put_be(&r, static_cast<uint32_t>(status), 4);
         r.resize(48, 0);
         link->send(r);
       });
@@ -293,14 +217,14 @@ void UsbipServer::transfers(int fd) {
       auto answer = [link, seq, direction](int status, std::vector<uint8_t> data, uint32_t sent) {
         if (link->waiting.erase(seq) == 0) return;  // taken back
         std::vector<uint8_t> r;
-        put(&r, kRetSubmit, 4);
-        put(&r, seq, 4);
-        put(&r, 0, 12);
-        put(&r, static_cast<uint32_t>(status), 4);
-        put(&r, direction == kDirIn ? data.size() : sent, 4);
-        put(&r, 0, 4);            // start frame
-        put(&r, 0xFFFFFFFFu, 4);  // number of packets: none, not isochronous
-        put(&r, 0, 4);            // error count
+        put_be(&r, kRetSubmit, 4);
+        put_be(&r, seq, 4);
+        put_be(&r, 0, 12);
+        put_be(&r, static_cast<uint32_t>(status), 4);
+        put_be(&r, direction == kDirIn ? data.size() : sent, 4);
+        put_be(&r, 0, 4);            // start frame
+        put_be(&r, 0xFFFFFFFFu, 4);  // number of packets: none, not isochronous
+        put_be(&r, 0, 4);            // error count
         r.resize(48, 0);
         if (direction == kDirIn) r.insert(r.end(), data.begin(), data.end());
         link->send(r);

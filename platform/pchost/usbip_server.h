@@ -11,11 +11,10 @@
 
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "platform/pchost/socket_server.h"
 #include "platform/port/simtime.h"
 
 namespace pchost {
@@ -24,30 +23,27 @@ class Pc;
 
 class UsbipServer {
  public:
-  UsbipServer(sim::EventQueue& events, Pc& pc) : events_(events), pc_(pc) {}
+  UsbipServer(sim::EventQueue& events, Pc& pc)
+      : events_(events), pc_(pc), server_([this](int fd) { return serve(fd); }) {}
   ~UsbipServer();
   UsbipServer(const UsbipServer&) = delete;
   UsbipServer& operator=(const UsbipServer&) = delete;
 
   // Listens on the unix socket `path` (made anew) and serves from a thread of its own.
-  bool start(const std::string& path, std::string* why);
-  void stop();
+  bool start(const std::string& path, std::string* why) { return server_.start(path, why); }
+  void stop() { server_.stop(); }
 
   struct Link;  // one client's connection, shared with the transfers it has waiting
 
  private:
-  void serve();
+  bool serve(int fd);
   void devlist(int fd);
   bool import(int fd);
   void transfers(int fd);
 
   sim::EventQueue& events_;
   Pc& pc_;
-  std::string path_;
-  int listen_fd_ = -1;
-  std::atomic<int> client_fd_{-1};
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  SocketServer server_;
 };
 
 }  // namespace pchost
