@@ -3,7 +3,9 @@
 // commands. The work of each frame and audio block is in CamVClipRec.cpp, the saving in
 // CamVClipSave.cpp.
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
@@ -186,9 +188,12 @@ void CamFunc::del_incompleteData() {
 void CamFunc::VideoClipStart() {
   const UINT16 size_code = get_Config_Value(11);
   const bool h263 = Mov.VideoType != 0;
-  // H.263 goes no larger than QCIF: a larger picture ends the recording before it begins, with
-  // a file error for the caller and no file.
-  if (h263 && (size_code < 10 || (size_code != 10 && size_code != 12))) {
+  // H.263 goes no larger than QCIF, and a size the recorder has no row for (no camera set up,
+  // as when the shell starts a recording) cannot be recorded at all: either ends the recording
+  // before it begins, with a file error for the caller and no file.
+  const bool known = std::any_of(std::begin(kSizes), std::end(kSizes),
+                                 [size_code](const SizeRow& r) { return r.sensor == size_code; });
+  if (!known || (h263 && size_code != 10 && size_code != 12)) {
     DBG_LINE(KERROR, "[Err] VideoClipStart() -- size: %d", size_code);
     camErrorType = 6;
     if (!serial_start && CamUIPtr != nullptr) CamUIPtr->RecordingComplete(6);

@@ -233,6 +233,7 @@ class ClipLimitTest : public ClipRecordTest {
 TEST_F(ClipLimitTest, H263StopsByItselfPast286720Bytes) { Check({SAVE_QCIF, 1, 150, true, -1, {0}, true, -1}); }
 TEST_F(ClipLimitTest, TooLittleVideoLeavesNoFile) { Check({SAVE_QVGA, 0, 0, false, 0, {11}, false, -1}); }
 TEST_F(ClipLimitTest, H263LargerThanQcifEndsWithAFileError) { Check({SAVE_QVGA, 1, 5, false, -1, {6}, false, -1}); }
+TEST_F(ClipLimitTest, ASizeWithoutARowEndsWithAFileError) { Check({0, 0, 5, false, -1, {6}, false, -1}); }
 TEST_F(ClipLimitTest, TheCardPulledOutWhileRecordingEndsWithAFileError) {
   Check({SAVE_QVGA, 0, 60, false, -1, {6}, false, 30});
 }
