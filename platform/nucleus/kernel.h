@@ -178,9 +178,6 @@ struct Kernel {
   // Real-time pacing
   int64_t wall_anchor_ns = 0;
   Nanos sim_anchor = 0;
-  // The end of a stretch of ticks that only count, which the idle loop slept through and now
-  // runs back to back: outside inputs wait for it, so that they land at their wall-clock time.
-  Nanos quiet_until = 0;
 
   // Ready lists
   Task* ready_head[256] = {};
@@ -190,8 +187,6 @@ struct Kernel {
   // Ticks and timers
   uint64_t ticks = 0;
   std::multimap<uint64_t, TimerEntry*> timer_list;
-  Nanos tick_at = kNever;   // when the last tick came
-  Nanos tick_period = 0;    // and how long after the one before it
   Task* slice_expired = nullptr;
   NU_HISR timer_hisr_cb{};
   Hisr* timer_hisr = nullptr;

@@ -1,13 +1,11 @@
 // The scheduler: contexts and switching, the ready lists, suspension, the preemption point,
 // simulated time and its events, the idle loop, and the controller of the machine.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <new>
 #include <sstream>
 
@@ -312,12 +310,8 @@ void anchor_wall_clock() {
 bool realtime() { return kernel().config.speed == machine::Speed::kRealtime; }
 
 // How far simulated time may trail the wall clock at `realtime` speed while the machine idles:
-// a few display frames, which a person does not see (an outside input ends the wait at once),
-// and few host wake-ups for the idle phone's periodic work.
-constexpr Nanos kRealtimeBatch = 50 * sim::kMilli;
-// The longest stretch of counting ticks the idle loop sleeps through at once: what it costs to
-// run them back to back afterwards stays a few milliseconds.
-constexpr Nanos kLongestQuiet = sim::kSecond;
+// well under a display frame, and ten ticks to a host wake-up.
+constexpr Nanos kRealtimeBatch = 10 * sim::kMilli;
 
 void wait_outside(int64_t until_wall_ns);
 
@@ -365,9 +359,7 @@ void recompute_deadline() {
   g_deadline.store(arm926::interrupt_pending() ? 0 : d);
   // A post or a pause may have come in between: they lower the deadline after raising their
   // flag, and we look at the flags after raising the deadline, so one of us sees the other.
-  // An input that came during a quiet stretch is served when the stretch has been run.
-  if (k.pause_requested.load()) g_deadline.store(0);
-  if (k.inbox_pending.load()) lower_deadline(g_now >= k.quiet_until ? 0 : k.quiet_until);
+  if (k.inbox_pending.load() || k.pause_requested.load()) g_deadline.store(0);
 }
 
 // The machine stops in `self`, the running context: the machine thread's own context tells
@@ -410,7 +402,7 @@ void service(Context* self) {
   Kernel& k = kernel();
   for (;;) {
     run_due_events();
-    if (k.inbox_pending.load() && g_now >= k.quiet_until) {
+    if (k.inbox_pending.load()) {
       run_inbox();
       continue;
     }
@@ -466,36 +458,11 @@ void wait_outside(int64_t until_wall_ns) {
   }
 }
 
-// At real-time speed the idle loop need not wake for ticks that only count: no timer falls due
-// at them and no task's slice runs down. From `next`, the coming tick, that lasts until the
-// first other event, the tick at which the first timer falls due, the run's end, or the longest
-// stretch, whichever comes first; the ticks are still all run, back to back when it ends.
-Nanos quiet_until(Nanos next) {
-  Kernel& k = kernel();
-  const Nanos period = k.tick_period;
-  if (period == 0 || k.tick_at == kNever || next == kNever) return next;
-  const Nanos expected = k.tick_at + period;  // the tick follows the period of the last two
-  if (next + period / 4 < expected || next > expected + period / 4) return next;
-  Nanos until = next + kLongestQuiet;
-  const auto second = std::next(k.events.begin());
-  if (second != k.events.end()) until = std::min(until, second->first.first);
-  if (!k.timer_list.empty()) {
-    const uint64_t due = k.timer_list.begin()->first;
-    const uint64_t ahead = due > k.ticks + 1 ? due - k.ticks - 1 : 0;
-    if (ahead < kLongestQuiet / period) until = std::min(until, next + ahead * period);
-  }
-  if (k.pause_at != kNever) until = std::min(until, k.pause_at);
-  return std::max(until, next);
-}
-
 // Nothing is ready: let time pass to the next event. A run that ends before that event pauses
-// here, at its end time, with everything due by then done. Only the idle loop (`may_sleep`)
-// sleeps through counting ticks: a stopped task's slice still runs down.
-void idle_time(Context* self, bool may_sleep) {
+// here, at its end time, with everything due by then done.
+void idle_time(Context* self) {
   Kernel& k = kernel();
   const Nanos next = next_event_time();
-  // The rest of a quiet stretch holds no event: its end is reached at once.
-  if (g_now < k.quiet_until && (next == kNever || next > k.quiet_until)) g_now = k.quiet_until;
   if (k.pause_at != kNever && (next == kNever || next > k.pause_at)) {
     if (realtime() && g_now < k.pause_at) {
       wait_outside(k.wall_anchor_ns + static_cast<int64_t>(k.pause_at - k.sim_anchor));
@@ -515,30 +482,25 @@ void idle_time(Context* self, bool may_sleep) {
     return;
   }
   if (next != kNever && next <= g_now) return;
-  // Far behind the wall clock (a long busy stretch): forget the debt rather than race. A quiet
-  // stretch slept through is a debt on purpose, paid by running its ticks.
-  if (sim_from_wall() > g_now + kRealtimeBatch + 50 * sim::kMilli && g_now >= k.quiet_until)
-    anchor_wall_clock();
+  // Far behind the wall clock (a long busy stretch): forget the debt rather than race.
+  if (sim_from_wall() > g_now + 50 * sim::kMilli) anchor_wall_clock();
   // The wall clock has passed the next event already: catch up without waiting.
   if (next != kNever && next <= sim_from_wall()) {
     g_now = next;
     return;
   }
-  // Wait until the wall clock is a batch past the next event that does work, so that a run of
-  // close events costs the host one wake-up per batch rather than one each: counting ticks up
-  // to `until` are slept through. Simulated time trails the wall clock by at most the batch
-  // there; outside inputs end the wait at once, and one pending already starts no stretch.
-  const bool outside = k.inbox_pending.load() || k.pause_requested.load();
-  const Nanos until = may_sleep && !outside ? quiet_until(next) : next;
+  // Wait until the wall clock is a batch past the next event, so that a run of close events
+  // (the 1 ms tick above all) costs the host one wake-up per batch rather than one each.
+  // Simulated time trails the wall clock by at most the batch; outside inputs end the wait at
+  // once.
   const int64_t target =
       next == kNever
           ? -1
-          : k.wall_anchor_ns + static_cast<int64_t>(until + kRealtimeBatch - k.sim_anchor);
+          : k.wall_anchor_ns + static_cast<int64_t>(next + kRealtimeBatch - k.sim_anchor);
   wait_outside(target);
   const Nanos wall = sim_from_wall();
   const Nanos reached = next == kNever ? wall : std::min(next, wall);
   if (reached > g_now) g_now = reached;
-  if (until > next) k.quiet_until = std::min(wall, until);
 }
 
 }  // namespace
@@ -556,7 +518,7 @@ void start_scheduler() {
       switch_to(next);
       continue;
     }
-    idle_time(self, true);
+    idle_time(self);
   }
 }
 
@@ -579,7 +541,7 @@ void wait_until(arm926::WakeCondition woken, void* context) {
       continue;
     }
     if (woken(context)) break;
-    idle_time(self, false);
+    idle_time(self);
   }
   recompute_deadline();
 }
@@ -779,7 +741,6 @@ void shutdown() {
   k.pause_at = kNever;
   k.pause_requested.store(false);
   k.inbox_pending.store(false);
-  k.quiet_until = 0;
   k.inbox.clear();
   k.events.clear();
   k.event_times.clear();

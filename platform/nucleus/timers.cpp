@@ -120,8 +120,6 @@ void reset_timers() {
   Kernel& k = kernel();
   k.timer_list.clear();
   k.ticks = 0;
-  k.tick_at = kNever;
-  k.tick_period = 0;
   k.slice_expired = nullptr;
   k.timer_hisr = nullptr;
   TMD_System_Clock = 0;
@@ -139,8 +137,6 @@ VOID TMT_Timer_Interrupt(INT) {
   Kernel& k = kernel();
   ++k.ticks;
   TMD_System_Clock = TMD_System_Clock + 1;
-  k.tick_period = k.tick_at == kNever ? 0 : g_now - k.tick_at;
-  k.tick_at = g_now;
   bool due = !k.timer_list.empty() && k.timer_list.begin()->first <= k.ticks;
   // The slice belongs to the task the tick interrupted, not to a HISR or the idle loop.
   Task* t = k.current_task;

@@ -129,28 +129,6 @@ TEST_F(MachineTest, RealtimeNeverRunsAheadOfTheWallClock) {
   EXPECT_EQ(NU_Retrieve_Clock(), 30u);
 }
 
-// The idle machine sleeps through ticks that only count, yet runs every one of them, and an
-// input that ends the sleep is served after them, at the time the wall clock has reached.
-TEST_F(MachineTest, RealtimeInputsEndingAQuietStretchLandAtTheirWallClockTime) {
-  machine::Config config;
-  config.speed = machine::Speed::kRealtime;
-  Boot([&] { Spawn("SLOW", 10, [] { for (;;) NU_Sleep(400); }); }, config);
-  sim::Nanos landed = 0;
-  UNSIGNED clock_then = 0;
-  std::thread outside([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    sim::events().post([&] {
-      landed = sim::events().now();
-      clock_then = TMD_System_Clock;
-    });
-  });
-  machine::run_for(sim::kSecond);
-  outside.join();
-  EXPECT_GE(landed, 95 * sim::kMilli);
-  EXPECT_EQ(clock_then, landed / sim::kMilli) << "every tick before the input ran first";
-  EXPECT_EQ(NU_Retrieve_Clock(), 1000u);
-}
-
 // A model polled through the bus: every access is a small, fixed step of simulated time.
 class Counter : public dm340::BusDevice {
  public:
