@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/ControlPanel.h"
@@ -195,6 +197,19 @@ class CPMPPlayer : public CControlGrafixWnd,
   BOOL mVideoStart = FALSE;
 
  protected:
+  // The option menu's rows, as both players build them: a command row, a group of command rows,
+  // the rows of the play state (play or play via, transfer, stop, add to, do not play; false for
+  // a state that has none), and the file's rows (Bluetooth visibility, lock or unlock, details,
+  // settings for a library file).
+  struct OptionSubRow {
+    std::u16string text;
+    INT32 cmd;
+  };
+  static void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd);
+  static void AddGroup(CListBox* aList, const std::u16string& aText, std::initializer_list<OptionSubRow> aRows);
+  bool AddPlayStateRows(CListBox* aList, PMP_STATE_MACHINE aState, bool aLibraryFile, bool aToFavourites) const;
+  static void AddFileRows(CListBox* aList, bool aLocked, bool aLibraryFile);
+
   // The handler's play/pause (pauses, resumes, or starts the pending clip).
   void Toggle();
   void StackResume() { mCommandStack.SetSub(ECMD_PMP_PLAY); }

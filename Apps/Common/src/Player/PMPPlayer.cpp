@@ -8,6 +8,7 @@
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/ControlPanel.h"
+#include "Apps/Common/inc/LibraryWnd.h"
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PlayIndicator.h"
@@ -513,4 +514,60 @@ void CPMPPlayer::HideChildWindows() {
 
 void CPMPPlayer::ShowPanel() {
   if (mControlPanel != nullptr) mControlPanel->ShowControlPanel(mPMPState, TRUE);
+}
+
+namespace {
+constexpr UINT32 kCommandRow = 1;
+constexpr UINT32 kGroupRow = 0x100 | 1;
+}  // namespace
+
+void CPMPPlayer::AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
+  aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
+}
+
+void CPMPPlayer::AddGroup(CListBox* aList, const std::u16string& aText, std::initializer_list<OptionSubRow> aRows) {
+  const UINT32 at = aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kGroupRow, nullptr, -1, 0, false,
+                                   0, static_cast<UINT32>(aRows.size()));
+  for (const OptionSubRow& r : aRows) {
+    aList->AddSubListBoxItem(at, reinterpret_cast<const UNICHAR*>(r.text.c_str()), kCommandRow, nullptr, r.cmd, 0);
+  }
+}
+
+bool CPMPPlayer::AddPlayStateRows(CListBox* aList, PMP_STATE_MACHINE aState, bool aLibraryFile,
+                                  bool aToFavourites) const {
+  auto addTo = [&]() {
+    AddRow(aList, PmpText(aToFavourites ? LPMP_ADD_TO_FAVOURITES : LPMP_ADD_TO_OTHER_LIST),
+           aToFavourites ? ECMD_PMP_ADD_FAVORITES_SELECTED : ECMD_PMP_ADD_OTHER_LIST_SELECTED);
+  };
+  if (aState == PMP_STATE_STOP) {
+    if (!mAttachfile) {
+      AddGroup(aList, PmpText(LPMP_PLAY_VIA_S),
+               {{PmpText(LPMP_PLAY_VIA_PHONE), ECMD_PMP_PLAY_VIA_PHONE},
+                {PmpText(LPMP_PLAY_VIA_BT_HEADSET), ECMD_PMP_PLAY_VIA_BT_HEADSET}});
+    } else {
+      AddRow(aList, PmpText(LPMP_PLAY), ECMD_PMP_PLAY);
+    }
+    if (aLibraryFile) addTo();
+    return true;
+  }
+  if (aState == PMP_STATE_START || aState == PMP_STATE_PAUSE || aState == PMP_STATE_RESUME) {
+    if (!mAttachfile) {
+      AddRow(aList, PmpText(TheSuperPage.BtAVAudioPath ? LPMP_TRANSFER_TO_PHONE : LPMP_TRANSFER_TO_BT_HEADSET),
+             ECMD_PMP_TRANSFER_TO_PHONE_OR_BT);
+    }
+    AddRow(aList, PmpText(LPMP_STOP), ECMD_PMP_STOP);
+    if (!mAttachfile && aLibraryFile) {
+      addTo();
+      AddRow(aList, PmpText(LPMP_DO_NOT_PLAY), ECMD_PMP_DO_NOT_PLAY);
+    }
+    return true;
+  }
+  return false;
+}
+
+void CPMPPlayer::AddFileRows(CListBox* aList, bool aLocked, bool aLibraryFile) {
+  AddRow(aList, CommonDlgText(LOPT_BT_VISIBILITY), ECMD_PMP_BT_VISIBILITY_SELECTED);
+  AddRow(aList, CommonDlgText(aLocked ? LOPT_UNLOCK : LOPT_LOCK), ECMD_PMP_LOCK);
+  AddRow(aList, CommonDlgText(LDETAILS), ECMD_PMP_DETAILS);
+  if (aLibraryFile) AddRow(aList, CommonDlgText(LSETTINGS), ECMD_PMP_SETTINGS);
 }

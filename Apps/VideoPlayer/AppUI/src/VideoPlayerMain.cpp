@@ -55,24 +55,6 @@ UINT8 gVideoStatus = 0;
 
 constexpr UINT16 kSysDlgSwitchScreens = 4;
 constexpr UINT8 kUiVideo = 2;
-constexpr UINT32 kCommandRow = 1;
-constexpr UINT32 kGroupRow = 0x100 | 1;
-
-void AddRow(CListBox* aList, const std::u16string& aText, INT32 aCmd) {
-  aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kCommandRow, nullptr, aCmd, 0);
-}
-
-struct SubRow {
-  std::u16string text;
-  INT32 cmd;
-};
-void AddGroup(CListBox* aList, const std::u16string& aText, const std::initializer_list<SubRow>& aRows) {
-  const UINT32 at = aList->AddItem(reinterpret_cast<const UNICHAR*>(aText.c_str()), kGroupRow, nullptr, -1, 0, false,
-                                   0, static_cast<UINT32>(aRows.size()));
-  for (const SubRow& r : aRows) {
-    aList->AddSubListBoxItem(at, reinterpret_cast<const UNICHAR*>(r.text.c_str()), kCommandRow, nullptr, r.cmd, 0);
-  }
-}
 }  // namespace
 
 UINT8 VideoStatus() { return gVideoStatus; }
@@ -372,34 +354,9 @@ void CVideoPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
   }
   const UNICHAR* current = library != nullptr ? library->GetCurrentFile() : nullptr;
   const bool noCurrent = current == nullptr || current[0] == 0;
-  auto addTo = [&]() {
-    if (library != nullptr && library->CurrentLibrary() == 0) {
-      AddRow(list, PmpText(LPMP_ADD_TO_FAVOURITES), ECMD_PMP_ADD_FAVORITES_SELECTED);
-    } else {
-      AddRow(list, PmpText(LPMP_ADD_TO_OTHER_LIST), ECMD_PMP_ADD_OTHER_LIST_SELECTED);
-    }
-  };
-  if (aPMPState == PMP_STATE_STOP) {
-    if (noCurrent && !mAllSearch && mode != CP_FILE_IPC_TO_AP_PLAY) return;
-    if (!mAttachfile) {
-      AddGroup(list, PmpText(LPMP_PLAY_VIA_S),
-               {{PmpText(LPMP_PLAY_VIA_PHONE), ECMD_PMP_PLAY_VIA_PHONE},
-                {PmpText(LPMP_PLAY_VIA_BT_HEADSET), ECMD_PMP_PLAY_VIA_BT_HEADSET}});
-    } else {
-      AddRow(list, PmpText(LPMP_PLAY), ECMD_PMP_PLAY);
-    }
-    if (libraryFile) addTo();
-  } else if (aPMPState == PMP_STATE_START || aPMPState == PMP_STATE_PAUSE || aPMPState == PMP_STATE_RESUME) {
-    if (!mAttachfile) {
-      AddRow(list, PmpText(TheSuperPage.BtAVAudioPath ? LPMP_TRANSFER_TO_PHONE : LPMP_TRANSFER_TO_BT_HEADSET),
-             ECMD_PMP_TRANSFER_TO_PHONE_OR_BT);
-    }
-    AddRow(list, PmpText(LPMP_STOP), ECMD_PMP_STOP);
-    if (!mAttachfile && libraryFile) {
-      addTo();
-      AddRow(list, PmpText(LPMP_DO_NOT_PLAY), ECMD_PMP_DO_NOT_PLAY);
-    }
-  } else {
+  const bool toFavourites = library != nullptr && library->CurrentLibrary() == 0;
+  if (aPMPState == PMP_STATE_STOP && noCurrent && !mAllSearch && mode != CP_FILE_IPC_TO_AP_PLAY) return;
+  if (!AddPlayStateRows(list, aPMPState, libraryFile, toFavourites)) {
     DBG_LINE(kPMPLogBit, "[Video Player] Play state is wrong(%d)", aPMPState);
     return;
   }
@@ -409,10 +366,7 @@ void CVideoPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
               {CommonDlgText(LOPT_EMAIL), ECMD_PMP_SEND_VIA_EMAIL},
               {CommonDlgText(LOPT_BT), ECMD_PMP_SEND_VIA_BT}});
   }
-  AddRow(list, CommonDlgText(LOPT_BT_VISIBILITY), ECMD_PMP_BT_VISIBILITY_SELECTED);
-  AddRow(list, CommonDlgText(locked ? LOPT_UNLOCK : LOPT_LOCK), ECMD_PMP_LOCK);
-  AddRow(list, CommonDlgText(LDETAILS), ECMD_PMP_DETAILS);
-  if (libraryFile) AddRow(list, CommonDlgText(LSETTINGS), ECMD_PMP_SETTINGS);
+  AddFileRows(list, locked, libraryFile);
 }
 
 void CVideoPlayerMain::ShowSettingWnd() {
