@@ -374,7 +374,7 @@ class CDataManager {
 
   t_char* aFileName = nullptr;
  private:
-  void WriteAlbumArt(const std::vector<UINT16>& pixels, const std::u16string& wAlbum);
+  bool WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std::u16string& wAlbum);
   UINT16 AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth);
   void AlbumArtOfFile(const std::u16string& folder, const std::u16string& name);
 

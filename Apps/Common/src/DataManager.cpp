@@ -416,68 +416,37 @@ std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
 
 namespace {
 
-// The picture in the attached-picture buffer decoded by the image service into an 88 x 88
-// RGB565 picture in its resized-RGB area: as WBMP when its type says so, otherwise by what its
-// bytes are. The DSP reads its source from SDRAM, so the picture goes into the service's file
-// area first. 0, or the decoder's failure (-2 when no decoder takes it).
-INT32 DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, UINT16* w, UINT16* h, UINT16* full_w, UINT16* full_h) {
-  if (size == 0 || size > MPE_ATTACHED_PICTURE_MAX) return UIIMG_FILE_ERR;
-  std::memcpy(gRawImageData, MPEAttachedPictureBuffer, size);
-  auto still = [&](UINT16 type) {
-    return CI_DecodeImg(type, gRawImageData, gDecodedYUVData, gDecodeResizedYUVData, gDecodeRisizedRGBData, size,
-                        full_w, full_h, ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, 0);
-  };
-  if (apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0) {
-    return still(WBMP_FILE);
+// The picture in the attached-picture buffer, stretched to 88 x 88 by the image service into
+// the album's record (a JPEG may come from its Exif thumbnail): as WBMP when its type says so,
+// otherwise by what its bytes are.
+bool DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, image* record, UINT16* full_w, UINT16* full_h) {
+  const bool wbmp =
+      apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0;
+  CImageHandler handler;
+  if (size > MPE_ATTACHED_PICTURE_MAX ||
+      !handler.DecodeMemory(MPEAttachedPictureBuffer, size, wbmp, record, ALBUM_ART_SIDE, ALBUM_ART_SIDE, 0, true)) {
+    return false;
   }
-  switch (CI_ImageRealtype(gRawImageData, size)) {
-    case JPG_DATA:
-      return CI_DecodeJPEG(gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeResizedYUVData,
-                           gDecodeRisizedRGBData, size, full_w, full_h, ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, 0, true);
-    case BMP_DATA: return still(BMP_FILE);
-    case TIF_DATA: return still(TIF_FILE);
-    case PNG_DATA: return still(PNG_FILE);
-    case GIF_DATA: {
-      TAGIFHeader gif{};
-      if (CI_AGifHeaderAnalysis(gRawImageData, size, &gif) < 2) return still(GIF_FILE);
-      // An animation shows its first frame.
-      UINT16 delay = 0;
-      PowersetPowerModeState(POWER_GIF_Dec, 1);
-      const INT32 rc = CI_DecodeAGIF(1, gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeRisizedRGBData, size,
-                                     ALBUM_ART_SIDE, ALBUM_ART_SIDE, w, h, &delay, 0);
-      PowersetPowerModeState(POWER_GIF_Dec, 0);
-      return rc;
-    }
-    default: return -2;
-  }
+  handler.GetOrignImageSize(*full_w, *full_h);
+  return true;
 }
-
-// The decoded picture, taken out of the image service's area before another caller reuses it.
-std::vector<UINT16> ResizedPixels(UINT16 w, UINT16 h) {
-  const auto* first = reinterpret_cast<const UINT16*>(gDecodeRisizedRGBData);
-  return std::vector<UINT16>(first, first + size_t{w} * h);
-}
-
-// The album's record holds at most 88 x 88 pixels.
-bool FitsAlbumArt(UINT16 w, UINT16 h) { return w != 0 && h != 0 && w <= ALBUM_ART_SIDE && h <= ALBUM_ART_SIDE; }
 
 }  // namespace
 
-// The album's file from the decoded picture: the image header, the rows, zeros to the full size.
-void CDataManager::WriteAlbumArt(const std::vector<UINT16>& pixels, const std::u16string& wAlbum) {
+// The album's file from the picture in the attached-picture buffer: the image header, the rows,
+// zeros to the full size. False when no decoder took the picture.
+bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std::u16string& wAlbum) {
   std::free(mAlbumArtImage);
   mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
-  if (mAlbumArtImage == nullptr) return;
-  mAlbumArtImage->imWidth = mResizedWidth;
-  mAlbumArtImage->imHeight = mResizedHeight;
-  mAlbumArtImage->imAlign = 1;
-  mAlbumArtImage->imBytes = mResizedWidth * 2;
-  mAlbumArtImage->imBits = 16;
-  mAlbumArtImage->imPlanes = 1;
-  std::memcpy(reinterpret_cast<UINT8*>(mAlbumArtImage) + sizeof(image), pixels.data(),
-              size_t{mResizedWidth} * mResizedHeight * 2);
+  if (mAlbumArtImage == nullptr ||
+      !DecodeAlbumPicture(apic, size, mAlbumArtImage, &mDecodedYUVWidth, &mDecodedYUVHeight)) {
+    return false;
+  }
+  mResizedWidth = static_cast<UINT16>(mAlbumArtImage->imWidth);
+  mResizedHeight = static_cast<UINT16>(mAlbumArtImage->imHeight);
   FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
   fileManager.WriteFile(AlbumArtPath(wAlbum), mAlbumArtImage, ALBUM_ART_SIZE);
+  return true;
 }
 
 void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, const std::u16string& wAlbum) {
@@ -491,13 +460,9 @@ void CDataManager::SaveAlbumArt(const MHINFO* aFileInfo, UINT32 aImageSize, cons
     DBG_LINE(0x1, "[Music] Decode fail : Album PIC File Size is big! [filesize:%d]", static_cast<int>(mImageSize));
     return;
   }
-  const INT32 rc = DecodeAlbumPicture(aFileInfo->ID3Info.Apic, mImageSize, &mResizedWidth, &mResizedHeight,
-                                      &mDecodedYUVWidth, &mDecodedYUVHeight);
-  if (rc != 0 || !FitsAlbumArt(mResizedWidth, mResizedHeight)) {
-    DBG_LINE(0x1000, "[Album art] Album art image decode failure(%d)", static_cast<int>(rc));
-    return;
+  if (!WriteAlbumArt(mImageSize, aFileInfo->ID3Info.Apic, wAlbum)) {
+    DBG_LINE(0x1000, "[Album art] Album art image decode failure");
   }
-  WriteAlbumArt(ResizedPixels(mResizedWidth, mResizedHeight), wAlbum);
 }
 
 // A JPEG the PC left for an album becomes the album's file; the JPEG goes either way, unless
@@ -524,13 +489,8 @@ void CDataManager::SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::
   }
   qnv5_close(fd);
   const TAG_ELEMENT jpeg = {mImageSize, 0, 0, reinterpret_cast<const UINT8*>("image/jpeg")};
-  const INT32 rc = n <= 0 ? -1
-                          : DecodeAlbumPicture(jpeg, static_cast<UINT32>(n), &mResizedWidth, &mResizedHeight,
-                                               &mDecodedYUVWidth, &mDecodedYUVHeight);
-  if (rc == 0 && FitsAlbumArt(mResizedWidth, mResizedHeight)) {
-    WriteAlbumArt(ResizedPixels(mResizedWidth, mResizedHeight), wAlbum);
-  } else {
-    DBG_LINE(0x1000, "[SaveWMIDAlbumArt] Album art image decode failure(%d)", static_cast<int>(rc));
+  if (n <= 0 || !WriteAlbumArt(static_cast<UINT32>(n), jpeg, wAlbum)) {
+    DBG_LINE(0x1000, "[SaveWMIDAlbumArt] Album art image decode failure");
   }
   fileManager.DeleteFile(aFullPath);
 }

@@ -1,6 +1,7 @@
 // The picture service's work on pictures already in memory: format names, the record resize
 // beside ImageMagick, the copy, and the encoder's widening to 16 judged by identify.
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,51 @@ TEST_F(ImageHandlerWork, TheZoomWindowStaysInsideThePictureOnFourPixelSteps) {
       EXPECT_EQ(handler.CurrentState(), EIdle);
     }
   });
+}
+
+// The raw-file area is the service's one source: a task that filled it and holds the service
+// decodes its own picture, however long it sleeps in between, and a second task's picture lands
+// only after the hold ends.
+TEST_F(ImageHandlerWork, AHeldServiceKeepsTheFilledPictureUntilTheHolderIsDone) {
+  Magick("-size 64x48 xc:red -quality 95 " + (tmp / "red.jpg"));
+  Magick("-size 64x48 xc:blue -quality 95 " + (tmp / "blue.jpg"));
+  const std::vector<UINT8> red = ReadFile(tmp / "red.jpg");
+  static std::vector<UINT8> blue;
+  blue = ReadFile(tmp / "blue.jpg");
+  static std::vector<UINT8> other_record;
+  other_record.assign(sizeof(image) + 32 * 24 * 2, 0);
+  static bool other_done;
+  other_done = false;
+  RunService([&] {
+    static NU_TASK other;
+    static UINT8 stack[16384];
+    UINT16 first_pixel = 0;
+    {
+      ImageServiceHold hold;
+      std::memcpy(gRawImageData, red.data(), red.size());
+      NU_Create_Task(&other, const_cast<CHAR*>("OTHER"), [](UNSIGNED, VOID*) {
+        CImageHandler handler;
+        handler.DecodeMemory(blue.data(), static_cast<UINT32>(blue.size()), false,
+                             reinterpret_cast<image*>(other_record.data()), 32, 24, 0, false);
+        other_done = true;
+      }, 0, nullptr, stack, sizeof stack, 10, 0, NU_PREEMPT, NU_START);
+      NU_Sleep(50);
+      EXPECT_FALSE(other_done) << "the other task waits for the hold";
+      UINT16 dw, dh, rw, rh;
+      ASSERT_EQ(CI_DecodeJPEG(gRawImageData, gDecodedYUVData, gDecodeTmpData, gDecodeResizedYUVData,
+                              gDecodeRisizedRGBData, static_cast<UINT32>(red.size()), &dw, &dh, 32, 24, &rw, &rh, 0,
+                              false),
+                UIIMG_OK);
+      first_pixel = *reinterpret_cast<const UINT16*>(gDecodeRisizedRGBData);
+    }
+    for (int i = 0; i < 200 && !other_done; ++i) NU_Sleep(10);
+    EXPECT_GE(first_pixel >> 11, 28) << "the holder decoded its own red picture";
+    EXPECT_LE(first_pixel & 31, 3);
+  });
+  ASSERT_TRUE(other_done);
+  const UINT16 other_pixel = *reinterpret_cast<const UINT16*>(other_record.data() + sizeof(image));
+  EXPECT_GE(other_pixel & 31, 28) << "and the other task then its blue one";
+  EXPECT_LE(other_pixel >> 11, 3);
 }
 
 }  // namespace

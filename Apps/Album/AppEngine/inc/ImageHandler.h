@@ -25,6 +25,10 @@ class CImageHandler {
   // The same for a file of aFileSize bytes on the modem side.
   bool DecodeIPCFile(const t_char* aImagePath, image* aBMPImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
                      UINT16 aRatioFlag, UNSIGNED aFileSize);
+  // A picture of aSize bytes already in memory, the same way: WBMP when aWbmp, otherwise by its
+  // first bytes.
+  bool DecodeMemory(const UINT8* aBytes, UINT32 aSize, bool aWbmp, image* aBMPImage, UINT32 aNeedBMPWidth,
+                    UINT32 aNeedBMPHeight, UINT16 aRatioFlag, bool aIsThumbnail);
   // The file's format by its first bytes (and WBMP by its details); aFileSize 0 for a file of
   // the drives, else the size of a modem-side file.
   UINT16 CheckFileFormat(const t_char* aImagePath, UNSIGNED aFileSize);
@@ -75,7 +79,9 @@ class CImageHandler {
   UINT32 mRawImageDataSize = 0;
 
  private:
-  bool DecodeRaw(const char* path8, image* aBMPImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
+  // The picture in the raw-file area decoded by the format its name gave (WBMP_FILE, JPG_FILE for
+  // "decide by the bytes", UNRECOGNIZED_FILE refused).
+  bool DecodeRaw(UINT16 by_name, image* aBMPImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
                  UINT16 aRatioFlag, bool aIsThumbnail);
 };
 

@@ -6,7 +6,9 @@
 //
 // One caller at a time uses the DSP and the interface's buffers: a second caller waits for
 // the first to leave (and the meeting is logged), as the thumbnail generator and a media
-// library rebuild saving album art do.
+// library rebuild saving album art do. A caller that fills a shared area (the raw-file area
+// above all) before a call and takes the result out after it holds the service across the
+// three with ImageServiceHold, so that another task's fill cannot land in between.
 
 #pragma once
 
@@ -44,6 +46,17 @@ struct ImageInfo_t {
   UINT16 mHeight;
   UINT16 yuvformat;        // PIC_IMAGE_FORMAT, JPEG only
   UINT16 progressivemode;  // 1: a JPEG held to the progressive limits
+};
+
+// The image service held by the constructing task until destruction: the interface's calls
+// from other tasks, and their holds, wait meanwhile; the holder's own calls and nested holds
+// go through.
+class ImageServiceHold {
+ public:
+  ImageServiceHold();
+  ~ImageServiceHold();
+  ImageServiceHold(const ImageServiceHold&) = delete;
+  ImageServiceHold& operator=(const ImageServiceHold&) = delete;
 };
 
 // The largest picture file the interface reads.

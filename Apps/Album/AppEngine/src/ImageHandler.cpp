@@ -103,6 +103,7 @@ bool CImageHandler::Decode(const t_char* aImagePath, image* aBMPImage, UINT32 aN
   DBG_LINE(KCOMMON, "[CImageHandler::Decode] %s( %lux%lu)", path, static_cast<unsigned long>(aNeedBMPWidth),
            static_cast<unsigned long>(aNeedBMPHeight));
   mState = EDecode;
+  ImageServiceHold hold;
   const t_int32 fd = qnv5_open(aImagePath, O_RDONLY);
   if (fd < 0) {
     DBG_LINE(KCOMMON, "[ImageHandler] Image file open error!!! ");
@@ -127,7 +128,7 @@ bool CImageHandler::Decode(const t_char* aImagePath, image* aBMPImage, UINT32 aN
     mState = EIdle;
     return false;
   }
-  return DecodeRaw(path, aBMPImage, aNeedBMPWidth, aNeedBMPHeight, aRatioFlag, aIsThumbnail);
+  return DecodeRaw(NameCheck(path), aBMPImage, aNeedBMPWidth, aNeedBMPHeight, aRatioFlag, aIsThumbnail);
 }
 
 bool CImageHandler::DecodeIPCFile(const t_char* aImagePath, image* aBMPImage, UINT32 aNeedBMPWidth,
@@ -143,6 +144,7 @@ bool CImageHandler::DecodeIPCFile(const t_char* aImagePath, image* aBMPImage, UI
     return false;
   }
   mState = EDecode;
+  ImageServiceHold hold;
   mRawImageDataSize = aFileSize;
   IPCFileManager* files = IPCFileManager::Instance();
   const INT32 handle = files->openFile(aImagePath, aFileSize, FULL_READ);
@@ -160,12 +162,25 @@ bool CImageHandler::DecodeIPCFile(const t_char* aImagePath, image* aBMPImage, UI
     mState = EIdle;
     return false;
   }
-  return DecodeRaw(path, aBMPImage, aNeedBMPWidth, aNeedBMPHeight, aRatioFlag, false);
+  return DecodeRaw(NameCheck(path), aBMPImage, aNeedBMPWidth, aNeedBMPHeight, aRatioFlag, false);
 }
 
-bool CImageHandler::DecodeRaw(const char* path, image* aBMPImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
+bool CImageHandler::DecodeMemory(const UINT8* aBytes, UINT32 aSize, bool aWbmp, image* aBMPImage,
+                                 UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight, UINT16 aRatioFlag, bool aIsThumbnail) {
+  while (mState == EDecode) NU_Sleep(1);
+  if (aBytes == nullptr || aSize == 0 || aSize > IMG_DEC_MAX_SIZE) {
+    DBG_LINE(KCOMMON, "[ImageHandler] ERROR : picture size %lu", static_cast<unsigned long>(aSize));
+    return false;
+  }
+  mState = EDecode;
+  ImageServiceHold hold;
+  mRawImageDataSize = aSize;
+  std::memcpy(gRawImageData, aBytes, aSize);
+  return DecodeRaw(aWbmp ? WBMP_FILE : JPG_FILE, aBMPImage, aNeedBMPWidth, aNeedBMPHeight, aRatioFlag, aIsThumbnail);
+}
+
+bool CImageHandler::DecodeRaw(UINT16 by_name, image* aBMPImage, UINT32 aNeedBMPWidth, UINT32 aNeedBMPHeight,
                               UINT16 aRatioFlag, bool aIsThumbnail) {
-  const UINT16 by_name = NameCheck(path);
   if (by_name == UNRECOGNIZED_FILE) {
     mFileType = UNRECOGNIZED_FILE;
     mState = EIdle;

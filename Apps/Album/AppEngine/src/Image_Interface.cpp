@@ -24,6 +24,13 @@ namespace {
 
 UINT8 m_APPEngineRunnging = 0;
 
+// The task holding the service across a fill, a call and a take-out (none outside task
+// context), and how deep its holds nest.
+NU_TASK* g_holder = nullptr;
+int g_hold_depth = 0;
+
+bool HeldElsewhere() { return g_hold_depth > 0 && g_holder != NU_Current_Task_Pointer(); }
+
 // One caller inside at a time. The thumbnail generator and a media-library rebuild that
 // saves album art do meet here; the later one waits for the earlier to leave instead of
 // stopping the phone, and the meeting is logged so that such callers can be found. (Only a
@@ -32,10 +39,10 @@ class Entry {
  public:
   Entry(const char* name, bool dsp) : name_(name), dsp_(dsp), start_(NU_Retrieve_Clock()) {
     DBG_LINE(KCOMMON, "[II] %s()++", name_);
-    if (m_APPEngineRunnging) {
+    if (m_APPEngineRunnging || HeldElsewhere()) {
       DBG_LINE(KCOMMON, "[II] ERROR : APP conflict !! (%s() : 2 APP Functions Running) [T:%lu]",
                name_, static_cast<unsigned long>(NU_Retrieve_Clock()));
-      while (m_APPEngineRunnging) NU_Sleep(1);
+      while (m_APPEngineRunnging || HeldElsewhere()) NU_Sleep(1);
     }
     m_APPEngineRunnging = 1;
     if (dsp_) Semaphore_P(SM_DSP);
@@ -84,6 +91,16 @@ UINT32 EncodeSteps(UINT8* src, UINT8* dst, UINT16 w, UINT16 h, UINT16 first, UIN
 }
 
 }  // namespace
+
+ImageServiceHold::ImageServiceHold() {
+  while (m_APPEngineRunnging || HeldElsewhere()) NU_Sleep(1);
+  g_holder = NU_Current_Task_Pointer();
+  ++g_hold_depth;
+}
+
+ImageServiceHold::~ImageServiceHold() {
+  if (--g_hold_depth == 0) g_holder = nullptr;
+}
 
 // ---- Real format ----
 
