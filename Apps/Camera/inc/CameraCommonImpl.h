@@ -33,6 +33,8 @@ class CCameraCommonImpl {
   void InitCamcorder();
   void InitCamcorder2();
   void DeleteCamcorder();
+  // The camcorder window's pictures are gone with it: forget their nodes.
+  void ClearCamcorderNodes();
   void LoadSettings(CamMode aCamMode);
   CCameraModel* GetCameraModel() { return mCameraModel; }
   void SetWindow(TK_WINDOW pWnd, WindowType aType);

@@ -175,6 +175,11 @@ void CCameraCommonImpl::InitCamcorder2() {
   if (mCamcorderCTRLManager == nullptr) mCamcorderCTRLManager = new CNodeManager;
 }
 
+void CCameraCommonImpl::ClearCamcorderNodes() {
+  delete mCamcorderCTRLManager;
+  mCamcorderCTRLManager = nullptr;
+}
+
 void CCameraCommonImpl::DeleteCamcorder() {
   delete mCamcorderCTRLManager;
   mCamcorderCTRLManager = nullptr;
