@@ -33,7 +33,7 @@ class CCameraCommonImpl {
   void InitCamcorder();
   void InitCamcorder2();
   void DeleteCamcorder();
-  // The camcorder window's pictures are gone with it: forget their nodes.
+  // The camcorder window is going: its counter pictures go and its nodes are forgotten.
   void ClearCamcorderNodes();
   void LoadSettings(CamMode aCamMode);
   CCameraModel* GetCameraModel() { return mCameraModel; }

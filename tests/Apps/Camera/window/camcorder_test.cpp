@@ -2,7 +2,8 @@
 // the completion table's rows that keep the clip (the view only after a save or a hand-over to
 // the modem side, "Memory full", the stop command cleared), the time-limited modes stop at
 // exactly 10 and 30 s, sweeps during a recording step zoom and brightness at once up to their
-// ends, the viewfinder's slider shows on the first sweep and steps on the second, the message
+// ends, the viewfinder's slider shows on the first sweep and steps on the second, the exit key
+// cancels a self-timer countdown instead of closing the camera, the message
 // mode's size rule and two-row size list, the self-timer's totals, and the storage choice
 // without a card.
 
@@ -14,6 +15,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/key_events.h"
 #include "base/Settings/setting_manager.h"
 #include "pending/camera.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
@@ -180,6 +182,37 @@ TEST_F(CamcorderTest, TheViewfinderSliderShowsFirstAndStepsOnTheSecondSweep) {
     EXPECT_EQ(p->Brightness, 5);
     EXPECT_EQ(cam->mViewfinderOption->Brightness, 5);
     EXPECT_EQ(cam->mZoomBrightSound, BIN_SOUND_CAMERA_BRIGHTNESS_LIGHT);
+  });
+}
+
+TEST_F(CamcorderTest, TheExitKeyDuringTheCountdownCancelsIt) {
+  Run([&] {
+    CCameraWnd camera;
+    CCamcorderWnd* cam = Open(&camera);
+    Option(cam, ECameraOptionItemSelected, 1, THREESEC);
+    auto click = [&](INT16 key) {
+      rsEvent e{};
+      e.eventType = tkeyClick;
+      e.eventButtons = key;
+      cam->GrafixWndCommandProc(cam->mWindow, &e, 0);
+    };
+    click(EKEYCENTER);
+    EXPECT_EQ(cam->mTimerMode, 2);
+    EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMVIEWFINDER) << "the countdown runs first";
+    for (UINT8 step = 1; step <= 2; ++step) {
+      cam->TimerExpirationRoutineB();
+      EXPECT_EQ(cam->mMulitCount, step);
+    }
+    click(EKEYDOWN);
+    EXPECT_TRUE(cam->mTimerCancel);
+    EXPECT_FALSE(gEndStatus) << "the exit key cancels the countdown, not the camera";
+    click(EKEYCENTER);  // refused until the next step has reset it
+    EXPECT_EQ(cam->mMulitCount, 2);
+    cam->TimerExpirationRoutineB();
+    EXPECT_EQ(cam->mMulitCount, 0);
+    EXPECT_FALSE(cam->mTimerCancel);
+    EXPECT_EQ(cam->mTimerMode, 0);
+    EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMVIEWFINDER);
   });
 }
 
