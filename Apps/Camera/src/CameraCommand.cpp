@@ -81,7 +81,14 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         if (mPostExpWnd != nullptr) mPostExpWnd->BackToPreview();
         break;
       case ECMD_SET_CAMCORDER_TO_ALBUM_ACK:
-        TerminateCamcorder();
+        if (mCamcorderWnd != nullptr) {
+          // From the camcorder the album returns to the camera's viewfinder.
+          TerminateCamcorder();
+          mCameraModel->ChangeCamMode(ECAMERA);
+          mCameraModel->SetCamcorderState(ECAMNOTYET);
+          CI_CameraSettingMode(CMR_INITSETTING_CAMERA);
+          UnHideWindow(false);
+        }
         GoToAlbum();
         break;
       case ECMD_CAMERA_TO_SWITCH: GoRecord(); break;

@@ -1,7 +1,8 @@
 // The camcorder window on the camera window without its task (no drive, no recording engine):
 // the completion table's rows that keep the clip (the view only after a save or a hand-over to
 // the modem side, "Memory full", the stop command cleared), the time-limited modes stop at
-// exactly 10 and 30 s, sweeps during a recording step zoom and brightness at once up to their
+// exactly 10 and 30 s, two idle minutes post the exit key to the camera's queue (or close a
+// paused recording), sweeps during a recording step zoom and brightness at once up to their
 // ends, the viewfinder's slider shows on the first sweep and steps on the second, the exit key
 // cancels a self-timer countdown instead of closing the camera, the message
 // mode's size rule and two-row size list, the self-timer's totals, and the storage choice
@@ -182,6 +183,38 @@ TEST_F(CamcorderTest, TheViewfinderSliderShowsFirstAndStepsOnTheSecondSweep) {
     EXPECT_EQ(p->Brightness, 5);
     EXPECT_EQ(cam->mViewfinderOption->Brightness, 5);
     EXPECT_EQ(cam->mZoomBrightSound, BIN_SOUND_CAMERA_BRIGHTNESS_LIGHT);
+  });
+}
+
+TEST_F(CamcorderTest, TwoIdleMinutesPostTheExitKeyToTheCameraOrCloseAPausedRecording) {
+  Run([&] {
+    CCameraWnd camera;
+    NU_QUEUE raw{};
+    camera.CreateCommandProc(&raw, "QCamera");
+    CCamcorderWnd* cam = Open(&camera);
+    cam->Timer120Sec(TRUE);
+    cam->TimerExpirationRoutineB();
+    UNSIGNED words[80];
+    UNSIGNED n = 0;
+    ASSERT_EQ(NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND), NU_SUCCESS);
+    EXPECT_EQ(words[0], ECMD_MAIN_CAMERA_MUI);
+    EXPECT_EQ(words[1], ECMD_KEY_OPERATION);
+    CameraKeyOperation op{};
+    std::memcpy(&op, &words[2], sizeof op);
+    EXPECT_EQ(op.target, 2u) << "to the camcorder, through the camera's own queue";
+    EXPECT_EQ(op.event.eventType, tkeyClick);
+    EXPECT_EQ(op.event.eventButtons, EKEYDOWN);
+    EXPECT_NE(NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND), NU_SUCCESS);
+
+    // Paused: the camera closes at once, keeping the clip.
+    camera.mCameraModel->SetCamcorderState(ECAMPAUSE);
+    cam->TimerExpirationRoutineB();
+    EXPECT_EQ(mSelectedCommand, ECMDForceClose);
+    EXPECT_TRUE(gEmergencyClose);
+    EXPECT_NE(NU_Receive_From_Queue(&raw, words, 80, &n, NU_NO_SUSPEND), NU_SUCCESS) << "no exit key then";
+    mSelectedCommand = ECMDNONE;
+    gEmergencyClose = FALSE;
+    camera.DeleteCommandProc();
   });
 }
 
