@@ -3,6 +3,7 @@
 #include "pending/camera.h"
 
 #include "base/DBGUTL/debug.h"
+#include "base/SysUtil/textconv.h"
 #include "pending/pending.h"
 #include "pending/standin_apps.h"
 
@@ -29,9 +30,12 @@ void pending::CameraFrameGuide() {
   camera_standin_calls().push_back("frame guide");
   DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");
 }
-void pending::GoRecord() {
-  camera_standin_calls().push_back("camcorder");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] camcorder");
+void pending::CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue) {
+  camera_standin_calls().push_back("camcorder post view");
+  char path[260 * 3];
+  DBG_LINE(KGRAFIX, "[Camcorder stand-in] post view %s", UCS2toUTF8(path, sizeof path, aPath));
+  constexpr UNSIGNED kCamcorderCommands = 0x0208F00C, kViewEnded = 261;
+  if (aPoster != nullptr && aCameraQueue != nullptr) aPoster->SetCommand(aCameraQueue, kCamcorderCommands, kViewEnded, nullptr, 0, 2);
 }
 void pending::CameraIPCHandler(const char* aEntry) {
   camera_standin_calls().push_back(aEntry);

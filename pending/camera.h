@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "Apps/Common/inc/command_proc.h"
 #include "platform/nucleus/nucleus.h"
 
 // The camera's recording mode (7 while recording).
@@ -22,7 +23,9 @@ void CameraHandleCommand(INT32 aCommand, const UNICHAR* aPath);
 void CameraOptionList();
 void CameraOptionMenu();
 void CameraFrameGuide();
-void GoRecord();
+// The camcorder's post-recording view: logs the clip and reports at once that it ended
+// (ECMD_COMPLETE_EXIT_APPLICATION, posted by aPoster to the camera's queue).
+void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue);
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
 void CDefaultname();

@@ -33,6 +33,8 @@ class CCameraCommonImpl {
   void InitCamcorder();
   void InitCamcorder2();
   void DeleteCamcorder();
+  // The camcorder window is going: its counter pictures go and its nodes are forgotten.
+  void ClearCamcorderNodes();
   void LoadSettings(CamMode aCamMode);
   CCameraModel* GetCameraModel() { return mCameraModel; }
   void SetWindow(TK_WINDOW pWnd, WindowType aType);

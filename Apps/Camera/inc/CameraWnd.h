@@ -20,6 +20,7 @@
 #include "Apps/Common/inc/sweeper.h"
 #include "base/types.h"
 
+class CCamcorderWnd;
 class CLoadingWnd;
 class CCameraPostExpWnd;
 class CSettingPage;
@@ -187,6 +188,10 @@ class CCameraWnd : public CControlGrafixWnd,
   // The picture's commands of the post view (sending it on), with its full path.
   void HandleCommand(INT32 aCommand, const UNICHAR* aPath);
   CCameraPostExpWnd* PostWindow() { return mPostExpWnd; }
+  // The switch between the camera and the camcorder (both ways), and the camcorder's end.
+  void GoRecord();
+  void TerminateCamcorder();
+  CCamcorderWnd* mCamcorderWnd = nullptr;
   BOOL GetLongKeyStatus() const { return mLongKeyActive; }
   CCameraCommonImpl* CommonImpl() { return mCommonImpl; }
   CCameraModel* Model() { return mCameraModel; }

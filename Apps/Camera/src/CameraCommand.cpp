@@ -9,6 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
@@ -64,6 +65,8 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       case ECMD_SET_PREVIVE_ACK: PreviewAck(); break;
       case ECMD_SET_POWEROFF_ACK:
         if (gRecordMode == 2 || gRecordMode == 4) {
+          // Closing while recording: the clip is kept, and its completion closes the camera.
+          if (mCamcorderWnd != nullptr) EmergencyClose();
           gRecordMode = 9;
         } else {
           gRecordMode = 7;
@@ -77,8 +80,39 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       case kBackToPreviewEvent:
         if (mPostExpWnd != nullptr) mPostExpWnd->BackToPreview();
         break;
-      case ECMD_SET_CAMCORDER_TO_ALBUM_ACK: GoToAlbum(); break;
-      case ECMD_CAMERA_TO_SWITCH: pending::GoRecord(); break;
+      case ECMD_SET_CAMCORDER_TO_ALBUM_ACK:
+        if (mCamcorderWnd != nullptr) {
+          // From the camcorder the album returns to the camera's viewfinder.
+          TerminateCamcorder();
+          mCameraModel->ChangeCamMode(ECAMERA);
+          mCameraModel->SetCamcorderState(ECAMNOTYET);
+          CI_CameraSettingMode(CMR_INITSETTING_CAMERA);
+          UnHideWindow(false);
+        }
+        GoToAlbum();
+        break;
+      case ECMD_CAMERA_TO_SWITCH: GoRecord(); break;
+      case ECMD_SET_RECORD_COMPLETE_ACK:
+        if (mCamcorderWnd != nullptr && aSize >= 1) {
+          const CamcorderState state = mCameraModel->GetCamcorderState();
+          if (state == ECAMSAVING || state == ECAMRECSTOP || state == ECAMRECORDING || state == ECAMPAUSE) {
+            mCamcorderWnd->RecordComplete(data[0]);
+            if (!mCancel_ECAMRECORDING) NU_Set_Events(&evGrafixDefaultEvent, EV_TMP_AP_LAUNCH, NU_OR);
+            mCancel_ECAMRECORDING = FALSE;
+          }
+        }
+        break;
+      case ECMD_SET_RECORD_TIME:
+        if (mCamcorderWnd != nullptr && aSize >= 4) {
+          const CamcorderState state = mCameraModel->GetCamcorderState();
+          UINT32 seconds = 0;
+          std::memcpy(&seconds, data, 4);
+          if (state == ECAMRECORDING || state == ECAMPAUSE || state == ECAMRESUME) mCamcorderWnd->RecordingTime(seconds);
+        }
+        break;
+      case ECMD_SET_RECORD_ICON_TIMER:
+        if (mCamcorderWnd != nullptr && mCameraModel->GetCamcorderState() == ECAMRECORDING) mCamcorderWnd->RecordingIconTimer();
+        break;
       case ECMD_HANDLE_CAM_OPTION:
       case ECMD_HANDLE_SETTINGPAGE:
         if (!OptionCommand(aSubCmd, data, aSize)) DBG_LINE(KGRAFIX, "[CAMERA] report %d dropped: %d bytes", static_cast<int>(aSubCmd), static_cast<int>(aSize));
@@ -92,13 +126,20 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         } else if (op.target == 1) {
           if (mPostExpWnd != nullptr) mPostExpWnd->GrafixWndCommandProc(mPostExpWnd->mWindow, &op.event,
                                                                         static_cast<INT32>(op.command));
-        } else if (op.target > 2) {
+        } else if (op.target == 2) {
+          if (mCamcorderWnd != nullptr) mCamcorderWnd->GrafixWndCommandProc(mCamcorderWnd->mWindow, &op.event,
+                                                                            static_cast<INT32>(op.command));
+        } else {
           DBG_LINE(KGRAFIX, "[Camera UI] Unknown key event, Check it please!!");
         }
         break;
       }
       default: break;
     }
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_CAMCORDER_UIEVENT) {
+    if (mCamcorderWnd != nullptr) mCamcorderWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     return;
   }
   if (aMainCmd == ECMD_MAIN_CAMERA_POST_MUI) {

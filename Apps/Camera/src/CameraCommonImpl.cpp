@@ -175,6 +175,26 @@ void CCameraCommonImpl::InitCamcorder2() {
   if (mCamcorderCTRLManager == nullptr) mCamcorderCTRLManager = new CNodeManager;
 }
 
+void CCameraCommonImpl::ClearCamcorderNodes() {
+  delete mCamcorderCTRLManager;
+  mCamcorderCTRLManager = nullptr;
+  // The camcorder's counter pictures go with its window; the shown set forgets them.
+  for (int i = 0; i < 2; ++i) {
+    if (mCurrentCount[i] == mRecordCurrentCount[i]) mCurrentCount[i] = nullptr;
+    if (mTotalCount[i] == mRecordTotalCount[i]) mTotalCount[i] = nullptr;
+    delete mRecordCurrentCount[i];
+    mRecordCurrentCount[i] = nullptr;
+    delete mRecordTotalCount[i];
+    mRecordTotalCount[i] = nullptr;
+  }
+  if (mSlash == mRecordSlash) mSlash = nullptr;
+  if (mTmpProgBar == mRecordTmpProgBar) mTmpProgBar = nullptr;
+  delete mRecordSlash;
+  mRecordSlash = nullptr;
+  delete mRecordTmpProgBar;
+  mRecordTmpProgBar = nullptr;
+}
+
 void CCameraCommonImpl::DeleteCamcorder() {
   delete mCamcorderCTRLManager;
   mCamcorderCTRLManager = nullptr;

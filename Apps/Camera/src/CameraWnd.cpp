@@ -3,6 +3,7 @@
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
+#include "Apps/Camera/inc/CamcorderWnd.h"
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
@@ -359,6 +360,7 @@ CCameraWnd::~CCameraWnd() {
   }
   delete mPostExpWnd;
   mPostExpWnd = nullptr;
+  TerminateCamcorder();
   delete mCommonImpl;
   mCommonImpl = nullptr;
   mCameraModel = nullptr;
