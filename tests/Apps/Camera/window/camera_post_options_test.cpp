@@ -13,7 +13,9 @@
 #include "Apps/Common/inc/text_table.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
+#include "tests/support/mutate.h"
 
 namespace {
 
@@ -242,6 +244,48 @@ TEST_F(CameraPostOptionsTest, UpOpensTheMenuOfTheShotAndItsCommandsActOnThePictu
     Key(post, EKEYDOWN);
     EXPECT_TRUE(post->DetailWnd()->IsHidden());
     EXPECT_EQ(camera.mCameraModel->GetCameraState(), ECAPTURE) << "the key went to the details only";
+  });
+}
+
+// Damaged typed-name answers (32, 14) and wallpaper answers (32, 18) in each state of the post
+// view: none may crash, and no name the view takes on holds a path step or a forbidden character.
+TEST_F(CameraPostOptionsTest, DamagedModemAnswersInEveryPostViewStateLeaveASafeName) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    auto* post = new CCameraPostExpWnd;
+    camera.mPostExpWnd = post;
+    post->Initialize2nd(camera.mCommonImpl);
+    post->PrepareWindow(&camera, &camera);
+    camera.mCameraModel->SetCameraState(ECAPTURE);
+    std::vector<UINT8> seed;
+    for (char16_t c : std::u16string(u"Beach_2026")) {
+      seed.push_back(static_cast<UINT8>(c));
+      seed.push_back(static_cast<UINT8>(c >> 8));
+    }
+    seed.insert(seed.end(), {0, 0});
+    testsupport::Rng rng{0x5eed2026};
+    const int rounds = testsupport::FuzzRounds(2000, 200);
+    for (int round = 0; round < rounds; ++round) {
+      post->ShowFilename(u"Photo_0001.jpg");
+      const int state = round % 3;
+      if (state == 1) Key(post, EKEYUP);     // the option menu open
+      if (state == 2) Choose(post, 6);       // the details open
+      std::vector<UINT8> answer = testsupport::Mutate(seed, rng);
+      const UNSIGNED sub = rng.next() % 2 == 0 ? IPC_SUB_CMD_RESPONSE_INPUTED_STRING : 18;
+      camera.CommandProc(IPC_CMD_FILE, sub, answer.empty() ? nullptr : answer.data(),
+                         static_cast<UINT>(answer.size()));
+      const std::u16string name = gwImageName;
+      ASSERT_EQ(name.find(u'/'), std::u16string::npos) << "round " << round;
+      ASSERT_EQ(name.find(u".."), std::u16string::npos) << "round " << round;
+      ASSERT_LT(name.size(), 260u);
+      if (state == 1) {
+        CamPostOptionReport closed{EOptionWndCanceled, 0, 0, 0};
+        post->CommandProc(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_OPTIONWND, &closed, sizeof closed);
+      }
+      if (state == 2) Key(post, EKEYDOWN);
+      gDialogManager->DeleteAllAppDialog();
+    }
   });
 }
 
