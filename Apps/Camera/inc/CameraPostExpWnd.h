@@ -27,6 +27,7 @@
 class CCameraWnd;
 class CAppInterface;
 class CSetAsPopup;
+class CCamImageZoom;
 class CListBox;
 
 // Shot kinds of the picture on screen.
@@ -222,6 +223,9 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void AnswerCardVisibility(DialogWndEvent aDlgEvent, INT16 aOpCode);
   void PopDetailWnd(const UNICHAR* aPath);
   void OpenSetAsWnd(UINT8 aOptionMode);
+  void CreateZoomOoops(UINT8 aMode);
+  void DeleteZoomWnd();
+  CCamImageZoom* ZoomWnd() const { return mZoomWnd; }
   CSetAsPopup* SetAsPopup() const { return mSetAsPopup; }
   UINT8 OptionMode() const { return mOptionMode; }
   COptionWnd* OptionWnd() const { return mOptionWnd; }
@@ -319,6 +323,8 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   CListBox* mListBox = nullptr;
   CDetailWnd* mDetailWnd = nullptr;
   CSetAsPopup* mSetAsPopup = nullptr;
+  CCamImageZoom* mZoomWnd = nullptr;
+  BOOL mZoomPopup = FALSE;
   INT32 mIPCCmd = 0;
   INT32 mFlitItDlgID = 0;
   INT32 mCameraMMCBTConfirmDlgID = 0;

@@ -10,6 +10,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Camera/inc/CamImageZoom.h"
 #include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
@@ -166,6 +167,9 @@ void CCameraPostExpWnd::TerminateAlloc() {
   mDetailWnd = nullptr;
   delete mSetAsPopup;
   mSetAsPopup = nullptr;
+  delete mZoomWnd;
+  mZoomWnd = nullptr;
+  mZoomPopup = FALSE;
   delete[] mTextData;
   mTextData = nullptr;
   delete[] mPopupTitle;
@@ -708,6 +712,10 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
   if (pEvent == nullptr) return 0;
   if (mPopupWnd != nullptr && !mPopupWnd->IsHidden()) {
     mPopupWnd->GrafixWndProc(mPopupWnd->GetWindowHandle(), pEvent, aCommand);
+    return 0;
+  }
+  if (mZoomPopup && mZoomWnd != nullptr) {
+    mZoomWnd->GrafixWndProc(mWindow, pEvent, aCommand);
     return 0;
   }
   if (mSetAsPopup != nullptr && mSetAsPopup->IsOpen()) {

@@ -5,6 +5,7 @@
 
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
+#include "Apps/Camera/inc/CamImageZoom.h"
 #include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
@@ -205,7 +206,7 @@ void CCameraPostExpWnd::_HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aComm
              (mode == 2 && aCommand >= ECMD_CAMERA_SEND_VIA_MESSAGE && aCommand <= ECMD_CAMERA_SEND_VIA_BT)) {
     mPreviewWnd->HandleCommand(aCommand, GetFilePath(mode));
   } else if (mode == 0 && aCommand == 1) {
-    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] zoom");
+    CreateZoomOoops(0);
   } else if ((mode == 0 && aCommand == 2) || (mode == 1 && aCommand == 3)) {
     SweepProc(6);
   } else if (aCommand == lockCommand - 1) {
@@ -384,6 +385,27 @@ void CCameraPostExpWnd::OpenSetAsWnd(UINT8 aOptionMode) {
   mSetAsPopup->SetWallpaperData(GetFilePath(aOptionMode), 1);
   const std::u16string title = Text(LCAMERA_SET_AS_PREVIEW);
   mSetAsPopup->OpenPopup(reinterpret_cast<const UNICHAR*>(title.c_str()), ECmdViewfinderSetBack);
+}
+
+// ---- Zoom ----
+
+void CCameraPostExpWnd::CreateZoomOoops(UINT8 aMode) {
+  delete mZoomWnd;
+  mZoomWnd = nullptr;
+  mZoomPopup = FALSE;
+  image* picture = mBigImage != nullptr ? mBigImage : mRotateImg;
+  if (picture == nullptr) return;
+  mZoomWnd = new CCamImageZoom(this, this);
+  mZoomWnd->InitWindow(aMode == 0 ? w_filename : GetFilePath(1), picture);
+  mZoomPopup = TRUE;
+}
+
+void CCameraPostExpWnd::DeleteZoomWnd() {
+  mZoomPopup = FALSE;
+  delete mZoomWnd;
+  mZoomWnd = nullptr;
+  PaintWindow();
+  ShowWindow(nullptr);
 }
 
 // ---- Details ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
+#include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/key_events.h"
@@ -244,6 +245,35 @@ TEST_F(CameraPostOptionsTest, UpOpensTheMenuOfTheShotAndItsCommandsActOnThePictu
     Key(post, EKEYDOWN);
     EXPECT_TRUE(post->DetailWnd()->IsHidden());
     EXPECT_EQ(camera.mCameraModel->GetCameraState(), ECAPTURE) << "the key went to the details only";
+  });
+}
+
+// A preview that cannot be encoded leaves no copy to name: "Saving failed", and the modem side
+// hears nothing.
+TEST_F(CameraPostOptionsTest, SetWithoutACopyShowsSavingFailedAndAsksNothing) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    auto* post = new CCameraPostExpWnd;
+    camera.mPostExpWnd = post;
+    post->Initialize2nd(camera.mCommonImpl);
+    post->PrepareWindow(&camera, &camera);
+    post->ShowFilename(u"Missing.jpg");
+    camera.mCameraModel->SetCameraState(ECAPTURE);
+    Choose(post, ECMD_CAMERA_SET_AS_WALLPAPER);
+    ASSERT_NE(post->SetAsPopup(), nullptr);
+    EXPECT_TRUE(post->SetAsPopup()->IsOpen());
+    EXPECT_EQ(post->SetAsPopup()->TempPath(), u"/a/Missing.jpg");
+    gDialogManager->DeleteAllAppDialog();
+    Key(post, EKEYLEFT);
+    EXPECT_FALSE(post->SetAsPopup()->IsOpen());
+    EXPECT_EQ(Dialogs(), std::vector<std::u16string>{T(LCAMERA_SAVING_FAIL)});
+    gDialogManager->DeleteAllAppDialog();
+    // Back closes the preview and keeps the view.
+    Choose(post, ECMD_CAMERA_SET_AS_WALLPAPER);
+    Key(post, EKEYRIGHT);
+    EXPECT_FALSE(post->SetAsPopup()->IsOpen());
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), ECAPTURE);
   });
 }
 
