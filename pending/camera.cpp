@@ -22,10 +22,6 @@ void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
 }
-void pending::CameraOptionMenu() {
-  camera_standin_calls().push_back("option menu");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] option menu");
-}
 void pending::CameraFrameGuide() {
   camera_standin_calls().push_back("frame guide");
   DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");

@@ -36,6 +36,14 @@ inline constexpr UINT32 Preview_Vid_0 = CAPTURE_ADDR + 0x430000;  // six, PREVIE
 inline constexpr UINT32 QCAM_CAPTURE_ADDR = 0x02E0E200;           // the video call's two frames
 inline constexpr UINT32 PREVIEW_QCAM_VID_SIZE = 640 * 490 * 2;
 inline constexpr UINT32 Preview_QCAM_Vid_0 = QCAM_CAPTURE_ADDR + 800 * 610 * 2 * 2;  // six
+// The post view's turned copies of a shot: a 320 x 240 RGB565 area for each turn (90, 180, 270
+// and the upright picture re-encoded, 360), below the shot's own picture.
+inline constexpr UINT32 CAMERA_ROTATE_RGB_SIZE = 320 * 240 * 2;
+constexpr UINT32 CAMERA_ROTATE_RGB_ADDR(UINT32 aTurn) { return COMPENSATION_ADDR + aTurn * CAMERA_ROTATE_RGB_SIZE; }
+// The set-as preview's JPEG (224 x 176, a few tens of KB) after them.
+inline constexpr UINT32 CAMERA_SETAS_JPEG_ADDR = CAMERA_ROTATE_RGB_ADDR(4);
+inline constexpr UINT32 CAMERA_SETAS_JPEG_SIZE = CAPTURE_IMG_YUV_ADDR - CAMERA_SETAS_JPEG_ADDR;
+static_assert(CAMERA_SETAS_JPEG_SIZE >= 0x100000);
 inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP1_ADDR = COMPENSATION_ADDR;
 inline constexpr UINT32 PREVIEWENGINE_RESIZE_TMP2_ADDR = COMPENSATION_ADDR + 0x30000;
 // The resizer's intermediate picture when it enlarges in several passes (up to 1600 x 1210).

@@ -7,21 +7,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Apps/Camera/inc/CameraCommonImpl.h"
 #include "Apps/Camera/inc/CameraGridBase.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/grid_drawer.h"
+#include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/popup_wnd.h"
 #include "Apps/Common/inc/sweeper.h"
+#include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "base/types.h"
+#include "pending/detail_wnd.h"
 
 class CCameraWnd;
 class CAppInterface;
+class CSetAsPopup;
+class CCamImageZoom;
 class CListBox;
 
 // Shot kinds of the picture on screen.
@@ -39,7 +45,10 @@ inline constexpr UNSIGNED ECMD_MULTIDELETE_WND_CLOSE = 1010;
 // Which dialog the next dialog report belongs to.
 inline constexpr UNSIGNED ECMD_CAMERA_BT = 1101;
 inline constexpr UNSIGNED ECMD_CAMERA_CANNOT_DELETE_BY_LOCK = 1102;
-// The viewfinder's commands handed the picture: send it by message, e-mail or Bluetooth.
+// The viewfinder's commands handed the picture: set it as wallpaper or caller image, send it
+// by message, e-mail or Bluetooth.
+inline constexpr INT32 ECMD_CAMERA_SET_AS_WALLPAPER = 58;
+inline constexpr INT32 ECMD_CAMERA_SET_AS_CALLER_IMAGE = 59;
 inline constexpr INT32 ECMD_CAMERA_SEND_VIA_MESSAGE = 67;
 inline constexpr INT32 ECMD_CAMERA_SEND_VIA_EMAIL = 68;
 inline constexpr INT32 ECMD_CAMERA_SEND_VIA_BT = 69;
@@ -72,6 +81,29 @@ enum CamPostDialog : UINT8 {
   ECamDlgSavingFailed = 100,
 };
 
+// One row of the post view's option menu: its text, the command it gives back, and for a row
+// that opens a sub-list, the sub-list's rows.
+struct PostOptionRow {
+  ENUM_LCamera text;
+  INT32 command;
+  std::vector<PostOptionRow> subList;
+};
+// The menu of option mode 0 (a single picture), 1 (a picture of a series) or 2 (the grid).
+// aZoom: the capture is larger than the screen and the shot a plain one; aRotate: rotation is
+// offered; aLocked: the picture is locked ("Unlock" replaces "Rename" and "Lock").
+std::vector<PostOptionRow> PostOptionRows(UINT8 aMode, bool aZoom, bool aRotate, bool aLocked);
+
+// The typed new name of a picture, checked: false for an empty name, one with a path separator,
+// a ".." step, a character FAT refuses, or one whose path would not fit (aFolder + name +
+// ".jpg" within 260 characters). A typed ".jpg" ending is not doubled.
+bool PostRenameName(const std::u16string& aTyped, const std::u16string& aFolder, std::u16string* aName);
+// The modem side's typed-string request for a rename: 1, 18, the name without its extension
+// (cut at its last dot) and a terminator, in UTF-16LE.
+std::vector<UINT8> PostRenameRequest(const std::u16string& aName);
+// The file service's rename command: the old path's length, the old path and its terminator,
+// the new path and its terminator, all in 16-bit units.
+std::vector<UINT8> PostRenameCommand(const std::u16string& aOld, const std::u16string& aNew);
+
 // The capture record: frame number, JPEG area and size, 320 x 240 RGB565 screen copy.
 struct CSingleShot {
   UINT8 FrameNum = 0;
@@ -86,6 +118,12 @@ struct CamPostDialogReport {
   UINT8 pad;
   INT16 opCode;
   INT32 dialogId;
+};
+struct CamPostOptionReport {
+  UINT32 event;
+  INT32 parent;
+  INT32 child;
+  INT32 command;
 };
 struct CamPostPopupReport {
   UINT32 event;
@@ -103,6 +141,7 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
                           public MSweepObserver,
                           public MPopupWndObserver,
                           public MDialogWndObserver,
+                          public MOptionWndObserver,
                           public CGridBase {
  public:
   CCameraPostExpWnd();
@@ -143,6 +182,8 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) override;
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void SweepProc(INT16 aDirection) override;
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                            UNICHAR* aAdditionalText, INT32 aCmd) override;
   void SoundOnKey1() override { MSoundProc::SoundOnKeyLeft(); }
   void SoundOnKeyStar() override { MSoundProc::SoundOnKeyRight(); }
   void SoundOnHallsensingOff() override {}
@@ -166,9 +207,44 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   BOOL isPossibleDeleteFile(const std::u16string& aPath, UINT32 aFileId, BOOL aLockedAllowed, BOOL aCallerImageAllowed);
   BOOL deleteFile(const std::u16string& aPath, UINT32 aFileId);
 
+  // The option menu and its file commands.
+  void PopOptionWnd();
+  void _HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aCommand);
+  INT8 CheckLocked(const UNICHAR* aFileName, BOOL aJustCheck);
+  UINT8 getLockCount() const;
+  void CheckBTVisibility(const UNICHAR* aFileName);
+  UINT8 GetCameraBTVisibilityMMC();
+  void SetCameraBTVisibilityMMC(UINT8 aVisible);
+  INT32 requestRename(const UNICHAR* aFileName);
+  void receiveRename(UINT aSize, const UINT8* aData);
+  // The modem side's typed name: the rename, then the subscription and the waiting dialog end.
+  void RenameAnswered(UINT aSize, const UINT8* aData);
+  // The answer to the memory card's visibility question.
+  void AnswerCardVisibility(DialogWndEvent aDlgEvent, INT16 aOpCode);
+  void PopDetailWnd(const UNICHAR* aPath);
+  void OpenSetAsWnd(UINT8 aOptionMode);
+  void CreateZoomOoops(UINT8 aMode);
+  void DeleteZoomWnd();
+  CCamImageZoom* ZoomWnd() const { return mZoomWnd; }
+  CSetAsPopup* SetAsPopup() const { return mSetAsPopup; }
+  UINT8 OptionMode() const { return mOptionMode; }
+  COptionWnd* OptionWnd() const { return mOptionWnd; }
+  CListBox* OptionList() const { return mListBox; }
+  CDetailWnd* DetailWnd() const { return mDetailWnd; }
+
+  // Turning the picture on screen and storing it turned.
+  void DrawRotatePic(UINT16 aAngle);
+  BOOL RotateImg(UINT16 aAngle);
+  BOOL StoreRotatedImage();
+  BOOL GetCameraRotateEnable() const { return mRotateEnable; }
+  void SetCameraRotateEnable(bool aEnable) { mRotateEnable = aEnable; }
+  UINT16 RotateAngle() const { return mRotateAngle; }
+  BOOL RotateToggle() const { return mRotateToggle; }
+
   // What the view holds, for whoever looks (the viewfinder and the tests).
   BOOL IsRotateEnabled() const { return mRotateEnable; }
   const image* BigImage() const { return mBigImage; }
+  const image* RotatedImage() const { return mRotateImg; }
   CTRL* FileNameLabel() const { return mFilePath; }
   CTRL* CaptionLabel() const { return mTextLabel; }
   CPopupWnd* Popup() const { return mPopupWnd; }
@@ -191,6 +267,13 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void ClosingSteps();
   void SetOpenedFile(const UNICHAR* aPath);
   void ShowSavingFailed();
+  void CloseOptionWnd();
+  void ShowViewIcons();
+  void HideViewIcons();
+  const UNICHAR* CurrentName();
+  void RefreshRowOfRotated(const std::u16string& aPath);
+  // The display's work area: one picture record and its pixels (the shot or its turned copy).
+  static image* PostImageRecord();
   const char16_t* Folder() const;
   INT32 RegisterDialog(DialogType aType, CmdBarType aBar, const std::u16string& aText);
 
@@ -236,6 +319,24 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   BOOL mDeleteLockItem = FALSE;
   UNSIGNED mCommand = 0;
   bool mRotateEnable = true;
+  COptionWnd* mOptionWnd = nullptr;
+  CListBox* mListBox = nullptr;
+  CDetailWnd* mDetailWnd = nullptr;
+  CSetAsPopup* mSetAsPopup = nullptr;
+  CCamImageZoom* mZoomWnd = nullptr;
+  BOOL mZoomPopup = FALSE;
+  INT32 mIPCCmd = 0;
+  INT32 mFlitItDlgID = 0;
+  INT32 mCameraMMCBTConfirmDlgID = 0;
+  BOOL mCameraBTDisableConfirmDlgOpened = FALSE;
+  BOOL mCameraBTEnableConfirmDlgOpened = FALSE;
+  TagDetail tagDetail{};
+  image* mRotateImg = nullptr;
+  UINT16 mRotateJpegW = 0, mRotateJpegH = 0;
+  CTRL* mRotateImage = nullptr;
+  CTRL* mRotateBG = nullptr;
+  UINT32 JPGAddr = 0;
+  UINT32 jpegSize = 0;
   // Texts the labels and dialogs point at while they are shown.
   UNICHAR mNameText[64] = {};
   UNICHAR mShadowText[64] = {};

@@ -195,6 +195,9 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       break;
     case IPC_CMD_FILE:
       if (aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) pending::CameraIPCHandler("ProcessMemoryConfirm");
+      if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING && mPostExpWnd != nullptr) {
+        mPostExpWnd->RenameAnswered(aSize, data);
+      }
       break;
     case IPC_CMD_BLUETOOTH: ModemBluetooth(aSubCmd, data, aSize); break;
     case IPC_CMD_CAMERA: ModemSelfCamera(aSubCmd); break;

@@ -10,7 +10,10 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Camera/inc/CamImageZoom.h"
+#include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/ControlFiles.h"
 #include "Apps/Common/inc/app_interface.h"
@@ -34,7 +37,6 @@
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 
 UNICHAR gwImageName[260] = {};
 UNICHAR w_filename[260] = {};
@@ -42,6 +44,11 @@ UINT16 gCheckDBstatus = 0;
 BOOL gCheckNoUpdate = FALSE;
 
 namespace {
+
+using camera_post::Copy;
+using camera_post::DeleteControl;
+using camera_post::Narrow;
+using camera_post::Text;
 
 constexpr INT32 kDialogMs = 3000;
 constexpr UINT32 kWhite = 0xFFFF, kShadow = 0x0020, kSeeThrough = 0xF81F;
@@ -57,26 +64,14 @@ INT kSingleView[] = {EID_Rotate, EID_Viewfinder, EID_Save, EID_Send, EID_Delect,
 INT kSingleViewFixed[] = {EID_Viewfinder, EID_Save, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
 INT kSingleViewNoSave[] = {EID_Rotate, EID_Viewfinder, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
 INT kSaveIcon[] = {EID_Save, EID_NULL};
+INT kRotateHints[] = {EID_Rotate, EID_Save, EID_NULL};
+INT kViewBesideRotate[] = {EID_Viewfinder, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
 INT kKeypadHints[] = {EID_RPostViewfinder, EID_RPostDelect, EID_RPostKey1, EID_RPostKeyStar, EID_NULL};
-
-template <typename Id>
-std::u16string Text(Id id) {
-  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  std::u16string out(reinterpret_cast<const char16_t*>(text));
-  delete[] text;
-  return out;
-}
 
 size_t Length(const UNICHAR* s) {
   size_t n = 0;
   while (s != nullptr && s[n] != 0) ++n;
   return n;
-}
-
-void Copy(UNICHAR* to, size_t capacity, const std::u16string& from) {
-  const size_t n = std::min(from.size(), capacity - 1);
-  std::copy_n(from.data(), n, to);
-  to[n] = 0;
 }
 
 // The text's width in the labels' font.
@@ -94,18 +89,6 @@ INT32 TextWidth(const std::u16string& s) {
 std::u16string FitName(const std::u16string& name, INT32 aWidth) {
   if (name.size() <= kNameCut || SS_18b == nullptr || TextWidth(name) <= aWidth) return name;
   return name.substr(0, kNameCut) + u"...";
-}
-
-// For the log: the path's ASCII characters.
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
-void DeleteControl(TK_WINDOW aWnd, CTRL*& aControl) {
-  if (aControl != nullptr && aWnd != nullptr) CTRL_Delete_Control(aControl, aWnd);
-  aControl = nullptr;
 }
 
 void DeletePictures(CPictureBoxBase** aPics, int aCount) {
@@ -176,6 +159,17 @@ void CCameraPostExpWnd::TerminateAlloc() {
   DeleteControl(mWindow, mFilePath);
   DeleteControl(mWindow, mSelectImage);
   DeleteControl(mWindow, mDummyCTRL);
+  DeleteControl(mWindow, mRotateImage);
+  DeleteControl(mWindow, mRotateBG);
+  mRotateImg = nullptr;
+  CloseOptionWnd();
+  delete mDetailWnd;
+  mDetailWnd = nullptr;
+  delete mSetAsPopup;
+  mSetAsPopup = nullptr;
+  delete mZoomWnd;
+  mZoomWnd = nullptr;
+  mZoomPopup = FALSE;
   delete[] mTextData;
   mTextData = nullptr;
   delete[] mPopupTitle;
@@ -462,8 +456,13 @@ void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL) {
 
 const UNICHAR* CCameraPostExpWnd::GetFilePath(UINT8 aOptionMode) {
   std::fill(std::begin(filePath), std::end(filePath), 0);
+  // Mode 0 names the picture on screen, 1 and 2 the grid's current picture, 3 the folder.
   std::u16string path = Folder();
-  if (aOptionMode == 0) path += gwImageName;
+  if (aOptionMode == 0) {
+    path += gwImageName;
+  } else if (aOptionMode != 3) {
+    path += CurrentName();
+  }
   Copy(filePath, std::size(filePath), path);
   return filePath;
 }
@@ -481,6 +480,7 @@ void CCameraPostExpWnd::BackToPreview() {
   HideWindow();
   mPreviewWnd->MoveToFront();
   DeleteRotateImg();
+  DeleteControl(mWindow, mRotateBG);
   mBigImage = nullptr;
   DeleteControl(mWindow, mShowdowText);
   mRotateAngle = 0;
@@ -529,6 +529,8 @@ void CCameraPostExpWnd::PushRect(CTRL* aControl) {
   TK_Draw_Control(mWindow, aControl);
   UpdateWindowRect(&aControl->cRect);
 }
+
+image* CCameraPostExpWnd::PostImageRecord() { return reinterpret_cast<image*>(gPostImage); }
 
 void CCameraPostExpWnd::DrawMultiFrame(INT32) {
   auto* record = reinterpret_cast<image*>(gPostImage);
@@ -592,6 +594,28 @@ void CCameraPostExpWnd::DrawSingleIndicators() {
   mCommonImpl->UpdateIndicator(kSaveIcon, EHIDE, this);
 }
 
+// The view's icons as the moment wants them: only the rotate hint and the save icon while a
+// turned picture waits to be stored, the keypad hints in the keypad mode, else the view's own.
+void CCameraPostExpWnd::ShowViewIcons() {
+  if (PostCameraPic[0] == nullptr) DrawSingleIndicators();
+  if (mRotateToggle) {
+    mCommonImpl->UpdateIndicator(kViewBesideRotate, EHIDE, this);
+    mCommonImpl->UpdateIndicator(kRotateHints, EUNHIDE, this);
+    return;
+  }
+  if (mRotateMode) {
+    RotateMode(TRUE);
+    return;
+  }
+  mCommonImpl->UpdateIndicator(mRotateEnable ? kSingleViewNoSave : kSingleViewFixed, EUNHIDE, this);
+  mCommonImpl->UpdateIndicator(kSaveIcon, EHIDE, this);
+}
+
+void CCameraPostExpWnd::HideViewIcons() {
+  mCommonImpl->UpdateIndicator(kSingleView, EHIDE, this);
+  mCommonImpl->UpdateIndicator(kKeypadHints, EHIDE, this);
+}
+
 void CCameraPostExpWnd::RotateMode(BOOL aMode) {
   if (mRotateToggle) return;
   CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
@@ -632,6 +656,8 @@ void CCameraPostExpWnd::DeleteRotateImg() {
   TerminateRotatedMode();
   DeleteDrawItem();
   DeleteControl(mWindow, mDummyCTRL);
+  DeleteControl(mWindow, mRotateImage);
+  mRotateImg = nullptr;
 }
 
 // ---- Input ----
@@ -661,6 +687,10 @@ void CCameraPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* 
     CamPostDialogReport r{};
     std::memcpy(&r, aData, sizeof r);
     _HandleDialogWndEvent(static_cast<DialogWndEvent>(r.event), r.opCode, r.dialogId);
+  } else if (aSubCmd == ECMD_HANDLE_OPTIONWND && aSize >= sizeof(CamPostOptionReport)) {
+    CamPostOptionReport r{};
+    std::memcpy(&r, aData, sizeof r);
+    _HandleOptionWndEvent(static_cast<OptionWndEvent>(r.event), r.command);
   } else if (aSubCmd == ECMD_HANDLE_POPUPWND && aSize >= sizeof(CamPostPopupReport)) {
     CamPostPopupReport r{};
     std::memcpy(&r, aData, sizeof r);
@@ -678,14 +708,22 @@ void CCameraPostExpWnd::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemInd
   if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_POPUPWND, &r, sizeof r, CMODE_SUSPEND);
 }
 
-void CCameraPostExpWnd::SweepProc(INT16) {
-  // Turning the picture comes with the rotation of captured pictures.
-}
-
 INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr) return 0;
   if (mPopupWnd != nullptr && !mPopupWnd->IsHidden()) {
     mPopupWnd->GrafixWndProc(mPopupWnd->GetWindowHandle(), pEvent, aCommand);
+    return 0;
+  }
+  if (mZoomPopup && mZoomWnd != nullptr) {
+    mZoomWnd->GrafixWndProc(mWindow, pEvent, aCommand);
+    return 0;
+  }
+  if (mSetAsPopup != nullptr && mSetAsPopup->IsOpen()) {
+    mSetAsPopup->GrafixWndProc(mWindow, pEvent, aCommand);
+    return 0;
+  }
+  if (mDetailWnd != nullptr && !mDetailWnd->IsHidden()) {
+    mDetailWnd->GrafixWndProc(pEvent, aCommand);
     return 0;
   }
   if (mKeyBlocking || mCameraModel->GetCameraState() == ESAVED) return 0;
@@ -699,13 +737,18 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
         if (!mRotateToggle) BackToPreview();
         break;
       case EKEYUP:
-        if (!longPress) pending::CameraOptionMenu();
+        if (!longPress) PopOptionWnd();
         break;
       case EKEYCENTER:
-        if (!longPress && !mRotateToggle) OpenCamPopupWnd(ECamSendviaPopup);
+        if (longPress) break;
+        if (mRotateToggle) {
+          StoreRotatedImage();
+        } else {
+          OpenCamPopupWnd(ECamSendviaPopup);
+        }
         break;
       case EKEYDOWN:
-        if (!longPress) BackToPreview();
+        if (!longPress && !mRotateToggle) BackToPreview();
         break;
       case EKEYRIGHT:
       case EKEYCPSTAR: {
@@ -743,7 +786,10 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
           ShowWindow(nullptr);
         }
         break;
-      default: break;
+      default:
+        // The corner keys turn the picture through the sweeper.
+        if (!longPress && mSweeper != nullptr) mSweeper->SweepProcess(pEvent, false);
+        break;
     }
     return 0;
   }
@@ -865,6 +911,7 @@ void CCameraPostExpWnd::ClosingSteps() {
 }
 
 void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32) {
+  if (mCommand == ECMD_CAMERA_BT) AnswerCardVisibility(aDlgEvent, aOpCode);
   if (mCommand == ECMD_CAMERA_BT || mCommand == ECMD_CAMERA_CANNOT_DELETE_BY_LOCK) {
     mCommand = 0;
     ClosingSteps();

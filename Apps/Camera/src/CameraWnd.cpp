@@ -27,6 +27,10 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/video/osd.h"
 #include "pending/camera.h"
+#include "Apps/DB/AlbumDBMgr.h"
+#include "Apps/DB/SettingDB.h"
+#include "QNV5/API/qnv5.h"
+#include "VOZarod/src/movf.h"
 
 NU_QUEUE gCamQueue;
 CCameraWnd* CameraWnd = nullptr;
@@ -452,4 +456,54 @@ void CCameraWnd::RefreshPreviewWindow() {
   ShowWindow(nullptr);
 }
 
-void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) { pending::CameraHandleCommand(aCommand, aPath); }
+namespace {
+// The wallpaper request to the modem side and the sub-category of its answer.
+constexpr UINT8 kWallpaperRequestSub = 9;
+constexpr UINT8 kWallpaperAnswerSub = 18;
+}  // namespace
+
+// The picture commands of the post view. The wallpaper: refused with "Memory full" when the
+// phone memory cannot take the photo; otherwise the modem side hears of the copy on "/a/"
+// (its size read from the copy itself) and of the photo, which the album marks.
+void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) {
+  if (aCommand != ECMD_CAMERA_SET_AS_WALLPAPER || aPath == nullptr) {
+    pending::CameraHandleCommand(aCommand, aPath);
+    return;
+  }
+  const std::u16string photo(reinterpret_cast<const char16_t*>(aPath));
+  t_stat st{};
+  const UINT32 photoSize = qnv5_stat(reinterpret_cast<const t_char*>(photo.c_str()), &st) == 0 ? st.st_size : 0;
+  if (GetFreeMemSize() < photoSize + 20) {
+    static std::u16string text;
+    UNICHAR* t = UTF8toUCS2_String(get_text(LDLG_MEMORY_FULL, TheSetting.GetData(DATA_LANGUAGE)));
+    text = reinterpret_cast<const char16_t*>(t);
+    delete[] t;
+    CAppInterface::RegisterAppDlg(nullptr, EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()),
+                                  3000, 0);
+    return;
+  }
+  const size_t slash = photo.rfind(u'/');
+  const std::u16string name = slash == std::u16string::npos ? photo : photo.substr(slash + 1);
+  const std::u16string copy = u"/a/" + name;
+  const UINT32 copySize = qnv5_stat(reinterpret_cast<const t_char*>(copy.c_str()), &st) == 0 ? st.st_size : 0;
+  std::vector<UINT8> record = {0};
+  for (int i = 0; i < 4; ++i) record.push_back(static_cast<UINT8>(copySize >> (8 * i)));
+  for (const std::u16string* p : {&copy, &photo}) {
+    for (char16_t c : *p) {
+      record.push_back(static_cast<UINT8>(c));
+      record.push_back(static_cast<UINT8>(c >> 8));
+    }
+    record.push_back(0);
+    record.push_back(0);
+  }
+  if (mSEAgent != nullptr) {
+    mSEAgent->Subscribe(IPC_CMD_FILE, kWallpaperAnswerSub);
+    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, kWallpaperRequestSub, record.data(), static_cast<UINT>(record.size()));
+  }
+  AlbumDB album;
+  UINT32 id = 0;
+  album.GetFileIDByName(name, photo.substr(0, photo.size() - name.size()), &id);
+  if (id != 0) album.SetFileWallpaperToMultiField(id, 1);
+  AlbumSettingDB().SetLastWallPaperPathName(aPath);
+  DBG_LINE(KGRAFIX, "[CCameraWnd] wallpaper copy of %u bytes", static_cast<unsigned>(copySize));
+}
