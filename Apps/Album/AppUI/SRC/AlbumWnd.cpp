@@ -7,6 +7,8 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/Common/inc/PMPDefs.h"
@@ -67,20 +69,20 @@ bool BitSet(UNSIGNED aBit) {
 
 void Backlight(const char* aName, bool aOn) { CBacklightManager::getInstance()->setExceptionState(aName, aOn); }
 
-void LcdOn() {
-  NU_QUEUE* queue = LCDC_GetQueue();
-  if (queue == nullptr) return;
-  UNSIGNED message = LCD_ON;
-  const STATUS status = NU_Send_To_Queue(queue, &message, 1, NU_SUSPEND);
-  ASSERT(status == NU_SUCCESS);
-}
-
 void AlbumAppEntry(int aCommand) {
   if (aCommand != 0) AppInit_Album(static_cast<AppCmd>(aCommand));
 }
 }  // namespace
 
 void (*gAlbumAppEntry)(int aCommand) = &AlbumAppEntry;
+
+void CAlbumWnd::KeepLcdOn() {
+  NU_QUEUE* queue = LCDC_GetQueue();
+  if (queue == nullptr) return;
+  UNSIGNED message = LCD_ON;
+  const STATUS status = NU_Send_To_Queue(queue, &message, 1, NU_SUSPEND);
+  ASSERT(status == NU_SUCCESS);
+}
 
 void AppInit_Album(AppCmd aAppCommand, void*) {
   DBG_LINE(KGRAFIX, "[ALBUM] Album Started (AppCmd : %d)", static_cast<int>(aAppCommand));
@@ -261,6 +263,8 @@ void CAlbumWnd::ExitApplicationEnd() {
   RequestAppStatus(kUiIdle);
   delete mAlbumSettings;
   mAlbumSettings = nullptr;
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
   delete mAlbumLibraryWnd;
   mAlbumLibraryWnd = nullptr;
   if (gAppCommand == EAppStart) DetachSysIndicator(mSEAgent);
@@ -292,6 +296,8 @@ void CAlbumWnd::AlbumToCamera() {
 
 CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
   if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
   if (mMUIListener != nullptr) {
     VEI_setMUIInterface(nullptr);
@@ -362,6 +368,10 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
     return 0;
   }
+  if (mAlbumIVWnd != nullptr && !mAlbumIVWnd->IsHidden() && mAlbumIVWnd->mWindow != nullptr) {
+    mAlbumIVWnd->GrafixWndProc(mAlbumIVWnd->mWindow, pEvent, aCommand);
+    return 0;
+  }
   DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc >> SetCommand ...send ");
   SetCommand(ECMD_MAIN_CAMERA_ALBUM_UIEVENT, ECMD_ALBUM_KEY_EVENT, pEvent, sizeof(rsEvent), CMODE_SUSPEND);
   return 0;
@@ -396,9 +406,9 @@ bool CAlbumWnd::CheckInvalidKeyEvent(rsEvent* pEvent) {
 INT32 CAlbumWnd::GrafixWndCommandProc(rsEvent* pEvent) {
   DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndCommandProc : Key Event Type : 0x%x, Button : %d", pEvent->eventType,
            pEvent->eventButtons);
-  LcdOn();
+  KeepLcdOn();
   if (gAppCommand == EAppEmbeded && TheSuperPage.HallSensing == 1 && Is_lcd_off()) {
-    LcdOn();
+    KeepLcdOn();
     return 0;
   }
   SoundProc(pEvent, 0);
@@ -487,6 +497,8 @@ void CAlbumWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       mAlbumSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
       mAlbumLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mAlbumIVWnd != nullptr && !mAlbumIVWnd->IsHidden()) {
+      mAlbumIVWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumState == EAlbumLibraryActivated || mAlbumState == EAlbumVideoPlayerActivated) {
       CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     }
@@ -595,7 +607,15 @@ void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent, INT16, INT32) {}
 void CAlbumWnd::HandleCommand(UNSIGNED aCommand) {
   mCommand = aCommand;
   DBG_LINE(KGRAFIX, "[ALBUM] HandleCommand (%d)", static_cast<int>(aCommand));
-  if (aCommand == ECMD_ALBUM_SETTINGS) OpenSettingsWindow();
+  if (aCommand == ECMD_ALBUM_SETTINGS) {
+    OpenSettingsWindow();
+  } else if (mAlbumState == EAlbumImageViewerActivated) {
+    HandleCommandIV(aCommand);
+  }
+}
+
+void CAlbumWnd::HandleCommandIV(UNSIGNED aCommand) {
+  if (mAlbumIVWnd != nullptr) mAlbumIVWnd->HandleCommandIV(aCommand);
 }
 
 void CAlbumWnd::OpenSettingsWindow() {
@@ -614,6 +634,83 @@ void CAlbumWnd::OpenOptionsWindow() { DBG_LINE(KGRAFIX, "[ALBUM] OpenOptionsWind
 
 void CAlbumWnd::OpenFile() {
   if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
-  mAlbumModel->SetItemIndex(static_cast<UINT32>(mAlbumLibraryWnd->GetCurrentItemIndex()));
-  DBG_LINE(KGRAFIX, "[ALBUM] OpenFile: no viewer yet");
+  const INT32 index = mAlbumLibraryWnd->GetCurrentItemIndex();
+  mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, index)));
+  mAlbumFilePlayMode = AP_FILE_DEFAULT_AP_PLAY;
+  const UNICHAR* file = mAlbumLibraryWnd->GetCurrentFile();
+  const std::u16string path = file != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(file)) : u"";
+  switch (mAlbumLibraryWnd->GetFileType(index)) {
+    case 1:
+    case 3: OpenIVFile(path); break;
+    case 0: OpenVPWindow(path, ECMD_PMP_PLAY_VIA_PHONE); break;
+    default:
+      DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenFile >>>>> LDOC_UNSUPPORTED_TYPE");
+      mDialogText = AlbumText(LDOC_UNSUPPORTED_TYPE);
+      CAppInterface::RegisterAppDlg(this, EDlgWarning, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()),
+                                    3000, 0);
+      mAlbumLibraryWnd->UnHideWindow();
+      break;
+  }
+}
+
+void CAlbumWnd::OpenIVFile(const std::u16string& aFilePath) {
+  std::string narrow;
+  for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  DBG_LINE(0x1, "[CAlbumWnd] OpenIVFile Path : %s)", narrow.c_str());
+  if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(aFilePath.c_str()));
+  OpenIVWindow(aFilePath);
+}
+
+void CAlbumWnd::OpenIVWindow(const std::u16string& aFilePath) {
+  if (mAlbumLibraryWnd != nullptr) mAlbumLibraryWnd->HideWindow();
+  if (mAlbumIVWnd == nullptr) {
+    mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
+    mAlbumIVWnd->InitWindow();
+  } else {
+    mAlbumIVWnd->HideImage();
+    mAlbumIVWnd->UnHideWindow();
+  }
+  mAlbumIVWnd->Open(aFilePath, 0);
+  SetState(EAlbumImageViewerActivated);
+}
+
+// The album's clip player comes with its own work; until then a clip leaves the library shown.
+void CAlbumWnd::OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand) {
+  if (aPlayCommand != 0) mPlayCommand = aPlayCommand;
+  std::string narrow;
+  for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenVPWindow %s: no clip player yet", narrow.c_str());
+  ReturnToLibrary();
+}
+
+void CAlbumWnd::ReturnToLibrary() {
+  if (gAppCommand == EAppStart) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary  EAppStart so.. exit..Album !!!");
+    mEndStatus = 1;
+    delete mAlbumIVWnd;
+    mAlbumIVWnd = nullptr;
+    ExitApplication(false);
+    return;
+  }
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
+  if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
+  if (mAlbumModel->mItemDeleted || gRefreshWindow) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary >>  start refreshwindow !!!");
+    gRefreshWindow = false;
+    mDialogText = AlbumText(LDLG_LOADING);
+    const INT32 loading = CAppInterface::RegisterAppDlg(
+        this, EDlgWaiting, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()), 3000, 0);
+    mAlbumLibraryWnd->UnHideWindow();
+    RefreshLibraryWnd();
+    CAppInterface::RequestWaitingDlgDelete(loading);
+  } else {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary focus %u", static_cast<unsigned>(mAlbumModel->ItemIndex()));
+    mAlbumLibraryWnd->SetFocus(mAlbumModel->ItemIndex());
+    mAlbumLibraryWnd->UnHideWindow();
+    if (gAppCommand == EAppEmbeded) mAlbumLibraryWnd->RotateMode(TheSuperPage.HallSensing == 1);
+    mAlbumLibraryWnd->UpdateWindow(nullptr);
+  }
+  mAlbumModel->mItemDeleted = false;
+  SetState(EAlbumLibraryActivated);
 }

@@ -18,6 +18,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
+class CAlbumIVWnd;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -103,8 +104,22 @@ class CAlbumWnd : public CControlGrafixWnd,
   void OpenSettingsWindow();
   void OpenOptionsWindow();
   void OpenFile();
+  // The viewer's half: a picture into the viewer (made on first use), a clip to the player,
+  // and the way back to the library focused on the item the viewer ended on.
+  void OpenIVFile(const std::u16string& aFilePath);
+  void OpenIVWindow(const std::u16string& aFilePath);
+  void OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand);
+  void ReturnToLibrary();
+  void HandleCommandIV(UNSIGNED aCommand);
+  // Keeps the panel lit: every key wakes it.
+  static void KeepLcdOn();
 
   CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
+  CAlbumIVWnd* mAlbumIVWnd = nullptr;
+  // Where the viewer's picture comes from (AlbumFilePlayMode).
+  UINT8 mAlbumFilePlayMode = 0;
+  // The text of the album window's last message, kept while its dialog shows it.
+  std::u16string mDialogText;
   CAlbumSettings* mAlbumSettings = nullptr;
   INT32 mEndStatus = -1;
   CAlbumModel* mAlbumModel = nullptr;

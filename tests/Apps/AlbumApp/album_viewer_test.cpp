@@ -1,0 +1,193 @@
+// The album viewer's arithmetic and its guards without a decoder: the zoom limits and sizes by
+// picture size, the pan stops at the zoomed picture's edges, the turns it refuses, the save
+// that never loses the picture on a full drive, and the path back to the library by item type.
+// Decoding, turning and saving a real picture are the scenario album_viewer's.
+
+#include <cctype>
+
+#include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "album_board.h"
+#include "gtest/gtest.h"
+
+namespace album_test {
+namespace {
+
+TEST(AlbumViewerZoom, StepsAndSizesFollowTheOriginalSize) {
+  const struct {
+    UINT32 w, h;
+    UINT8 steps;
+  } kSteps[] = {
+      {1600, 1200, 8},  // 40 and 40: eight steps
+      {640, 480, 2},    // 10: 1.5 times, then the original
+      {800, 200, 0},    // the height is below the screen's: no zoom
+      {480, 360, 1},    {512, 384, 2}, {320, 240, 0}, {100, 60, 0}, {4000, 3000, 8}, {1600, 300, 1},
+  };
+  for (const auto& c : kSteps) {
+    EXPECT_EQ(CAlbumIVWnd::ZoomStepFor(c.w, c.h), c.steps) << c.w << "x" << c.h;
+  }
+
+  const struct {
+    INT32 step;
+    UINT8 max;
+    UINT32 fitW, fitH, origW, origH, w, h;
+  } kSizes[] = {
+      {1, 8, 320, 240, 1600, 1200, 480, 360},
+      {7, 8, 320, 240, 1600, 1200, 1440, 1080},
+      {8, 8, 320, 240, 1600, 1200, 1600, 1200},  // the last step is five times the fitted size
+      {1, 2, 320, 240, 640, 480, 480, 360},
+      {2, 2, 320, 240, 640, 480, 640, 480},      // then the original
+      {1, 2, 322, 200, 700, 434, 480, 300},      // the width rounds down to a multiple of 4
+  };
+  for (const auto& c : kSizes) {
+    UINT32 w = 0, h = 0;
+    CAlbumIVWnd::ZoomSizeFor(c.step, c.max, c.fitW, c.fitH, c.origW, c.origH, w, h);
+    EXPECT_EQ(w, c.w) << "step " << c.step << " of " << int(c.max);
+    EXPECT_EQ(h, c.h) << "step " << c.step << " of " << int(c.max);
+  }
+}
+
+class AlbumViewerTest : public AlbumBoard {
+ protected:
+  // A viewer on a test album whose image service "decoded" a picture of the given sizes.
+  static CAlbumIVWnd* Viewer(TestAlbum& aAlbum, UINT16 aOrigW, UINT16 aOrigH, UINT16 aFitW, UINT16 aFitH) {
+    auto* viewer = new CAlbumIVWnd(&aAlbum, &aAlbum, nullptr);
+    viewer->InitWindow();
+    viewer->mImageHandler->mDecodedYUVWidth = aOrigW;
+    viewer->mImageHandler->mDecodedYUVHeight = aOrigH;
+    viewer->mImageHandler->mResizedWidth = aFitW;
+    viewer->mImageHandler->mResizedHeight = aFitH;
+    viewer->CalulateZoomStep();
+    return viewer;
+  }
+};
+
+TEST_F(AlbumViewerTest, PanningStopsAtTheEdgesOfTheZoomedPicture) {
+  RunAlbum([&] {
+    TestAlbum album;
+    CAlbumIVWnd* viewer = Viewer(album, 640, 480, 320, 240);
+    viewer->mCurrentViewMode = CAlbumIVWnd::EZoomMode;
+    viewer->mCurrentZoomStep = 2;  // 640 x 480: the window moves from (0, 0) to (320, 240)
+    viewer->mOnGoingPanning = true;
+    const struct {
+      const char* name;
+      CAlbumIVWnd::PanMode mode;
+      INT16 x, y;
+    } kEdges[] = {
+        {"left at the left edge", CAlbumIVWnd::EPanLeft, 0, 100},
+        {"up at the top", CAlbumIVWnd::EPanUp, 100, 0},
+        {"right where the window reaches the right edge", CAlbumIVWnd::EPanRight, 320, 100},
+        {"down where the window reaches the bottom", CAlbumIVWnd::EPanDown, 100, 240},
+    };
+    for (const auto& c : kEdges) {
+      SCOPED_TRACE(c.name);
+      viewer->mXOffset = c.x;
+      viewer->mYOffset = c.y;
+      viewer->Pan(c.mode);
+      EXPECT_EQ(viewer->mXOffset, c.x);
+      EXPECT_EQ(viewer->mYOffset, c.y);
+    }
+    // A released sweep moves nothing, wherever the window is.
+    viewer->mOnGoingPanning = false;
+    viewer->mXOffset = 100;
+    viewer->Pan(CAlbumIVWnd::EPanRight);
+    EXPECT_EQ(viewer->mXOffset, 100);
+    rsEvent release{};
+    release.eventType = tkeySweepRelease;
+    viewer->mOnGoingPanning = true;
+    viewer->GrafixWndProc(viewer->mWindow, &release, 0);
+    EXPECT_FALSE(viewer->mOnGoingPanning);
+    delete viewer;
+  });
+}
+
+TEST_F(AlbumViewerTest, TurnsAreRefusedWhereThePictureMayNotTurn) {
+  RunAlbum([&] {
+    TestAlbum album;
+    const struct {
+      const char* name;
+      UINT16 w, h;
+      bool locked, wallpaper, zoomed, unknownModemFile;
+    } kRefused[] = {
+        {"locked", 640, 480, true, false, false, false},
+        {"a default wallpaper of the modem side", 640, 480, false, true, false, false},
+        {"zoomed", 640, 480, false, false, true, false},
+        {"1200 wide", 1200, 900, false, false, false, false},
+        {"1200 high", 900, 1200, false, false, false, false},
+        {"a modem-side file that is no picture", 640, 480, false, false, false, true},
+    };
+    for (const auto& c : kRefused) {
+      SCOPED_TRACE(c.name);
+      CAlbumIVWnd* viewer = Viewer(album, c.w, c.h, 320, 240);
+      viewer->mIsLockFile = c.locked;
+      viewer->mDefaultWallpaperImage = c.wallpaper;
+      if (c.zoomed) viewer->mCurrentViewMode = CAlbumIVWnd::EZoomMode;
+      gAppCommand = c.unknownModemFile ? EAppStart : EAppStartWithDefault;
+      viewer->mCPFileInfo.FileType = c.unknownModemFile ? EUnknownFile : EImage;
+      const auto mode = viewer->mCurrentViewMode;
+      viewer->Rotate(CAlbumIVWnd::EClockWise);
+      EXPECT_EQ(viewer->mCurrentAngle, CAlbumIVWnd::EAngle0);
+      EXPECT_EQ(viewer->mCurrentViewMode, mode);
+      delete viewer;
+    }
+    gAppCommand = EAppNoCmd;
+    // Below 1200 both ways the picture may turn.
+    CAlbumIVWnd* viewer = Viewer(album, 1199, 1199, 320, 240);
+    EXPECT_TRUE(viewer->GetRotateEnable());
+    delete viewer;
+  });
+}
+
+// The target's bytes after each write, and the folder's names (no scratch file may stay).
+TEST_F(AlbumViewerTest, ASavedTurnReplacesThePictureOnlyWhenItIsWholyWritten) {
+  // A drive left with about 100 KB free: a 300 KB picture cannot be written on it.
+  MakeDrive();
+  const std::string before(2000, 'o');
+  Mtools("mcopy " + HostFile("photo.jpg", before) + " ::/photo.jpg");
+  {
+    // Fill all but ~100 KB through mtools' own count of the free space.
+    const std::string listing = Mtools("mdir ::/");
+    const size_t freeAt = listing.find("bytes free");
+    ASSERT_NE(freeAt, std::string::npos) << listing;
+    const std::string dir = listing.substr(listing.rfind('\n', freeAt) + 1, freeAt - listing.rfind('\n', freeAt) - 1);
+    const size_t digits = dir.find_first_of("0123456789");
+    ASSERT_NE(digits, std::string::npos) << dir;
+    std::string number;
+    for (size_t i = digits; i < dir.size() && (std::isdigit(static_cast<unsigned char>(dir[i])) || dir[i] == ' ');
+         ++i) {
+      if (dir[i] != ' ') number += dir[i];
+    }
+    const uint64_t bytes = std::stoull(number);
+    ASSERT_GT(bytes, 200000u);
+    const std::string filler = HostFile("filler", "");
+    qnv5test::run("truncate -s " + std::to_string(bytes - 100 * 1024) + " '" + filler + "'");
+    Mtools("mcopy '" + filler + "' ::/filler");
+  }
+  RunDb([&] {
+    CFileManager files;
+    const std::u16string target = u"/c/photo.jpg";
+    auto content = [&] {
+      std::string out(files.GetFileSize(target), '\0');
+      const INT32 fd = qnv5_open(target.c_str(), O_RDONLY);
+      if (fd >= 0) {
+        qnv5_read(fd, out.data(), static_cast<t_uint32>(out.size()));
+        qnv5_close(fd);
+      }
+      return out;
+    };
+    const std::string big(300 * 1024, 'n');
+    EXPECT_NE(CAlbumIVWnd::WriteReplacing(files, target, big.data(), static_cast<UINT32>(big.size())), 0u);
+    EXPECT_EQ(content(), before);
+    const std::string small(5000, 't');
+    EXPECT_EQ(CAlbumIVWnd::WriteReplacing(files, target, small.data(), static_cast<UINT32>(small.size())), 0u);
+    EXPECT_EQ(content(), small);
+    // A folder that is not there takes nothing.
+    EXPECT_NE(CAlbumIVWnd::WriteReplacing(files, u"/c/none/photo.jpg", small.data(), 10), 0u);
+  }, false);
+  const std::string names = Mtools("mdir -b ::/");
+  EXPECT_EQ(names.find("tmp"), std::string::npos) << names;
+  EXPECT_EQ(names.find("TMP"), std::string::npos) << names;
+}
+
+}  // namespace
+}  // namespace album_test
