@@ -8,7 +8,10 @@
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "album_board.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "gtest/gtest.h"
+#include "support/guarded_bytes.h"
+#include "support/mutate.h"
 
 namespace album_test {
 namespace {
@@ -187,6 +190,82 @@ TEST_F(AlbumViewerTest, ASavedTurnReplacesThePictureOnlyWhenItIsWholyWritten) {
   const std::string names = Mtools("mdir -b ::/");
   EXPECT_EQ(names.find("tmp"), std::string::npos) << names;
   EXPECT_EQ(names.find("TMP"), std::string::npos) << names;
+}
+
+// A browsing answer as the modem side sends it.
+std::vector<UINT8> Answer(UINT8 aKind, UINT32 aSize, const std::u16string& aPath, UINT8 aLocked, UINT8 aBt) {
+  std::vector<UINT8> out = {0, aKind, UINT8(aSize), UINT8(aSize >> 8), UINT8(aSize >> 16), UINT8(aSize >> 24)};
+  for (char16_t c : aPath + u'\0') {
+    out.push_back(UINT8(c));
+    out.push_back(UINT8(c >> 8));
+  }
+  for (UINT8 b : {aLocked, aBt, UINT8(1), UINT8(1), UINT8(1), UINT8(1), UINT8(1), UINT8(0)}) out.push_back(b);
+  return out;
+}
+
+TEST(AlbumViewerAnswers, ABrowsingAnswerNeedsItsFieldsAndATerminatedPath) {
+  testsupport::GuardedBytes guard(4096);
+  const std::vector<UINT8> good = Answer(EDefaultImage, 0x01020304, u"/brew/mm/Img/x.jpg", 1, 1);
+  TagDetail d;
+  ASSERT_TRUE(CAlbumIVWnd::ParseBrowsingAnswer(guard.Place(good.data(), good.size()), UINT(good.size()), d));
+  EXPECT_EQ(d.FilePath, u"/brew/mm/Img/x.jpg");
+  EXPECT_EQ(d.FileSize, 0x01020304u);
+  EXPECT_TRUE(d.IsCPFile);
+  EXPECT_TRUE(d.IsDefaultCPFile);
+  EXPECT_EQ(d.Locked, 1);
+  EXPECT_TRUE(d.BTVisibility);
+  EXPECT_EQ(d.FileType, EImage);
+
+  std::vector<UINT8> unterminated = good;
+  unterminated.resize(good.size() - 8 - 2);  // the terminator and the trailing fields gone
+  std::vector<UINT8> noRoom = good;
+  noRoom.resize(good.size() - 1);  // the terminator now falls inside the trailing fields
+  const struct {
+    const char* name;
+    std::vector<UINT8> bytes;
+  } kRefused[] = {
+      {"empty", {}},
+      {"the fixed fields only", {0, 0, 1, 0, 0, 0}},
+      {"no terminator before the trailing fields", unterminated},
+      {"a trailing field short", noRoom},
+      {"an empty path", Answer(0, 10, u"", 0, 0)},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(CAlbumIVWnd::ParseBrowsingAnswer(guard.Place(c.bytes.data(), c.bytes.size()), UINT(c.bytes.size()), d));
+  }
+}
+
+class AlbumViewerFuzz : public AlbumViewerTest {};
+
+TEST_F(AlbumViewerFuzz, ModemAnswersOfAnyLengthIntoTheViewer) {
+  const int rounds = testsupport::FuzzRounds(3000, 600);
+  RunAlbum([&] {
+    TestAlbum album;
+    CAlbumIVWnd* viewer = Viewer(album, 640, 480, 320, 240);
+    testsupport::GuardedBytes guard(2048);
+    testsupport::Rng rng{20261215};
+    const std::vector<UINT8> seeds[] = {Answer(0, 5000, u"/a/Images/none.jpg", 0, 1),
+                                        Answer(4, 70000, std::u16string(200, u'x'), 1, 0),
+                                        {5, 0, 0, 0}};
+    for (int i = 0; i < rounds; ++i) {
+      const std::vector<UINT8> m = testsupport::Mutate(seeds[rng.next() % 3], rng);
+      UINT8* at = guard.Place(m.data(), m.size());
+      TagDetail d;
+      if (CAlbumIVWnd::ParseBrowsingAnswer(at, UINT(m.size()), d)) {
+        ASSERT_FALSE(d.FilePath.empty());
+        ASSERT_LE(6 + 2 * (d.FilePath.size() + 1) + 8, m.size());
+      } else {
+        // Refused answers go through the viewer's own command procedure too (one it takes
+        // would read its file over the link, which this board has no modem side to answer).
+        viewer->CommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING, at, UINT(m.size()));
+      }
+      viewer->CommandProc(IPC_CMD_FILE, IPC_SUB_CMD_SLIDESHOW_LIST, at, UINT(m.size()));
+      ASSERT_GE(viewer->mSlideshowTotalImageCount, 0);
+    }
+    delete viewer;
+    gAppCommand = EAppNoCmd;
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Apps/Common/inc/label.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movf.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
@@ -874,7 +875,54 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand
   }
 }
 
-void CAlbumIVWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void*, UINT) {
+bool CAlbumIVWnd::ParseBrowsingAnswer(const UINT8* aData, UINT aSize, TagDetail& aDetail) {
+  constexpr UINT kHead = 6, kTail = 8;
+  if (aData == nullptr || aSize < kHead + 2 + kTail) return false;
+  std::u16string path;
+  bool terminated = false;
+  for (UINT at = kHead; at + 2 <= aSize - kTail; at += 2) {
+    const auto unit = static_cast<char16_t>(aData[at] | aData[at + 1] << 8);
+    if (unit == 0) {
+      terminated = true;
+      break;
+    }
+    path += unit;
+  }
+  if (!terminated || path.empty()) return false;
+  aDetail.Clear();
+  aDetail.IsCPFile = TRUE;
+  aDetail.IsDefaultCPFile = aData[1] == EDefaultImage ? TRUE : FALSE;
+  aDetail.FileType = EImage;
+  aDetail.FileSize = static_cast<UINT32>(aData[2] | aData[3] << 8 | aData[4] << 16) | static_cast<UINT32>(aData[5]) << 24;
+  aDetail.FilePath = path;
+  aDetail.Locked = aData[aSize - 8] == 1 ? 1 : 0;
+  aDetail.BTVisibility = aData[aSize - 7] == 1 ? TRUE : FALSE;
+  return true;
+}
+
+void CAlbumIVWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+  if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_SLIDESHOW_LIST) {
+    if (aData == nullptr || aSize < 4) {
+      DBG_LINE(KGRAFIX, "[AlbumIVWnd] slide-show count of %u bytes dropped", static_cast<unsigned>(aSize));
+      return;
+    }
+    UINT32 count = 0;
+    std::memcpy(&count, aData, sizeof count);
+    mSlideshowTotalImageCount = static_cast<INT32>(std::min<UINT32>(count, 0x7FFFFFFF));
+    return;
+  }
+  if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_RESPONSE_BROWSING) {
+    TagDetail detail;
+    if (!ParseBrowsingAnswer(static_cast<const UINT8*>(aData), aSize, detail)) {
+      DBG_LINE(KGRAFIX, "[AlbumIVWnd] browsing answer of %u bytes dropped", static_cast<unsigned>(aSize));
+      return;
+    }
+    gAppCommand = EAppStart;
+    mCPFileInfo = detail;
+    if (mAlbumWnd != nullptr) mAlbumWnd->mAppData = detail.FilePath;
+    Open(detail.FilePath, detail.FileSize);
+    return;
+  }
   if (aMainCmd != ECMD_MAIN_ALBUM_UIEVENT) return;
   switch (aSubCmd) {
     case ECMD_ALBUM_ZOOM_MOVE_RIGHT: Pan(EPanRight); break;

@@ -107,6 +107,12 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   void ShowFileName();
   void HideFileName();
 
+  // The modem side's answer to a browsing request (IPC_SUB_CMD_RESPONSE_BROWSING): flag, kind,
+  // 32-bit size, the path in UTF-16 with its terminator, then eight bytes (locked, visible to
+  // Bluetooth, five option flags, one spare). An answer without its fixed fields or without a
+  // terminated path inside it is refused (false).
+  static bool ParseBrowsingAnswer(const UINT8* aData, UINT aSize, TagDetail& aDetail);
+
   // Outside events.
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
