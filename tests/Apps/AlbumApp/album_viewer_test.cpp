@@ -141,6 +141,70 @@ TEST_F(AlbumViewerTest, TurnsAreRefusedWhereThePictureMayNotTurn) {
   });
 }
 
+// A show for the modem side over the album list (no picture file is on the drive: each one
+// opens as the broken-picture sign, which the show steps through all the same).
+TEST_F(AlbumViewerTest, TheSlideShowCountsPausesAndEndsAfterTheLastPicture) {
+  RunAlbum([&] {
+    AddRows({{"p1.jpg", "/a/Images/"}, {"p2.jpg", "/a/Images/"}, {"clip.mp4", "/a/Video/", 0}, {"p3.jpg", "/a/Images/"}});
+    TestAlbum album;
+    gAppCommand = EAppStart;
+    CAlbumIVWnd* viewer = Viewer(album, 640, 480, 320, 240);
+    viewer->mImagePath = u"/a/Images/p1.jpg";
+    viewer->SlideShow();
+    ASSERT_EQ(viewer->mCurrentViewMode, CAlbumIVWnd::ESlideShow);
+    EXPECT_EQ(viewer->mSlideshowTotalImageCount, 3);  // the clip is not counted
+    EXPECT_EQ(S(viewer->mCurrentIndexBuf) + S(viewer->mTotalIndexBuf), u"1/3");
+    EXPECT_TRUE(CBacklightManager::getInstance()->getExceptionState("ALBUM"));
+
+    viewer->TimerExpirationRoutineA(0);
+    EXPECT_EQ(viewer->mImagePath, u"/a/Images/p2.jpg");
+    EXPECT_EQ(S(viewer->mCurrentIndexBuf) + S(viewer->mTotalIndexBuf), u"2/3");
+    // Paused, the timer moves nothing and the backlight may dim; playing again goes on.
+    viewer->ToggleSlideShow();
+    EXPECT_FALSE(CBacklightManager::getInstance()->getExceptionState("ALBUM"));
+    viewer->TimerExpirationRoutineA(0);
+    EXPECT_EQ(viewer->mSlideshowImageIndex, 1);
+    viewer->ToggleSlideShow();
+    viewer->TimerExpirationRoutineA(0);
+    EXPECT_EQ(viewer->mImagePath, u"/a/Images/p3.jpg");
+    EXPECT_EQ(viewer->mSlideshowImageIndex, 2);
+    // The last picture's time ends the show where it is.
+    viewer->TimerExpirationRoutineA(0);
+    EXPECT_EQ(viewer->mCurrentViewMode, CAlbumIVWnd::ENormal);
+    EXPECT_EQ(viewer->mImagePath, u"/a/Images/p3.jpg");
+    EXPECT_FALSE(CBacklightManager::getInstance()->getExceptionState("ALBUM"));
+
+    // A count of one: the first expiry ends it.
+    viewer->SlideShow();
+    viewer->mSlideshowTotalImageCount = 1;
+    viewer->TimerExpirationRoutineA(0);
+    EXPECT_EQ(viewer->mCurrentViewMode, CAlbumIVWnd::ENormal);
+    EXPECT_EQ(viewer->mImagePath, u"/a/Images/p3.jpg");
+
+    // The counter's number ends where the total's width begins: 9 and 10 pictures.
+    for (const auto& [count, right] : {std::pair{9, 314 - 23}, std::pair{10, 314 - 35}}) {
+      viewer->mSlideshowTotalImageCount = count;
+      viewer->ShowIndexText();
+      EXPECT_EQ(viewer->mCurrentIndexTEXT->cRect.Xmax - viewer->mCurrentIndexTEXT->cRect.Xmin, right) << count;
+    }
+    delete viewer;
+    gAppCommand = EAppNoCmd;
+  });
+}
+
+TEST_F(AlbumViewerTest, AShowForTheModemSideWithoutPicturesDoesNotStart) {
+  RunAlbum([&] {
+    TestAlbum album;
+    gAppCommand = EAppStart;
+    CAlbumIVWnd* viewer = Viewer(album, 640, 480, 320, 240);
+    viewer->HandleCommandIV(ECMD_ALBUM_SLIDE_SHOW);
+    EXPECT_EQ(viewer->mCurrentViewMode, CAlbumIVWnd::ENormal);
+    EXPECT_FALSE(CBacklightManager::getInstance()->getExceptionState("ALBUM"));
+    delete viewer;
+    gAppCommand = EAppNoCmd;
+  });
+}
+
 // The target's bytes after each write, and the folder's names (no scratch file may stay).
 TEST_F(AlbumViewerTest, ASavedTurnReplacesThePictureOnlyWhenItIsWholyWritten) {
   // A drive left with about 100 KB free: a 300 KB picture cannot be written on it.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
@@ -131,7 +133,8 @@ CAlbumIVWnd::~CAlbumIVWnd() {
   if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(u"NULL"));
   if (mRotateSavedDlgID != -1) CAppInterface::RequestWaitingDlgDelete(mRotateSavedDlgID);
   if (mWindow != nullptr) {
-    for (CTRL** c : {&mImageControl, &mSavedTextControl, &mBackgroundTEXT}) {
+    for (CTRL** c : {&mImageControl, &mSavedTextControl, &mBackgroundTEXT, &mCurrentIndexBGTEXT, &mTotalIndexBGTEXT,
+                     &mCurrentIndexTEXT, &mTotalIndexTEXT}) {
       if (*c != nullptr) CTRL_Delete_Control(*c, mWindow);
       *c = nullptr;
     }
@@ -677,6 +680,142 @@ void CAlbumIVWnd::AfterSaved() {
   Open(mImagePath, GetFilePlayMode() == CP_FILE_IPC_TO_AP_PLAY ? mIPCFileSize : 0);
 }
 
+// ---- The slide show ----
+
+INT32 CAlbumIVWnd::SlideShowCount() {
+  if (gAppCommand == EAppStart && !mCPFileInfo.IsCPFile) {
+    return mAlbumModel != nullptr ? static_cast<INT32>(mAlbumModel->GetAllImageListCount(ECMD_ALBUM_LIST_BY_DATE)) : 0;
+  }
+  if (mCPFileInfo.IsCPFile) return mSlideshowTotalImageCount;
+  return mAlbumLibrary != nullptr ? static_cast<INT32>(mAlbumLibrary->GetNumberOfImageItems()) : 0;
+}
+
+void CAlbumIVWnd::SlideShow() {
+  Backlight(true);
+  ResetTimer(mSlideShowTime, 0, NU_DISABLE_TIMER);
+  mCurrentViewMode = ESlideShow;
+  mSlideshowImageIndex = 0;
+  mCurrentSlideShowMode = ESlideShowPlay;
+  MGrafixProc::UpdateUILock();
+  mSlideshowTotalImageCount = SlideShowCount();
+  DBG_LINE(KGRAFIX, "[AlbumIVWnd] SlideShow of %d", static_cast<int>(mSlideshowTotalImageCount));
+  if (gAppCommand == EAppStart && !mCPFileInfo.IsCPFile && mSlideshowTotalImageCount == 0) {
+    Backlight(false);
+    mCurrentViewMode = ENormal;
+    return;
+  }
+  Repaint();
+  StartTimer();
+}
+
+void CAlbumIVWnd::DoSlideShow() {
+  mCurrentZoomStep = 0;
+  mCurrentAngle = EAngle0;
+  mXOffset = mYOffset = 0;
+  ++mSlideshowImageIndex;
+  if (gAppCommand == EAppStart) {
+    if (mCPFileInfo.IsCPFile) {
+      RequestBrowsingCPFile(EImage, true, reinterpret_cast<const UNICHAR*>(mImagePath.c_str()));
+    } else if (mAlbumModel != nullptr) {
+      const UNICHAR* next = mAlbumModel->GetNextPrevImage(true, mImagePath, ECMD_ALBUM_LIST_BY_NAME);
+      if (next != nullptr && next[0] != 0) Open(std::u16string(reinterpret_cast<const char16_t*>(next)), 0);
+    }
+    return;
+  }
+  if (mAlbumModel == nullptr || mAlbumLibrary == nullptr) return;
+  const UINT32 count = mAlbumLibrary->GetNumberOfItems();
+  if (count == 0) return;
+  const UINT32 start = mAlbumModel->ItemIndex();
+  UINT32 index = start;
+  // Clips and broken pictures are stepped over; a library without another picture opens
+  // nothing and the counter still moves on.
+  for (;;) {
+    index = index + 1 >= count ? 0 : index + 1;
+    if (index == start) return;
+    mAlbumModel->SetItemIndex(index);
+    MGrafixProc::UpdateUILock();
+    if (mAlbumLibrary->GetFileType(static_cast<INT32>(index)) == EImageType) break;
+  }
+  const UNICHAR* path = mAlbumLibrary->GetFilePath(static_cast<INT32>(index));
+  if (path != nullptr) Open(std::u16string(reinterpret_cast<const char16_t*>(path)), 0);
+}
+
+void CAlbumIVWnd::ToggleSlideShow() {
+  if (mCurrentSlideShowMode == ESlideShowPause) {
+    mCurrentSlideShowMode = ESlideShowPlay;
+    Backlight(true);
+    StartTimer();
+  } else {
+    mCurrentSlideShowMode = ESlideShowPause;
+    Backlight(false);
+    ResetTimer(mSlideShowTime, 0, NU_DISABLE_TIMER);
+  }
+  SaveScrPort();
+  ShowIndicator();
+  CTRL_Paint_Controls(mWindow);
+  ShowWindow(nullptr);
+  RestoreScrPort();
+}
+
+void CAlbumIVWnd::StopSlideShow() {
+  Backlight(false);
+  ResetTimer(mSlideShowTime, 0, NU_DISABLE_TIMER);
+  ToggleViewMode(ENormal, FALSE);
+}
+
+void CAlbumIVWnd::RequestSlideShowCPImageCount() {
+  if (mSEAgent == nullptr) return;
+  std::vector<UINT8> path;
+  for (char16_t c : mImagePath + u'\0') {
+    path.push_back(static_cast<UINT8>(c));
+    path.push_back(static_cast<UINT8>(c >> 8));
+  }
+  mSEAgent->SendMessage(IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_SLIDESHOW_CP_FILE, path.data(), static_cast<UINT>(path.size()));
+}
+
+void CAlbumIVWnd::HideIndexText() {
+  for (CTRL* c : {mCurrentIndexBGTEXT, mTotalIndexBGTEXT, mCurrentIndexTEXT, mTotalIndexTEXT}) {
+    if (c != nullptr) c->cAttrib |= HIDEATTR;
+  }
+}
+
+void CAlbumIVWnd::ShowIndexText() {
+  const INT32 count = mSlideshowTotalImageCount;
+  // The current number ends where the total's "/N" begins.
+  const INT32 d = count < 10 ? 23 : count < 100 ? 35 : count < 1000 ? 47 : count < 10000 ? 59 : 71;
+  auto number = [](UNICHAR* aBuf, const std::string& aText) {
+    size_t i = 0;
+    for (; i < aText.size() && i < 255; ++i) aBuf[i] = static_cast<UNICHAR>(aText[i]);
+    aBuf[i] = 0;
+  };
+  const std::string current = std::to_string(mSlideshowImageIndex + 1);
+  const std::string total = "/" + std::to_string(count);
+  number(mCurrentIndexBGBuf, current);
+  number(mTotalIndexBGBuf, total);
+  number(mCurrentIndexBuf, current);
+  number(mTotalIndexBuf, total);
+  auto make = [&](CTRL*& aCtrl, INT32 aY, INT32 aRight, INT32 aColour, UNICHAR* aBuf) {
+    if (aCtrl != nullptr) CTRL_Delete_Control(aCtrl, mWindow);
+    const INT32 id = static_cast<INT32>(GetCTLID(TRUE));
+    aCtrl = TK_Create_Control(mWindow, RTEXT, nullptr, 0, aY, aRight, 20, nullptr, 0, id);
+    theCtrlSetUp.font = SS_20b;
+    theCtrlSetUp.cFore = aColour;
+    theCtrlSetUp.cBack = kSeeThrough;
+    theCtrlSetUp.cForeChangeFlag = 1;
+    theCtrlSetUp.cBackChangeFlag = 1;
+    TK_Control_Setup(mWindow, id);
+    INT32 n = 0;
+    while (aBuf[n] != 0) ++n;
+    TK_Prep_Control(mWindow, aBuf, n, nullptr, nullptr, id);
+    if (aCtrl != nullptr) aCtrl->cAttrib &= ~HIDEATTR;
+  };
+  make(mCurrentIndexBGTEXT, 7, 315 - d, kBackground, mCurrentIndexBGBuf);
+  make(mTotalIndexBGTEXT, 7, 315, kBackground, mTotalIndexBGBuf);
+  make(mCurrentIndexTEXT, 6, 314 - d, 0xEFEB, mCurrentIndexBuf);
+  make(mTotalIndexTEXT, 6, 314, kWhite, mTotalIndexBuf);
+  DBG_LINE(KGRAFIX, "[AlbumIVWnd] slide %d/%d", static_cast<int>(mSlideshowImageIndex + 1), static_cast<int>(count));
+}
+
 // ---- Overlays ----
 
 void CAlbumIVWnd::ShowIndicator() {
@@ -689,12 +828,14 @@ void CAlbumIVWnd::ShowIndicator() {
       mIndicator->ShowIndicator(0x3002);
       return;
     case ESlideShow:
+      ShowIndexText();
       mIndicator->HideIndicator(0x3F05);
       mIndicator->ShowIndicator(mCurrentSlideShowMode == ESlideShowPlay ? 0x2040 : 0x2080);
       return;
     case ENormal:
     case ERotate:
       ResetTimer(mHideTime, 0, NU_DISABLE_TIMER);
+      HideIndexText();
       if (rotated) {
         if (mCurrentViewMode != ENormal) return;
         mIndicator->HideIndicator(0x33F7);
@@ -812,6 +953,8 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand
           } else {
             SaveRotate();
           }
+        } else if (mode == ESlideShow) {
+          ToggleSlideShow();
         }
         break;
       case EKEYDOWN:
@@ -909,6 +1052,7 @@ void CAlbumIVWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
     UINT32 count = 0;
     std::memcpy(&count, aData, sizeof count);
     mSlideshowTotalImageCount = static_cast<INT32>(std::min<UINT32>(count, 0x7FFFFFFF));
+    if (mCommand == ECMD_ALBUM_SLIDE_SHOW) SlideShow();
     return;
   }
   if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_RESPONSE_BROWSING) {
@@ -943,6 +1087,15 @@ void CAlbumIVWnd::HandleCommandIV(UNSIGNED aCommand) {
         Zoom(EZoomIn);
       }
       break;
+    case ECMD_ALBUM_SLIDE_SHOW:
+      DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandIV >>>>> ECMD_ALBUM_SLIDE_SHOW");
+      SetCommand(ECMD_ALBUM_SLIDE_SHOW);
+      if (gAppCommand == EAppStart && mCPFileInfo.IsCPFile) {
+        RequestSlideShowCPImageCount();
+      } else {
+        SlideShow();
+      }
+      break;
     case ECMD_ALBUM_ROTATE:
       DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandIV >>>>> ECMD_ALBUM_ROTATE");
       Rotate(EClockWise);
@@ -971,7 +1124,23 @@ void CAlbumIVWnd::TimerExpirationRoutineA(UNSIGNED) {
       ShowWindow(nullptr);
       RestoreScrPort();
       return;
-    case ESlideShow: return;
+    case ESlideShow:
+      ResetTimer(mSlideShowTime, 0, NU_DISABLE_TIMER);
+      if (mSlideshowImageIndex < mSlideshowTotalImageCount - 1) {
+        if (mCurrentSlideShowMode == ESlideShowPause) return;
+        DoSlideShow();
+        StartTimer();
+        return;
+      }
+      // The last picture has had its time: the show is over.
+      Backlight(false);
+      mCurrentViewMode = ENormal;
+      SaveScrPort();
+      ShowIndicator();
+      CTRL_Paint_Controls(mWindow);
+      ShowWindow(nullptr);
+      RestoreScrPort();
+      return;
     default: break;
   }
   ResetTimer(mHideTime, 0, NU_DISABLE_TIMER);

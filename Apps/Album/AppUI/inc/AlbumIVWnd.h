@@ -102,6 +102,14 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   static UINT32 WriteReplacing(CFileManager& aFiles, const std::u16string& aTarget, const void* aData,
                                UINT32 aSize);
 
+  // The slide show.
+  void SlideShow();
+  void DoSlideShow();
+  void ToggleSlideShow();
+  void StopSlideShow();
+  void RequestSlideShowCPImageCount();
+  void ShowIndexText();
+
   // Overlays.
   void ShowIndicator();
   void ShowFileName();
@@ -151,6 +159,15 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   CAlbumIndicator* mIndicator = nullptr;
   CTRL* mSavedTextControl = nullptr;
   UINT32 mSavedTextControlID = 0;
+  // The slide-show counter "n/N" and its shadows.
+  CTRL* mTotalIndexTEXT = nullptr;
+  CTRL* mCurrentIndexTEXT = nullptr;
+  CTRL* mTotalIndexBGTEXT = nullptr;
+  CTRL* mCurrentIndexBGTEXT = nullptr;
+  UNICHAR mCurrentIndexBuf[256] = {};
+  UNICHAR mTotalIndexBuf[256] = {};
+  UNICHAR mCurrentIndexBGBuf[256] = {};
+  UNICHAR mTotalIndexBGBuf[256] = {};
   CTRL* mBackgroundTEXT = nullptr;
   UINT32 mBackgroundTEXTID = 0;
   CAlbumWnd* mAlbumWnd = nullptr;
@@ -178,4 +195,7 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   void LoadBrokenImage();
   UINT8 CurrentItemType();
   void SetGridFileType(UINT8 aType);
+  void HideIndexText();
+  // The number of pictures the show runs over.
+  INT32 SlideShowCount();
 };
