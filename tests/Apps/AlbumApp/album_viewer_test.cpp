@@ -205,6 +205,104 @@ TEST_F(AlbumViewerTest, AShowForTheModemSideWithoutPicturesDoesNotStart) {
   });
 }
 
+TEST_F(AlbumViewerTest, LayoutAndOrderCommandsActOnlyWhenTheyChangeSomething) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    album.mAlbumModel->SetViewBy(EAlbum4X3);
+    album.mAlbumModel->SetListBy(ECMD_ALBUM_LIST_BY_DATE);
+    const struct {
+      UNSIGNED command;
+      bool acts;
+    } kCases[] = {
+        {ECMD_ALBUM_VIEWBY4X3, false},    {ECMD_ALBUM_VIEWBY3X2, true}, {ECMD_ALBUM_VIEWBY3X2, false},
+        {ECMD_ALBUM_LIST, true},          {ECMD_ALBUM_LIST_BY_DATE, false}, {ECMD_ALBUM_LIST_BY_NAME, true},
+        {ECMD_ALBUM_LIST_BY_NAME, false}, {ECMD_ALBUM_VIEWBY4X3, true},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.command);
+      album.mCommand = 0;
+      album.HandleCommandLibrary(c.command);
+      EXPECT_EQ(album.mCommand, c.acts ? c.command : 0u);
+    }
+    EXPECT_EQ(album.mAlbumModel->ViewBy(EAlbumAllTab), EAlbum4X3);
+    EXPECT_EQ(album.mAlbumModel->ListBy(EAlbumAllTab), ECMD_ALBUM_LIST_BY_NAME);
+  });
+}
+
+TEST_F(AlbumViewerTest, NewFoldersAreOfferedTheFirstFreeNameAndLongNamesAreCut) {
+  RunAlbum([&] {
+    TestAlbum album;
+    album.mSEAgent = new MSEAgent;
+    album.mSEAgent->ActivateSea(EAppAlbum, &album);
+    const struct {
+      int taken;  // "User category", then "User category 1" ... taken - 1 exist
+      std::u16string proposed;
+    } kCases[] = {{0, u"User category"}, {1, u"User category 1"}, {3, u"User category 3"}, {256, u"User category 255"}};
+    int made = 0;
+    for (const auto& c : kCases) {
+      for (; made < c.taken; ++made) {
+        const std::u16string name = made == 0 ? u"User category" : u"User category " + W(std::to_string(made));
+        ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(name)));
+      }
+      EXPECT_EQ(album.ProposeFolderName(), c.proposed);
+    }
+    // The request: 0, the kind, the name in UTF-16 with its terminator; 126 characters at most.
+    for (size_t length : {size_t{5}, size_t{126}, size_t{127}, size_t{400}}) {
+      testsupport::TheModemLink().Clear();
+      album.RequestStringInput(18, std::u16string(length, u'n'));
+      MGrafixProc::ReleaseUILock();
+      NU_Sleep(20);
+      MGrafixProc::ObtainUILock();
+      ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 1u) << length;
+      const modem::Message& m = testsupport::TheModemLink().Sent()[0];
+      EXPECT_EQ(m.main, 4u);
+      EXPECT_EQ(m.sub, 10u);
+      const size_t units = std::min<size_t>(length, 126);
+      ASSERT_EQ(m.payload.size(), 2 + 2 * (units + 1)) << length;
+      EXPECT_EQ(m.payload[1], 18);
+      EXPECT_EQ(m.payload[m.payload.size() - 2], 0);
+      EXPECT_EQ(m.payload[m.payload.size() - 4], 'n');  // the last character's low byte
+    }
+    album.mSEAgent->DeActivateSea();
+    delete album.mSEAgent;
+    album.mSEAgent = nullptr;
+  });
+}
+
+TEST_F(AlbumViewerTest, SizeLimitsRefuseBeforeAnythingIsSent) {
+  RunAlbum([&] {
+    TestAlbum album;
+    auto write = [](const std::u16string& aPath, UINT32 aSize, bool aJpeg) {
+      std::string bytes(aSize, 'x');
+      if (aJpeg) bytes.replace(0, 4, "\xFF\xD8\xFF\xE0");
+      CFileManager files;
+      ASSERT_EQ(files.WriteFile(aPath, bytes.data(), aSize), 0u);
+    };
+    const struct {
+      const char* name;
+      UNSIGNED command;
+      UINT32 size;
+      bool jpeg, refused;
+    } kCases[] = {
+        {"message just below the limit", ECMD_ALBUM_SEND_VIA_MM_MESSAGE, 307199, true, false},
+        {"message at the limit", ECMD_ALBUM_SEND_VIA_MM_MESSAGE, 307200, false, true},
+        {"caller JPEG just below", ECMD_ALBUM_SET_AS_CALLER_IMAGE, 153599, true, false},
+        {"caller JPEG at the limit", ECMD_ALBUM_SET_AS_CALLER_IMAGE, 153600, true, true},
+        {"caller picture of another format", ECMD_ALBUM_SET_AS_CALLER_IMAGE, 200000, false, false},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      write(u"/c/pic.jpg", c.size, c.jpeg);
+      album.mDialogText.clear();
+      EXPECT_EQ(album.RefusedForSize(c.command, u"/c/pic.jpg", 0), c.refused);
+      EXPECT_EQ(album.mDialogText.empty(), !c.refused);
+    }
+    // A modem-side picture is judged by the size it reported.
+    EXPECT_TRUE(album.RefusedForSize(ECMD_ALBUM_SEND_VIA_MM_MESSAGE, u"/c/none.jpg", 307200));
+  });
+}
+
 // The target's bytes after each write, and the folder's names (no scratch file may stay).
 TEST_F(AlbumViewerTest, ASavedTurnReplacesThePictureOnlyWhenItIsWholyWritten) {
   // A drive left with about 100 KB free: a 300 KB picture cannot be written on it.

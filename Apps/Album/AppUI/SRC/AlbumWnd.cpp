@@ -611,11 +611,158 @@ void CAlbumWnd::HandleCommand(UNSIGNED aCommand) {
     OpenSettingsWindow();
   } else if (mAlbumState == EAlbumImageViewerActivated) {
     HandleCommandIV(aCommand);
+  } else if (mAlbumState == EAlbumLibraryActivated) {
+    HandleCommandLibrary(aCommand);
   }
 }
 
 void CAlbumWnd::HandleCommandIV(UNSIGNED aCommand) {
-  if (mAlbumIVWnd != nullptr) mAlbumIVWnd->HandleCommandIV(aCommand);
+  if (mAlbumIVWnd == nullptr) return;
+  if (RefusedForSize(aCommand, mAlbumIVWnd->mImagePath, mAlbumIVWnd->mIPCFileSize)) return;
+  mAlbumIVWnd->HandleCommandIV(aCommand);
+}
+
+bool CAlbumWnd::RefusedForSize(UNSIGNED aCommand, const std::u16string& aPath, UNSIGNED aIPCFileSize) {
+  CFileManager files;
+  if (aCommand == ECMD_ALBUM_SEND_VIA_MM_MESSAGE) {
+    const UINT32 size = aIPCFileSize != 0 ? aIPCFileSize : files.GetFileSize(aPath);
+    if (size < kAlbumMessageLimit) return false;
+    mDialogText = AlbumText(LPMP_FILESIZE_LIMIT);
+  } else if (aCommand == ECMD_ALBUM_SET_AS_CALLER_IMAGE) {
+    CImageHandler handler;
+    if (handler.CheckFileFormat(reinterpret_cast<const t_char*>(aPath.c_str()), aIPCFileSize) != JPG_FILE ||
+        files.GetFileSize(aPath) < kAlbumCallerImageLimit) {
+      return false;
+    }
+    DBG_LINE(KGRAFIX, "[CAlbumWnd::HandleCommand]  >>>>> ECMD_ALBUM_SET_AS_CALLER_IMAGE jpg file size > 150KB");
+    mDialogText = AlbumText(LDLG_LARGE_IMAGE);
+  } else {
+    return false;
+  }
+  CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()),
+                                3000, 0);
+  return true;
+}
+
+void CAlbumWnd::HandleCommandLibrary(UNSIGNED aCommand) {
+  if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
+  const INT32 focused = mAlbumLibraryWnd->GetCurrentItemIndex();
+  const UNICHAR* file = mAlbumLibraryWnd->GetCurrentFile();
+  const std::u16string path = file != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(file)) : u"";
+  switch (aCommand) {
+    case ECMD_ALBUM_VIEW:
+      mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, focused)));
+      OpenIVFile(path);
+      return;
+    case ECMD_ALBUM_PLAY_VIA_PHONE:
+    case ECMD_ALBUM_PLAY_VIA_BT_HEADSET:
+      mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, focused)));
+      OpenVPWindow(path, aCommand == ECMD_ALBUM_PLAY_VIA_PHONE ? ECMD_PMP_PLAY_VIA_PHONE : ECMD_PMP_PLAY_VIA_BT_HEADSET);
+      return;
+    case ECMD_ALBUM_SEND_VIA_MM_MESSAGE:
+    case ECMD_ALBUM_SET_AS_CALLER_IMAGE:
+      if (RefusedForSize(aCommand, path, 0)) return;
+      break;
+    default: break;
+  }
+  UINT32 tab = 0, depth = 0;
+  mAlbumLibraryWnd->CurrentLibrary(tab, depth);
+  const auto libraryTab = static_cast<AlbumLibraryTab>(tab);
+  static const GridDrawingType kLayouts[] = {EAlbum4X3, EAlbum3X2, EAlbumFilmStrip1X3, EAlbumList1X3};
+  const bool listCommand = aCommand >= ECMD_ALBUM_LIST_BY_DATE && aCommand <= ECMD_ALBUM_LIST_BY_FOLDERS;
+  // The list layout is the All tab's only; the folder list takes only the folder commands.
+  const bool viewCommand =
+      aCommand >= ECMD_ALBUM_VIEWBY4X3 && aCommand <= (tab == EAlbumAllTab ? ECMD_ALBUM_LIST : ECMD_ALBUM_FILMSTRIP);
+  if (tab == EAlbumAllTab || depth == 1) {
+    if (listCommand) {
+      if (mAlbumModel->ListBy(libraryTab) != aCommand) {
+        mAlbumModel->SetListBy(aCommand);
+        DoListBy(aCommand);
+      }
+      return;
+    }
+    if (viewCommand) {
+      const GridDrawingType layout = kLayouts[aCommand - ECMD_ALBUM_VIEWBY4X3];
+      if (mAlbumModel->ViewBy(libraryTab) != layout) {
+        mAlbumModel->SetViewBy(layout);
+        DoViewBy(aCommand);
+      }
+      return;
+    }
+    // The file commands are the album command object's.
+    DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandLibrary >>>>> default (%u)", static_cast<unsigned>(aCommand));
+    return;
+  }
+  switch (aCommand) {
+    case ECMD_ALBUM_FAVOURITES_FOLDER_OPEN: mAlbumLibraryWnd->OpenFavouritesSubList(); break;
+    case ECMD_ALBUM_FAVOURITES_FOLDER_CREATE:
+      RequestStringInput(20, ProposeFolderName());
+      if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK);
+      mCreateAndRename_DialogID = CAppInterface::RequestSysDlg(4, nullptr);
+      mCommand = aCommand;
+      break;
+    case ECMD_ALBUM_FAVOURITES_FOLDER_RENAME: {
+      const INT32 at = mAlbumLibraryWnd->CurrentItemIndexFavMain();
+      const CFolderVector folders = mAlbumModel->GetFolderList();
+      if (at < 0 || static_cast<size_t>(at) >= folders.size()) break;
+      RequestStringInput(18, folders[static_cast<size_t>(at)].mFolderName);
+      if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING);
+      mCreateAndRename_DialogID = CAppInterface::RequestSysDlg(4, nullptr);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CAlbumWnd::DoListBy(UNSIGNED aCommand) {
+  mCommand = aCommand;
+  RefreshLibraryWnd();
+}
+
+void CAlbumWnd::DoViewBy(UNSIGNED aCommand) {
+  mCommand = aCommand;
+  RefreshLibraryWnd();
+}
+
+std::u16string CAlbumWnd::ProposeFolderName() {
+  const CFolderVector folders = mAlbumModel != nullptr ? mAlbumModel->GetFolderList() : CFolderVector();
+  const std::u16string plain = AlbumText(LDEFAULT_PLAYLIST_USER_CATEGORY);
+  const std::u16string numbered = AlbumText(LDEFAULT_PLAYLIST_USER_CATEGORY_N);
+  std::u16string candidate;
+  for (int i = 0; i <= 255; ++i) {
+    candidate = plain;
+    if (i > 0) {
+      candidate = numbered;
+      const size_t at = candidate.find(u"%d");
+      const std::string n = std::to_string(i);
+      if (at != std::u16string::npos) candidate.replace(at, 2, std::u16string(n.begin(), n.end()));
+    }
+    if (candidate.size() > 260) candidate.resize(260);
+    bool taken = false;
+    for (const CFolderInfo& f : folders) taken = taken || f.mFolderName == candidate;
+    if (!taken) {
+      DBG_LINE(0x1, "[ALBUM] ECMD_ALBUM_FAVOURITES_FOLDER_CREATE : index (%d)", i);
+      return candidate;
+    }
+  }
+  return candidate;
+}
+
+void CAlbumWnd::RequestStringInput(UINT8 aKind, const std::u16string& aName) {
+  constexpr size_t kRequestBytes = 256;
+  constexpr size_t kMaxUnits = (kRequestBytes - 2) / 2 - 1;  // 126, then the terminator
+  UINT8 request[kRequestBytes] = {0, aKind};
+  const std::u16string name = aName.substr(0, kMaxUnits);
+  size_t at = 2;
+  for (char16_t c : name) {
+    request[at++] = static_cast<UINT8>(c);
+    request[at++] = static_cast<UINT8>(c >> 8);
+  }
+  request[at++] = 0;
+  request[at++] = 0;
+  if (mSEAgent != nullptr) {
+    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_REQUEST_STRING_INPUT, request, static_cast<UINT>(at));
+  }
 }
 
 void CAlbumWnd::OpenSettingsWindow() {
