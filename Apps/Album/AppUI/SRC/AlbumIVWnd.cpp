@@ -343,7 +343,7 @@ void CAlbumIVWnd::Browse(OpenDirection aDirection) {
   // Broken pictures are stepped over; coming round to the start leaves that picture shown.
   for (UINT32 tries = 0; tries < count; ++tries) {
     index = aDirection == ENext ? (index + 1 >= count ? 0 : index + 1) : (index == 0 ? count - 1 : index - 1);
-    if (index == start && tries > 0) return;
+    if (index == start && tries > 0) break;
     mAlbumModel->SetItemIndex(index);
     if (index == start && index != 0) return;
     const std::u16string path(reinterpret_cast<const char16_t*>(mAlbumLibrary->GetFilePath(static_cast<INT32>(index))));

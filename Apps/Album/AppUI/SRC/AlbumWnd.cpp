@@ -195,9 +195,13 @@ void CAlbumWnd::OpenAlbum() {
       break;
     case EAppStart:
       // The viewer opened for the modem side's picture comes with the viewer's own work.
+      // The viewer comes up empty: its picture arrives with the modem side's file message the
+      // manager forwards.
       SetState(EAlbumImageViewerActivated);
+      delete mAlbumIVWnd;
       AttachSysIndicator(mSEAgent, 0x1ffff, FALSE);
-      DBG_LINE(KGRAFIX, "[ALBUM] viewer start: no viewer yet");
+      mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
+      mAlbumIVWnd->InitWindow();
       break;
     default: break;
   }
