@@ -7,6 +7,8 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
+#include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/Common/inc/PMPDefs.h"
@@ -67,20 +69,20 @@ bool BitSet(UNSIGNED aBit) {
 
 void Backlight(const char* aName, bool aOn) { CBacklightManager::getInstance()->setExceptionState(aName, aOn); }
 
-void LcdOn() {
-  NU_QUEUE* queue = LCDC_GetQueue();
-  if (queue == nullptr) return;
-  UNSIGNED message = LCD_ON;
-  const STATUS status = NU_Send_To_Queue(queue, &message, 1, NU_SUSPEND);
-  ASSERT(status == NU_SUCCESS);
-}
-
 void AlbumAppEntry(int aCommand) {
   if (aCommand != 0) AppInit_Album(static_cast<AppCmd>(aCommand));
 }
 }  // namespace
 
 void (*gAlbumAppEntry)(int aCommand) = &AlbumAppEntry;
+
+void CAlbumWnd::KeepLcdOn() {
+  NU_QUEUE* queue = LCDC_GetQueue();
+  if (queue == nullptr) return;
+  UNSIGNED message = LCD_ON;
+  const STATUS status = NU_Send_To_Queue(queue, &message, 1, NU_SUSPEND);
+  ASSERT(status == NU_SUCCESS);
+}
 
 void AppInit_Album(AppCmd aAppCommand, void*) {
   DBG_LINE(KGRAFIX, "[ALBUM] Album Started (AppCmd : %d)", static_cast<int>(aAppCommand));
@@ -193,9 +195,13 @@ void CAlbumWnd::OpenAlbum() {
       break;
     case EAppStart:
       // The viewer opened for the modem side's picture comes with the viewer's own work.
+      // The viewer comes up empty: its picture arrives with the modem side's file message the
+      // manager forwards.
       SetState(EAlbumImageViewerActivated);
+      delete mAlbumIVWnd;
       AttachSysIndicator(mSEAgent, 0x1ffff, FALSE);
-      DBG_LINE(KGRAFIX, "[ALBUM] viewer start: no viewer yet");
+      mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
+      mAlbumIVWnd->InitWindow();
       break;
     default: break;
   }
@@ -261,6 +267,8 @@ void CAlbumWnd::ExitApplicationEnd() {
   RequestAppStatus(kUiIdle);
   delete mAlbumSettings;
   mAlbumSettings = nullptr;
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
   delete mAlbumLibraryWnd;
   mAlbumLibraryWnd = nullptr;
   if (gAppCommand == EAppStart) DetachSysIndicator(mSEAgent);
@@ -292,6 +300,8 @@ void CAlbumWnd::AlbumToCamera() {
 
 CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
   if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
   if (mMUIListener != nullptr) {
     VEI_setMUIInterface(nullptr);
@@ -362,6 +372,10 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
     return 0;
   }
+  if (mAlbumIVWnd != nullptr && !mAlbumIVWnd->IsHidden() && mAlbumIVWnd->mWindow != nullptr) {
+    mAlbumIVWnd->GrafixWndProc(mAlbumIVWnd->mWindow, pEvent, aCommand);
+    return 0;
+  }
   DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc >> SetCommand ...send ");
   SetCommand(ECMD_MAIN_CAMERA_ALBUM_UIEVENT, ECMD_ALBUM_KEY_EVENT, pEvent, sizeof(rsEvent), CMODE_SUSPEND);
   return 0;
@@ -396,9 +410,9 @@ bool CAlbumWnd::CheckInvalidKeyEvent(rsEvent* pEvent) {
 INT32 CAlbumWnd::GrafixWndCommandProc(rsEvent* pEvent) {
   DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndCommandProc : Key Event Type : 0x%x, Button : %d", pEvent->eventType,
            pEvent->eventButtons);
-  LcdOn();
+  KeepLcdOn();
   if (gAppCommand == EAppEmbeded && TheSuperPage.HallSensing == 1 && Is_lcd_off()) {
-    LcdOn();
+    KeepLcdOn();
     return 0;
   }
   SoundProc(pEvent, 0);
@@ -487,6 +501,8 @@ void CAlbumWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       mAlbumSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
       mAlbumLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mAlbumIVWnd != nullptr && !mAlbumIVWnd->IsHidden()) {
+      mAlbumIVWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumState == EAlbumLibraryActivated || mAlbumState == EAlbumVideoPlayerActivated) {
       CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     }
@@ -595,7 +611,162 @@ void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent, INT16, INT32) {}
 void CAlbumWnd::HandleCommand(UNSIGNED aCommand) {
   mCommand = aCommand;
   DBG_LINE(KGRAFIX, "[ALBUM] HandleCommand (%d)", static_cast<int>(aCommand));
-  if (aCommand == ECMD_ALBUM_SETTINGS) OpenSettingsWindow();
+  if (aCommand == ECMD_ALBUM_SETTINGS) {
+    OpenSettingsWindow();
+  } else if (mAlbumState == EAlbumImageViewerActivated) {
+    HandleCommandIV(aCommand);
+  } else if (mAlbumState == EAlbumLibraryActivated) {
+    HandleCommandLibrary(aCommand);
+  }
+}
+
+void CAlbumWnd::HandleCommandIV(UNSIGNED aCommand) {
+  if (mAlbumIVWnd == nullptr) return;
+  if (RefusedForSize(aCommand, mAlbumIVWnd->mImagePath, mAlbumIVWnd->mIPCFileSize)) return;
+  mAlbumIVWnd->HandleCommandIV(aCommand);
+}
+
+bool CAlbumWnd::RefusedForSize(UNSIGNED aCommand, const std::u16string& aPath, UNSIGNED aIPCFileSize) {
+  CFileManager files;
+  if (aCommand == ECMD_ALBUM_SEND_VIA_MM_MESSAGE) {
+    const UINT32 size = aIPCFileSize != 0 ? aIPCFileSize : files.GetFileSize(aPath);
+    if (size < kAlbumMessageLimit) return false;
+    mDialogText = AlbumText(LPMP_FILESIZE_LIMIT);
+  } else if (aCommand == ECMD_ALBUM_SET_AS_CALLER_IMAGE) {
+    CImageHandler handler;
+    if (handler.CheckFileFormat(reinterpret_cast<const t_char*>(aPath.c_str()), aIPCFileSize) != JPG_FILE ||
+        files.GetFileSize(aPath) < kAlbumCallerImageLimit) {
+      return false;
+    }
+    DBG_LINE(KGRAFIX, "[CAlbumWnd::HandleCommand]  >>>>> ECMD_ALBUM_SET_AS_CALLER_IMAGE jpg file size > 150KB");
+    mDialogText = AlbumText(LDLG_LARGE_IMAGE);
+  } else {
+    return false;
+  }
+  CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()),
+                                3000, 0);
+  return true;
+}
+
+void CAlbumWnd::HandleCommandLibrary(UNSIGNED aCommand) {
+  if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
+  const INT32 focused = mAlbumLibraryWnd->GetCurrentItemIndex();
+  const UNICHAR* file = mAlbumLibraryWnd->GetCurrentFile();
+  const std::u16string path = file != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(file)) : u"";
+  switch (aCommand) {
+    case ECMD_ALBUM_VIEW:
+      mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, focused)));
+      OpenIVFile(path);
+      return;
+    case ECMD_ALBUM_PLAY_VIA_PHONE:
+    case ECMD_ALBUM_PLAY_VIA_BT_HEADSET:
+      mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, focused)));
+      OpenVPWindow(path, aCommand == ECMD_ALBUM_PLAY_VIA_PHONE ? ECMD_PMP_PLAY_VIA_PHONE : ECMD_PMP_PLAY_VIA_BT_HEADSET);
+      return;
+    case ECMD_ALBUM_SEND_VIA_MM_MESSAGE:
+    case ECMD_ALBUM_SET_AS_CALLER_IMAGE:
+      if (RefusedForSize(aCommand, path, 0)) return;
+      break;
+    default: break;
+  }
+  UINT32 tab = 0, depth = 0;
+  mAlbumLibraryWnd->CurrentLibrary(tab, depth);
+  const auto libraryTab = static_cast<AlbumLibraryTab>(tab);
+  static const GridDrawingType kLayouts[] = {EAlbum4X3, EAlbum3X2, EAlbumFilmStrip1X3, EAlbumList1X3};
+  const bool listCommand = aCommand >= ECMD_ALBUM_LIST_BY_DATE && aCommand <= ECMD_ALBUM_LIST_BY_FOLDERS;
+  // The list layout is the All tab's only; the folder list takes only the folder commands.
+  const bool viewCommand =
+      aCommand >= ECMD_ALBUM_VIEWBY4X3 && aCommand <= (tab == EAlbumAllTab ? ECMD_ALBUM_LIST : ECMD_ALBUM_FILMSTRIP);
+  if (tab == EAlbumAllTab || depth == 1) {
+    if (listCommand) {
+      if (mAlbumModel->ListBy(libraryTab) != aCommand) {
+        mAlbumModel->SetListBy(aCommand);
+        DoListBy(aCommand);
+      }
+      return;
+    }
+    if (viewCommand) {
+      const GridDrawingType layout = kLayouts[aCommand - ECMD_ALBUM_VIEWBY4X3];
+      if (mAlbumModel->ViewBy(libraryTab) != layout) {
+        mAlbumModel->SetViewBy(layout);
+        DoViewBy(aCommand);
+      }
+      return;
+    }
+    // The file commands are the album command object's.
+    DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandLibrary >>>>> default (%u)", static_cast<unsigned>(aCommand));
+    return;
+  }
+  switch (aCommand) {
+    case ECMD_ALBUM_FAVOURITES_FOLDER_OPEN: mAlbumLibraryWnd->OpenFavouritesSubList(); break;
+    case ECMD_ALBUM_FAVOURITES_FOLDER_CREATE:
+      RequestStringInput(20, ProposeFolderName());
+      if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK);
+      mCreateAndRename_DialogID = CAppInterface::RequestSysDlg(4, nullptr);
+      mCommand = aCommand;
+      break;
+    case ECMD_ALBUM_FAVOURITES_FOLDER_RENAME: {
+      const INT32 at = mAlbumLibraryWnd->CurrentItemIndexFavMain();
+      const CFolderVector folders = mAlbumModel->GetFolderList();
+      if (at < 0 || static_cast<size_t>(at) >= folders.size()) break;
+      RequestStringInput(18, folders[static_cast<size_t>(at)].mFolderName);
+      if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING);
+      mCreateAndRename_DialogID = CAppInterface::RequestSysDlg(4, nullptr);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CAlbumWnd::DoListBy(UNSIGNED aCommand) {
+  mCommand = aCommand;
+  RefreshLibraryWnd();
+}
+
+void CAlbumWnd::DoViewBy(UNSIGNED aCommand) {
+  mCommand = aCommand;
+  RefreshLibraryWnd();
+}
+
+std::u16string CAlbumWnd::ProposeFolderName() {
+  const CFolderVector folders = mAlbumModel != nullptr ? mAlbumModel->GetFolderList() : CFolderVector();
+  const std::u16string plain = AlbumText(LDEFAULT_PLAYLIST_USER_CATEGORY);
+  const std::u16string numbered = AlbumText(LDEFAULT_PLAYLIST_USER_CATEGORY_N);
+  std::u16string candidate;
+  for (int i = 0; i <= 255; ++i) {
+    candidate = plain;
+    if (i > 0) {
+      candidate = numbered;
+      const size_t at = candidate.find(u"%d");
+      const std::string n = std::to_string(i);
+      if (at != std::u16string::npos) candidate.replace(at, 2, std::u16string(n.begin(), n.end()));
+    }
+    if (candidate.size() > 260) candidate.resize(260);
+    bool taken = false;
+    for (const CFolderInfo& f : folders) taken = taken || f.mFolderName == candidate;
+    if (!taken) {
+      DBG_LINE(0x1, "[ALBUM] ECMD_ALBUM_FAVOURITES_FOLDER_CREATE : index (%d)", i);
+      return candidate;
+    }
+  }
+  return candidate;
+}
+
+void CAlbumWnd::RequestStringInput(UINT8 aKind, const std::u16string& aName) {
+  constexpr size_t kRequestBytes = 256;
+  constexpr size_t kMaxUnits = (kRequestBytes - 2) / 2 - 1;  // 126, then the terminator
+  UINT8 request[kRequestBytes] = {0, aKind};
+  const std::u16string name = aName.substr(0, kMaxUnits);
+  size_t at = 2;
+  for (char16_t c : name) {
+    request[at++] = static_cast<UINT8>(c);
+    request[at++] = static_cast<UINT8>(c >> 8);
+  }
+  request[at++] = 0;
+  request[at++] = 0;
+  if (mSEAgent != nullptr) {
+    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_REQUEST_STRING_INPUT, request, static_cast<UINT>(at));
+  }
 }
 
 void CAlbumWnd::OpenSettingsWindow() {
@@ -614,6 +785,83 @@ void CAlbumWnd::OpenOptionsWindow() { DBG_LINE(KGRAFIX, "[ALBUM] OpenOptionsWind
 
 void CAlbumWnd::OpenFile() {
   if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
-  mAlbumModel->SetItemIndex(static_cast<UINT32>(mAlbumLibraryWnd->GetCurrentItemIndex()));
-  DBG_LINE(KGRAFIX, "[ALBUM] OpenFile: no viewer yet");
+  const INT32 index = mAlbumLibraryWnd->GetCurrentItemIndex();
+  mAlbumModel->SetItemIndex(static_cast<UINT32>(std::max(0, index)));
+  mAlbumFilePlayMode = AP_FILE_DEFAULT_AP_PLAY;
+  const UNICHAR* file = mAlbumLibraryWnd->GetCurrentFile();
+  const std::u16string path = file != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(file)) : u"";
+  switch (mAlbumLibraryWnd->GetFileType(index)) {
+    case 1:
+    case 3: OpenIVFile(path); break;
+    case 0: OpenVPWindow(path, ECMD_PMP_PLAY_VIA_PHONE); break;
+    default:
+      DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenFile >>>>> LDOC_UNSUPPORTED_TYPE");
+      mDialogText = AlbumText(LDOC_UNSUPPORTED_TYPE);
+      CAppInterface::RegisterAppDlg(this, EDlgWarning, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()),
+                                    3000, 0);
+      mAlbumLibraryWnd->UnHideWindow();
+      break;
+  }
+}
+
+void CAlbumWnd::OpenIVFile(const std::u16string& aFilePath) {
+  std::string narrow;
+  for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  DBG_LINE(0x1, "[CAlbumWnd] OpenIVFile Path : %s)", narrow.c_str());
+  if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(aFilePath.c_str()));
+  OpenIVWindow(aFilePath);
+}
+
+void CAlbumWnd::OpenIVWindow(const std::u16string& aFilePath) {
+  if (mAlbumLibraryWnd != nullptr) mAlbumLibraryWnd->HideWindow();
+  if (mAlbumIVWnd == nullptr) {
+    mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
+    mAlbumIVWnd->InitWindow();
+  } else {
+    mAlbumIVWnd->HideImage();
+    mAlbumIVWnd->UnHideWindow();
+  }
+  mAlbumIVWnd->Open(aFilePath, 0);
+  SetState(EAlbumImageViewerActivated);
+}
+
+// The album's clip player comes with its own work; until then a clip leaves the library shown.
+void CAlbumWnd::OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand) {
+  if (aPlayCommand != 0) mPlayCommand = aPlayCommand;
+  std::string narrow;
+  for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenVPWindow %s: no clip player yet", narrow.c_str());
+  ReturnToLibrary();
+}
+
+void CAlbumWnd::ReturnToLibrary() {
+  if (gAppCommand == EAppStart) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary  EAppStart so.. exit..Album !!!");
+    mEndStatus = 1;
+    delete mAlbumIVWnd;
+    mAlbumIVWnd = nullptr;
+    ExitApplication(false);
+    return;
+  }
+  delete mAlbumIVWnd;
+  mAlbumIVWnd = nullptr;
+  if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
+  if (mAlbumModel->mItemDeleted || gRefreshWindow) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary >>  start refreshwindow !!!");
+    gRefreshWindow = false;
+    mDialogText = AlbumText(LDLG_LOADING);
+    const INT32 loading = CAppInterface::RegisterAppDlg(
+        this, EDlgWaiting, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()), 3000, 0);
+    mAlbumLibraryWnd->UnHideWindow();
+    RefreshLibraryWnd();
+    CAppInterface::RequestWaitingDlgDelete(loading);
+  } else {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary focus %u", static_cast<unsigned>(mAlbumModel->ItemIndex()));
+    mAlbumLibraryWnd->SetFocus(mAlbumModel->ItemIndex());
+    mAlbumLibraryWnd->UnHideWindow();
+    if (gAppCommand == EAppEmbeded) mAlbumLibraryWnd->RotateMode(TheSuperPage.HallSensing == 1);
+    mAlbumLibraryWnd->UpdateWindow(nullptr);
+  }
+  mAlbumModel->mItemDeleted = false;
+  SetState(EAlbumLibraryActivated);
 }

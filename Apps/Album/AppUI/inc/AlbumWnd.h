@@ -18,6 +18,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
+class CAlbumIVWnd;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -26,6 +27,22 @@ inline constexpr UNSIGNED ECMD_ALBUM_KEY_EVENT = 255;
 inline constexpr UNSIGNED ECMD_ALBUM_BACK = 141;
 inline constexpr UNSIGNED ECMD_ALBUM_SETTINGS = 95;
 inline constexpr UNSIGNED ECMD_ALBUM_SETAS_WALLPAPER_FAIL = 262;
+inline constexpr UNSIGNED ECMD_ALBUM_VIEW = 180;
+inline constexpr UNSIGNED ECMD_ALBUM_PLAY_VIA_PHONE = 98;
+inline constexpr UNSIGNED ECMD_ALBUM_PLAY_VIA_BT_HEADSET = 99;
+inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_MM_MESSAGE = 81;
+inline constexpr UNSIGNED ECMD_ALBUM_SET_AS_CALLER_IMAGE = 85;
+inline constexpr UNSIGNED ECMD_ALBUM_VIEWBY4X3 = 244;
+inline constexpr UNSIGNED ECMD_ALBUM_VIEWBY3X2 = 245;
+inline constexpr UNSIGNED ECMD_ALBUM_FILMSTRIP = 246;
+inline constexpr UNSIGNED ECMD_ALBUM_LIST = 247;
+inline constexpr UNSIGNED ECMD_ALBUM_FAVOURITES_FOLDER_OPEN = 248;
+inline constexpr UNSIGNED ECMD_ALBUM_FAVOURITES_FOLDER_CREATE = 249;
+inline constexpr UNSIGNED ECMD_ALBUM_FAVOURITES_FOLDER_DELETE = 250;
+inline constexpr UNSIGNED ECMD_ALBUM_FAVOURITES_FOLDER_RENAME = 251;
+// The multimedia message and caller-image size limits.
+inline constexpr UINT32 kAlbumMessageLimit = 307200;
+inline constexpr UINT32 kAlbumCallerImageLimit = 153600;
 
 enum AlbumState : UINT16 {
   EAlbumNotRunning = 0,
@@ -103,8 +120,34 @@ class CAlbumWnd : public CControlGrafixWnd,
   void OpenSettingsWindow();
   void OpenOptionsWindow();
   void OpenFile();
+  // The viewer's half: a picture into the viewer (made on first use), a clip to the player,
+  // and the way back to the library focused on the item the viewer ended on.
+  void OpenIVFile(const std::u16string& aFilePath);
+  void OpenIVWindow(const std::u16string& aFilePath);
+  void OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand);
+  void ReturnToLibrary();
+  void HandleCommandIV(UNSIGNED aCommand);
+  // Option commands while the library is shown, by tab and depth.
+  void HandleCommandLibrary(UNSIGNED aCommand);
+  void DoListBy(UNSIGNED aCommand);
+  void DoViewBy(UNSIGNED aCommand);
+  // The first free favourites-folder name: "User category", then "User category 1" ... 255.
+  std::u16string ProposeFolderName();
+  // Asks the modem side for a folder name: aKind 20 for a new folder, 18 for a rename; the
+  // proposed name is cut to what the 256-byte request holds (126 characters).
+  void RequestStringInput(UINT8 aKind, const std::u16string& aName);
+  // Refused before anything is sent: a picture of 307,200 bytes or more by multimedia message,
+  // a JPEG of 153,600 bytes or more as caller image (a warning is shown).
+  bool RefusedForSize(UNSIGNED aCommand, const std::u16string& aPath, UNSIGNED aIPCFileSize);
+  // Keeps the panel lit: every key wakes it.
+  static void KeepLcdOn();
 
   CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
+  CAlbumIVWnd* mAlbumIVWnd = nullptr;
+  // Where the viewer's picture comes from (AlbumFilePlayMode).
+  UINT8 mAlbumFilePlayMode = 0;
+  // The text of the album window's last message, kept while its dialog shows it.
+  std::u16string mDialogText;
   CAlbumSettings* mAlbumSettings = nullptr;
   INT32 mEndStatus = -1;
   CAlbumModel* mAlbumModel = nullptr;
