@@ -47,6 +47,7 @@
 
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/music_stream_decoders.h"
+#include "platform/dsp/pcm_mark.h"
 
 namespace dsp {
 namespace {
@@ -60,10 +61,8 @@ constexpr unsigned kUnitsPerBuffer = 4;
 // output muted until it has handed over that many units, so what played before would be lost.
 // Ten ticks without a fill end the wait (a song of fewer units).
 constexpr unsigned kPrerollBuffers = 4, kPrerollPatience = 10;
-// What a taken PCM buffer starts with until the ARM fills it again: four stereo frames at
-// alternating full scale, which decoded sound does not produce.
-constexpr uint8_t kTakenMark[16] = {0xFF, 0x7F, 0x01, 0x80, 0x01, 0x80, 0xFF, 0x7F,
-                                    0xFF, 0x7F, 0x01, 0x80, 0x01, 0x80, 0xFF, 0x7F};
+// What a taken PCM buffer starts with until the ARM fills it again.
+constexpr const uint8_t (&kTakenMark)[16] = kTakenPcmMark;
 constexpr uint16_t kEqBands = 0x106, kEqNew = 0x10B, kEqOn = 0x10C, kEnergy = 0x10D;
 constexpr double kEqFreq[5] = {60, 250, 1000, 4000, 12000};
 constexpr double kEnergyFreq[10] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
