@@ -25,7 +25,8 @@
 // buffer it asked for last (a first count of 0 means the ARM did not fill it: it asks again)
 // and asks for the next one with 0x0950 {length 4, sequence 32}: buffer 1 first, then 2, 1 ...
 // A taken buffer is cleared (a PCM buffer is marked taken, see kTakenMark). Nothing outside the
-// two buffers is ever read.
+// two buffers is ever read. A song of MP3 or ADTS frames, after a load or an echo, first takes
+// four buffers as fast as the ARM fills them and only then starts sounding (the pre-roll).
 //
 // Equaliser (DSP words): 0x106..0x10A five band gains in dB (60 Hz, 250 Hz, 1 kHz, 4 kHz,
 // 12 kHz peaking filters), taken while 0x10B is 1, which the program then clears; 0x10C 1 turns
@@ -46,6 +47,7 @@
 
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/music_stream_decoders.h"
+#include "platform/dsp/pcm_mark.h"
 
 namespace dsp {
 namespace {
@@ -55,10 +57,12 @@ constexpr uint16_t kFill = 0x0950;
 constexpr uint16_t kMp3 = 7, kPcm = 6, kAac = 10, kOgg = 14;
 constexpr sim::Nanos kTick = 10 * sim::kMilli;
 constexpr unsigned kUnitsPerBuffer = 4;
-// What a taken PCM buffer starts with until the ARM fills it again: four stereo frames at
-// alternating full scale, which decoded sound does not produce.
-constexpr uint8_t kTakenMark[16] = {0xFF, 0x7F, 0x01, 0x80, 0x01, 0x80, 0xFF, 0x7F,
-                                    0xFF, 0x7F, 0x01, 0x80, 0x01, 0x80, 0xFF, 0x7F};
+// A song of frames starts sounding once the program holds four buffers: the ARM keeps the
+// output muted until it has handed over that many units, so what played before would be lost.
+// Ten ticks without a fill end the wait (a song of fewer units).
+constexpr unsigned kPrerollBuffers = 4, kPrerollPatience = 10;
+// What a taken PCM buffer starts with until the ARM fills it again.
+constexpr const uint8_t (&kTakenMark)[16] = kTakenPcmMark;
 constexpr uint16_t kEqBands = 0x106, kEqNew = 0x10B, kEqOn = 0x10C, kEnergy = 0x10D;
 constexpr double kEqFreq[5] = {60, 250, 1000, 4000, 12000};
 constexpr double kEnergyFreq[10] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
@@ -164,9 +168,11 @@ class AudioDecoderProgram : public Program {
       const size_t skip = kind == MusicStreamDecoder::kAdts ? 2 : 0;
       std::unique_ptr<MusicStreamDecoder> fresh = make_music_stream_decoder(kind);
       if (b != nullptr && bytes > skip && fresh->probe(b + skip, bytes - skip)) {
+        framed_song_ = kind == MusicStreamDecoder::kAdts;
         stream_ = std::move(fresh);
       } else if (!same) {
         // A reload after a jump finds no stream start: the decoder set up so far goes on.
+        framed_song_ = false;
         stream_ = std::move(fresh);
       }
       if (stream_->rate >= 8000 && stream_->rate <= 96000) rate_ = stream_->rate;
@@ -174,6 +180,7 @@ class AudioDecoderProgram : public Program {
       if (codec_ == kOgg) word8 = stream_->kbps;
     } else {
       stream_.reset();
+      framed_song_ = codec_ == kMp3;
     }
     restart_flow(false);
     prefilled_ = stream_ != nullptr ? 2 : 0;
@@ -194,6 +201,8 @@ class AudioDecoderProgram : public Program {
     }
     requested_ = false;
     prefilled_ = 0;
+    preroll_ = framed_song_ ? kPrerollBuffers : 0;
+    idle_ticks_ = 0;
     if (mh_ != nullptr) mpg123_delete(mh_);
     mh_ = nullptr;
     if (codec_ != kMp3) return;
@@ -225,27 +234,37 @@ class AudioDecoderProgram : public Program {
 
   void tick() {
     tick_ = dsp_->events().schedule_in(kTick, [this] { tick(); });
-    // Two frames ahead, as a decoder working from its two buffers keeps: what it holds when
-    // the ARM stops it after the last unit is no more than that and one buffer.
+    // Two frames ahead, as a decoder working from its two buffers keeps (once what the
+    // pre-roll took has drained).
     const unsigned spf = codec_ == kPcm ? 1152u : stream_ != nullptr ? stream_->frame_samples : spf_;
-    if (pcm_.size() / 2 < 2 * size_t{spf} && prefilled_ > 0) {
+    const bool rolling = preroll_ > 0;
+    const bool hungry = rolling || pcm_.size() / 2 < 2 * size_t{spf};
+    bool took = false;
+    if (hungry && prefilled_ > 0) {
       // The ARM fills both buffers before the load: they are taken before any is asked for,
       // and the first it fills on request is buffer 1 again. One it left empty is skipped.
-      if (!raw_stream() || !unfilled(next_)) take(next_);
+      if (!raw_stream() || !unfilled(next_)) took = take(next_);
       next_ ^= 1;
       --prefilled_;
-    } else if (pcm_.size() / 2 < 2 * size_t{spf}) {
+    } else if (hungry) {
       if (requested_ && take(next_)) {
         next_ ^= 1;
         requested_ = false;
+        took = true;
       }
       if (!requested_ || dsp_->word(kArmcr) == 0) ask();
+    }
+    if (rolling) {
+      // A song that has no more to give starts with what it has.
+      idle_ticks_ = took ? 0 : idle_ticks_ + 1;
+      if (took) --preroll_;
+      if (idle_ticks_ >= kPrerollPatience) preroll_ = 0;
     }
     frac_ += rate_;
     const size_t frames = frac_ / 100;
     frac_ %= 100;
     std::vector<int16_t> out(2 * frames, 0);
-    const size_t have = std::min(out.size(), pcm_.size());
+    const size_t have = rolling ? 0 : std::min(out.size(), pcm_.size());
     std::copy(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(have), out.begin());
     pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(have));
     equalise(out.data(), frames);
@@ -415,7 +434,8 @@ class AudioDecoderProgram : public Program {
   bool loaded_ = false, running_ = false, requested_ = false;
   uint16_t codec_ = 0, channels_ = 2;
   uint32_t buf_[2] = {0, 0}, size_ = 0, rate_ = 44100, seq_ = 0;
-  unsigned next_ = 0, spf_ = 1152, prefilled_ = 0;
+  unsigned next_ = 0, spf_ = 1152, prefilled_ = 0, preroll_ = 0, idle_ticks_ = 0;
+  bool framed_song_ = false;
   uint64_t frac_ = 0, ticks_ = 0;
   sim::EventId tick_ = 0;
   std::deque<int16_t> pcm_;

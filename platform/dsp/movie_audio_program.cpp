@@ -11,6 +11,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/dsp/pcm_mark.h"
+
 namespace dsp {
 namespace {
 
@@ -184,11 +186,17 @@ struct MovieAudio::State {
     uint8_t* b = size < 8 ? nullptr : dsp->sdram(buf[k], size);
     const bool empty = b == nullptr || std::all_of(b, b + 8, [](uint8_t x) { return x == 0; });
     if (codec == kPcm) {
-      if (empty) return silence(std::max<size_t>(size / 4, 1));
+      // Sound decoded on the ARM may start with silence: a buffer is unfilled only when it
+      // still holds the mark written when it was last taken (the ARM clears its first 8 bytes
+      // before it fills it, so the mark's second half tells).
+      const bool unfilled = b == nullptr || (size >= sizeof kTakenPcmMark &&
+                                             std::memcmp(b + 8, kTakenPcmMark + 8, sizeof kTakenPcmMark - 8) == 0);
+      if (unfilled) return silence(std::max<size_t>(size / 4, 1));
       for (size_t i = 0; i + 3 < size; i += 4) {
         pcm.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
         pcm.push_back(static_cast<int16_t>(b[i + 2] | b[i + 3] << 8));
       }
+      if (size >= sizeof kTakenPcmMark) std::memcpy(b, kTakenPcmMark, sizeof kTakenPcmMark);
       return;
     }
     if (empty) return silence(size_t{kRecords} * spf);

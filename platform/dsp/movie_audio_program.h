@@ -17,7 +17,9 @@
 // the codec's DAC input, and each time it has finished one it posts 0x0950 {length 4, sequence
 // 32} with a rising sequence number; the ARM refills the finished buffer meanwhile. A buffer the
 // ARM did not refill (it clears the first 8 bytes of the one it is to fill) plays as four frames
-// (PCM: one buffer) of silence. Damaged frames play as a frame of silence. Mono is doubled.
+// of silence; a PCM buffer, whose sound may itself start with zeros, is marked when taken
+// (kTakenPcmMark) and plays as a buffer of silence while its mark's second half is still
+// there. Damaged frames play as a frame of silence. Mono is doubled.
 //
 // The video programs of the same images take the other commands: a movie image's program
 // derives from MovieAudioProgram, or hands the audio commands to a MovieAudio.

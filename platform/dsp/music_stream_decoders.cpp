@@ -107,6 +107,8 @@ class AdtsDecoder : public MusicStreamDecoder {
 
 // The ADIF header once, then raw blocks as the bytes come.
 class AdifDecoder : public MusicStreamDecoder {
+  static constexpr size_t kEndZeros = 32;
+
  public:
   bool probe(const uint8_t* b, size_t n) override {
     if (n < 4 || std::memcmp(b, "ADIF", 4) != 0) return false;
@@ -150,6 +152,16 @@ class AdifDecoder : public MusicStreamDecoder {
       }
       pos += used;
     }
+    // The ARM pads the stream's last unit with zeros past the file's end: the blocks before
+    // them are whole, and no more bytes will come to make them look so.
+    const bool last = n >= kEndZeros && std::all_of(b + n - kEndZeros, b + n, [](uint8_t x) { return x == 0; });
+    while (last && pos < in_.size() &&
+           !std::all_of(in_.begin() + static_cast<std::ptrdiff_t>(pos), in_.end(), [](uint8_t x) { return x == 0; })) {
+      const size_t used = faad_.decode(in_.data() + pos, in_.size() - pos, pcm, &rate, &frame_samples);
+      if (used == 0) break;
+      pos += used;
+    }
+    if (last) pos = in_.size();
     in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(pos));
   }
   void restart() override { in_.clear(); }

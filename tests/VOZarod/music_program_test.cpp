@@ -51,9 +51,10 @@ UINT16 LoadDecoder(UINT16 codec, UINT32 buf0, UINT32 buf1, UINT32 size, UINT32 r
   return Command(m, 12, reply);
 }
 
-// Waits for the program's next fill request; its sequence number, or 0 when none came.
+// Waits for the program's next fill request; its sequence number, or 0 when none came. A song
+// of frames first takes four buffers before it sounds, so the program may hold half a second.
 UINT32 NextRequest() {
-  for (int i = 0; i < 200 && !HPI_audioDecMsgFlag; ++i) NU_Sleep(1);
+  for (int i = 0; i < 1000 && !HPI_audioDecMsgFlag; ++i) NU_Sleep(1);
   if (!HPI_audioDecMsgFlag) return 0;
   HPI_audioDecMsgFlag = FALSE;
   return (UINT32{HPI_audioDecMsg.seqNumber[0]} << 16) | HPI_audioDecMsg.seqNumber[1];

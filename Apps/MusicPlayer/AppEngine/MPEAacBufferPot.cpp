@@ -196,8 +196,7 @@ void CMPEAacFrameBufferPot::DecodeComplete(INT32 CompleteTime) {
     const INT32 w = static_cast<INT32>(u + u / 2) - (CompleteTime - CAUBufferMgr::GetBufferEmptyTime());
     WaitTimeEmptyFrame = std::clamp(w, 0, 1000);
   }
-  if (WaitTimeEmptyFrame > 0) NU_Sleep(static_cast<UNSIGNED>(WaitTimeEmptyFrame));
-  MPESetEvents(T_MUSICENGINE, MPE_EV_DECODE_DONE);
+  CMPEFrameBufferingMgr::FinishDecoding(CompleteTime, WaitTimeEmptyFrame, FileInfo.Bfileinfo.TotalPlayTime);
 }
 
 BOOL CMPEAacFrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {

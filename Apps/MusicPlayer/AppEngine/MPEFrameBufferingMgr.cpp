@@ -2,6 +2,7 @@
 
 #include "Apps/MusicPlayer/AppEngine/MPEFrameBufferingMgr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Apps/MusicPlayer/AppEngine/MPEAacBufferPot.h"
@@ -32,6 +33,9 @@ INT32 CMPEFrameBufferingMgr::CodecSyncIndex = 0;
 UINT8 CMPEFrameBufferingMgr::EmptyFrameCnt = 0;
 INT32 CMPEFrameBufferingMgr::PrevWrInterval = 0;
 UINT8 CMPEFrameBufferingMgr::CheckInterval = 10;
+UINT32 CMPEFrameBufferingMgr::PlayedTime = 0;
+INT32 CMPEFrameBufferingMgr::PlayClockMark = 0;
+BOOL CMPEFrameBufferingMgr::PlayClockRuns = FALSE;
 
 namespace {
 
@@ -151,6 +155,38 @@ void CMPEFrameBufferingMgr::InitBufferingValue() {
   PrevWrInterval = 0;
   CheckInterval = WrInvervalDelayCount;
   CodecSyncTime = CodecSyncIndex = 0;
+  PlayedTime = 0;
+  PlayClockMark = 0;
+  PlayClockRuns = FALSE;
+}
+
+void CMPEFrameBufferingMgr::StartPlayClock() {
+  PlayClockMark = static_cast<INT32>(NU_Retrieve_Clock());
+  PlayClockRuns = TRUE;
+}
+
+UINT32 CMPEFrameBufferingMgr::RemainingPlayTime(INT32 now, UINT32 total) {
+  UINT64 heard = PlayedTime;
+  if (PlayClockRuns && now > PlayClockMark) heard += static_cast<UINT32>(now - PlayClockMark);
+  return heard >= total ? 0 : static_cast<UINT32>(total - heard);
+}
+
+void CMPEFrameBufferingMgr::FinishDecoding(INT32 CompleteTime, INT32 wait, UINT32 total) {
+  const UINT32 rest = RemainingPlayTime(CompleteTime, total);
+  // The decoder's first sound comes some time after its start (it takes its first units
+  // before it plays): a rest of the song is waited for with that time on top.
+  constexpr UINT32 kDecoderStart = 100;
+  UINT32 left = std::max<UINT32>(wait > 0 ? static_cast<UINT32>(wait) : 0, rest == 0 ? 0 : rest + kDecoderStart);
+  MPE_TRACE(0x1, "CMPEFrameBufferingMgr::FinishDecoding wait %d, play time left %u", wait, rest);
+  constexpr UINT32 kSlice = 20;
+  while (left > 0) {
+    UNSIGNED pending = 0;
+    if (NU_Retrieve_Events(Group(), MB_EV_BUFFERINGSTOP, NU_OR, &pending, NU_NO_SUSPEND) == NU_SUCCESS) break;
+    const UINT32 step = std::min(left, kSlice);
+    NU_Sleep(step);
+    left -= step;
+  }
+  MPESetEvents(T_MUSICENGINE, MPE_EV_DECODE_DONE);
 }
 
 BOOL CMPEFrameBufferingMgr::InitBufferingManager(const BFDES* aFileDes) {
@@ -238,6 +274,7 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
     if (!ActiveSWCodec && BufferedIndex >= SWCodecSyncIndex) {
       ActiveSWCodec = TRUE;
       ActiveAudioCodec = pot->SWCodecSyncFunc();
+      StartPlayClock();
       CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
       CodecSyncIndex = static_cast<INT32>(DecodedIndex);
       MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
@@ -268,6 +305,7 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
   if (!ActiveSWCodec && BufferedIndex > 0 && BufferingStatus == BM_BUFFER_STATE_FLOW) {
     ActiveSWCodec = TRUE;
     ActiveAudioCodec = pot->SWCodecSyncFunc();
+    StartPlayClock();
     CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
     CodecSyncIndex = static_cast<INT32>(DecodedIndex);
     MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
@@ -368,6 +406,12 @@ BOOL CMPEFrameBufferingMgr::PauseBuffering(BOOL BufferingInit) {
     MPE_TRACE(0x1, "Err CMPEFrameBufferingMgr::PauseBuffering not receive buffering stop complete");
     return FALSE;
   }
+  // The decoder stops with the buffering: the clock of the play stops with it.
+  if (PlayClockRuns) {
+    const INT32 now = static_cast<INT32>(NU_Retrieve_Clock());
+    if (now > PlayClockMark) PlayedTime += static_cast<UINT32>(now - PlayClockMark);
+    PlayClockRuns = FALSE;
+  }
   if (BufferingInit) {
     currentRebufferingTimming = 0;
     ActiveSWCodec = ActiveAudioCodec = FALSE;
@@ -376,6 +420,7 @@ BOOL CMPEFrameBufferingMgr::PauseBuffering(BOOL BufferingInit) {
 }
 
 BOOL CMPEFrameBufferingMgr::ResumeBuffering() {
+  StartPlayClock();
   currentRebufferingTimming = FastestRebufferingTime;
   RestartTimer(FastestRebufferingTime);
   MPESetEvents(T_MPEBUFFER, MB_EV_BUFFERINGRESTART);
@@ -396,6 +441,9 @@ BOOL CMPEFrameBufferingMgr::RefreshBufferingByRandomTime(UINT32 RefreshTime, BOO
   }
   BufferedIndex = DecodedIndex = 0;
   EmptyFrameCnt = 0;
+  // The decoder starts again at the new position, when it is started.
+  PlayedTime = RefreshTime;
+  PlayClockRuns = FALSE;
   if (StartBuffering) {
     ActiveSWCodec = ActiveAudioCodec = FALSE;
     currentRebufferingTimming = FastestRebufferingTime;

@@ -134,6 +134,15 @@ class CMPEFrameBufferingMgr {
 
   // The pacing step; FALSE ends the play with an error.
   static BOOL ManageBuffering();
+  // The play time, in ms, of the song of `total` ms still to be heard at tick `now` by the clock
+  // of the play: the position the decoder started from plus the time it has been running.
+  // What the decoder took last may hold far more sound than a unit's nominal time (a stream
+  // below its nominal bit rate, or a decoder working ahead), so the end of a song waits for it.
+  static UINT32 RemainingPlayTime(INT32 now, UINT32 total);
+  // The end of a play's decoding: waits `wait` ms, or longer while the song of `total` ms has
+  // not yet been heard to its end, then reports the end to the engine. A stop asked for in the
+  // meantime ends the wait, so the stop's reply is not held up.
+  static void FinishDecoding(INT32 CompleteTime, INT32 wait, UINT32 total);
   static CMPEFrameBufferPot* CurrentPot() { return Fp == FramePot.end() ? nullptr : Fp->second; }
 
   static UINT32 BufferingStatus;
@@ -154,6 +163,13 @@ class CMPEFrameBufferingMgr {
   static void BufferTimerFunc(UNSIGNED);
   static BOOL WaitReply(UNSIGNED bits, UNSIGNED* got);
   static void ErrorStop();
+  static void StartPlayClock();
+
+  // The clock of the play: `PlayedTime` ms were heard up to tick `PlayClockMark`, and while
+  // `PlayClockRuns` the decoder has been playing since.
+  static UINT32 PlayedTime;
+  static INT32 PlayClockMark;
+  static BOOL PlayClockRuns;
 
   static CMPEFrameBufferingMgr aKernel;
   static FrameTypes FramePot;

@@ -311,8 +311,7 @@ void CMPEMp3FrameBufferPot::DecodeComplete(INT32 CompleteTime) {
     WaitTimeEmptyFrame = std::clamp(w, 0, 1000);
   }
   MPE_TRACE(0x1, "CMPEMp3FrameBufferPot::DecodeComplete Wait %d ms for remain frame", WaitTimeEmptyFrame);
-  if (WaitTimeEmptyFrame > 0) NU_Sleep(static_cast<UNSIGNED>(WaitTimeEmptyFrame));
-  MPESetEvents(T_MUSICENGINE, MPE_EV_DECODE_DONE);
+  CMPEFrameBufferingMgr::FinishDecoding(CompleteTime, WaitTimeEmptyFrame, FileInfo.Bfileinfo.TotalPlayTime);
 }
 
 BOOL CMPEMp3FrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {

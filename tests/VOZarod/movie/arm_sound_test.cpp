@@ -2,7 +2,8 @@
 // (with MPEG-4 pictures, and alone, mono) goes through the ARM's MPEG audio decoder and the DSP
 // plays the samples: what the DSP sends to the codec is compared with mpg123's decode of the
 // same stream (ffmpeg copies it out of the clip), the same tone at the stream's rate, as long
-// as the reference within a transfer buffer (4,096 samples). A pause while the last of a
+// as the reference within a frame (1,152 samples): the first buffer, which starts with the
+// decoder's silence, is heard too. A pause while the last of a
 // sound-only clip drains keeps the rest of the drain for the resume.
 
 #include <algorithm>
@@ -114,7 +115,7 @@ TEST_F(ArmSoundTest, MpegAudioInAviPlaysAsMpg123DecodesIt) {
       const size_t heard = LastLoud(played, 1000) - static_cast<size_t>(shift);
       std::vector<int16_t> head(want.begin(), want.begin() + static_cast<long>(std::min(heard, want.size())));
       EXPECT_GE(Snr(head, played, shift), 30.0);
-      EXPECT_NEAR(double(heard), double(LastLoud(want, 1000)), 4096);
+      EXPECT_NEAR(double(heard), double(LastLoud(want, 1000)), 1152);
     }
   });
 }

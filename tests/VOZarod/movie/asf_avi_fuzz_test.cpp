@@ -1,7 +1,8 @@
 // Damaged ASF and AVI files must never crash, hang or read past their buffers. The header list
 // and packet parsers take 100,000 mutations each in guarded bytes; whole damaged files go
-// through the file layer: information, the RIFF walk, the index walks, frame delivery and
-// positioning.
+// through the file layer (information, the RIFF walk, the index walks, frame delivery and
+// positioning) and through the engine's interface: its information and its first picture,
+// which must answer and give back the DSP, its lock and the power mode.
 
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/AsfParser/asfparser.h"
 #include "VOZarod/Aviparser/aviparser.h"
+#include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/avi_playmgr.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_info.h"
 #include "base/base/memory_pool.h"
 #include "movie_board.h"
+#include "platform/dm340/resizer.h"
 #include "tests/support/guarded_bytes.h"
 #include "tests/support/mutate.h"
 #include "tests/support/temp_dir.h"
@@ -36,6 +39,16 @@ UINT32 Le32(const uint8_t* p) {
 
 class ContainerFuzzTest : public MovieBoard {
  protected:
+  // The thumbnails are scaled by the chip's resizer.
+  void SetUp() override {
+    MovieBoard::SetUp();
+    resizer_.attach();
+  }
+  void TearDown() override {
+    resizer_.detach();
+    MovieBoard::TearDown();
+  }
+
   std::string AviClip() {
     return Clip("seed.avi", "-f lavfi -i testsrc=size=32x32:rate=10 -f lavfi -i sine=sample_rate=8000 -t 1 "
                             "-c:v libxvid -vtag XVID -c:a libmp3lame");
@@ -102,6 +115,8 @@ class ContainerFuzzTest : public MovieBoard {
     }
     MOVF_close(Mov.vfid);
   }
+
+  dm340::Resizer resizer_{sim::events()};
 };
 
 // The header list of a real clip, and a packet of a real clip, each damaged 100,000 times.
@@ -151,6 +166,7 @@ TEST_F(ContainerFuzzTest, DamagedFilesThroughTheEngine) {
   const std::vector<uint8_t> asf = Bytes(AsfClip());
   Card(16384, "-F 16 -s 2");
   const int rounds = testsupport::FuzzRounds(3000, 300);
+  std::vector<UINT8> thumb(64 * 48 * 2);
   RunEngine([&] {
     testsupport::Rng rng{0xA51A};
     for (int i = 0; i < rounds; ++i) {
@@ -162,6 +178,21 @@ TEST_F(ContainerFuzzTest, DamagedFilesThroughTheEngine) {
       qnv5_close(fd);
       ThroughTheEngine(u"/b/m.bin", is_avi);
       if (HasFatalFailure()) return;
+      // Every third file (AVI and ASF in turn) also through the interface, which is slower.
+      if (i % 3 != 0) continue;
+      const auto* path = reinterpret_cast<const UNICHAR*>(u"/b/m.bin");
+      MOV_File_INFO_t info{};
+      VEI_GetFileInfo(path, 0, TRUE, GENERAL, &info);
+      recorder.log.clear();
+      if (VEI_getFirstFrame(path, 0, TRUE, GENERAL, 64, 48, thumb.data()) == VEI_ERR_OK) {
+        ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 6000)) << "the first picture never answered";
+        // A refusal is reported before the request is over.
+        ASSERT_TRUE(WaitFor([] { return MovPlayerStatus(MOV_STATUS_GET_FIRST_FRAMEC); }, 1000))
+            << "the first picture's request never ended";
+      }
+      ASSERT_TRUE(WaitFor([] { return DSPLockType == NOCODE && !gMovDspLocked; }, 1000)) << "the DSP is kept";
+      ASSERT_EQ(LOCK_Semaphore, 0) << "the DSP command lock is kept";
+      ASSERT_EQ(MovPowerMode, POWER_Idle) << "the power mode is kept";
     }
   }, (60 + rounds / 10) * sim::kSecond);  // each round's card writes take simulated time
 }

@@ -3,8 +3,11 @@
 // ffmpeg's picture of that key frame (an H.264 clip of three slices a picture, so that every
 // key frame read from the file is several NAL units), and the play goes on after it. (x264's
 // SEI is left out: the receive buffers know a key frame by its first NAL unit.) An AVI clip
-// steps forward and back by the key frames of its index.
+// steps forward and back by the key frames of its index. An MP4 rewind steps back to the
+// clip's first key frame (entry 1 of the key-frame table, never entry 0), reports position 0
+// there and ends its stepping.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +95,49 @@ TEST_F(VideoPlayTest, FastForwardShowsKeyFramesThenPlaysOn) {
     const std::vector<std::string> acks = recorder.Acks();
     EXPECT_NE(std::find(acks.begin(), acks.end(), "ff"), acks.end());
     EXPECT_NE(std::find(acks.begin(), acks.end(), "ffresume"), acks.end());
+    EXPECT_FALSE(Logged("Decoding fail"));
+  });
+}
+
+TEST_F(VideoPlayTest, Mp4RewindStopsAtTheFirstKeyFrameAndReportsPositionZero) {
+  const std::string clip = Clip("r.mp4", "-f lavfi -i testsrc=size=176x144:rate=10 -t 6 -c:v mpeg4 -g 10");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::r.mp4"});
+  RunEngine([&] {
+    recorder.log.clear();
+    Play(u"/b/r.mp4");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+    ASSERT_EQ(recorder.Acks().front(), "start");
+    ASSERT_GE(Mov.Iframe_TotalCount, 5u);
+    ASSERT_EQ(VEI_playFF(1), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([] { return MovCtrl.vidDecoder == VDEC_FF && Mov.Iframe_count >= 4; }, 5000));
+    ASSERT_EQ(VEI_playFF(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "ffresume"; }, 3000))
+        << ::testing::PrintToString(recorder.log);
+    recorder.log.clear();
+    ASSERT_EQ(VEI_playREW(1), VEI_ERR_OK);
+    UINT32 lowest = Mov.Iframe_TotalCount;
+    ASSERT_TRUE(WaitFor(
+        [&lowest] {
+          if (MovCtrl.vidDecoder == VDEC_FR) lowest = std::min(lowest, Mov.Iframe_count);
+          return MovSts.IframePlay_sts == IFRAMEPLAY_FIRST;
+        },
+        8000));
+    NU_Sleep(10);
+    lowest = std::min(lowest, Mov.Iframe_count);
+    EXPECT_EQ(lowest, 1u) << "the rewind went to the table's entry 0";
+    EXPECT_EQ(Mov.Iframe_count, 1u);
+    EXPECT_NE(std::find(recorder.log.begin(), recorder.log.end(), "time 0"), recorder.log.end())
+        << ::testing::PrintToString(recorder.log);
+    // The first key frame's picture is the one shown.
+    const std::vector<UINT8> want = Frame(clip, Iframe_Info[1].DTStime);
+    ASSERT_FALSE(want.empty());
+    EXPECT_GE(Psnr(dm340::sdram_ptr(dispTVFramePtr + kDspOffset, kFrameBytes), want), 40);
+    // The stepping is over: held longer, the rewind stays there.
+    NU_Sleep(500);
+    EXPECT_EQ(Mov.Iframe_count, 1u);
+    ASSERT_EQ(VEI_playREW(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 15000))
+        << ::testing::PrintToString(recorder.Acks());
     EXPECT_FALSE(Logged("Decoding fail"));
   });
 }

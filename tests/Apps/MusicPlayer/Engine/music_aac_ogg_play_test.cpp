@@ -83,11 +83,13 @@ std::vector<uint8_t> AdtsToAdif(const std::vector<uint8_t>& adts, uint32_t bitra
 class MusicAacOggPlayTest : public dsp_test::DspBoard {
  protected:
   // A chord that changes every half second, with a little noise so that the encoders use
-  // about the rate they are asked for (the engine times a stream's end by its nominal rate).
-  std::string Wav(int seconds, int rate, int channels) {
+  // about the rate they are asked for; without the noise (a `tone`) an Ogg stream uses far
+  // less than its nominal rate.
+  std::string Wav(int seconds, int rate, int channels, bool tone = false) {
     const std::string p = tmp_ / "in.wav";
+    const std::string noise[2] = {tone ? "" : "+0.05*(random(0)*2-1)", tone ? "" : "+0.05*(random(1)*2-1)"};
     Shell("ffmpeg -nostdin -loglevel error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*(331+113*floor(2*t))*t)+0.2*sin(2*PI*"
-          "1249*t)+0.05*(random(0)*2-1)|0.3*sin(2*PI*(557-53*floor(2*t))*t)+0.05*(random(1)*2-1):s=" +
+          "1249*t)" + noise[0] + "|0.3*sin(2*PI*(557-53*floor(2*t))*t)" + noise[1] + ":s=" +
           std::to_string(rate) + ":d=" + std::to_string(seconds) + "\" -ac " + std::to_string(channels) + " '" + p + "'");
     return p;
   }
@@ -96,6 +98,13 @@ class MusicAacOggPlayTest : public dsp_test::DspBoard {
     size_t i = 0;
     while (i < played_.size() && played_[i] == 0) ++i;
     return {played_.begin() + static_cast<std::ptrdiff_t>(i & ~size_t{1}), played_.end()};
+  }
+  // Stereo frames from the first sound to the last.
+  size_t HeardFrames() const {
+    size_t i = 0, j = played_.size();
+    while (i < j && played_[i] == 0) ++i;
+    while (j > i && played_[j - 1] == 0) --j;
+    return (j - i) / 2;
   }
 
   void RunPlay(const std::vector<uint8_t>& bytes, std::function<void()> body) {
@@ -144,13 +153,14 @@ struct PlayCase {
   const char* ogg_rate = "-b 128";
   int seconds = 5;
   const char* aac_rate = "128k";
+  bool tone = false;
 };
 
 class MusicAacOggPlayCaseTest : public MusicAacOggPlayTest, public testing::WithParamInterface<PlayCase> {};
 
 TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
   const PlayCase& c = GetParam();
-  const std::string wav = Wav(c.seconds, c.rate, c.channels);
+  const std::string wav = Wav(c.seconds, c.rate, c.channels, c.tone);
   const std::string adts = tmp_ / "song.aac", file = tmp_ / "song.bin", ref = tmp_ / "ref.raw";
   std::vector<uint8_t> bytes;
   if (c.format == MF_OGG) {
@@ -175,7 +185,8 @@ TEST_P(MusicAacOggPlayCaseTest, ThePortPlaysWhatTheReferenceDecoderDecodes) {
   EXPECT_TRUE(ui_.Saw("done"));
   EXPECT_FALSE(ui_.Saw("error 16"));
   const std::vector<int16_t> out = Played();
-  EXPECT_GT(out.size() / 2, (reference.size() / 2) * 8 / 10);
+  // The whole song, but for a frame or two at its edges that the decoders treat differently.
+  EXPECT_GE(HeardFrames() + 2048, reference.size() / 2);
   EXPECT_GE(AlignedSnr(reference, out, 4096, c.rate), 40.0);
 }
 
@@ -185,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Files, MusicAacOggPlayCaseTest,
                                          PlayCase{"adif", MF_AAC_ADIF, 44100, 2}, PlayCase{"ogg", MF_OGG, 44100, 2},
                                          PlayCase{"ogg_mono", MF_OGG, 22050, 1, "-b 80"},
                                          // Fewer units than are pre-buffered: the decoder starts at the end.
-                                         PlayCase{"ogg_short", MF_OGG, 44100, 2, "-b 128", 1}),
+                                         PlayCase{"ogg_short", MF_OGG, 44100, 2, "-b 128", 1},
+                                         // Far below its nominal rate: two units hold the whole song.
+                                         PlayCase{"ogg_tone", MF_OGG, 44100, 2, "-b 128", 2, "128k", true}),
                          [](const testing::TestParamInfo<PlayCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MusicAacOggPlayTest, AnOggPlayJumpedForwardGoesOnFromAPage) {

@@ -126,9 +126,12 @@ TEST_P(MusicPlayCaseTest, ThePortPlaysWhatMpg123DecodesAndTheTimeFollows) {
   EXPECT_EQ(ui_.log.front(), "start");
   EXPECT_TRUE(ui_.Saw("done"));
   EXPECT_EQ(ui_.log.back(), "error 20");  // the stop after the end: already idle
-  // The port played the file: all but its last frames before the tags.
+  // The port played the whole file, but for a frame at its edges that the decoders treat
+  // differently.
   const std::vector<int16_t> out = Played();
-  EXPECT_GT(out.size() / 2, (ref.size() / 2) * 9 / 10);
+  size_t heard = out.size();
+  while (heard > 0 && out[heard - 1] == 0) --heard;
+  EXPECT_GE(heard / 2 + 1152, ref.size() / 2);
   EXPECT_GE(AlignedSnr(ref, out, 4 * 1152, c.rate), 40.0);
   // Whole seconds, rising, each once, up to the file's length.
   ASSERT_GE(ui_.times.size(), 3u);
