@@ -7,6 +7,7 @@
 
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Album/AppEngine/inc/ImageHandler.h"  // gImageData
 #include "Apps/Common/inc/spin_control.h"
 #include "base/types.h"
 
@@ -14,9 +15,6 @@ class CCameraPostExpWnd;
 class CFileManager;
 class CImageHandler;
 
-// The picture being shown: its record and rows, up to the largest zoom of a 1600 x 1200 photo.
-inline constexpr UINT32 kImageDataSize = 1600 * 1200 * 2 + 20;
-extern UINT8 gImageData[kImageDataSize];
 
 class CCamImageZoom : public CControlGrafixWnd, public CAsyncTimer {
  public:

@@ -14,8 +14,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 
-alignas(4) UINT8 gImageData[kImageDataSize];
-
 namespace {
 
 constexpr INT32 kScreenW = 320, kScreenH = 240;

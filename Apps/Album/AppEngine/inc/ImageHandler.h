@@ -85,6 +85,11 @@ class CImageHandler {
                  UINT16 aRatioFlag, bool aIsThumbnail);
 };
 
+// The picture record the viewers draw into (the album's viewer and GIF player, the camera's
+// zoom window): its header and rows, up to the largest zoom of a 1600 x 1200 photo.
+inline constexpr UINT32 kImageDataSize = 1600 * 1200 * 2 + sizeof(image);
+extern UINT8 gImageData[kImageDataSize];
+
 // The shared areas, as pointers.
 extern UINT8* gRawImageData;
 extern UINT8* gDecodedYUVData;

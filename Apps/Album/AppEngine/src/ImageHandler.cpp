@@ -20,6 +20,7 @@
 #include "drivers/video/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
 
+alignas(4) UINT8 gImageData[kImageDataSize];
 UINT8* gRawImageData = U32_TO_PTR(UINT8*, IMG_DEC_SRC_ADDR);
 UINT8* gDecodedYUVData = U32_TO_PTR(UINT8*, IMG_DEC_DST_ADDR);
 UINT8* gDecodeResizedYUVData = U32_TO_PTR(UINT8*, IMG_DEC_RESIZED_YUV_ADDR);

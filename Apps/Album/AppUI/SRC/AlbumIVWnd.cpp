@@ -30,8 +30,6 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcdc_task.h"
 
-alignas(4) UINT8 gImageData[kViewerImageBytes];
-
 namespace {
 
 constexpr INT32 kScreenW = 320;

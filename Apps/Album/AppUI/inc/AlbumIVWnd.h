@@ -33,10 +33,10 @@ inline constexpr UNSIGNED ECMD_ALBUM_ZOOM_MOVE_LEFT = 148;
 inline constexpr UNSIGNED ECMD_ALBUM_ZOOM_MOVE_DOWN = 149;
 inline constexpr UNSIGNED ECMD_ALBUM_ZOOM_MOVE_UP = 150;
 
-// The image service's screen-sized picture record the viewer (and the GIF player) draw into:
-// never more than the largest resized picture, 320 x 250.
+// What the viewer (and the GIF player) draw into gImageData: never more than the largest
+// resized picture, 320 x 250.
 inline constexpr UINT32 kViewerImageBytes = sizeof(image) + 320 * 250 * 2;
-extern UINT8 gImageData[kViewerImageBytes];
+static_assert(kViewerImageBytes <= kImageDataSize);
 
 class CAlbumIVWnd : public CControlGrafixWnd,
                     public CAsyncTimer,
