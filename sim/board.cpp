@@ -52,6 +52,7 @@
 #include "platform/board/embedded_flash.h"
 #include "platform/board/micro_sd_card.h"
 #include "platform/board/push_key.h"
+#include "platform/board/test_tone.h"
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
 #include "platform/modem/modem_side.h"
@@ -63,6 +64,7 @@
 #include "sim/keypad_panel.h"
 #include "sim/screen_output.h"
 #include "sim/sound_output.h"
+#include "sim/wav_file.h"
 
 namespace phonesim {
 namespace {
@@ -231,6 +233,7 @@ class SimBoard : public Machine {
                      why.c_str());
       }
     }
+    connect_microphone(options.mic);
     if (display_) {
       display_->set_keypad_input(keypad_input());
       hw_.on_frame = [this] {
@@ -456,6 +459,28 @@ class SimBoard : public Machine {
     modem_->send({8, 6, {static_cast<uint8_t>(inserted ? 1 : 0)}});
   }
 
+  // What the microphone hears, through the codec's converter into the DSP's serial port:
+  // "tone:HZ" a sine at a quarter of full scale (the board's test tone is tone:1000), "wav:FILE"
+  // a recording played once, "none" silence. A file that cannot be played leaves the test tone.
+  void connect_microphone(const std::string& mic) {
+    dsp::AudioPort& port = hw_.dsp.audio_port();
+    if (mic == "none") return port.set_microphone(nullptr);
+    if (mic.rfind("tone:", 0) == 0) {
+      const double hz = std::stod(mic.substr(5));
+      if (hz == 1000) return;
+      mic_ = std::make_unique<board::TestTone>(hz, 8192, 8192);
+      return port.set_microphone(mic_.get());
+    }
+    auto wav = std::make_unique<WavSource>();
+    std::string why;
+    if (!wav->open(mic.substr(4), &why)) {
+      std::fprintf(stderr, "phonesim: --mic: %s; the microphone hears the test tone\n", why.c_str());
+      return;
+    }
+    mic_ = std::move(wav);
+    port.set_microphone(mic_.get());
+  }
+
   // The modem side's debug-level message (main 16, sub 13) with level 1: the serial shell on
   // the debug console wakes once the firmware's link is up.
   void wake_serial_shell() { modem_->send({16, 13, {1}}); }
@@ -541,6 +566,7 @@ class SimBoard : public Machine {
   board::Ak2443 codec_;
   board::ImageSensor camera_sensor_;  // shares the codec's two-wire bus
   std::unique_ptr<board::FileScene> camera_scene_;  // --camera FILE
+  std::unique_ptr<board::AudioSource> mic_;         // --mic, when not the board's test tone
   board::AudioOut audio_out_;
   board::ArmAudioPort short_sounds_;  // the ARM's serial audio port into the codec's PCM input
   std::unique_ptr<board::AudioSink> sound_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace phonesim {
@@ -62,6 +64,18 @@ bool valid_audio(std::string_view v) {
   if (v == "sdl" || v == "none") return true;
   if (has_prefix(v, "wav:", &rest)) return !rest.empty();
   return false;
+}
+
+bool valid_mic(std::string_view v) {
+  std::string_view rest;
+  if (v == "none") return true;
+  if (has_prefix(v, "wav:", &rest)) return !rest.empty();
+  if (!has_prefix(v, "tone:", &rest) || rest.empty()) return false;
+  // A pitch in hertz the codec's 8 kHz converter can carry.
+  const std::string text(rest);
+  char* end = nullptr;
+  const double hz = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && hz > 0 && hz < 4000;
 }
 
 // Parse state that outlives one option: whether --speed, --display and --audio were given,
@@ -132,6 +146,10 @@ const OptionDef kOptions[] = {
     {"--camera", "pattern|FILE",
      "what the camera module sees: its test pattern (default) or a picture or clip file",
      [](Options& o, Given&, const std::string& v) { o.camera = v; return !v.empty(); }},
+    {"--mic", "tone:HZ|wav:FILE|none",
+     "what the microphone hears: a sine tone (default tone:1000, the board's test tone), a 16-bit "
+     "PCM WAV file played once, or nothing",
+     [](Options& o, Given&, const std::string& v) { o.mic = v; return valid_mic(v); }},
     {"--shell", "",
      "have the modem side turn debugging on at boot, which wakes the serial test shell on the "
      "debug console",

@@ -34,6 +34,7 @@ struct Options {
   std::string display = "sdl";   // sdl | png:DIR | none
   std::string audio = "sdl";     // sdl | wav:FILE | none
   std::string camera = "pattern";  // what the camera module sees: pattern | FILE (picture, clip)
+  std::string mic = "tone:1000";   // what the microphone hears: tone:HZ | wav:FILE | none
   // After a panic the halted phone stays up (its consoles and screen as they were) until
   // phonesim is interrupted, instead of phonesim exiting at once.
   bool stay_on_panic = false;

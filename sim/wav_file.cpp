@@ -1,5 +1,6 @@
 #include "sim/wav_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -90,6 +91,64 @@ void WavWriter::close() {
   if (!file_) return;
   std::fclose(file_);
   file_ = nullptr;
+}
+
+bool WavSource::open(const std::string& path, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> b;
+  uint8_t chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
+  std::fclose(f);
+  auto get16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+  auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    *error = path + " is not a WAV file";
+    return false;
+  }
+  bool format = false;
+  // Chunks after the header, each padded to an even length; a size past the end is cut to it.
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const size_t size = std::min<size_t>(get32(at + 4), b.size() - at - 8);
+    const uint8_t* body = b.data() + at + 8;
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+      const uint32_t tag = get16(at + 8), channels = get16(at + 10), bits = get16(at + 22);
+      rate_ = get32(at + 12);
+      channels_ = channels;
+      if (tag != 1 || bits != 16 || channels < 1 || channels > 2 || rate_ == 0) {
+        *error = path + " is not 16-bit PCM in one or two channels";
+        return false;
+      }
+      format = true;
+    } else if (std::memcmp(b.data() + at, "data", 4) == 0 && format) {
+      samples_.resize(size / 2);
+      for (size_t i = 0; i < samples_.size(); ++i) {
+        samples_[i] = static_cast<int16_t>(body[2 * i] | body[2 * i + 1] << 8);
+      }
+      return true;
+    }
+    at += 8 + size + (size & 1);
+  }
+  *error = path + " has no PCM data";
+  return false;
+}
+
+void WavSource::pull(int16_t* stereo, size_t frames, unsigned rate) {
+  const size_t total = samples_.size() / channels_;
+  const double step = rate ? static_cast<double>(rate_) / rate : 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const size_t at = static_cast<size_t>(position_);
+    if (at < total) {
+      stereo[2 * i] = samples_[at * channels_];
+      stereo[2 * i + 1] = samples_[at * channels_ + channels_ - 1];
+      position_ += step;
+    } else {
+      stereo[2 * i] = stereo[2 * i + 1] = 0;
+    }
+  }
 }
 
 }  // namespace phonesim

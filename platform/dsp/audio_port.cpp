@@ -19,4 +19,9 @@ void AudioPort::pull(int16_t* stereo, size_t frames, unsigned) {
   std::fill(stereo + n, stereo + 2 * frames, int16_t{0});
 }
 
+void AudioPort::receive(int16_t* stereo, size_t frames, unsigned rate) {
+  if (mic_) return mic_->pull(stereo, frames, rate);
+  std::fill(stereo, stereo + 2 * frames, int16_t{0});
+}
+
 }  // namespace dsp

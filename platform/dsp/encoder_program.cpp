@@ -16,8 +16,8 @@
 // each 0x180 less one step coarser, so a higher quality value means a finer quantiser.
 // Bit rate is libavcodec's to keep at the rate the frame names, within those bounds.
 //
-// Audio comes from the serial port's receive side. The board has no microphone yet; the
-// port receives the board's test tone, 1 kHz at a quarter of full scale. Each full buffer is
+// Audio comes from the serial port's receive side, what the microphone hears (the board's test
+// tone, 1 kHz at a quarter of full scale, unless the board connects another). Each full buffer is
 // announced with 0x0951 {length, sequence 32}; odd sequence numbers fill buffer 1, even ones
 // buffer 2. AMR frames take 32 words, one byte in the low half of each.
 
@@ -218,7 +218,6 @@ class EncoderProgram : public Program {
     seq_ = 0;
     fill_.clear();
     samples_.clear();
-    phase_ = 0;
     if (codec_ == kAmr) {
       if (!amr_) amr_ = Encoder_Interface_init(0);
       amr_mode_ = std::min<int>(m[17], 7);
@@ -258,11 +257,9 @@ class EncoderProgram : public Program {
   // Twenty milliseconds of what the port received.
   void tick() {
     tick_ = dsp_->events().schedule_in(kTick, [this] { tick(); });
-    for (int i = 0; i < kSamplesPerTick; ++i) {
-      samples_.push_back(static_cast<int16_t>(8192 * std::sin(phase_)));
-      phase_ += 2 * M_PI * 1000.0 / kRate;
-      if (phase_ > 2 * M_PI) phase_ -= 2 * M_PI;
-    }
+    int16_t heard[2 * kSamplesPerTick];
+    dsp_->audio_port().receive(heard, kSamplesPerTick, kRate);
+    for (int i = 0; i < kSamplesPerTick; ++i) samples_.push_back(heard[2 * i]);
     if (codec_ == kAmr) {
       uint8_t frame[64];
       const int n = Encoder_Interface_Encode(amr_, static_cast<Mode>(amr_mode_), samples_.data(), frame, 0);
@@ -344,7 +341,6 @@ class EncoderProgram : public Program {
   std::vector<uint16_t> fill_;
   std::vector<int16_t> samples_;
   std::vector<uint8_t> bytes_;
-  double phase_ = 0;
   void* amr_ = nullptr;
   int amr_mode_ = 7;
   AVCodecContext* aac_ = nullptr;

@@ -271,6 +271,13 @@ void MtpConsole::command(const std::string& rest) {
     if (in >> b) parent = static_cast<uint32_t>(std::stoul(b, nullptr, 0));
     return list(storage, parent);
   }
+  if (word == "fuzz") {
+    uint32_t count = 0, seed = 0;
+    std::string mode;
+    if (!(in >> count >> seed)) return say_("mtp usage: fuzz COUNT SEED [reads]");
+    in >> mode;
+    return fuzz(count, seed, mode == "reads");
+  }
   if (word == "raw") {
     std::vector<uint32_t> params;
     std::string token, file;
@@ -416,20 +423,14 @@ void MtpConsole::command(const std::string& rest) {
                             : ext == "jpg" || ext == "jpeg" ? 0x3801
                             : ext == "wmv" ? 0xB981
                                            : 0x3000;
-    std::vector<uint8_t> info;
-    put32(&info, storage);
-    put16(&info, format);
-    put16(&info, 0);
-    put32(&info, static_cast<uint32_t>(bytes->size()));
-    put16(&info, 0);                              // no thumbnail
-    for (int i = 0; i < 6; ++i) put32(&info, 0);  // its size and dimensions, the image's and depth
-    put32(&info, parent);
-    put16(&info, folder ? 1 : 0);
-    put32(&info, 0);
-    put32(&info, 0);
-    const std::vector<uint8_t> text = mtp::encode_string(std::u16string(name.begin(), name.end()));
-    info.insert(info.end(), text.begin(), text.end());
-    for (int i = 0; i < 3; ++i) info.push_back(0);
+    mtp::ObjectInfo object;
+    object.storage_id = storage;
+    object.format = format;
+    object.compressed_size = static_cast<uint32_t>(bytes->size());
+    object.parent = parent;
+    object.association_type = folder ? 1 : 0;
+    object.file_name = std::u16string(name.begin(), name.end());
+    const std::vector<uint8_t> info = mtp::encode_object_info(object);
     return client_.transaction(0x100C, {storage, parent}, info, true, [this, bytes, folder, code_line, name = word](MtpReply r) {
       code_line(name, r);
       if (folder || r.transport != 0 || r.code != 0x2001) return;
@@ -449,7 +450,7 @@ void MtpConsole::command(const std::string& rest) {
        "protect HANDLE STATUS, thumb HANDLE, refs HANDLE, setrefs HANDLE [HANDLE...], "
        "props HANDLE [CODE [GROUP [DEPTH]]], rename HANDLE NAME, name [TEXT], "
        "put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]], "
-       "raw OPCODE [PARAM...] [<FILE], status, reset");
+       "raw OPCODE [PARAM...] [<FILE], status, reset, fuzz COUNT SEED [reads]");
 }
 
 // Handles, then each object's information, one line per object.

@@ -81,19 +81,26 @@ class MtpClient {
 
 // The console's `mtp` words: open, close, info, storages, ls [STORAGE [PARENT]], count, get,
 // part, rm, mv, cp, protect, thumb, refs, setrefs, props, rename, name,
-// raw OPCODE [PARAM...] [<FILE], status, reset, events; one "[PC] mtp ..." line per answer
-// (`mtp help` lists their arguments).
+// raw OPCODE [PARAM...] [<FILE], status, reset, events, fuzz COUNT SEED [reads]; one "[PC] mtp ..."
+// line per answer (`mtp help` lists their arguments).
 class MtpConsole {
  public:
   explicit MtpConsole(Pc& pc, std::function<void(const std::string&)> say)
-      : client_(pc), say_(std::move(say)) {}
+      : pc_(pc), client_(pc), say_(std::move(say)) {}
   void command(const std::string& rest);
   MtpClient& client() { return client_; }
 
  private:
   void list(uint32_t storage, uint32_t parent);
+  // A hostile PC: COUNT operations from SEED with damaged parameters, datasets and containers,
+  // recovering with the class's device reset whenever the transport stops; then whether the
+  // device still answers (mtp_fuzz.cpp). With `reads`, only operations that read and
+  // containers that cannot be commands.
+  void fuzz(uint32_t count, uint32_t seed, bool reads);
+  Pc& pc_;
   MtpClient client_;
   std::function<void(const std::string&)> say_;
+  std::shared_ptr<std::function<void()>> fuzz_run_;  // keeps a fuzz run's chain alive
 };
 
 }  // namespace pchost

@@ -149,4 +149,33 @@ std::vector<uint8_t> encode_string(const std::u16string& text) {
   return b;
 }
 
+std::vector<uint8_t> encode_object_info(const ObjectInfo& o) {
+  std::vector<uint8_t> b;
+  auto put16 = [&b](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto put32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto text = [&b](const std::u16string& s) {
+    const std::vector<uint8_t> t = encode_string(s);
+    b.insert(b.end(), t.begin(), t.end());
+  };
+  put32(o.storage_id);
+  put16(o.format);
+  put16(o.protection);
+  put32(o.compressed_size);
+  put16(o.thumb_format);
+  for (uint32_t v : {o.thumb_size, o.thumb_width, o.thumb_height, o.image_width, o.image_height,
+                     o.image_depth, o.parent}) {
+    put32(v);
+  }
+  put16(o.association_type);
+  put32(o.association_desc);
+  put32(o.sequence_number);
+  for (const std::u16string* s : {&o.file_name, &o.date_created, &o.date_modified, &o.keywords}) text(*s);
+  return b;
+}
+
 }  // namespace pchost::mtp

@@ -57,5 +57,7 @@ bool decode_object_info(const std::vector<uint8_t>& bytes, ObjectInfo* out);
 bool decode_prop_list(const std::vector<uint8_t>& bytes, std::vector<PropValue>* out);
 // A string in its wire form (an empty one is the count 0 alone).
 std::vector<uint8_t> encode_string(const std::u16string& text);
+// The ObjectInfo an initiator announces an object with (SendObjectInfo).
+std::vector<uint8_t> encode_object_info(const ObjectInfo& info);
 
 }  // namespace pchost::mtp

@@ -53,6 +53,10 @@ const Case kCases[] = {
     {"no sound for a script", {"--script", "s"}, Outcome::kRun, &Options::audio, "none"},
     {"script keeps an asked-for WAV file", {"--script", "s", "--audio=wav:a.wav"}, Outcome::kRun,
      &Options::audio, "wav:a.wav"},
+    {"microphone hears the test tone", {}, Outcome::kRun, &Options::mic, "tone:1000"},
+    {"microphone tone", {"--mic", "tone:440.5"}, Outcome::kRun, &Options::mic, "tone:440.5"},
+    {"microphone WAV file", {"--mic", "wav:voice.wav"}, Outcome::kRun, &Options::mic, "wav:voice.wav"},
+    {"microphone off", {"--mic", "none"}, Outcome::kRun, &Options::mic, "none"},
 
     {"help", {"--help"}, Outcome::kHelp, nullptr, ""},
     {"help before a bad option", {"--help", "--bogus"}, Outcome::kHelp, nullptr, ""},
@@ -86,6 +90,12 @@ const Case kCases[] = {
     {"display word", {"--display", "window"}, Outcome::kError, nullptr, ""},
     {"audio WAV without file", {"--audio", "wav:"}, Outcome::kError, nullptr, ""},
     {"audio word", {"--audio", "speaker"}, Outcome::kError, nullptr, ""},
+    {"microphone tone without pitch", {"--mic", "tone:"}, Outcome::kError, nullptr, ""},
+    {"microphone tone not a number", {"--mic", "tone:1k"}, Outcome::kError, nullptr, ""},
+    {"microphone tone past the converter", {"--mic", "tone:4000"}, Outcome::kError, nullptr, ""},
+    {"microphone tone of nothing", {"--mic", "tone:0"}, Outcome::kError, nullptr, ""},
+    {"microphone WAV without file", {"--mic", "wav:"}, Outcome::kError, nullptr, ""},
+    {"microphone word", {"--mic", "on"}, Outcome::kError, nullptr, ""},
 };
 
 TEST(Options, NewCardSizes) {

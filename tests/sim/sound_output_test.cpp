@@ -76,6 +76,34 @@ TEST(SoundOutput, WavFileIsWhatSoxReadsBack) {
   EXPECT_TRUE(std::equal(back.begin(), back.end(), samples.begin()));
 }
 
+// The microphone's WAV file, as ffmpeg writes one (with a LIST chunk before the samples): played
+// once at the rate it is pulled, keeping its pitch, the one channel heard on both sides, then
+// silence; files that are not 16-bit PCM are refused with the reason.
+TEST(SoundOutput, MicrophoneWavFilePlaysOnceAtItsPitch) {
+  testsupport::TempDir dir;
+  const std::string tone = dir / "tone.wav", bytes = dir / "u8.wav", text = dir / "text.wav";
+  run("ffmpeg -v error -y -f lavfi -i sine=f=500:r=16000:d=0.5 -ac 1 -c:a pcm_s16le " + tone);
+  run("ffmpeg -v error -y -f lavfi -i sine=f=500:r=16000:d=0.5 -ac 1 -c:a pcm_u8 " + bytes);
+  std::ofstream(text) << "not a sound";
+  WavSource mic;
+  std::string why;
+  ASSERT_TRUE(mic.open(tone, &why)) << why;
+  std::vector<int16_t> heard(2 * 4400);
+  mic.pull(heard.data(), 4400, 8000);
+  int crossings = 0;
+  for (size_t i = 1; i < 4000; ++i) {
+    EXPECT_EQ(heard[2 * i], heard[2 * i + 1]) << i;
+    if (heard[2 * (i - 1)] < 0 && heard[2 * i] >= 0) ++crossings;
+  }
+  EXPECT_NEAR(crossings, 250, 2);  // half a second of 500 Hz at 8 kHz
+  for (size_t i = 4000; i < 4400; ++i) EXPECT_EQ(heard[2 * i], 0) << i;
+  for (const std::string& refused : {bytes, text, dir / "missing.wav"}) {
+    WavSource other;
+    EXPECT_FALSE(other.open(refused, &why)) << refused;
+    EXPECT_NE(why.find(refused), std::string::npos) << why;
+  }
+}
+
 TEST(SoundOutput, NothingToOpenGivesNoSinkAndSaysWhy) {
   std::string note;
   EXPECT_EQ(make_sound_output("none", &note), nullptr);

@@ -59,6 +59,9 @@ class ClipRecordTest : public MovieBoard {
     bool noise;           // a picture of noise (large frames) instead of moving bars
     INT32 stop_result;    // what the test's own Cam_Stop gets
     int card_fails = -1;  // the frame from which the card answers nothing (pulled out)
+    int pause_at = -1;    // the frame before which the recording pauses for 500 ticks
+    bool* dsp_held = nullptr;  // whether the codec lock was held at the pause
+    std::vector<std::string>* history = nullptr;  // the message history once the tasks are gone
   };
 
   // Records one take into /b/clip.3gp; returns what the observer heard.
@@ -66,6 +69,7 @@ class ClipRecordTest : public MovieBoard {
     Observer ui;
     RunEngine([&] {
       Cam_ResetState();
+      if (t.history) gDebugMask |= KCAM | KCOMMON;  // the sequences' own lines
       g_status.cam_settings.Size = t.sensor_size;
       g_status.cam_settings.Quality = 5;
       voice_rec = 0;  // this board has no audio manager; the encoder's tone is the sound
@@ -83,6 +87,13 @@ class ClipRecordTest : public MovieBoard {
           }
         }
         if (n == t.card_fails) card_->fail_from(0);
+        if (n == t.pause_at) {
+          if (t.dsp_held) *t.dsp_held = LOCK_MetaSemaphore == 1;
+          Cam_Pause();
+          NU_Sleep(500);
+          Cam_Resume();
+          NU_Sleep(100);
+        }
         gEncInfo.captureTime = NU_Retrieve_Clock();
         prvEncodeVideoInHISR();
         NU_Sleep(n % 3 == 2 ? 66 : 67);
@@ -92,6 +103,7 @@ class ClipRecordTest : public MovieBoard {
       EXPECT_TRUE(WaitFor([&] { return !ui.results.empty(); }, 10000));
       EXPECT_TRUE(WaitFor([] { return GetSysInfoPtr(T_VCLIPSAVE)->stack_address == nullptr; }, 5000))
           << "the save task asks for the kill";
+      if (t.history) *t.history = testsupport::HistoryTexts();
       voice_rec = 1;
     });
     return ui.results;
@@ -199,6 +211,33 @@ TEST_F(ClipRecordTest, AClipOnTheCardReadsAsThreeGppWithItsFramesAndTone) {
       "awk 'NR > 1 && p < 0 && $1 >= 0 { n++ } { p = $1 } END { print n + 0 }'");
   EXPECT_NEAR(std::stoi(crossings), 1000, 20);
   EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
+}
+
+// The movie control task's sequences, in the order the debug port shows them: the start takes
+// the codec lock, raises the encoding power mode and creates the four recording tasks; pause and
+// resume come between; the stop lowers the power mode, and the kill after it deletes the tasks
+// and the lock is free again.
+TEST_F(ClipRecordTest, StartPauseResumeStopAndKillRunInTheirOrder) {
+  Card(65536, "-F 16");
+  bool held = false;
+  std::vector<std::string> texts;
+  Take t{SAVE_QVGA, 0, 45, false, 0};
+  t.pause_at = 20;
+  t.dsp_held = &held;
+  t.history = &texts;
+  EXPECT_EQ(Record(t), (std::vector<int>{0}));
+  EXPECT_TRUE(held) << "the recording holds the codec lock";
+  EXPECT_EQ(LOCK_MetaSemaphore, 0) << "and gives it back";
+  const char* const kOrder[] = {
+      "[CAM] :: Video Start",  "MPEG4 Encoding ON",      "'T_VCLIPSA'",         "'T_VCLIPTA'",
+      "'T_VIDENC'",            "'T_AUDENC'",             "[CAM] :: Video Pause", "[CAM] :: Video Resume",
+      "[CAM] :: Video Stop",   "MPEG4 Encoding OFF",     "[CAM] :: Video Kill",
+  };
+  size_t at = 0;
+  for (const char* step : kOrder) {
+    while (at < texts.size() && texts[at].find(step) == std::string::npos) ++at;
+    EXPECT_LT(at, texts.size()) << "\"" << step << "\" missing or out of order";
+  }
 }
 
 // One recording that ends early or fails: what the observer hears and whether a clip is left.
