@@ -142,6 +142,51 @@ TEST_F(AlbumCommandTest, ALockReachesStorageTheRowAndTheModemSide) {
   EXPECT_EQ(qnv5test::run("fsck.fat -n '" + card_path_ + "' >/dev/null 2>&1; echo $?"), "0\n");
 }
 
+TEST_F(AlbumCommandTest, DeletingOneFile) {
+  RunAlbum([&] {
+    ASSERT_EQ(qnv5_mkdir(u"/c/P", 0), 0);
+    for (const char16_t* path : {u"/c/P/wall.jpg", u"/c/P/b.jpg", u"/c/P/lock.jpg"}) {
+      const t_int32 fd = qnv5_open(path, O_WRONLY | O_CREAT | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      qnv5_write(fd, "JPEG", 4);
+      qnv5_close(fd);
+    }
+    AddRows({{"wall.jpg", "/c/P/", 1, 20260101}, {"b.jpg", "/c/P/", 1, 20260102},
+             {"lock.jpg", "/c/P/", 1, 20260103, 0, 1}});
+    TestAlbum album;
+    CAlbumCommand command(&album, album.mAlbumModel);
+    auto& link = testsupport::TheModemLink();
+    link.Clear();
+    // Locked: refused with the warning, no question.
+    command.Delete(u"/c/P/lock.jpg");
+    EXPECT_EQ(command.mDeleteQuestionID, 0);
+    EXPECT_EQ(Dialogs().back(), "Locked content can not be deleted.\nPlease unlock");
+    // The wallpaper: its own question; No keeps it.
+    ASSERT_EQ(album.mAlbumModel->SetLastWallPaperPathName(U(u"/c/P/wall.jpg")), 0);
+    command.Delete(u"/c/P/wall.jpg");
+    EXPECT_EQ(Dialogs().back(), "Deleting removes current \nWallpaper Setting. Continue?");
+    command.HandleDialogWndEvent(EDlgWndClose, EIDNO, command.mDeleteQuestionID);
+    // Another file: "Delete?", and Yes deletes it from storage and the tables.
+    command.Delete(u"/c/P/b.jpg");
+    EXPECT_EQ(Dialogs().back(), "Delete?");
+    command.HandleDialogWndEvent(EDlgWndClose, EIDYES, command.mDeleteQuestionID);
+    EXPECT_EQ(Dialogs().back(), "Deleted");
+    ASSERT_EQ(link.Sent().size(), 1u);
+    EXPECT_EQ(link.Sent()[0].main, 4u);
+    EXPECT_EQ(link.Sent()[0].sub, 23);
+    EXPECT_EQ(link.Sent()[0].payload, Cat({0}, Utf16z("/c/P/b.jpg")));
+    // A file storage cannot delete: "Fail", and the modem side hears nothing.
+    link.Clear();
+    command.mDeletePath = u"/c/P/gone.jpg";
+    EXPECT_FALSE(command.DoDelete());
+    EXPECT_EQ(Dialogs().back(), "Fail");
+    EXPECT_TRUE(link.Sent().empty());
+  });
+  EXPECT_EQ(DriveFolder("/P"), (std::vector<std::string>{"lock.jpg", "wall.jpg"}));
+  EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT FileName FROM VNIFiles ORDER BY FileName\""), "lock.jpg\nwall.jpg\n");
+  EXPECT_EQ(qnv5test::run("fsck.fat -n '" + card_path_ + "' >/dev/null 2>&1; echo $?"), "0\n");
+}
+
 TEST_F(AlbumCommandTest, DetailsOfAPictureAndAClip) {
   RunAlbum([&] {
     gTflashStatus = 1;

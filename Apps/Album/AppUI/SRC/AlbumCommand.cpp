@@ -125,6 +125,45 @@ bool CAlbumCommand::ToggleLock(const std::u16string& aPath) {
   return was;
 }
 
+void CAlbumCommand::Delete(const std::u16string& aPath) {
+  mCommand = ECMD_ALBUM_DELETE_SELECTED;
+  mDeletePath = aPath;
+  if (mAlbumModel->GetFileLock(aPath) != 0) {
+    Dialog(AlbumText(LDLG_LOCKED_ITEM_CANNOT_DELETE));
+    return;
+  }
+  UNICHAR wallpaper[512] = {};
+  mAlbumModel->GetLastWallPaperPathName(wallpaper);
+  wallpaper[std::size(wallpaper) - 1] = 0;
+  const std::u16string last = reinterpret_cast<const char16_t*>(wallpaper);
+  const bool isWallpaper = !aPath.empty() && last.compare(0, aPath.size(), aPath) == 0;
+  const std::u16string question = AlbumText(isWallpaper ? LDLG_IS_DELETE_CURRENT_WALLPAPER_FILE : LDLG_IS_DELETE);
+  mDeleteQuestionID = CAppInterface::RegisterAppDlg(this, EDlgQuestion, ECmdYesNo,
+                                                    reinterpret_cast<const UNICHAR*>(question.c_str()), kDialogMs, 0);
+}
+
+bool CAlbumCommand::DoDelete() {
+  CFileManager files;
+  const bool deleted = !mDeletePath.empty() && files.DeleteFile(mDeletePath) == 0;
+  if (deleted) {
+    mAlbumModel->RemoveFile(mDeletePath);
+    RequestDeleteCPFile(0, reinterpret_cast<const UNICHAR*>(mDeletePath.c_str()));
+  } else {
+    DBG_LINE(KGRAFIX, "[CAlbumCommand] _DoDelete can not delete file..  ECMD_ALBUM_DELETE_SELECTED.....");
+  }
+  Dialog(deleted ? AlbumText(LDLG_DELETED) : AlbumText(LALBUM_DLG_FAIL));
+  return deleted;
+}
+
+void CAlbumCommand::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) {
+  DBG_LINE(KGRAFIX, "[CAlbumCommand::HandleDialogWndEvent] mCommand = %d, aDlgEvent = %d, aOpCode = %d, aAppDlgId = %d",
+           static_cast<int>(mCommand), static_cast<int>(aEvent), static_cast<int>(aOpCode), static_cast<int>(aAppDlgId));
+  if (mCommand != ECMD_ALBUM_DELETE_SELECTED || aAppDlgId != mDeleteQuestionID || mDeleteQuestionID == 0) return;
+  if (aEvent != EDlgWndClose) return;
+  mDeleteQuestionID = 0;
+  if (aOpCode == EIDYES) DoDelete();
+}
+
 void CAlbumCommand::Dialog(const std::u16string& aText) {
   CAppInterface::RegisterAppDlg(this, EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(aText.c_str()),
                                 kDialogMs, 0);

@@ -9,11 +9,12 @@
 
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Common/inc/DetailWnd.h"
+#include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "base/types.h"
 
-// The album's commands the requests carry.
+// The album's commands the requests carry (the others are with the players' commands).
 inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_MM_MESSAGE = 81;
 inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_EMAIL = 82;
 inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_BT = 83;
@@ -35,7 +36,8 @@ class CAlbumCommand : public MDialogWndObserver {
   CAlbumCommand(const CAlbumCommand&) = delete;
   CAlbumCommand& operator=(const CAlbumCommand&) = delete;
 
-  void HandleDialogWndEvent(DialogWndEvent, INT16, INT32) override {}
+  // Yes to the deletion question deletes the file it asked about.
+  void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
 
   // The messages, whole (category, sub category and body); empty when the message would not
   // fit the link.
@@ -57,6 +59,14 @@ class CAlbumCommand : public MDialogWndObserver {
   // state.
   bool ToggleLock(const std::u16string& aPath);
 
+  // Deleting one file: a locked file (any stored lock but 0) is refused with a warning;
+  // otherwise the question, which names the wallpaper when the file is the current one. Yes
+  // deletes it (DoDelete).
+  void Delete(const std::u16string& aPath);
+  // Deletes the file from storage, then its row, tells the modem side and shows "Deleted", or
+  // "Fail" when storage kept it.
+  bool DoDelete();
+
   // The next free "User category" name, or empty when all the names are taken.
   std::u16string DefaultFolderName();
   // Makes the default folder and shows "Created", or "Fail" when the name could not be made.
@@ -71,6 +81,9 @@ class CAlbumCommand : public MDialogWndObserver {
   TagDetail tagDetail;
   CAlbumModel* mAlbumModel;
   bool mCreateDlgOpened = true;
+  UNSIGNED mCommand = 0;
+  std::u16string mDeletePath;
+  INT32 mDeleteQuestionID = 0;
 
  private:
   void Dialog(const std::u16string& aText);
