@@ -22,7 +22,7 @@
 #include "Apps/DB/AlbumDBMgr.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "base/types.h"
-#include "pending/detail_wnd.h"
+#include "Apps/Common/inc/DetailWnd.h"
 
 class CCameraWnd;
 class CAppInterface;

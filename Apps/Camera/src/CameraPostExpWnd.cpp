@@ -723,7 +723,11 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
     return 0;
   }
   if (mDetailWnd != nullptr && !mDetailWnd->IsHidden()) {
-    mDetailWnd->GrafixWndProc(pEvent, aCommand);
+    mDetailWnd->GrafixWndProc(mWindow, pEvent, aCommand);
+    if (mDetailWnd->IsHidden()) {  // its back keys close it: the photo shows again
+      PaintWindow();
+      ShowWindow(nullptr);
+    }
     return 0;
   }
   if (mKeyBlocking || mCameraModel->GetCameraState() == ESAVED) return 0;

@@ -434,11 +434,9 @@ void CCameraPostExpWnd::PopDetailWnd(const UNICHAR* aPath) {
   const bool small = mShutMode == FRAMESHOT || mShutMode == GMOSAICSHOT || mShutMode == GMULTISHOT;
   Copy(tagDetail.Duration, std::size(tagDetail.Duration), Text(small ? LCAMERA_SIZE_320X240 : kSizes[size]));
   delete mDetailWnd;
-  mDetailWnd = new CDetailWnd(nullptr);
-  mDetailWnd->AddField(u"Name", tagDetail.FileName);
-  mDetailWnd->AddField(u"Location", tagDetail.Location);
-  mDetailWnd->AddField(u"Format", tagDetail.Format);
-  mDetailWnd->AddField(u"Size", std::u16string(reinterpret_cast<const char16_t*>(tagDetail.Duration)));
-  mDetailWnd->Open();
+  mDetailWnd = new CDetailWnd(this, nullptr);
+  mDetailWnd->SetWindow(0, 0, 320, 240);
+  mDetailWnd->SetData(&tagDetail, EDetailWndCameraStyle);
+  mDetailWnd->ShowDetailInfo();
   DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] details of %s", Narrow(tagDetail.FilePath).c_str());
 }

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
-#include "pending/detail_wnd.h"
+#include "Apps/Common/inc/DetailWnd.h"
 
 class CPMPPlayer;
 

@@ -21,7 +21,7 @@
 #include "Apps/Common/inc/sweeper.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
-#include "pending/detail_wnd.h"
+#include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 
 class CControlPanel;

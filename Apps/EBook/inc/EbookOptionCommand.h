@@ -67,6 +67,7 @@ class CEbookOptionCommand {
 
   CControlGrafixWnd* mParentWnd;
   CDetailWnd* mEbookDetailWnd = nullptr;
+  TagDetail mDetailRecord;
   FileViewerDB* mEbookFileDB;
   GSettingDB* mSettingDB;
 };

@@ -10,7 +10,7 @@
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
-#include "pending/detail_wnd.h"
+#include "Apps/Common/inc/DetailWnd.h"
 
 namespace {
 constexpr UINT8 kFileRequests = 4;  // main category of the file requests to the modem side
@@ -181,28 +181,12 @@ TagDetail CEbookOptionCommand::GetDetailInfo(const std::u16string& aFilePath) {
 
 void CEbookOptionCommand::Detail(const TagDetail& aDetailInfo) {
   delete mEbookDetailWnd;
-  mEbookDetailWnd = new CDetailWnd(nullptr);
-  const auto number = [](UINT32 v) {
-    std::u16string out;
-    do {
-      out.insert(out.begin(), static_cast<char16_t>(u'0' + v % 10));
-      v /= 10;
-    } while (v != 0);
-    return out;
-  };
-  const UINT32 date = static_cast<UINT32>(aDetailInfo.CreatedDate);
-  const UINT32 day = date >> 16, time = date & 0xFFFF;
-  const auto two = [&](UINT32 v) { return (v < 10 ? u"0" : u"") + number(v); };
-  mEbookDetailWnd->AddField(u"Name", aDetailInfo.FileName);
-  mEbookDetailWnd->AddField(u"Format", reinterpret_cast<const char16_t*>(aDetailInfo.Format));
-  mEbookDetailWnd->AddField(u"Size", number(aDetailInfo.FileSize));
-  mEbookDetailWnd->AddField(u"Date", number(1980 + (day >> 9)) + u"-" + two((day >> 5) & 15) + u"-" + two(day & 31) +
-                                         u" " + two(time >> 11) + u":" + two((time >> 5) & 63) + u":" +
-                                         two((time & 31) * 2));
-  mEbookDetailWnd->AddField(u"Location", aDetailInfo.Location);
-  mEbookDetailWnd->AddField(u"Lock", aDetailInfo.Locked != 0 ? u"On" : u"Off");
-  mEbookDetailWnd->AddField(u"Bluetooth visibility", aDetailInfo.BTVisibility ? u"On" : u"Off");
-  mEbookDetailWnd->Open();
+  // The window shows the record it is given: it keeps its own copy for as long as it shows.
+  mDetailRecord = aDetailInfo;
+  mEbookDetailWnd = new CDetailWnd(mParentWnd, nullptr);
+  mEbookDetailWnd->SetWindow(0, 0, 320, 240);
+  mEbookDetailWnd->SetData(&mDetailRecord, EDetailWndDocumentStyle);
+  mEbookDetailWnd->ShowDetailInfo();
 }
 
 BOOL CEbookOptionCommand::IsDetailWndHidden() const {
@@ -210,5 +194,5 @@ BOOL CEbookOptionCommand::IsDetailWndHidden() const {
 }
 
 INT32 CEbookOptionCommand::GrafixWndProc(rsEvent* pEvent) {
-  return IsDetailWndHidden() ? 0 : mEbookDetailWnd->GrafixWndProc(pEvent, 0);
+  return IsDetailWndHidden() ? 0 : mEbookDetailWnd->GrafixWndProc(mEbookDetailWnd->GetWindowHandle(), pEvent, 0);
 }

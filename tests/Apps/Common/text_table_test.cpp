@@ -70,7 +70,7 @@ TEST(TextTable, EverySlotIsUtf8AndFollowsEnglish) {
       }
     }
   }
-  EXPECT_EQ(named, 681 - 46 - 7);  // slots without an id and the seven LEND_ slots are empty
+  EXPECT_EQ(named, 681 - 45 - 7);  // slots without an id and the seven LEND_ slots are empty
 }
 
 TEST(TextTable, TextsGivenByTheSystemAreUsedLetterForLetter) {

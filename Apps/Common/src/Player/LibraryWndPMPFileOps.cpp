@@ -387,7 +387,7 @@ void CLibraryWndPMP::ShowDetailsFromExternal(CControlGrafixWnd* aGraFixWnd) {
   ShowDetails(aGraFixWnd);
 }
 
-void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd*) {
+void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd* aGrafixWnd) {
   const bool modemFile = mPMPPlayer != nullptr &&
                          mPMPPlayer->mCommandStack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY;
   if (!modemFile) {
@@ -435,26 +435,18 @@ void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd*) {
       mTagDetail.BTVisibility = card != 0 ? TRUE : FALSE;
     }
   }
-  const TagDetail& detail =
-      modemFile && !mPMPPlayer->mCPFileInfo.FilePath.empty() ? mPMPPlayer->mCPFileInfo : mTagDetail;
-  if (mDetailWnd == nullptr) mDetailWnd = new CDetailWnd(mPMPPlayer);
-  mDetailWnd->mFields.clear();
-  auto field = [&](ENUM_LCommon aLabel, const std::u16string& aValue) {
-    mDetailWnd->AddField(CommonDlgText(aLabel), aValue);
-  };
-  auto number = [](unsigned long long v) {
-    const std::string d = std::to_string(v);
-    return std::u16string(d.begin(), d.end());
-  };
-  field(LDETAILS_NAME, detail.FileName);
-  field(LDETAILS_TITLE, S(detail.Title));
-  field(LDETAILS_SIZE, number(detail.FileSize));
-  field(LDETAILS_FORMAT, S(detail.Format));
-  field(LDETAILS_DURATION, S(detail.Duration));
-  field(LDETAILS_CREATED, number(static_cast<unsigned long long>(detail.CreatedDate)));
-  field(LDETAILS_LOCATION, detail.Location);
-  field(LOPT_BT_VISIBILITY, CommonDlgText(detail.BTVisibility ? LSETTINGS_ON : LSETTINGS_OFF));
-  mDetailWnd->Open();
+  if (modemFile && !mPMPPlayer->mCPFileInfo.FilePath.empty()) mTagDetail = mPMPPlayer->mCPFileInfo;
+  const bool first = mDetailWnd == nullptr;
+  if (first) {
+    mDetailWnd = new CDetailWnd(aGrafixWnd != nullptr ? aGrafixWnd : this, mPMPPlayer);
+    mDetailWnd->SetWindow(0, 0, 320, 240);
+  }
+  mDetailWnd->SetData(&mTagDetail, EDetailWndMusicStyle);
+  if (first) {
+    mDetailWnd->ShowDetailInfo();
+  } else {
+    mDetailWnd->UnHideWindow();
+  }
 }
 
 // ---- Remove and delete: the questions ----

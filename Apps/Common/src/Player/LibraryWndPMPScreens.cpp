@@ -688,7 +688,7 @@ void CLibraryWndPMP::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   CDetailWnd* detail = GetDetailWnd();
   if (mOptionWnd != nullptr && !mOptionWnd->IsHidden()) {
     mOptionWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
-  } else if (detail != nullptr && detail->IsActiveWnd()) {
+  } else if (detail != nullptr && !detail->IsHidden()) {
     detail->CommandProc(aMainCmd, aSubCmd, aData, aSize);
   } else {
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);

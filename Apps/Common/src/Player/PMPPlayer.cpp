@@ -178,7 +178,9 @@ INT32 CPMPPlayer::SetWndProcOwnership(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCo
     }
     result = 0;
   } else if (detail != nullptr && !detail->IsHidden()) {
-    detail->GrafixWndProc(pEvent, aCommand);
+    detail->GrafixWndProc(aWnd, pEvent, aCommand);
+    // The back keys hide the details: the player picks up where it was.
+    if (detail->IsHidden()) HandleDetailWndEvent(EDetailWndClosed);
     result = 0;
   } else if (mSettingPage != nullptr && !mSettingPage->IsHidden()) {
     mSettingPage->GrafixWndProc(aWnd, pEvent, aCommand);
@@ -507,7 +509,10 @@ void CPMPPlayer::HideChildWindows() {
   if (mLibraryWnd != nullptr) {
     mLibraryWnd->HideWindow();
     CDetailWnd* detail = mLibraryWnd->GetDetailWnd();
-    if (detail != nullptr) detail->Close();
+    if (detail != nullptr && !detail->IsHidden()) {
+      detail->HideWindow();
+      HandleDetailWndEvent(EDetailWndClosed);
+    }
   }
   if (mSettingPage != nullptr) mSettingPage->HideWindow();
 }

@@ -118,7 +118,7 @@ void CPMPPlayer::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, U
     if (mCAppID != EAppAlbum && mLibraryWnd != nullptr) {
       mLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     }
-  } else if (detail != nullptr && detail->IsActiveWnd()) {
+  } else if (detail != nullptr && !detail->IsHidden()) {
     detail->CommandProc(aMainCmd, aSubCmd, aData, aSize);
   } else {
     CControlGrafixWnd::CommandProc(aMainCmd, aSubCmd, aData, aSize);

@@ -238,7 +238,7 @@ TEST_F(CameraPostOptionsTest, UpOpensTheMenuOfTheShotAndItsCommandsActOnThePictu
     EXPECT_EQ(Dialogs(), std::vector<std::u16string>{T(LDLG_BT_VISIBILITY_ENABLED)});
     gDialogManager->DeleteAllAppDialog();
 
-    // Details: the window takes the keys until any key closes it.
+    // Details: the window takes the keys until a back key closes it.
     Choose(post, 6);
     ASSERT_NE(post->DetailWnd(), nullptr);
     EXPECT_FALSE(post->DetailWnd()->IsHidden());

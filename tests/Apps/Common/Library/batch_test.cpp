@@ -693,11 +693,14 @@ TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) 
     CDetailWnd* detail = lib.GetDetailWnd();
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->IsHidden());
-    std::map<std::string, std::string> fields;
-    for (const auto& [label, value] : detail->mFields) fields[Narrow(label)] = Narrow(value);
-    EXPECT_EQ(fields["Name"], "z.mp3");
-    EXPECT_EQ(fields["Location"], "/b/Q/");
-    EXPECT_EQ(fields["Bluetooth visibility"], "On") << "the card's setting, not the file's";
+    // Rows: name, title, size, format, duration, created, date, time, location and the path.
+    CListBox* rows = detail->mDetailListBox;
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetListBoxItemCount(), 10u);
+    EXPECT_EQ(Narrow(reinterpret_cast<const char16_t*>(rows->GetItemText(0))), "z.mp3");
+    EXPECT_EQ(Narrow(reinterpret_cast<const char16_t*>(rows->GetItemText(9))), "Memory card/Q/z.mp3");
+    EXPECT_NE(rows->GetListBoxItem(0)->mListBoxItemType & EListBTVisibility, 0u)
+        << "the card's setting, not the file's";
     delete gDialogManager;
     gDialogManager = nullptr;
   });

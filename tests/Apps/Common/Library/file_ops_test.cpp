@@ -174,10 +174,9 @@ TEST_F(FileOpsTest, ADetailsFormatFollowsA3gpName) {
           lib.CurrentListBox()->SetFocus(c.row);
           lib.ProcessCmd(static_cast<INT32>(c.row), -1, nullptr, nullptr, ECMD_PMP_DETAILS);
           ASSERT_NE(lib.GetDetailWnd(), nullptr);
-          std::u16string format;
-          for (const auto& [label, value] : lib.GetDetailWnd()->mFields) {
-            if (label == u"Format") format = value;
-          }
+          // The fourth row is the format.
+          const std::u16string format =
+              reinterpret_cast<const char16_t*>(lib.GetDetailWnd()->mDetailListBox->GetItemText(3));
           EXPECT_EQ(format, c.format);
         }
       },

@@ -21,6 +21,7 @@
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
+#include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "base/base/superpage.h"
 #include "base/base/platform.h"
 #include "base/Settings/setting_manager.h"
@@ -797,6 +798,36 @@ TEST_F(EbookAppTest, ErrorDialogsAndBluetoothPromptsEndAsTheyShould) {
 
 // The modem side's answers: to a send (it takes over and the screens switch, or its memory is
 // low) and to a details request of its document (its date, shown in the detail window).
+// While on, a task answers every file request of the firmware with a refusal, once a tick.
+bool gRefuseFiles = false;
+NU_TASK gRefuseTask;
+UINT8 gRefuseStack[16 * 1024];
+
+void RefuseModemFiles(bool aOn) {
+  gRefuseFiles = aOn;
+  if (!aOn) {
+    NU_Sleep(2);
+    NU_Terminate_Task(&gRefuseTask);
+    NU_Delete_Task(&gRefuseTask);
+    return;
+  }
+  // The answers' event group, which the link's file task makes on the phone.
+  NU_EVENT_GROUP* answers = &ThePlatform.GetSysInfoPtr(T_IPCSYNC)->evGrp;
+  std::memset(answers, 0, sizeof *answers);
+  ASSERT_EQ(NU_Create_Event_Group(answers, const_cast<CHAR*>("IPCSYNC")), NU_SUCCESS);
+  std::memset(&gRefuseTask, 0, sizeof gRefuseTask);
+  ASSERT_EQ(NU_Create_Task(&gRefuseTask, const_cast<CHAR*>("CPFILES"),
+                           [](UNSIGNED, VOID*) {
+                             while (gRefuseFiles) {
+                               // As the link's file task hands on the modem side's answer.
+                               IPCFilePass::fileAnswer(-1, -1);
+                               NU_Sleep(1);
+                             }
+                           },
+                           0, nullptr, gRefuseStack, sizeof gRefuseStack, 5, 0, NU_PREEMPT, NU_START),
+            NU_SUCCESS);
+}
+
 TEST_F(EbookAppTest, TheModemSidesMemoryAndDetailAnswers) {
   RunApp([&] {
     Window w;
@@ -828,7 +859,10 @@ TEST_F(EbookAppTest, TheModemSidesMemoryAndDetailAnswers) {
     w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59});
     EXPECT_EQ(w.mCPFileInfo.CreatedDate, 0u);
     w.HandleOptionCmd(61);
+    // The details read the document for a thumbnail: the modem side refuses the opening.
+    RefuseModemFiles(true);
     w.Send(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 0x07, 5, 0, 17, 0, 14, 0, 30, 0, 59, 0});
+    RefuseModemFiles(false);
     EXPECT_EQ(w.mCPFileInfo.CreatedDate >> 16, 0x38B1u);
     EXPECT_EQ(w.mCPFileInfo.CreatedDate & 0xFFFF, 0x73DDu);
     EXPECT_EQ(w.mDlgId, 0);
