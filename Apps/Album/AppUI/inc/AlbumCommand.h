@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "base/types.h"
-
-// The album's commands the requests carry (the others are with the players' commands).
-inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_MM_MESSAGE = 81;
-inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_EMAIL = 82;
-inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_BT = 83;
-inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_USB = 90;
-inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_BT = 91;
 
 // The link carries messages of at most this many bytes.
 inline constexpr size_t kAlbumLinkMessageMax = 2048;

@@ -20,3 +20,11 @@ void AppInit_Album(AppCmd aAppCommand, void* aAppData = nullptr);
 // The manager's and the main menu's start entry of the album (0 starts nothing): the tests of
 // the manager put a stand-in here.
 extern void (*gAlbumAppEntry)(int aCommand);
+
+// The album's commands the send, print and set-as requests carry (the others are with the
+// players' commands).
+inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_MM_MESSAGE = 81;
+inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_EMAIL = 82;
+inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_BT = 83;
+inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_USB = 90;
+inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_BT = 91;
