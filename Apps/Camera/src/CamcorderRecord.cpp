@@ -11,6 +11,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CamcorderWnd.h"
+#include "Apps/Common/inc/ui_text.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/CamcorderControlPanel.h"
 #include "Apps/Common/inc/ControlFiles.h"
@@ -38,10 +39,7 @@ const rect kRecMark{269, 32, 312, 54};
 
 template <typename Id>
 std::u16string Text(Id id) {
-  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  std::u16string out(reinterpret_cast<const char16_t*>(text));
-  delete[] text;
-  return out;
+  return UiText(id);
 }
 
 void Copy(UNICHAR* aTo, size_t aCapacity, const std::u16string& aFrom) {

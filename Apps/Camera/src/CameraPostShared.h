@@ -8,6 +8,7 @@
 
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/ui_text.h"
 #include "base/Settings/setting_manager.h"
 #include "base/types.h"
 
@@ -15,10 +16,7 @@ namespace camera_post {
 
 template <typename Id>
 std::u16string Text(Id id) {
-  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  std::u16string out(reinterpret_cast<const char16_t*>(text));
-  delete[] text;
-  return out;
+  return UiText(id);
 }
 
 inline void Copy(UNICHAR* to, size_t capacity, const std::u16string& from) {

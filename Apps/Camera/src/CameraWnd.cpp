@@ -11,6 +11,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/ui_text.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/task.h"
@@ -420,10 +421,7 @@ void CCameraWnd::ShowAppDialog(DialogType aType, CmdBarType aBar, const std::u16
 namespace {
 template <typename Id>
 std::u16string Text(Id id) {
-  UNICHAR* text = UTF8toUCS2_String(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-  std::u16string out(reinterpret_cast<const char16_t*>(text));
-  delete[] text;
-  return out;
+  return UiText(id);
 }
 }  // namespace
 

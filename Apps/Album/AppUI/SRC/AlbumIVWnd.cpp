@@ -884,7 +884,7 @@ void CAlbumIVWnd::HideFileName() {
 
 // ---- Keys, commands and the timer ----
 
-INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
+INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr || EventBit(EV_ALBUM_EXITAPPFUNC_LAUNCH)) return 0;
   CAlbumWnd::KeepLcdOn();
   if (RotatedLayout() && Is_lcd_off() && pEvent->eventType == tkeyClick) {
