@@ -15,6 +15,7 @@
 class CCameraPostExpWnd;
 class CControlGrafixWnd;
 class CAsyncTimerContainer;
+class CImageHandler;
 
 enum GridStatus : UINT8 {
   EGRIDNONE = 0,
@@ -46,7 +47,11 @@ class CGridBase : public MGridItemChangeObserver {
                    MultiGridDeleteMode aDeleteMode, UINT8 aShotMode);
   // Shot modes 0 and 1 add aCount frame or mosaic patterns; shot mode 2 saves a series of
   // aCount pictures (stopping at the first that cannot be written) and adds each saved one.
+  // Shot mode 2 with the delete mode EMultiple shows the pictures of aSource again, decoded
+  // from their files, with check boxes (SetGridModel).
   void PrepareGridWnd(UINT8 aShotMode, CGridModel* aSource, UINT8 aCount);
+  // The multiple-delete grid: the select-all item, then every picture of aSource, all checked.
+  void SetGridModel(CGridModel* aSource, UINT8 aMode);
   void DrawCamGrid();
   void DrawSelectedFrame(CControlGrafixWnd* aWnd, UINT32 aFrameNumber, UINT8 aFirst);
   void DeleteGridPic();
@@ -56,6 +61,15 @@ class CGridBase : public MGridItemChangeObserver {
   void SetGridStatus(GridStatus aStatus) { mGridHide = aStatus; }
   void GetPostWnd(CCameraPostExpWnd* aPostWnd) { mPostWnd = aPostWnd; }
   CGrid* Grid() const { return mGrid; }
+  CGridModel* GetGridModel() const { return mGrid != nullptr ? mGrid->GetModel() : nullptr; }
+  INT32 GetSelectedITem() const { return mGrid != nullptr ? mGrid->GetCurrentItemIndex() : -1; }
+  UINT32 GetFrontSelectedItemCount() const { return mGrid != nullptr ? mGrid->GetFrontSelectedItemCount() : 0; }
+  void RefreshGrid() {
+    if (mGrid != nullptr) mGrid->RefreshGrid();
+  }
+  void SetFocus(UINT32 aIndex) {
+    if (mGrid != nullptr && aIndex < mGrid->GetNumberOfItems()) mGrid->SetFocus(aIndex);
+  }
   CCommandBar* CmdBar() const { return mCmdBar; }
   CPictureBoxBase* FramePicture() const { return mFramePic; }
 
@@ -73,4 +87,5 @@ class CGridBase : public MGridItemChangeObserver {
   INT32 mIndexOrg[15] = {};
   CControlGrafixWnd* mParentWnd = nullptr;
   CAsyncTimerContainer* mTContainer = nullptr;
+  CImageHandler* mImageHandler = nullptr;
 };

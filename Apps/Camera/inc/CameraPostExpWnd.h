@@ -29,6 +29,7 @@ class CAppInterface;
 class CSetAsPopup;
 class CCamImageZoom;
 class CListBox;
+class CMultiDeleteWnd;
 
 // Shot kinds of the picture on screen.
 inline constexpr UINT8 FRAMESHOT = 0;
@@ -72,6 +73,7 @@ enum CamPostDialog : UINT8 {
   ECamDlgDeleting = 4,
   ECamDlgDeleteAll = 5,
   ECamDlgRotateDeleteAll = 6,
+  ECamDlgNoFileSelected = 7,
   ECamDlgLocked = 8,
   ECamDlgUnLocked = 9,
   ECamDlgBTVisibilityOn = 11,
@@ -170,6 +172,10 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   // The series just taken: each picture saved and shown in the grid, with its soft keys.
   void ShowMultiGrid(UINT8 aCount, BOOL aRotateMode);
   void ShowSavingText(BOOL aShow);
+  // Drops the grid items whose file is gone and counts the series again.
+  void rebuildGridItems();
+  // One of this window's own commands, carried out later in "UI_Camera".
+  void PostCommand(UNSIGNED aSubCmd);
   // The album's last insertion found its database damaged: the repair is asked for once.
   void RequestDatabaseRepair();
   void BackToPreview();
@@ -206,6 +212,10 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   BOOL DeleteImage(UINT8 aShotKind);
   BOOL isPossibleDeleteFile(const std::u16string& aPath, UINT32 aFileId, BOOL aLockedAllowed, BOOL aCallerImageAllowed);
   BOOL deleteFile(const std::u16string& aPath, UINT32 aFileId);
+  void OpenMultiDelWnd();
+  void DeleteMultiWnd();
+  CMultiDeleteWnd* MultiDeleteWnd() const { return mMultiDelWnd; }
+  INT MultiDeleteMode() const { return mMultiDeleteMode; }
 
   // The option menu and its file commands.
   void PopOptionWnd();
@@ -257,6 +267,7 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
 
  private:
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  INT32 GridKeys(rsEvent* pEvent);
   void _HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData);
   void _HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId);
   void ParsingDBTag(const UNICHAR* aPath, BOOL aUpdate);
@@ -289,6 +300,7 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   CTRL* mShowdowText = nullptr;
   CPictureBoxBase* PostCameraPic[7] = {};
   CPictureBoxBase* mRotateKeyPic[4] = {};
+  CCommandBar* mRotateCmdBar = nullptr;
   CCameraWnd* mPreviewWnd = nullptr;
   CControlGrafixWnd* mParentWnd = nullptr;
   UINT8 mShutMode = GNONE;
@@ -325,6 +337,9 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   CSetAsPopup* mSetAsPopup = nullptr;
   CCamImageZoom* mZoomWnd = nullptr;
   BOOL mZoomPopup = FALSE;
+  CMultiDeleteWnd* mMultiDelWnd = nullptr;
+  BOOL mMultiPopup = FALSE;
+  BOOL mDeleteCIItems = FALSE;
   INT32 mIPCCmd = 0;
   INT32 mFlitItDlgID = 0;
   INT32 mCameraMMCBTConfirmDlgID = 0;

@@ -3,9 +3,13 @@
 
 #include "Apps/Camera/inc/CameraGridBase.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
+#include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "base/DBGUTL/debug.h"
@@ -39,11 +43,25 @@ image* ResourcePicture(IMAGE_INDEX aIndex) {
   return GetBmpImage(aIndex, &picture, &palette) ? picture : nullptr;
 }
 
+// A zeroed heap picture record of aWidth x aHeight RGB565 pixels, owned by the grid item.
+image* BlankPicture(INT32 aWidth, INT32 aHeight) {
+  auto* picture = reinterpret_cast<image*>(new UINT8[sizeof(image) + size_t(aWidth) * aHeight * 2]());
+  picture->imWidth = aWidth;
+  picture->imHeight = aHeight;
+  picture->imAlign = 1;
+  picture->imBytes = aWidth * 2;
+  picture->imBits = 16;
+  picture->imPlanes = 1;
+  return picture;
+}
+
 }  // namespace
 
 CGridBase::~CGridBase() {
   DeleteGridPic();
   DeleteGrid();
+  delete mImageHandler;
+  mImageHandler = nullptr;
 }
 
 void CGridBase::InitGridWnd(CControlGrafixWnd* aParentWnd, CAsyncTimerContainer* aTContainer, BOOL aRedraw,
@@ -64,7 +82,7 @@ void CGridBase::InitGridWnd(CControlGrafixWnd* aParentWnd, CAsyncTimerContainer*
   for (INT32 i = 0; i < 15; ++i) mIndexOrg[i] = i;
 }
 
-void CGridBase::PrepareGridWnd(UINT8 aShotMode, CGridModel*, UINT8 aCount) {
+void CGridBase::PrepareGridWnd(UINT8 aShotMode, CGridModel* aSource, UINT8 aCount) {
   if (mGrid == nullptr) return;
   mGridModel = mGrid->GetModel();
   if (mCmdBar == nullptr) mCmdBar = new CCommandBar(mParentWnd);
@@ -80,6 +98,11 @@ void CGridBase::PrepareGridWnd(UINT8 aShotMode, CGridModel*, UINT8 aCount) {
     }
     mGrid->DrawGrid();
     bar = ECmdSelectBack;
+  } else if (aShotMode == 2 && mGridDeleteMode == EMultiple) {
+    delete mImageHandler;
+    mImageHandler = new CImageHandler;
+    SetGridModel(aSource, EMultiple);
+    bar = ECmdDeleteBackCheck;
   } else if (aShotMode == 2) {
     for (UINT8 i = 0; i < aCount && !TheSuperPage.Camera.bCamStopOpp; ++i) {
       if (mPostWnd == nullptr || !mPostWnd->SaveSeriesPicture(i)) {
@@ -104,6 +127,50 @@ void CGridBase::PrepareGridWnd(UINT8 aShotMode, CGridModel*, UINT8 aCount) {
   mCmdBar->SetData(bar, CRect(0, 208, 320, 32), ETextWhite, true);
   mCmdBar->PrepareControl();
   mGridHide = EUNHIDEGRID;
+}
+
+void CGridBase::SetGridModel(CGridModel* aSource, UINT8 aMode) {
+  if (aMode != EMultiple || mGrid == nullptr) return;
+  CGridInfo info{};
+  info.mDrawingType = EDeleteAdd;
+  info.mFlushType = EGridDelayedFlush;
+  mGrid->InitGrid(info, 2);
+  mGridModel = mGrid->GetModel();
+  CGridItem all{};
+  all.mThumbnail = ResourcePicture(BMP_IMG_ALBUM_ALL_71_42);
+  all.mFocusThumbnail = ResourcePicture(BMP_IMG_ALBUM_ALL_80_60);
+  all.mGridItemType = EThumbnail | ECheckBox;
+  all.mIsAllImage = true;
+  all.mFrontChecked = true;
+  mGrid->AddItem(all);
+  const UINT32 n = aSource != nullptr ? aSource->GetNumberOfItems() : 0;
+  const char16_t* folder = gSelectedTflash && gTflashStatus ? u"/b/My photos/" : u"/a/Images/My photos/";
+  for (UINT32 i = 0; i < n; ++i) {
+    const CGridItem* source = aSource->GetGridItem(static_cast<INT32>(i));
+    if (source == nullptr || source->mImagePath == nullptr) continue;
+    const std::u16string name(reinterpret_cast<const char16_t*>(source->mImagePath));
+    const std::u16string path = folder + name;
+    CGridItem item{};
+    item.mFocusThumbnail = BlankPicture(80, 60);
+    item.mThumbnail = BlankPicture(70, 42);
+    // A picture that cannot be decoded keeps its black thumbnails: it can still be deleted.
+    if (mImageHandler != nullptr &&
+        mImageHandler->Decode(reinterpret_cast<const t_char*>(path.c_str()), item.mFocusThumbnail, 80, 60, 0, false)) {
+      mImageHandler->Resize(item.mFocusThumbnail, item.mThumbnail, 70, 42);
+    }
+    item.mImagePath = new UNICHAR[512]();
+    std::copy_n(source->mImagePath, std::min<size_t>(name.size(), 511), item.mImagePath);
+    item.mGridItemType = source->mGridItemType | ECheckBox;
+    item.mIsHeapImage = true;
+    item.mIsHeapFocusImage = true;
+    item.mFrontChecked = true;
+    item.mFrontLockChecked = source->mFrontLockChecked;
+    item.mFrontBTChecked = source->mFrontBTChecked;
+    item.mFileType = source->mFileType;
+    item.mOriginalItemIndex = source->mOriginalItemIndex;
+    mGrid->AddItem(item);
+  }
+  mGrid->DrawGrid();
 }
 
 void CGridBase::DrawCamGrid() {

@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CamImageZoom.h"
+#include "Apps/Camera/inc/CameraMultiDeleteWnd.h"
 #include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
@@ -141,6 +142,7 @@ TK_WINDOW CCameraPostExpWnd::PrepareWindow(CControlGrafixWnd* aParentWnd, CCamer
 }
 
 void CCameraPostExpWnd::TerminateAlloc() {
+  DeleteMultiWnd();
   delete mSweeper;
   mSweeper = nullptr;
   delete mAppInterface;
@@ -149,6 +151,8 @@ void CCameraPostExpWnd::TerminateAlloc() {
   mSingleShot = nullptr;
   DeletePictures(PostCameraPic, 7);
   DeletePictures(mRotateKeyPic, 4);
+  delete mRotateCmdBar;
+  mRotateCmdBar = nullptr;
   delete mPopupListBox;
   mPopupListBox = nullptr;
   delete mPopupWnd;
@@ -407,6 +411,9 @@ void CCameraPostExpWnd::ShowMultiGrid(UINT8 aCount, BOOL aRotateMode) {
   InitGridWnd(this, nullptr, FALSE, ENoDeleteMode, GMULTISHOT);
   GetPostWnd(this);
   PrepareGridWnd(GMULTISHOT, nullptr, aCount);
+  // A series that stopped at a picture it could not write counts only what it saved.
+  mMultiCnt = static_cast<UINT8>(GetNumberOfItems());
+  mOptionMode = 2;
   DrawCamGrid();
   PaintWindow();
   ShowWindow(nullptr);
@@ -479,6 +486,12 @@ void CCameraPostExpWnd::BackToPreview() {
   mCameraModel->SetCameraState(EPREVIEW);
   HideWindow();
   mPreviewWnd->MoveToFront();
+  DeleteMultiWnd();
+  if (mShutMode == GMULTISHOT) {
+    DeleteGrid();
+    mShutMode = GNONE;
+    mOptionMode = 0;
+  }
   DeleteRotateImg();
   DeleteControl(mWindow, mRotateBG);
   mBigImage = nullptr;
@@ -619,6 +632,26 @@ void CCameraPostExpWnd::HideViewIcons() {
 void CCameraPostExpWnd::RotateMode(BOOL aMode) {
   if (mRotateToggle) return;
   CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
+  if (mShutMode == GMULTISHOT) {
+    // The grid: the keypad's soft keys stand in for the grid's own while the keypad is open.
+    if (aMode) {
+      if (mCmdBar != nullptr) mCmdBar->HideControl();
+      if (mRotateCmdBar == nullptr) {
+        mRotateCmdBar = new CCommandBar(this);
+        mRotateCmdBar->SetData(ECmdRotateViewfinderDelete, CRect(0, 208, 320, 32), ETextWhite, true);
+        mRotateCmdBar->PrepareControl();
+      }
+      mRotateCmdBar->UnHideControl();
+      mRotateCmdBar->DrawControl();
+    } else {
+      if (mRotateCmdBar != nullptr) mRotateCmdBar->HideControl();
+      if (mCmdBar != nullptr) {
+        mCmdBar->UnHideControl();
+        mCmdBar->DrawControl();
+      }
+    }
+    return;
+  }
   if (aMode) {
     mCommonImpl->UpdateIndicator(kSingleViewNoSave, EHIDE, this);
     if (mRotateKeyPic[0] == nullptr) mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), mRotateKeyPic, this, kKeypadHints);
@@ -649,6 +682,8 @@ void CCameraPostExpWnd::DeletePostPic() {
 void CCameraPostExpWnd::TerminateRotatedMode() {
   mCommonImpl->UpdateIndicator(kKeypadHints, EDELETE, this);
   DeletePictures(mRotateKeyPic, 4);
+  delete mRotateCmdBar;
+  mRotateCmdBar = nullptr;
 }
 
 void CCameraPostExpWnd::DeleteRotateImg() {
@@ -682,10 +717,33 @@ void CCameraPostExpWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
 }
 
 void CCameraPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  if (aMainCmd != ECMD_MAIN_CAMERA_POST_MUI || aData == nullptr) return;
+  if (aMainCmd != ECMD_MAIN_CAMERA_POST_MUI) return;
+  if (aSubCmd == ECMD_MULTIDELETE_WND_CLOSE) {
+    if (mMultiDelWnd == nullptr) return;
+    DeleteMultiWnd();
+    if (mMultiCnt == 0) {
+      BackToPreview();
+      return;
+    }
+    SaveScrPort();
+    PaintWindow();
+    RefreshGrid();
+    SetFocus(0);
+    mRotateMode = TheSuperPage.HallSensing;
+    RotateMode(mRotateMode);
+    ShowWindow(nullptr);
+    RestoreScrPort();
+    DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] grid of %d pictures", mMultiCnt);
+    return;
+  }
+  if (aData == nullptr) return;
   if (aSubCmd == ECMD_HANDLE_DIALOGWND && aSize >= sizeof(CamPostDialogReport)) {
     CamPostDialogReport r{};
     std::memcpy(&r, aData, sizeof r);
+    if (mMultiPopup && mMultiDelWnd != nullptr) {
+      mMultiDelWnd->_HandleDialogWndEvent(static_cast<DialogWndEvent>(r.event), r.opCode, r.dialogId);
+      return;
+    }
     _HandleDialogWndEvent(static_cast<DialogWndEvent>(r.event), r.opCode, r.dialogId);
   } else if (aSubCmd == ECMD_HANDLE_OPTIONWND && aSize >= sizeof(CamPostOptionReport)) {
     CamPostOptionReport r{};
@@ -694,8 +752,12 @@ void CCameraPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* 
   } else if (aSubCmd == ECMD_HANDLE_POPUPWND && aSize >= sizeof(CamPostPopupReport)) {
     CamPostPopupReport r{};
     std::memcpy(&r, aData, sizeof r);
-    _HandlePopupWndEvent(static_cast<PopupWndEvent>(r.event), r.itemIndex, nullptr);
+    _HandlePopupWndEvent(static_cast<PopupWndEvent>(r.event), r.itemIndex, &r.data);
   }
+}
+
+void CCameraPostExpWnd::PostCommand(UNSIGNED aSubCmd) {
+  if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, aSubCmd, nullptr, 0, CMODE_SUSPEND);
 }
 
 void CCameraPostExpWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
@@ -703,13 +765,19 @@ void CCameraPostExpWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOp
   if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_DIALOGWND, &r, sizeof r, CMODE_SUSPEND);
 }
 
-void CCameraPostExpWnd::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void*) {
-  const CamPostPopupReport r{static_cast<UINT32>(aEvent), aItemIndex, 0};
+void CCameraPostExpWnd::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) {
+  // A check popup's answer is its row mask: its first word travels in the record.
+  const UINT32 mask = aData != nullptr && mCamPopupType == ECamDeleteAllPopup ? *static_cast<const UINT32*>(aData) : 0;
+  const CamPostPopupReport r{static_cast<UINT32>(aEvent), aItemIndex, mask};
   if (mPreviewWnd != nullptr) mPreviewWnd->SetCommand(ECMD_MAIN_CAMERA_POST_MUI, ECMD_HANDLE_POPUPWND, &r, sizeof r, CMODE_SUSPEND);
 }
 
 INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr) return 0;
+  if (mMultiPopup && mMultiDelWnd != nullptr) {
+    mMultiDelWnd->GrafixWndProc(mWindow, pEvent, aCommand);
+    return 0;
+  }
   if (mPopupWnd != nullptr && !mPopupWnd->IsHidden()) {
     mPopupWnd->GrafixWndProc(mPopupWnd->GetWindowHandle(), pEvent, aCommand);
     return 0;
@@ -733,6 +801,7 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
   if (mKeyBlocking || mCameraModel->GetCameraState() == ESAVED) return 0;
   SoundProc(pEvent, aCommand);
   const INT16 key = pEvent->eventButtons;
+  if (mShutMode == GMULTISHOT) return GridKeys(pEvent);
   if (pEvent->eventType == tkeyClick || pEvent->eventType == tkeyLongPressNHold) {
     const bool longPress = pEvent->eventType == tkeyLongPressNHold;
     switch (key) {
@@ -801,6 +870,40 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
   return 0;
 }
 
+// The series' grid: Up opens the option menu, Left and Down go back to the viewfinder, Right
+// asks which pictures to delete, sweeps move the focus.
+INT32 CCameraPostExpWnd::GridKeys(rsEvent* pEvent) {
+  if (pEvent->eventType == tkeySweep) {
+    if (mGrid != nullptr) mGrid->ControlProc(pEvent, 0, 0);
+    return 0;
+  }
+  if (pEvent->eventType != tkeyClick && pEvent->eventType != tkeyLongPressNHold) return 0;
+  const bool longPress = pEvent->eventType == tkeyLongPressNHold;
+  switch (pEvent->eventButtons) {
+    case EKEYLEFT:
+    case EKEYCP1: BackToPreview(); break;
+    case EKEYDOWN:
+      if (!longPress) BackToPreview();
+      break;
+    case EKEYUP:
+      if (!longPress) PopOptionWnd();
+      break;
+    case EKEYRIGHT:
+    case EKEYCPSTAR: OpenCamPopupWnd(ECamMultiDeletePopup); break;
+    case EKEYCPHALLSENSINGON:
+    case EKEYCPHALLSENSINGOFF:
+      if (longPress) break;
+      if (pEvent->eventButtons == EKEYCPHALLSENSINGON) TheSuperPage.Available3_4key = 1;
+      mRotateMode = pEvent->eventButtons == EKEYCPHALLSENSINGON;
+      RotateMode(mRotateMode);
+      PaintWindow();
+      ShowWindow(nullptr);
+      break;
+    default: break;
+  }
+  return 0;
+}
+
 // ---- Dialogs, popups and the delete ----
 
 INT32 CCameraPostExpWnd::RegisterDialog(DialogType aType, CmdBarType aBar, const std::u16string& aText) {
@@ -855,13 +958,25 @@ void CCameraPostExpWnd::OpenCamPopupWnd(CamPopupType aType) {
   std::u16string title;
   UINT32 rows = 3;
   std::vector<std::u16string> items;
+  UINT32 rowType = EListText | EListRadioBtn;
+  CmdBarType bar = ECmdSelectBack;
   switch (aType) {
     case ECamSendviaPopup:
       title = Text(LCAMERA_POPUP_SEND_VIA);
       items = {Text(LCAMERA_POPUP_MULTIMEDIA_MSG), Text(LCAMERA_POPUP_EMAIL), Text(LCAMERA_POPUP_BLUETOOTH)};
       break;
+    case ECamMultiDeletePopup:
+      title = Text(LCAMERA_POPUP_DELETE);
+      items = {Text(LCAMERA_POPUP_SELECTED), Text(LCAMERA_POPUP_MULTIPLE), Text(LCAMERA_POPUP_ALL)};
+      if (TheSuperPage.HallSensing == 1) bar = ECmdRotateSelectBack;
+      break;
+    case ECamDeleteAllPopup:
+      title = Text(LPOPUP_DELETE_ALL);
+      rows = 1;
+      items = {Text(LPOPUP_LOCKED_ITEMS)};
+      rowType = EListText | EListCheckBox;
+      break;
     default:
-      // The delete scopes belong to the multi-shot grid.
       delete mPopupWnd;
       mPopupWnd = nullptr;
       mCamPopupType = ECamPopupNone;
@@ -869,7 +984,7 @@ void CCameraPostExpWnd::OpenCamPopupWnd(CamPopupType aType) {
   }
   std::fill(mPopupTitle, mPopupTitle + 256, 0);
   Copy(mPopupTitle, 256, title);
-  mPopupWnd->CreatePopupWnd(true, mPopupTitle, ECmdSelectBack);
+  mPopupWnd->CreatePopupWnd(true, mPopupTitle, bar);
   mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
   CListBoxInfo info;
   info.mWnd = mPopupWnd->GetWindowHandle();
@@ -882,17 +997,49 @@ void CCameraPostExpWnd::OpenCamPopupWnd(CamPopupType aType) {
   info.mSettingStyle = ESettingStyleNone;
   mPopupListBox->InitListBox(info, -1);
   for (const std::u16string& item : items) {
-    mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(item.c_str()), EListText | EListRadioBtn, nullptr, -1, 0,
-                           false, 0, 1, 0);
+    mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(item.c_str()), rowType, nullptr, -1, 0, false, 0, 1, 0);
   }
   mPopupListBox->SelectItemFront(0, true);
-  mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, false);
+  mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, aType == ECamDeleteAllPopup);
 }
 
-void CCameraPostExpWnd::_HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void*) {
+void CCameraPostExpWnd::_HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) {
   if (mPopupWnd != nullptr) mPopupWnd->HideWindow();
-  if (mCamPopupType == ECamSendviaPopup && aEvent == EPopupSavedAndClosed && aItemIndex >= 0 && aItemIndex <= 2) {
+  const bool saved = aEvent == EPopupSavedAndClosed;
+  if (mCamPopupType == ECamSendviaPopup && saved && aItemIndex >= 0 && aItemIndex <= 2) {
     mPreviewWnd->HandleCommand(ECMD_CAMERA_SEND_VIA_MESSAGE + aItemIndex, GetFilePath(mOptionMode));
+  }
+  if (mCamPopupType == ECamMultiDeletePopup) {
+    bLock = FALSE;
+    if (saved && aItemIndex >= 0 && aItemIndex <= 2) {
+      mMultiDeleteMode = aItemIndex;
+      if (aItemIndex == 0) {
+        UINT32 id = 0;
+        char locked = 0;
+        const char16_t* folder = mPreviewWnd->CheckMMC() ? u"/b/My photos/" : u"/a/Images/My photos/";
+        mAlbumDB->GetFileIDByName(CurrentName(), folder, &id);
+        if (id != 0) mAlbumDB->GetFileLock(id, &locked);
+        TmpLock = locked;
+        if (locked == 1) {
+          mCommand = ECMD_CAMERA_CANNOT_DELETE_BY_LOCK;
+          RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_LOCKED_ITEM_CANNOT_DELETE));
+        } else {
+          LaunchDialog(TheSuperPage.HallSensing == 1 ? ECamDlgRotateDelete : ECamDlgDelete);
+        }
+      } else if (aItemIndex == 1) {
+        OpenMultiDelWnd();
+      } else if (TheSuperPage.HallSensing != 1) {
+        OpenCamPopupWnd(ECamDeleteAllPopup);
+        return;
+      } else {
+        LaunchDialog(ECamDlgRotateDeleteAll);
+      }
+    }
+  } else if (mCamPopupType == ECamDeleteAllPopup && saved) {
+    const UINT32 mask = aData != nullptr ? *static_cast<const UINT32*>(aData) : 0;
+    mDeleteLockItem = (mask & 0x01) != 0;
+    mDeleteCIItems = (mask & 0x10) != 0;
+    LaunchDialog(ECamDlgDeleteAll);
   }
   mCamPopupType = ECamPopupNone;
   if (TheSuperPage.HallSensing != 0) TheSuperPage.Available3_4key = 1;
@@ -924,6 +1071,7 @@ void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aO
   if (aDlgEvent == EDlgWndClose) {
     switch (aOpCode) {
       case EIDYES: {
+        mSelectedIndex = GetSelectedITem();
         LaunchDialog(ECamDlgDeleting);
         const BOOL deleted = DeleteImage(mShutMode);
         CAppInterface::RequestWaitingDlgDelete(mDeleteingDlgId);
@@ -938,10 +1086,27 @@ void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aO
       }
       case EIDNO:
       case EIDSTOP: bLock = TRUE; break;
-      case EIDHALLSEINGON: LaunchDialog(ECamDlgRotateDelete); break;
-      case EIDHALLSEINGOFF: LaunchDialog(ECamDlgDelete); break;
+      // "Delete all?" asks again as itself, so that its scope and text stay.
+      case EIDHALLSEINGON: LaunchDialog(mMultiDeleteMode == 2 ? ECamDlgRotateDeleteAll : ECamDlgRotateDelete); break;
+      case EIDHALLSEINGOFF: LaunchDialog(mMultiDeleteMode == 2 ? ECamDlgDeleteAll : ECamDlgDelete); break;
       default: break;
     }
+  } else if (aDlgEvent == EDlgWndAutoClose && mShutMode == GMULTISHOT) {
+    if (bLock) return;
+    if ((mMultiDeleteMode == 0 && GetNumberOfItems() <= 1) || (mMultiDeleteMode == 2 && mMultiCnt < 1)) {
+      mKeyBlocking = TRUE;
+      JumpToBackToPreview();
+    } else if (mMultiDeleteMode == 0 && mGrid != nullptr && mSelectedIndex >= 0) {
+      mGrid->RemoveItem(static_cast<UINT32>(mSelectedIndex), true, true);
+      PaintWindow();
+      ShowWindow(nullptr);
+    } else if (mMultiDeleteMode == 2) {
+      rebuildGridItems();
+      RefreshGrid();
+      SetFocus(0);
+    }
+    mMultiDeleteMode = -1;
+    mLockAndBtMsg = FALSE;
   } else if (aDlgEvent == EDlgWndAutoClose) {
     if (!mLockAndBtMsg) {
       // "Deleted" or "Memory full" ends the view; the return runs from the queue.
@@ -955,7 +1120,35 @@ void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aO
 
 BOOL CCameraPostExpWnd::DeleteImage(UINT8 aShotKind) {
   BOOL result = FALSE;
-  if (aShotKind != GMULTISHOT) {
+  if (aShotKind == GMULTISHOT) {
+    // The grid's current picture, or every picture of the grid.
+    const UINT32 n = GetNumberOfItems();
+    UINT32 first = 0, last = n;
+    if (mMultiDeleteMode == 0 || mMultiDeleteMode == 3) {
+      first = mSelectedIndex >= 0 ? static_cast<UINT32>(mSelectedIndex) : n;
+      last = first + 1;
+    } else if (mMultiDeleteMode != 2) {
+      first = last = 0;
+    }
+    for (UINT32 i = first; i < last && i < n; ++i) {
+      if (mMultiDeleteMode == 2) MGrafixProc::UpdateUILock();
+      const CGridItem* item = mGrid->GetModel()->GetGridItem(static_cast<INT32>(i));
+      if (item == nullptr || item->mImagePath == nullptr) continue;
+      const std::u16string folder = Folder();
+      const std::u16string name(reinterpret_cast<const char16_t*>(item->mImagePath));
+      UINT32 id = 0;
+      if (mAlbumDB->GetFileIDByName(name, folder, &id) != 0 && mMultiDeleteMode == 2) {
+        DBG_LINE(KGRAFIX, "[Error] CCameraPostExpWnd::File ID Not Found ");
+      }
+      const std::u16string path = folder + name;
+      if (isPossibleDeleteFile(path, id, mDeleteLockItem, TRUE) && deleteFile(path, id)) {
+        RequestDeleteCPFile(kImageFileType, reinterpret_cast<const UNICHAR*>(path.c_str()));
+        DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] deleted %s", Narrow(path).c_str());
+        if (mMultiCnt > 0) --mMultiCnt;
+        result = TRUE;
+      }
+    }
+  } else {
     const std::u16string folder = Folder();
     UINT32 id = 0;
     mAlbumDB->GetFileIDByName(gwImageName, folder, &id);
@@ -1001,4 +1194,34 @@ BOOL CCameraPostExpWnd::deleteFile(const std::u16string& aPath, UINT32 aFileId) 
     return FALSE;
   }
   return TRUE;
+}
+
+void CCameraPostExpWnd::OpenMultiDelWnd() {
+  DeleteMultiWnd();
+  mMultiDelWnd = new CMultiDeleteWnd(this, this, mCommonImpl);
+  mMultiPopup = TRUE;
+}
+
+void CCameraPostExpWnd::DeleteMultiWnd() {
+  delete mMultiDelWnd;
+  mMultiDelWnd = nullptr;
+  mMultiPopup = FALSE;
+}
+
+void CCameraPostExpWnd::rebuildGridItems() {
+  if (mGrid == nullptr) return;
+  SaveScrPort();
+  const std::u16string folder = Folder();
+  for (INT32 i = static_cast<INT32>(GetNumberOfItems()) - 1; i >= 0; --i) {
+    const CGridItem* item = mGrid->GetModel()->GetGridItem(i);
+    if (item == nullptr || item->mImagePath == nullptr) continue;
+    const std::u16string path = folder + reinterpret_cast<const char16_t*>(item->mImagePath);
+    t_stat st{};
+    if (qnv5_stat(reinterpret_cast<const t_char*>(path.c_str()), &st) != 0) {
+      DBG_LINE(0x4000000, "[CCameraPostExpWnd] %s is gone", Narrow(path).c_str());
+      mGrid->RemoveItem(static_cast<UINT32>(i), true, false);
+    }
+  }
+  mMultiCnt = static_cast<UINT8>(GetNumberOfItems());
+  RestoreScrPort();
 }
