@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Camera/inc/CameraCommonImpl.h"
@@ -52,6 +53,23 @@ inline constexpr UNSIGNED ECMD_HANDLE_SETTINGPAGE = 1006;
 
 // The key-operation payload: the event travels as a copy, so that the dispatcher's event may
 // change as soon as it is posted.
+// The modem side's set-as request (kind 0 wallpaper, with the copy's path first; 1 caller
+// image, with the picture's path alone) and send-via request (way 5 message, 6 e-mail, 7
+// Bluetooth), as their payloads after the sub-command; empty when the paths do not fit the
+// modem side's request buffer.
+std::vector<UINT8> CameraSetAsRequest(UINT8 aKind, UINT32 aSize, const std::u16string& aFirst,
+                                      const std::u16string& aPhoto);
+std::vector<UINT8> CameraSendViaRequest(UINT8 aWay, UINT32 aSize, const std::u16string& aPath);
+// Which notice refuses a picture command for a file of aFileSize bytes (aFree: the phone
+// memory's free bytes, read for the wallpaper only).
+enum CameraRefusal : UINT8 {
+  ECameraNotRefused = 0,
+  ECameraRefusedMemoryFull = 1,
+  ECameraRefusedLargeImage = 2,
+  ECameraRefusedMessageSize = 3,
+};
+CameraRefusal CameraCommandRefusal(INT32 aCommand, UINT32 aFileSize, UINT32 aFree);
+
 struct CameraKeyOperation {
   UINT32 target;  // 0 this window, 1 the post-capture window, 2 the camcorder window
   UINT32 window;
@@ -185,8 +203,12 @@ class CCameraWnd : public CControlGrafixWnd,
   BOOL CheckMMC() const;
   // Back from the post view: the live preview again with the current zoom and brightness.
   void RefreshPreviewWindow();
-  // The picture's commands of the post view (sending it on), with its full path.
+  // The picture's commands of the post view (set as, send via), with its full path.
   void HandleCommand(INT32 aCommand, const UNICHAR* aPath);
+  void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
+  BOOL mMemoryConfirmDlgShown = FALSE;
+  INT32 mMemoryConfirmDlgId = 0;
+  INT32 mMemoryLowDlgId = 0;
   CCameraPostExpWnd* PostWindow() { return mPostExpWnd; }
   // The switch between the camera and the camcorder (both ways), and the camcorder's end.
   void GoRecord();

@@ -194,7 +194,7 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       if (aSubCmd == IPC_SUB_CMD_LOCK_KEY && Holds(aMainCmd, aSubCmd, aSize, 2)) ModemLockKey(data, aSize);
       break;
     case IPC_CMD_FILE:
-      if (aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) pending::CameraIPCHandler("ProcessMemoryConfirm");
+      if (aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) ProcessMemoryConfirm(data, aSize);
       if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING && mPostExpWnd != nullptr) {
         mPostExpWnd->RenameAnswered(aSize, data);
       }

@@ -455,53 +455,149 @@ void CCameraWnd::RefreshPreviewWindow() {
 }
 
 namespace {
-// The wallpaper request to the modem side and the sub-category of its answer.
-constexpr UINT8 kWallpaperRequestSub = 9;
-constexpr UINT8 kWallpaperAnswerSub = 18;
+// The modem side's requests for a picture: set as (sub 9) and send via (sub 8); the answer
+// of either is the memory confirmation (32, 18). Each request has its fixed buffer there.
+constexpr UINT8 kSetAsSub = 9, kSendViaSub = 8;
+constexpr size_t kSetAsBuffer = 1024, kSendViaBuffer = 1036, kRequestHeader = 5;
+constexpr UINT32 kCallerImageLimit = 153599, kMessageLimit = 307199;
+
+void PutUtf16z(std::vector<UINT8>& aOut, const std::u16string& aText) {
+  for (char16_t c : aText) {
+    aOut.push_back(static_cast<UINT8>(c));
+    aOut.push_back(static_cast<UINT8>(c >> 8));
+  }
+  aOut.push_back(0);
+  aOut.push_back(0);
+}
+
+void PutSizeHeader(std::vector<UINT8>& aOut, UINT8 aFirst, UINT32 aSize) {
+  aOut.push_back(aFirst);
+  for (int i = 0; i < 4; ++i) aOut.push_back(static_cast<UINT8>(aSize >> (8 * i)));
+  aOut.push_back(0);
+}
+
+UINT32 FileSize(const std::u16string& aPath) {
+  t_stat st{};
+  return qnv5_stat(reinterpret_cast<const t_char*>(aPath.c_str()), &st) == 0 ? static_cast<UINT32>(st.st_size) : 0;
+}
 }  // namespace
 
-// The picture commands of the post view. The wallpaper: refused with "Memory full" when the
-// phone memory cannot take the photo; otherwise the modem side hears of the copy on "/a/"
-// (its size read from the copy itself) and of the photo, which the album marks.
+std::vector<UINT8> CameraSetAsRequest(UINT8 aKind, UINT32 aSize, const std::u16string& aFirst,
+                                      const std::u16string& aPhoto) {
+  const size_t l1 = aKind == 0 ? aFirst.size() + 1 : 0, l2 = aPhoto.size() + 1;
+  if (kRequestHeader + 10 + 2 * (l1 + l2) > kSetAsBuffer) return {};
+  std::vector<UINT8> out;
+  PutSizeHeader(out, aKind, aSize);
+  for (size_t l : {l1, l2}) {
+    out.push_back(static_cast<UINT8>(l));
+    out.push_back(static_cast<UINT8>(l >> 8));
+  }
+  if (aKind == 0) PutUtf16z(out, aFirst);
+  PutUtf16z(out, aPhoto);
+  return out;
+}
+
+std::vector<UINT8> CameraSendViaRequest(UINT8 aWay, UINT32 aSize, const std::u16string& aPath) {
+  if (kRequestHeader + 6 + 2 * (aPath.size() + 1) > kSendViaBuffer) return {};
+  std::vector<UINT8> out;
+  PutSizeHeader(out, aWay, aSize);
+  PutUtf16z(out, aPath);
+  return out;
+}
+
+CameraRefusal CameraCommandRefusal(INT32 aCommand, UINT32 aFileSize, UINT32 aFree) {
+  switch (aCommand) {
+    case ECMD_CAMERA_SET_AS_WALLPAPER:
+      return static_cast<UINT64>(aFree) < static_cast<UINT64>(aFileSize) + 20 ? ECameraRefusedMemoryFull
+                                                                               : ECameraNotRefused;
+    case ECMD_CAMERA_SET_AS_CALLER_IMAGE: return aFileSize > kCallerImageLimit ? ECameraRefusedLargeImage : ECameraNotRefused;
+    case ECMD_CAMERA_SEND_VIA_MESSAGE:
+    case ECMD_CAMERA_SEND_VIA_EMAIL: return aFileSize > kMessageLimit ? ECameraRefusedMessageSize : ECameraNotRefused;
+    default: return ECameraNotRefused;
+  }
+}
+
+// The picture commands of the post view: a picture beyond the limit of its target is refused
+// with its notice; otherwise the album marks it (wallpaper or caller image), the memory
+// confirmation is subscribed to, and the modem side gets the request, which it carries out.
 void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) {
-  if (aCommand != ECMD_CAMERA_SET_AS_WALLPAPER || aPath == nullptr) {
-    pending::CameraHandleCommand(aCommand, aPath);
-    return;
-  }
+  DBG_LINE(0x8, "[CCameraIPCHandler::HandleCommand() ,%d", static_cast<int>(aCommand));
+  const bool setAs = aCommand == ECMD_CAMERA_SET_AS_WALLPAPER || aCommand == ECMD_CAMERA_SET_AS_CALLER_IMAGE;
+  const bool sendVia = aCommand >= ECMD_CAMERA_SEND_VIA_MESSAGE && aCommand <= ECMD_CAMERA_SEND_VIA_BT;
+  if (aPath == nullptr || (!setAs && !sendVia)) return;
+  mCommand = aCommand;
   const std::u16string photo(reinterpret_cast<const char16_t*>(aPath));
-  t_stat st{};
-  const UINT32 photoSize = qnv5_stat(reinterpret_cast<const t_char*>(photo.c_str()), &st) == 0 ? st.st_size : 0;
-  if (GetFreeMemSize() < photoSize + 20) {
-    static std::u16string text;
-    UNICHAR* t = UTF8toUCS2_String(get_text(LDLG_MEMORY_FULL, TheSetting.GetData(DATA_LANGUAGE)));
-    text = reinterpret_cast<const char16_t*>(t);
-    delete[] t;
-    CAppInterface::RegisterAppDlg(nullptr, EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()),
-                                  3000, 0);
+  const UINT32 photoSize = FileSize(photo);
+  const UINT32 free = aCommand == ECMD_CAMERA_SET_AS_WALLPAPER ? GetFreeMemSize() : 0;
+  if (aCommand == ECMD_CAMERA_SET_AS_WALLPAPER) {
+    DBG_LINE(0x200000, "[Camera] wallpaper: %u free, %u bytes", static_cast<unsigned>(free),
+             static_cast<unsigned>(photoSize));
+  }
+  static std::u16string notice;  // the dialog shows the text after this call
+  switch (CameraCommandRefusal(aCommand, photoSize, free)) {
+    case ECameraRefusedMemoryFull: notice = UiText(LDLG_MEMORY_FULL); break;
+    case ECameraRefusedLargeImage: notice = UiText(LDLG_LARGE_IMAGE); break;
+    case ECameraRefusedMessageSize: notice = UiText(LPMP_FILESIZE_LIMIT); break;
+    case ECameraNotRefused: notice.clear(); break;
+  }
+  if (!notice.empty()) {
+    CAppInterface::RegisterAppDlg(nullptr,
+                                  aCommand == ECMD_CAMERA_SET_AS_WALLPAPER ? EDlgConfirmation : EDlgWarning,
+                                  ECmdNone, reinterpret_cast<const UNICHAR*>(notice.c_str()), 3000, 0);
     return;
   }
-  const size_t slash = photo.rfind(u'/');
-  const std::u16string name = slash == std::u16string::npos ? photo : photo.substr(slash + 1);
-  const std::u16string copy = u"/a/" + name;
-  const UINT32 copySize = qnv5_stat(reinterpret_cast<const t_char*>(copy.c_str()), &st) == 0 ? st.st_size : 0;
-  std::vector<UINT8> record = {0};
-  for (int i = 0; i < 4; ++i) record.push_back(static_cast<UINT8>(copySize >> (8 * i)));
-  for (const std::u16string* p : {&copy, &photo}) {
-    for (char16_t c : *p) {
-      record.push_back(static_cast<UINT8>(c));
-      record.push_back(static_cast<UINT8>(c >> 8));
+  std::vector<UINT8> request;
+  if (setAs) {
+    const bool wallpaper = aCommand == ECMD_CAMERA_SET_AS_WALLPAPER;
+    const size_t slash = photo.rfind(u'/');
+    const std::u16string name = slash == std::u16string::npos ? photo : photo.substr(slash + 1);
+    const std::u16string copy = u"/a/" + name;
+    request = CameraSetAsRequest(wallpaper ? 0 : 1, wallpaper ? FileSize(copy) : photoSize, copy, photo);
+  } else {
+    request = CameraSendViaRequest(static_cast<UINT8>(5 + aCommand - ECMD_CAMERA_SEND_VIA_MESSAGE), photoSize, photo);
+  }
+  if (request.empty()) {
+    DBG_LINE(KGRAFIX, "[CCameraWnd] path too long for the request");
+    return;
+  }
+  if (setAs) {
+    // A picture the library does not know is not marked; the request goes all the same.
+    const size_t slash = photo.rfind(u'/');
+    AlbumDB album;
+    UINT32 id = 0;
+    album.GetFileIDByName(photo.substr(slash + 1), photo.substr(0, slash + 1), &id);
+    if (aCommand == ECMD_CAMERA_SET_AS_WALLPAPER) {
+      if (id != 0) album.SetFileWallpaperToMultiField(id, 1);
+      AlbumSettingDB().SetLastWallPaperPathName(aPath);
+    } else if (id != 0) {
+      album.SetFileCallerImageToMultiField(id, 1);
     }
-    record.push_back(0);
-    record.push_back(0);
   }
   if (mSEAgent != nullptr) {
-    mSEAgent->Subscribe(IPC_CMD_FILE, kWallpaperAnswerSub);
-    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, kWallpaperRequestSub, record.data(), static_cast<UINT>(record.size()));
+    mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, setAs ? kSetAsSub : kSendViaSub, request.data(),
+                          static_cast<UINT>(request.size()));
   }
-  AlbumDB album;
-  UINT32 id = 0;
-  album.GetFileIDByName(name, photo.substr(0, photo.size() - name.size()), &id);
-  if (id != 0) album.SetFileWallpaperToMultiField(id, 1);
-  AlbumSettingDB().SetLastWallPaperPathName(aPath);
-  DBG_LINE(KGRAFIX, "[CCameraWnd] wallpaper copy of %u bytes", static_cast<unsigned>(copySize));
+  DBG_LINE(KGRAFIX, "[CCameraWnd] picture command %d: %u bytes", static_cast<int>(aCommand),
+           static_cast<unsigned>(request.size()));
+}
+
+// The modem side's answer to a set-as or send-via request: 1 it takes the screen ("Switch
+// screens" once), 0 it has too little memory ("Memory low"); the subscription ends either way.
+void CCameraWnd::ProcessMemoryConfirm(const UINT8* aData, UINT aSize) {
+  const int answer = aData != nullptr && aSize >= 1 ? aData[0] : -1;
+  DBG_LINE(0x200000, "[Camera] Async Command IPC_SUB_CMD_MEMORY_CONFIRM data %d - %d", answer, answer);
+  if (answer == 1) {
+    DBG_LINE(0x200000, "[Camera] Async Command IPC_SUB_CMD_MEMORY_CONFIRM data %d - %d", answer, answer);
+    if (!mMemoryConfirmDlgShown) {
+      mMemoryConfirmDlgId = CAppInterface::RequestSysDlg(4, nullptr);
+      mMemoryConfirmDlgShown = TRUE;
+    }
+  } else if (answer == 0) {
+    DBG_LINE(0x200000, "[Album view] Async Command IPC_SUB_CMD_MEMORY_CONFIRM data 2");
+    static const std::u16string text = UiText(LDLG_MEMORY_LOW);
+    mMemoryLowDlgId = CAppInterface::RegisterAppDlg(nullptr, EDlgConfirmation, ECmdNone,
+                                                    reinterpret_cast<const UNICHAR*>(text.c_str()), 3000, 0);
+  }
+  if (mSEAgent != nullptr) mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
 }
