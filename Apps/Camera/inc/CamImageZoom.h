@@ -14,6 +14,7 @@
 class CCameraPostExpWnd;
 class CFileManager;
 class CImageHandler;
+class CAlbumIndicator;
 
 
 class CCamImageZoom : public CControlGrafixWnd, public CAsyncTimer {
@@ -46,6 +47,12 @@ class CCamImageZoom : public CControlGrafixWnd, public CAsyncTimer {
   INT16 XOffset() const { return mXOffset; }
   INT16 YOffset() const { return mYOffset; }
   CSpinControl* Slider() const { return mSpinControl; }
+  CAlbumIndicator* Indicator() const { return mIndicator; }
+
+  // The album indicator's bits this window shows: the frame, the zoom marks, the pan arrows
+  // (all four, and each one) and the centre mark.
+  static constexpr UINT32 kNormalIndicator = 0x2, kZoomInOutIndicator = 0x8, kPanLeft = 0x100, kPanRight = 0x200,
+                          kPanUp = 0x400, kPanDown = 0x800, kPanAllIndicator = 0x1000, kCenterIndicator = 0x2000;
 
  private:
   bool Open(const UNICHAR* aPath);
@@ -68,6 +75,7 @@ class CCamImageZoom : public CControlGrafixWnd, public CAsyncTimer {
   image* mImage = nullptr;
   UNICHAR mImagePath[255] = {};
   CSpinControl* mSpinControl = nullptr;
+  CAlbumIndicator* mIndicator = nullptr;
   INT32 mCurrentZoomStep = 0;
   CCameraPostExpWnd* mPostWnd;
   IMAGE_INDEX mZoomSound{};

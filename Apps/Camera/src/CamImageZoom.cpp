@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/CommonFileManager.h"
@@ -82,6 +83,7 @@ CCamImageZoom::~CCamImageZoom() {
   delete mSpinControl;
   delete mImageHandler;
   delete mFileManager;
+  delete mIndicator;
   camera_post::DeleteControl(wnd, mBGLTEXT);
 }
 
@@ -100,6 +102,7 @@ void CCamImageZoom::InitWindow(const UNICHAR* aPath, image* aBigImage) {
   mIsHidden = false;
   if (mImageHandler == nullptr) mImageHandler = new CImageHandler;
   if (mFileManager == nullptr) mFileManager = new CFileManager;
+  if (mIndicator == nullptr) mIndicator = new CAlbumIndicator(mParentWnd);
   mCurrentZoomStep = 0;
   mOriginalImage = aBigImage;
   if (!Open(aPath)) DBG_LINE(KGRAFIX, "[CCamImageZoom] Decoding Failed");
@@ -209,6 +212,7 @@ void CCamImageZoom::PrepareImage() {
 // The slider shows the step; a photo without steps gets none (its pixels a step would divide
 // by zero).
 void CCamImageZoom::ShowIndicator() {
+  if (mIndicator != nullptr) mIndicator->ShowIndicator(kNormalIndicator | kZoomInOutIndicator);
   if (mZoomStep == 0) return;
   if (mSpinControl == nullptr) {
     mSpinControl = new CSpinControl(mParentWnd, nullptr);
@@ -220,9 +224,20 @@ void CCamImageZoom::ShowIndicator() {
   mSpinControl->InitControl();
 }
 
+// The arrows of the pan just made: the way it went stays lit for a moment, the other
+// directions' arrows are hidden; then every direction shows again.
 void CCamImageZoom::DrawArrow(PanMode aMode) {
   ResetTimer(kArrowMs, 0, NU_DISABLE_TIMER);
+  if (mIndicator != nullptr) mIndicator->ShowIndicator(kNormalIndicator | kPanAllIndicator | kCenterIndicator);
   if (aMode == EPanHide) return;
+  // Hidden and shown arrows by mode (left, right, up, down).
+  static const UINT32 kHidden[] = {0, kPanLeft | kPanUp | kPanDown, kPanRight | kPanUp | kPanDown,
+                                   kPanLeft | kPanRight | kPanUp, kPanLeft | kPanRight | kPanDown};
+  static const UINT32 kShown[] = {0, kPanRight, kPanLeft, kPanDown, kPanUp};
+  if (mIndicator != nullptr) {
+    mIndicator->HideIndicator(kHidden[aMode]);
+    mIndicator->ShowIndicator(kShown[aMode]);
+  }
   StartTimer();
 }
 
