@@ -14,10 +14,6 @@ std::vector<std::string>& pending::camera_standin_calls() {
   return calls;
 }
 
-void pending::CameraHandleCommand(INT32 aCommand, const UNICHAR*) {
-  camera_standin_calls().push_back("send via");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] picture command %d", static_cast<int>(aCommand));
-}
 void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option list");

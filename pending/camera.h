@@ -13,13 +13,10 @@
 // The camera's recording mode (7 while recording).
 extern UINT8 gRecordMode;
 
-// What the camera application calls of its later parts (the picture commands, the option
-// list, the frame guide and mosaic, the switch to the camcorder,
+// What the camera application calls of its later parts (the option list, the frame guide and mosaic, the switch to the camcorder,
 // the interruption handler, the default-name editor). Each logs a line and
 // answers harmlessly; the camera goes on as if the part had come back at once.
 namespace pending {
-// The picture commands of the post view (send via message, e-mail, Bluetooth): logged.
-void CameraHandleCommand(INT32 aCommand, const UNICHAR* aPath);
 void CameraOptionList();
 void CameraFrameGuide();
 // The camcorder's post-recording view: logs the clip and reports at once that it ended
@@ -28,7 +25,7 @@ void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCa
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
 void CDefaultname();
-// The stand-ins called since the last clear, by name ("send via", "options",
+// The stand-ins called since the last clear, by name ("options",
 // "frame guide", "camcorder", the handler's entry names).
 std::vector<std::string>& camera_standin_calls();
 }  // namespace pending

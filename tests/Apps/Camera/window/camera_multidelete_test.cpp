@@ -206,4 +206,27 @@ TEST_F(CameraMultiDeleteTest, AllAsksForLockedItemsFirstExceptWithTheKeypadOpen)
   });
 }
 
+TEST_F(CameraMultiDeleteTest, PicturesThatCannotGoGiveTheFailureNotice) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    // No drive holds the series: no checked picture can be deleted.
+    CCameraPostExpWnd* post = SeriesView(&camera, 3);
+    post->OpenMultiDelWnd();
+    CMultiDeleteWnd* multi = post->MultiDeleteWnd();
+    ASSERT_NE(multi, nullptr);
+    Key(post, EKEYLEFT);
+    UINT32 mask = 0x1;
+    multi->HandlePopupWndEvent(EPopupSavedAndClosed, -1, &mask);
+    EXPECT_TRUE(multi->DeleteLockedItems());
+    DialogAnswer(post, EDlgWndClose, EIDYES);
+    EXPECT_EQ(LastDialog().text, Wide(get_text(LDLG_LOCKED_ITEM_CANNOT_DELETE, TheSetting.GetData(DATA_LANGUAGE))));
+    EXPECT_FALSE(multi->AllDeleted());
+    // The notice's end is posted for the post view to carry out.
+    DialogAnswer(post, EDlgWndAutoClose, 0);
+    EXPECT_EQ(post->MultiDeleteWnd(), multi);
+    gDialogManager->DeleteAllAppDialog();
+  });
+}
+
 }  // namespace
