@@ -18,10 +18,6 @@ void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
 }
-void pending::CameraFrameGuide() {
-  camera_standin_calls().push_back("frame guide");
-  DBG_LINE(KGRAFIX, "[Camera stand-in] frame guide");
-}
 void pending::CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue) {
   camera_standin_calls().push_back("camcorder post view");
   char path[260 * 3];

@@ -24,6 +24,7 @@
 class CCamcorderWnd;
 class CLoadingWnd;
 class CCameraPostExpWnd;
+class CFrameGuideWnd;
 class CSettingPage;
 
 // Commands of the camera's own queue.
@@ -220,6 +221,15 @@ class CCameraWnd : public CControlGrafixWnd,
 
   CLoadingWnd* mWaitWnd = nullptr;
   CCameraPostExpWnd* mPostExpWnd = nullptr;
+  // The frame picker, made when frames or the mosaic shot is first chosen, and its mode.
+  CFrameGuideWnd* mFrameGuideWnd = nullptr;
+  UINT8 mCurrentShotMode = 0;
+  // Opens the picker of frames (0) or mosaic patterns (1), or shows the existing one again.
+  void PrepareFrameGuideWnd(UINT8 aMode);
+  void RedrawGrid(UINT8 aGridMode);
+  void DeleteFrameGuideWnd();
+  // The picker's way back to the viewfinder without a frame.
+  void frameWndToPreview();
   MSEAgent* mSEAgent = nullptr;
   CCameraModel* mCameraModel = nullptr;
   CSweeper* mpSweeper = nullptr;

@@ -110,6 +110,7 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
           if (state == ECAMRECORDING || state == ECAMPAUSE || state == ECAMRESUME) mCamcorderWnd->RecordingTime(seconds);
         }
         break;
+      case ECMD_FRAMEWND_TO_PREVIEW: frameWndToPreview(); break;
       case ECMD_SET_RECORD_ICON_TIMER:
         if (mCamcorderWnd != nullptr && mCameraModel->GetCamcorderState() == ECAMRECORDING) mCamcorderWnd->RecordingIconTimer();
         break;

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
+#include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
 #include "drivers/video/osd.h"
@@ -193,7 +195,11 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
           v->Frames = 1;
           v->ShootingMode = SINGLESHOT;
           v->SingleSotMode = s->SingleShotMode;
-          pending::CameraFrameGuide();
+          if (mFrameGuideWnd == nullptr) {
+            PrepareFrameGuideWnd(0);
+          } else if (mFrameGuideWnd->IsHidden() != EGRIDNONE) {
+            RedrawGrid(0);
+          }
           if (v->SingleSotMode == 2) s->SingleShotMode = 0;
           v->ShootingMode = 255;
           v->SingleSotMode = 255;
@@ -279,7 +285,11 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
             v->SingleSotMode = 255;
             v->MultiShotMode = 255;
             OSDON(FALSE);
-            pending::CameraFrameGuide();
+            if (mFrameGuideWnd == nullptr) {
+              PrepareFrameGuideWnd(1);
+            } else if (mFrameGuideWnd->IsHidden() != EGRIDNONE) {
+              RedrawGrid(1);
+            }
             v->Frames = 0;
           } else if (mFrameShotToggle) {
             PaintWindow();
@@ -444,6 +454,53 @@ void CCameraWnd::RestartPreview() {
     CI_ReStartPreview(0, 0, kMiddleBrightness);
   }
   NU_Sleep(200);
+}
+
+// ---- The frame picker ----
+
+void CCameraWnd::PrepareFrameGuideWnd(UINT8 aMode) {
+  mCameraKeyProc = EFrameWnd;
+  DBG_LINE(0x1, "[CCameraWnd::PrepareFrameGuideWnd()");
+  if (mWaitWnd != nullptr) mWaitWnd->LoadingStop();
+  mFrameGuideWnd = new CFrameGuideWnd(this, nullptr, mCommonImpl);
+  mFrameGuideWnd->FramePrepareWindow(this, aMode);
+  OSDON(FALSE);
+  mFrameGuideWnd->GridDraw(aMode, aMode == 1 ? 19 : 15);
+  mCameraModel->SetCameraState(EGridActive);
+  HideWaitWnd();
+  mCurrentShotMode = aMode;
+}
+
+void CCameraWnd::RedrawGrid(UINT8 aGridMode) {
+  mCameraKeyProc = EFrameWnd;
+  DBG_LINE(0x1, "[CCameraWnd::RedrawGrid(),%d]", aGridMode);
+  if (mWaitWnd != nullptr) mWaitWnd->LoadingStop();
+  if (aGridMode != mCurrentShotMode) {
+    mFrameGuideWnd->DeleteGrid();
+    mCurrentShotMode = aGridMode;
+    mFrameGuideWnd->InitGridWnd(nullptr, nullptr, TRUE, ENoDeleteMode, 4);
+    OSDON(FALSE);
+    mFrameGuideWnd->GridDraw(aGridMode, aGridMode == 1 ? 19 : 15);
+    mFrameGuideWnd->SetMode(aGridMode == 1 ? 1 : 0);
+  }
+  mFrameGuideWnd->GridWndReOpen(aGridMode);
+  mCameraModel->SetCameraState(EGridActive);
+  HideWaitWnd();
+}
+
+void CCameraWnd::DeleteFrameGuideWnd() {
+  delete mFrameGuideWnd;
+  mFrameGuideWnd = nullptr;
+  mCameraKeyProc = ECameraWnd;
+}
+
+void CCameraWnd::frameWndToPreview() {
+  DBG_LINE(KGRAFIX, "[CCameraWnd::frameWndToPreview()");
+  RestartPreview();
+  DeleteFrameGuideWnd();
+  OSDON(TRUE);
+  UpdatePreviewWindow(TRUE);
+  HideWaitWnd();
 }
 
 // ---- The commands ----

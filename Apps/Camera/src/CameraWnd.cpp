@@ -2,6 +2,7 @@
 // running viewfinder, the command wrapper, the subscriptions, the close and the teardown.
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CamcorderWnd.h"
 
@@ -363,6 +364,7 @@ CCameraWnd::~CCameraWnd() {
     delete *group;
     *group = nullptr;
   }
+  DeleteFrameGuideWnd();
   delete mPostExpWnd;
   mPostExpWnd = nullptr;
   TerminateCamcorder();

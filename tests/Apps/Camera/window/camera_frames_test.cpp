@@ -4,7 +4,12 @@
 
 #include <set>
 
+#include "Apps/Camera/inc/CameraFrameGuideWnd.h"
+#include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/text_table.h"
 #include "BRISVEL/camera/CI_Camera.h"
+#include "base/Settings/setting_manager.h"
 #include "base/GLib/bmp_holder.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 
@@ -56,6 +61,74 @@ TEST_F(CameraFramesTest, EachMosaicFrameHasItsAreasInTheKeys) {
       EXPECT_EQ(keys, expected);
       EXPECT_GT(firstArea, 2000u) << "an area large enough to frame a shot";
     }
+  });
+}
+
+std::u16string Wide(const char* utf8) {
+  UNICHAR* w = UTF8toUCS2_String(utf8);
+  std::u16string s(reinterpret_cast<const char16_t*>(w));
+  delete[] w;
+  return s;
+}
+
+// The picker: its items and title line, what the centre key does with a frame and with "no
+// frame", and the other kind of picker asked for afterwards.
+TEST_F(CameraFramesTest, ThePickerLaysTheChosenFrameOverTheViewfinderWithItsGuide) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    camera.DrawPreviewWindow();
+    const std::u16string frame = Wide(get_text(LCAMERA_FRAME, TheSetting.GetData(DATA_LANGUAGE)));
+    const std::u16string mosaic = Wide(get_text(LCAMERA_SHOOTING_MODE_MOSAIC_SHOT, TheSetting.GetData(DATA_LANGUAGE)));
+
+    camera.PrepareFrameGuideWnd(0);
+    CFrameGuideWnd* picker = camera.mFrameGuideWnd;
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetNumberOfItems(), 15u);
+    EXPECT_EQ(picker->TitleText(), frame + u" 00");
+    EXPECT_FALSE(picker->IsHidden() == EHIDEGRID);
+    EXPECT_EQ(camera.mCameraKeyProc, EFrameWnd);
+
+    // Position 7: picture 08 over the viewfinder and the guide "Frame07"; the picker hides.
+    picker->SetFrameIndex(7);
+    picker->SelectedFileName();
+    EXPECT_EQ(picker->TitleText(), frame + u" 07");
+    rsEvent centre{};
+    centre.eventType = tkeyClick;
+    centre.eventButtons = EKEYCENTER;
+    picker->GrafixWndProc(picker->GetWindowHandle(), &centre, 0);
+    EXPECT_EQ(picker->GetSelectItemIndex(), 7u);
+    ASSERT_NE(picker->FramePicture(), nullptr);
+    image* eighth = nullptr;
+    palData* palette = nullptr;
+    ASSERT_TRUE(GetBmpImage(BMP_IMG_CAMERA_FRAME_10_FRAME_08, &eighth, &palette));
+    EXPECT_EQ(picker->FramePicture()->mImage, eighth);
+    EXPECT_EQ(picker->GuideText(), frame + u"07");
+    ASSERT_NE(picker->GuideLabel(), nullptr);
+    EXPECT_EQ(picker->GuideLabel()->cRect.Xmin, 78);
+    EXPECT_EQ(picker->GuideLabel()->cRect.Ymin, 184);
+
+    // Shown again, position 0 ("no frame") lays nothing and asks for the viewfinder.
+    camera.RedrawGrid(0);
+    EXPECT_EQ(camera.mFrameGuideWnd, picker);
+    picker->SetFrameIndex(0);
+    picker->DeleteGridPic();
+    picker->GrafixWndProc(picker->GetWindowHandle(), &centre, 0);
+    EXPECT_EQ(picker->FramePicture(), nullptr);
+    EXPECT_EQ(picker->GetFrameIndex(), 0u);
+
+    // The mosaic patterns in the same picker: 19 of them, titled "Mosaic shot NN".
+    camera.RedrawGrid(1);
+    EXPECT_EQ(picker->GetMode(), 1);
+    EXPECT_EQ(picker->GetNumberOfItems(), 19u);
+    picker->SetFrameIndex(12);
+    picker->SelectedFileName();
+    EXPECT_EQ(picker->TitleText(), mosaic + u" 12");
+
+    // The way back to the viewfinder removes the picker and gives the keys back.
+    camera.frameWndToPreview();
+    EXPECT_EQ(camera.mFrameGuideWnd, nullptr);
+    EXPECT_EQ(camera.mCameraKeyProc, ECameraWnd);
   });
 }
 
