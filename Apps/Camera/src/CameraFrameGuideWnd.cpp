@@ -160,6 +160,8 @@ void CFrameGuideWnd::ShowSelectedImage() {
     if (mPreviewWnd == nullptr) return;
     mPreviewWnd->RestartPreview();
     HideWindow();
+    mPreviewWnd->UnHideWindow(false);
+    mPreviewWnd->MoveToFront();
     mPreviewWnd->OSDON(TRUE);
     mPreviewWnd->Timer120Sec(TRUE);
     mPreviewWnd->PaintWindow();
@@ -176,13 +178,14 @@ void CFrameGuideWnd::ShowSelectedImage() {
   mSelectItemIndex = mGridItemIndex;
   if (mPreviewWnd == nullptr) return;
   mPreviewWnd->RestartPreview();
+  HideWindow();
+  mPreviewWnd->UnHideWindow(false);
+  mPreviewWnd->MoveToFront();
   DrawSelectedFrame(mPreviewWnd, mGridItemIndex, TRUE);
   TextUpdate();
   mPreviewWnd->OSDON(TRUE);
-  mPreviewWnd->MoveToFront();
   mPreviewWnd->PaintWindow();
   mPreviewWnd->ShowWindow(nullptr);
-  HideWindow();
   mPreviewWnd->HideWaitWnd();
   DBG_LINE(KGRAFIX, "[CFrameGuideWnd] frame %u", static_cast<unsigned>(mSelectItemIndex));
 }
