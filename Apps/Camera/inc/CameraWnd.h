@@ -301,6 +301,7 @@ class CCameraWnd : public CControlGrafixWnd,
   void ModemSelfCamera(UNSIGNED aSub);
   void AlarmAnswer(const UINT8* aData, UINT aSize);
   void ReturnFromAlbum();
+  BOOL AlbumToPreview();
   void CountDownStep();
   void CancelCountDown();
   void RotationChange(UINT16 aMode);

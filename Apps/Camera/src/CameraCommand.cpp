@@ -428,17 +428,34 @@ void CCameraWnd::ReturnFromAlbum() {
   DBG_LINE(KGRAFIX, "CCameraWnd::_CommandProc :exit album");
   IPCONOFF(TRUE);
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppCamera));
-  // Back to the viewfinder: the sensor was powered off for the album.
-  if (CI_PowerOn(CMR_INITSETTING_CAMERA) != UICAM_OK) {
+  MoveToFront();
+  if (!AlbumToPreview()) return;
+  SendToModem(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);
+}
+
+// The viewfinder after the album: the sensor was powered off for it, so it is powered again in
+// the preview's mode and the preview restarts with the 120-second timer.
+BOOL CCameraWnd::AlbumToPreview() {
+  DBG_LINE(0x1, "CCameraWnd::AlbumToPreview()");
+  const CamSetting_t* preview = mCameraModel->GetPreviewSettings();
+  if (CI_PowerOn(preview->CamMode == 1 ? CMR_INITSETTING_CAMCORDER : CMR_INITSETTING_CAMERA) != UICAM_OK) {
     ErrReportCamera(EPOWERONFAIL);
-    return;
+    return FALSE;
   }
   gPowerStatus = 1;
-  CI_StartPreview(*mCameraModel->GetPreviewSettings());
-  MoveToFront();
+  MGrafixProc::UpdateUILock();
+  CI_StartPreview(*preview);
+  NU_Sleep(200);
   OSDON(TRUE);
+  Timer120Sec(TRUE);
+  mCameraModel->SetCameraState(EPREVIEW);
+  SaveScrPort();
   UpdatePreviewWindow(TRUE);
-  SendToModem(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);
+  MGrafixProc::UpdateUILock();
+  mRotateMode = TheSuperPage.HallSensing;
+  if (TheSuperPage.HallSensing == 0) RotateMode(0);
+  RestoreScrPort();
+  return TRUE;
 }
 
 void CCameraWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
