@@ -143,6 +143,9 @@ UINT16 CMR_Get_BMPColorKey(UINT8 aArea);
 UINT32 CMR_Get_ColorKey(UINT8 aArea);
 void fn_RGBImg_ColorKeyClear(UINT16* pOriginAddr, UINT16* pImgAddr, UINT32 aImgHalfSize, UINT16 aColorKey);
 // Lays the 320 x 240 shot into the key-coloured pixels of the frame picture (both YUV 4:2:2).
+// A framed shot: frame aFrameNum laid over the screen-size shot; the framed YUV picture's
+// address, or 0 when the frame has no full-screen picture.
+UINT32 CMR_FrameShotOverlay(UINT32 aFrameNum);
 int CMR_Frame_Overlay(UINT32 frameImageAddr, UINT32 captureImageAddr, UINT32 outputAddr, UINT32 nColorKey,
                       BOOL isFirstSlice, UINT32 FirstFrame_buff);
 // A mosaic's frame picture into the RGB and YUV slots, area 1 cleared for the preview.

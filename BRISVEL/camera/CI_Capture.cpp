@@ -255,10 +255,12 @@ int CMR_Enc_CaptureImage(int nIndex, UINT32* encBuf) {
   CMR_Get_Size(g_capturedImageSize, &rw, &rh);
   UINT32 input = g_resizedBuffer;
   if (TheSuperPage.Camera.FrameNum != 0) {
-    // A framed shot is the screen-size picture (its frame overlay comes with the frame pictures).
+    // A framed shot is the screen-size picture with the frame laid over it.
     g_capture.width = 320;
     g_capture.height = 240;
-    std::memcpy(At(g_resizedBuffer), At(CAPTURE_RESIZE_ADDR), 320 * 240 * 2);
+    const UINT32 framed = CMR_FrameShotOverlay(TheSuperPage.Camera.FrameNum);
+    if (framed != 0) input = framed;
+    std::memcpy(At(g_resizedBuffer), At(framed != 0 ? framed : CAPTURE_RESIZE_ADDR), 320 * 240 * 2);
   } else {
     preview_resize(FALSE, g_capturebuffer, g_resizedBuffer, rw, rh, g_capture.width, g_capture.height, 1);
   }
@@ -301,7 +303,8 @@ PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJP
   }
   const UINT32 jpeg = static_cast<UINT32>(j);
   UINT8* rgb = U32_TO_PTR(UINT8*, *pRGBAddr);
-  YUV422ToRGB565(At(CAPTURE_RESIZE_ADDR), rgb, 320, 240);
+  // The screen copy shows what was encoded: a framed shot with its frame.
+  YUV422ToRGB565(At(aFrameNum != 0 ? g_resizedBuffer : CAPTURE_RESIZE_ADDR), rgb, 320, 240);
   // No pixel of the copy is pure black, which the display takes as transparent.
   for (size_t i = 0; i < 320 * 240; ++i) {
     if (rgb[2 * i] == 0 && rgb[2 * i + 1] == 0) rgb[2 * i] = 2;

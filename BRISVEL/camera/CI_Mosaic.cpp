@@ -110,6 +110,23 @@ int CMR_Frame_Overlay(UINT32 frameImageAddr, UINT32 captureImageAddr, UINT32 out
   return 1;
 }
 
+UINT32 CMR_FrameShotOverlay(UINT32 aFrameNum) {
+  image* picture = nullptr;
+  palData* palette = nullptr;
+  if (!GetBmpImage(GetFrameImageIndex(0, aFrameNum), &picture, &palette) || picture == nullptr ||
+      picture->imWidth != 320 || picture->imHeight != 240) {
+    return 0;
+  }
+  TheSuperPage.Camera.frameWidth = 320;
+  TheSuperPage.Camera.frameHeight = 240;
+  // The frame in YUV, its see-through colour becoming the "any other" key, laid over the
+  // screen-size shot.
+  RGB565toYUV422(Pixels(get_ImgMosaicYUVBuff_adrs(0)), reinterpret_cast<const UINT16*>(picture + 1), 320, 240);
+  CMR_Frame_Overlay(get_ImgMosaicYUVBuff_adrs(0), CAPTURE_RESIZE_ADDR, get_ImgMosaicYUVBuff_adrs(1), CMR_Get_ColorKey(0),
+                    TRUE, get_ImgMosaicYUVBuff_adrs(0));
+  return get_ImgMosaicYUVBuff_adrs(1);
+}
+
 void CI_MosaicPrepareFrame(UINT8 aMosaicFrameNum, const UINT16* aPixels, UINT16 aWidth, UINT16 aHeight) {
   TheSuperPage.Camera.FrameNum = aMosaicFrameNum;
   TheSuperPage.Camera.frameWidth = aWidth;

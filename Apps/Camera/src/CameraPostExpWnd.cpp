@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CamImageZoom.h"
+#include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraMultiDeleteWnd.h"
 #include "Apps/Camera/inc/CameraSetAsPopup.h"
 #include "Apps/Camera/inc/CameraWnd.h"
@@ -249,10 +250,10 @@ void CCameraPostExpWnd::CaptureNow(int aMode) {
 }
 
 PIC_CAM_ERR CCameraPostExpWnd::SingleCaptureNow(UINT8 aFrameNum, UINT32 aJPEGAddr, UINT32& aJPEGSize, UINT32 aRGBAddr) {
-  // Frames are chosen in the frame picker, which comes with the frame shots: until then every
-  // shot is plain.
+  // The frame in use on the viewfinder, if any; a shot without one is plain.
   (void)aFrameNum;
-  const UINT8 frame = 0;
+  const auto* guide = static_cast<const CFrameGuideWnd*>(mFrameGuideWnd);
+  const UINT8 frame = guide != nullptr && guide->GetMode() == 0 ? static_cast<UINT8>(guide->GetSelectItemIndex()) : 0;
   mShutMode = frame != 0 ? FRAMESHOT : GNONE;
   UINT32 jpeg = aJPEGAddr, rgb = aRGBAddr;
   const PIC_CAM_ERR r = CI_SingleShotCapture(frame, &jpeg, &aJPEGSize, &rgb);

@@ -110,7 +110,7 @@ void CCameraWnd::CaptureModeStart() {
   Timer120Sec(FALSE);
   // The post window is made with the camera mode's start; a viewfinder without one (the
   // camcorder's) has nothing to take the picture with.
-  if (mPostExpWnd != nullptr) mPostExpWnd->WindowOpen(nullptr, mRotateMode);
+  if (mPostExpWnd != nullptr) mPostExpWnd->WindowOpen(mFrameGuideWnd, mRotateMode);
 }
 
 void CCameraWnd::GoToAlbum() {
