@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
@@ -129,6 +130,7 @@ CAlbumIVWnd::~CAlbumIVWnd() {
   }
   DeleteTimer();
   if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(u"NULL"));
+  CloseAlbumAGIFDecode();
   if (mRotateSavedDlgID != -1) CAppInterface::RequestWaitingDlgDelete(mRotateSavedDlgID);
   if (mWindow != nullptr) {
     for (CTRL** c : {&mImageControl, &mSavedTextControl, &mBackgroundTEXT, &mCurrentIndexBGTEXT, &mTotalIndexBGTEXT,
@@ -174,9 +176,37 @@ BOOL CAlbumIVWnd::IsDefaultWallpaperImage(const std::u16string& aPath) {
   return FALSE;
 }
 
+// ---- The animated GIF player ----
+
+void CAlbumIVWnd::CloseAlbumAGIFDecode() {
+  if (mAlbumAGIFDecode == nullptr) return;
+  mAlbumAGIFDecode->CloseAGIFDecode();
+  delete mAlbumAGIFDecode;
+  mAlbumAGIFDecode = nullptr;
+}
+
+void CAlbumIVWnd::PauseAGIFDecode() {
+  if (mAlbumAGIFDecode != nullptr) mAlbumAGIFDecode->PauseAGIFDecodeByOpenOptionWnd();
+}
+
+void CAlbumIVWnd::ResumeAGIFDecode() {
+  if (mAlbumAGIFDecode != nullptr) mAlbumAGIFDecode->ResumeAGIFDecodeByCloseOptionWnd();
+}
+
+BOOL CAlbumIVWnd::IsNowAGIFDecoding() const {
+  return mAlbumAGIFDecode != nullptr && mAlbumAGIFDecode->IsPlaying() ? TRUE : FALSE;
+}
+
+void CAlbumIVWnd::ReStartAGIFDecodeByFlipIt() {
+  CloseAlbumAGIFDecode();
+  Open(mImagePath, GetFilePlayMode() == CP_FILE_IPC_TO_AP_PLAY ? mIPCFileSize : 0);
+}
+
 // ---- Opening a picture ----
 
 INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool) {
+  // The picture area is about to change: no frame of the last animation may be drawn into it.
+  CloseAlbumAGIFDecode();
   mDefaultWallpaperImage = FALSE;
   mIsLockFile = FALSE;
   mImagePath = aPath;
@@ -196,9 +226,25 @@ INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool
   mUsingPrintvia = FALSE;
   mIPCFileSize = aIPCFileSize;
   mFileFormat = mImageHandler->CheckFileFormat(T(aPath), aIPCFileSize);
-  const bool ok = aIPCFileSize == 0
-                      ? mImageHandler->Decode(T(aPath), mImage, kScreenW, kScreenH, 1, false)
-                      : mImageHandler->DecodeIPCFile(T(aPath), mImage, kScreenW, kScreenH, 1, aIPCFileSize);
+  bool ok = false;
+  bool animated = false;
+  if (mFileFormat == GIF_FILE) {
+    // An animation plays in its own player; one frame or an unreadable file is a still picture.
+    if (mAlbumAGIFDecode == nullptr) mAlbumAGIFDecode = new CAlbumAGIFDecode(this);
+    const UINT16 frames =
+        mAlbumAGIFDecode->OpenAGIFDecode(aPath, CAlbumAGIFDecode::kViewerFrameWidth,
+                                         CAlbumAGIFDecode::kViewerFrameHeight, mImage, aIPCFileSize);
+    if (frames <= 1) {
+      delete mAlbumAGIFDecode;
+      mAlbumAGIFDecode = nullptr;
+    } else {
+      ok = animated = true;
+    }
+  }
+  if (!animated) {
+    ok = aIPCFileSize == 0 ? mImageHandler->Decode(T(aPath), mImage, kScreenW, kScreenH, 1, false)
+                           : mImageHandler->DecodeIPCFile(T(aPath), mImage, kScreenW, kScreenH, 1, aIPCFileSize);
+  }
   DBG_LINE(KGRAFIX, "[AlbumIVWnd] Open %s : %s", Narrow(aPath).c_str(), ok ? "decoded" : "broken");
   if (ok) {
     if (mFileFormat == JPG_FILE) mUsingPrintvia = TRUE;
@@ -207,7 +253,11 @@ INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool
     } else {
       SetGridFileType(EImageType);
     }
-    CalulateZoomStep();
+    if (animated) {
+      mZoomStep = 0;
+    } else {
+      CalulateZoomStep();
+    }
   } else {
     LoadBrokenImage();
     mZoomStep = 0;
@@ -269,6 +319,11 @@ void CAlbumIVWnd::PrepareImage() {
   DrawBackground();
   if (mImageControl != nullptr) CTRL_Delete_Control(mImageControl, mWindow);
   mImageControl = nullptr;
+  // The animation's frames are on the player's own control, above the background.
+  if (mAlbumAGIFDecode != nullptr) {
+    mAlbumAGIFDecode->PrepareImage();
+    return;
+  }
   if (mImage == nullptr) return;
   const INT32 w = mImage->imWidth, h = mImage->imHeight;
   INT32 x = 0, y = 0;
@@ -316,6 +371,7 @@ void CAlbumIVWnd::Repaint() {
 // ---- Browsing ----
 
 void CAlbumIVWnd::Browse(OpenDirection aDirection) {
+  CloseAlbumAGIFDecode();
   if (mCurrentViewMode != ESlideShow) mCurrentViewMode = ENormal;
   mCurrentZoomStep = 0;
   mCurrentAngle = EAngle0;
@@ -362,6 +418,7 @@ void CAlbumIVWnd::Browse(OpenDirection aDirection) {
 
 void CAlbumIVWnd::ToggleViewMode(ViewMode aMode, BOOL needReDecoding) {
   const bool unknownCP = gAppCommand == EAppStart && mCPFileInfo.FileType == EUnknownFile;
+  if (mAlbumAGIFDecode != nullptr && mCurrentViewMode != ESlideShow) return;
   if (mCurrentViewMode == ENormal && aMode == EZoomMode && mZoomStep == 0) return;
   if (unknownCP && aMode != ENormal) return;
   mCurrentViewMode = aMode;
@@ -537,7 +594,10 @@ BOOL CAlbumIVWnd::GetRotateEnable() {
 }
 
 void CAlbumIVWnd::Rotate(RotateDirection aDirection) {
-  if (mIsLockFile || mDefaultWallpaperImage || mCurrentViewMode == EZoomMode || !GetRotateEnable()) return;
+  if (mAlbumAGIFDecode != nullptr || mIsLockFile || mDefaultWallpaperImage || mCurrentViewMode == EZoomMode ||
+      !GetRotateEnable()) {
+    return;
+  }
   if (CurrentItemType() == ENotSuppotType) return;
   if (mRotateSave) {
     AfterSaved();
@@ -843,11 +903,12 @@ void CAlbumIVWnd::ShowIndicator() {
         return;
       }
       mIndicator->HideIndicator(0xFF3FE3);
-      mIndicator->ShowIndicator(mIsLockFile || mDefaultWallpaperImage || !GetRotateEnable() ? 0x4 : 0x14);
+      mIndicator->ShowIndicator(
+          mAlbumAGIFDecode != nullptr || mIsLockFile || mDefaultWallpaperImage || !GetRotateEnable() ? 0x4 : 0x14);
       ShowFileName();
       if (mCurrentViewMode == ERotate) {
         if (!gAttachFile) mIndicator->ShowIndicator(0x2020);
-      } else if (CurrentItemType() != ENotSuppotType && mZoomStep > 0) {
+      } else if (CurrentItemType() != ENotSuppotType && mZoomStep > 0 && mAlbumAGIFDecode == nullptr) {
         mIndicator->ShowIndicator(0x2001);
       }
       StartTimer();
@@ -903,6 +964,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     if (RotatedLayout()) {
       switch (key) {
         case EKEYCP1:
+          CloseAlbumAGIFDecode();
           HideWindow();
           if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
           break;
@@ -922,6 +984,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
         if (mode == EZoomMode) {
           Zoom(key == EKEYLEFT ? EZoomIn : EZoomOut);
         } else if (mode != ESlideShow) {
+          CloseAlbumAGIFDecode();
           if (mRotateSave) {
             AfterSaved();
           } else {
@@ -936,6 +999,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
         } else if (mRotateSave) {
           AfterSaved();
         } else {
+          PauseAGIFDecode();
           toAlbum();
         }
         break;
@@ -958,6 +1022,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
       case EKEYDOWN:
         if (GetFilePlayMode() != AP_FILE_IPC_TO_AP_PLAY) SoundProc(pEvent, 0);
         if (mode == ENormal) {
+          CloseAlbumAGIFDecode();
           if (GetFilePlayMode() != AP_FILE_DEFAULT_AP_PLAY || gAppCommand == EAppStart) {
             if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
           } else {
