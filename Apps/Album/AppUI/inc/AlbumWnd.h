@@ -19,6 +19,7 @@
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
 class CAlbumIVWnd;
+class CAlbumOptions;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -148,6 +149,7 @@ class CAlbumWnd : public CControlGrafixWnd,
   // The text of the album window's last message, kept while its dialog shows it.
   std::u16string mDialogText;
   CAlbumSettings* mAlbumSettings = nullptr;
+  CAlbumOptions* mAlbumOptions = nullptr;
   INT32 mEndStatus = -1;
   CAlbumModel* mAlbumModel = nullptr;
   AlbumState mAlbumState = EAlbumNotRunning;
