@@ -7,6 +7,7 @@
 
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "album_board.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "gtest/gtest.h"
@@ -101,6 +102,49 @@ TEST_F(AlbumViewerTest, PanningStopsAtTheEdgesOfTheZoomedPicture) {
     viewer->GrafixWndProc(viewer->mWindow, &release, 0);
     EXPECT_FALSE(viewer->mOnGoingPanning);
     delete viewer;
+  });
+}
+
+// The zoom level bar follows the step, shows itself again at either end and goes with the zoom
+// mode; a picture without zoom steps never gets one.
+TEST_F(AlbumViewerTest, TheZoomLevelBarFollowsTheStep) {
+  RunAlbum([&] {
+    TestAlbum album;
+    const struct {
+      UINT16 w, h;
+      INT32 pixelsPerStep;
+    } kPictures[] = {{640, 480, 84}, {1600, 1200, 21}};
+    for (const auto& p : kPictures) {
+      SCOPED_TRACE(p.w);
+      CAlbumIVWnd* viewer = Viewer(album, p.w, p.h, 320, 240);
+      // No decoded picture: each zoom step's resize is refused, the steps and the bar still move.
+      viewer->mImageHandler->mDecodedYUVWidth = 0;
+      EXPECT_EQ(viewer->mSpinControl, nullptr);
+      viewer->ToggleViewMode(CAlbumIVWnd::EZoomMode, FALSE);
+      ASSERT_NE(viewer->mSpinControl, nullptr);
+      EXPECT_FALSE(viewer->mSpinControl->IsHide());
+      EXPECT_EQ(viewer->mSpinControl->mFinalValue, viewer->mZoomStep);
+      EXPECT_EQ(viewer->mSpinControl->mMoveDistance, p.pixelsPerStep);
+      for (INT32 step = 1; step <= viewer->mZoomStep; ++step) {
+        viewer->Zoom(CAlbumIVWnd::EZoomIn);
+        EXPECT_EQ(viewer->mSpinControl->GetCurrentValue(), static_cast<UINT32>(step));
+      }
+      viewer->mSpinControl->HideControl();
+      viewer->Zoom(CAlbumIVWnd::EZoomIn);  // past the last step: only the bar again
+      EXPECT_EQ(viewer->mCurrentZoomStep, viewer->mZoomStep);
+      EXPECT_FALSE(viewer->mSpinControl->IsHide());
+      viewer->Zoom(CAlbumIVWnd::EZoomOut);
+      EXPECT_EQ(viewer->mSpinControl->GetCurrentValue(), static_cast<UINT32>(viewer->mZoomStep - 1));
+      viewer->ToggleViewMode(CAlbumIVWnd::ENormal, FALSE);
+      EXPECT_TRUE(viewer->mSpinControl->IsHide());
+      delete viewer;
+    }
+    // 800 x 200 has no steps: the zoom mode is refused and no bar is made.
+    CAlbumIVWnd* flat = Viewer(album, 800, 200, 320, 80);
+    flat->ToggleViewMode(CAlbumIVWnd::EZoomMode, FALSE);
+    EXPECT_EQ(flat->mCurrentViewMode, CAlbumIVWnd::ENormal);
+    EXPECT_EQ(flat->mSpinControl, nullptr);
+    delete flat;
   });
 }
 

@@ -20,6 +20,7 @@
 #include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/label.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -144,6 +145,8 @@ CAlbumIVWnd::~CAlbumIVWnd() {
   delete mFileManager;
   delete mAppInterface;
   delete mIndicator;
+  delete mSpinControl;
+  mSpinControl = nullptr;
   for (CLabel* l : {mTitileBGLabel, mTitleLabel}) {
     if (l != nullptr && l->HasFocus()) l->SetFocus(false);
     delete l;
@@ -493,6 +496,14 @@ void CAlbumIVWnd::GetZoomSize(UINT32& aWidth, UINT32& aHeight) {
 void CAlbumIVWnd::Zoom(ZoomMode aZoomMode) {
   if (mCurrentViewMode == ERotate) return;
   if ((aZoomMode == EZoomIn && mCurrentZoomStep >= mZoomStep) || (aZoomMode == EZoomOut && mCurrentZoomStep <= 0)) {
+    // At either end the bar only shows itself again.
+    if (mSpinControl != nullptr) {
+      SaveScrPort();
+      mSpinControl->UnHideControl();
+      CTRL_Paint_Controls(mWindow);
+      ShowWindow(nullptr);
+      RestoreScrPort();
+    }
     return;
   }
   mCurrentZoomStep += aZoomMode == EZoomIn ? 1 : -1;
@@ -509,6 +520,13 @@ void CAlbumIVWnd::Zoom(ZoomMode aZoomMode) {
   SaveScrPort();
   PrepareImage();
   PlayWindowSound(aZoomMode == EZoomIn ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
+  if (mSpinControl != nullptr) {
+    if (aZoomMode == EZoomIn) {
+      mSpinControl->Up();
+    } else {
+      mSpinControl->Down();
+    }
+  }
   mIndicator->ShowIndicator(0x3002);
   CTRL_Paint_Controls(mWindow);
   ShowWindow(nullptr);
@@ -884,6 +902,7 @@ void CAlbumIVWnd::ShowIndicator() {
       HideFileName();
       mIndicator->HideIndicator(rotated ? 0xFF0035 : 0x35);
       mIndicator->ShowIndicator(0x3002);
+      ShowZoomLevelBar();
       return;
     case ESlideShow:
       ShowIndexText();
@@ -893,6 +912,7 @@ void CAlbumIVWnd::ShowIndicator() {
     case ENormal:
     case ERotate:
       ResetTimer(mHideTime, 0, NU_DISABLE_TIMER);
+      HideZoomLevelBar();
       HideIndexText();
       if (rotated) {
         if (mCurrentViewMode != ENormal) return;
@@ -914,6 +934,26 @@ void CAlbumIVWnd::ShowIndicator() {
       StartTimer();
       return;
   }
+}
+
+// The bar steps one mark per zoom step over its 168 pixels; a picture without steps has no bar
+// (its pixels per step would divide by zero).
+void CAlbumIVWnd::ShowZoomLevelBar() {
+  if (mZoomStep == 0) return;
+  constexpr INT32 kBarPixels = 168;
+  if (mSpinControl == nullptr) {
+    mSpinControl = new CSpinControl(this, nullptr);
+    mSpinControl->SetData(CRect(57, 12, 206, 14), EAlbumZoomSpinStyle);
+    mSpinControl->SetTimer(mHideTime);
+  }
+  mSpinControl->SetEtcData(0, mZoomStep, kBarPixels / mZoomStep);
+  mSpinControl->SetInitValue(mCurrentZoomStep);
+  mSpinControl->InitControl();
+  mSpinControl->UnHideControl();
+}
+
+void CAlbumIVWnd::HideZoomLevelBar() {
+  if (mSpinControl != nullptr) mSpinControl->HideControl();
 }
 
 void CAlbumIVWnd::ShowFileName() {
@@ -1219,6 +1259,7 @@ void CAlbumIVWnd::TimerExpirationRoutineA(UNSIGNED) {
 
 void CAlbumIVWnd::HideTimeChanged() {
   if (mAlbumModel != nullptr) mHideTime = mAlbumModel->GetHideTime();
+  if (mSpinControl != nullptr) mSpinControl->SetHideInterval(mHideTime);
 }
 
 void CAlbumIVWnd::SlideshowTimeChanged() {

@@ -149,6 +149,8 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   CTRL* mImageControl = nullptr;
   UINT32 mImageControlID = 0;
   CAlbumAGIFDecode* mAlbumAGIFDecode = nullptr;
+  // The zoom level bar, made on the first zoom.
+  CSpinControl* mSpinControl = nullptr;
   bool mIsHidden = false;
   image* mImage = nullptr;
   std::u16string mImagePath;
@@ -208,6 +210,9 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   UINT8 CurrentItemType();
   void SetGridFileType(UINT8 aType);
   void HideIndexText();
+  // The zoom level bar at the current step (none for a picture without zoom steps).
+  void ShowZoomLevelBar();
+  void HideZoomLevelBar();
   // The number of pictures the show runs over.
   INT32 SlideShowCount();
 };
