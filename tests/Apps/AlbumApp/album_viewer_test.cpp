@@ -148,6 +148,43 @@ TEST_F(AlbumViewerTest, TheZoomLevelBarFollowsTheStep) {
   });
 }
 
+// A viewer shown for the modem side ends by sending the user to the modem side's screen; the
+// album leaves it only when the modem side takes the display.
+TEST_F(AlbumViewerTest, AnEndTowardsTheModemSideWaitsForItsScreen) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    const struct {
+      AlbumSwitchScreenEndState state;
+      std::u16string text;
+    } kEnds[] = {
+        {AlbumNormalEnd, u"Switch screens"},
+        {AlbumDecodingFailEnd, u"Unsupported content type\nSwitch screens"},
+        {AlbumEmptyFileEnd, u"Empty\nSwitch screens"},
+        {AlbumSetasWallpaperFailEnd, u"Unsupported content type\nSwitch screens"},
+    };
+    for (const auto& c : kEnds) {
+      SCOPED_TRACE(static_cast<int>(c.state));
+      album.mAlbumIVWnd = new CAlbumIVWnd(&album, &album, nullptr);
+      album.mAlbumIVWnd->InitWindow();
+      album.SetState(EAlbumImageViewerActivated);
+      album.AlbumIVWndEnd_ByIPCFlipIt(c.state);
+      EXPECT_EQ(album.mDialogText, c.text);
+      EXPECT_TRUE(album.mWndEndByIPCFlipIt);
+      // The display coming back changes nothing; the modem side taking it ends the viewer.
+      const UINT8 back[] = {0, 17}, taken[] = {0, 16};
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(back), 2);
+      ASSERT_NE(album.mAlbumIVWnd, nullptr);
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(taken), 1);  // too short
+      ASSERT_NE(album.mAlbumIVWnd, nullptr);
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(taken), 2);
+      EXPECT_EQ(album.mAlbumIVWnd, nullptr);
+      EXPECT_FALSE(album.mWndEndByIPCFlipIt);
+      EXPECT_EQ(album.State(), EAlbumLibraryActivated);
+    }
+  });
+}
+
 TEST_F(AlbumViewerTest, TurnsAreRefusedWhereThePictureMayNotTurn) {
   RunAlbum([&] {
     TestAlbum album;

@@ -1064,7 +1064,8 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
         if (mode == ENormal) {
           CloseAlbumAGIFDecode();
           if (GetFilePlayMode() != AP_FILE_DEFAULT_AP_PLAY || gAppCommand == EAppStart) {
-            if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
+            // A picture shown for the modem side: its screen takes over.
+            if (mAlbumWnd != nullptr) mAlbumWnd->AlbumIVWndEnd_ByIPCFlipIt(AlbumNormalEnd);
           } else {
             HideWindow();
             if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();

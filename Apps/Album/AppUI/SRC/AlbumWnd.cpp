@@ -356,7 +356,7 @@ void CAlbumWnd::UnHideWindow() {
   mIsHidden = false;
 }
 
-void CAlbumWnd::ShutdownAlbum() { DBG_LINE(KGRAFIX, "[ALBUM] ShutdownAlbum: no viewer for the modem side yet"); }
+void CAlbumWnd::ShutdownAlbum() { AlbumIVWndEnd_ByIPCFlipIt(AlbumNormalEnd); }
 
 // ---- Keys ----
 
@@ -535,7 +535,13 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   }
   if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) {
     if (aSubCmd == ECMD_ALBUM_BACK) ExitApplicationEnd();
-    if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) DBG_LINE(KGRAFIX, "[ALBUM] set-as failure: no viewer yet");
+    if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) AlbumIVWndEnd_ByIPCFlipIt(AlbumSetasWallpaperFailEnd);
+    return;
+  }
+  if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
+    const auto* d = static_cast<const UINT8*>(aData);
+    if (d != nullptr && aSize >= 2 && (d[1] == 16 || d[1] == 17)) DisplayHandOver(d[1] == 16);
     return;
   }
   if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
@@ -874,6 +880,64 @@ void CAlbumWnd::OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayComm
   for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenVPWindow %s: no clip player yet", narrow.c_str());
   ReturnToLibrary();
+}
+
+void CAlbumWnd::AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState) {
+  DBG_LINE(KGRAFIX, "[Album] CAlbumWnd::AlbumIVWndEnd_ByIPCFlipIt >> endstate = %d", static_cast<int>(aEndState));
+  mWndEndByIPCFlipIt = true;
+  if (aEndState == AlbumNormalEnd) {
+    mDialogText = AlbumText(LDLG_SWITCH_SCREENS);
+    mDialogID = CAppInterface::RequestSysDlg(4, nullptr);
+    mIsDisplayDlg = true;
+    return;
+  }
+  mDialogText = (aEndState == AlbumEmptyFileEnd ? AlbumText(LALBUM_LIB_EMPTY) : AlbumText(LDOC_UNSUPPORTED_TYPE)) +
+                u"\n" + AlbumText(LDLG_SWITCH_SCREENS);
+  // The dialog's text holds 128 characters with its terminator.
+  if (mDialogText.size() > 127) mDialogText.resize(127);
+  mDialogID = CAppInterface::RegisterAppDlg(this, EDlgWaiting, ECmdNone,
+                                            reinterpret_cast<const UNICHAR*>(mDialogText.c_str()), 3000, 0);
+}
+
+void CAlbumWnd::DisplayHandOver(bool aActiveCP) {
+  if (aActiveCP) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc  IPC_SUB_CMD_LOCK_KEY >> Active CP");
+    if (mAlbumIVWnd != nullptr) {
+      if (mAlbumIVWnd->IsNowAGIFDecoding() && mAlbumIVWnd->mCurrentViewMode != CAlbumIVWnd::ESlideShow) {
+        mResumeAGIFDecodingByFlipIt = true;
+        mAlbumIVWnd->PauseAGIFDecode();
+      }
+      if (mAlbumIVWnd->mCurrentViewMode == CAlbumIVWnd::ESlideShow) {
+        mAlbumIVWnd->StopSlideShow();
+        gReStartDecodeAGIFbyFlipIt = true;
+      }
+    }
+    if (mWndEndByIPCFlipIt) {
+      mWndEndByIPCFlipIt = false;
+      if (mDialogID != -1) {
+        if (mIsDisplayDlg) {
+          CAppInterface::RequestSysDlgDelete(mDialogID);
+        } else {
+          CAppInterface::RequestWaitingDlgDelete(mDialogID);
+        }
+      }
+      mDialogID = -1;
+      mIsDisplayDlg = false;
+      ReturnToLibrary();
+    }
+    return;
+  }
+  DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc  IPC_SUB_CMD_LOCK_KEY >> Active AP");
+  if (mAlbumIVWnd != nullptr && mAlbumIVWnd->mAlbumAGIFDecode != nullptr &&
+      (mResumeAGIFDecodingByFlipIt || gReStartDecodeAGIFbyFlipIt)) {
+    if (gReStartDecodeAGIFbyFlipIt) {
+      mAlbumIVWnd->ReStartAGIFDecodeByFlipIt();
+    } else {
+      mAlbumIVWnd->ResumeAGIFDecode();
+    }
+  }
+  mResumeAGIFDecodingByFlipIt = false;
+  gReStartDecodeAGIFbyFlipIt = false;
 }
 
 void CAlbumWnd::ReturnToLibrary() {
