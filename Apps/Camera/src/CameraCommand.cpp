@@ -195,8 +195,12 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       break;
     case IPC_CMD_FILE:
       if (aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) pending::CameraIPCHandler("ProcessMemoryConfirm");
-      if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING && mPostExpWnd != nullptr) {
-        mPostExpWnd->RenameAnswered(aSize, data);
+      if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING) {
+        if (mDefaultname != nullptr) {
+          DefaultNameAnswered(data, aSize);
+        } else if (mPostExpWnd != nullptr) {
+          mPostExpWnd->RenameAnswered(aSize, data);
+        }
       }
       break;
     case IPC_CMD_BLUETOOTH: ModemBluetooth(aSubCmd, data, aSize); break;
@@ -278,6 +282,37 @@ void CCameraWnd::ModemLockKey(const UINT8* aData, UINT) {
     }
   } else if (aData[1] == kScreenBack) {
     pending::CameraIPCHandler("IPCLockProcess(1)");
+    DefaultNameScreenBack();
+  }
+}
+
+void CCameraWnd::EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                                 CamcorderSettingDB* aCamcorderTable) {
+  delete mDefaultname;
+  mDefaultname = new CDefaultname(mSEAgent, aPage, aCameraTable, aCamcorderTable, mCameraModel->GetCameraSettings(),
+                                  mCameraModel->GetRecordSettings());
+  mDefaultname->setMode(aMode);
+  mDefaultname->request();
+}
+
+void CCameraWnd::DefaultNameAnswered(const UINT8* aData, UINT aSize) {
+  // The name ends inside the message, whatever the modem side left after it.
+  std::u16string name(aData != nullptr ? aSize / 2 : 0, u'\0');
+  if (!name.empty()) std::memcpy(name.data(), aData, name.size() * 2);
+  name = name.c_str();
+  mDefaultname->receiveIPC(reinterpret_cast<const UNICHAR*>(name.c_str()));
+  if (mDefaultname->IsComplete()) {
+    delete mDefaultname;
+    mDefaultname = nullptr;
+  }
+}
+
+void CCameraWnd::DefaultNameScreenBack() {
+  if (mDefaultname == nullptr) return;
+  mDefaultname->receiveLOCK();
+  if (mDefaultname->IsComplete()) {
+    delete mDefaultname;
+    mDefaultname = nullptr;
   }
 }
 
