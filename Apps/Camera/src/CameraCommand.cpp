@@ -81,14 +81,9 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         if (mPostExpWnd != nullptr) mPostExpWnd->BackToPreview();
         break;
       case ECMD_SET_CAMCORDER_TO_ALBUM_ACK:
-        if (mCamcorderWnd != nullptr) {
-          // From the camcorder the album returns to the camera's viewfinder.
-          TerminateCamcorder();
-          mCameraModel->ChangeCamMode(ECAMERA);
-          mCameraModel->SetCamcorderState(ECAMNOTYET);
-          CI_CameraSettingMode(CMR_INITSETTING_CAMERA);
-          UnHideWindow(false);
-        }
+        // The camcorder window goes; the camera stays in camcorder mode, so that the album's
+        // return builds the camcorder again.
+        TerminateCamcorder();
         GoToAlbum();
         break;
       case ECMD_CAMERA_TO_SWITCH: GoRecord(); break;
@@ -462,6 +457,14 @@ void CCameraWnd::ReturnFromAlbum() {
   DBG_LINE(KGRAFIX, "CCameraWnd::_CommandProc :exit album");
   IPCONOFF(TRUE);
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppCamera));
+  if (mCameraModel->GetCurrentCamMode() == ECamcorder) {
+    // Back into the camcorder: a window left over goes, the keys are this side's again, and the
+    // switch builds the camcorder's viewfinder over a sensor powered for it.
+    TerminateCamcorder();
+    SendToModem(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);
+    GoRecord();
+    return;
+  }
   // Back to the viewfinder: the sensor was powered off for the album.
   if (CI_PowerOn(CMR_INITSETTING_CAMERA) != UICAM_OK) {
     ErrReportCamera(EPOWERONFAIL);
