@@ -15,7 +15,7 @@ extern UINT8 gRecordMode;
 
 // What the camera application calls of its later parts (the picture commands, the option
 // list, the frame guide and mosaic, the switch to the camcorder,
-// the interruption handler, the default-name editor). Each logs a line and
+// the interruption handler). Each logs a line and
 // answers harmlessly; the camera goes on as if the part had come back at once.
 namespace pending {
 // The picture commands of the post view (send via message, e-mail, Bluetooth): logged.
@@ -27,7 +27,6 @@ void CameraFrameGuide();
 void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue);
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
-void CDefaultname();
 // The stand-ins called since the last clear, by name ("send via", "options",
 // "frame guide", "camcorder", the handler's entry names).
 std::vector<std::string>& camera_standin_calls();
