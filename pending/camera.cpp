@@ -29,4 +29,3 @@ void pending::CameraIPCHandler(const char* aEntry) {
   camera_standin_calls().push_back(aEntry);
   DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
 }
-void pending::CDefaultname() { DBG_LINE(KGRAFIX, "[Camera stand-in] default name"); }

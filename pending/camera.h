@@ -14,9 +14,8 @@
 extern UINT8 gRecordMode;
 
 // What the camera application calls of its later parts (the option list, the switch to the
-// camcorder, the interruption handler, the default-name editor).
-// Each logs a line and answers harmlessly; the camera goes on as if the part had come back at
-// once.
+// camcorder, the interruption handler). Each logs a line and answers harmlessly; the camera goes
+// on as if the part had come back at once.
 namespace pending {
 void CameraOptionList();
 // The camcorder's post-recording view: logs the clip and reports at once that it ended
@@ -24,7 +23,6 @@ void CameraOptionList();
 void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue);
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
-void CDefaultname();
 // The stand-ins called since the last clear, by name ("options", "camcorder", the handler's
 // entry names).
 std::vector<std::string>& camera_standin_calls();

@@ -335,6 +335,21 @@ const std::vector<ConsoleEvent> kEvents = {
        out->push_back(msg(32, 19, p));
        return true;
      }},
+    {"input", "[TEXT]", "32 14 TEXT as UTF-16LE with its terminating 0 (what the user typed on this side's "
+     "input screen; none: an empty answer)",
+     [](const Args& a, std::vector<Message>* out, std::string*) {
+       std::vector<uint8_t> p;
+       append_path(&p, joined(a, 0, a.size()));  // with its terminator
+       out->push_back(msg(32, 14, p));
+       return true;
+     }},
+    {"memory-confirm", "0|1", "32 18 00|01 (the user's answer to the phone's memory question)",
+     [](const Args& a, std::vector<Message>* out, std::string* why) {
+       long v = 0;
+       if (!one_number(a, 0, 1, &v, why)) return false;
+       out->push_back(msg(32, 18, {uint8_t(v)}));
+       return true;
+     }},
     {"earjack", "in|out", "8 2 01|00",
      [](const Args& a, std::vector<Message>* out, std::string* why) {
        if (a.size() != 1 || (a[0] != "in" && a[0] != "out")) {

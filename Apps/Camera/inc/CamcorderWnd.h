@@ -80,7 +80,8 @@ class CCamcorderWnd : public CControlGrafixWnd,
                       public CAsyncTimer,
                       public MDialogWndObserver,
                       public MCameraOptionObserver,
-                      public MSettingPageObserver {
+                      public MSettingPageObserver,
+                      public MDefaultNameHost {
  public:
   CCamcorderWnd(CCameraCommonImpl* aCommonImpl, CCameraWnd* aCameraWnd, BOOL aRotateMode);
   ~CCamcorderWnd() override;
@@ -101,6 +102,11 @@ class CCamcorderWnd : public CControlGrafixWnd,
   void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                               INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
                               INT32 aSubCmd) override;
+  // The camcorder's page edits its name through the camera window, which holds the editor.
+  void EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                       CamcorderSettingDB* aCamcorderTable) override {
+    mCameraWnd->EditDefaultName(aPage, aMode, aCameraTable, aCamcorderTable);
+  }
 
   // The one timer: idle minutes, slider, self-timer.
   INT32 Timer120Sec(BOOL bEnable);

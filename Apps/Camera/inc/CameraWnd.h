@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/default_name.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/sweeper.h"
@@ -108,7 +109,8 @@ class CCameraWnd : public CControlGrafixWnd,
                    public MSweepObserver,
                    public MDialogWndObserver,
                    public MCameraOptionObserver,
-                   public MSettingPageObserver {
+                   public MSettingPageObserver,
+                   public MDefaultNameHost {
  public:
   CCameraWnd();
   ~CCameraWnd() override;
@@ -167,6 +169,11 @@ class CCameraWnd : public CControlGrafixWnd,
   void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                               INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
                               INT32 aSubCmd) override;
+  void EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                       CamcorderSettingDB* aCamcorderTable) override;
+  // The name editor's two events from the modem side; it goes once it reports completion.
+  void DefaultNameAnswered(const UINT8* aData, UINT aSize);
+  void DefaultNameScreenBack();
   void _HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex, INT32 aSecondIndex);
   void _HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                                INT32 aChildIndex);
@@ -279,6 +286,7 @@ class CCameraWnd : public CControlGrafixWnd,
   BOOL mSoundOff = FALSE;
   CCameraOption* mOption = nullptr;
   CSettingPage* mSettingPage = nullptr;
+  CDefaultname* mDefaultname = nullptr;
   UINT8 mOldSpinType = ESpinNone;
   BOOL mLongSoundON = FALSE;
   BOOL TmpQuality = FALSE;

@@ -150,7 +150,8 @@ void CCamcorderWnd::RotateMode(UINT16 aMode) {
         mCommonImpl->DrawIndicator(nullptr, mBotKeyPic, this, kBottomKeys);
         mRotatedHintsDrawn = TRUE;
       }
-      if (mode != FULL_SCREEN_GUIDELINES) mCommonImpl->UpdateIndicator(kSideKeys, EUNHIDE, this);
+      // The hints are made shown; the guide lines leave room for the bottom ones only.
+      mCommonImpl->UpdateIndicator(kSideKeys, mode == FULL_SCREEN_GUIDELINES ? EHIDE : EUNHIDE, this);
       mCommonImpl->UpdateIndicator(kBottomKeys, EUNHIDE, this);
     } else {
       mRotateMode = FALSE;

@@ -81,14 +81,9 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         if (mPostExpWnd != nullptr) mPostExpWnd->BackToPreview();
         break;
       case ECMD_SET_CAMCORDER_TO_ALBUM_ACK:
-        if (mCamcorderWnd != nullptr) {
-          // From the camcorder the album returns to the camera's viewfinder.
-          TerminateCamcorder();
-          mCameraModel->ChangeCamMode(ECAMERA);
-          mCameraModel->SetCamcorderState(ECAMNOTYET);
-          CI_CameraSettingMode(CMR_INITSETTING_CAMERA);
-          UnHideWindow(false);
-        }
+        // The camcorder window goes; the camera stays in camcorder mode, so that the album's
+        // return builds the camcorder again.
+        TerminateCamcorder();
         GoToAlbum();
         break;
       case ECMD_CAMERA_TO_SWITCH: GoRecord(); break;
@@ -196,8 +191,12 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       break;
     case IPC_CMD_FILE:
       if (aSubCmd == IPC_SUB_CMD_MEMORY_CONFIRM) ProcessMemoryConfirm(data, aSize);
-      if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING && mPostExpWnd != nullptr) {
-        mPostExpWnd->RenameAnswered(aSize, data);
+      if (aSubCmd == IPC_SUB_CMD_RESPONSE_INPUTED_STRING) {
+        if (mDefaultname != nullptr) {
+          DefaultNameAnswered(data, aSize);
+        } else if (mPostExpWnd != nullptr) {
+          mPostExpWnd->RenameAnswered(aSize, data);
+        }
       }
       break;
     case IPC_CMD_BLUETOOTH: ModemBluetooth(aSubCmd, data, aSize); break;
@@ -279,6 +278,37 @@ void CCameraWnd::ModemLockKey(const UINT8* aData, UINT) {
     }
   } else if (aData[1] == kScreenBack) {
     pending::CameraIPCHandler("IPCLockProcess(1)");
+    DefaultNameScreenBack();
+  }
+}
+
+void CCameraWnd::EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                                 CamcorderSettingDB* aCamcorderTable) {
+  delete mDefaultname;
+  mDefaultname = new CDefaultname(mSEAgent, aPage, aCameraTable, aCamcorderTable, mCameraModel->GetCameraSettings(),
+                                  mCameraModel->GetRecordSettings());
+  mDefaultname->setMode(aMode);
+  mDefaultname->request();
+}
+
+void CCameraWnd::DefaultNameAnswered(const UINT8* aData, UINT aSize) {
+  // The name ends inside the message, whatever the modem side left after it.
+  std::u16string name(aData != nullptr ? aSize / 2 : 0, u'\0');
+  if (!name.empty()) std::memcpy(name.data(), aData, name.size() * 2);
+  name = name.c_str();
+  mDefaultname->receiveIPC(reinterpret_cast<const UNICHAR*>(name.c_str()));
+  if (mDefaultname->IsComplete()) {
+    delete mDefaultname;
+    mDefaultname = nullptr;
+  }
+}
+
+void CCameraWnd::DefaultNameScreenBack() {
+  if (mDefaultname == nullptr) return;
+  mDefaultname->receiveLOCK();
+  if (mDefaultname->IsComplete()) {
+    delete mDefaultname;
+    mDefaultname = nullptr;
   }
 }
 
@@ -428,6 +458,14 @@ void CCameraWnd::ReturnFromAlbum() {
   DBG_LINE(KGRAFIX, "CCameraWnd::_CommandProc :exit album");
   IPCONOFF(TRUE);
   CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppCamera));
+  if (mCameraModel->GetCurrentCamMode() == ECamcorder) {
+    // Back into the camcorder: a window left over goes, the keys are this side's again, and the
+    // switch builds the camcorder's viewfinder over a sensor powered for it.
+    TerminateCamcorder();
+    SendToModem(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);
+    GoRecord();
+    return;
+  }
   MoveToFront();
   if (!AlbumToPreview()) return;
   SendToModem(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_KEY_SEND, nullptr, 0);

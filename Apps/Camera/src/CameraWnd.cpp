@@ -348,6 +348,8 @@ CCameraWnd::~CCameraWnd() {
   mpSweeper = nullptr;
   delete mOption;
   mOption = nullptr;
+  delete mDefaultname;
+  mDefaultname = nullptr;
   delete mSettingPage;
   mSettingPage = nullptr;
   for (auto*& p : CameraPicA) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/default_name.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Settings/inc/settings_page.h"
@@ -17,7 +18,10 @@ class CDefaultname;
 // The application's running bit in "EV_GRAFIX": 1 << ((EAppSetting + 1) x 4).
 inline constexpr UNSIGNED EV_SETTINGS_LAUNCH = 0x01000000;
 
-class CSettingsWnd : public CControlGrafixWnd, public MSettingsPageObserver, public MDialogWndObserver {
+class CSettingsWnd : public CControlGrafixWnd,
+                     public MSettingsPageObserver,
+                     public MDialogWndObserver,
+                     public MDefaultNameHost {
  public:
   CSettingsWnd();
   ~CSettingsWnd() override;
@@ -41,6 +45,8 @@ class CSettingsWnd : public CControlGrafixWnd, public MSettingsPageObserver, pub
   void HandleSettingsPageEvent(rsEvent* pEvent, MainSettingPageEvent aEvnet, INT32 aTabIndex, INT32 aParentIndex,
                                INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
                                INT32 aSubCmd) override;
+  void EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                       CamcorderSettingDB* aCamcorderTable) override;
 
   void OpenSettings();
   void ShowSettingsWnd();

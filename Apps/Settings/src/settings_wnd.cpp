@@ -22,7 +22,6 @@
 #include "base/base/system_label.h"
 #include "base/key.h"
 #include "drivers/video/tvout.h"
-#include "pending/defaultname.h"
 #include "usb/ums_mtp.h"
 
 NU_QUEUE QSettings;
@@ -283,8 +282,16 @@ void CSettingsWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData
   }
 }
 
+void CSettingsWnd::EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
+                                   CamcorderSettingDB* aCamcorderTable) {
+  delete mDefaultname;
+  mDefaultname = new CDefaultname(mSEAgent, aPage, aCameraTable, aCamcorderTable, nullptr, nullptr);
+  mDefaultname->setMode(aMode);
+  mDefaultname->request();
+}
+
 void CSettingsWnd::DefaultNameDone() {
-  if (mDefaultname != nullptr && mDefaultname->isComplete()) {
+  if (mDefaultname != nullptr && mDefaultname->IsComplete()) {
     delete mDefaultname;
     mDefaultname = nullptr;
   }

@@ -6,6 +6,16 @@
 //                    ms_page_of_12    twelve 640 x 480 camera JPEGs with Exif thumbnails into
 //                                     70 x 52 grid cells, as a page of thumbnails, host ms
 //                    ms_tj_page       twelve tjDecompress2 of the same files at 1/8, host ms
+//
+// and what the album viewer's work on a 1600 x 1200 photo costs, beside jpegtran's own turn of
+// the same file in the same run:
+//
+//   BM_ViewerZoomAndTurn  ms_zoom_step   the fitted picture's first zoom step (480 x 360, its
+//                                        middle 320 x 240 shown; ResizeForZoom), host ms
+//                         ms_quarter_turn a quarter turn of the decoded photo with its JPEG and
+//                                        screen preview (CImageHandler::Rotate), host ms
+//                         ms_jpegtran    `jpegtran -rotate 90` of the same file, host ms (the
+//                                        command with its start)
 
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +32,7 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "VOZarod/DspAlgs/hdi.h"
@@ -196,5 +207,44 @@ void BM_ImageService(benchmark::State& state) {
   state.counters["ms_tj_page"] = TurboMs(page, 1, 8, kRuns);
 }
 BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerZoomAndTurn(benchmark::State& state) {
+  Scratch tmp;
+  const std::string big_path = tmp / "big.jpg";
+  std::system(("/usr/bin/convert -size 1600x1200 -seed 5 plasma:fractal -blur 0x2 -quality 90 " + big_path).c_str());
+  const std::vector<UINT8> big = Read(big_path);
+  double zoom_ms = 0, turn_ms = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    Board b;
+    RunMachine([&] {
+      HDI_init();
+      HDI_initFlags();
+      IG_InitCodec();
+      bSemaInited = FALSE;
+      Semaphore_Init();
+      auto* picture = reinterpret_cast<image*>(gImageData);
+      CImageHandler handler;
+      ok = handler.DecodeMemory(big.data(), static_cast<UINT32>(big.size()), false, picture, 320, 240, 1, false);
+      auto t0 = Clock::now();
+      for (int r = 0; r < kRuns; ++r) handler.ResizeForZoom(picture, 480, 360, 80, 60, 320, 240);
+      zoom_ms = Ms(t0) / kRuns;
+      ok = ok && picture->imWidth == 320 && picture->imHeight == 240;
+      t0 = Clock::now();
+      for (int r = 0; r < kRuns; ++r) handler.Rotate(picture, 90, 320, 240);
+      turn_ms = Ms(t0) / kRuns;
+      ok = ok && handler.RotatedJpegSize() > 0;
+    });
+  }
+  if (!ok) state.SkipWithError("the photo was not decoded, zoomed or turned");
+  state.counters["ms_zoom_step"] = zoom_ms;
+  state.counters["ms_quarter_turn"] = turn_ms;
+  const auto t0 = Clock::now();
+  for (int r = 0; r < kRuns; ++r) {
+    std::system(("/usr/bin/jpegtran -rotate 90 -outfile " + (tmp / "turned.jpg") + " " + big_path).c_str());
+  }
+  state.counters["ms_jpegtran"] = Ms(t0) / kRuns;
+}
+BENCHMARK(BM_ViewerZoomAndTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

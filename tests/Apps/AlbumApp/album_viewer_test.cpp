@@ -7,6 +7,7 @@
 
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "album_board.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "gtest/gtest.h"
@@ -101,6 +102,86 @@ TEST_F(AlbumViewerTest, PanningStopsAtTheEdgesOfTheZoomedPicture) {
     viewer->GrafixWndProc(viewer->mWindow, &release, 0);
     EXPECT_FALSE(viewer->mOnGoingPanning);
     delete viewer;
+  });
+}
+
+// The zoom level bar follows the step, shows itself again at either end and goes with the zoom
+// mode; a picture without zoom steps never gets one.
+TEST_F(AlbumViewerTest, TheZoomLevelBarFollowsTheStep) {
+  RunAlbum([&] {
+    TestAlbum album;
+    const struct {
+      UINT16 w, h;
+      INT32 pixelsPerStep;
+    } kPictures[] = {{640, 480, 84}, {1600, 1200, 21}};
+    for (const auto& p : kPictures) {
+      SCOPED_TRACE(p.w);
+      CAlbumIVWnd* viewer = Viewer(album, p.w, p.h, 320, 240);
+      // No decoded picture: each zoom step's resize is refused, the steps and the bar still move.
+      viewer->mImageHandler->mDecodedYUVWidth = 0;
+      EXPECT_EQ(viewer->mSpinControl, nullptr);
+      viewer->ToggleViewMode(CAlbumIVWnd::EZoomMode, FALSE);
+      ASSERT_NE(viewer->mSpinControl, nullptr);
+      EXPECT_FALSE(viewer->mSpinControl->IsHide());
+      EXPECT_EQ(viewer->mSpinControl->mFinalValue, viewer->mZoomStep);
+      EXPECT_EQ(viewer->mSpinControl->mMoveDistance, p.pixelsPerStep);
+      for (INT32 step = 1; step <= viewer->mZoomStep; ++step) {
+        viewer->Zoom(CAlbumIVWnd::EZoomIn);
+        EXPECT_EQ(viewer->mSpinControl->GetCurrentValue(), static_cast<UINT32>(step));
+      }
+      viewer->mSpinControl->HideControl();
+      viewer->Zoom(CAlbumIVWnd::EZoomIn);  // past the last step: only the bar again
+      EXPECT_EQ(viewer->mCurrentZoomStep, viewer->mZoomStep);
+      EXPECT_FALSE(viewer->mSpinControl->IsHide());
+      viewer->Zoom(CAlbumIVWnd::EZoomOut);
+      EXPECT_EQ(viewer->mSpinControl->GetCurrentValue(), static_cast<UINT32>(viewer->mZoomStep - 1));
+      viewer->ToggleViewMode(CAlbumIVWnd::ENormal, FALSE);
+      EXPECT_TRUE(viewer->mSpinControl->IsHide());
+      delete viewer;
+    }
+    // 800 x 200 has no steps: the zoom mode is refused and no bar is made.
+    CAlbumIVWnd* flat = Viewer(album, 800, 200, 320, 80);
+    flat->ToggleViewMode(CAlbumIVWnd::EZoomMode, FALSE);
+    EXPECT_EQ(flat->mCurrentViewMode, CAlbumIVWnd::ENormal);
+    EXPECT_EQ(flat->mSpinControl, nullptr);
+    delete flat;
+  });
+}
+
+// A viewer shown for the modem side ends by sending the user to the modem side's screen; the
+// album leaves it only when the modem side takes the display.
+TEST_F(AlbumViewerTest, AnEndTowardsTheModemSideWaitsForItsScreen) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    const struct {
+      AlbumSwitchScreenEndState state;
+      std::u16string text;
+    } kEnds[] = {
+        {AlbumNormalEnd, u"Switch screens"},
+        {AlbumDecodingFailEnd, u"Unsupported content type\nSwitch screens"},
+        {AlbumEmptyFileEnd, u"Empty\nSwitch screens"},
+        {AlbumSetasWallpaperFailEnd, u"Unsupported content type\nSwitch screens"},
+    };
+    for (const auto& c : kEnds) {
+      SCOPED_TRACE(static_cast<int>(c.state));
+      album.mAlbumIVWnd = new CAlbumIVWnd(&album, &album, nullptr);
+      album.mAlbumIVWnd->InitWindow();
+      album.SetState(EAlbumImageViewerActivated);
+      album.AlbumIVWndEnd_ByIPCFlipIt(c.state);
+      EXPECT_EQ(album.mDialogText, c.text);
+      EXPECT_TRUE(album.mWndEndByIPCFlipIt);
+      // The display coming back changes nothing; the modem side taking it ends the viewer.
+      const UINT8 back[] = {0, 17}, taken[] = {0, 16};
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(back), 2);
+      ASSERT_NE(album.mAlbumIVWnd, nullptr);
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(taken), 1);  // too short
+      ASSERT_NE(album.mAlbumIVWnd, nullptr);
+      album.AlbumCommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, const_cast<UINT8*>(taken), 2);
+      EXPECT_EQ(album.mAlbumIVWnd, nullptr);
+      EXPECT_FALSE(album.mWndEndByIPCFlipIt);
+      EXPECT_EQ(album.State(), EAlbumLibraryActivated);
+    }
   });
 }
 

@@ -216,6 +216,13 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
                   0, 1, 0, 0, 0, 0, 0, 0}}}},
       {"direct-play /c/a.jpg 7 lock", {{32, 19, {0, 0, 7, 0, 0, 0, '/', 0, 'c', 0, '/', 0, 'a', 0, '.', 0, 'j', 0,
                                                  'p', 0, 'g', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}}}},
+      // The typed text with its terminator; none is the empty answer.
+      {"input Trip", {{32, 14, {'T', 0, 'r', 0, 'i', 0, 'p', 0, 0, 0}}}},
+      {"input \"A b\"", {{32, 14, {'A', 0, ' ', 0, 'b', 0, 0, 0}}}},
+      {"input", {{32, 14, {0, 0}}}},
+      {"input Été", {{32, 14, {0xC9, 0, 't', 0, 0xE9, 0, 0, 0}}}},
+      {"memory-confirm 1", {{32, 18, {1}}}},
+      {"memory-confirm 0", {{32, 18, {0}}}},
   };
   for (const auto& c : kCases) {
     modem.console_line(c.line);
@@ -230,7 +237,8 @@ TEST_F(ModemSideTest, NamedConsoleEventsSendTheirMessages) {
 
   for (const char* bad : {"battery 256", "charger maybe", "time 2008-13-01 00:00:00",
                           "tv on secam", "lock", "call", "bt status", "play",
-                          "direct-play /c/d.txt", "direct-play /c/d.txt big"}) {
+                          "direct-play /c/d.txt", "direct-play /c/d.txt big", "memory-confirm 2",
+                          "memory-confirm", "memory-confirm yes"}) {
     said.clear();
     modem.console_line(bad);
     ASSERT_EQ(said.size(), 1u) << bad;

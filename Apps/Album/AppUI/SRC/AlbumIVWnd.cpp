@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
@@ -19,6 +20,7 @@
 #include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/label.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -129,6 +131,7 @@ CAlbumIVWnd::~CAlbumIVWnd() {
   }
   DeleteTimer();
   if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(u"NULL"));
+  CloseAlbumAGIFDecode();
   if (mRotateSavedDlgID != -1) CAppInterface::RequestWaitingDlgDelete(mRotateSavedDlgID);
   if (mWindow != nullptr) {
     for (CTRL** c : {&mImageControl, &mSavedTextControl, &mBackgroundTEXT, &mCurrentIndexBGTEXT, &mTotalIndexBGTEXT,
@@ -142,6 +145,8 @@ CAlbumIVWnd::~CAlbumIVWnd() {
   delete mFileManager;
   delete mAppInterface;
   delete mIndicator;
+  delete mSpinControl;
+  mSpinControl = nullptr;
   for (CLabel* l : {mTitileBGLabel, mTitleLabel}) {
     if (l != nullptr && l->HasFocus()) l->SetFocus(false);
     delete l;
@@ -174,9 +179,37 @@ BOOL CAlbumIVWnd::IsDefaultWallpaperImage(const std::u16string& aPath) {
   return FALSE;
 }
 
+// ---- The animated GIF player ----
+
+void CAlbumIVWnd::CloseAlbumAGIFDecode() {
+  if (mAlbumAGIFDecode == nullptr) return;
+  mAlbumAGIFDecode->CloseAGIFDecode();
+  delete mAlbumAGIFDecode;
+  mAlbumAGIFDecode = nullptr;
+}
+
+void CAlbumIVWnd::PauseAGIFDecode() {
+  if (mAlbumAGIFDecode != nullptr) mAlbumAGIFDecode->PauseAGIFDecodeByOpenOptionWnd();
+}
+
+void CAlbumIVWnd::ResumeAGIFDecode() {
+  if (mAlbumAGIFDecode != nullptr) mAlbumAGIFDecode->ResumeAGIFDecodeByCloseOptionWnd();
+}
+
+BOOL CAlbumIVWnd::IsNowAGIFDecoding() const {
+  return mAlbumAGIFDecode != nullptr && mAlbumAGIFDecode->IsPlaying() ? TRUE : FALSE;
+}
+
+void CAlbumIVWnd::ReStartAGIFDecodeByFlipIt() {
+  CloseAlbumAGIFDecode();
+  Open(mImagePath, GetFilePlayMode() == CP_FILE_IPC_TO_AP_PLAY ? mIPCFileSize : 0);
+}
+
 // ---- Opening a picture ----
 
 INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool) {
+  // The picture area is about to change: no frame of the last animation may be drawn into it.
+  CloseAlbumAGIFDecode();
   mDefaultWallpaperImage = FALSE;
   mIsLockFile = FALSE;
   mImagePath = aPath;
@@ -196,9 +229,25 @@ INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool
   mUsingPrintvia = FALSE;
   mIPCFileSize = aIPCFileSize;
   mFileFormat = mImageHandler->CheckFileFormat(T(aPath), aIPCFileSize);
-  const bool ok = aIPCFileSize == 0
-                      ? mImageHandler->Decode(T(aPath), mImage, kScreenW, kScreenH, 1, false)
-                      : mImageHandler->DecodeIPCFile(T(aPath), mImage, kScreenW, kScreenH, 1, aIPCFileSize);
+  bool ok = false;
+  bool animated = false;
+  if (mFileFormat == GIF_FILE) {
+    // An animation plays in its own player; one frame or an unreadable file is a still picture.
+    if (mAlbumAGIFDecode == nullptr) mAlbumAGIFDecode = new CAlbumAGIFDecode(this);
+    const UINT16 frames =
+        mAlbumAGIFDecode->OpenAGIFDecode(aPath, CAlbumAGIFDecode::kViewerFrameWidth,
+                                         CAlbumAGIFDecode::kViewerFrameHeight, mImage, aIPCFileSize);
+    if (frames <= 1) {
+      delete mAlbumAGIFDecode;
+      mAlbumAGIFDecode = nullptr;
+    } else {
+      ok = animated = true;
+    }
+  }
+  if (!animated) {
+    ok = aIPCFileSize == 0 ? mImageHandler->Decode(T(aPath), mImage, kScreenW, kScreenH, 1, false)
+                           : mImageHandler->DecodeIPCFile(T(aPath), mImage, kScreenW, kScreenH, 1, aIPCFileSize);
+  }
   DBG_LINE(KGRAFIX, "[AlbumIVWnd] Open %s : %s", Narrow(aPath).c_str(), ok ? "decoded" : "broken");
   if (ok) {
     if (mFileFormat == JPG_FILE) mUsingPrintvia = TRUE;
@@ -207,7 +256,11 @@ INT32 CAlbumIVWnd::Open(const std::u16string& aPath, UNSIGNED aIPCFileSize, bool
     } else {
       SetGridFileType(EImageType);
     }
-    CalulateZoomStep();
+    if (animated) {
+      mZoomStep = 0;
+    } else {
+      CalulateZoomStep();
+    }
   } else {
     LoadBrokenImage();
     mZoomStep = 0;
@@ -269,6 +322,11 @@ void CAlbumIVWnd::PrepareImage() {
   DrawBackground();
   if (mImageControl != nullptr) CTRL_Delete_Control(mImageControl, mWindow);
   mImageControl = nullptr;
+  // The animation's frames are on the player's own control, above the background.
+  if (mAlbumAGIFDecode != nullptr) {
+    mAlbumAGIFDecode->PrepareImage();
+    return;
+  }
   if (mImage == nullptr) return;
   const INT32 w = mImage->imWidth, h = mImage->imHeight;
   INT32 x = 0, y = 0;
@@ -316,6 +374,7 @@ void CAlbumIVWnd::Repaint() {
 // ---- Browsing ----
 
 void CAlbumIVWnd::Browse(OpenDirection aDirection) {
+  CloseAlbumAGIFDecode();
   if (mCurrentViewMode != ESlideShow) mCurrentViewMode = ENormal;
   mCurrentZoomStep = 0;
   mCurrentAngle = EAngle0;
@@ -362,6 +421,7 @@ void CAlbumIVWnd::Browse(OpenDirection aDirection) {
 
 void CAlbumIVWnd::ToggleViewMode(ViewMode aMode, BOOL needReDecoding) {
   const bool unknownCP = gAppCommand == EAppStart && mCPFileInfo.FileType == EUnknownFile;
+  if (mAlbumAGIFDecode != nullptr && mCurrentViewMode != ESlideShow) return;
   if (mCurrentViewMode == ENormal && aMode == EZoomMode && mZoomStep == 0) return;
   if (unknownCP && aMode != ENormal) return;
   mCurrentViewMode = aMode;
@@ -436,6 +496,14 @@ void CAlbumIVWnd::GetZoomSize(UINT32& aWidth, UINT32& aHeight) {
 void CAlbumIVWnd::Zoom(ZoomMode aZoomMode) {
   if (mCurrentViewMode == ERotate) return;
   if ((aZoomMode == EZoomIn && mCurrentZoomStep >= mZoomStep) || (aZoomMode == EZoomOut && mCurrentZoomStep <= 0)) {
+    // At either end the bar only shows itself again.
+    if (mSpinControl != nullptr) {
+      SaveScrPort();
+      mSpinControl->UnHideControl();
+      CTRL_Paint_Controls(mWindow);
+      ShowWindow(nullptr);
+      RestoreScrPort();
+    }
     return;
   }
   mCurrentZoomStep += aZoomMode == EZoomIn ? 1 : -1;
@@ -452,6 +520,13 @@ void CAlbumIVWnd::Zoom(ZoomMode aZoomMode) {
   SaveScrPort();
   PrepareImage();
   PlayWindowSound(aZoomMode == EZoomIn ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
+  if (mSpinControl != nullptr) {
+    if (aZoomMode == EZoomIn) {
+      mSpinControl->Up();
+    } else {
+      mSpinControl->Down();
+    }
+  }
   mIndicator->ShowIndicator(0x3002);
   CTRL_Paint_Controls(mWindow);
   ShowWindow(nullptr);
@@ -537,7 +612,10 @@ BOOL CAlbumIVWnd::GetRotateEnable() {
 }
 
 void CAlbumIVWnd::Rotate(RotateDirection aDirection) {
-  if (mIsLockFile || mDefaultWallpaperImage || mCurrentViewMode == EZoomMode || !GetRotateEnable()) return;
+  if (mAlbumAGIFDecode != nullptr || mIsLockFile || mDefaultWallpaperImage || mCurrentViewMode == EZoomMode ||
+      !GetRotateEnable()) {
+    return;
+  }
   if (CurrentItemType() == ENotSuppotType) return;
   if (mRotateSave) {
     AfterSaved();
@@ -824,6 +902,7 @@ void CAlbumIVWnd::ShowIndicator() {
       HideFileName();
       mIndicator->HideIndicator(rotated ? 0xFF0035 : 0x35);
       mIndicator->ShowIndicator(0x3002);
+      ShowZoomLevelBar();
       return;
     case ESlideShow:
       ShowIndexText();
@@ -833,6 +912,7 @@ void CAlbumIVWnd::ShowIndicator() {
     case ENormal:
     case ERotate:
       ResetTimer(mHideTime, 0, NU_DISABLE_TIMER);
+      HideZoomLevelBar();
       HideIndexText();
       if (rotated) {
         if (mCurrentViewMode != ENormal) return;
@@ -843,16 +923,37 @@ void CAlbumIVWnd::ShowIndicator() {
         return;
       }
       mIndicator->HideIndicator(0xFF3FE3);
-      mIndicator->ShowIndicator(mIsLockFile || mDefaultWallpaperImage || !GetRotateEnable() ? 0x4 : 0x14);
+      mIndicator->ShowIndicator(
+          mAlbumAGIFDecode != nullptr || mIsLockFile || mDefaultWallpaperImage || !GetRotateEnable() ? 0x4 : 0x14);
       ShowFileName();
       if (mCurrentViewMode == ERotate) {
         if (!gAttachFile) mIndicator->ShowIndicator(0x2020);
-      } else if (CurrentItemType() != ENotSuppotType && mZoomStep > 0) {
+      } else if (CurrentItemType() != ENotSuppotType && mZoomStep > 0 && mAlbumAGIFDecode == nullptr) {
         mIndicator->ShowIndicator(0x2001);
       }
       StartTimer();
       return;
   }
+}
+
+// The bar steps one mark per zoom step over its 168 pixels; a picture without steps has no bar
+// (its pixels per step would divide by zero).
+void CAlbumIVWnd::ShowZoomLevelBar() {
+  if (mZoomStep == 0) return;
+  constexpr INT32 kBarPixels = 168;
+  if (mSpinControl == nullptr) {
+    mSpinControl = new CSpinControl(this, nullptr);
+    mSpinControl->SetData(CRect(57, 12, 206, 14), EAlbumZoomSpinStyle);
+    mSpinControl->SetTimer(mHideTime);
+  }
+  mSpinControl->SetEtcData(0, mZoomStep, kBarPixels / mZoomStep);
+  mSpinControl->SetInitValue(mCurrentZoomStep);
+  mSpinControl->InitControl();
+  mSpinControl->UnHideControl();
+}
+
+void CAlbumIVWnd::HideZoomLevelBar() {
+  if (mSpinControl != nullptr) mSpinControl->HideControl();
 }
 
 void CAlbumIVWnd::ShowFileName() {
@@ -903,6 +1004,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     if (RotatedLayout()) {
       switch (key) {
         case EKEYCP1:
+          CloseAlbumAGIFDecode();
           HideWindow();
           if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
           break;
@@ -922,6 +1024,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
         if (mode == EZoomMode) {
           Zoom(key == EKEYLEFT ? EZoomIn : EZoomOut);
         } else if (mode != ESlideShow) {
+          CloseAlbumAGIFDecode();
           if (mRotateSave) {
             AfterSaved();
           } else {
@@ -936,6 +1039,7 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
         } else if (mRotateSave) {
           AfterSaved();
         } else {
+          PauseAGIFDecode();
           toAlbum();
         }
         break;
@@ -958,8 +1062,10 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
       case EKEYDOWN:
         if (GetFilePlayMode() != AP_FILE_IPC_TO_AP_PLAY) SoundProc(pEvent, 0);
         if (mode == ENormal) {
+          CloseAlbumAGIFDecode();
           if (GetFilePlayMode() != AP_FILE_DEFAULT_AP_PLAY || gAppCommand == EAppStart) {
-            if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
+            // A picture shown for the modem side: its screen takes over.
+            if (mAlbumWnd != nullptr) mAlbumWnd->AlbumIVWndEnd_ByIPCFlipIt(AlbumNormalEnd);
           } else {
             HideWindow();
             if (mAlbumWnd != nullptr) mAlbumWnd->ReturnToLibrary();
@@ -1154,6 +1260,7 @@ void CAlbumIVWnd::TimerExpirationRoutineA(UNSIGNED) {
 
 void CAlbumIVWnd::HideTimeChanged() {
   if (mAlbumModel != nullptr) mHideTime = mAlbumModel->GetHideTime();
+  if (mSpinControl != nullptr) mSpinControl->SetHideInterval(mHideTime);
 }
 
 void CAlbumIVWnd::SlideshowTimeChanged() {

@@ -8,6 +8,7 @@
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/Album/AppUI/inc/AlbumOptions.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/MUIListener.h"
@@ -267,6 +268,8 @@ void CAlbumWnd::ExitApplicationEnd() {
   RequestAppStatus(kUiIdle);
   delete mAlbumSettings;
   mAlbumSettings = nullptr;
+  delete mAlbumOptions;
+  mAlbumOptions = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   delete mAlbumLibraryWnd;
@@ -300,6 +303,8 @@ void CAlbumWnd::AlbumToCamera() {
 
 CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
+  delete mAlbumOptions;
+  mAlbumOptions = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
@@ -351,7 +356,7 @@ void CAlbumWnd::UnHideWindow() {
   mIsHidden = false;
 }
 
-void CAlbumWnd::ShutdownAlbum() { DBG_LINE(KGRAFIX, "[ALBUM] ShutdownAlbum: no viewer for the modem side yet"); }
+void CAlbumWnd::ShutdownAlbum() { AlbumIVWndEnd_ByIPCFlipIt(AlbumNormalEnd); }
 
 // ---- Keys ----
 
@@ -362,6 +367,10 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   if (mAlbumState == EAlbumExiting) return 0;
   if (CheckInvalidKeyEvent(pEvent)) {
     DBG_LINE(KGRAFIX, "[ALBUM] GrafixWndProc >> CheckInvalidKeyEvent..  so return key event.. ");
+    return 0;
+  }
+  if (mAlbumOptions != nullptr && !mAlbumOptions->IsHidden()) {
+    mAlbumOptions->GrafixWndProc(mWindow, pEvent, aCommand);
     return 0;
   }
   if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
@@ -497,6 +506,8 @@ void CAlbumWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
     // A timer's tick is the album's own to hand on (below): given to a window as well, the
     // thumbnail generator would step twice per tick.
     if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
+    } else if (mAlbumOptions != nullptr && !mAlbumOptions->IsHidden()) {
+      mAlbumOptions->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
       mAlbumSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
@@ -524,7 +535,13 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   }
   if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) {
     if (aSubCmd == ECMD_ALBUM_BACK) ExitApplicationEnd();
-    if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) DBG_LINE(KGRAFIX, "[ALBUM] set-as failure: no viewer yet");
+    if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) AlbumIVWndEnd_ByIPCFlipIt(AlbumSetasWallpaperFailEnd);
+    return;
+  }
+  if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
+    const auto* d = static_cast<const UINT8*>(aData);
+    if (d != nullptr && aSize >= 2 && (d[1] == 16 || d[1] == 17)) DisplayHandOver(d[1] == 16);
     return;
   }
   if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
@@ -568,7 +585,9 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
 
 void CAlbumWnd::RefreshWndBy_APP_DEFINED_EVENT(UNSIGNED aEvent) {
   gRefreshWindow = true;
-  if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
+  if (mAlbumOptions != nullptr && !mAlbumOptions->IsHidden()) {
+    mAlbumOptions->RefreshWndBy_APP_DEFINED_EVENT(aEvent);
+  } else if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] RefreshWndBy_APP_DEFINED_EVENT >> to mAlbumSettings  aEvent = %x",
              static_cast<unsigned>(aEvent));
     mAlbumSettings->RefreshWndBy_APP_DEFINED_EVENT(aEvent);
@@ -776,12 +795,41 @@ void CAlbumWnd::OpenSettingsWindow() {
   }
   DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::OpenSettingsWindow() ");
   delete mAlbumSettings;
-  mAlbumSettings = new CAlbumSettings(this, mAlbumModel, mAlbumModel, nullptr);
+  if (mAlbumIVWnd != nullptr) mAlbumIVWnd->PauseAGIFDecode();
+  mAlbumSettings = new CAlbumSettings(this, mAlbumModel, mAlbumModel, mAlbumIVWnd);
   mAlbumSettings->OpenAlbumSettingsWnd();
 }
 
-// The option menus and the opening of files come with the album's later work.
-void CAlbumWnd::OpenOptionsWindow() { DBG_LINE(KGRAFIX, "[ALBUM] OpenOptionsWindow: no option menus yet"); }
+// The menu of where the album stands; each row's command comes back through HandleCommand.
+void CAlbumWnd::OpenOptionsWindow() {
+  delete mAlbumOptions;
+  mAlbumOptions = nullptr;
+  const bool own = gAppCommand == EAppStartWithDefault, embedded = gAppCommand == EAppEmbeded;
+  auto focusedType = [&] {
+    return mAlbumLibraryWnd->CurrentItemType(static_cast<UINT32>(std::max(0, mAlbumLibraryWnd->GetCurrentItemIndex())));
+  };
+  if (own || embedded) {
+    if (mAlbumState == EAlbumLibraryActivated && mAlbumLibraryWnd != nullptr) {
+      mAlbumOptions = new CAlbumOptions(this, mAlbumLibraryWnd, this, mAlbumModel, nullptr);
+      if (own) {
+        mAlbumOptions->OpenLibraryOptionsWnd(focusedType());
+      } else {
+        mAlbumOptions->OpenEmbeddedLibraryOptionsWnd(focusedType());
+      }
+    } else if (mAlbumState == EAlbumImageViewerActivated && mAlbumIVWnd != nullptr) {
+      mAlbumOptions = new CAlbumOptions(this, mAlbumLibraryWnd, this, mAlbumModel, mAlbumIVWnd);
+      if (own) {
+        mAlbumOptions->OpenIVOptionsWnd(mAlbumIVWnd->mCurrentViewMode, mAlbumFilePlayMode, nullptr);
+      } else {
+        mAlbumOptions->OpenEmbeddedIVOptionsWnd();
+      }
+    }
+    return;
+  }
+  if (mAlbumIVWnd == nullptr) return;
+  mAlbumOptions = new CAlbumOptions(this, nullptr, this, mAlbumModel, mAlbumIVWnd);
+  mAlbumOptions->OpenIVOptionsWnd(mAlbumIVWnd->mCurrentViewMode, mAlbumFilePlayMode, &mAlbumIVWnd->mCPFileInfo);
+}
 
 void CAlbumWnd::OpenFile() {
   if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
@@ -832,6 +880,64 @@ void CAlbumWnd::OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayComm
   for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenVPWindow %s: no clip player yet", narrow.c_str());
   ReturnToLibrary();
+}
+
+void CAlbumWnd::AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState) {
+  DBG_LINE(KGRAFIX, "[Album] CAlbumWnd::AlbumIVWndEnd_ByIPCFlipIt >> endstate = %d", static_cast<int>(aEndState));
+  mWndEndByIPCFlipIt = true;
+  if (aEndState == AlbumNormalEnd) {
+    mDialogText = AlbumText(LDLG_SWITCH_SCREENS);
+    mDialogID = CAppInterface::RequestSysDlg(4, nullptr);
+    mIsDisplayDlg = true;
+    return;
+  }
+  mDialogText = (aEndState == AlbumEmptyFileEnd ? AlbumText(LALBUM_LIB_EMPTY) : AlbumText(LDOC_UNSUPPORTED_TYPE)) +
+                u"\n" + AlbumText(LDLG_SWITCH_SCREENS);
+  // The dialog's text holds 128 characters with its terminator.
+  if (mDialogText.size() > 127) mDialogText.resize(127);
+  mDialogID = CAppInterface::RegisterAppDlg(this, EDlgWaiting, ECmdNone,
+                                            reinterpret_cast<const UNICHAR*>(mDialogText.c_str()), 3000, 0);
+}
+
+void CAlbumWnd::DisplayHandOver(bool aActiveCP) {
+  if (aActiveCP) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc  IPC_SUB_CMD_LOCK_KEY >> Active CP");
+    if (mAlbumIVWnd != nullptr) {
+      if (mAlbumIVWnd->IsNowAGIFDecoding() && mAlbumIVWnd->mCurrentViewMode != CAlbumIVWnd::ESlideShow) {
+        mResumeAGIFDecodingByFlipIt = true;
+        mAlbumIVWnd->PauseAGIFDecode();
+      }
+      if (mAlbumIVWnd->mCurrentViewMode == CAlbumIVWnd::ESlideShow) {
+        mAlbumIVWnd->StopSlideShow();
+        gReStartDecodeAGIFbyFlipIt = true;
+      }
+    }
+    if (mWndEndByIPCFlipIt) {
+      mWndEndByIPCFlipIt = false;
+      if (mDialogID != -1) {
+        if (mIsDisplayDlg) {
+          CAppInterface::RequestSysDlgDelete(mDialogID);
+        } else {
+          CAppInterface::RequestWaitingDlgDelete(mDialogID);
+        }
+      }
+      mDialogID = -1;
+      mIsDisplayDlg = false;
+      ReturnToLibrary();
+    }
+    return;
+  }
+  DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc  IPC_SUB_CMD_LOCK_KEY >> Active AP");
+  if (mAlbumIVWnd != nullptr && mAlbumIVWnd->mAlbumAGIFDecode != nullptr &&
+      (mResumeAGIFDecodingByFlipIt || gReStartDecodeAGIFbyFlipIt)) {
+    if (gReStartDecodeAGIFbyFlipIt) {
+      mAlbumIVWnd->ReStartAGIFDecodeByFlipIt();
+    } else {
+      mAlbumIVWnd->ResumeAGIFDecode();
+    }
+  }
+  mResumeAGIFDecodingByFlipIt = false;
+  gReStartDecodeAGIFbyFlipIt = false;
 }
 
 void CAlbumWnd::ReturnToLibrary() {

@@ -10,12 +10,14 @@
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
+#include "Apps/Album/AppUI/inc/AlbumSettings.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 
+class CAlbumAGIFDecode;
 class CAlbumWnd;
 class CAlbumLibraryWnd;
 class CAlbumIndicator;
@@ -41,7 +43,8 @@ static_assert(kViewerImageBytes <= kImageDataSize);
 class CAlbumIVWnd : public CControlGrafixWnd,
                     public CAsyncTimer,
                     public MAlbumModelObserver,
-                    public MDialogWndObserver {
+                    public MDialogWndObserver,
+                    public MAlbumViewer {
  public:
   enum ViewMode : UINT8 { ENormal = 0, EZoomMode = 1, ERotate = 2, ESlideShow = 3 };
   enum ImageAngle : UINT8 { EAngle0 = 0, EAngle90 = 1, EAngle180 = 2, EAngle270 = 3 };
@@ -79,6 +82,14 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   using CControlGrafixWnd::SetCommand;
   void HandleCommandIV(UNSIGNED aCommand);
   static BOOL IsDefaultWallpaperImage(const std::u16string& aPath);
+
+  // The animated GIF player, present only while an animated GIF is shown.
+  void CloseAlbumAGIFDecode();
+  void PauseAGIFDecode();
+  void ResumeAGIFDecode() override;
+  BOOL IsNowAGIFDecoding() const;
+  // The screen is back from the modem side: the animation starts again on the same file.
+  void ReStartAGIFDecodeByFlipIt();
 
   // Zoom, pan and turn.
   // The highest zoom step of a picture of the original size W x H (0: no zoom).
@@ -137,6 +148,9 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   CAlbumLibraryWnd* mAlbumLibrary = nullptr;
   CTRL* mImageControl = nullptr;
   UINT32 mImageControlID = 0;
+  CAlbumAGIFDecode* mAlbumAGIFDecode = nullptr;
+  // The zoom level bar, made on the first zoom.
+  CSpinControl* mSpinControl = nullptr;
   bool mIsHidden = false;
   image* mImage = nullptr;
   std::u16string mImagePath;
@@ -196,6 +210,9 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   UINT8 CurrentItemType();
   void SetGridFileType(UINT8 aType);
   void HideIndexText();
+  // The zoom level bar at the current step (none for a picture without zoom steps).
+  void ShowZoomLevelBar();
+  void HideZoomLevelBar();
   // The number of pictures the show runs over.
   INT32 SlideShowCount();
 };

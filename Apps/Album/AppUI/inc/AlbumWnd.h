@@ -19,6 +19,7 @@
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
 class CAlbumIVWnd;
+class CAlbumOptions;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -65,6 +66,14 @@ extern NU_QUEUE gAlbumQueue;
 // How many times an exit may find thumbnails still decoding before it stops the generator
 // itself and goes on.
 inline constexpr UINT32 kAlbumExitRetries = 100;
+
+// How a viewer shown for the modem side ended: the user is sent to the modem side's screen.
+enum AlbumSwitchScreenEndState : UINT8 {
+  AlbumNormalEnd = 0,
+  AlbumDecodingFailEnd = 1,
+  AlbumEmptyFileEnd = 2,
+  AlbumSetasWallpaperFailEnd = 3,
+};
 
 class MAlbumOptionsObserver {
  public:
@@ -125,6 +134,11 @@ class CAlbumWnd : public CControlGrafixWnd,
   void OpenIVWindow(const std::u16string& aFilePath);
   void OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand);
   void ReturnToLibrary();
+  // Ends a viewer shown for the modem side: the next hand-over of the display to the modem side
+  // leaves it; meanwhile a dialog tells the user to switch screens.
+  void AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState);
+  // The modem side takes the display (aActiveCP) or gives it back.
+  void DisplayHandOver(bool aActiveCP);
   void HandleCommandIV(UNSIGNED aCommand);
   // Option commands while the library is shown, by tab and depth.
   void HandleCommandLibrary(UNSIGNED aCommand);
@@ -148,6 +162,9 @@ class CAlbumWnd : public CControlGrafixWnd,
   // The text of the album window's last message, kept while its dialog shows it.
   std::u16string mDialogText;
   CAlbumSettings* mAlbumSettings = nullptr;
+  CAlbumOptions* mAlbumOptions = nullptr;
+  bool mWndEndByIPCFlipIt = false;
+  bool mResumeAGIFDecodingByFlipIt = false;
   INT32 mEndStatus = -1;
   CAlbumModel* mAlbumModel = nullptr;
   AlbumState mAlbumState = EAlbumNotRunning;

@@ -4,6 +4,8 @@
 #include "Apps/Common/inc/setting_handler.h"
 
 #include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/default_name.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
 #include "image_index.h"
 
@@ -72,6 +74,20 @@ void CSettingHandlerBase::HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemI
   }
 }
 
+namespace {
+// The name is typed on the modem side; the editor belongs to the page's owner (the camera
+// window while the camera runs, the settings application otherwise), which answers it.
+void EditDefaultName(CControlGrafixWnd* aPageWnd, CSettingRows& aRows) {
+  auto* page = dynamic_cast<CSettingPage*>(aPageWnd);
+  auto* host = page != nullptr ? dynamic_cast<MDefaultNameHost*>(page->mParentWnd) : nullptr;
+  if (host == nullptr) {
+    DBG_LINE(KGRAFIX, "[CSettingHandler] default name: no name editor");
+    return;
+  }
+  host->EditDefaultName(page, aRows.App() == EAppCamcorder ? 1 : 0, aRows.CameraTable(), aRows.CamcorderTable());
+}
+}  // namespace
+
 CSettingHandlerRows::CSettingHandlerRows(CControlGrafixWnd* aParentWnd, MSettingHandlerObserver* aObserver,
                                          std::unique_ptr<CSettingRows> aRows, UINT32 aCmdBar,
                                          ListScrollBarType aScrollBar)
@@ -87,9 +103,7 @@ void CSettingHandlerRows::DoNextOperation(UINT32 aTabIndex, UINT32 aParentItemIn
       OpenBrightness(index);
       break;
     case ESettingNameRow:
-      // The name is edited on the modem side by the camera application's name editor, which
-      // is not on this phone yet: the row opens nothing.
-      DBG_LINE(KGRAFIX, "[CSettingHandler] default name: no name editor");
+      EditDefaultName(mParentWnd, *mRows);
       break;
     default:
       OpenList(index);

@@ -5,8 +5,9 @@
 // paused recording), sweeps during a recording step zoom and brightness at once up to their
 // ends, the viewfinder's slider shows on the first sweep and steps on the second, the exit key
 // cancels a self-timer countdown instead of closing the camera, the message
-// mode's size rule and two-row size list, the self-timer's totals, and the storage choice
-// without a card.
+// mode's size rule and two-row size list, the self-timer's totals, the storage choice
+// without a card, the memory-card mark's place beside the self-timer's, and the rotated key
+// hints per viewfinder mode.
 
 #include <cstring>
 #include <string>
@@ -299,6 +300,79 @@ TEST_F(CamcorderTest, TheCardIsTheStorageOnlyWhileOneIsIn) {
     EXPECT_EQ(cam->mSetting->Quality, 2);
     EXPECT_EQ(camera.mCameraModel->GetPreviewSettings()->Quality, 3);
     gTflashStatus = 0;
+  });
+}
+
+// An indicator's state as the camera's node table holds it: -1 absent, 0 hidden, 1 shown.
+int Indicator(CCameraWnd& camera, INT id) {
+  CNode* node = camera.mCommonImpl->Manager()->SearchNode(id);
+  if (node == nullptr) return -1;
+  return (static_cast<CTRL*>(node->mInstance)->cAttrib & HIDEATTR) != 0 ? 0 : 1;
+}
+
+TEST_F(CamcorderTest, TheCardMarkStandsBesideTheSelfTimerAndShowsOnlyForTheCard) {
+  struct Case {
+    UINT8 timer, storage;
+    INT32 x;
+  } const kCases[] = {{Timer_OFF, 1, 158}, {THREESEC, 1, 190}, {TENSEC, 1, 190}, {Timer_OFF, 0, 158}, {FIVESEC, 0, 190}};
+  Run([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "timer " << int(c.timer) << " storage " << int(c.storage));
+      CCameraWnd camera;
+      CCamcorderWnd* cam = Open(&camera);
+      cam->mViewfinderOption->ViewfinderMode = FULL_SCREEN_INDICATOR;
+      cam->mViewfinderOption->Timer = c.timer;
+      cam->mSetting->DefaultStorage = c.storage;
+      cam->checkTFMemory();
+      ASSERT_NE(cam->mTFCardPic[0], nullptr);
+      ASSERT_NE(cam->mTFCardPic[1], nullptr);
+      const rect line = cam->mTFCardPic[0]->GetPictureBoxHandle()->cRect;
+      const rect card = cam->mTFCardPic[1]->GetPictureBoxHandle()->cRect;
+      EXPECT_EQ(line.Xmin, c.x);
+      EXPECT_EQ(line.Xmax - line.Xmin, 2);
+      EXPECT_EQ(card.Xmin, c.x + 2);
+      EXPECT_EQ(card.Xmax - card.Xmin, 28);
+      EXPECT_EQ(card.Ymax - card.Ymin, 25);
+      EXPECT_EQ(Indicator(camera, EID_TFCard), c.storage == 1 ? 1 : 0);
+      EXPECT_EQ(Indicator(camera, EID_Dot9), c.storage == 1 ? 1 : 0);
+      // Drawn again, it moves rather than doubles.
+      cam->mViewfinderOption->Timer = c.timer == Timer_OFF ? THREESEC : Timer_OFF;
+      cam->checkTFMemory();
+      EXPECT_EQ(cam->mTFCardPic[0]->GetPictureBoxHandle()->cRect.Xmin, c.timer == Timer_OFF ? 190 : 158);
+    }
+  });
+}
+
+TEST_F(CamcorderTest, TurnedTheViewfinderShowsTheKeyHintsItsModeAllows) {
+  struct Case {
+    Cam_Viewfinder_Mode mode;
+    int side, bottom;  // the side hints (0, 2, 3, #) and the bottom ones (1, *): -1 never drawn
+  } const kCases[] = {
+      {FULL_SCREEN, 1, 1},
+      {FULL_SCREEN_INDICATOR, 1, 1},
+      {FULL_SCREEN_GUIDELINES, 0, 1},
+      {STANDAD_RATIO, -1, -1},
+  };
+  const INT kSide[] = {EID_CamRKey0, EID_CamRKey2, EID_CamRKey3, EID_CamRKeyPound};
+  const INT kBottom[] = {EID_CamRKey1, EID_CamRKeyStar};
+  const INT kHiddenWhenTurned[] = {9, 11, 13, 14, 16, 5, 6, 7, 8};
+  Run([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "viewfinder mode " << int(c.mode));
+      CCameraWnd camera;
+      CCamcorderWnd* cam = Open(&camera);
+      cam->mViewfinderOption->ViewfinderMode = c.mode;
+      cam->UpdatePreviewWindow();
+      cam->RotateMode(1);
+      EXPECT_TRUE(cam->mRotateMode);
+      for (INT id : kSide) EXPECT_EQ(Indicator(camera, id), c.side) << "side hint " << id;
+      for (INT id : kBottom) EXPECT_EQ(Indicator(camera, id), c.bottom) << "bottom hint " << id;
+      for (INT id : kHiddenWhenTurned) EXPECT_NE(Indicator(camera, id), 1) << "picture " << id;
+      cam->RotateMode(0);
+      EXPECT_FALSE(cam->mRotateMode);
+      for (INT id : kSide) EXPECT_NE(Indicator(camera, id), 1) << "side hint " << id << " back upright";
+      for (INT id : kBottom) EXPECT_NE(Indicator(camera, id), 1) << "bottom hint " << id << " back upright";
+    }
   });
 }
 
