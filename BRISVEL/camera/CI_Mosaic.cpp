@@ -122,8 +122,8 @@ UINT32 CMR_FrameShotOverlay(UINT32 aFrameNum) {
   // The frame in YUV, its see-through colour becoming the "any other" key, laid over the
   // screen-size shot.
   RGB565toYUV422(Pixels(get_ImgMosaicYUVBuff_adrs(0)), reinterpret_cast<const UINT16*>(picture + 1), 320, 240);
-  CMR_Frame_Overlay(get_ImgMosaicYUVBuff_adrs(0), CAPTURE_RESIZE_ADDR, get_ImgMosaicYUVBuff_adrs(1), CMR_Get_ColorKey(0),
-                    TRUE, get_ImgMosaicYUVBuff_adrs(0));
+  CMR_Frame_Overlay(get_ImgMosaicYUVBuff_adrs(0), CAPTURE_RESIZE_ADDR, get_ImgMosaicYUVBuff_adrs(1),
+                    CMR_Get_ColorKey(0), TRUE, get_ImgMosaicYUVBuff_adrs(0));
   return get_ImgMosaicYUVBuff_adrs(1);
 }
 

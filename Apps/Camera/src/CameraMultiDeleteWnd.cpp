@@ -107,7 +107,8 @@ void CMultiDeleteWnd::MultiDelPrepareWindow() {
   CAppInterface::RequestWaitingDlgDelete(waiting);
   mParentWnd->PaintWindow();
   mParentWnd->ShowWindow(nullptr);
-  DBG_LINE(KGRAFIX, "[CMultiDeleteWnd] %u pictures", static_cast<unsigned>(GetNumberOfItems() > 0 ? GetNumberOfItems() - 1 : 0));
+  const UINT32 items = GetNumberOfItems();
+  DBG_LINE(KGRAFIX, "[CMultiDeleteWnd] %u pictures", static_cast<unsigned>(items > 0 ? items - 1 : 0));
 }
 
 // In the keypad mode the grid's soft keys give way to the keypad's.

@@ -514,7 +514,8 @@ CameraRefusal CameraCommandRefusal(INT32 aCommand, UINT32 aFileSize, UINT32 aFre
     case ECMD_CAMERA_SET_AS_WALLPAPER:
       return static_cast<UINT64>(aFree) < static_cast<UINT64>(aFileSize) + 20 ? ECameraRefusedMemoryFull
                                                                                : ECameraNotRefused;
-    case ECMD_CAMERA_SET_AS_CALLER_IMAGE: return aFileSize > kCallerImageLimit ? ECameraRefusedLargeImage : ECameraNotRefused;
+    case ECMD_CAMERA_SET_AS_CALLER_IMAGE:
+      return aFileSize > kCallerImageLimit ? ECameraRefusedLargeImage : ECameraNotRefused;
     case ECMD_CAMERA_SEND_VIA_MESSAGE:
     case ECMD_CAMERA_SEND_VIA_EMAIL: return aFileSize > kMessageLimit ? ECameraRefusedMessageSize : ECameraNotRefused;
     default: return ECameraNotRefused;
