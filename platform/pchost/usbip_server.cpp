@@ -183,10 +183,11 @@ void UsbipServer::transfers(int fd) {
     if (command == kCmdUnlink) {
       const uint32_t victim = get32(h + 20);
       events_.post([link, pc, seq, victim] {
-        int32_t status = 0;  // already answered: its RET_SUBMIT went first
+        // Taken back, or not: then its RET_SUBMIT went first or still goes.
+        int32_t status = 0;
         auto it = link->waiting.find(victim);
-        if (it != link->waiting.end()) {
-          if (pc->cancel(it->second)) status = urb_status(kUnlinked);
+        if (it != link->waiting.end() && pc->cancel(it->second)) {
+          status = urb_status(kUnlinked);
           link->waiting.erase(it);
         }
         std::vector<uint8_t> r;

@@ -127,12 +127,16 @@ Device parse_device(const uint8_t* r) {
 
 // ---- The imported connection ---------------------------------------------------------------
 
-// One submitted URB (or the bridge's own request) waiting for its RET_SUBMIT.
+// One submitted URB (or the bridge's own request) waiting for its RET_SUBMIT. Only the URB's
+// address in the client and what its answer needs are kept: the client's memory is read and
+// written only within the ioctl that hands the URB back, never through the submit's copies,
+// which belong to that finished ioctl.
 struct Pending {
   UMockdevIoctlClient* client = nullptr;  // whose ioctl completes with it (clear halt)
-  UMockdevIoctlData* urb = nullptr;       // the client's URB, resolved
-  UMockdevIoctlData* buffer = nullptr;    // its buffer, resolved
+  gulong urb = 0;                         // the client's URB
+  int buffer_length = 0;
   bool control = false;
+  bool in = false;                        // bytes come back into the buffer
   bool discarded = false;
 };
 
@@ -173,11 +177,13 @@ class Link {
   bool discard(gulong client_addr) {
     std::lock_guard<std::mutex> hold(lock_);
     for (auto& [seq, p] : pending_) {
-      if (p.urb && p.urb->client_addr == client_addr && !p.discarded) {
+      if (p.urb && p.urb == client_addr && !p.discarded) {
         p.discarded = true;
+        const uint32_t unlink = next_seq_++;
+        unlinks_[unlink] = seq;
         std::vector<uint8_t> h;
         put(&h, kCmdUnlink, 4);
-        put(&h, next_seq_++, 4);
+        put(&h, unlink, 4);
         put(&h, devid_, 4);
         put(&h, 0, 8);
         put(&h, seq, 4);
@@ -205,6 +211,11 @@ class Link {
     done_.push_back(std::move(d));
   }
 
+  bool ended() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return !done_.empty();
+  }
+
   // The first ended URB, its pending record handed over; false when none.
   bool reap(Done* out, Pending* p) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -225,8 +236,8 @@ class Link {
       const int32_t status = static_cast<int32_t>(get32(h + 20));
       if (command == kRetUnlink) {
         // Taken back: the URB ends as the kernel ends an unlinked one. Otherwise its
-        // RET_SUBMIT came first and it has ended already.
-        continue_unlink(status);
+        // RET_SUBMIT came first, or still comes.
+        continue_unlink(seq, status);
         continue;
       }
       if (command != kRetSubmit) fail("unexpected answer " + std::to_string(command));
@@ -235,9 +246,10 @@ class Link {
       d.seq = seq;
       d.status = status;
       d.actual = actual;
+      // Bytes follow for a transfer into the host, whoever it was for.
       std::unique_lock<std::mutex> hold(lock_);
       auto it = pending_.find(seq);
-      const bool in = it != pending_.end() && it->second.buffer && direction_in(it->second);
+      const bool in = it != pending_.end() && it->second.in;
       hold.unlock();
       if (in && actual) {
         d.data.resize(actual);
@@ -248,30 +260,25 @@ class Link {
   }
 
  private:
-  bool direction_in(const Pending& p) const {
-    const auto* u = reinterpret_cast<const usbdevfs_urb*>(p.urb->data);
-    if (p.control) return (p.buffer->data[0] & 0x80) != 0;
-    return (u->endpoint & 0x80) != 0;
-  }
   gulong reaped_urb(uint32_t seq) const {
     auto it = ended_.find(seq);
-    return it != ended_.end() && it->second.urb ? it->second.urb->client_addr : 0;
+    return it != ended_.end() ? it->second.urb : 0;
   }
-  // The RET_UNLINK does not name the URB; the oldest discarded one is the one it answers.
-  void continue_unlink(int32_t status) {
+  // The RET_UNLINK names the CMD_UNLINK it answers, and that one the URB it took back.
+  void continue_unlink(uint32_t unlink, int32_t status) {
     std::lock_guard<std::mutex> hold(lock_);
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-      if (!it->second.discarded) continue;
-      if (status != 0) {
-        Done d;
-        d.seq = it->first;
-        d.status = -ENOENT;
-        ended_[it->first] = it->second;
-        pending_.erase(it);
-        done_.push_back(std::move(d));
-      }
-      return;
-    }
+    auto u = unlinks_.find(unlink);
+    if (u == unlinks_.end()) return;
+    const uint32_t victim = u->second;
+    unlinks_.erase(u);
+    auto it = pending_.find(victim);
+    if (status == 0 || it == pending_.end()) return;
+    Done d;
+    d.seq = victim;
+    d.status = -ENOENT;
+    ended_[victim] = it->second;
+    pending_.erase(it);
+    done_.push_back(std::move(d));
   }
   void finish(Done d) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -293,6 +300,7 @@ class Link {
   std::mutex lock_;
   uint32_t next_seq_ = 1;
   std::map<uint32_t, Pending> pending_, ended_;
+  std::map<uint32_t, uint32_t> unlinks_;  // CMD_UNLINK's number -> the URB's
   std::deque<Done> done_;
 };
 
@@ -349,72 +357,91 @@ void set_u32(UMockdevIoctlData* d, size_t offset, uint32_t v) {
 void submit_urb(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
   UMockdevIoctlData* urbd = resolve(arg, 0, sizeof(usbdevfs_urb));
   if (!urbd) return umockdev_ioctl_client_complete(client, -1, EFAULT);
-  auto* urb = reinterpret_cast<usbdevfs_urb*>(urbd->data);
-  const int length = urb->buffer_length;
-  if (length < 0 || urb->type == USBDEVFS_URB_TYPE_ISO) return umockdev_ioctl_client_complete(client, -1, EINVAL);
-  UMockdevIoctlData* buf = length ? resolve(urbd, offsetof(usbdevfs_urb, buffer), length) : nullptr;
-  if (length && !buf) return umockdev_ioctl_client_complete(client, -1, EFAULT);
+  const usbdevfs_urb urb = *reinterpret_cast<const usbdevfs_urb*>(urbd->data);
+  const int length = urb.buffer_length;
+  UMockdevIoctlData* buf = nullptr;
+  int error = 0;
+  if (length < 0 || urb.type == USBDEVFS_URB_TYPE_ISO) error = EINVAL;
+  else if (length && !(buf = resolve(urbd, offsetof(usbdevfs_urb, buffer), length))) error = EFAULT;
+  else if (urb.type == USBDEVFS_URB_TYPE_CONTROL && length < 8) error = EINVAL;
+  else if (urb.type == USBDEVFS_URB_TYPE_CONTROL && (buf->data[6] | buf->data[7] << 8) + 8 > length) error = EINVAL;
   if (debug) {
-    std::fprintf(stderr, "usbmock: submit urb 0x%lx type %d ep 0x%02x length %d\n", urbd->client_addr, urb->type,
-                 urb->endpoint, length);
+    std::fprintf(stderr, "usbmock: submit urb 0x%lx type %d ep 0x%02x length %d\n", urbd->client_addr, urb.type,
+                 urb.endpoint, length);
   }
-  Pending p;
-  p.urb = urbd;
-  p.buffer = buf;
-  g_object_ref(urbd);
-  if (buf) g_object_ref(buf);
-  const uint8_t none[8] = {};
-  if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
-    if (length < 8) return umockdev_ioctl_client_complete(client, -1, EINVAL);
-    p.control = true;
-    const uint8_t* setup = buf->data;
-    const bool in = setup[0] & 0x80;
-    const uint32_t w = setup[6] | setup[7] << 8;
-    if (w + 8 > static_cast<uint32_t>(length)) return umockdev_ioctl_client_complete(client, -1, EINVAL);
-    if (!interface_name.empty() && setup[0] == 0x80 && setup[1] == 6 && setup[3] == 3 && setup[2] == kNameIndex) {
-      std::vector<uint8_t> d{static_cast<uint8_t>(2 + 2 * interface_name.size()), 3};
-      for (char c : interface_name) d.insert(d.end(), {static_cast<uint8_t>(c), 0});
-      if (d.size() > w) d.resize(w);
-      g_link->local(p, std::move(d));
-      return umockdev_ioctl_client_complete(client, 0, 0);
+  if (error == 0) {
+    Pending p;
+    p.urb = urbd->client_addr;
+    p.buffer_length = length;
+    const uint8_t none[8] = {};
+    if (urb.type == USBDEVFS_URB_TYPE_CONTROL) {
+      p.control = true;
+      const uint8_t* setup = buf->data;
+      p.in = setup[0] & 0x80;
+      const uint32_t w = setup[6] | setup[7] << 8;
+      if (!interface_name.empty() && setup[0] == 0x80 && setup[1] == 6 && setup[3] == 3 && setup[2] == kNameIndex) {
+        std::vector<uint8_t> d{static_cast<uint8_t>(2 + 2 * interface_name.size()), 3};
+        for (char c : interface_name) d.insert(d.end(), {static_cast<uint8_t>(c), 0});
+        if (d.size() > w) d.resize(w);
+        g_link->local(p, std::move(d));
+      } else {
+        g_link->submit(0, p.in, 0, w, setup, buf->data + 8, p);
+      }
+    } else {
+      p.in = urb.endpoint & 0x80;
+      const uint32_t flags = (urb.flags & USBDEVFS_URB_ZERO_PACKET) ? 0x0040 : 0;
+      g_link->submit(urb.endpoint & 0x0F, p.in, flags, length, none, buf ? buf->data : nullptr, p);
     }
-    g_link->submit(0, in, 0, w, setup, buf->data + 8, p);
-  } else {
-    const bool in = urb->endpoint & 0x80;
-    const uint32_t flags = (urb->flags & USBDEVFS_URB_ZERO_PACKET) ? 0x0040 : 0;
-    g_link->submit(urb->endpoint & 0x0F, in, flags, length, none, buf ? buf->data : nullptr, p);
   }
-  umockdev_ioctl_client_complete(client, 0, 0);
+  umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
+  // The ioctl's own tree holds what it writes back until it has.
+  if (buf) g_object_unref(buf);
+  g_object_unref(urbd);
 }
 
-// Hands the first ended URB to the client: its status, length and the bytes that came in.
+// Hands the first ended URB to the client: its status, length and the bytes that came in. The
+// URB and its buffer are read afresh from the client inside this ioctl, through the pointer it
+// receives, so what is written back goes to a URB the client still holds; false when none has
+// ended.
 bool reap_urb(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
+  if (!g_link->ended()) return false;
+  UMockdevIoctlData* slot = resolve(arg, 0, sizeof(void*));
+  if (!slot) {
+    umockdev_ioctl_client_complete(client, -1, EFAULT);
+    return true;
+  }
   Done d;
   Pending p;
-  if (!g_link->reap(&d, &p)) return false;
-  auto* urb = reinterpret_cast<usbdevfs_urb*>(p.urb->data);
+  g_link->reap(&d, &p);
+  gulong address = p.urb;
+  umockdev_ioctl_data_update(slot, 0, reinterpret_cast<guint8*>(&address), sizeof address);
+  UMockdevIoctlData* urbd = resolve(slot, 0, sizeof(usbdevfs_urb));
+  UMockdevIoctlData* buf = nullptr;
   uint32_t actual = d.actual;
-  if (p.buffer && !d.data.empty()) {
+  if (urbd && p.in && !d.data.empty()) {
     const size_t at = p.control ? 8 : 0;
-    const size_t n = std::min<size_t>(d.data.size(), static_cast<size_t>(p.buffer->data_len) - at);
-    umockdev_ioctl_data_update(p.buffer, at, d.data.data(), static_cast<gint>(n));
+    const size_t room = static_cast<size_t>(p.buffer_length) > at ? p.buffer_length - at : 0;
+    const size_t n = std::min(d.data.size(), room);
+    if (n) {
+      buf = resolve(urbd, offsetof(usbdevfs_urb, buffer), at + n);
+      if (buf) umockdev_ioctl_data_update(buf, at, d.data.data(), static_cast<gint>(n));
+    }
     actual = static_cast<uint32_t>(n);
   }
   if (d.status != 0 && d.data.empty()) actual = 0;
   if (debug) {
-    std::fprintf(stderr, "usbmock: reap %u urb 0x%lx ep 0x%02x status %d actual %u\n", d.seq, p.urb->client_addr,
-                 urb->endpoint, d.status, actual);
+    std::fprintf(stderr, "usbmock: reap %u urb 0x%lx status %d actual %u\n", d.seq, p.urb, d.status, actual);
   }
-  set_u32(p.urb, offsetof(usbdevfs_urb, status), static_cast<uint32_t>(d.status));
-  set_u32(p.urb, offsetof(usbdevfs_urb, actual_length), actual);
-  UMockdevIoctlData* slot = resolve(arg, 0, sizeof(void*));
-  if (!slot || !umockdev_ioctl_data_set_ptr(slot, 0, p.urb)) {
-    umockdev_ioctl_client_complete(client, -1, EFAULT);
-  } else {
+  if (urbd) {
+    set_u32(urbd, offsetof(usbdevfs_urb, status), static_cast<uint32_t>(d.status));
+    set_u32(urbd, offsetof(usbdevfs_urb, actual_length), actual);
     umockdev_ioctl_client_complete(client, 0, 0);
+  } else {
+    umockdev_ioctl_client_complete(client, -1, EFAULT);
   }
-  if (p.buffer) g_object_unref(p.buffer);
-  g_object_unref(p.urb);
+  if (buf) g_object_unref(buf);
+  if (urbd) g_object_unref(urbd);
+  g_object_unref(slot);
   return true;
 }
 

@@ -92,6 +92,9 @@ class CAlbumLibraryWnd : public CControlGrafixWnd,
   bool IsViewByList() const { return mViewByListBox != nullptr; }
   TGState GetTGState() const;
   void StopTG();
+  // What a listing's failure code does: a damaged database (FSDB_CORRUPT) empties the album
+  // tables and asks for the rebuild; any other failure leaves them as they are.
+  void OnListingFailure(UINT16 aCode);
   BOOL FinishMakeThumbnail() const;
   void FrameLoadComplete();
   void SetFocus(UINT32 aIndex);

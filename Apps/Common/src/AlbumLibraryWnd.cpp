@@ -196,18 +196,24 @@ void CAlbumLibraryWnd::OpenAllLibrary() {
     OpenAllGridView();
   }
   gAlbumLoding = 0;
+  if (gCheckAlbumDBStatus == FSDB_CORRUPT || gCheckAlbumDBStatus == FSDB_CONSTRAINT) {
+    const UINT16 code = gCheckAlbumDBStatus;
+    gCheckAlbumDBStatus = 0;
+    OnListingFailure(code);
+  }
+  MGrafixProc::UpdateUILock();
+}
+
+void CAlbumLibraryWnd::OnListingFailure(UINT16 aCode) {
   // Only a damaged database is emptied and rebuilt; a constraint failure of one listing is not
   // a reason to drop every lock, favourite and visibility mark.
-  if (gCheckAlbumDBStatus == FSDB_CORRUPT) {
-    gCheckAlbumDBStatus = 0;
+  if (aCode == FSDB_CORRUPT) {
     AlbumDB().Clean();
     UNSIGNED message[2] = {CMD_UMS_EVENT, SUB_CMD_ERRDB_UPDATE_START};
     NU_Send_To_Queue(&AppComQueue, message, 2, NU_NO_SUSPEND);
-  } else if (gCheckAlbumDBStatus == FSDB_CONSTRAINT) {
-    DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] the album list failed (%d); the tables stay", gCheckAlbumDBStatus);
-    gCheckAlbumDBStatus = 0;
+  } else if (aCode != 0) {
+    DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] the album list failed (%d); the tables stay", aCode);
   }
-  MGrafixProc::UpdateUILock();
 }
 
 bool CAlbumLibraryWnd::FolderRowText(const std::u16string& aFolder, std::u16string& aText) {

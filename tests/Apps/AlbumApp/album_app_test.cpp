@@ -1,7 +1,8 @@
 // The album application in its task "ALBUM": its start modes, the refused second start, the
 // bits and state once it has ended, the picker's hand-back to the camera, the key filter by
-// state and the settings page's choices.
+// state, the exit's bounded wait for a decode and the settings page's choices.
 
+#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
@@ -120,6 +121,30 @@ TEST_F(AlbumAppTest, KeysAreFilteredByState) {
     OpenLibrary(album);
     // With the generator idle the library takes every key.
     EXPECT_FALSE(album.CheckInvalidKeyEvent(&key));
+  });
+}
+
+// The exit waits for a thumbnail decode by posting itself again, but a decode that never ends
+// holds it only so many times: then the generator is stopped and the exit goes on.
+TEST_F(AlbumAppTest, TheExitWaitsForADecodeABoundedNumberOfTimes) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/a/", 1, 20260102}, {"b.jpg", "/a/", 1, 20260101}});
+    TestAlbum album;
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    CGrid* grid = library->Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->mThumbnailGenerator, nullptr);
+    for (UINT32 i = 1; i <= kAlbumExitRetries; ++i) {
+      grid->mThumbnailGenerator->mTGState = ETGDecoding;
+      album.ExitApplicationEnd();
+      ASSERT_EQ(album.mAlbumLibraryWnd, library) << "try " << i;
+      EXPECT_EQ(album.mExitRetries, i);
+      album.ResetCommand();  // the re-posted exit
+    }
+    grid->mThumbnailGenerator->mTGState = ETGDecoding;
+    album.ExitApplicationEnd();
+    EXPECT_EQ(album.mAlbumLibraryWnd, nullptr);
+    EXPECT_EQ(gAlbumState, EAlbumExiting);
   });
 }
 

@@ -1,10 +1,15 @@
 // The album's library window on the real album tables: its grid items and their marks, the
 // list view's rows, "Empty" in every layout, the least loading time, the exit bit during a
 // load, the tabs with their depth and stored tab, the film strip's lines, the key table and
-// the turned picker's command bar and key hints.
+// the turned picker's command bar and key hints, what a listing's failure does to the tables,
+// and the generator stopped in the list view.
 
+#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 #include "Apps/Album/AppUI/inc/AlbumFilmStrip.h"
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/key_events.h"
+#include "FSDB/port/fsdb.h"
 #include "album_board.h"
 #include "gtest/gtest.h"
 
@@ -287,6 +292,66 @@ TEST_F(AlbumLibraryTest, FilmStripInformationLines) {
       d.Duration = c.duration;
       EXPECT_EQ(CAlbumFilmStrip::InfoText(d, c.type), c.line);
     }
+  });
+}
+
+// A damaged database found by a listing empties the album tables and asks the manager for the
+// rebuild; a refused statement leaves every row and its lock where it was.
+TEST_F(AlbumLibraryTest, OnlyADamagedListingEmptiesTheTablesAndAsksForARebuild) {
+  RunAlbum([&] {
+    static UNSIGNED storage[64];
+    std::memset(&AppComQueue, 0, sizeof AppComQueue);
+    ASSERT_EQ(NU_Create_Queue(&AppComQueue, const_cast<CHAR*>("AppCom"), storage, 64, NU_VARIABLE_SIZE, 8,
+                              NU_FIFO),
+              NU_SUCCESS);
+    AddRows({{"a.jpg", "/a/", 1, 20260101, 0, 1}, {"b.jpg", "/a/", 1, 20260102}});
+    TestAlbum album;
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    ASSERT_EQ(library->GetNumberOfItems(), 2u);
+    struct Case {
+      UINT16 code;
+      bool rebuild;
+      UINT32 left;
+    };
+    const Case cases[] = {{FSDB_CONSTRAINT, false, 2}, {FSDB_CORRUPT, true, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.code);
+      library->OnListingFailure(c.code);
+      UNSIGNED words[8] = {}, size = 0;
+      const bool asked = NU_Receive_From_Queue(&AppComQueue, words, 8, &size, NU_NO_SUSPEND) == NU_SUCCESS;
+      EXPECT_EQ(asked, c.rebuild);
+      if (asked) {
+        EXPECT_EQ(size, 2u);
+        EXPECT_EQ(words[0], CMD_UMS_EVENT);
+        EXPECT_EQ(words[1], SUB_CMD_ERRDB_UPDATE_START);
+      }
+      album.RefreshLibraryWnd();
+      EXPECT_EQ(library->GetNumberOfItems(), c.left);
+      if (c.left != 0) EXPECT_NE(album.mAlbumModel->GetFileLock(u"/a/a.jpg"), 0) << "the lock stays";
+    }
+    NU_Delete_Queue(&AppComQueue);
+  });
+  EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT COUNT(*) FROM VNIFiles\""), "0\n");
+}
+
+// In the list view the thumbnails decode in the shown row's grid: stopping the generator stops
+// that one, and the exit's wait looks at it too.
+TEST_F(AlbumLibraryTest, StoppingTheGeneratorInTheListViewStopsTheShownRowsGrid) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/a/one/", 1, 2}, {"b.jpg", "/a/one/", 1, 1}, {"c.jpg", "/b/two/", 1, 0}});
+    fsdbtest::Sql("UPDATE AlbumOption SET ViewBy=3, ListBy=3");
+    TestAlbum album;
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    ASSERT_NE(library->mViewByListBox, nullptr);
+    CGrid* row = library->mViewByListBox->GetCurrentSubGrid();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row, library->mAllGrid);
+    ASSERT_NE(row->mThumbnailGenerator, nullptr) << "the shown row's thumbnails are under way";
+    row->mThumbnailGenerator->mTGState = ETGDecoding;
+    EXPECT_EQ(library->GetTGState(), ETGDecoding);
+    library->StopTG();
+    EXPECT_EQ(row->mThumbnailGenerator, nullptr);
+    EXPECT_EQ(library->GetTGState(), ETGNotActive);
   });
 }
 

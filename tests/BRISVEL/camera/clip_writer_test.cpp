@@ -1,8 +1,13 @@
 // The 3GP writer's movie box, read back by the tests' own box reader: the sizes nest, and the
 // chunk, sync, duration and sample tables, the sample entries and the track headers say what
-// the recording record holds.
+// the recording record holds; and each movie box byte for byte beside its fixture.
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -173,6 +178,51 @@ TEST(ClipWriter, SampleEntriesAndPictureSizesByCodec) {
     EXPECT_EQ(Be32(esds + 43), 0x000001B0u);
     EXPECT_EQ(esds[53], 0xA0) << "the VOL follows the visual object";
     EXPECT_EQ(esds[70], 0xA0 + 17);
+  }
+}
+
+// The bytes as lines of 32 in lowercase hex (as `xxd -p -c 32` prints them).
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char b[3];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(b, sizeof b, "%02x", bytes[i]);
+    out += b;
+    if (i % 32 == 31 || i + 1 == bytes.size()) out += '\n';
+  }
+  return out;
+}
+
+// Whole movie boxes beside fixtures written once the table and entry tests above passed on the
+// same records; a change of any byte shows here with its place. CLIP_FIXTURES_WRITE=1 writes
+// them anew (then read the difference before keeping it).
+TEST(ClipWriter, MovieBoxesMatchTheirFixturesByteForByte) {
+  struct Case {
+    const char* file;
+    UINT32 frames, audio;
+    UINT8 format, size;
+  } const kCases[] = {
+      {"moov-14-frames.hex", 14, 0, 2, 1},          {"moov-15-frames-12-blocks.hex", 15, 12, 2, 1},
+      {"moov-31-frames-23-blocks.hex", 31, 23, 2, 1}, {"moov-h263-sqcif.hex", 31, 23, 4, 5},
+      {"moov-h263-qcif.hex", 31, 23, 4, 2},
+  };
+  const bool write = std::getenv("CLIP_FIXTURES_WRITE") != nullptr;
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.file);
+    const std::string got = Hex(Write(k.frames, k.audio, k.format, k.size).bytes);
+    const std::string path = std::string(FIXTURE_DIR) + "/clip/" + k.file;
+    if (write) std::ofstream(path) << got;
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    std::istringstream a(got), b(want.str());
+    std::string la, lb;
+    for (int line = 1; std::getline(b, lb); ++line) {
+      ASSERT_TRUE(std::getline(a, la)) << "short after line " << line - 1;
+      ASSERT_EQ(la, lb) << "line " << line << " (bytes from " << (line - 1) * 32 << ")";
+    }
+    EXPECT_FALSE(std::getline(a, la)) << "longer than the fixture";
   }
 }
 

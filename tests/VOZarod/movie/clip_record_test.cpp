@@ -2,6 +2,7 @@
 // recording tasks onto a card on /b/: frames of a moving picture handed over at 15 a second
 // as the camera's frame service hands them, sound from the DSP encoder's 1 kHz tone. The clip
 // is copied off the card with mtools and read by ffprobe and by the tests' own box reader.
+// The modem side hears the microphone requests over the real link.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +15,13 @@
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "drivers/video/picture_decode.h"
 #include "platform/dm340/mcbsp.h"
 #include "tests/BRISVEL/camera/clip_box_reader.h"
 #include "tests/VOZarod/movie/movie_board.h"
+#include "tests/support/modem_link.h"
 
 
 namespace movie_test {
@@ -62,6 +65,8 @@ class ClipRecordTest : public MovieBoard {
     int pause_at = -1;    // the frame before which the recording pauses for 500 ticks
     bool* dsp_held = nullptr;  // whether the codec lock was held at the pause
     std::vector<std::string>* history = nullptr;  // the message history once the tasks are gone
+    std::vector<modem::Message>* sent = nullptr;   // what reached the modem side, over the link
+    UNSIGNED* stop_ticks = nullptr;                // from Cam_Stop to the observer's result
   };
 
   // Records one take into /b/clip.3gp; returns what the observer heard.
@@ -70,6 +75,7 @@ class ClipRecordTest : public MovieBoard {
     RunEngine([&] {
       Cam_ResetState();
       if (t.history) gDebugMask |= KCAM | KCOMMON;  // the sequences' own lines
+      if (t.sent) testsupport::TheModemLink().Start();
       g_status.cam_settings.Size = t.sensor_size;
       g_status.cam_settings.Quality = 5;
       voice_rec = 0;  // this board has no audio manager; the encoder's tone is the sound
@@ -99,11 +105,14 @@ class ClipRecordTest : public MovieBoard {
         NU_Sleep(n % 3 == 2 ? 66 : 67);
       }
       if (stored) *stored = FrameCount;
+      const UNSIGNED stop = NU_Retrieve_Clock();
       EXPECT_EQ(Cam_Stop(), t.stop_result);
       EXPECT_TRUE(WaitFor([&] { return !ui.results.empty(); }, 10000));
+      if (t.stop_ticks) *t.stop_ticks = NU_Retrieve_Clock() - stop;
       EXPECT_TRUE(WaitFor([] { return GetSysInfoPtr(T_VCLIPSAVE)->stack_address == nullptr; }, 5000))
           << "the save task asks for the kill";
       if (t.history) *t.history = testsupport::HistoryTexts();
+      if (t.sent) *t.sent = testsupport::TheModemLink().Sent();
       voice_rec = 1;
     });
     return ui.results;
@@ -213,10 +222,11 @@ TEST_F(ClipRecordTest, AClipOnTheCardReadsAsThreeGppWithItsFramesAndTone) {
   EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
 }
 
-// The movie control task's sequences, in the order the debug port shows them: the start takes
-// the codec lock, raises the encoding power mode and creates the four recording tasks; pause and
-// resume come between; the stop lowers the power mode, and the kill after it deletes the tasks
-// and the lock is free again.
+// The movie control task's sequences, in the order the debug port shows them: the start asks
+// the modem side to let go of the microphone, takes the codec lock, raises the encoding power
+// mode and creates the four recording tasks; pause and resume come between; the stop lowers the
+// power mode and hands the microphone back, and the kill after it deletes the tasks and the
+// lock is free again.
 TEST_F(ClipRecordTest, StartPauseResumeStopAndKillRunInTheirOrder) {
   Card(65536, "-F 16");
   bool held = false;
@@ -225,7 +235,21 @@ TEST_F(ClipRecordTest, StartPauseResumeStopAndKillRunInTheirOrder) {
   t.pause_at = 20;
   t.dsp_held = &held;
   t.history = &texts;
+  std::vector<modem::Message> sent;
+  t.sent = &sent;
   EXPECT_EQ(Record(t), (std::vector<int>{0}));
+  // The microphone is asked for before anything else reaches the modem side and handed back
+  // last (the power mode's status reports come between).
+  std::vector<std::string> mic;
+  for (const modem::Message& m : sent) {
+    if (m.main == IPC_SEND_CMD_SYS_CONTROL && m.sub == IPC_SEND_SUB_CMD_MIC_REQUEST) mic.push_back(modem::describe(m));
+  }
+  ASSERT_EQ(mic.size(), 2u);
+  EXPECT_EQ(modem::describe(sent.front()), mic[0]);
+  EXPECT_EQ(modem::describe(sent.back()), mic[1]);
+  const modem::Message on{IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_MIC_REQUEST, {0x00}};
+  const modem::Message off{IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_CMD_MIC_REQUEST, {0x01}};
+  EXPECT_EQ(mic, (std::vector<std::string>{modem::describe(on), modem::describe(off)}));
   EXPECT_TRUE(held) << "the recording holds the codec lock";
   EXPECT_EQ(LOCK_MetaSemaphore, 0) << "and gives it back";
   const char* const kOrder[] = {
@@ -239,6 +263,29 @@ TEST_F(ClipRecordTest, StartPauseResumeStopAndKillRunInTheirOrder) {
     EXPECT_LT(at, texts.size()) << "\"" << step << "\" missing or out of order";
   }
 }
+
+// A stop or a pause acts once 17 frames are encoded: a stop after fewer waits 2000 ticks for
+// them, then up to 3000 for the index to be written; after enough frames it goes on at once.
+class StopWaitTest : public ClipRecordTest {
+ protected:
+  // Ticks from Cam_Stop to the result, for a take of `frames`.
+  UNSIGNED StopAfter(int frames) {
+    Card(65536, "-F 16");
+    UNSIGNED ticks = 0;
+    Take t{SAVE_QVGA, 0, frames, false, 0};
+    t.stop_ticks = &ticks;
+    EXPECT_EQ(Record(t), (std::vector<int>{0}));
+    return ticks;
+  }
+};
+
+TEST_F(StopWaitTest, AStopAfterFewerThanSeventeenFramesWaitsTwoThousandTicks) {
+  const UNSIGNED ticks = StopAfter(5);
+  EXPECT_GE(ticks, 2000u);
+  EXPECT_LT(ticks, 2000u + 3000u);
+}
+
+TEST_F(StopWaitTest, AStopAfterSeventeenFramesGoesOnAtOnce) { EXPECT_LT(StopAfter(20), 2000u); }
 
 // One recording that ends early or fails: what the observer hears and whether a clip is left.
 struct Limit {
