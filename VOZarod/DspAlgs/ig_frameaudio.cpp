@@ -13,6 +13,7 @@
 #include "VOZarod/DspMcBSP/mcbsp.h"
 #include "VOZarod/MMCodecMgr/MMCodecManager.h"
 #include "VOZarod/mp4parser/mp4parser.h"
+#include "VOZarod/src/audiomgr.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/rx_buffers.h"
 #include "base/base/panic.h"
@@ -20,7 +21,10 @@
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "VOZarod/DspAlgs/ig_video.h"
+#include "VOZarod/Aviparser/aviparser.h"
 #include "platform/audiokit/mp4251d.h"
+#include "platform/audiokit/mp4264d.h"
+#include "platform/audiokit/mp4270d.h"
 #include "platform/nucleus/nucleus.h"
 
 FrameAudioInfo gFAI;
@@ -28,6 +32,7 @@ UINT32& CommBufLen = gFAI.CommBufLen;
 BOOL bFillTransferBuffer = FALSE;
 volatile BOOL g_bWaitFillAudioCmd = FALSE;
 NU_EVENT_GROUP* AudioDecodingTaskEventGroup = nullptr;
+UINT32 gWmaDecoderState = 0;
 
 namespace {
 
@@ -38,6 +43,9 @@ constexpr UINT32 kAmrSlot = 64;
 constexpr UNSIGNED kWaitDspFrame = 500;
 constexpr UNSIGNED kWaitPcm = 100;
 constexpr UNSIGNED kWaitMp3 = 400;
+constexpr UNSIGNED kWaitAc3 = 500;
+// How far the AC-3 road looks for a sync word.
+constexpr UINT32 kAc3SyncScan = 20480;
 
 UINT8* At(UINT32 addr) { return U32_TO_PTR(UINT8*, addr); }
 
@@ -91,6 +99,43 @@ UINT8 gOggReadBuff[512];
 // The ARM MPEG audio decoder and what each of its steps reads.
 MP4251D_API_Interface gMp3Decoder{};
 UINT8 gMp3Input[512];
+// The ARM AAC decoder and its frame: the largest unit taken (under 1,536 bytes) with the 7-byte
+// header in front.
+constexpr UINT32 kAacUnitLimit = 1536;
+UINT8 gAacFrame[kAacUnitLimit + 7];
+UINT8 gAdtsTemplate[7];
+UINT32 gAacHandle = 0;
+// The ARM AC-3 decoder: its frame as 16-bit words and the byte order found (-1 not yet, 1 as
+// transmitted, 0 each byte pair swapped; -2 no sync word anywhere near: the stream is dead).
+struct Ac3Decoder {
+  UINT32 handle;
+  MP4270D_Status status;
+  MP4270D_RevisionType rev;
+  UINT16 pk_buf[MP4270D_MAX_FRAME / 2];
+  INT32 endianMode;
+  UINT32 scanned;  // bytes looked at for the first sync word
+};
+Ac3Decoder gAc3{};
+VorbisDecInterface gOgg{};
+// The last Ogg step gave samples: the decoder may hold more.
+BOOL gOggMore = FALSE;
+
+// Called by the AC-3 decoder between blocks: nothing to do here.
+void VideoCallback() {}
+
+INT16* OutputPcm() { return reinterpret_cast<INT16*>(MovPtr.decodeOutputPCM); }
+
+// Queues decoded PCM: the first fill when it went in at once, else the wait for room (and the
+// same bytes again while refills come).
+void PushPcm(const UINT8* p, UINT32 bytes, UNSIGNED wait) {
+  const auto len = static_cast<UINT16>(std::min<UINT32>(bytes, 0xFFFF));
+  if (len == 0) return;
+  if (FAI_PushBuffer(p, len, FALSE)) {
+    FirstFillWhenDue();
+    return;
+  }
+  PushWaiting(p, len, FALSE, wait);
+}
 
 // The next access unit into the input window; false when none is queued.
 bool NextAu() {
@@ -477,6 +522,226 @@ void IG_FrameAudioDecodeforMP3(const UINT8*, UINT32, UINT32, UINT8) {
   FirstFillWhenDue();
 }
 
+void IG_FrameAudioDecodeforAACInit() {
+  Mov.AFrameCtrl = {};
+  UINT32 revision = 0;
+  MP4264D_init(&revision);
+  MP4264D_Params instance{};
+  instance.bytes[12] = 1;
+  instance.bytes[13] = 0;
+  if (gAacHandle != 0) MP4264D_delete(gAacHandle);
+  MP4264D_MemResult mem{};
+  gAacHandle = MP4264D_createStatic(&instance, &mem);
+  if (gAacHandle == 0) {
+    if (IsPanicMode()) AssertCStub(kSource, 1616);
+    return;
+  }
+  MP4264D_setOutputBuffer(gAacHandle, OutputPcm(), OutputPcm());
+  MP4264D_Status st{};
+  st.nChannels = g_cp.audNumChannels;
+  st.sampFreq = 0;
+  st.streamType = MP4264D_RAW;
+  MP4264D_control(gAacHandle, MP4264D_SET, &st);
+  AACAdts_InitFrameHeader();
+}
+
+void IG_FrameAudioDecodeforAAC(const UINT8*, UINT32, UINT32, UINT8) {
+  std::memset(gAacFrame, 0, sizeof gAacFrame);
+  const UINT32 len = AAC_GetWholeFrame(gAacFrame);
+  const int r = MP4264D_process(gAacHandle, gAacFrame, len);
+  if (r <= 0) return;
+  MP4264D_Status st{};
+  MP4264D_control(gAacHandle, MP4264D_GET, &st);
+  UINT32 count = 0;
+  MP4264D_getSamples(gAacHandle, &count);
+  if (readIndexA == 1 && st.lastFrameSampleRate != 0) {
+    // The first unit tells the rate the output really has (twice the core's with SBR).
+    g_cp.audSampleRate = st.lastFrameSampleRate;
+    Mov.defaultAudioDispTime = 1024000u / st.lastFrameSampleRate;
+    Mov.gAudioIntervalTime = 1024000.0f / static_cast<float>(st.lastFrameSampleRate);
+  }
+  PushPcm(MovPtr.decodeOutputPCM, (static_cast<UINT32>(r) & 0x3FFF) * 4, kWaitPcm);
+}
+
+UINT32 getSamplingRate() { return audioESD.samplingFrequency; }
+
+int AACAdts_InitFrameHeader() {
+  const UINT32 ch = g_cp.audNumChannels;
+  gAdtsTemplate[0] = 0xFF;
+  gAdtsTemplate[1] = 0xF1;
+  gAdtsTemplate[2] = static_cast<UINT8>(0x40 | (get_audio_FsIndex(g_cp.audSampleRate) << 2) | ((ch >> 2) & 1));
+  gAdtsTemplate[3] = static_cast<UINT8>(ch << 6);
+  gAdtsTemplate[4] = 0x00;
+  gAdtsTemplate[5] = 0x1F;
+  gAdtsTemplate[6] = 0xFC;
+  return 0;
+}
+
+const UINT8* AacAdtsTemplate() { return gAdtsTemplate; }
+
+UINT32 AAC_GetWholeFrame(UINT8* outbuf) {
+  UINT8* data = nullptr;
+  UINT32 len = 0, at = 0;
+  get_audioAU_fromARxBuff(&data, &len, &at);
+  if (data == nullptr || len >= kAacUnitLimit) return 0;
+  // A unit of six bytes or less keeps the cleared header in front of it and is not decoded.
+  if (len <= 6) return 0;
+  const UINT32 f = len + 7;
+  std::memcpy(outbuf, gAdtsTemplate, 7);
+  outbuf[3] = static_cast<UINT8>(outbuf[3] | (f >> 11));
+  outbuf[4] = static_cast<UINT8>(f >> 3);
+  outbuf[5] = static_cast<UINT8>(outbuf[5] | ((f & 7) << 5));
+  std::memcpy(outbuf + 7, data, len);
+  return f;
+}
+
+void IG_FrameAudioDecodeforAC3Init() {
+  if (gAc3.handle != 0) MP4270D_delete(gAc3.handle);
+  gAc3.status = {};
+  gAc3.status.disableSurroundChannels = 1;
+  gAc3.handle = MP4270D_initialize(OutputPcm(), gAc3.pk_buf, &gAc3.status, VideoCallback);
+  MP4270D_getRevision(&gAc3.rev);
+  gAc3.endianMode = -1;
+  gAc3.scanned = 0;
+  gAc3.status = {};
+  gAc3.status.disableSurroundChannels = 1;
+  Mov.AFrameCtrl = {};
+  if (AVIAudioStreamInfo.dwScale != 0) {
+    g_cp.audBytesPerSec = static_cast<UINT32>(static_cast<float>(AVIAudioStreamInfo.dwRate) /
+                                              static_cast<float>(AVIAudioStreamInfo.dwScale));
+  }
+}
+
+UINT32 AC3_GetWholeFrame(UINT8* outbuf) {
+  const bool swapped = gAc3.endianMode == 0;
+  const UINT8 s0 = swapped ? 0x77 : 0x0B, s1 = swapped ? 0x0B : 0x77;
+  UINT8 peek[2];
+  UINT32 tries = 0;
+  for (; tries < kAc3SyncScan; ++tries) {
+    if (showAudioData(peek, 2) != 2) return 0;
+    if (peek[0] == s0 && peek[1] == s1) break;
+    getAudioData(peek, 1);
+  }
+  if (tries == kAc3SyncScan) return 0;
+  if (getAudioData(outbuf, 10) != 10) return 0;
+  const UINT8 code = swapped ? outbuf[5] : outbuf[4];
+  const UINT32 size = MP4270D_getFrameSize(code >> 6, code & 0x3F);
+  // A code naming no frame: the header is skipped and the next sync word looked for.
+  if (size < 10 || size > MP4270D_MAX_FRAME) return 0;
+  if (static_cast<UINT32>(getAudioData(outbuf + 10, size - 10)) != size - 10) return 0;
+  if (!swapped) AC3_freadConvert(outbuf, reinterpret_cast<UINT16*>(outbuf), size / 2);
+  return size;
+}
+
+void IG_FrameAudioDecodeforAC3(const UINT8*, UINT32, UINT32, UINT8, UINT8) {
+  if (gAc3.endianMode == -2) return;
+  if (gAc3.endianMode == -1) {
+    UINT8 peek[2];
+    while (gAc3.endianMode == -1) {
+      if (gAc3.scanned >= kAc3SyncScan) {
+        // No AC-3 here: the sound ends, the picture plays on.
+        MOVLOG(0x20, "<<IGFRAMEAUD_AC3DEC_ERR>>Can't find sync word!!");
+        gAc3.endianMode = -2;
+        MOV_EndAudioStream();
+        return;
+      }
+      if (showAudioData(peek, 2) != 2) return;  // more is not buffered yet
+      if (peek[0] == 0x0B && peek[1] == 0x77) {
+        gAc3.endianMode = 1;
+      } else if (peek[0] == 0x77 && peek[1] == 0x0B) {
+        gAc3.endianMode = 0;
+      } else {
+        const UINT32 skip = peek[1] == 0x77 || peek[1] == 0x0B ? 1 : 2;
+        getAudioData(peek, skip);
+        gAc3.scanned += skip;
+      }
+    }
+  }
+  const UINT32 len = AC3_GetWholeFrame(reinterpret_cast<UINT8*>(gAc3.pk_buf));
+  if (len == 0 || MP4270D_process(gAc3.handle, gAc3.pk_buf, len) <= 0) return;
+  MP4270D_control(gAc3.handle, MP4270D_GET, &gAc3.status);
+  UINT32 n = 0;
+  const INT16* samples = MP4270D_getSamples(gAc3.handle, &n);
+  if (samples == nullptr || n == 0) {
+    MOVLOG(0x20, "Critical Error sampleCount %d", static_cast<int>(n));
+    return;
+  }
+  const auto* pcm = reinterpret_cast<const UINT8*>(samples);
+  const auto bytes = static_cast<UINT16>(n * 2);
+  if (FAI_PushBuffer(pcm, bytes, FALSE)) {
+    if (!gFAI.bPcmStart && checkPreBuffering()) g_cp.audSampleRate = getSamplingRate();
+    FirstFillWhenDue();
+    return;
+  }
+  if (!PushWaiting(pcm, bytes, FALSE, kWaitAc3)) MOVLOG(0x1000, "SKIP PUSH event_status not SUCESS");
+}
+
+void IG_FrameAudioDecodeforWMAInit() {
+  if (gWmaDecoderState != 0) WMADEC_close(gWmaDecoderState);
+  gWmaDecoderState = 0;
+  if (WMADEC_create(&gWmaDecoderState) != WMADEC_OK) {
+    MOVLOG(0x20, "<<AUD>> WMA Library is not working! check! -->%s(%d)", kSource, 1708);
+  }
+  WMADEC_setAsfParams(gWmaDecoderState, g_cp.audSampleRate, g_cp.audBytesPerSec, g_cp.wmaBlockAlign, 2,
+                      g_cp.audNumChannels, g_cp.wmaEncodeOpt);
+  if (WMADEC_init(gWmaDecoderState) != WMADEC_OK) {
+    MOVLOG(0x20, "<<AUD>> WMA Library is not working! check! -->%s(%d)", kSource, 1722);
+  }
+  OutputPcm()[0] = OutputPcm()[1] = 0;
+  Mov.AFrameCtrl = {};
+}
+
+void IG_FrameAudioDecodeforWMA(const UINT8*, UINT32, UINT32, UINT8) {
+  const auto* pcm = reinterpret_cast<const UINT8*>(OutputPcm());
+  // A call that names no samples is tried again, a few times at most.
+  for (int tries = 0; tries < 8; ++tries) {
+    UINT32 n = 0;
+    if (WMADEC_process(gWmaDecoderState, &n) != WMADEC_OK) return;
+    if (n == 0) continue;
+    const UINT32 s = WMADEC_getData(gWmaDecoderState, OutputPcm(), n);
+    // The decoder gives stereo pairs whatever the stream has, as the DSP is told two channels.
+    if (s > 0) PushPcm(pcm, s * 4, kWaitPcm);
+    if (s == n) return;
+  }
+}
+
+void IG_FrameAudioDecodeforOGGInit() {
+  const UINT32 v = VorbisDec_getVersion();
+  MOVLOG(0x1000, "Vorbis ARM decoder version: %d.%d.%d", static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
+         static_cast<int>(v & 0xFF));
+  gOgg.p_output = OutputPcm();
+  gOggMore = FALSE;
+  if (VorbisDec_init(&gOgg)) {
+    OutputPcm()[0] = OutputPcm()[1] = 0;
+    Mov.AFrameCtrl = {};
+  } else {
+    MOVLOG(0x1000, "Decoder init failed");
+  }
+}
+
+void IG_FrameAudioDecodeforOGG(const UINT8*, UINT32, UINT32, UINT8) {
+  UINT16 block[64] = {};
+  gOgg.lengthRequested = 1024;
+  VorbisDec_process(&gOgg);
+  gOggMore = gOgg.decState == 0 && gOgg.lengthAvailable != 0;
+  if (gOgg.decState == VORBISDEC_NEED_DATA || gOgg.decState == VORBISDEC_BAD_STREAM) return;
+  const auto* out = reinterpret_cast<const UINT16*>(gOgg.p_output);
+  // Whole blocks of 64 samples, then what is left: every sample decoded is queued, each block
+  // waiting for room while it does not fit.
+  for (UINT32 at = 0; at < gOgg.lengthAvailable; at += 64) {
+    const UINT32 n = std::min<UINT32>(64, gOgg.lengthAvailable - at);
+    APP_fwriteConvert(out + at, block, n);
+    const auto* bytes = reinterpret_cast<const UINT8*>(block);
+    if (FAI_PushBuffer(bytes, static_cast<UINT16>(2 * n), FALSE)) {
+      FirstFillWhenDue();
+    } else if (!PushWaiting(bytes, static_cast<UINT16>(2 * n), FALSE, kWaitPcm)) {
+      return;
+    }
+  }
+}
+
+BOOL IG_FrameAudioDecoderHasMore() { return g_cp.audioCodec == ARM_OGG_CODEC && gOggMore; }
+
 // ---- The ARM decoders' input ----
 
 int getAudioData(UINT8* buf, UINT32 size) {
@@ -552,12 +817,27 @@ UINT32 GetBitStreamData(UINT32, UINT32 numBytesRequested, UINT8** ppData) {
   return numBytesRequested;
 }
 
-UINT32 DECODER__oggRead(UINT16* pDst, UINT32 strmLen) {
+uint32_t WMAFileCBGetData(uint32_t offset, uint32_t numBytes, uint8_t** ppData) {
+  return GetBitStreamData(offset, numBytes, ppData);
+}
+
+uint32_t DECODER__oggRead(uint16_t* pDst, uint32_t strmLen) {
   strmLen = std::min<UINT32>(strmLen, sizeof gOggReadBuff / 2);
-  const int got = getAudioData(gOggReadBuff, 2 * strmLen);
-  std::memset(gOggReadBuff + got, 0, 2 * strmLen - static_cast<UINT32>(got));
-  APP_freadConvert(gOggReadBuff, pDst, strmLen);
-  return strmLen;
+  auto got = static_cast<UINT32>(getAudioData(gOggReadBuff, 2 * strmLen));
+  // Only what the stream holds goes on: zeros in its place would break the page being read when
+  // the rest of it comes with a later unit. An odd last byte is read again next time, unless it
+  // is the stream's very last: then a zero follows it.
+  if (got % 2 == 1) {
+    const bool last = MovSts.availAFrameInFile == 0 && readIndexA >= writeIndexA;
+    if (last) {
+      gOggReadBuff[got++] = 0;
+    } else {
+      gCarryByte = gOggReadBuff[got - 1];
+      gCarry = TRUE;
+    }
+  }
+  APP_freadConvert(gOggReadBuff, pDst, got / 2);
+  return got / 2;
 }
 
 void APP_freadConvert(const UINT8* input, UINT16* output, UINT32 count) {

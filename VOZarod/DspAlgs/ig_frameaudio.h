@@ -15,6 +15,8 @@
 #pragma once
 
 #include "base/types.h"
+#include "platform/audiokit/vorbisdec.h"
+#include "platform/audiokit/wmadec.h"
 #include "platform/nucleus/nucleus.h"
 
 struct CircularBuffer {
@@ -84,12 +86,37 @@ void IG_FrameAudioDecodeforPCMInit();
 // MPEG audio decoded on the ARM: each step pulls the stream through getAudioData.
 void IG_FrameAudioDecodeforMP3Init();
 void IG_FrameAudioDecodeforMP3(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
+// AAC on the ARM: each step decodes the next access unit behind an ADTS header of its own.
+void IG_FrameAudioDecodeforAACInit();
+void IG_FrameAudioDecodeforAAC(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
+// AC-3, WMA and Ogg Vorbis on the ARM: each step pulls what its decoder needs from the stream.
+void IG_FrameAudioDecodeforAC3Init();
+void IG_FrameAudioDecodeforAC3(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased,
+                               UINT8 bufferInit);
+void IG_FrameAudioDecodeforWMAInit();
+void IG_FrameAudioDecodeforWMA(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
+// The WMA decoder of the play (its state), closed at a fast move.
+extern UINT32 gWmaDecoderState;
+void IG_FrameAudioDecodeforOGGInit();
+void IG_FrameAudioDecodeforOGG(const UINT8* bitstream, UINT32 length, UINT32 no_of_frame, UINT8 bFrameBased);
+// TRUE while the ARM decoder holds decoded sound or stream bytes not yet given out (the Ogg
+// decoder, which reads ahead of what it has decoded): its steps must go on after the last unit.
+BOOL IG_FrameAudioDecoderHasMore();
 
 // ---- The ARM decoders' input: the audio stream byte by byte across access units ----
 int getAudioData(UINT8* buf, UINT32 size);
 int showAudioData(UINT8* buf, UINT32 size);
 UINT32 GetBitStreamData(UINT32 offset, UINT32 numBytesRequested, UINT8** ppData);
-UINT32 DECODER__oggRead(UINT16* pDst, UINT32 strmLen);
+// The Ogg decoder's pull (declared with the kit): the words read, fewer at the end of what is
+// buffered; an odd last byte stays for the next read.
+// The ARM AAC road's frame: the next unit behind the ADTS template; its length, 0 for none.
+UINT32 AAC_GetWholeFrame(UINT8* outbuf);
+// The next AC-3 frame in the stream's byte order as 16-bit words; its bytes, 0 for none.
+UINT32 AC3_GetWholeFrame(UINT8* outbuf);
+UINT32 getSamplingRate();
+int AACAdts_InitFrameHeader();
+// The ADTS header the AAC road puts in front of each unit.
+const UINT8* AacAdtsTemplate();
 void APP_freadConvert(const UINT8* input, UINT16* output, UINT32 count);
 void AC3_freadConvert(const UINT8* input, UINT16* output, UINT32 count);
 void APP_fwriteConvert(const UINT16* input, UINT16* output, UINT32 count);

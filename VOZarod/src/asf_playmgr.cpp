@@ -7,6 +7,7 @@
 #include <new>
 
 #include "VOZarod/AsfParser/asfparser.h"
+#include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
@@ -166,6 +167,8 @@ void Seek() {
     MovCtrlErrEndReq();
     return;
   }
+  // The WMA decoder starts afresh at the new place.
+  if (g_cp.audioCodec == ARM_WMA_CODEC) IG_FrameAudioDecodeforWMAInit();
   Mov.AFrameCtrl.residLen = 0;
   Mov.AFrameCtrl.residSamps = 0;
   g_MP4Codec_Init = 1;

@@ -57,14 +57,28 @@ int ARM_AUDIO_decode_init(UINT8 codec, UINT8 fsIndex, UINT32 frequency, UINT8 ch
   g_cp.audioCodec = codec;
   IG_FrameAudioDecodeInit(frequency, channels, 0);
   std::memset(MovPtr.decodeOutputPCM, 0, 8192);
-  if (codec == ARM_PCM_CODEC) IG_FrameAudioDecodeforPCMInit();
-  if (codec == ARM_MP3_CODEC) IG_FrameAudioDecodeforMP3Init();
+  switch (codec) {
+    case ARM_AAC_CODEC: IG_FrameAudioDecodeforAACInit(); break;
+    case ARM_MP3_CODEC: IG_FrameAudioDecodeforMP3Init(); break;
+    case ARM_WMA_CODEC: IG_FrameAudioDecodeforWMAInit(); break;
+    case ARM_AC3_CODEC: IG_FrameAudioDecodeforAC3Init(); break;
+    case ARM_OGG_CODEC: IG_FrameAudioDecodeforOGGInit(); break;
+    case ARM_PCM_CODEC: IG_FrameAudioDecodeforPCMInit(); break;
+    default: break;
+  }
   return 0;
 }
 
 int ARM_AUDIO_decode(const UINT8* bitstream, UINT32 length, UINT32 frames) {
-  if (g_cp.audioCodec == ARM_PCM_CODEC) IG_FrameAudioDecodeforPCM(bitstream, length, frames, 0);
-  if (g_cp.audioCodec == ARM_MP3_CODEC) IG_FrameAudioDecodeforMP3(bitstream, length, frames, 0);
+  switch (g_cp.audioCodec) {
+    case ARM_AAC_CODEC: IG_FrameAudioDecodeforAAC(bitstream, length, frames, 0); break;
+    case ARM_MP3_CODEC: IG_FrameAudioDecodeforMP3(bitstream, length, frames, 0); break;
+    case ARM_WMA_CODEC: IG_FrameAudioDecodeforWMA(bitstream, length, frames, 0); break;
+    case ARM_AC3_CODEC: IG_FrameAudioDecodeforAC3(bitstream, length, frames, 0, 0); break;
+    case ARM_OGG_CODEC: IG_FrameAudioDecodeforOGG(bitstream, length, frames, 0); break;
+    case ARM_PCM_CODEC: IG_FrameAudioDecodeforPCM(bitstream, length, frames, 0); break;
+    default: break;
+  }
   return 0;
 }
 

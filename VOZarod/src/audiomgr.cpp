@@ -47,7 +47,10 @@ void Mute(bool on) {
 
 bool IsDspCodec(UINT8 c) { return c == AAC_CODEC || c == MP3_CODEC || c == GSMAMR_CODEC; }
 // The ARM decoders this task drives (the ones the PCM road has decoders for).
-bool IsArmCodec(UINT8 c) { return c == ARM_PCM_CODEC || c == ARM_MP3_CODEC; }
+bool IsArmCodec(UINT8 c) {
+  return c == ARM_AAC_CODEC || c == ARM_MP3_CODEC || c == ARM_WMA_CODEC || c == ARM_AC3_CODEC || c == ARM_OGG_CODEC ||
+         c == ARM_PCM_CODEC;
+}
 // ARM-decoded codecs whose play time follows the PCM queued rather than the clock.
 bool ArmClocked(UINT8 c) { return (c == ARM_AAC_CODEC || (c >= ARM_MP3_CODEC && c <= ARM_PCM_CODEC)) && c != ARM_WMA_CODEC; }
 
@@ -243,7 +246,9 @@ VOID audiodecode_task(UNSIGNED, VOID*) {
     if (State() == VDEC_PLAY && (got & EV_AUD_DECODE)) {
       const UINT8 c = g_cp.audioCodec;
       // An ARM decoder pulling the stream may still hold bytes of the last unit it took.
-      const bool pulled_rest = IsArmCodec(c) && c != ARM_PCM_CODEC && Mov.AFrameCtrl.residSamps != 0;
+      // A decoder pulling its own input may hold the rest of the stream after the last unit.
+      const bool pulled_rest =
+          IsArmCodec(c) && c != ARM_PCM_CODEC && (Mov.AFrameCtrl.residSamps != 0 || IG_FrameAudioDecoderHasMore());
       if (writeIndexA > readIndexA || pulled_rest) {
         if (IsDspCodec(c)) audio_DSPdecoding(1);
         else audio_ARMdecoding(1);
@@ -356,6 +361,11 @@ void process_ADEC_pbc(UINT32 command, UINT32 tposition, UINT32) {
       MovCtrl.pauseBuffering = 0;
       Mov.armAudioConsumeTime = 0;
       FAI_ClearBuffer(TRUE, TRUE, g_cp.audioCodec);
+      if (g_cp.audioCodec == ARM_WMA_CODEC) {
+        // The ASF play manager makes a new one for the new place.
+        WMADEC_close(gWmaDecoderState);
+        gWmaDecoderState = 0;
+      }
       NU_Set_Events(&GetSysInfoPtr(T_LOCALPLAY)->evGrp, EV_FwdStepSeeking, NU_OR);
       gFAI.bBuffEmpty[0] = gFAI.bBuffEmpty[1] = TRUE;
       gFAI.bPcmStart = FALSE;
@@ -420,6 +430,11 @@ void audio_ARMdecoding(UINT32) {
   }
   Arm(&nu_tid_ad, nu_tid_ad_timer, 5);
   StartOutputIfAsked("<<AUD_ARMDEC>>", true);
+}
+
+void MOV_EndAudioStream() {
+  if (!MovSts.pcmStart && HasVideo()) send_video_play_event();
+  StopUnplayedAudio(false);
 }
 
 void audio_LastDSPdecoding() {

@@ -30,6 +30,10 @@ void audio_LastDSPdecoding();
 void audio_LastARMdecoding();
 void audio_BufferEmpty();
 void audio_Terminate();
+// Ends the movie's sound for good from the audio task (a stream the decoder cannot read): the
+// picture plays on, started now when it was waiting for the sound; a file with nothing else to
+// play ends with an error. Does not return.
+void MOV_EndAudioStream();
 void nu_tid_ad_timer(UNSIGNED timer_arrgc);
 void nu_tid_adend_timer(UNSIGNED timer_arrgc);
 

@@ -11,6 +11,8 @@
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/audiomgr.h"
+#include "VOZarod/AsfParser/asfparser.h"
+#include "VOZarod/src/asf_playmgr.h"
 #include "VOZarod/src/avi_playmgr.h"
 #include "VOZarod/src/codec_if.h"
 #include "VOZarod/src/h264.h"
@@ -150,12 +152,75 @@ void AviFastMoveStep(bool forward) {
   MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_FRAME_DECODED);
 }
 
+// An ASF file's step: through the key-frame table from the simple index, starting at the last
+// key frame at or before the packet on display; each record names the packets its key frame
+// spans, which the parser assembles it from.
+void AsfFastMoveStep(bool forward) {
+  const UINT32 total = Mov.Iframe_TotalCount;
+  const UINT8 end = forward ? IFRAMEPLAY_LAST : IFRAMEPLAY_FIRST;
+  if (Iframe_Info == nullptr || total == 0 || gp == nullptr) {
+    ReportStepEnd(forward ? Mov.play_totaltime : 0, end);
+    MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_FRAME_DECODED);
+    return;
+  }
+  UINT32& i = Mov.Iframe_count;
+  if (Mov.FF_FR_count == 1) {
+    i = 0;
+    for (UINT32 k = 1; k <= total && Iframe_Info[k].FrameNum <= Mov.ASF.displayPacketNo; ++k) i = k;
+  }
+  const UINT32 skip = (forward ? Mov.FF_FR_count / 120 : Mov.FF_FR_count / 80) + total / 1000;
+  bool reached = false;
+  if (forward) {
+    i += 1;
+    if (i * 10 < total * 9 && skip > 0) {
+      Mov.prevFastmvTime = Iframe_Info[i].DTStime;
+      i += skip;
+    }
+    if (i >= total) {
+      i = total;
+      reached = true;
+    }
+  } else {
+    i = i > 0 ? i - 1 : 0;
+    if (i * 10 > total && skip > 0) {
+      Mov.prevFastmvTime = Iframe_Info[i].DTStime;
+      i = i > skip ? i - skip : 0;
+    }
+    if (i == 0) {
+      i = 1;
+      reached = true;
+    }
+  }
+  const Iframe_info_t key = Iframe_Info[i];
+  const INT32 size = MOVF_getFileSize(Mov.vfid, Mov.fsize);
+  const UINT64 last = UINT64{key.Addr} + UINT64{key.Size} * gp->pktSize;
+  if (size < 0 || last > static_cast<UINT64>(size)) {
+    MOVLOG(KMPEG | KERROR, "<<VID_FAST>> File size over! Terminate Video-Decoding -->%s(%d)\n", kSource, __LINE__);
+    MOV_VidTask_errEnd();
+  }
+  UINT32 length = 0, dts = key.DTStime;
+  const UINT32 r = ASF_getKeyFrame(MovPtr.VRxBuff, &length, key.Addr, key.Size, &dts);
+  if (r == 0 || r == ASF_SEEK_ERROR) length = 0;
+  gp->numPktsParsed = key.FrameNum;
+  DecodeKeyFrame(length);
+  if (Mov.FF_FR_count > 2) {
+    Mov.videoRestartTime = dts;
+    vTimeUpdateToCP(dts, FALSE);
+  }
+  if (reached) ReportStepEnd(forward ? Mov.play_totaltime : 0, end);
+  MOVSendEvent2Ctrl(nullptr, 0, EV_MOVCTRL_FRAME_DECODED);
+}
+
 // One key frame, forward or back, decoded and reported: an MP4 file's from its key-frame table,
-// an AVI file's from its index.
+// an AVI file's from its index, an ASF file's from its simple index.
 void FastMoveStep(bool forward) {
   ++Mov.FF_FR_count;
   if (Mov.fileFormat == AVI_FILE) {
     AviFastMoveStep(forward);
+    return;
+  }
+  if (Mov.fileFormat == ASF_FILE) {
+    AsfFastMoveStep(forward);
     return;
   }
   const UINT32 total = Mov.Iframe_TotalCount;

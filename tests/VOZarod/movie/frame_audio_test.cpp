@@ -1,7 +1,8 @@
 // The frame-audio buffers and the movie audio task's arithmetic: the circular buffer across its
 // wrap, frames queued as word counts, the transfer-buffer refills at the end of a file, the
 // pre-buffering targets, the frame times, the ARM decoders' byte-level input across units and
-// the ring's wrap, and the throttled play-time reports.
+// the ring's wrap, the throttled play-time reports, the ARM AAC road's ADTS frames and the Ogg
+// pull.
 
 #include <cstring>
 #include <string>
@@ -245,6 +246,61 @@ TEST_F(FrameAudioTest, PlayTimeReportsAtMostEveryHalfSecond) {
   EXPECT_EQ(Mov.prevDTS, 1600u);
   aTimeUpdateToCP(4000, FALSE);
   EXPECT_EQ(Mov.prevDTS, 4000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The ARM AAC road's frames: a unit of more than six bytes gets the ADTS header with its frame
+// length; units up to 1,535 bytes (with the header past 1,536) are taken whole, 1,536 and more,
+// and six bytes or less, give no frame.
+TEST_F(FrameAudioTest, AacUnitsGetTheirAdtsHeader) {
+  g_cp.audSampleRate = 44100;
+  g_cp.audNumChannels = 2;
+  AACAdts_InitFrameHeader();
+  for (UINT32 size : {6u, 7u, 1529u, 1535u, 1536u}) {
+    SCOPED_TRACE(size);
+    ResetRxBuffers();
+    std::vector<UINT8> unit(size);
+    for (UINT32 i = 0; i < size; ++i) unit[i] = static_cast<UINT8>(i * 7 + 1);
+    StoreUnit(unit);
+    std::vector<UINT8> frame(1536 + 7 + 16, 0xA5);
+    const UINT32 len = AAC_GetWholeFrame(frame.data());
+    for (size_t i = 1536 + 7; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0xA5) << i;
+    if (size <= 6 || size >= 1536) {
+      EXPECT_EQ(len, 0u);
+      continue;
+    }
+    ASSERT_EQ(len, size + 7);
+    // Sync, MPEG-4 LC, 44.1 kHz (index 4), two channels, the frame length, full buffer.
+    EXPECT_EQ(frame[0], 0xFF);
+    EXPECT_EQ(frame[1], 0xF1);
+    EXPECT_EQ(frame[2], 0x50);
+    const UINT32 f = (frame[3] & 3u) << 11 | frame[4] << 3 | frame[5] >> 5;
+    EXPECT_EQ(f, size + 7);
+    EXPECT_EQ(frame[3] >> 6, 2);
+    EXPECT_EQ(std::vector<UINT8>(frame.begin() + 7, frame.begin() + 7 + size), unit);
+  }
+}
+
+// The Ogg pull gives the words the stream holds: an odd last byte of what is buffered waits for
+// the next read, and only the stream's very last byte is given with a zero behind it.
+TEST_F(FrameAudioTest, OggPullGivesOnlyWhatTheStreamHolds) {
+  StoreUnit({0x4F, 0x67, 0x67});
+  UINT16 w[4] = {};
+  MovSts.availAFrameInFile = 1;
+  EXPECT_EQ(DECODER__oggRead(w, 4), 1u);
+  EXPECT_EQ(w[0], 0x4F67);
+  StoreUnit({0x53, 0x00});
+  EXPECT_EQ(DECODER__oggRead(w, 4), 1u);
+  EXPECT_EQ(w[0], 0x6753);
+  StoreUnit({0x02, 0x03});
+  MovSts.availAFrameInFile = 0;
+  EXPECT_EQ(DECODER__oggRead(w, 4), 2u);
+  EXPECT_EQ(w[0], 0x0002);
+  EXPECT_EQ(w[1], 0x0300);
+  EXPECT_EQ(DECODER__oggRead(w, 4), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // SEI is left out: the receive buffers know a key frame by its first NAL unit.) An AVI clip
 // steps forward and back by the key frames of its index. An MP4 rewind steps back to the
 // clip's first key frame (entry 1 of the key-frame table, never entry 0), reports position 0
-// there and ends its stepping.
+// there and ends its stepping. An ASF file steps by the key frames of its simple index, each
+// assembled from its packets, forward to the last and back to the first. (Debian's ffmpeg has
+// no WMV3 encoder, so the ASF clip is hand-built and its pictures are not real WMV3: the
+// stepping is checked by the key frames read and the times reported.)
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +20,9 @@
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/localplay.h"
 #include "base/superpage.h"
+#include "VOZarod/AsfParser/asfparser.h"
 #include "movie_board.h"
+#include "tests/VOZarod/movie/container_builders.h"
 #include "platform/port/sdram.h"
 
 namespace {
@@ -177,6 +182,88 @@ TEST_F(VideoPlayTest, AviFastMovesStepByTheKeyFramesOfItsIndex) {
     ASSERT_EQ(VEI_playREW(0), VEI_ERR_OK);
     ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 15000))
         << ::testing::PrintToString(recorder.Acks());
+    EXPECT_FALSE(Logged("Decoding fail"));
+    EXPECT_FALSE(Logged("File size over"));
+  });
+}
+
+std::string DebugLines() {
+  std::string out;
+  for (const std::string& line : testsupport::HistoryTexts()) {
+    if (line.find("ERR") != std::string::npos || line.find("FAST") != std::string::npos ||
+        line.find("fail") != std::string::npos || line.find("error") != std::string::npos) {
+      out += "\n" + line;
+    }
+  }
+  return out;
+}
+
+TEST_F(VideoPlayTest, AsfFastMovesStepByTheKeyFramesOfItsSimpleIndex) {
+  using namespace container_test;
+  // Twelve seconds, a key picture each second, each in a packet of its own; the index names
+  // packet i for second i.
+  constexpr int kKeys = 12;
+  std::vector<std::string> packets;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string pic = "key-picture-" + std::to_string(i);
+    packets.push_back(AsfPacket({Payload(1, true, i + 1, 0, static_cast<UINT32>(pic.size()), 1000 * i, pic)}, 256));
+  }
+  AsfLayout layout;
+  layout.audio = false;
+  // A main-profile sequence header (no B pictures, the last flag set as every encoder sets it).
+  layout.codec_data = std::string("\x40\x01\x00\x01", 4);
+  layout.duration_ms = 1000 * kKeys;
+  layout.index_entries = kKeys;
+  Card(16384, "-F 16 -s 2", {"mcopy '" + HostFile("k.asf", Asf(layout, packets)) + "' ::k.asf"});
+  RunEngine([&] {
+    const auto key_read = [](size_t n) { return std::string(reinterpret_cast<const char*>(MovPtr.VRxBuff), n); };
+    const auto reported = [this](UINT32 ms) {
+      return std::find(recorder.log.begin(), recorder.log.end(), "time " + std::to_string(ms)) != recorder.log.end();
+    };
+    recorder.log.clear();
+    Play(u"/b/k.asf");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+    ASSERT_EQ(recorder.Acks().front(), "start") << ::testing::PrintToString(recorder.Acks());
+    ASSERT_EQ(g_cp.vidCodec, WMV9_CODEC);
+    ASSERT_EQ(Mov.Iframe_TotalCount, static_cast<UINT32>(kKeys));
+    ASSERT_EQ(VEI_playFF(1), VEI_ERR_OK);
+    std::vector<UINT32> visited;
+    ASSERT_TRUE(WaitFor(
+        [&visited] {
+          if (MovCtrl.vidDecoder == VDEC_FF && (visited.empty() || visited.back() != Mov.Iframe_count)) {
+            visited.push_back(Mov.Iframe_count);
+          }
+          return MovSts.IframePlay_sts == IFRAMEPLAY_LAST;
+        },
+        15000))
+        << ::testing::PrintToString(visited) << " " << ::testing::PrintToString(recorder.log) << " decoder "
+        << int{MovCtrl.vidDecoder} << " status " << int{MovSts.IframePlay_sts} << DebugLines();
+    NU_Sleep(10);
+    EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end())) << ::testing::PrintToString(visited);
+    EXPECT_GE(visited.size(), 5u) << ::testing::PrintToString(visited);
+    EXPECT_EQ(Mov.Iframe_count, static_cast<UINT32>(kKeys));
+    // The last key frame, assembled from its packet, went to the decoder.
+    EXPECT_EQ(key_read(14), "key-picture-11");
+    EXPECT_TRUE(reported(Mov.play_totaltime)) << ::testing::PrintToString(recorder.log);
+    // From the third step on each step reports its own key frame's time.
+    bool stepped_time = false;
+    for (UINT32 ms = 3000; ms < Mov.play_totaltime; ms += 1000) stepped_time = stepped_time || reported(ms);
+    EXPECT_TRUE(stepped_time) << ::testing::PrintToString(recorder.log);
+    ASSERT_EQ(VEI_playFF(0), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "ffresume" || recorder.Acks().back() == "done"; }, 3000))
+        << ::testing::PrintToString(recorder.log);
+    ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 15000));
+
+    recorder.log.clear();
+    Play(u"/b/k.asf");
+    ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([] { return Mov.ASF.displayPacketNo >= 6; }, 10000));
+    ASSERT_EQ(VEI_playREW(1), VEI_ERR_OK);
+    ASSERT_TRUE(WaitFor([] { return MovSts.IframePlay_sts == IFRAMEPLAY_FIRST; }, 15000));
+    NU_Sleep(10);
+    EXPECT_EQ(Mov.Iframe_count, 1u);
+    EXPECT_EQ(key_read(13), "key-picture-0");
+    EXPECT_TRUE(reported(0)) << ::testing::PrintToString(recorder.log);
     EXPECT_FALSE(Logged("Decoding fail"));
     EXPECT_FALSE(Logged("File size over"));
   });

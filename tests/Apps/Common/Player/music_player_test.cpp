@@ -1,13 +1,17 @@
 // The music player's handler and window on the controls' machine: the format routing, the
 // tag padding, and the end-of-track rule over the recording library with the music engine's
-// commands counted.
+// commands counted; a song that cannot be described is refused with its warning, the song
+// lines and the album picture cleared.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Apps/MusicPlayer/AppUI/inc/MusicCommandHandler.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicPlayerMain.h"
+#include "Apps/Common/inc/PlayIndicator.h"
+#include "Apps/Common/inc/dialog_manager.h"
 #include "player_board.h"
 
 namespace player_test {
@@ -144,6 +148,63 @@ TEST_F(MusicPlayerTest, BackgroundMusicHidesOnlyWithTheOverrideOff) {
     EXPECT_EQ(p->mPMPState, PMP_STATE_EXIT);
     EXPECT_EQ(p->GetAppQueue(), nullptr);
     delete p;
+  });
+}
+
+TEST_F(MusicPlayerTest, AnUndescribableSongIsRefusedWithTheLinesAndPictureCleared) {
+  Run([&] {
+    gDialogManager = new CDialogManager();
+    SetPMPFactory(MakePlayerCommandHandler, MakeLibrary);
+    CPMPPlayer::mAppCommand = EAppStart;
+    auto* p = new CMusicPlayerMain(nullptr);
+    p->SetUpApplication();
+    ASSERT_NE(p->mpAppIndicator, nullptr);
+    ASSERT_NE(p->mControlPanel, nullptr);
+    // What an earlier song left: its lines and a picture.
+    UNICHAR title[] = u"Old title", artist[] = u"Old artist";
+    p->mpAppIndicator->SetIndicator(0, 0, title);
+    p->mpAppIndicator->SetIndicator(1, 0, artist);
+    p->mControlPanel->CreateAlbumArt(u"", 0);
+    UINT8* picture = reinterpret_cast<UINT8*>(p->mControlPanel->mAlbumArtImage);
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 0x5A, kAlbumArtBytes);
+    p->mShowLib = FALSE;
+    // No such song: it cannot be described.
+    p->mCommandStack.SetData(reinterpret_cast<const UNICHAR*>(u"/a/Music/none.mp3"), 0, GENERAL);
+    p->mCommandStack.SetCurrentStack();
+    MGrafixProc::ObtainUILock();
+    p->mCmdHandler->PlayMedia(nullptr, 0, GENERAL);
+    MGrafixProc::ReleaseUILock();
+    EXPECT_FALSE(p->mAppLock);
+    EXPECT_TRUE(p->mShowLib);
+    EXPECT_FALSE(Playing());
+    EXPECT_NE(p->mPMPState, PMP_STATE_START);
+    // The warning, in the phone's language.
+    bool warned = false;
+    for (INT32 id = 0; id < 256 && !warned; ++id) {
+      CNode* node = gDialogManager->mAppDlgNodeMgr.SearchNode(id);
+      if (node == nullptr) continue;
+      const auto* record = static_cast<CDlgNode*>(node->mInstance);
+      warned = std::u16string(reinterpret_cast<const char16_t*>(record->AppDlg->mDlgStruct.mDlgText)) ==
+               u"Unsupported content type";
+    }
+    EXPECT_TRUE(warned);
+    // The lines are empty and the picture is the panel's no-album picture again.
+    const auto shown = [](CLabel* l) {
+      return l == nullptr || l->DisplayedText() == nullptr ? std::u16string()
+                                                           : std::u16string(reinterpret_cast<const char16_t*>(l->DisplayedText()));
+    };
+    EXPECT_EQ(shown(p->mpAppIndicator->mTitleLabel), u"");
+    EXPECT_EQ(shown(p->mpAppIndicator->mArtistLabel), u"");
+    picture = reinterpret_cast<UINT8*>(p->mControlPanel->mAlbumArtImage);
+    ASSERT_NE(picture, nullptr);
+    size_t marks = 0;
+    for (UINT32 i = 0; i < kAlbumArtBytes; ++i) marks += picture[i] == 0x5A;
+    EXPECT_LT(marks, kAlbumArtBytes / 4) << "the earlier picture is still there";
+    p->mPMPState = PMP_STATE_STOP;
+    delete p;
+    delete gDialogManager;
+    gDialogManager = nullptr;
   });
 }
 
