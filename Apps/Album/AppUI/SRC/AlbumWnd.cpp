@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
@@ -202,6 +203,7 @@ void CAlbumWnd::OpenAlbum() {
       AttachSysIndicator(mSEAgent, 0x1ffff, FALSE);
       mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
       mAlbumIVWnd->InitWindow();
+      AlbumCommand();
       break;
     default: break;
   }
@@ -214,6 +216,19 @@ void CAlbumWnd::OpenLibraryWindow() {
   mAlbumLibraryWnd->InitAlbumLibrary();
   mAlbumLibraryWnd->InitAlbumLibrary2nd(true);
   mAlbumLibraryWnd->OpenLibrary(true);
+  AlbumCommand();
+}
+
+CAlbumCommand* CAlbumWnd::AlbumCommand() {
+  if (mAlbumCommand == nullptr && mAlbumModel != nullptr) {
+    mAlbumCommand = new CAlbumCommand(this, mAlbumModel, mAlbumLibraryWnd, this);
+  }
+  if (mAlbumCommand != nullptr) {
+    mAlbumCommand->mAlbumLibraryWnd = mAlbumLibraryWnd;
+    mAlbumCommand->SetViewer(mAlbumIVWnd);
+    if (mAlbumLibraryWnd != nullptr) mAlbumLibraryWnd->SetAlbumCommand(mAlbumCommand);
+  }
+  return mAlbumCommand;
 }
 
 void CAlbumWnd::StartCPKeyReceive() {
@@ -267,6 +282,9 @@ void CAlbumWnd::ExitApplicationEnd() {
   RequestAppStatus(kUiIdle);
   delete mAlbumSettings;
   mAlbumSettings = nullptr;
+  if (mAlbumCommand != nullptr) mAlbumCommand->CancelDeleting();
+  delete mAlbumCommand;
+  mAlbumCommand = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   delete mAlbumLibraryWnd;
@@ -300,6 +318,8 @@ void CAlbumWnd::AlbumToCamera() {
 
 CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
+  delete mAlbumCommand;
+  mAlbumCommand = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
@@ -368,6 +388,8 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     mAlbumSettings->GrafixWndProc(mWindow, pEvent, aCommand);
     return 0;
   }
+  // The command's popups and detail window come before the window under them.
+  if (mAlbumCommand != nullptr && !mAlbumCommand->IsHidden()) return mAlbumCommand->GrafixWndProc(mWindow, pEvent, aCommand);
   if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden() && mAlbumLibraryWnd->mWindow != nullptr) {
     mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
     return 0;
@@ -694,10 +716,14 @@ void CAlbumWnd::HandleCommandLibrary(UNSIGNED aCommand) {
       return;
     }
     // The file commands are the album command object's.
+    if (AlbumCommand() != nullptr && mAlbumCommand->HandleCommand(aCommand, true)) return;
     DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandLibrary >>>>> default (%u)", static_cast<unsigned>(aCommand));
     return;
   }
   switch (aCommand) {
+    case ECMD_ALBUM_FAVOURITES_FOLDER_DELETE:
+      if (AlbumCommand() != nullptr) mAlbumCommand->HandleCommand(aCommand, true);
+      break;
     case ECMD_ALBUM_FAVOURITES_FOLDER_OPEN: mAlbumLibraryWnd->OpenFavouritesSubList(); break;
     case ECMD_ALBUM_FAVOURITES_FOLDER_CREATE:
       RequestStringInput(20, ProposeFolderName());
@@ -822,6 +848,7 @@ void CAlbumWnd::OpenIVWindow(const std::u16string& aFilePath) {
     mAlbumIVWnd->UnHideWindow();
   }
   mAlbumIVWnd->Open(aFilePath, 0);
+  AlbumCommand();
   SetState(EAlbumImageViewerActivated);
 }
 
@@ -845,6 +872,7 @@ void CAlbumWnd::ReturnToLibrary() {
   }
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
+  if (mAlbumCommand != nullptr) mAlbumCommand->SetViewer(nullptr);
   if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
   if (mAlbumModel->mItemDeleted || gRefreshWindow) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary >>  start refreshwindow !!!");
