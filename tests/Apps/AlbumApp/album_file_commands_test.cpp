@@ -152,6 +152,42 @@ TEST_F(AlbumFileCommandsTest, FolderListsAndTheDefaultFolder) {
   });
 }
 
+TEST_F(AlbumFileCommandsTest, RemovingFromTheOpenFolderKeepsTheFiles) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260103}, {"b.jpg", "/c/", 1, 20260102}, {"c.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    CAlbumModel& model = *album.mAlbumModel;
+    ASSERT_TRUE(model.CreateFolder(U(u"Trips")));
+    for (const char16_t* f : {u"/c/a.jpg", u"/c/b.jpg", u"/c/c.jpg"}) ASSERT_EQ(model.AddToFavourite(U(u"Trips"), f), 0);
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    CAlbumCommand* command = album.mAlbumCommand;
+    library->TabChanged(EAlbumFavouritesTab, true);
+    library->OpenFavouritesSubList();
+    ASSERT_EQ(library->GetNumberOfItems(), 3u);
+    // Another list leaves the open folder out: with only this one, the no-list question.
+    album.HandleCommand(ECMD_ALBUM_ADD_TO_OTHER_LIST_SELECTED);
+    EXPECT_EQ(Last(), "There are no list.\nCreate new list\nand add item to it?");
+    // One: the focused file leaves the folder and its grid.
+    album.HandleCommand(ECMD_ALBUM_REMOVE_SELECTED);
+    EXPECT_EQ(Last(), "Remove?");
+    command->HandleDialogWndEvent(EDlgWndClose, EIDYES, command->mRemoveQuestionID);
+    EXPECT_EQ(Last(), "Removed");
+    EXPECT_EQ(library->GetNumberOfItems(), 2u);
+    EXPECT_EQ(Paths(model.GetSelectFileList(U(u"Trips"), ECMD_ALBUM_LIST_BY_NAME)),
+              (std::vector<std::string>{"/c/b.jpg", "/c/c.jpg"}));
+    // All: the folder empties, and the message's closing reloads the library.
+    album.HandleCommand(ECMD_ALBUM_REMOVE_ALL);
+    EXPECT_EQ(Last(), "Remove all?");
+    command->HandleDialogWndEvent(EDlgWndClose, EIDYES, command->mRemoveQuestionID);
+    EXPECT_EQ(Last(), "Removed");
+    EXPECT_TRUE(model.GetSelectFileList(U(u"Trips"), ECMD_ALBUM_LIST_BY_NAME).empty());
+    command->HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+    EXPECT_FALSE(command->mRemovedDialogOn);
+    EXPECT_EQ(library->GetNumberOfItems(), 0u);
+    EXPECT_EQ(model.GetAllFileListCount(ECMD_ALBUM_LIST_BY_DATE), 3u) << "the files stay in the album";
+  });
+}
+
 TEST_F(AlbumFileCommandsTest, VisibilityPerFileAndCardWide) {
   RunAlbum([&] {
     gTflashStatus = 1;
