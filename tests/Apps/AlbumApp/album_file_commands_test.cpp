@@ -391,6 +391,32 @@ TEST_F(AlbumFileCommandsTest, TheEmbeddedDeleteMenuWithNoFiles) {
   });
 }
 
+TEST_F(AlbumFileCommandsTest, TheViewerLocksThePictureItShowsAfterBrowsing) {
+  RunAlbum([&] {
+    ASSERT_EQ(qnv5_mkdir(u"/c/W", 0), 0);
+    for (const char16_t* f : {u"/c/W/w1.jpg", u"/c/W/w2.jpg"}) Write(f);
+    AddRows({{"w1.jpg", "/c/W/", 1, 20260102}, {"w2.jpg", "/c/W/", 1, 20260101}});
+    TestAlbum album;
+    OpenLibrary(album);
+    album.mAlbumModel->SetItemIndex(0);
+    album.OpenIVWindow(u"/c/W/w1.jpg");
+    album.mAlbumIVWnd->Browse(CAlbumIVWnd::ENext);
+    ASSERT_EQ(album.mAlbumIVWnd->mImagePath, u"/c/W/w2.jpg");
+    testsupport::TheModemLink().Clear();
+    album.HandleCommand(ECMD_ALBUM_LOCK);
+    EXPECT_EQ(album.mAlbumModel->GetFileLock(u"/c/W/w2.jpg"), 1);
+    EXPECT_EQ(album.mAlbumModel->GetFileLock(u"/c/W/w1.jpg"), 0);
+    ASSERT_EQ(testsupport::TheModemLink().Sent().size(), 1u);
+    EXPECT_EQ(testsupport::TheModemLink().Sent()[0].sub, 26);
+    // Locked, it is not deleted from the viewer either.
+    album.HandleCommand(ECMD_ALBUM_DELETE_SELECTED);
+    EXPECT_EQ(Last(), "Locked content can not be deleted.\nPlease unlock");
+    EXPECT_TRUE(Exists(u"/c/W/w2.jpg"));
+  });
+  EXPECT_NE(qnv5test::run("MTOOLS_SKIP_CHECK=1 mattrib -i '" + card_path_ + "' ::/W/w2.jpg").find("R"),
+            std::string::npos);
+}
+
 TEST_F(AlbumFileCommandsTest, TheViewerShowsThePictureThatFollowedADeletionAndEndsOnTheLast) {
   RunAlbum([&] {
     ASSERT_EQ(qnv5_mkdir(u"/c/V", 0), 0);
