@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumFilmStrip.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
@@ -771,12 +772,19 @@ UINT8 CAlbumLibraryWnd::GetFileType(INT32 aIndex) {
 }
 
 // The file commands come with the album's command object; until it exists these say so.
-void CAlbumLibraryWnd::AddToFavourite() { DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] AddToFavourite: no command object"); }
-void CAlbumLibraryWnd::AddToOtherList() { DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] AddToOtherList: no command object"); }
-void CAlbumLibraryWnd::ToggleBTVisibility(bool) {
-  DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] ToggleBTVisibility: no command object");
+// The file commands are the album command object's, when the album made one.
+void CAlbumLibraryWnd::AddToFavourite() {
+  if (mAlbumCommand != nullptr) mAlbumCommand->HandleCommand(ECMD_ALBUM_ADD_TO_FAVORITES_SELECTED, true);
 }
-void CAlbumLibraryWnd::LockCurrentFile(bool) { DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] LockCurrentFile: no command object"); }
+void CAlbumLibraryWnd::AddToOtherList() {
+  if (mAlbumCommand != nullptr) mAlbumCommand->HandleCommand(ECMD_ALBUM_ADD_TO_OTHER_LIST_SELECTED, true);
+}
+void CAlbumLibraryWnd::ToggleBTVisibility(bool aOpenedByMain) {
+  if (mAlbumCommand != nullptr) mAlbumCommand->HandleCommand(ECMD_ALBUM_BT_VISIBILITY_SELECTED, aOpenedByMain);
+}
+void CAlbumLibraryWnd::LockCurrentFile(bool aOpenedByMain) {
+  if (mAlbumCommand != nullptr) mAlbumCommand->Lock(ECMD_ALBUM_LOCK, aOpenedByMain);
+}
 void CAlbumLibraryWnd::ShowDetailsFromExternal(CControlGrafixWnd*) {
   DBG_LINE(KGRAFIX, "[AlbumLibraryWnd] ShowDetailsFromExternal: no command object");
 }

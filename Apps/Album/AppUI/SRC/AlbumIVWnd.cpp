@@ -1204,7 +1204,7 @@ void CAlbumIVWnd::HandleCommandIV(UNSIGNED aCommand) {
       DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandIV >>>>> ECMD_ALBUM_ROTATE");
       Rotate(EClockWise);
       break;
-    default: break;
+    default: HandleFileCommandIV(aCommand); break;
   }
 }
 
@@ -1267,7 +1267,58 @@ void CAlbumIVWnd::SlideshowTimeChanged() {
   if (mAlbumModel != nullptr) mSlideShowTime = mAlbumModel->GetSlideShowTime();
 }
 
-void CAlbumIVWnd::HandleDialogWndEvent(DialogWndEvent, INT16, INT32) {}
+void CAlbumIVWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
+  mDialogOn = false;
+  const bool yes = aDlgEvent == EDlgWndClose && aOpCode == EIDYES;
+  const bool closed = aDlgEvent == EDlgWndAutoClose || aDlgEvent == EDlgWndReceivedKeyEvent;
+  const UINT8 mode = GetFilePlayMode();
+  if (mCommand == ECMD_ALBUM_DELETE_SELECTED) {
+    if (yes && aAppDlgId == mFileQuestionID) {
+      mFileQuestionID = -1;
+      if (mode == CP_FILE_IPC_TO_AP_PLAY || mode == AP_FILE_IPC_TO_AP_PLAY) {
+        DoDeleteCPFile(mode);
+      } else {
+        DoDelete();
+      }
+      return;
+    }
+    if (!closed || !mDeletedOn) return;
+    mDeletedOn = false;
+    if (mode == AP_FILE_IPC_TO_AP_PLAY) {
+      if (mAlbumModel->GetAllImageListCount(ECMD_ALBUM_LIST_BY_DATE) != 0 && !mNextImagePath.empty()) {
+        mAlbumWnd->OpenIVFile(mNextImagePath);
+      } else {
+        mAlbumWnd->ReturnToLibrary();
+      }
+      return;
+    }
+    if (mode == CP_FILE_IPC_TO_AP_PLAY) {
+      RequestSlideShowCPImageCount();
+      return;
+    }
+    RequestDeleteCPFile(EImage, reinterpret_cast<const UNICHAR*>(mImagePath.c_str()));
+  } else if (mCommand == ECMD_ALBUM_REMOVE_SELECTED) {
+    if (yes && aAppDlgId == mFileQuestionID) {
+      mFileQuestionID = -1;
+      DoRemove();
+      return;
+    }
+    if (!closed || !mDeletedOn) return;
+    mDeletedOn = false;
+  } else {
+    return;
+  }
+  // The picture that followed the removed one, or the library when none is left.
+  if (mAlbumLibrary != nullptr && mAlbumLibrary->GetNumberOfItems() != 0) {
+    const UINT32 count = mAlbumLibrary->GetNumberOfItems();
+    const UINT32 at = mAlbumModel->ItemIndex();
+    mAlbumModel->SetItemIndex(at == 0 ? count - 1 : std::min(at, count) - 1);
+    Browse(ENext);
+  } else {
+    HideWindow();
+    mAlbumWnd->ReturnToLibrary();
+  }
+}
 
 void CAlbumIVWnd::SoundOnKeyLeft() {
   if (mCurrentViewMode != EZoomMode) CControlGrafixWnd::SoundOnKeyLeft();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
@@ -203,6 +204,7 @@ void CAlbumWnd::OpenAlbum() {
       AttachSysIndicator(mSEAgent, 0x1ffff, FALSE);
       mAlbumIVWnd = new CAlbumIVWnd(this, this, mSEAgent);
       mAlbumIVWnd->InitWindow();
+      AlbumCommand();
       break;
     default: break;
   }
@@ -215,6 +217,19 @@ void CAlbumWnd::OpenLibraryWindow() {
   mAlbumLibraryWnd->InitAlbumLibrary();
   mAlbumLibraryWnd->InitAlbumLibrary2nd(true);
   mAlbumLibraryWnd->OpenLibrary(true);
+  AlbumCommand();
+}
+
+CAlbumCommand* CAlbumWnd::AlbumCommand() {
+  if (mAlbumCommand == nullptr && mAlbumModel != nullptr) {
+    mAlbumCommand = new CAlbumCommand(this, mAlbumModel, mAlbumLibraryWnd, this);
+  }
+  if (mAlbumCommand != nullptr) {
+    mAlbumCommand->mAlbumLibraryWnd = mAlbumLibraryWnd;
+    mAlbumCommand->SetViewer(mAlbumIVWnd);
+    if (mAlbumLibraryWnd != nullptr) mAlbumLibraryWnd->SetAlbumCommand(mAlbumCommand);
+  }
+  return mAlbumCommand;
 }
 
 void CAlbumWnd::StartCPKeyReceive() {
@@ -270,6 +285,9 @@ void CAlbumWnd::ExitApplicationEnd() {
   mAlbumSettings = nullptr;
   delete mAlbumOptions;
   mAlbumOptions = nullptr;
+  if (mAlbumCommand != nullptr) mAlbumCommand->CancelDeleting();
+  delete mAlbumCommand;
+  mAlbumCommand = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   delete mAlbumLibraryWnd;
@@ -305,6 +323,8 @@ CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
   delete mAlbumOptions;
   mAlbumOptions = nullptr;
+  delete mAlbumCommand;
+  mAlbumCommand = nullptr;
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
   if (mCreateAndRename_DialogID != -1) CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
@@ -377,6 +397,8 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     mAlbumSettings->GrafixWndProc(mWindow, pEvent, aCommand);
     return 0;
   }
+  // The command's popups and detail window come before the window under them.
+  if (mAlbumCommand != nullptr && !mAlbumCommand->IsHidden()) return mAlbumCommand->GrafixWndProc(mWindow, pEvent, aCommand);
   if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden() && mAlbumLibraryWnd->mWindow != nullptr) {
     mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
     return 0;
@@ -713,10 +735,14 @@ void CAlbumWnd::HandleCommandLibrary(UNSIGNED aCommand) {
       return;
     }
     // The file commands are the album command object's.
+    if (AlbumCommand() != nullptr && mAlbumCommand->HandleCommand(aCommand, true)) return;
     DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::HandleCommandLibrary >>>>> default (%u)", static_cast<unsigned>(aCommand));
     return;
   }
   switch (aCommand) {
+    case ECMD_ALBUM_FAVOURITES_FOLDER_DELETE:
+      if (AlbumCommand() != nullptr) mAlbumCommand->HandleCommand(aCommand, true);
+      break;
     case ECMD_ALBUM_FAVOURITES_FOLDER_OPEN: mAlbumLibraryWnd->OpenFavouritesSubList(); break;
     case ECMD_ALBUM_FAVOURITES_FOLDER_CREATE:
       RequestStringInput(20, ProposeFolderName());
@@ -870,6 +896,7 @@ void CAlbumWnd::OpenIVWindow(const std::u16string& aFilePath) {
     mAlbumIVWnd->UnHideWindow();
   }
   mAlbumIVWnd->Open(aFilePath, 0);
+  AlbumCommand();
   SetState(EAlbumImageViewerActivated);
 }
 
@@ -951,6 +978,7 @@ void CAlbumWnd::ReturnToLibrary() {
   }
   delete mAlbumIVWnd;
   mAlbumIVWnd = nullptr;
+  if (mAlbumCommand != nullptr) mAlbumCommand->SetViewer(nullptr);
   if (mAlbumLibraryWnd == nullptr || mAlbumModel == nullptr) return;
   if (mAlbumModel->mItemDeleted || gRefreshWindow) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] ReturnToLibrary >>  start refreshwindow !!!");

@@ -1,6 +1,8 @@
-// The album's commands on files and favourite folders: the requests to the modem side (send
-// via, print via, set as), the default folder the add commands make when there is none, and
-// the file detail window.
+// The album's commands on files and favourite folders: adding to and removing from folders,
+// lock and Bluetooth visibility (the memory card's is phone-wide), the requests to the modem
+// side (send via, print via, set as), the default folder the add commands make when there is
+// none, the file detail window, and deleting one file or all of the shown grid, one file per
+// tick of "All_DeleteTimer" so that the Cancel key stays alive.
 
 #pragma once
 
@@ -10,6 +12,8 @@
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/DetailWnd.h"
+#include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/popup_wnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
@@ -23,15 +27,73 @@ inline constexpr INT32 kAlbumDefaultFolderNames = 256;
 // The set-as kinds.
 enum AlbumSetAsKind : UINT8 { ESetAsWallpaper = 0, ESetAsCallerImage = 1, ESetAsAnimatedWallpaper = 100 };
 
-class CAlbumCommand : public MDialogWndObserver {
+class CAlbumLibraryWnd;
+class CAlbumIVWnd;
+class CListBox;
+class MAlbumCommandObserver;
+
+// Set in "EV_GRAFIX" while one step of delete all runs.
+inline constexpr UNSIGNED EV_ALBUM_DELETE_STEP = 0x20000000;
+// The caller picture's size.
+inline constexpr UINT32 kAlbumCallerImageWidth = 38;
+inline constexpr UINT32 kAlbumCallerImageHeight = 32;
+
+class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, public CAsyncTimer {
  public:
-  CAlbumCommand(CControlGrafixWnd* aParentWnd, CAlbumModel* aAlbumModel);
+  CAlbumCommand(CControlGrafixWnd* aParentWnd, CAlbumModel* aAlbumModel, CAlbumLibraryWnd* aLibraryWnd = nullptr,
+                MAlbumCommandObserver* aObserver = nullptr);
   ~CAlbumCommand() override;
   CAlbumCommand(const CAlbumCommand&) = delete;
   CAlbumCommand& operator=(const CAlbumCommand&) = delete;
 
-  // Yes to the deletion question deletes the file it asked about.
   void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) override;
+  // One step of delete all per expiry.
+  void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
+
+  // An option command on the library's focused file (aFromLibrary) or on the viewer's; false
+  // for a command that is not a file command.
+  bool HandleCommand(UNSIGNED aCmd, bool aFromLibrary);
+  void SetViewer(CAlbumIVWnd* aViewer) { mAlbumIVWnd = aViewer; }
+
+  // Folders: 75 and 242 the folder list (or the no-list question), 189 the list with "All".
+  void AddToFavorites(UNSIGNED aCmd);
+  void AddToOther(UNSIGNED aCmd);
+  void AddItemsFrom(UNSIGNED aCmd);
+  // The check-box grid of the current command over the library, for aFolder (empty: all).
+  void OpenAlbumPopup(const std::u16string& aFolder);
+  void Remove(UNSIGNED aCmd);
+  void DeleteFolder(UNSIGNED aCmd);
+  void DoDeleteFolder();
+  // The current file's lock turned over everywhere it is kept (library or viewer item).
+  void Lock(UNSIGNED aCmd, bool aFromLibrary);
+  // The viewer's file by path: for a file kept on the modem side only the request goes, and
+  // aDetail is updated. Returns the old state.
+  bool IPCLock(UNSIGNED aCmd, const std::u16string& aPath, UINT8 aPlayMode, TagDetail* aDetail);
+  // Per file in phone memory; a memory-card file asks the card-wide question.
+  void BTVisibility(UNSIGNED aCmd, bool aFromLibrary, UINT8 aPlayMode, const std::u16string& aPath,
+                    TagDetail* aDetail);
+  static UINT8 GetBTVisibilityMMC();
+  static void SetBTVisibilityMMC(UINT8 aVisible);
+  // The small caller picture is made, written to the model's temporary path, and the set-as
+  // request sent. A picture that encodes to nothing gives "Fail" and sends nothing.
+  bool SetAsCallerImage(UNSIGNED aCmd, const std::u16string& aPath, UINT32 aIPCFileSize);
+  // The set-as request after the free-space check ("Memory full" below size + 20 bytes).
+  bool _SetAs(UNSIGNED aCmd, const std::u16string& aPath, bool aAnimated);
+  // Deleting: 77 the question, 78 and the check-box deletions the album popup, 80 delete all's
+  // options, 138 the embedded album's menu.
+  void DeleteCommand(UNSIGNED aCmd);
+  void OpenDeleteAllPopupWnd();
+  void OpenEmbeddedDeletePopup();
+  void StartDeleteAll();
+  void fun_ECMD_ALBUM_DELETE_ALL();
+  // Stops a running delete all when the album ends.
+  void CancelDeleting();
+  bool IsNowDeleting() const { return mIsNowDeleting; }
+  // The first shown of the popups and the detail window gets the event.
+  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
+  bool IsHidden() const;
+  void _Hide();
 
   // The messages, whole (category, sub category and body); empty when the message would not
   // fit the link.
@@ -64,7 +126,8 @@ class CAlbumCommand : public MDialogWndObserver {
   // The next free "User category" name, or empty when all the names are taken.
   std::u16string DefaultFolderName();
   // Makes the default folder and shows "Created", or "Fail" when the name could not be made.
-  bool CreateDefaultFolder();
+  // With aAddCurrent the current file goes into it ("Adding...", then "Added" or "Fail").
+  bool CreateDefaultFolder(bool aAddCurrent = false);
 
   // The detail window of an album file: a clip in the video style, anything else in the
   // camera's.
@@ -78,8 +141,57 @@ class CAlbumCommand : public MDialogWndObserver {
   UNSIGNED mCommand = 0;
   std::u16string mDeletePath;
   INT32 mDeleteQuestionID = 0;
+  CPopupWnd* mSelectedPopupWnd = nullptr;
+  CListBox* mPopupListBox = nullptr;
+  CPopupWnd* mEmbeddedDeletePopupWnd = nullptr;
+  CListBox* mEmbeddedDeletePopupListBox = nullptr;
+  CAlbumLibraryWnd* mAlbumLibraryWnd;
+  MAlbumCommandObserver* mObserver;
+  CAlbumIVWnd* mAlbumIVWnd = nullptr;
+  bool mCancelFlagOn = false;
+  bool mDeletedDialogOn = false;
+  bool mRemovedDialogOn = false;
+  std::u16string mPopupTitle;
+  // Delete all.
+  INT32 mDeletingDialogBoxID = 0;
+  UINT32 mDeleteNumberOfItems = 0;
+  UINT32 mCurrentDeleteItemIndex = 0;
+  bool mIsNowDeleting = false;
+  INT32 mDeleteAllQuestionDialogBoxID = 0;
+  INT32 mDeleteAllSuccessDialogBoxID = 0;
+  INT32 mDeleteAllCancelDialogBoxID = 0;
+  bool mDeleteLockedItems = false;
+  bool mIsDeleteWallpaper = false;
+  std::u16string mWallpaperPath;
+  // The last file delete all removed from storage: the closing notice names it.
+  std::u16string mLastDeletedPath;
+  UINT32 mDeletedCount = 0;
+  // Memory-card visibility.
+  INT32 mMMCBTConfirmDlgID = 0;
+  INT32 mReturnAlbumLibraryWnd = 0;
+  bool mBTDisableConfirmDlgOpened = false;
+  bool mBTEnableConfirmDlgOpened = false;
+  bool mbOpenedbyMain = false;
+  INT32 mRemoveQuestionID = 0;
+  INT32 mNoListQuestionID = 0;
+  INT32 mFolderQuestionID = 0;
+  // The bytes of the last caller picture made for the modem side.
+  UINT32 mSavedJpegSize = 0;
 
  private:
-  void Dialog(const std::u16string& aText);
+  INT32 Dialog(const std::u16string& aText, DialogType aType = EDlgConfirmation, CmdBarType aBar = ECmdNone);
   static bool Send(const std::vector<UINT8>& aMessage);
+  // The file the command acts on: the library's focused item, or the viewer's.
+  INT32 CurrentIndex(bool aFromLibrary) const;
+  std::u16string CurrentPath(bool aFromLibrary) const;
+  std::u16string CurrentFolder() const;
+  void OpenFolderListPopup(UNSIGNED aCmd);
+  void AddCurrentTo(const std::u16string& aFolder);
+  void DoRemove();
+  void DoRemoveAll();
+  void AnswerMMCQuestion(bool aYes);
+  void SendClosingNotice();
+  void EndDeleteAll();
+  void DeletePopup(CPopupWnd*& aPopup, CListBox*& aList);
+  bool Rotated() const;
 };

@@ -81,6 +81,14 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   void SetCommand(UNSIGNED aCommand) { mCommand = aCommand; }
   using CControlGrafixWnd::SetCommand;
   void HandleCommandIV(UNSIGNED aCommand);
+  // The option menu's file actions on the picture shown (delete, remove, add to a list, lock,
+  // visibility, send, set as, print, details); false for any other command.
+  bool HandleFileCommandIV(UNSIGNED aCommand);
+  // The delete or remove question; a locked file gets its warning instead.
+  void OpenDialog(UNSIGNED aCommand);
+  void DoDelete();
+  void DoDeleteCPFile(UINT8 aMode);
+  void DoRemove();
   static BOOL IsDefaultWallpaperImage(const std::u16string& aPath);
 
   // The animated GIF player, present only while an animated GIF is shown.
@@ -202,6 +210,10 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   UINT16 mFileFormat = UNRECOGNIZED_FILE;
   // The text of the last message, kept while the dialog shows it.
   std::u16string mDlgText;
+  // A delete or remove succeeded: its message's closing moves on to the next picture.
+  bool mDeletedOn = false;
+  std::u16string mNextImagePath;
+  INT32 mFileQuestionID = -1;
 
  private:
   void Repaint();

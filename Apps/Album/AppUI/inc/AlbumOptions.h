@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/option_wnd.h"
 
@@ -19,21 +20,6 @@ class CAlbumModel;
 class CListBox;
 class MAlbumOptionsObserver;
 struct TagDetail;
-
-// The album's option commands not declared with the screens that carry them out.
-inline constexpr UNSIGNED ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE = 76;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_MULTIPLE = 78;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_DATE = 79;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_ALL = 80;
-inline constexpr UNSIGNED ECMD_ALBUM_DTAILE = 93;
-inline constexpr UNSIGNED ECMD_ALBUM_ADD_ITEMS_FROM_ALL = 189;
-inline constexpr UNSIGNED ECMD_ALBUM_REMOVE_MULTIPLE = 192;
-inline constexpr UNSIGNED ECMD_ALBUM_REMOVE_ALL = 193;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_TYPE = 239;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_NAME = 240;
-inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_FOLDERS = 241;
-inline constexpr UNSIGNED ECMD_ALBUM_ADD_TO_OTHER_LIST_MULTIPLE = 243;
-inline constexpr UNSIGNED ECMD_ALBUM_BT_VISIBILITY_MULTIPLE = 257;
 
 // One row of a menu: a plain row carries its command; a row with a sub-list carries 0 and its
 // sub rows carry the commands. aExpand: the sub rows shown when it opens (1 for a plain row).

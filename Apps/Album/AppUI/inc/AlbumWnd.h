@@ -18,6 +18,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
+class CAlbumCommand;
 class CAlbumIVWnd;
 class CAlbumOptions;
 class CAlbumLibraryWnd;
@@ -155,6 +156,9 @@ class CAlbumWnd : public CControlGrafixWnd,
   // Keeps the panel lit: every key wakes it.
   static void KeepLcdOn();
 
+  // The file commands of the library and the viewer (made with the first of them).
+  CAlbumCommand* AlbumCommand();
+  CAlbumCommand* mAlbumCommand = nullptr;
   CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
   CAlbumIVWnd* mAlbumIVWnd = nullptr;
   // Where the viewer's picture comes from (AlbumFilePlayMode).

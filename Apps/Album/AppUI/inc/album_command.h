@@ -28,3 +28,20 @@ inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_EMAIL = 82;
 inline constexpr UNSIGNED ECMD_ALBUM_SEND_VIA_BT = 83;
 inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_USB = 90;
 inline constexpr UNSIGNED ECMD_ALBUM_PRINT_VIA_BT = 91;
+
+// The album's own option commands, which the menus give and the command object carries out
+// (the others are with the players' commands).
+inline constexpr UNSIGNED ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE = 76;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_MULTIPLE = 78;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_DATE = 79;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_ALL = 80;
+inline constexpr UNSIGNED ECMD_ALBUM_DTAILE = 93;
+inline constexpr UNSIGNED ECMD_CAMERA_ALBUM_DELETE = 138;
+inline constexpr UNSIGNED ECMD_ALBUM_ADD_ITEMS_FROM_ALL = 189;
+inline constexpr UNSIGNED ECMD_ALBUM_REMOVE_MULTIPLE = 192;
+inline constexpr UNSIGNED ECMD_ALBUM_REMOVE_ALL = 193;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_TYPE = 239;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_NAME = 240;
+inline constexpr UNSIGNED ECMD_ALBUM_DELETE_BY_FOLDERS = 241;
+inline constexpr UNSIGNED ECMD_ALBUM_ADD_TO_OTHER_LIST_MULTIPLE = 243;
+inline constexpr UNSIGNED ECMD_ALBUM_BT_VISIBILITY_MULTIPLE = 257;
