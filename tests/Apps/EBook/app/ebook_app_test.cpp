@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +20,8 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/DB/FileViewerDBMgr.h"
+#include "Apps/Common/inc/LibraryListWndEbook.h"
+#include "Apps/Common/inc/LibraryWndEbook.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -1064,6 +1068,44 @@ TEST_F(EbookAppTest, MutatedModemPayloadsAreHandledOrDropped) {
       }
     }
     gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// The library's second-level window: while it shows, it takes the keys the library would take
+// (Down does not close the library), Right sends it back, and it hides with the library.
+TEST_F(EbookAppTest, TheSecondLevelWindowTakesTheKeysAndHidesWithTheLibrary) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    w.OpenLibrary();
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    auto* second = new CLibraryListWndEbook(&lib, &lib);
+    lib.mLibraryListWndEbook = second;
+    ASSERT_EQ(second->CreateLibraryListWnd(), 0);
+    EXPECT_TRUE(second->IsHidden());
+    rsEvent down = window_test::KeyEvent(tkeyClick, EKEYDOWN);
+    rsEvent right = window_test::KeyEvent(tkeyClick, EKEYRIGHT);
+    second->ShowWindow();
+    lib.GrafixWndProc(nullptr, &down, 0);
+    EXPECT_TRUE(w.LibraryShown());
+    EXPECT_FALSE(second->IsHidden());
+    lib.GrafixWndProc(nullptr, &right, 0);
+    EXPECT_TRUE(second->IsHidden());
+    EXPECT_TRUE(w.LibraryShown());
+    // Hidden, it takes nothing: Down closes the library.
+    lib.GrafixWndProc(nullptr, &down, 0);
+    EXPECT_FALSE(w.LibraryShown());
+    // Shown over a shown library, it goes with it.
+    w.OpenLibrary();
+    second->ShowWindow();
+    lib.mWndHiddenByListWnd = false;
+    lib.CloseLibrary();
+    EXPECT_TRUE(second->IsHidden());
+    EXPECT_TRUE(lib.mWndHiddenByListWnd);
+    EXPECT_FALSE(w.LibraryShown());
+    delete window;
+    MGrafixProc::ReleaseUILock();
   });
 }
 
