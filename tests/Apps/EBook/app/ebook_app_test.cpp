@@ -1457,4 +1457,94 @@ TEST_F(EbookAppTest, TheSecondLevelWindowTakesTheKeysAndHidesWithTheLibrary) {
   });
 }
 
+// "View" leads the option menu only for the document types the viewer knows, 1 to 9; a row of
+// any other listed type offers the rest. Deleting all while a document shows closes it first.
+TEST_F(EbookAppTest, ViewIsOfferedForTypesOneToNineAndDeletingAllClosesTheShownDocument) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    const struct {
+      UINT8 type;
+      bool view;
+    } kTypes[] = {{1, true}, {9, true}, {10, false}, {255, false}};
+    for (const auto& t : kTypes) {
+      const std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'a' + t.type % 26)) + u".doc";
+      AddSizedDocument(u"/c/", name, 10, t.type);
+    }
+    w.OpenLibrary();
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    for (UINT32 i = 0; i < 4; ++i) {
+      Focus(lib, i);
+      const CListBoxItem* row = lib.CurrentListBox()->GetListBoxItem(i);
+      SCOPED_TRACE(row->mListBoxItemCmd);
+      const bool view = row->mListBoxItemCmd >= 1 && row->mListBoxItemCmd <= 9;
+      EXPECT_EQ(OptionRows(lib), view ? "170,-1,-1,-1,76,61" : "-1,-1,-1,76,61");
+    }
+    lib.CloseLibrary();
+
+    // The shown document goes with the others: the viewer is shut before its file is deleted.
+    AddPdf(u"/c/shown.pdf");
+    AddRow(u"/c/", u"shown.pdf");
+    w.OpenLibrary();
+    Focus(lib, 0);
+    ASSERT_EQ(Narrow(lib.CurrentListBox()->GetCurrentItemText()), "shown.pdf");
+    Choose(lib, 170);
+    ASSERT_TRUE(PicselAgent->IsPicselActive());
+    w.OpenLibrary();
+    Choose(lib, 173);
+    UINT32 ticks = 1;
+    lib.DoHandlePopupWndEvent(EPopupSavedAndClosed, 0, &ticks);
+    lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+    w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {173});
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    EXPECT_EQ(LibraryRows(lib), "Empty  -1\n");
+    EXPECT_EQ(LastDialog(), "Deleted");
+    gDialogManager->DeleteAllAppDialog();
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// A rename notice of the shown document shows it under its new name; one of another file, or
+// one whose counts run past the notice, changes nothing.
+TEST_F(EbookAppTest, ARenameOfTheShownDocumentShowsItUnderItsNewName) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    ASSERT_TRUE(PicselAgent != nullptr && PicselAgent->IsPicselActive());
+    auto notice = [](const std::u16string& from, const std::u16string& to, UINT8 toCount) {
+      std::vector<UINT8> n{static_cast<UINT8>(from.size() + 1), 0};
+      for (UINT8 b : Wide(from)) n.push_back(b);
+      n.push_back(toCount);
+      n.push_back(0);
+      for (UINT8 b : Wide(to)) n.push_back(b);
+      return n;
+    };
+    const struct {
+      const char16_t* from;
+      const char16_t* to;
+      int countPast;  // added to the new name's count
+      const char16_t* shown;
+    } kCases[] = {
+        {u"/c/other.pdf", u"/c/x.pdf", 0, u"/c/rgb.pdf"},
+        {u"/c/rgb.pdf", u"/c/long name.pdf", 1, u"/c/rgb.pdf"},
+        {u"/c/rgb.pdf", u"/c/new.pdf", 0, u"/c/new.pdf"},
+    };
+    for (const auto& c : kCases) {
+      const std::u16string to = c.to;
+      w.Send(APP_DEFINED_EVENT, 5, notice(c.from, to, static_cast<UINT8>(to.size() + 1 + c.countPast)));
+      EXPECT_EQ(w.GetFilePath(), c.shown);
+    }
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 }  // namespace
