@@ -22,6 +22,7 @@
 #include "base/types.h"
 
 class CLibraryListWndPMP;
+class CLibraryListWndEbook;
 
 // The view of one library tab.
 enum LibraryStatus : UINT8 {
@@ -191,6 +192,7 @@ class CLibraryWnd : public CControlGrafixWnd,
   CListBox* mListBox = nullptr;
   CDialogBox* mDialog = nullptr;
   CLibraryListWndPMP* mLibraryListWndPMP = nullptr;
+  CLibraryListWndEbook* mLibraryListWndEbook = nullptr;
   UNICHAR* mSubTitleText = nullptr;
   bool mIsTabHidden = true;
   bool mWndHiddenByListWnd = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Apps/Common/inc/LibraryListWndEbook.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_table.h"
@@ -147,6 +148,10 @@ void CLibraryWnd::HideWindow() {
   if (mIsHidden) return;
   StopLibTimer();
   if (CListBox* list = CurrentListBox()) list->HideListBox();
+  if (mLibraryListWndEbook != nullptr && !mLibraryListWndEbook->IsHidden()) {
+    mLibraryListWndEbook->HideWindow();
+    mWndHiddenByListWnd = true;
+  }
   if (IsActiveWnd() && !CAppInterface::IsLowBattery()) TheScreenManager.SetEffect(SLIDE_TO_LEFT);
   CControlGrafixWnd::HideWindow();
   mIsHidden = true;
@@ -189,6 +194,10 @@ INT32 CLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand
   // A window over the library takes every key.
   if (mOptionWnd != nullptr && !mOptionWnd->IsHidden()) {
     mOptionWnd->GrafixWndProc(aWnd, pEvent, aCommand);
+    return 0;
+  }
+  if (mLibraryListWndEbook != nullptr && !mLibraryListWndEbook->IsHidden()) {
+    mLibraryListWndEbook->GrafixWndProc(aWnd, pEvent, aCommand);
     return 0;
   }
   if (mPopupWnd != nullptr && !mPopupWnd->IsHidden()) {
@@ -273,6 +282,8 @@ INT32 CLibraryWnd::GrafixExitProc(TK_WINDOW) {
   mPopupListBox = nullptr;
   delete mPopupWnd;
   mPopupWnd = nullptr;
+  delete mLibraryListWndEbook;
+  mLibraryListWndEbook = nullptr;
   delete[] mSubTitleText;
   mSubTitleText = nullptr;
   delete mTitleBgNoTab;

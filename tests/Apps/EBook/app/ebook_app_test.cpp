@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +20,8 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/DB/FileViewerDBMgr.h"
+#include "Apps/Common/inc/LibraryListWndEbook.h"
+#include "Apps/Common/inc/LibraryWndEbook.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -1064,6 +1068,482 @@ TEST_F(EbookAppTest, MutatedModemPayloadsAreHandledOrDropped) {
       }
     }
     gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// ---- Operations over several documents in the library ----
+
+// The Stop key of a running operation's waiting dialog, pressed from a second task. That task
+// gets the UI lock only while the operation gives it away between documents; it presses Stop
+// in the first such pause in which the operation has got as far as the test wants, and the
+// test then finds the work as it was at that moment.
+struct StopKey {
+  std::function<bool()> ready;  // the operation runs and has got far enough
+  std::function<void()> press;
+  bool done = false;
+};
+StopKey gStop;
+NU_TASK gStopTask;
+UINT8 gStopStack[16384];
+
+VOID StopKeyTask(UNSIGNED, VOID*) {
+  for (;;) {
+    MGrafixProc::ObtainUILock();
+    if (gStop.done) break;
+    if (gStop.ready()) {
+      gStop.press();
+      break;
+    }
+    MGrafixProc::ReleaseUILock();
+    NU_Sleep(1);
+  }
+  MGrafixProc::ReleaseUILock();
+}
+
+void PressStopWhen(std::function<bool()> aReady, std::function<void()> aPress) {
+  gStop = StopKey{std::move(aReady), std::move(aPress), false};
+  std::memset(&gStopTask, 0, sizeof gStopTask);
+  ASSERT_EQ(NU_Create_Task(&gStopTask, const_cast<CHAR*>("STOPKEY"), StopKeyTask, 0, nullptr, gStopStack,
+                           sizeof gStopStack, 5, 0, NU_PREEMPT, NU_START),
+            NU_SUCCESS);
+}
+
+void EndStopKey() {
+  gStop.done = true;
+  MGrafixProc::UpdateUILock();
+  NU_Terminate_Task(&gStopTask);
+  EXPECT_EQ(NU_Delete_Task(&gStopTask), NU_SUCCESS);
+}
+
+std::string Narrow(const UNICHAR* t) {
+  std::string n;
+  for (; t != nullptr && *t != 0; ++t) n += static_cast<char>(*t);
+  return n;
+}
+
+// The application dialogs registered now, oldest first, and the kind of the one with a Stop key.
+std::vector<std::string> Dialogs() {
+  std::vector<std::string> out;
+  CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+  for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+    out.push_back(Narrow(static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct.mDlgText));
+  }
+  return out;
+}
+INT32 StopDialogType() {
+  CNode* n = gDialogManager->mAppDlgNodeMgr.GetFirstNode();
+  for (bool more = n != nullptr; more; more = gDialogManager->mAppDlgNodeMgr.GetNextNode(n)) {
+    const CDlgStruct& d = static_cast<CDlgNode*>(n->mInstance)->AppDlg->mDlgStruct;
+    if (d.mCmdType == ECmdStopOnlyR) return d.DialogType;
+  }
+  return -1;
+}
+std::string LastDialog() {
+  const std::vector<std::string> all = Dialogs();
+  return all.empty() ? "" : all.back();
+}
+
+// What the modem side heard of one kind, in order: "path" or, with its flag, "path=state".
+std::string Notices(UINT8 aSub) {
+  std::string out;
+  for (const auto& m : testsupport::TheModemLink().Sent()) {
+    if (m.main != 4 || m.sub != aSub || m.payload.size() < 3 || m.payload[0] != 3) continue;
+    size_t at = 1;
+    std::string path;
+    for (; at + 1 < m.payload.size() && (m.payload[at] | m.payload[at + 1]) != 0; at += 2) {
+      path += static_cast<char>(m.payload[at]);
+    }
+    at += 2;
+    if (!out.empty()) out += " ";
+    out += path;
+    if (aSub == IPC_SEND_SUB_CMD_CHANGE_BT_CP_FILE && at < m.payload.size()) out += "=" + std::to_string(m.payload[at]);
+  }
+  return out;
+}
+
+// The documents a..e on /c/ that are missing are made again; c is locked.
+void FiveDocuments(CEbookWnd& aWnd) {
+  for (char f : std::string("abcde")) {
+    const std::u16string name = std::u16string(1, static_cast<char16_t>(f)) + u".txt";
+    t_stat st{};
+    if (qnv5_stat((u"/c/" + name).c_str(), &st) == 0) continue;
+    AddSizedDocument(u"/c/", name, 100, 1);
+    if (f == 'c') {
+      FileViewerDB db;
+      db.SetFileLock(aWnd.mEbookOptionCommand->GetFileID(u"/c/c.txt"), 1);
+    }
+  }
+}
+
+std::string DocumentsLeft() {
+  std::string left;
+  for (char f : std::string("abcde")) {
+    t_stat st{};
+    if (qnv5_stat((u"/c/" + std::u16string(1, static_cast<char16_t>(f)) + u".txt").c_str(), &st) == 0) left += f;
+  }
+  return left;
+}
+
+// Deleting all documents or the marked ones: the waiting dialog keeps its Stop key until the
+// operation ends, Stop keeps the documents not yet reached, locked documents stay unless
+// "Locked items" is left ticked, a document that cannot go stays and is not counted, the modem
+// side hears of each document deleted and of no other, and the closing text says what was done.
+TEST_F(EbookAppTest, DeletingSeveralDocumentsCountsWhatWasDoneAndStopKeepsTheRest) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    const struct {
+      const char* name;
+      UINT8 op;
+      UINT32 ticks;      // the popup's "Locked items"
+      bool stop;         // Stop once a document has gone
+      const char* held;  // documents held open, which cannot be deleted
+      const char* left;  // without Stop
+      const char* told;
+      const char* last;
+    } kCases[] = {
+        {"all, locked kept", 173, 0, false, "", "c", "/c/a.txt /c/b.txt /c/d.txt /c/e.txt", "Deleted"},
+        {"all, stopped", 173, 1, true, "", nullptr, nullptr, "Cancel"},
+        {"all, one cannot go", 173, 1, false, "b", "b", "/c/a.txt /c/c.txt /c/d.txt /c/e.txt", "Deleted"},
+        {"all, none can go", 173, 0, false, "abde", "abcde", "", "Fail"},
+        {"marked, stopped", 53, 1, true, "", nullptr, nullptr, "Cancel"},
+        {"marked, locked kept", 53, 0, false, "", "c", "/c/a.txt /c/b.txt /c/d.txt /c/e.txt", "Deleted"},
+    };
+    CLibraryWndEbook* lib = nullptr;
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      FiveDocuments(w);
+      ASSERT_EQ(DocumentsLeft(), "abcde");
+      w.OpenLibrary();
+      lib = w.LibraryWnd();
+      ASSERT_NE(lib, nullptr);
+      gDialogManager->DeleteAllAppDialog();
+      testsupport::TheModemLink().Clear();
+      Choose(*lib, c.op);
+      if (c.op == 53) {
+        // Every document comes marked; the Left key asks.
+        ASSERT_TRUE(lib->mSelectMode);
+        rsEvent left = window_test::KeyEvent(tkeyClick, EKEYLEFT);
+        lib->GrafixWndProc(nullptr, &left, 0);
+      }
+      ASSERT_TRUE(c.op == 173 ? lib->mDeleteAllConfirmPopupOpened : lib->mDeleteMultipleConfirmPopupOpened);
+      // The popup closes and reports its "Locked items" tick.
+      lib->mPopupWnd->HideWindow();
+      UINT32 ticks = c.ticks;
+      lib->DoHandlePopupWndEvent(EPopupSavedAndClosed, 0, &ticks);
+      lib->HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+      std::vector<t_int32> held;
+      for (const char* f = c.held; *f != 0; ++f) {
+        held.push_back(qnv5_open((u"/c/" + std::u16string(1, static_cast<char16_t>(*f)) + u".txt").c_str(), O_RDONLY));
+        ASSERT_GE(held.back(), 0);
+      }
+      INT32 stopDialog = -1;
+      std::string atStop;
+      if (c.stop) {
+        PressStopWhen([&] { return lib->mMultipleListOperationDlgOpened && DocumentsLeft() != "abcde"; },
+                      [&] {
+                        stopDialog = StopDialogType();
+                        atStop = DocumentsLeft();
+                        lib->HandleDialogWndEvent(EDlgWndClose, EIDSTOP, 0);
+                      });
+      }
+      // As in the application's task, the command procedure takes the UI lock itself.
+      MGrafixProc::ReleaseUILock();
+      w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {c.op});
+      MGrafixProc::ObtainUILock();
+      std::string left = c.left != nullptr ? c.left : "";
+      std::string told = c.told != nullptr ? c.told : "";
+      if (c.stop) {
+        EndStopKey();
+        // A waiting dialog: it stays for as long as the operation runs.
+        EXPECT_EQ(stopDialog, EDlgWaiting);
+        // Nothing more went after Stop, and what went was told.
+        ASSERT_LT(atStop.size(), 5u);
+        left = atStop;
+        for (char f : std::string("abcde")) {
+          if (left.find(f) != std::string::npos) continue;
+          told += std::string(told.empty() ? "" : " ") + "/c/" + f + ".txt";
+        }
+      }
+      for (t_int32 fd : held) qnv5_close(fd);
+      EXPECT_EQ(DocumentsLeft(), left);
+      std::string rows;
+      for (char f : left) rows += std::string(1, f) + ".txt\n";
+      EXPECT_EQ(Q("SELECT FileName FROM FileViewerFiles WHERE FileType != 0 ORDER BY FileName"), rows);
+      EXPECT_EQ(Notices(IPC_SEND_SUB_CMD_DELETE_CP_FILE), told);
+      EXPECT_EQ(LastDialog(), c.last);
+      EXPECT_FALSE(lib->GetMultipleListOperation());
+      EXPECT_FALSE(lib->mMultipleListOperationStop);
+      EXPECT_FALSE(lib->mSelectMode);
+      // The list shows what is left.
+      const std::string shown = LibraryRows(*lib);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), std::max<std::ptrdiff_t>(1, left.size()));
+      gDialogManager->DeleteAllAppDialog();
+      lib->CloseLibrary();
+    }
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// The Bluetooth multi-select list: rows come marked by their visibility, a mark changes with
+// the check key, and Left sets every listed document as marked; the modem side hears of each
+// document whose visibility changed, with its new state, and of no other. Stop keeps the rest.
+TEST_F(EbookAppTest, TheBluetoothMultiSelectSetsEachDocumentAsMarkedAndTellsEachChange) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    FiveDocuments(w);
+    // b and d visible to begin with.
+    Q("UPDATE FileViewerFiles SET BTVisible = (FileName IN ('b.txt', 'd.txt'))");
+    auto readVisible = [&] {
+      std::string out;
+      for (char f : Q("SELECT substr(FileName, 1, 1) FROM FileViewerFiles WHERE BTVisible != 0 ORDER BY FileName")) {
+        if (f != '\n') out += f;
+      }
+      return out;
+    };
+    const struct {
+      const char* name;
+      const char* toggle;  // rows whose mark changes, by document
+      bool stop;           // Stop once b has changed
+      const char* visible;  // the visible documents after, without Stop
+      const char* told;
+      const char* last;
+    } kCases[] = {
+        {"marks as they are", "", false, "bd", "", "Done"},
+        {"a on, d off", "ad", false, "ab", "/c/a.txt=1 /c/d.txt=0", "Done"},
+        {"stopped", "bcde", true, nullptr, nullptr, "Cancel"},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const std::string before = readVisible();
+      w.OpenLibrary();
+      CLibraryWndEbook& lib = *w.LibraryWnd();
+      gDialogManager->DeleteAllAppDialog();
+      testsupport::TheModemLink().Clear();
+      Choose(lib, 58);
+      ASSERT_TRUE(lib.mSelectMode);
+      ASSERT_EQ(lib.mSelectListBox, lib.CurrentListBox());
+      CListBox& list = *lib.mSelectListBox;
+      // "All" first, then a..e.
+      ASSERT_EQ(list.GetListBoxItemCount(), 6u);
+      EXPECT_EQ(Narrow(list.GetItemText(0)), "All");
+      for (const char* f = c.toggle; *f != 0; ++f) {
+        const UINT32 row = static_cast<UINT32>(*f - 'a' + 1);
+        list.SetFocus(row);
+        lib.DoListBoxKeyClicked(EListBoxItemChecked, static_cast<INT32>(row), -1, list.GetItemText(row),
+                                list.GetListBoxItem(row)->mListBoxAdditionalText, -1, 0);
+      }
+      rsEvent left = window_test::KeyEvent(tkeyClick, EKEYLEFT);
+      lib.GrafixWndProc(nullptr, &left, 0);
+      INT32 stopDialog = -1;
+      std::string atStop;
+      if (c.stop) {
+        PressStopWhen([&] { return lib.mMultipleListOperationDlgOpened && readVisible().find('b') == std::string::npos; },
+                      [&] {
+                        stopDialog = StopDialogType();
+                        atStop = readVisible();
+                        lib.HandleDialogWndEvent(EDlgWndClose, EIDSTOP, 0);
+                      });
+      }
+      // As in the application's task, the command procedure takes the UI lock itself.
+      MGrafixProc::ReleaseUILock();
+      w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {58});
+      MGrafixProc::ObtainUILock();
+      std::string expected = c.visible != nullptr ? c.visible : "";
+      std::string told = c.told != nullptr ? c.told : "";
+      if (c.stop) {
+        EndStopKey();
+        EXPECT_EQ(stopDialog, EDlgWaiting);
+        // What changed up to Stop stays changed, each change told with its state; the rest is
+        // as it was.
+        expected = atStop;
+        for (char f : std::string("abcde")) {
+          const bool was = before.find(f) != std::string::npos, now = atStop.find(f) != std::string::npos;
+          if (was == now) continue;
+          told += std::string(told.empty() ? "" : " ") + "/c/" + f + ".txt=" + (now ? "1" : "0");
+        }
+      }
+      EXPECT_EQ(readVisible(), expected);
+      EXPECT_EQ(Notices(IPC_SEND_SUB_CMD_CHANGE_BT_CP_FILE), told);
+      EXPECT_EQ(LastDialog(), c.last);
+      EXPECT_FALSE(lib.mSelectMode);
+      EXPECT_FALSE(lib.GetMultipleListOperation());
+      gDialogManager->DeleteAllAppDialog();
+      lib.CloseLibrary();
+    }
+
+    // Memory-card documents share one mark: changing one asks first; No leaves every mark, Yes
+    // marks every card row, and the card-wide setting is set once, "/b/" told once.
+    gTflashStatus = 1;
+    AddRow(u"/b/Other files/", u"y.pdf");
+    AddRow(u"/b/Other files/", u"z.pdf");
+    Q("UPDATE GSetting SET BTVisibleForMMC = 0");
+    w.OpenLibrary();
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    gDialogManager->DeleteAllAppDialog();
+    testsupport::TheModemLink().Clear();
+    Choose(lib, 58);
+    ASSERT_TRUE(lib.mSelectMode);
+    EXPECT_TRUE(lib.mIsExistMMCFile);
+    CListBox& list = *lib.mSelectListBox;
+    ASSERT_EQ(list.GetListBoxItemCount(), 8u);
+    ASSERT_EQ(Narrow(list.GetItemText(7)), "z.pdf");
+    for (const INT16 answer : {EIDNO, EIDYES}) {
+      SCOPED_TRACE(answer);
+      list.SetFocus(7);
+      lib.DoListBoxKeyClicked(EListBoxItemChecked, 7, -1, list.GetItemText(7), list.GetListBoxItem(7)->mListBoxAdditionalText,
+                              -1, 0);
+      ASSERT_TRUE(lib.mBTEnableConfirmMultiple);
+      EXPECT_EQ(LastDialog(), "Bluetooth visibility of all memory\ncard data will be enabled.\nContinue?");
+      lib.HandleDialogWndEvent(EDlgWndClose, answer, 0);
+      EXPECT_FALSE(lib.mBTEnableConfirmMultiple);
+      EXPECT_EQ(list.IsItemChecked(6), answer == EIDYES);
+      EXPECT_EQ(list.IsItemChecked(7), answer == EIDYES);
+      EXPECT_EQ(Q("SELECT BTVisibleForMMC FROM GSetting"), "0\n") << "nothing changes before Left";
+    }
+    rsEvent left = window_test::KeyEvent(tkeyClick, EKEYLEFT);
+    lib.GrafixWndProc(nullptr, &left, 0);
+    w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {58});
+    EXPECT_EQ(Q("SELECT BTVisibleForMMC FROM GSetting"), "1\n");
+    EXPECT_EQ(Notices(IPC_SEND_SUB_CMD_CHANGE_BT_CP_FILE), "/b/=1");
+    EXPECT_EQ(LastDialog(), "Done");
+    gDialogManager->DeleteAllAppDialog();
+    lib.CloseLibrary();
+    gTflashStatus = 0;
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// The library's second-level window: while it shows, it takes the keys the library would take
+// (Down does not close the library), Right sends it back, and it hides with the library.
+TEST_F(EbookAppTest, TheSecondLevelWindowTakesTheKeysAndHidesWithTheLibrary) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    w.OpenLibrary();
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    auto* second = new CLibraryListWndEbook(&lib, &lib);
+    lib.mLibraryListWndEbook = second;
+    ASSERT_EQ(second->CreateLibraryListWnd(), 0);
+    EXPECT_TRUE(second->IsHidden());
+    rsEvent down = window_test::KeyEvent(tkeyClick, EKEYDOWN);
+    rsEvent right = window_test::KeyEvent(tkeyClick, EKEYRIGHT);
+    second->ShowWindow();
+    lib.GrafixWndProc(nullptr, &down, 0);
+    EXPECT_TRUE(w.LibraryShown());
+    EXPECT_FALSE(second->IsHidden());
+    lib.GrafixWndProc(nullptr, &right, 0);
+    EXPECT_TRUE(second->IsHidden());
+    EXPECT_TRUE(w.LibraryShown());
+    // Hidden, it takes nothing: Down closes the library.
+    lib.GrafixWndProc(nullptr, &down, 0);
+    EXPECT_FALSE(w.LibraryShown());
+    // Shown over a shown library, it goes with it.
+    w.OpenLibrary();
+    second->ShowWindow();
+    lib.mWndHiddenByListWnd = false;
+    lib.CloseLibrary();
+    EXPECT_TRUE(second->IsHidden());
+    EXPECT_TRUE(lib.mWndHiddenByListWnd);
+    EXPECT_FALSE(w.LibraryShown());
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// "View" leads the option menu only for the document types the viewer knows, 1 to 9; a row of
+// any other listed type offers the rest. Deleting all while a document shows closes it first.
+TEST_F(EbookAppTest, ViewIsOfferedForTypesOneToNineAndDeletingAllClosesTheShownDocument) {
+  RunApp([&] {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    const struct {
+      UINT8 type;
+      bool view;
+    } kTypes[] = {{1, true}, {9, true}, {10, false}, {255, false}};
+    for (const auto& t : kTypes) {
+      const std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'a' + t.type % 26)) + u".doc";
+      AddSizedDocument(u"/c/", name, 10, t.type);
+    }
+    w.OpenLibrary();
+    CLibraryWndEbook& lib = *w.LibraryWnd();
+    for (UINT32 i = 0; i < 4; ++i) {
+      Focus(lib, i);
+      const CListBoxItem* row = lib.CurrentListBox()->GetListBoxItem(i);
+      SCOPED_TRACE(row->mListBoxItemCmd);
+      const bool view = row->mListBoxItemCmd >= 1 && row->mListBoxItemCmd <= 9;
+      EXPECT_EQ(OptionRows(lib), view ? "170,-1,-1,-1,76,61" : "-1,-1,-1,76,61");
+    }
+    lib.CloseLibrary();
+
+    // The shown document goes with the others: the viewer is shut before its file is deleted.
+    AddPdf(u"/c/shown.pdf");
+    AddRow(u"/c/", u"shown.pdf");
+    w.OpenLibrary();
+    Focus(lib, 0);
+    ASSERT_EQ(Narrow(lib.CurrentListBox()->GetCurrentItemText()), "shown.pdf");
+    Choose(lib, 170);
+    ASSERT_TRUE(PicselAgent->IsPicselActive());
+    w.OpenLibrary();
+    Choose(lib, 173);
+    UINT32 ticks = 1;
+    lib.DoHandlePopupWndEvent(EPopupSavedAndClosed, 0, &ticks);
+    lib.HandleDialogWndEvent(EDlgWndClose, EIDYES, 0);
+    w.Send(ECMD_MAIN_EBOOK_UIEVENT, ECMD_MULTIPLE_OPERATION, {173});
+    EXPECT_FALSE(PicselAgent->IsPicselActive());
+    EXPECT_EQ(LibraryRows(lib), "Empty  -1\n");
+    EXPECT_EQ(LastDialog(), "Deleted");
+    gDialogManager->DeleteAllAppDialog();
+    delete window;
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// A rename notice of the shown document shows it under its new name; one of another file, or
+// one whose counts run past the notice, changes nothing.
+TEST_F(EbookAppTest, ARenameOfTheShownDocumentShowsItUnderItsNewName) {
+  RunApp([&] {
+    AddPdf(u"/c/rgb.pdf");
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    Window& w = *window;
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    w.Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    ASSERT_TRUE(PicselAgent != nullptr && PicselAgent->IsPicselActive());
+    auto notice = [](const std::u16string& from, const std::u16string& to, UINT8 toCount) {
+      std::vector<UINT8> n{static_cast<UINT8>(from.size() + 1), 0};
+      for (UINT8 b : Wide(from)) n.push_back(b);
+      n.push_back(toCount);
+      n.push_back(0);
+      for (UINT8 b : Wide(to)) n.push_back(b);
+      return n;
+    };
+    const struct {
+      const char16_t* from;
+      const char16_t* to;
+      int countPast;  // added to the new name's count
+      const char16_t* shown;
+    } kCases[] = {
+        {u"/c/other.pdf", u"/c/x.pdf", 0, u"/c/rgb.pdf"},
+        {u"/c/rgb.pdf", u"/c/long name.pdf", 1, u"/c/rgb.pdf"},
+        {u"/c/rgb.pdf", u"/c/new.pdf", 0, u"/c/new.pdf"},
+    };
+    for (const auto& c : kCases) {
+      const std::u16string to = c.to;
+      w.Send(APP_DEFINED_EVENT, 5, notice(c.from, to, static_cast<UINT8>(to.size() + 1 + c.countPast)));
+      EXPECT_EQ(w.GetFilePath(), c.shown);
+    }
+    delete window;
+    MGrafixProc::ReleaseUILock();
   });
 }
 
