@@ -146,13 +146,7 @@ UINT8 CAlbumAGIFDecode::Decode() {
 
 // The frames live in the viewer's picture area; only what it holds for the viewer is cleared.
 void CAlbumAGIFDecode::ReallocateMemory(UINT32 aWidth, UINT32 aHeight) {
-  if (mImage != nullptr && static_cast<UINT32>(mImage->imWidth) == aWidth &&
-      static_cast<UINT32>(mImage->imHeight) == aHeight) {
-    return;
-  }
-  mImage = reinterpret_cast<image*>(gImageData);
-  const UINT64 bytes = UINT64{aWidth} * aHeight * 2 + sizeof(image);
-  std::memset(gImageData, 0, static_cast<size_t>(std::min<UINT64>(bytes, kViewerImageBytes)));
+  mImage = ViewerPictureRecord(mImage, aWidth, aHeight);
 }
 
 UINT16 CAlbumAGIFDecode::OpenAGIFDecode(const std::u16string& aImagePath, UINT32 aNeedBMPWidth,

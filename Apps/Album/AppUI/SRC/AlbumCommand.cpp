@@ -470,6 +470,35 @@ void CAlbumCommand::DeletePopup(CPopupWnd*& aPopup, CListBox*& aList) {
   aPopup = nullptr;
 }
 
+// A titled pop-up over a list of aRows, aPerPage of them shown at once (at least one row's
+// room), each row of kind aRowType, the first focused; aCheckPopup as the pop-up window takes it.
+void CAlbumCommand::OpenListPopup(CPopupWnd*& aPopup, CListBox*& aList, const std::u16string& aTitle,
+                                  const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType,
+                                  bool aCheckPopup) {
+  DeletePopup(aPopup, aList);
+  mPopupTitle = aTitle;
+  aPopup = new CPopupWnd(mParentWnd, this);
+  aPopup->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(mPopupTitle.c_str()),
+                         Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
+  aPerPage = std::max<UINT32>(aPerPage, 1);
+  CListBoxInfo info;
+  info.mWnd = aPopup->GetWindowHandle();
+  info.mNumberOfListBoxItems = static_cast<UINT32>(aRows.size());
+  info.mNumberOfItemsPerPage = aPerPage;
+  info.mListBoxRect = CRect(3, aPopup->HasTitleBar() ? 49 : 17, 304, static_cast<INT32>(aPerPage * 22));
+  info.mDrawingType = EPopupList;
+  info.mScrollBarType = EScrollBarLeft;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  aList = new CListBox(aPopup, aPopup, nullptr);
+  aList->InitListBox(info, -1);
+  for (const std::u16string& row : aRows) {
+    aList->AddItem(reinterpret_cast<const UNICHAR*>(row.c_str()), EListText | aRowType, nullptr, -1, 0);
+  }
+  if (!aRows.empty()) aList->SelectItemFront(0, true);
+  aPopup->InitPopupWnd(aList, nullptr, aCheckPopup);
+}
+
 void CAlbumCommand::OpenFolderListPopup(UNSIGNED aCmd) {
   DeletePopup(mSelectedPopupWnd, mPopupListBox);
   const std::u16string open = CurrentFolder();
@@ -486,27 +515,9 @@ void CAlbumCommand::OpenFolderListPopup(UNSIGNED aCmd) {
     }
     rows.push_back(f.mFolderName);
   }
-  mPopupTitle = AlbumText(aCmd == ECMD_ALBUM_ADD_ITEMS_FROM_ALL ? LALBUM_POPUP_ADD_ITEMS_FROM : LALBUM_POPUP_FAVOURITES);
-  mSelectedPopupWnd = new CPopupWnd(mParentWnd, this);
-  mSelectedPopupWnd->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(mPopupTitle.c_str()),
-                                    Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
-  const UINT32 perPage = std::min<UINT32>(std::max<UINT32>(static_cast<UINT32>(rows.size()), 1), 4);
-  CListBoxInfo info;
-  info.mWnd = mSelectedPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = static_cast<UINT32>(rows.size());
-  info.mNumberOfItemsPerPage = perPage;
-  info.mListBoxRect = CRect(3, mSelectedPopupWnd->HasTitleBar() ? 49 : 17, 304, static_cast<INT32>(perPage * 22));
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mSelectedPopupWnd, mSelectedPopupWnd, nullptr);
-  mPopupListBox->InitListBox(info, -1);
-  for (const std::u16string& row : rows) {
-    mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(row.c_str()), EListText | EListRadioBtn, nullptr, -1, 0);
-  }
-  if (!rows.empty()) mPopupListBox->SelectItemFront(0, true);
-  mSelectedPopupWnd->InitPopupWnd(mPopupListBox, nullptr, false);
+  OpenListPopup(mSelectedPopupWnd, mPopupListBox,
+                AlbumText(aCmd == ECMD_ALBUM_ADD_ITEMS_FROM_ALL ? LALBUM_POPUP_ADD_ITEMS_FROM : LALBUM_POPUP_FAVOURITES),
+                rows, std::min<UINT32>(static_cast<UINT32>(rows.size()), 4), EListRadioBtn, false);
 }
 
 void CAlbumCommand::AddToFavorites(UNSIGNED aCmd) {
@@ -828,26 +839,8 @@ void CAlbumCommand::DeleteCommand(UNSIGNED aCmd) {
 }
 
 void CAlbumCommand::OpenDeleteAllPopupWnd() {
-  DeletePopup(mSelectedPopupWnd, mPopupListBox);
-  mPopupTitle = AlbumText(LPOPUP_DELETE_ALL);
-  mSelectedPopupWnd = new CPopupWnd(mParentWnd, this);
-  mSelectedPopupWnd->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(mPopupTitle.c_str()),
-                                    Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
-  CListBoxInfo info;
-  info.mWnd = mSelectedPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 1;
-  info.mNumberOfItemsPerPage = 2;
-  info.mListBoxRect = CRect(3, mSelectedPopupWnd->HasTitleBar() ? 49 : 17, 304, 44);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mSelectedPopupWnd, mSelectedPopupWnd, nullptr);
-  mPopupListBox->InitListBox(info, -1);
-  const std::u16string locked = AlbumText(LPOPUP_LOCKED_ITEMS);
-  mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(locked.c_str()), EListText | EListCheckBox, nullptr, -1, 0);
-  mPopupListBox->SelectItemFront(0, true);
-  mSelectedPopupWnd->InitPopupWnd(mPopupListBox, nullptr, true);
+  OpenListPopup(mSelectedPopupWnd, mPopupListBox, AlbumText(LPOPUP_DELETE_ALL), {AlbumText(LPOPUP_LOCKED_ITEMS)}, 2,
+                EListCheckBox, true);
 }
 
 void CAlbumCommand::OpenEmbeddedDeletePopup() {
@@ -856,29 +849,8 @@ void CAlbumCommand::OpenEmbeddedDeletePopup() {
     Dialog(AlbumText(LDLG_NO_FILES_SELECTED), EDlgWarning);
     return;
   }
-  DeletePopup(mEmbeddedDeletePopupWnd, mEmbeddedDeletePopupListBox);
-  mPopupTitle = AlbumText(LOPT_DELETE);
-  mEmbeddedDeletePopupWnd = new CPopupWnd(mParentWnd, this);
-  mEmbeddedDeletePopupWnd->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(mPopupTitle.c_str()),
-                                          Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
-  CListBoxInfo info;
-  info.mWnd = mEmbeddedDeletePopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 3;
-  info.mNumberOfItemsPerPage = 3;
-  info.mListBoxRect = CRect(3, mEmbeddedDeletePopupWnd->HasTitleBar() ? 49 : 17, 304, 66);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mEmbeddedDeletePopupListBox = new CListBox(mEmbeddedDeletePopupWnd, mEmbeddedDeletePopupWnd, nullptr);
-  mEmbeddedDeletePopupListBox->InitListBox(info, -1);
-  for (auto id : {LOPT_SELECTED, LOPT_MULTIPLE, LOPT_ALL}) {
-    const std::u16string row = AlbumText(id);
-    mEmbeddedDeletePopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(row.c_str()), EListText | EListRadioBtn,
-                                         nullptr, -1, 0);
-  }
-  mEmbeddedDeletePopupListBox->SelectItemFront(0, true);
-  mEmbeddedDeletePopupWnd->InitPopupWnd(mEmbeddedDeletePopupListBox, nullptr, false);
+  OpenListPopup(mEmbeddedDeletePopupWnd, mEmbeddedDeletePopupListBox, AlbumText(LOPT_DELETE),
+                {AlbumText(LOPT_SELECTED), AlbumText(LOPT_MULTIPLE), AlbumText(LOPT_ALL)}, 3, EListRadioBtn, false);
 }
 
 void CAlbumCommand::StartDeleteAll() {

@@ -352,15 +352,17 @@ void CAlbumIVWnd::PrepareImage() {
 
 // The picture area holds one screen-sized record; a zoomed size asks for more than that,
 // but what is drawn into it never exceeds the screen, so only what the area holds is cleared.
-void CAlbumIVWnd::ReallocateMemory(UINT32 aWidth, UINT32 aHeight) {
-  if (mImage != nullptr && static_cast<UINT32>(mImage->imWidth) == aWidth &&
-      static_cast<UINT32>(mImage->imHeight) == aHeight) {
-    return;
+image* ViewerPictureRecord(image* aCurrent, UINT32 aWidth, UINT32 aHeight) {
+  if (aCurrent != nullptr && static_cast<UINT32>(aCurrent->imWidth) == aWidth &&
+      static_cast<UINT32>(aCurrent->imHeight) == aHeight) {
+    return aCurrent;
   }
-  mImage = reinterpret_cast<image*>(gImageData);
   const UINT64 bytes = UINT64{aWidth} * aHeight * 2 + sizeof(image);
   std::memset(gImageData, 0, static_cast<size_t>(std::min<UINT64>(bytes, kViewerImageBytes)));
+  return reinterpret_cast<image*>(gImageData);
 }
+
+void CAlbumIVWnd::ReallocateMemory(UINT32 aWidth, UINT32 aHeight) { mImage = ViewerPictureRecord(mImage, aWidth, aHeight); }
 
 void CAlbumIVWnd::Repaint() {
   SaveScrPort();

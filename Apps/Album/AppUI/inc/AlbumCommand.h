@@ -193,5 +193,7 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   void SendClosingNotice();
   void EndDeleteAll();
   void DeletePopup(CPopupWnd*& aPopup, CListBox*& aList);
+  void OpenListPopup(CPopupWnd*& aPopup, CListBox*& aList, const std::u16string& aTitle,
+                     const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType, bool aCheckPopup);
   bool Rotated() const;
 };

@@ -38,6 +38,9 @@ inline constexpr UNSIGNED ECMD_ALBUM_ZOOM_MOVE_UP = 150;
 // What the viewer (and the GIF player) draw into gImageData: never more than the largest
 // resized picture, 320 x 250.
 inline constexpr UINT32 kViewerImageBytes = sizeof(image) + 320 * 250 * 2;
+// The viewer's picture record for a picture of aWidth x aHeight: aCurrent when it already is
+// that size, else the picture area cleared as far as the area holds.
+image* ViewerPictureRecord(image* aCurrent, UINT32 aWidth, UINT32 aHeight);
 static_assert(kViewerImageBytes <= kImageDataSize);
 
 class CAlbumIVWnd : public CControlGrafixWnd,
