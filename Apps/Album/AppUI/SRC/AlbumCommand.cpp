@@ -515,9 +515,9 @@ void CAlbumCommand::OpenFolderListPopup(UNSIGNED aCmd) {
     }
     rows.push_back(f.mFolderName);
   }
-  OpenListPopup(mSelectedPopupWnd, mPopupListBox,
-                AlbumText(aCmd == ECMD_ALBUM_ADD_ITEMS_FROM_ALL ? LALBUM_POPUP_ADD_ITEMS_FROM : LALBUM_POPUP_FAVOURITES),
-                rows, std::min<UINT32>(static_cast<UINT32>(rows.size()), 4), EListRadioBtn, false);
+  const auto title = aCmd == ECMD_ALBUM_ADD_ITEMS_FROM_ALL ? LALBUM_POPUP_ADD_ITEMS_FROM : LALBUM_POPUP_FAVOURITES;
+  OpenListPopup(mSelectedPopupWnd, mPopupListBox, AlbumText(title), rows,
+                std::min<UINT32>(static_cast<UINT32>(rows.size()), 4), EListRadioBtn, false);
 }
 
 void CAlbumCommand::AddToFavorites(UNSIGNED aCmd) {

@@ -362,7 +362,9 @@ image* ViewerPictureRecord(image* aCurrent, UINT32 aWidth, UINT32 aHeight) {
   return reinterpret_cast<image*>(gImageData);
 }
 
-void CAlbumIVWnd::ReallocateMemory(UINT32 aWidth, UINT32 aHeight) { mImage = ViewerPictureRecord(mImage, aWidth, aHeight); }
+void CAlbumIVWnd::ReallocateMemory(UINT32 aWidth, UINT32 aHeight) {
+  mImage = ViewerPictureRecord(mImage, aWidth, aHeight);
+}
 
 void CAlbumIVWnd::Repaint() {
   SaveScrPort();
