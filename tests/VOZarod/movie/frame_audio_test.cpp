@@ -304,3 +304,241 @@ TEST_F(FrameAudioTest, OggPullGivesOnlyWhatTheStreamHolds) {
 }
 
 }  // namespace
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/support/guarded_bytes.h"
+#include "tests/support/mutate.h"
+#include "tests/support/ogg_pages.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Units = std::vector<std::vector<UINT8>>;
+
+std::vector<UINT8> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A file cut into units of `size` bytes, as a container hands over a stream without frames.
+Units Chunks(const std::vector<UINT8>& f, size_t size) {
+  Units u;
+  for (size_t at = 0; at < f.size(); at += size) {
+    u.emplace_back(f.begin() + static_cast<long>(at), f.begin() + static_cast<long>(std::min(f.size(), at + size)));
+  }
+  return u;
+}
+
+// ADTS frames without their 7-byte headers: the raw access units an MP4 holds.
+Units RawAacUnits(const std::vector<UINT8>& f) {
+  Units u;
+  for (size_t at = 0; at + 7 <= f.size();) {
+    const size_t len = (f[at + 3] & 3u) << 11 | f[at + 4] << 3 | f[at + 5] >> 5;
+    if (f[at] != 0xFF || len <= 7 || at + len > f.size()) break;
+    u.emplace_back(f.begin() + static_cast<long>(at + 7), f.begin() + static_cast<long>(at + len));
+    at += len;
+  }
+  return u;
+}
+
+// MPEG audio frames by their headers (Layer III, no padding games beyond the padding bit).
+Units Mp3Frames(const std::vector<UINT8>& f) {
+  static const UINT32 kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const UINT32 kRates[4] = {44100, 48000, 32000, 0};
+  Units u;
+  for (size_t at = 0; at + 4 <= f.size();) {
+    const UINT32 kbps = kKbps[f[at + 2] >> 4], rate = kRates[(f[at + 2] >> 2) & 3];
+    if (f[at] != 0xFF || (f[at + 1] & 0xE0) != 0xE0 || kbps == 0 || rate == 0) break;
+    const size_t len = 144000 * kbps / rate + ((f[at + 2] >> 1) & 1);
+    u.emplace_back(f.begin() + static_cast<long>(at), f.begin() + static_cast<long>(std::min(f.size(), at + len)));
+    at += len;
+  }
+  return u;
+}
+
+// The WMA stream's block alignment, bytes per second and encoder options from the ASF stream
+// properties (its WAVEFORMATEX, found by format tag 0x0161, two channels and the rate).
+bool AsfWma(const std::vector<UINT8>& f, UINT32 rate, UINT32* align, UINT32* bps, UINT32* opt) {
+  const UINT8 want[8] = {0x61, 0x01, 2, 0, static_cast<UINT8>(rate), static_cast<UINT8>(rate >> 8),
+                         static_cast<UINT8>(rate >> 16), 0};
+  for (size_t i = 0; i + 28 <= f.size(); ++i) {
+    if (std::memcmp(f.data() + i, want, sizeof want) != 0) continue;
+    *bps = f[i + 8] | f[i + 9] << 8 | f[i + 10] << 16 | UINT32{f[i + 11]} << 24;
+    *align = f[i + 12] | f[i + 13] << 8;
+    *opt = f[i + 22] | f[i + 23] << 8;
+    return true;
+  }
+  return false;
+}
+
+struct FuzzCase {
+  const char* name;
+  UINT8 codec;
+};
+
+class FrameAudioFuzz : public FrameAudioTest, public ::testing::WithParamInterface<FuzzCase> {
+ protected:
+  // The units of two seconds of a 440 Hz tone in the case's coding (the Ogg stream's pages).
+  Units Seed(UINT8 codec) {
+    // A little noise keeps the encoders near their rates: a pure tone makes an Ogg stream of
+    // a handful of pages.
+    const std::string ff = "ffmpeg -nostdin -v error -y -f lavfi -i 'aevalsrc=0.3*sin(2*PI*440*t)+0.05*(random(0)*2-1):"
+                           "s=44100:d=2' -ac 2 ";
+    auto make = [&](const std::string& args, const char* name) {
+      const std::string path = tmp_ / name;
+      EXPECT_EQ(std::system((ff + args + " '" + path + "'").c_str()), 0) << args;
+      return Bytes(testsupport::ReadFile(path));
+    };
+    switch (codec) {
+      case AAC_CODEC:
+      case ARM_AAC_CODEC: return RawAacUnits(make("-c:a aac -b:a 128k -f adts", "a.aac"));
+      case ARM_MP3_CODEC: return Mp3Frames(make("-c:a libmp3lame -b:a 128k -write_xing 0 -id3v2_version 0", "a.mp3"));
+      case ARM_AC3_CODEC: return Chunks(make("-c:a ac3 -ar 48000 -f ac3", "a.ac3"), 1792);
+      case ARM_OGG_CODEC: return testsupport::OggPages(make("-c:a libvorbis -page_duration 50000 -f ogg", "a.ogg"));
+      default: {
+        const std::vector<UINT8> asf = make("-c:a wmav2 -f asf", "a.asf");
+        UINT32 align = 0, bps = 0, opt = 0;
+        EXPECT_TRUE(AsfWma(asf, 44100, &align, &bps, &opt));
+        g_cp.wmaBlockAlign = align;
+        g_cp.audBytesPerSec = bps;
+        g_cp.wmaEncodeOpt = opt;
+        const std::string data = tmp_ / "a.wma";
+        EXPECT_EQ(std::system(("ffmpeg -nostdin -v error -y -i '" + tmp_ / "a.asf" + "' -map 0:a -c copy -f data '" +
+                               data + "'").c_str()),
+                  0);
+        return Chunks(Bytes(testsupport::ReadFile(data)), align == 0 ? 1 : align);
+      }
+    }
+  }
+
+  // A fresh decoder of the case's codec over emptied buffers.
+  void Start(UINT8 codec) {
+    ResetRxBuffers();
+    Mov.AFrameCtrl = {};
+    Use(codec);
+    switch (codec) {
+      case ARM_AAC_CODEC: IG_FrameAudioDecodeforAACInit(); break;
+      case ARM_MP3_CODEC: IG_FrameAudioDecodeforMP3Init(); break;
+      case ARM_AC3_CODEC: IG_FrameAudioDecodeforAC3Init(); break;
+      case ARM_OGG_CODEC: IG_FrameAudioDecodeforOGGInit(); break;
+      case ARM_WMA_CODEC: IG_FrameAudioDecodeforWMAInit(); break;
+      default: break;
+    }
+  }
+
+  // One unit through the case's decode steps until its bytes are taken (a few steps at most:
+  // a pulling decoder may ask for less than a unit).
+  void Step(UINT8 codec, const std::vector<UINT8>& unit) {
+    StoreUnit(unit);
+    for (int steps = 0; steps < 8 && (readIndexA < writeIndexA || Mov.AFrameCtrl.residSamps > 0); ++steps) {
+      switch (codec) {
+        case AAC_CODEC: {
+          UINT8* data = nullptr;
+          UINT32 len = 0, at = 0;
+          get_audioAU_fromARxBuff(&data, &len, &at);
+          if (data != nullptr) IG_FrameAudioDecodeforDSP(data, len, 1, TRUE);
+          break;
+        }
+        case ARM_AAC_CODEC: IG_FrameAudioDecodeforAAC(nullptr, 0, 1, FALSE); break;
+        case ARM_MP3_CODEC: IG_FrameAudioDecodeforMP3(nullptr, 0, 1, FALSE); break;
+        case ARM_AC3_CODEC: IG_FrameAudioDecodeforAC3(nullptr, 0, 1, FALSE, 0); break;
+        case ARM_OGG_CODEC: IG_FrameAudioDecodeforOGG(nullptr, 0, 1, FALSE); break;
+        default: IG_FrameAudioDecodeforWMA(nullptr, 0, 1, FALSE); break;
+      }
+    }
+  }
+
+  // The DSP takes a transfer buffer when the queue holds one: the queue never stays full.
+  void Drain(UINT8 codec) {
+    const BOOL frames = codec == AAC_CODEC;
+    for (UINT16 b = 0; b < 2; ++b) {
+      gFAI.bBuffEmpty[b] = TRUE;
+      gFAI.BufferingIndex = b;
+      gFAI.ReadingIndex = static_cast<UINT16>(1 - b);
+      const UINT32 held = gFAI.nBufferedPacket;
+      if (!FAI_FillTransferBuffer(b, frames) || !frames) continue;
+      // Records one after the other, each inside the buffer, then a zero count or the end.
+      const UINT8* p = U32_TO_PTR(UINT8*, gFAI.u32CommBufAddr[b]);
+      UINT32 at = 0, records = 0;
+      while (at + 2 <= gFAI.CommBufLen && records < held - gFAI.nBufferedPacket) {
+        const UINT32 words = p[at] | p[at + 1] << 8;
+        ASSERT_LE(at + 2 + 2 * words, gFAI.CommBufLen);
+        at += 2 + 2 * words;
+        ++records;
+      }
+    }
+  }
+
+  testsupport::TempDir tmp_;
+};
+
+// Damaged units of real streams into each road of the frame-audio path: every step returns
+// without a fault, nothing is written past the decoder's output or the audio buffer, the queue
+// holds whole stereo pairs (or whole records on the DSP road), and the decoder still decodes
+// the clean stream afterwards. PHONE_FUZZ_ROUNDS=100000 runs the long session.
+TEST_P(FrameAudioFuzz, DamagedUnitsGiveWholeSamplesOrNone) {
+  const UINT8 codec = GetParam().codec;
+  g_cp.audSampleRate = codec == ARM_AC3_CODEC ? 48000 : 44100;
+  g_cp.audNumChannels = 2;
+  audioESD.samplingFrequency = g_cp.audSampleRate;
+  MovSts.availAFrameInFile = 1;
+  AudioDecodingTaskEventGroup = nullptr;  // no DSP to wait for: a full queue drops at once
+  const Units seed = Seed(codec);
+  ASSERT_GE(seed.size(), 10u);
+  // The engine's plan: the output behind a guard page, the ARM road's queue over the scratch.
+  testsupport::GuardedBytes pcm(MovPtr.decodeOutputPCMSize = 0x4800);
+  MovPtr.decodeOutputPCM = pcm.End() - 0x4800;
+  const UINT32 plan = 0x15700 + 0x3D020;
+  audio_.assign(plan + 0x100, 0xEE);
+  MovPtr.audioBuff = audio_.data();
+  MovPtr.audScratchBufSize = 0x3D020;
+  const std::vector<UINT8> tail(audio_.begin() + plan, audio_.end());
+
+  Start(codec);
+  testsupport::Rng rng{0xA0D10u + codec};
+  const int rounds = testsupport::FuzzRounds(10000, 1000);
+  int giving = 0;  // rounds that queued something
+  for (int i = 0; i < rounds; ++i) {
+    // Each pass over the stream from its start with a fresh decoder, so that headers and sync
+    // are looked for again.
+    const size_t at = static_cast<size_t>(i) % seed.size();
+    if (at == 0) Start(codec);
+    // The Vorbis headers (the first two pages) stay whole in three passes of four: a damaged
+    // codebook ends the stream for the whole pass.
+    const bool keep = codec == ARM_OGG_CODEC && at < 2 && (i / seed.size()) % 4 != 0;
+    std::vector<UINT8> unit = keep ? seed[at] : testsupport::Mutate(seed[at], rng);
+    if (codec == ARM_OGG_CODEC) testsupport::SealOggPage(unit);
+    const UINT32 written = gFAI.cb.u32WriteIndex;
+    Step(codec, unit);
+    if (gFAI.cb.u32WriteIndex != written) ++giving;
+    // Transfer buffers take whole multiples of four bytes, so what is left holds whole pairs.
+    if (codec != AAC_CODEC) ASSERT_EQ(gFAI.cb.u32BufferedSize % 4, 0u) << "round " << i;
+    ASSERT_LE(gFAI.cb.u32BufferedSize, gFAI.cb.u32BufferSize);
+    Drain(codec);
+    if (HasFatalFailure()) return;
+    if (readIndexA == writeIndexA && Mov.AFrameCtrl.residSamps == 0 && i % 50 == 49) {
+      ResetRxBuffers();  // the ring starts over between units, as at a seek
+    }
+  }
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), audio_.begin() + plan));
+  // Damaged units still decode: the decoders were reached, not refused at the door.
+  EXPECT_GT(giving, rounds / 10);
+
+  // The clean stream after the damaged ones decodes enough for the output to start.
+  Start(codec);
+  for (const auto& unit : seed) {
+    Step(codec, unit);
+    if (gFAI.bPcmStart) Drain(codec);
+  }
+  // The Vorbis decoder reads ahead of what it gives: its steps go on after the last unit.
+  MovSts.availAFrameInFile = 0;
+  for (int k = 0; k < 4000 && IG_FrameAudioDecoderHasMore(); ++k) IG_FrameAudioDecodeforOGG(nullptr, 0, 1, FALSE);
+  EXPECT_TRUE(gFAI.bPcmStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FrameAudioFuzz,
+                         ::testing::Values(FuzzCase{"dsp_aac", AAC_CODEC}, FuzzCase{"aac", ARM_AAC_CODEC},
+                                           FuzzCase{"mp3", ARM_MP3_CODEC}, FuzzCase{"ac3", ARM_AC3_CODEC},
+                                           FuzzCase{"wma", ARM_WMA_CODEC}, FuzzCase{"vorbis", ARM_OGG_CODEC}),
+                         [](const ::testing::TestParamInfo<FuzzCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
