@@ -54,6 +54,7 @@ constexpr PMPSubscription kSubscriptions[] = {
 };
 
 NU_QUEUE QMusicPlayer;
+// The player registered at its entry: the one a later launch brings back in front.
 CMusicPlayerMain* gMusicPlayer = nullptr;
 
 constexpr UINT16 kSysDlgSwitchScreens = 4;
@@ -90,6 +91,7 @@ CMusicPlayerMain::~CMusicPlayerMain() {
   delete mpAppIndicator;
   mpAppIndicator = nullptr;
   NU_Set_Events(&evGrafixDefaultEvent, ~(EV_MUSIC_BGM_ON | EV_MUSIC_PLAYING), NU_AND);
+  if (gMusicPlayer == this) gMusicPlayer = nullptr;
 }
 
 CMusicCommandHandler* CMusicPlayerMain::Handler() { return static_cast<CMusicCommandHandler*>(mCmdHandler); }
@@ -136,11 +138,10 @@ void CMusicPlayerMain::TaskEntry(UNSIGNED argc, void*) {
   NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_LAUNCH, NU_OR);
   if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_MUSIC_START;
   CAppInterface::GrafixKeyLockLogout();
-  gMusicPlayer = new CMusicPlayerMain(nullptr);
-  gMusicPlayer->ApplicationEntry(EAppNoCmd, nullptr);
+  auto* player = new CMusicPlayerMain(nullptr);
+  player->ApplicationEntry(EAppNoCmd, nullptr);
   MGrafixProc::ObtainUILock();
-  delete gMusicPlayer;
-  gMusicPlayer = nullptr;
+  delete player;
   MGrafixProc::ReleaseUILock();
   EndPlayerTask(argc, EAppMusicPlayer, EV_MUSIC_LAUNCH | EV_LAUNCH_COMPLETE);
 }
@@ -188,6 +189,7 @@ void CMusicPlayerMain::SetUpApplication() {
   const UINT8 volume = static_cast<UINT8>(mVolume);
   if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_VOLUME, &volume, 1);
   CAppInterface::SetAppWindow(EAppMusicPlayer, mWindow);
+  gMusicPlayer = this;
   NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
   MGrafixProc::ReleaseUILock();
 }

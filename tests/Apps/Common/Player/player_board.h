@@ -81,6 +81,8 @@ class RecordingLibrary : public CLibraryWndPMP {
   void UnHideWindow(BOOL) override { Calls().push_back("UnHideWindow"); }
   void ShowDetailsFromExternal(CControlGrafixWnd*) override { Calls().push_back("ShowDetails"); }
   BOOL GetWindowVisibility() override { return visible; }
+  UINT16 GetCurrentFilePosition() override { return position; }
+  UINT16 GetCurrentListCount() override { return count; }
   INT32 GrafixWndProc(TK_WINDOW, rsEvent*, INT32) override {
     Calls().push_back("LibraryKey");
     return 0;
@@ -91,6 +93,7 @@ class RecordingLibrary : public CLibraryWndPMP {
   UNICHAR next[32] = u"/a/Music/next.mp3";
   UNICHAR previous[32] = u"/a/Music/prev.mp3";
   BOOL visible = FALSE;
+  UINT16 position = 0, count = 0;  // the current song's place in its list, and the list's length
 };
 
 inline RecordingHandler* gHandler = nullptr;
