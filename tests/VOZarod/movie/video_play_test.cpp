@@ -5,7 +5,8 @@
 // SEI is left out: the receive buffers know a key frame by its first NAL unit.) An AVI clip
 // steps forward and back by the key frames of its index. An MP4 rewind steps back to the
 // clip's first key frame (entry 1 of the key-frame table, never entry 0), reports position 0
-// there and ends its stepping. An ASF file steps by the key frames of its simple index, each
+// there and ends its stepping; a rewind from play that reaches it takes the resume that
+// follows and plays on. An ASF file steps by the key frames of its simple index, each
 // assembled from its packets, forward to the last and back to the first. (Debian's ffmpeg has
 // no WMV3 encoder, so the ASF clip is hand-built and its pictures are not real WMV3: the
 // stepping is checked by the key frames read and the times reported.)
@@ -144,6 +145,38 @@ TEST_F(VideoPlayTest, Mp4RewindStopsAtTheFirstKeyFrameAndReportsPositionZero) {
     ASSERT_TRUE(WaitFor([this] { return recorder.Acks().back() == "done"; }, 15000))
         << ::testing::PrintToString(recorder.Acks());
     EXPECT_FALSE(Logged("Decoding fail"));
+  });
+}
+
+// A rewind started from play that reaches the first key frame ends its stepping there; the
+// resume sent as soon as it is there (the engine may not yet have acknowledged the rewind's
+// start) is carried out, not discarded: the play goes on to the clip's end. Once early, while
+// the first step is the last, and once two seconds in.
+TEST_F(VideoPlayTest, AResumeAfterARewindFromPlayReachedTheFirstKeyFramePlaysOn) {
+  // Six key frames: a clip of fewer has no key-frame table and does not move.
+  const std::string clip = Clip("p.mp4", "-f lavfi -i testsrc=size=176x144:rate=10 -t 6 -c:v mpeg4 -g 10");
+  Card(16384, "-F 16 -s 2", {"mcopy '" + clip + "' ::p.mp4"});
+  RunEngine([&] {
+    for (UNSIGNED played : {300u, 2000u}) {
+      SCOPED_TRACE(played);
+      recorder.log.clear();
+      Play(u"/b/p.mp4");
+      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty(); }, 3000));
+      ASSERT_EQ(recorder.Acks().front(), "start");
+      NU_Sleep(played);
+      recorder.log.clear();
+      ASSERT_EQ(VEI_playREW(1), VEI_ERR_OK);
+      ASSERT_TRUE(WaitFor([] { return MovSts.IframePlay_sts == IFRAMEPLAY_FIRST; }, 8000))
+          << "status " << int(Status()) << " key frame " << Mov.Iframe_count << " stepping "
+          << int(MovSts.IframePlay_sts) << " direction " << int(MovSts.fastMoveDirection) << " decoder "
+          << int(MovCtrl.vidDecoder) << " command " << int(Mov.lastCommand[0]) << " acks "
+          << ::testing::PrintToString(recorder.Acks());
+      EXPECT_EQ(Mov.Iframe_count, 1u);
+      ASSERT_EQ(VEI_playREW(0), VEI_ERR_OK);
+      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 15000))
+          << ::testing::PrintToString(recorder.Acks());
+      EXPECT_EQ(recorder.Acks(), (std::vector<std::string>{"ff", "ffresume", "done"}));
+    }
   });
 }
 
