@@ -106,26 +106,31 @@ TEST_F(MusicPlayerTest, EndOfTrackRule) {
         {"modem-side while browsing", 1, FALSE, CP_FILE_IPC_TO_AP_PLAY, TRUE, ""},
     };
     CMusicPlayerMain* p = Open();
-    for (const auto& c : kCases) {
-      SCOPED_TRACE(c.name);
-      p->mCommandStack.SetData(reinterpret_cast<const UNICHAR*>(u"/a/Music/now.mp3"), 0, GENERAL);
-      p->mCommandStack.SetPlayMode(c.mode);
-      p->mMusicSettings->mRepeatMode = c.repeat;
-      p->mLastPlay = c.last;
-      p->mBrowsing = c.browsing;
-      p->mPMPState = PMP_STATE_START;
-      p->mAppLock = TRUE;
-      NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR);
-      Calls().clear();
-      Report(p, ECMD_SET_DECODE_DONE);
-      if (c.call[0] == 0) {
-        EXPECT_FALSE(Called("Toggle") || Called("GetNextFile"));
-        EXPECT_EQ(p->mPMPState, PMP_STATE_STOP);
-        EXPECT_FALSE(p->mAppLock);
-        EXPECT_FALSE(Playing());
-        EXPECT_EQ(CAppInterface::GetAppStatus(EAppMusicPlayer), EAppNoInit);
-      } else {
-        EXPECT_TRUE(Called(c.call));
+    // Shuffle changes which song is next (the library's choice), never whether one follows.
+    for (const bool shuffle : {false, true}) {
+      for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + (shuffle ? ", shuffled" : ""));
+        p->mMusicSettings->mShuffle = shuffle ? 1 : 0;
+        gLibrary->mShuffleFlag = shuffle;
+        p->mCommandStack.SetData(reinterpret_cast<const UNICHAR*>(u"/a/Music/now.mp3"), 0, GENERAL);
+        p->mCommandStack.SetPlayMode(c.mode);
+        p->mMusicSettings->mRepeatMode = c.repeat;
+        p->mLastPlay = c.last;
+        p->mBrowsing = c.browsing;
+        p->mPMPState = PMP_STATE_START;
+        p->mAppLock = TRUE;
+        NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_PLAYING, NU_OR);
+        Calls().clear();
+        Report(p, ECMD_SET_DECODE_DONE);
+        if (c.call[0] == 0) {
+          EXPECT_FALSE(Called("Toggle") || Called("GetNextFile"));
+          EXPECT_EQ(p->mPMPState, PMP_STATE_STOP);
+          EXPECT_FALSE(p->mAppLock);
+          EXPECT_FALSE(Playing());
+          EXPECT_EQ(CAppInterface::GetAppStatus(EAppMusicPlayer), EAppNoInit);
+        } else {
+          EXPECT_TRUE(Called(c.call));
+        }
       }
     }
     delete p;
