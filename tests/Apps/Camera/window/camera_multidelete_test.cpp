@@ -16,7 +16,9 @@
 #include "Apps/Common/inc/text_table.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
+#include "tests/support/mutate.h"
 
 namespace {
 
@@ -332,6 +334,43 @@ TEST_F(CameraSeriesViewTest, TheNameLineFollowsTheFocusAndCutsALongName) {
     post->ItemChanged(second->mImagePath, 0);
     EXPECT_EQ(LabelText(post->GridNameLabel()), longName.substr(0, 38) + u"...");
     gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// Damaged typed names and memory answers from the modem side over the series' grid and over one
+// of its pictures full screen: the picture's name never gains a path step.
+TEST_F(CameraSeriesViewTest, DamagedModemAnswersOverTheSeriesLeaveSafeNames) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    FillSeries(3);
+    CCameraPostExpWnd* post = SeriesView(&camera, 3);
+    camera.mCameraModel->SetCameraState(ECAPTURE);
+    std::vector<UINT8> seed;
+    for (char16_t c : std::u16string(u"Beach_2026")) {
+      seed.push_back(static_cast<UINT8>(c));
+      seed.push_back(static_cast<UINT8>(c >> 8));
+    }
+    seed.insert(seed.end(), {0, 0});
+    testsupport::Rng rng{0x5e12e5};
+    const int rounds = testsupport::FuzzRounds(2000, 200);
+    for (int round = 0; round < rounds; ++round) {
+      const bool single = round / 100 % 2 == 1;  // a hundred rounds in each view in turn
+      if (single && post->MultiKeyID() != 10) Key(post, EKEYCENTER);
+      if (!single && post->MultiKeyID() == 10) Key(post, EKEYDOWN);
+      std::vector<UINT8> answer = testsupport::Mutate(seed, rng);
+      const UNSIGNED sub = rng.next() % 2 == 0 ? IPC_SUB_CMD_RESPONSE_INPUTED_STRING : 18;
+      camera.CommandProc(IPC_CMD_FILE, sub, answer.empty() ? nullptr : answer.data(),
+                         static_cast<UINT>(answer.size()));
+      for (INT32 i = 0; i < 3; ++i) {
+        const std::u16string name(reinterpret_cast<const char16_t*>(post->GetGridModel()->GetGridItem(i)->mImagePath));
+        ASSERT_EQ(name.find(u'/'), std::u16string::npos) << "round " << round;
+        ASSERT_EQ(name.find(u".."), std::u16string::npos) << "round " << round;
+        ASSERT_LT(name.size(), 260u);
+      }
+      ASSERT_EQ(post->GetNumberOfItems(), 3u);
+      gDialogManager->DeleteAllAppDialog();
+    }
   });
 }
 
