@@ -31,6 +31,8 @@ class CCamImageZoom : public CControlGrafixWnd, public CAsyncTimer {
                           UINT32* aH);
   // One pan step over a W x H picture from the offsets: false (nothing moves) at an edge.
   static bool PanOffsets(PanMode aMode, UINT32 aW, UINT32 aH, UINT16 aDW, UINT16 aDH, INT16* aX, INT16* aY);
+  // The album indicator's arrows a pan hides and shows while it is fresh.
+  static void ArrowMasks(PanMode aMode, UINT32* aHidden, UINT32* aShown);
 
   CCamImageZoom(CCameraPostExpWnd* aPostWnd, CControlGrafixWnd* aParentWnd);
   ~CCamImageZoom() override;

@@ -67,6 +67,8 @@ class CGridBase : public MGridItemChangeObserver {
   void RefreshGrid() {
     if (mGrid != nullptr) mGrid->RefreshGrid();
   }
+  // The place in the series of the grid position aPosition (positions 0 to 14).
+  INT32 GetSelectedIndexOrg(UINT32 aPosition) const;
   void SetFocus(UINT32 aIndex) {
     if (mGrid != nullptr && aIndex < mGrid->GetNumberOfItems()) mGrid->SetFocus(aIndex);
   }

@@ -160,6 +160,9 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   PIC_CAM_ERR FileSave(const UNICHAR* aDefaultName, UINT32 aJPEGAddr, UINT32* aJPEGSize);
   void SavedFileAck();
   void SelfShotCaptureStart();
+  // The last slice of a mosaic is in: the composed picture is named, written, entered in the
+  // album and shown (pattern aMosaicIndex, its last slice's slot aLastIndex).
+  void ShowMosiacLastImage(UINT8 aMosaicIndex, UINT8 aLastIndex, void* aFrameGuideWnd);
   void SaveAlbumDB(UINT8 aShotKind);
   void SetShotMode(UINT8 aMode) { mShutMode = aMode; }
   UINT8 GetShotMode() const { return mShutMode; }
@@ -174,11 +177,23 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void ShowSavingText(BOOL aShow);
   // Drops the grid items whose file is gone and counts the series again.
   void rebuildGridItems();
+  // One picture of the series full screen (the grid item whose capture index is aIndex), with
+  // its name and the series' icons; Left and Right step through the series from there.
+  void ShowSelectedImage(INT32 aIndex);
+  void DrawNewFrame(INT32 aIndex);
+  void GridControlLR(INT16 aKey);
+  void DrawMultiIndicator();
+  // From the single picture back to the series' grid, its picture focused.
+  void BackToGrid();
+  // The grid's name line: the current item's name under the title.
+  void SelectedFileName();
+  void ItemChanged(UNICHAR* aPath, UINT8 aFileType) override;
   // One of this window's own commands, carried out later in "UI_Camera".
   void PostCommand(UNSIGNED aSubCmd);
   // The album's last insertion found its database damaged: the repair is asked for once.
   void RequestDatabaseRepair();
   void BackToPreview();
+  void BackToMosaic();
   void JumpToBackToPreview();
 
   // Input.
@@ -264,6 +279,11 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   CPictureBoxBase* PostPicture(int aSlot) const { return PostCameraPic[aSlot]; }
   CPictureBoxBase* KeypadPicture(int aSlot) const { return mRotateKeyPic[aSlot]; }
   BOOL DeleteToggle() const { return mDeleteToggle; }
+  // 10 while one picture of a series is shown full screen, 0 over the grid.
+  UINT8 MultiKeyID() const { return mMultiKeyID; }
+  INT32 SelectedIndex() const { return mSelectedIndex; }
+  CTRL* GridNameLabel() const { return mSelectedFileName; }
+  CPictureBoxBase* SeriesPicture(int aSlot) const { return MultiCameraPic[aSlot]; }
 
  private:
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
@@ -300,6 +320,13 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   CTRL* mShowdowText = nullptr;
   CPictureBoxBase* PostCameraPic[7] = {};
   CPictureBoxBase* mRotateKeyPic[4] = {};
+  CPictureBoxBase* MultiCameraPic[5] = {};
+  CTRL* mSelectedFileName = nullptr;
+  UINT8 mMultiKeyID = 0;
+  UINT8 mMosaicIndex = 0;
+  UINT8 mMosaicLastIndex = 0;
+  // The name of the series picture on screen.
+  std::u16string tempGridItem;
   CCommandBar* mRotateCmdBar = nullptr;
   CCameraWnd* mPreviewWnd = nullptr;
   CControlGrafixWnd* mParentWnd = nullptr;
@@ -355,5 +382,6 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   // Texts the labels and dialogs point at while they are shown.
   UNICHAR mNameText[64] = {};
   UNICHAR mShadowText[64] = {};
+  UNICHAR mGridNameText[64] = {};
   std::u16string mDlgText;
 };

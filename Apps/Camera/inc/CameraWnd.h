@@ -179,6 +179,31 @@ class CCameraWnd : public CControlGrafixWnd,
                                INT32 aChildIndex);
   void SpinCTRL(BOOL aChanged);
   void RestartPreview();
+  // The sensor after a system sleep that found it powered: off, on again in the mode of the
+  // preview settings, and its preview started; 0, or the capture interface's error. The _ipc
+  // form leaves the loading window to its caller.
+  INT32 AwakeSleep();
+  INT32 AwakeSleep_ipc();
+  // The preview back after a stop: woken when the system slept meanwhile, else restarted;
+  // FALSE (with the power-on failure reported) when the sensor did not come back.
+  BOOL WakeOrRestartPreview();
+
+  // Mosaic shooting: the chosen pattern over the preview with the area to fill next, its
+  // slices taken one by one, and the composed picture handed to the post view at the last.
+  void ShowMosaicFrame();
+  void MosaicFrameDraw(UINT32 aBmpAddr);
+  void DeleteMosaicImage(BOOL aCTRLDEL);
+  // The next slice; FALSE when its capture failed.
+  BOOL TakeMosaicSlice();
+  // Back one slice (the down key past the first).
+  void MosaicBackOneSlice();
+  void MosaicPreview();
+  // A mosaic pattern is chosen and lies over the preview: the keys take its slices.
+  bool MosaicShooting() const;
+  UINT32 GetMosaicJpegSize() const { return mJpegSize; }
+  UINT8 MosaicNum() const { return mMosaicNum; }
+  UINT8 MosaicSliceNum() const { return mMosaicSliceNum; }
+  CTRL* MosaicControl() const { return mMosaicCTRL; }
 
   // The series: taken and handed to the post-capture grid, or held back while a call or an
   // alarm runs and saved afterwards.
@@ -298,6 +323,15 @@ class CCameraWnd : public CControlGrafixWnd,
   UINT8 OldselfshotMode = 0;
   BOOL CheckBreak = FALSE;
   UINT8 BreakCount = 0;
+  UINT8 mMosaicNum = 1;
+  UINT8 mMosaicSliceNum = 0;
+  UINT32 mJpegSize = 0;
+  BOOL mMosaicToRestartpreview = FALSE;
+  CTRL* mMosaicCTRL = nullptr;
+  INT32 mMosaicCTRLID = 0;
+  image* mMosaicImage = nullptr;
+  CPictureBoxBase* mMosaicPic[5] = {};
+  CPictureBoxBase* mMosaicPicBack[1] = {};
 
  private:
   void SendToModem(UNSIGNED aMain, UINT8 aSub, const void* aData, UINT aSize);

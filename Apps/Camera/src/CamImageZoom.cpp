@@ -224,19 +224,27 @@ void CCamImageZoom::ShowIndicator() {
   mSpinControl->InitControl();
 }
 
-// The arrows of the pan just made: the way it went stays lit for a moment, the other
-// directions' arrows are hidden; then every direction shows again.
+void CCamImageZoom::ArrowMasks(PanMode aMode, UINT32* aHidden, UINT32* aShown) {
+  // Hidden and shown arrows by mode (none, left, right, up, down).
+  static const UINT32 kHidden[] = {0, kPanLeft | kPanUp | kPanDown, kPanRight | kPanUp | kPanDown,
+                                   kPanLeft | kPanRight | kPanUp, kPanLeft | kPanRight | kPanDown};
+  static const UINT32 kShown[] = {0, kPanRight, kPanLeft, kPanDown, kPanUp};
+  const size_t m = aMode <= EPanDown ? aMode : EPanHide;
+  *aHidden = kHidden[m];
+  *aShown = kShown[m];
+}
+
+// The arrows of the pan just made: the way back stays lit for a moment, the other directions'
+// arrows are hidden; then every direction shows again.
 void CCamImageZoom::DrawArrow(PanMode aMode) {
   ResetTimer(kArrowMs, 0, NU_DISABLE_TIMER);
   if (mIndicator != nullptr) mIndicator->ShowIndicator(kNormalIndicator | kPanAllIndicator | kCenterIndicator);
   if (aMode == EPanHide) return;
-  // Hidden and shown arrows by mode (left, right, up, down).
-  static const UINT32 kHidden[] = {0, kPanLeft | kPanUp | kPanDown, kPanRight | kPanUp | kPanDown,
-                                   kPanLeft | kPanRight | kPanUp, kPanLeft | kPanRight | kPanDown};
-  static const UINT32 kShown[] = {0, kPanRight, kPanLeft, kPanDown, kPanUp};
+  UINT32 hidden = 0, shown = 0;
+  ArrowMasks(aMode, &hidden, &shown);
   if (mIndicator != nullptr) {
-    mIndicator->HideIndicator(kHidden[aMode]);
-    mIndicator->ShowIndicator(kShown[aMode]);
+    mIndicator->HideIndicator(hidden);
+    mIndicator->ShowIndicator(shown);
   }
   StartTimer();
 }

@@ -156,15 +156,14 @@ void CFrameGuideWnd::ShowSelectedImage() {
   const INT32 position = GetSelectedITem();
   mGridItemIndex = position < 0 ? 0 : static_cast<UINT32>(position);
   if (mMode == 1) {
-    // The pattern is kept for the mosaic shot; the viewfinder comes back.
-    if (mPreviewWnd == nullptr) return;
-    mPreviewWnd->RestartPreview();
-    HideWindow();
+    // The pattern lies over the viewfinder with its first area to fill.
+    if (mPreviewWnd == nullptr || !mPreviewWnd->WakeOrRestartPreview()) return;
     mPreviewWnd->UnHideWindow(false);
-    mPreviewWnd->MoveToFront();
+    mPreviewWnd->PaintWindow();
+    mPreviewWnd->ShowMosaicFrame();
+    HideWindow();
     mPreviewWnd->OSDON(TRUE);
     mPreviewWnd->Timer120Sec(TRUE);
-    mPreviewWnd->PaintWindow();
     mPreviewWnd->ShowWindow(nullptr);
     mPreviewWnd->HideWaitWnd();
     DBG_LINE(KGRAFIX, "[CFrameGuideWnd] mosaic pattern %u", static_cast<unsigned>(mGridItemIndex));
@@ -176,8 +175,7 @@ void CFrameGuideWnd::ShowSelectedImage() {
     return;
   }
   mSelectItemIndex = mGridItemIndex;
-  if (mPreviewWnd == nullptr) return;
-  mPreviewWnd->RestartPreview();
+  if (mPreviewWnd == nullptr || !mPreviewWnd->WakeOrRestartPreview()) return;
   HideWindow();
   mPreviewWnd->UnHideWindow(false);
   mPreviewWnd->MoveToFront();

@@ -209,4 +209,12 @@ void CGridBase::DeleteGrid() {
   mGridID = 0;
 }
 
+INT32 CGridBase::GetSelectedIndexOrg(UINT32 aPosition) const {
+  if (aPosition >= std::size(mIndexOrg)) {
+    DBG_LINE(KGRAFIX, "[GRIDBASE] position %u beyond the series", static_cast<unsigned>(aPosition));
+    return 0;
+  }
+  return mIndexOrg[aPosition];
+}
+
 UINT32 CGridBase::GetNumberOfItems() const { return mGrid != nullptr ? mGrid->GetNumberOfItems() : 0; }

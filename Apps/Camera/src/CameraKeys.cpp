@@ -78,7 +78,7 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
       if (!guarded && mpSweeper != nullptr) mpSweeper->SweepProcess(pEvent, false);
       break;
     case EKEYLEFT:
-      if (guarded) break;
+      if (guarded || (MosaicShooting() && mMosaicNum > 1)) break;
       CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
       GoToAlbum();
       break;
@@ -112,6 +112,8 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
         TheSuperPage.Camera.bCamStopOpp = true;
       } else if (mTimerCancel) {
         mTimerBreak = TRUE;
+      } else if (MosaicShooting() && mMosaicNum > 1) {
+        MosaicBackOneSlice();
       } else {
         gEndStatus = TRUE;
         CloseCameraApp();
@@ -119,7 +121,8 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
       mKeyBlocking = FALSE;
       break;
     case EKEYRIGHT:
-      if (!guarded) SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_CAMERA_TO_SWITCH, nullptr, 0, CMODE_SUSPEND);
+      if (guarded || (MosaicShooting() && mMosaicNum > 1)) break;
+      SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_CAMERA_TO_SWITCH, nullptr, 0, CMODE_SUSPEND);
       break;
     default: break;
   }

@@ -489,6 +489,10 @@ void CCameraWnd::RedrawGrid(UINT8 aGridMode) {
 }
 
 void CCameraWnd::DeleteFrameGuideWnd() {
+  // A mosaic under way goes with its pattern.
+  if (mFrameGuideWnd != nullptr && mCommonImpl != nullptr) DeleteMosaicImage(TRUE);
+  mMosaicNum = 1;
+  mMosaicSliceNum = 0;
   delete mFrameGuideWnd;
   mFrameGuideWnd = nullptr;
   mCameraKeyProc = ECameraWnd;
@@ -496,7 +500,7 @@ void CCameraWnd::DeleteFrameGuideWnd() {
 
 void CCameraWnd::frameWndToPreview() {
   DBG_LINE(KGRAFIX, "[CCameraWnd::frameWndToPreview()");
-  RestartPreview();
+  if (!WakeOrRestartPreview()) return;
   DeleteFrameGuideWnd();
   OSDON(TRUE);
   UpdatePreviewWindow(TRUE);

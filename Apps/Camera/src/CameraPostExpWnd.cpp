@@ -69,6 +69,14 @@ INT kSaveIcon[] = {EID_Save, EID_NULL};
 INT kRotateHints[] = {EID_Rotate, EID_Save, EID_NULL};
 INT kViewBesideRotate[] = {EID_Viewfinder, EID_Send, EID_Delect, EID_PostSweepL, EID_PostSweepR, EID_NULL};
 INT kKeypadHints[] = {EID_RPostViewfinder, EID_RPostDelect, EID_RPostKey1, EID_RPostKeyStar, EID_NULL};
+// One picture of a series full screen: rotate hint, save, send and the two sweeps.
+INT kSeriesView[] = {EID_MRotate, EID_MSave, EID_MSend, EID_MSweepL, EID_MSweepR, EID_NULL};
+INT kSeriesSave[] = {EID_MSave, EID_NULL};
+INT kSeriesBesideSave[] = {EID_MRotate, EID_MSend, EID_MSweepL, EID_MSweepR, EID_NULL};
+INT kSeriesBesideRotate[] = {EID_MSend, EID_MSweepL, EID_MSweepR, EID_NULL};
+INT kSeriesRotateHints[] = {EID_MRotate, EID_MSave, EID_NULL};
+constexpr UINT8 kSingleOfSeries = 10;  // mMultiKeyID while one picture of a series is shown
+constexpr INT32 kGridNameWidth = 280;
 
 size_t Length(const UNICHAR* s) {
   size_t n = 0;
@@ -152,6 +160,7 @@ void CCameraPostExpWnd::TerminateAlloc() {
   mSingleShot = nullptr;
   DeletePictures(PostCameraPic, 7);
   DeletePictures(mRotateKeyPic, 4);
+  DeletePictures(MultiCameraPic, 5);
   delete mRotateCmdBar;
   mRotateCmdBar = nullptr;
   delete mPopupListBox;
@@ -166,6 +175,7 @@ void CCameraPostExpWnd::TerminateAlloc() {
   DeleteControl(mWindow, mDummyCTRL);
   DeleteControl(mWindow, mRotateImage);
   DeleteControl(mWindow, mRotateBG);
+  DeleteControl(mWindow, mSelectedFileName);
   mRotateImg = nullptr;
   CloseOptionWnd();
   delete mDetailWnd;
@@ -367,6 +377,36 @@ void CCameraPostExpWnd::SelfShotCaptureStart() {
   RequestDatabaseRepair();
 }
 
+void CCameraPostExpWnd::ShowMosiacLastImage(UINT8 aMosaicIndex, UINT8 aLastIndex, void* aFrameGuideWnd) {
+  mFrameGuideWnd = aFrameGuideWnd;
+  mShutMode = GMOSAICSHOT;
+  mOptionMode = 0;
+  mKeyBlocking = TRUE;
+  UnHideWindow(false);
+  MoveToFront();
+  mMosaicIndex = aMosaicIndex;
+  mMosaicLastIndex = aLastIndex;
+  DrawMultiFrame(0);
+  mPreviewWnd->Timer120Sec(FALSE);
+  UINT32 size = mPreviewWnd->GetMosaicJpegSize();
+  // The mosaic's JPEG waits in the encoder's area, written there with the last slice.
+  if (size == 0 || FileSave(mCameraModel->GetCameraSettings()->DefaultName, ENCODE_ADDR, &size) != UICAM_OK) {
+    ShowSavingFailed();
+    return;
+  }
+  DrawSingleIndicators();
+  if (TheSuperPage.HallSensing == 1) {
+    mRotateMode = TRUE;
+    RotateMode(TRUE);
+  }
+  PaintWindow();
+  ShowWindow(nullptr);
+  mCameraModel->SetCameraState(EGridActive);
+  SetOpenedFile(GetFilePath(0));
+  mKeyBlocking = FALSE;
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] mosaic view");
+}
+
 BOOL CCameraPostExpWnd::SaveSeriesPicture(UINT8 aIndex) {
   MGrafixProc::UpdateUILock();
   const BOOL card = gSelectedTflash && gTflashStatus ? TRUE : FALSE;
@@ -415,7 +455,9 @@ void CCameraPostExpWnd::ShowMultiGrid(UINT8 aCount, BOOL aRotateMode) {
   // A series that stopped at a picture it could not write counts only what it saved.
   mMultiCnt = static_cast<UINT8>(GetNumberOfItems());
   mOptionMode = 2;
+  mMultiKeyID = 0;
   DrawCamGrid();
+  SelectedFileName();
   PaintWindow();
   ShowWindow(nullptr);
   RequestDatabaseRepair();
@@ -481,6 +523,10 @@ void CCameraPostExpWnd::SetOpenedFile(const UNICHAR* aPath) {
 
 void CCameraPostExpWnd::BackToPreview() {
   mRotateToggle = FALSE;
+  if (mShutMode == GMOSAICSHOT) {
+    BackToMosaic();
+    return;
+  }
   mPreviewWnd->RefreshPreviewWindow();
   mPreviewWnd->Timer120Sec(TRUE);
   if (gCameraError) return;
@@ -489,9 +535,13 @@ void CCameraPostExpWnd::BackToPreview() {
   mPreviewWnd->MoveToFront();
   DeleteMultiWnd();
   if (mShutMode == GMULTISHOT) {
+    mCommonImpl->UpdateIndicator(kSeriesView, EDELETE, this);
+    DeletePictures(MultiCameraPic, 5);
+    DeleteControl(mWindow, mSelectedFileName);
     DeleteGrid();
     mShutMode = GNONE;
     mOptionMode = 0;
+    mMultiKeyID = 0;
   }
   DeleteRotateImg();
   DeleteControl(mWindow, mRotateBG);
@@ -502,6 +552,33 @@ void CCameraPostExpWnd::BackToPreview() {
   SetOpenedFile(u"NULL");
   mKeyBlocking = FALSE;
   DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the viewfinder");
+}
+
+// The finished mosaic's view ends: the viewfinder shows the pattern again for the next mosaic.
+void CCameraPostExpWnd::BackToMosaic() {
+  if (!mPreviewWnd->WakeOrRestartPreview()) return;
+  mPreviewWnd->SaveScrPort();
+  mPreviewWnd->ShowMosaicFrame();
+  mPreviewWnd->MosaicPreview();
+  mPreviewWnd->PaintWindow();
+  mPreviewWnd->OSDON(TRUE);
+  mPreviewWnd->ShowWindow(nullptr);
+  mPreviewWnd->RestoreScrPort();
+  HideWindow();
+  mPreviewWnd->Timer120Sec(TRUE);
+  mPreviewWnd->HideWaitWnd();
+  mPreviewWnd->MoveToFront();
+  DeleteRotateImg();
+  DeleteControl(mWindow, mRotateBG);
+  mShutMode = GNONE;
+  mOptionMode = 0;
+  mBigImage = nullptr;
+  DeleteControl(mWindow, mShowdowText);
+  mRotateAngle = 0;
+  mDeleteToggle = FALSE;
+  SetOpenedFile(u"NULL");
+  mKeyBlocking = FALSE;
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the mosaic");
 }
 
 void CCameraPostExpWnd::JumpToBackToPreview() {
@@ -546,11 +623,25 @@ void CCameraPostExpWnd::PushRect(CTRL* aControl) {
 
 image* CCameraPostExpWnd::PostImageRecord() { return reinterpret_cast<image*>(gPostImage); }
 
-void CCameraPostExpWnd::DrawMultiFrame(INT32) {
+void CCameraPostExpWnd::DrawMultiFrame(INT32 aIndex) {
   auto* record = reinterpret_cast<image*>(gPostImage);
   UINT8* pixels = gPostImage + sizeof(image);
   INT32 w = kScreenW, h = kScreenH;
-  if (mCameraModel->GetViewfinderOptions()->Size == SIZE_QCIF && mShutMode != FRAMESHOT) {
+  if (mShutMode == GMULTISHOT) {
+    // The grid's current picture, by the place it was taken at in the series.
+    const CGridItem* item = mGrid != nullptr ? mGrid->GetModel()->GetGridItem(mGrid->GetCurrentItemIndex()) : nullptr;
+    if (item != nullptr) {
+      aIndex = item->mOriginalItemIndex;
+      tempGridItem = item->mImagePath != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(item->mImagePath))
+                                                 : std::u16string();
+    }
+    if (aIndex < 0 || aIndex >= MAX_MULTI_CAPTURE) aIndex = 0;
+    mSelectedIndex = aIndex;
+    YUV422ToRGB565(U32_TO_PTR(const UINT8*, CI_Multishot_YUVAddr(static_cast<UINT8>(aIndex))), pixels, w, h);
+  } else if (mShutMode == GMOSAICSHOT) {
+    std::memcpy(pixels, U32_TO_PTR(const UINT8*, CI_MosaicShot_RGBAddr(mMosaicIndex, mMosaicLastIndex)),
+                size_t(w) * h * 2);
+  } else if (mCameraModel->GetViewfinderOptions()->Size == SIZE_QCIF && mShutMode != FRAMESHOT) {
     // A 176 x 144 shot is shown at 192 x 160 in the middle of a black screen.
     w = 192;
     h = 160;
@@ -588,18 +679,117 @@ void CCameraPostExpWnd::DrawMultiFrame(INT32) {
 
 void CCameraPostExpWnd::ShowShadow() {
   DeleteControl(mWindow, mShowdowText);
-  Copy(mShadowText, std::size(mShadowText), FitName(gwImageName, kScreenW));
+  const std::u16string name = mMultiKeyID == kSingleOfSeries ? tempGridItem : std::u16string(gwImageName);
+  Copy(mShadowText, std::size(mShadowText), FitName(name, kScreenW));
   mShowdowText = TextLabel(1, 21, 319, 50, kShadow, mShadowText, mShadowText);
 }
 
 void CCameraPostExpWnd::ShowFilename(const UNICHAR* aName) {
   if (aName != gwImageName) Copy(gwImageName, std::size(gwImageName), std::u16string(aName));
   ShowShadow();
+  // A picture of a series wrote its name into the caption, which this label replaces.
+  if (mMultiKeyID == kSingleOfSeries) DeleteControl(mWindow, mTextLabel);
   DeleteControl(mWindow, mFilePath);
   Copy(mNameText, std::size(mNameText), FitName(gwImageName, kScreenW));
   mFilePath = TextLabel(0, 20, kScreenW, 50, kWhite, mNameText, mNameText);
   PaintWindow();
   ShowWindow(nullptr);
+}
+
+void CCameraPostExpWnd::DrawMultiIndicator() {
+  DeleteControl(mWindow, mTextLabel);
+  DeleteControl(mWindow, mFilePath);
+  ShowShadow();
+  Copy(mNameText, std::size(mNameText), FitName(tempGridItem, kScreenW));
+  mTextLabel = TextLabel(0, 20, kScreenW, 50, kWhite, mNameText, mNameText);
+  mCommonImpl->UpdateIndicator(kSeriesView, EDELETE, this);
+  DeletePictures(MultiCameraPic, 5);
+  mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), MultiCameraPic, this, kSeriesView);
+  mCommonImpl->UpdateIndicator(kSeriesSave, EHIDE, this);
+}
+
+void CCameraPostExpWnd::ShowSelectedImage(INT32 aIndex) {
+  mMultiKeyID = kSingleOfSeries;
+  DrawMultiFrame(GetSelectedIndexOrg(static_cast<UINT32>(aIndex)));
+  DrawMultiIndicator();
+  // The picture covers the grid, whose bar and name line wait beneath it.
+  if (mCmdBar != nullptr) mCmdBar->HideControl();
+  if (mRotateCmdBar != nullptr) mRotateCmdBar->HideControl();
+  if (mSelectedFileName != nullptr) mSelectedFileName->cAttrib |= HIDEATTR;
+  PaintWindow();
+  ShowWindow(nullptr);
+  MoveToFront();
+  SetOpenedFile(GetFilePath(1));
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] series picture %d: %s", static_cast<int>(mSelectedIndex),
+           Narrow(tempGridItem).c_str());
+}
+
+void CCameraPostExpWnd::DrawNewFrame(INT32 aIndex) {
+  // A stored turn of the last picture leaves with it.
+  DeleteRotateImg();
+  DeleteControl(mWindow, mRotateBG);
+  ShowSelectedImage(aIndex);
+}
+
+void CCameraPostExpWnd::GridControlLR(INT16 aKey) {
+  if (mGrid == nullptr || mMultiCnt == 0) return;
+  const INT32 last = static_cast<INT32>(GetNumberOfItems()) - 1;
+  if (last < 0) return;
+  INT32 item = GetSelectedITem();
+  if (aKey == EKEYLEFT) {
+    item = item <= 0 ? last : item - 1;
+  } else if (aKey == EKEYRIGHT) {
+    item = item >= last ? 0 : item + 1;
+  } else {
+    return;
+  }
+  mRotateAngle = 0;
+  SetFocus(static_cast<UINT32>(item));
+  DrawNewFrame(item);
+}
+
+void CCameraPostExpWnd::BackToGrid() {
+  mOptionMode = 2;
+  mMultiKeyID = 0;
+  DeleteRotateImg();
+  mCommonImpl->UpdateIndicator(kSeriesView, EDELETE, this);
+  DeletePictures(MultiCameraPic, 5);
+  DeleteControl(mWindow, mShowdowText);
+  DeleteControl(mWindow, mRotateBG);
+  const INT32 item = GetSelectedITem();
+  SetFocus(item < 0 ? 0 : static_cast<UINT32>(item));
+  RefreshGrid();
+  mRotateToggle = FALSE;
+  // The grid's soft keys, or the keypad's while the phone is open.
+  RotateMode(mRotateMode);
+  SelectedFileName();
+  PaintWindow();
+  ShowWindow(nullptr);
+  SetOpenedFile(u"NULL");
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the grid");
+}
+
+void CCameraPostExpWnd::SelectedFileName() {
+  if (mSelectedFileName == nullptr) {
+    mSelectedFileName = TextLabel(0, 25, kScreenW, 20, kWhite, mGridNameText, mGridNameText);
+    if (gCameraReadError) return;
+  }
+  if (mSelectedFileName == nullptr) return;
+  mSelectedFileName->cAttrib &= ~HIDEATTR;
+  const CGridItem* item = mGrid != nullptr ? mGrid->GetModel()->GetGridItem(mGrid->GetCurrentItemIndex()) : nullptr;
+  const std::u16string name = item != nullptr && item->mImagePath != nullptr
+                                  ? std::u16string(reinterpret_cast<const char16_t*>(item->mImagePath))
+                                  : std::u16string();
+  std::fill(std::begin(mGridNameText), std::end(mGridNameText), 0);
+  Copy(mGridNameText, std::size(mGridNameText), FitName(name, kGridNameWidth));
+  if (gCheckNoUpdate) return;
+  PaintWindow();
+  ShowWindow(nullptr);
+}
+
+void CCameraPostExpWnd::ItemChanged(UNICHAR*, UINT8) {
+  // Over the grid only: a picture shown full screen has its own name line.
+  if (mShutMode == GMULTISHOT && mMultiKeyID != kSingleOfSeries) SelectedFileName();
 }
 
 void CCameraPostExpWnd::DrawSingleIndicators() {
@@ -611,6 +801,21 @@ void CCameraPostExpWnd::DrawSingleIndicators() {
 // The view's icons as the moment wants them: only the rotate hint and the save icon while a
 // turned picture waits to be stored, the keypad hints in the keypad mode, else the view's own.
 void CCameraPostExpWnd::ShowViewIcons() {
+  if (mShutMode == GMULTISHOT) {
+    // The grid has no icons of its own; one picture of the series shows the series' set.
+    if (mMultiKeyID != kSingleOfSeries) return;
+    if (MultiCameraPic[0] == nullptr) {
+      mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), MultiCameraPic, this, kSeriesView);
+    }
+    if (mRotateToggle) {
+      mCommonImpl->UpdateIndicator(kSeriesBesideRotate, EHIDE, this);
+      mCommonImpl->UpdateIndicator(kSeriesRotateHints, EUNHIDE, this);
+      return;
+    }
+    mCommonImpl->UpdateIndicator(kSeriesBesideSave, EUNHIDE, this);
+    mCommonImpl->UpdateIndicator(kSeriesSave, EHIDE, this);
+    return;
+  }
   if (PostCameraPic[0] == nullptr) DrawSingleIndicators();
   if (mRotateToggle) {
     mCommonImpl->UpdateIndicator(kViewBesideRotate, EHIDE, this);
@@ -627,6 +832,7 @@ void CCameraPostExpWnd::ShowViewIcons() {
 
 void CCameraPostExpWnd::HideViewIcons() {
   mCommonImpl->UpdateIndicator(kSingleView, EHIDE, this);
+  mCommonImpl->UpdateIndicator(kSeriesView, EHIDE, this);
   mCommonImpl->UpdateIndicator(kKeypadHints, EHIDE, this);
 }
 
@@ -634,7 +840,9 @@ void CCameraPostExpWnd::RotateMode(BOOL aMode) {
   if (mRotateToggle) return;
   CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false);
   if (mShutMode == GMULTISHOT) {
-    // The grid: the keypad's soft keys stand in for the grid's own while the keypad is open.
+    // One picture full screen keeps its icons; over the grid the keypad's soft keys stand in
+    // for the grid's own while the keypad is open.
+    if (aMode && mMultiKeyID == kSingleOfSeries) return;
     if (aMode) {
       if (mCmdBar != nullptr) mCmdBar->HideControl();
       if (mRotateCmdBar == nullptr) {
@@ -667,8 +875,13 @@ void CCameraPostExpWnd::RotateMode(BOOL aMode) {
 
 void CCameraPostExpWnd::DeleteDrawItem() {
   mBigImage = nullptr;
-  mCommonImpl->UpdateIndicator(kSingleView, EDELETE, this);
-  DeletePictures(PostCameraPic, 7);
+  if (mShutMode == GMULTISHOT) {
+    mCommonImpl->UpdateIndicator(kSeriesView, EDELETE, this);
+    DeletePictures(MultiCameraPic, 5);
+  } else {
+    mCommonImpl->UpdateIndicator(kSingleView, EDELETE, this);
+    DeletePictures(PostCameraPic, 7);
+  }
   DeleteControl(mWindow, mSelectImage);
   DeleteControl(mWindow, mTextLabel);
 }
@@ -871,36 +1084,79 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
   return 0;
 }
 
-// The series' grid: Up opens the option menu, Left and Down go back to the viewfinder, Right
-// asks which pictures to delete, sweeps move the focus.
+// The series' grid: Up opens the option menu, Centre shows the focused picture full screen,
+// Left and Down go back to the viewfinder, Right asks which pictures to delete, sweeps move the
+// focus. One picture full screen: Left and Right step through the series (wrapping), Down goes
+// back to the grid, Centre stores a turned picture or offers to send it.
 INT32 CCameraPostExpWnd::GridKeys(rsEvent* pEvent) {
+  const bool single = mMultiKeyID == kSingleOfSeries;
   if (pEvent->eventType == tkeySweep) {
-    if (mGrid != nullptr) mGrid->ControlProc(pEvent, 0, 0);
+    if (!single && mGrid != nullptr) mGrid->ControlProc(pEvent, 0, 0);
+    if (single && mSweeper != nullptr) mSweeper->SweepProcess(pEvent, false);
     return 0;
   }
   if (pEvent->eventType != tkeyClick && pEvent->eventType != tkeyLongPressNHold) return 0;
   const bool longPress = pEvent->eventType == tkeyLongPressNHold;
   switch (pEvent->eventButtons) {
     case EKEYLEFT:
-    case EKEYCP1: BackToPreview(); break;
+    case EKEYCP1:
+      if (!single) {
+        BackToPreview();
+      } else if (!mRotateToggle) {
+        GridControlLR(EKEYLEFT);
+      }
+      break;
     case EKEYDOWN:
-      if (!longPress) BackToPreview();
+      if (longPress) break;
+      if (single) {
+        BackToGrid();
+      } else {
+        BackToPreview();
+      }
       break;
     case EKEYUP:
       if (!longPress) PopOptionWnd();
       break;
+    case EKEYCENTER:
+      if (longPress) break;
+      if (single) {
+        if (mRotateToggle) {
+          StoreRotatedImage();
+        } else {
+          OpenCamPopupWnd(ECamSendviaPopup);
+        }
+      } else if (!mRotateMode) {
+        mOptionMode = 1;
+        INT32 item = GetSelectedITem();
+        if (item > 14 || item < 0) {
+          item = 0;
+          SetFocus(0);
+        }
+        ShowSelectedImage(item);
+      }
+      break;
     case EKEYRIGHT:
-    case EKEYCPSTAR: OpenCamPopupWnd(ECamMultiDeletePopup); break;
+    case EKEYCPSTAR:
+      if (!single) {
+        OpenCamPopupWnd(ECamMultiDeletePopup);
+      } else if (!mRotateToggle) {
+        GridControlLR(EKEYRIGHT);
+      }
+      break;
     case EKEYCPHALLSENSINGON:
     case EKEYCPHALLSENSINGOFF:
       if (longPress) break;
       if (pEvent->eventButtons == EKEYCPHALLSENSINGON) TheSuperPage.Available3_4key = 1;
+      if (mRotateToggle) break;
       mRotateMode = pEvent->eventButtons == EKEYCPHALLSENSINGON;
       RotateMode(mRotateMode);
       PaintWindow();
       ShowWindow(nullptr);
       break;
-    default: break;
+    default:
+      // The corner keys turn the picture shown full screen through the sweeper.
+      if (single && !longPress && mSweeper != nullptr) mSweeper->SweepProcess(pEvent, false);
+      break;
   }
   return 0;
 }
@@ -1094,7 +1350,8 @@ void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aO
     }
   } else if (aDlgEvent == EDlgWndAutoClose && mShutMode == GMULTISHOT) {
     if (bLock) return;
-    if ((mMultiDeleteMode == 0 && GetNumberOfItems() <= 1) || (mMultiDeleteMode == 2 && mMultiCnt < 1)) {
+    if (((mMultiDeleteMode == 0 || mMultiDeleteMode == 3) && GetNumberOfItems() <= 1) ||
+        (mMultiDeleteMode == 2 && mMultiCnt < 1)) {
       mKeyBlocking = TRUE;
       JumpToBackToPreview();
     } else if (mMultiDeleteMode == 0 && mGrid != nullptr && mSelectedIndex >= 0) {
@@ -1105,6 +1362,18 @@ void CCameraPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aO
       rebuildGridItems();
       RefreshGrid();
       SetFocus(0);
+    } else if (mMultiDeleteMode == 3 && mGrid != nullptr && mSelectedIndex >= 0) {
+      // The picture shown full screen went: the one after it takes its place (the first after
+      // the last).
+      mOptionMode = 1;
+      mMultiKeyID = 0;
+      gCheckNoUpdate = TRUE;
+      DeleteControl(mWindow, mSelectedFileName);
+      mGrid->RemoveItem(static_cast<UINT32>(mSelectedIndex), true, true);
+      const INT32 previous = mSelectedIndex - 1;
+      SetFocus(previous >= 0 ? static_cast<UINT32>(previous) : GetNumberOfItems() - 1);
+      GridControlLR(EKEYRIGHT);
+      gCheckNoUpdate = FALSE;
     }
     mMultiDeleteMode = -1;
     mLockAndBtMsg = FALSE;

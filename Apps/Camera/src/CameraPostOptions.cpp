@@ -207,6 +207,11 @@ void CCameraPostExpWnd::_HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aComm
     mPreviewWnd->HandleCommand(aCommand, GetFilePath(mode));
   } else if (mode == 0 && aCommand == 1) {
     CreateZoomOoops(0);
+  } else if (mode == 1 && aCommand == 1) {
+    // The picture on screen alone; a locked one stays.
+    mMultiDeleteMode = 3;
+    mDeleteLockItem = FALSE;
+    LaunchDialog(ECamDlgDelete);
   } else if ((mode == 0 && aCommand == 2) || (mode == 1 && aCommand == 3)) {
     SweepProc(6);
   } else if (aCommand == lockCommand - 1) {
@@ -359,6 +364,12 @@ void CCameraPostExpWnd::receiveRename(UINT aSize, const UINT8* aData) {
   if (series && mGrid != nullptr) {
     CGridItem* item = mGrid->GetModel()->GetGridItem(mGrid->GetCurrentItemIndex());
     if (item != nullptr && item->mImagePath != nullptr) Copy(item->mImagePath, 512, newName);
+    if (mOptionMode == 1) {
+      tempGridItem = newName;
+      ShowFilename(reinterpret_cast<const UNICHAR*>(newName.c_str()));
+    } else {
+      SelectedFileName();
+    }
   } else {
     ShowFilename(reinterpret_cast<const UNICHAR*>(newName.c_str()));
   }

@@ -66,18 +66,26 @@ void CCameraPostExpWnd::DrawRotatePic(UINT16 aAngle) {
   }
   RotateImg(aAngle);
   if (!mRotateMode) ShowViewIcons();
-  ShowFilename(gwImageName);
+  // A picture of a series is stored under its own name, which the view takes from here on.
+  const std::u16string name = mShutMode == GMULTISHOT ? tempGridItem : std::u16string(gwImageName);
+  ShowFilename(reinterpret_cast<const UNICHAR*>(name.c_str()));
   RestoreScrPort();
 }
 
 BOOL CCameraPostExpWnd::RotateImg(UINT16 aAngle) {
   const UINT32 rgb = RgbOutput(aAngle);
-  const UINT16 w = static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVWidth);
-  const UINT16 h = static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVHeight);
+  // A picture of a series turns from its own 320 x 240 frame, a mosaic from its composed
+  // frame, any other picture from the capture.
+  const bool series = mShutMode == GMULTISHOT, mosaic = mShutMode == GMOSAICSHOT;
+  UINT8* source = TheSuperPage.Camera.CaptureYUVAddr;
+  if (series) source = U32_TO_PTR(UINT8*, CI_Multishot_YUVAddr(static_cast<UINT8>(mSelectedIndex)));
+  if (mosaic) source = U32_TO_PTR(UINT8*, get_ImgMosaicYUVBuff_adrs(static_cast<UINT8>(mMosaicLastIndex - 1)));
+  const UINT16 w = series || mosaic ? kScreenW : static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVWidth);
+  const UINT16 h = series || mosaic ? kScreenH : static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVHeight);
   UINT16 rw = 0, rh = 0, jw = 0, jh = 0;
   JPGAddr = IMG_ROTATE_JPEG_ADDR;
   jpegSize = 0;
-  CI_ImageRotate(TheSuperPage.Camera.CaptureYUVAddr, U32_TO_PTR(UINT8*, IMG_ROTATE_TMP_ADDR), U32_TO_PTR(UINT8*, rgb),
+  CI_ImageRotate(source, U32_TO_PTR(UINT8*, IMG_ROTATE_TMP_ADDR), U32_TO_PTR(UINT8*, rgb),
                  U32_TO_PTR(UINT8*, JPGAddr), &jpegSize, w, h, kScreenW, kScreenH, &rw, &rh, &jw, &jh, aAngle);
   mRotateJpegW = jw;
   mRotateJpegH = jh;

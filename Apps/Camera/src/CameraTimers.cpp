@@ -100,6 +100,11 @@ void CCameraWnd::CancelCountDown() {
 }
 
 void CCameraWnd::CaptureModeStart() {
+  if (MosaicShooting()) {
+    // Before a pattern gives the slices there is nothing to take.
+    if (mMosaicSliceNum != 0) TakeMosaicSlice();
+    return;
+  }
   mCameraModel->SetCameraState(ECAPTURING);
   if (mMultiShotToggle) {
     SetCommand(ECMD_MAIN_CAMERA_UIEVENT, ECMD_CAMERA_CAPTURE, nullptr, 0, CMODE_SUSPEND);

@@ -1,4 +1,5 @@
-// The series' grid and its multiple-delete window on a running window system, without files:
+// The series' grid, its single-picture view and name line, and its multiple-delete window on a
+// running window system, without files:
 // the grid's delete popup, the check-box grid of a series (the select-all item first, every
 // picture checked), what Left asks with and without pictures checked and in the keypad mode,
 // the "Locked items" answer, and the window's end given back to the grid.
@@ -15,7 +16,9 @@
 #include "Apps/Common/inc/text_table.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
+#include "tests/support/mutate.h"
 
 namespace {
 
@@ -226,6 +229,148 @@ TEST_F(CameraMultiDeleteTest, PicturesThatCannotGoGiveTheFailureNotice) {
     DialogAnswer(post, EDlgWndAutoClose, 0);
     EXPECT_EQ(post->MultiDeleteWnd(), multi);
     gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// One picture of the series full screen, and the grid's name line.
+class CameraSeriesViewTest : public CameraMultiDeleteTest {
+ protected:
+  // Each taken picture of the series as a flat grey of its own (UYVY, luma aLuma + 40 x i).
+  static void FillSeries(int aCount) {
+    for (int i = 0; i < aCount; ++i) {
+      auto* p = U32_TO_PTR(UINT8*, CI_Multishot_YUVAddr(static_cast<UINT8>(i)));
+      for (int b = 0; b < 320 * 240 * 2; b += 2) {
+        p[b] = 128;
+        p[b + 1] = static_cast<UINT8>(40 + 40 * i);
+      }
+    }
+  }
+  // The red of the shown picture's middle pixel, as 5 bits.
+  static int MiddleRed(const CCameraPostExpWnd* post) {
+    const image* pic = post->BigImage();
+    if (pic == nullptr) return -1;
+    const auto* px = reinterpret_cast<const UINT16*>(reinterpret_cast<const UINT8*>(pic) + sizeof(image));
+    return px[120 * pic->imWidth + 160] >> 11;
+  }
+  static std::u16string LabelText(const CTRL* c) {
+    return c != nullptr && c->data != nullptr ? std::u16string(static_cast<const char16_t*>(c->data)) : u"";
+  }
+};
+
+TEST_F(CameraSeriesViewTest, CentreShowsThePictureAndLeftRightWrapThroughTheSeries) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    FillSeries(4);
+    CCameraPostExpWnd* post = SeriesView(&camera, 4);
+    post->SelectedFileName();
+    EXPECT_EQ(LabelText(post->GridNameLabel()), u"Photo_0001.jpg");
+
+    // Centre over the grid: the focused picture full screen, its name and the series' icons.
+    post->SetFocus(2);
+    Key(post, EKEYCENTER);
+    EXPECT_EQ(post->MultiKeyID(), 10);
+    EXPECT_EQ(post->OptionMode(), 1);
+    ASSERT_NE(post->BigImage(), nullptr);
+    EXPECT_EQ(post->BigImage()->imWidth, 320);
+    EXPECT_NEAR(MiddleRed(post), (40 + 80) >> 3, 1) << "the third picture's own frame";
+    EXPECT_EQ(LabelText(post->CaptionLabel()), u"Photo_0003.jpg");
+    ASSERT_NE(post->SeriesPicture(0), nullptr);
+    EXPECT_NE(post->SeriesPicture(1)->GetPictureBoxHandle()->cAttrib & HIDEATTR, 0u) << "the save icon waits for a turn";
+    EXPECT_EQ(post->SeriesPicture(2)->GetPictureBoxHandle()->cAttrib & HIDEATTR, 0u);
+
+    // Right and Left step, wrapping at both ends.
+    struct Step {
+      INT16 key;
+      INT32 item;
+    };
+    const Step kSteps[] = {{EKEYRIGHT, 3}, {EKEYRIGHT, 0}, {EKEYLEFT, 3}, {EKEYCPSTAR, 0}, {EKEYCP1, 3}};
+    for (const Step& s : kSteps) {
+      SCOPED_TRACE(s.key);
+      Key(post, s.key);
+      EXPECT_EQ(post->GetSelectedITem(), s.item);
+      EXPECT_NEAR(MiddleRed(post), (40 + 40 * s.item) >> 3, 1);
+      const std::u16string name = u"Photo_000" + std::u16string(1, static_cast<char16_t>(u'1' + s.item)) + u".jpg";
+      EXPECT_EQ(LabelText(post->CaptionLabel()), name);
+      EXPECT_EQ(post->MultiKeyID(), 10);
+    }
+
+    // Up: the series picture's menu, "Viewfinder" first.
+    Key(post, EKEYUP);
+    ASSERT_NE(post->OptionList(), nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(post->OptionList()->GetItemText(0))),
+              Wide(get_text(LCAMERA_POPUP_VIEWFINDER, TheSetting.GetData(DATA_LANGUAGE))));
+    post->_HandleOptionWndEvent(EOptionWndCanceled, 0);
+
+    // Down: the grid again, the picture focused and named on the name line.
+    Key(post, EKEYDOWN);
+    EXPECT_EQ(post->MultiKeyID(), 0);
+    EXPECT_EQ(post->OptionMode(), 2);
+    EXPECT_EQ(post->GetSelectedITem(), 3);
+    EXPECT_EQ(post->CaptionLabel(), nullptr);
+    EXPECT_EQ(post->SeriesPicture(0), nullptr);
+    EXPECT_EQ(LabelText(post->GridNameLabel()), u"Photo_0004.jpg");
+    // Left over the grid leaves for the viewfinder, as before.
+    Key(post, EKEYLEFT);
+    EXPECT_EQ(post->Grid(), nullptr);
+    EXPECT_EQ(post->GridNameLabel(), nullptr);
+    gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+TEST_F(CameraSeriesViewTest, TheNameLineFollowsTheFocusAndCutsALongName) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    CCameraPostExpWnd* post = SeriesView(&camera, 2);
+    const std::u16string longName = u"A very long name of a picture taken on a holiday.jpg";
+    CGridItem* second = post->GetGridModel()->GetGridItem(1);
+    std::fill(second->mImagePath, second->mImagePath + 512, 0);
+    std::copy(longName.begin(), longName.end(), second->mImagePath);
+    post->SelectedFileName();
+    EXPECT_EQ(LabelText(post->GridNameLabel()), u"Photo_0001.jpg");
+    // A sweep moves the focus; the grid tells the window, which names the new picture.
+    post->SetFocus(1);
+    post->ItemChanged(second->mImagePath, 0);
+    EXPECT_EQ(LabelText(post->GridNameLabel()), longName.substr(0, 38) + u"...");
+    gDialogManager->DeleteAllAppDialog();
+  });
+}
+
+// Damaged typed names and memory answers from the modem side over the series' grid and over one
+// of its pictures full screen: the picture's name never gains a path step.
+TEST_F(CameraSeriesViewTest, DamagedModemAnswersOverTheSeriesLeaveSafeNames) {
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    FillSeries(3);
+    CCameraPostExpWnd* post = SeriesView(&camera, 3);
+    camera.mCameraModel->SetCameraState(ECAPTURE);
+    std::vector<UINT8> seed;
+    for (char16_t c : std::u16string(u"Beach_2026")) {
+      seed.push_back(static_cast<UINT8>(c));
+      seed.push_back(static_cast<UINT8>(c >> 8));
+    }
+    seed.insert(seed.end(), {0, 0});
+    testsupport::Rng rng{0x5e12e5};
+    const int rounds = testsupport::FuzzRounds(2000, 200);
+    for (int round = 0; round < rounds; ++round) {
+      const bool single = round / 100 % 2 == 1;  // a hundred rounds in each view in turn
+      if (single && post->MultiKeyID() != 10) Key(post, EKEYCENTER);
+      if (!single && post->MultiKeyID() == 10) Key(post, EKEYDOWN);
+      std::vector<UINT8> answer = testsupport::Mutate(seed, rng);
+      const UNSIGNED sub = rng.next() % 2 == 0 ? IPC_SUB_CMD_RESPONSE_INPUTED_STRING : 18;
+      camera.CommandProc(IPC_CMD_FILE, sub, answer.empty() ? nullptr : answer.data(),
+                         static_cast<UINT>(answer.size()));
+      for (INT32 i = 0; i < 3; ++i) {
+        const std::u16string name(reinterpret_cast<const char16_t*>(post->GetGridModel()->GetGridItem(i)->mImagePath));
+        ASSERT_EQ(name.find(u'/'), std::u16string::npos) << "round " << round;
+        ASSERT_EQ(name.find(u".."), std::u16string::npos) << "round " << round;
+        ASSERT_LT(name.size(), 260u);
+      }
+      ASSERT_EQ(post->GetNumberOfItems(), 3u);
+      gDialogManager->DeleteAllAppDialog();
+    }
   });
 }
 

@@ -1,5 +1,6 @@
 // The photo zoom window: the steps a photo gets, the zoomed size of each step, the pan steps at
-// the edges, and a photo that cannot be decoded (no steps, no slider, the keys close it).
+// the edges, the arrows a pan leaves lit, and a photo that cannot be decoded (no steps, no
+// slider, the keys close it).
 
 #include <vector>
 
@@ -67,6 +68,32 @@ TEST(CamImageZoom, PanningMovesHalfTheFittedPictureAndStopsAtTheEdges) {
     }
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
+  }
+}
+
+// After a pan the arrow of the way back stays lit and the other three go, as the indicator's
+// bits: left 0x100, right 0x200, up 0x400, down 0x800.
+TEST(CamImageZoom, APanLeavesOnlyTheArrowOfTheWayBack) {
+  using Z = CCamImageZoom;
+  struct Case {
+    const char* name;
+    Z::PanMode mode;
+    UINT32 hidden, shown;
+  };
+  const Case kCases[] = {
+      {"left", Z::EPanLeft, 0xD00, 0x200},
+      {"right", Z::EPanRight, 0xE00, 0x100},
+      {"up", Z::EPanUp, 0x700, 0x800},
+      {"down", Z::EPanDown, 0xB00, 0x400},
+      {"none", Z::EPanHide, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UINT32 hidden = 1, shown = 1;
+    Z::ArrowMasks(c.mode, &hidden, &shown);
+    EXPECT_EQ(hidden, c.hidden);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(hidden & shown, 0u);
   }
 }
 

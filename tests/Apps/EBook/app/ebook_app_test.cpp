@@ -2,8 +2,8 @@
 // while the running bit holds, the main menu told only of the application's own end, the page
 // and zoom keys over a shown PDF, the option menu's rows, sending and its size limit, the lock
 // and Bluetooth visibility commands (row, read-only attribute, message to the modem side), the
-// memory-card question and its answers, the modem side's requests, and hostile modem-side
-// payloads into the running window.
+// memory-card question and its answers, the modem side's requests, hostile modem-side payloads
+// into the running window, and the screen capture's free-space limit on a drive filled by mtools.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,7 @@
 #include "tests/support/pcm_requests.h"
 #include "tests/support/mutate.h"
 #include "drivers/audio/audio_manager.h"
+#include "VOZarod/src/movf.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include <tuple>
@@ -990,6 +991,143 @@ TEST_F(EbookAppTest, AScreenCaptureNeeds70KiBFree) {
     gFreeBytes.reset();
     picselContext = context;
   });
+}
+
+// The capture on a real drive: /c/ (the database) and /a/ (the pictures) are partitions of one
+// card image made by sfdisk and mkfs.fat, /a/ with 512-byte clusters, filled by mtools to the
+// free space a case wants while the phone has it unmounted; mtools and sqlite3 judge the drives
+// after. Free space comes in whole clusters: 71,680 bytes is the limit itself, and 71,168 the
+// most a drive of 512-byte clusters can have below it (71,679 cannot be made).
+class EbookCaptureTest : public EbookAppTest {
+ protected:
+  static constexpr uint32_t kC = 2048, kCSize = 65536, kA = kC + kCSize, kASize = 8192;
+
+  void SetUp() override {
+    EbookAppTest::SetUp();
+    card_path_ = tmp_ / "drives.img";
+    qnv5test::make_image(card_path_, uint64_t{kA + kASize} * 512);
+    qnv5test::run("printf 'label: dos\\nstart=" + std::to_string(kC) + ", size=" + std::to_string(kCSize) +
+                  ", type=6\\nstart=" + std::to_string(kA) + ", size=" + std::to_string(kASize) +
+                  ", type=6\\n' | sfdisk -q '" + card_path_ + "'");
+    qnv5test::run("mkfs.fat -F 16 -s 16 --offset " + std::to_string(kC) + " '" + card_path_ + "' " +
+                  std::to_string(kCSize / 2) + " >/dev/null");
+    qnv5test::run("mkfs.fat -F 16 -s 1 --offset " + std::to_string(kA) + " '" + card_path_ + "' " +
+                  std::to_string(kASize / 2) + " >/dev/null");
+    card_ = std::make_unique<qnv5test::ImageDevice>(card_path_, u"/dev/sd", kA + kASize);
+  }
+  // The drives are judged once the machine is gone: the host's own allocations must not come
+  // before the kernel has let go of what the run left in memory.
+  void TearDown() override {
+    EbookAppTest::TearDown();
+    if (judge_) judge_();
+  }
+  std::function<void()> judge_;
+
+  // One mtools command on drive 'a' or 'c' ("mdir -b ::/", "mcopy -n ::/x.jpg x.jpg").
+  std::string On(char drive, const std::string& line) {
+    const size_t space = line.find(' ');
+    const uint64_t offset = uint64_t{drive == 'a' ? kA : kC} * 512;
+    return qnv5test::run("MTOOLS_SKIP_CHECK=1 " + line.substr(0, space) + " -i '" + card_path_ + "@@" +
+                         std::to_string(offset) + "'" + (space == std::string::npos ? "" : line.substr(space)));
+  }
+  // mtools' count of the free bytes on /a/.
+  uint64_t MtoolsFreeOnA() {
+    const std::string dir = On('a', "mdir ::/");
+    const size_t at = dir.rfind(" bytes free");
+    if (at == std::string::npos) return 0;
+    const size_t from = dir.rfind('\n', at);
+    std::string digits;
+    for (size_t i = from == std::string::npos ? 0 : from + 1; i < at; ++i) {
+      if (dir[i] >= '0' && dir[i] <= '9') digits += dir[i];
+    }
+    return digits.empty() ? 0 : std::stoull(digits);
+  }
+  // /a/ filled with one file by mtools, while the phone has it unmounted, until the phone sees
+  // exactly `free` bytes free once it is mounted again (the file system keeps a few clusters of
+  // its own while the drive is mounted, which mtools counts as free).
+  void LeaveFreeOnA(uint32_t free) {
+    const uint64_t mounted = GetFreeMemSize();
+    ASSERT_EQ(qnv5_umount(u"/a/"), 0);
+    const uint64_t now = MtoolsFreeOnA();
+    ASSERT_GE(now, mounted);
+    ASSERT_GT(mounted, free);
+    const std::string filler = tmp_ / "filler.bin";
+    qnv5test::run("head -c " + std::to_string(mounted - free) + " /dev/zero > '" + filler + "'");
+    On('a', "mcopy '" + filler + "' ::/filler.bin");
+    ASSERT_EQ(MtoolsFreeOnA(), now - (mounted - free));
+    ASSERT_EQ(qnv5_mount(u"/dev/sd1", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+    ASSERT_EQ(GetFreeMemSize(), free);
+  }
+  // The database's page files off /c/, joined in page order into one file sqlite3 opens.
+  std::string Database() {
+    const std::string dir = tmp_ / "pages";
+    qnv5test::run("mkdir -p '" + dir + "'");
+    On('c', "mcopy -n ::M_FSDB/* '" + dir + "/'");
+    const std::string db = tmp_ / "joined.db";
+    qnv5test::run("cat $(ls -d '" + dir + "'/* | sort) > '" + db + "'");
+    return db;
+  }
+  // The body with /a/ mounted beside /c/, `free` bytes free on it, and a three-page PDF on /c/.
+  void RunWithA(uint32_t free, const std::function<void()>& body) {
+    RunApp([&] {
+      ASSERT_EQ(qnv5_mount(u"/dev/sd1", u"/a/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
+      // The pictures' folder the phone's drive always has.
+      ASSERT_EQ(qnv5_mkdir(u"/a/Images", 0), 0);
+      LeaveFreeOnA(free);
+      AddPdf(u"/c/rgb.pdf");
+      body();
+      EXPECT_EQ(qnv5_umount(u"/a/"), 0);
+    });
+  }
+  // The capture of a shown page, as the option menu's "Screen capture" asks for it.
+  static UINT8 CaptureShownPage() {
+    MGrafixProc::ObtainUILock();
+    auto* window = new Window;
+    std::vector<UINT8> play{0, 3, 0};
+    for (UINT8 b : Wide(u"/c/rgb.pdf")) play.push_back(b);
+    play.push_back(0);
+    window->Send(IPC_CMD_FILE, IPC_SUB_CMD_PLAY_FILE, play);
+    // The kit draws the page in the timer task, under the UI lock.
+    MGrafixProc::ReleaseUILock();
+    NU_Sleep(1000);
+    MGrafixProc::ObtainUILock();
+    const UINT8 result = PicselAgent->ShotScreenCapture();
+    delete window;
+    MGrafixProc::ReleaseUILock();
+    return result;
+  }
+};
+
+// A cluster short of 70 KiB on a drive of 512-byte clusters (the largest free space below the
+// limit it can have) refuses the capture as memory full: no folder, no file, no album row.
+TEST_F(EbookCaptureTest, ADriveJustShortOf70KiBTakesNoCaptureAndWritesNothing) {
+  RunWithA(kCaptureMinFreeBytes - 512, [&] {
+    testsupport::TheModemLink().Clear();
+    EXPECT_EQ(CaptureShownPage(), CAPTURE_MEMORY_FULL);
+    for (const auto& m : testsupport::TheModemLink().Sent()) EXPECT_FALSE(m.main == 4 && m.sub == 22);
+  });
+  judge_ = [this] {
+    EXPECT_EQ(On('a', "mdir -/ -b ::/"), "::/Images/\n::/filler.bin\n");
+    EXPECT_EQ(qnv5test::run("sqlite3 '" + Database() + "' \"SELECT COUNT(*) FROM VNIFiles WHERE FileName LIKE 'DOC-%'\""),
+              "0\n");
+  };
+}
+
+// At exactly 70 KiB the capture passes the free-space check and goes on to the screen and the
+// encoder; this board has no DSP to encode with, so the encoder's failure ends it, and that too
+// leaves no file, no album row and no notice behind. (The whole capture, file and row, is the
+// documents_capture scenario's.)
+TEST_F(EbookCaptureTest, AtTheLimitTheCaptureGoesOnAndAFailedEncodeWritesNothing) {
+  RunWithA(kCaptureMinFreeBytes, [&] {
+    testsupport::TheModemLink().Clear();
+    EXPECT_EQ(CaptureShownPage(), CAPTURE_JPEG_FAIL);
+    for (const auto& m : testsupport::TheModemLink().Sent()) EXPECT_FALSE(m.main == 4 && m.sub == 22);
+  });
+  judge_ = [this] {
+    EXPECT_EQ(On('a', "mdir -/ -b ::/"), "::/Images/\n::/filler.bin\n");
+    EXPECT_EQ(qnv5test::run("sqlite3 '" + Database() + "' \"SELECT COUNT(*) FROM VNIFiles WHERE FileName LIKE 'DOC-%'\""),
+              "0\n");
+  };
 }
 
 TEST_F(EbookAppTest, AShutDownTheKitNeverAcceptsIsGivenUpAfterASecond) {
