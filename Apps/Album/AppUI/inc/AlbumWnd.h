@@ -21,6 +21,7 @@
 class CAlbumCommand;
 class CAlbumIVWnd;
 class CAlbumOptions;
+class CAlbumVideoPlayer;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -161,6 +162,8 @@ class CAlbumWnd : public CControlGrafixWnd,
   CAlbumCommand* mAlbumCommand = nullptr;
   CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
   CAlbumIVWnd* mAlbumIVWnd = nullptr;
+  // The clip player, made with the first clip and kept for the next ones.
+  CAlbumVideoPlayer* mVideoPlayer = nullptr;
   // Where the viewer's picture comes from (AlbumFilePlayMode).
   UINT8 mAlbumFilePlayMode = 0;
   // The text of the album window's last message, kept while its dialog shows it.
