@@ -573,6 +573,10 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
     if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) AlbumIVWndEnd_ByIPCFlipIt(AlbumSetasWallpaperFailEnd);
     return;
   }
+  if (aMainCmd == IPC_CMD_FILE && (aSubCmd == IPC_SUB_CMD_PLAY_FILE || aSubCmd == IPC_SUB_CMD_DIRECT_FILE_PLAY)) {
+    ShowFileForModem(aSubCmd, static_cast<const UINT8*>(aData), aSize);
+    return;
+  }
   if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
     const auto* d = static_cast<const UINT8*>(aData);
