@@ -1,11 +1,13 @@
 // The album's reading of the modem side's requests to show a picture: the fields of a direct
 // play request, and requests too short for their fixed fields or whose path has no terminator
-// inside them, which are dropped before anything is opened. Showing real pictures for the
-// modem side is the scenario album_modem_show's.
+// inside them, which are dropped before anything is opened; and its answer with a kept
+// picture's date, packed for the details, or dropped when short. Showing real pictures and
+// their details for the modem side is the scenario album_modem_show's.
 
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -79,6 +81,41 @@ TEST_F(AlbumModemShowTest, RequestsWithoutTheirFieldsOrATerminatedPathAreDropped
       EXPECT_EQ(album.mAlbumIVWnd, nullptr);
       EXPECT_EQ(album.State(), EAlbumNotRunning);
     }
+  });
+}
+
+// The date of a picture the modem side keeps: six 16-bit values packed as FAT keeps them
+// (date above time, two-second steps) into the record the detail window shows.
+TEST_F(AlbumModemShowTest, TheKeptPicturesDateIsPackedForItsDetails) {
+  RunAlbum([&] {
+    TestAlbum album;
+    album.mAlbumFilePlayMode = CP_FILE_IPC_TO_AP_PLAY;
+    album.mAlbumIVWnd = new CAlbumIVWnd(&album, &album, nullptr);
+    album.mAlbumIVWnd->InitWindow();
+    // No size: nothing is read over the link here (the scenario reads a kept picture).
+    album.mAlbumIVWnd->mImagePath = u"/their/kept.jpg";
+    album.mAlbumIVWnd->mCPFileInfo.Locked = 1;
+    CAlbumCommand* command = album.AlbumCommand();
+    ASSERT_NE(command, nullptr);
+    // Too short for six values: nothing is shown.
+    const Bytes cut = {0xEA, 0x07, 12, 0, 15, 0, 10, 0, 30, 0, 20};
+    album.OnModemFileDetail(cut.data(), static_cast<UINT>(cut.size()));
+    EXPECT_EQ(command->mDetailWnd, nullptr);
+    // 2026-12-15 10:30:21: (46 << 9 | 12 << 5 | 15) << 16 | (10 << 11 | 30 << 5 | 10).
+    const Bytes date = {0xEA, 0x07, 12, 0, 15, 0, 10, 0, 30, 0, 21, 0};
+    album.OnModemFileDetail(date.data(), static_cast<UINT>(date.size()));
+    ASSERT_NE(command->mDetailWnd, nullptr);
+    EXPECT_EQ(static_cast<UINT32>(command->tagDetail.CreatedDate), ((46u << 9 | 12u << 5 | 15u) << 16) | (10u << 11 | 30u << 5 | 10u));
+    EXPECT_EQ(N(command->tagDetail.FileName), "kept.jpg");
+    EXPECT_EQ(N(command->tagDetail.Location), "/their/");
+    EXPECT_EQ(command->tagDetail.Locked, 1);
+    EXPECT_TRUE(command->tagDetail.IsCPFile);
+    EXPECT_EQ(N(S(command->tagDetail.Title)), "None");
+    EXPECT_EQ(album.mDetailCreateTimeWaitingDlgID, 0);
+    delete album.mAlbumCommand;
+    album.mAlbumCommand = nullptr;
+    delete album.mAlbumIVWnd;
+    album.mAlbumIVWnd = nullptr;
   });
 }
 

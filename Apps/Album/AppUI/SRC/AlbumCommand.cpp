@@ -378,6 +378,15 @@ void CAlbumCommand::Detail(const std::u16string& aPath, UINT8 aFileType) {
   mDetailWnd->ShowDetailInfo();
 }
 
+void CAlbumCommand::IPCDirectImageDetail(const TagDetail& aDetail) {
+  tagDetail = aDetail;
+  delete mDetailWnd;
+  mDetailWnd = new CDetailWnd(mParentWnd, nullptr);
+  mDetailWnd->SetWindow(0, 0, 320, 240);
+  mDetailWnd->SetData(&tagDetail, EDetailWndCameraStyle);
+  mDetailWnd->ShowDetailInfo();
+}
+
 // ---- Routing and the current file ----
 
 bool CAlbumCommand::Rotated() const { return TheSuperPage.HallSensing == 1 && gAppCommand == EAppEmbeded; }

@@ -577,6 +577,10 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
     ShowFileForModem(aSubCmd, static_cast<const UINT8*>(aData), aSize);
     return;
   }
+  if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_FILE_DETAIL) {
+    OnModemFileDetail(static_cast<const UINT8*>(aData), aSize);
+    return;
+  }
   if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
     const auto* d = static_cast<const UINT8*>(aData);

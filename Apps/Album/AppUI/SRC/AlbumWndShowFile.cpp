@@ -1,13 +1,16 @@
-// The album started for the modem side to show one picture: the file messages the application
-// manager forwards once the album's window is up, the picture opened in the viewer, and the
-// decoding result the modem side waits for.
+// The album and the pictures the modem side names: started to show one picture, the file
+// messages the application manager forwards once the album's window is up, the picture opened
+// in the viewer and the decoding result the modem side waits for; and the details of a picture
+// the modem side keeps, whose date only it knows.
 
 #include <cstring>
 
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
+#include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/text_draw.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -29,6 +32,8 @@ constexpr UINT8 kAttachmentMark = 2;
 // eight bytes: locked, visible over Bluetooth, six not used.
 constexpr UINT kDirectPathAt = 6;
 constexpr UINT kDirectTrailer = 8;
+// The modem side's file date: year, month, day, hour, minute, second, 16 bits each.
+constexpr UINT kDetailBytes = 12;
 
 // The UTF-16LE path between aFrom and aEnd, which must hold its 0 unit; false without one.
 bool TerminatedPath(const UINT8* aData, UINT aFrom, UINT aEnd, std::u16string& aPath) {
@@ -125,4 +130,26 @@ void CAlbumWnd::IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize) {
   DBG_LINE(KGRAFIX, "[Album] IPCFilePlay %s: result %d", Narrow(mAppData).c_str(), static_cast<int>(result));
   if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_CAMERA, IPC_SEND_SUB_CMD_DECODING_RESULT, &result, 1);
   gAlbumIPCFirstDisplay = false;
+}
+
+void CAlbumWnd::RequestModemFileDetail(const std::u16string& aPath) {
+  mDialogText = AlbumText(LDLG_WAITING);
+  mDetailCreateTimeWaitingDlgID = CAppInterface::RegisterAppDlg(
+      this, EDlgWaiting, ECmdNone, reinterpret_cast<const UNICHAR*>(mDialogText.c_str()), 3000, 0);
+  if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+  RequestDetailCPFile(EImage, reinterpret_cast<const UNICHAR*>(aPath.c_str()));
+}
+
+void CAlbumWnd::OnModemFileDetail(const UINT8* aData, UINT aSize) {
+  if (mSEAgent != nullptr) mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+  DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::AlbumCommandProc >>>>> IPC_SUB_CMD_FILE_DETAIL");
+  if (aData != nullptr && aSize >= kDetailBytes) {
+    UINT16 v[6] = {};
+    for (UINT i = 0; i < 6; ++i) v[i] = static_cast<UINT16>(aData[2 * i] | (aData[2 * i + 1] << 8));
+    if (mAlbumIVWnd != nullptr) mAlbumIVWnd->IPCDirectImageDetail(PackFatDateTime(v[0], v[1], v[2], v[3], v[4], v[5]));
+  } else {
+    DBG_LINE(KGRAFIX, "[ALBUM] file detail of %u bytes: dropped", static_cast<unsigned>(aSize));
+  }
+  if (mDetailCreateTimeWaitingDlgID != 0) CAppInterface::RequestWaitingDlgDelete(mDetailCreateTimeWaitingDlgID);
+  mDetailCreateTimeWaitingDlgID = 0;
 }

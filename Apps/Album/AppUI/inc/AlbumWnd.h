@@ -144,6 +144,10 @@ class CAlbumWnd : public CControlGrafixWnd,
   // Shows mAppData in the viewer and tells the modem side the decoding result; a type the
   // album does not show is answered 0 and ends the album.
   void IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize);
+  // Asks the modem side for the date of the picture it keeps, under "Waiting..."; its answer
+  // (IPC_SUB_CMD_FILE_DETAIL: year, month, day, hour, minute, second) opens the details.
+  void RequestModemFileDetail(const std::u16string& aPath);
+  void OnModemFileDetail(const UINT8* aData, UINT aSize);
   // Ends a viewer shown for the modem side: the next hand-over of the display to the modem side
   // leaves it; meanwhile a dialog tells the user to switch screens.
   void AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState);
@@ -197,6 +201,7 @@ class CAlbumWnd : public CControlGrafixWnd,
   UINT8 mFileOpenTarget = 0;
   // The record of a file the modem side asked to have shown.
   TagDetail mCPFileInfo;
+  INT32 mDetailCreateTimeWaitingDlgID = 0;
   bool mRefreshWindow = true;
   // Exits put off while the library's thumbnails decoded.
   UINT32 mExitRetries = 0;
