@@ -66,7 +66,8 @@ TEST_F(AlbumModemShowTest, RequestsWithoutTheirFieldsOrATerminatedPathAreDropped
         {"play: nothing", IPC_SUB_CMD_PLAY_FILE, {}},
         {"play: type only", IPC_SUB_CMD_PLAY_FILE, {0, EImage, 0}},
         {"play: path without its terminator", IPC_SUB_CMD_PLAY_FILE, Cat({0, EImage, 0}, Utf16("/a/x.jpg", false))},
-        {"play: the terminator is the last byte's", IPC_SUB_CMD_PLAY_FILE, Cat(Cat({0, EImage, 0}, Utf16("/a/x.jpg", false)), {0})},
+        {"play: the terminator is the last byte's", IPC_SUB_CMD_PLAY_FILE,
+         Cat(Cat({0, EImage, 0}, Utf16("/a/x.jpg", false)), {0})},
         {"direct: size cut", IPC_SUB_CMD_DIRECT_FILE_PLAY, {0, EImage, 1, 2}},
         {"direct: path without its terminator", IPC_SUB_CMD_DIRECT_FILE_PLAY,
          Cat(Cat({0, EImage, 0, 16, 0, 0}, Utf16("/x.jpg", false)), Bytes(8, 0))},
@@ -75,7 +76,8 @@ TEST_F(AlbumModemShowTest, RequestsWithoutTheirFieldsOrATerminatedPathAreDropped
     };
     for (const auto& r : kRequests) {
       SCOPED_TRACE(r.name);
-      album.ShowFileForModem(r.sub, r.payload.empty() ? nullptr : r.payload.data(), static_cast<UINT>(r.payload.size()));
+      album.ShowFileForModem(r.sub, r.payload.empty() ? nullptr : r.payload.data(),
+                             static_cast<UINT>(r.payload.size()));
       EXPECT_EQ(gAppCommand, EAppNoCmd);
       EXPECT_TRUE(album.mAppData.empty());
       EXPECT_EQ(album.mAlbumIVWnd, nullptr);
@@ -105,7 +107,8 @@ TEST_F(AlbumModemShowTest, TheKeptPicturesDateIsPackedForItsDetails) {
     const Bytes date = {0xEA, 0x07, 12, 0, 15, 0, 10, 0, 30, 0, 21, 0};
     album.OnModemFileDetail(date.data(), static_cast<UINT>(date.size()));
     ASSERT_NE(command->mDetailWnd, nullptr);
-    EXPECT_EQ(static_cast<UINT32>(command->tagDetail.CreatedDate), ((46u << 9 | 12u << 5 | 15u) << 16) | (10u << 11 | 30u << 5 | 10u));
+    EXPECT_EQ(static_cast<UINT32>(command->tagDetail.CreatedDate),
+              ((46u << 9 | 12u << 5 | 15u) << 16) | (10u << 11 | 30u << 5 | 10u));
     EXPECT_EQ(N(command->tagDetail.FileName), "kept.jpg");
     EXPECT_EQ(N(command->tagDetail.Location), "/their/");
     EXPECT_EQ(command->tagDetail.Locked, 1);

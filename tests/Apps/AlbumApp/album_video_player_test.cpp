@@ -71,7 +71,8 @@ TEST_F(AlbumVideoPlayerTest, RepeatAllPicksTheNextClipAndSkipsPictures) {
 
 TEST_F(AlbumVideoPlayerTest, AListWithOneClipPicksItAgain) {
   RunAlbum([&] {
-    AddRows({{"p1.jpg", "/a/Images/", 1, 20260103}, {"only.mp4", "/a/Videos/My video clips/", 0, 20260102, 0, 0, 4, "MP4"},
+    AddRows({{"p1.jpg", "/a/Images/", 1, 20260103},
+             {"only.mp4", "/a/Videos/My video clips/", 0, 20260102, 0, 0, 4, "MP4"},
              {"p2.jpg", "/a/Images/", 1, 20260101}});
     TestAlbum album;
     CAlbumLibraryWnd* library = OpenLibrary(album);

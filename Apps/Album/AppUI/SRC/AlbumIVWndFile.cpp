@@ -176,8 +176,8 @@ void CAlbumIVWnd::IPCDirectImageDetail(std::time_t aCreateTime) {
   const std::u16string none = AlbumText(LDETAILS_VALIDITY_DATE_NONE);
   std::copy_n(none.begin(), std::min(none.size(), std::size(detail.Title) - 1), detail.Title);
   CImageHandler formats;
-  CImageHandler::GetFileFormatTxt(formats.CheckFileFormat(reinterpret_cast<const t_char*>(mImagePath.c_str()), mIPCFileSize),
-                                  reinterpret_cast<t_char*>(detail.Format));
+  const UINT16 format = formats.CheckFileFormat(reinterpret_cast<const t_char*>(mImagePath.c_str()), mIPCFileSize);
+  CImageHandler::GetFileFormatTxt(format, reinterpret_cast<t_char*>(detail.Format));
   detail.FileSize = mIPCFileSize;
   UINT16 width = 0, height = 0;
   if (mAlbumAGIFDecode != nullptr) {

@@ -184,7 +184,8 @@ void CAlbumVideoPlayer::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSiz
     case ECMD_ALBUM_VIDEO_DELETE: Delete(); break;
     case ECMD_ALBUM_VIDEO_REMOVE: Remove(); break;
     default:
-      DBG_LINE(kLogBit, "[Album Video Player] ECMD_SET_DECODE_DONE After Unknown Working %d", static_cast<int>(pending));
+      DBG_LINE(kLogBit, "[Album Video Player] ECMD_SET_DECODE_DONE After Unknown Working %d",
+               static_cast<int>(pending));
       break;
   }
 }
@@ -362,7 +363,9 @@ void CAlbumVideoPlayer::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
         ECMD_PMP_TRANSFER_TO_PHONE_OR_BT);
   }
   if (!stopped) Row(list, PmpText(LPMP_STOP), ECMD_PMP_STOP);
-  if (!stopped && !favourites && !embedded) Row(list, PmpText(LPMP_ADD_TO_FAVOURITES), ECMD_ALBUM_ADD_TO_FAVORITES_SELECTED);
+  if (!stopped && !favourites && !embedded) {
+    Row(list, PmpText(LPMP_ADD_TO_FAVOURITES), ECMD_ALBUM_ADD_TO_FAVORITES_SELECTED);
+  }
   if (!stopped && favourites) Row(list, PmpText(LPMP_ADD_TO_OTHER_LIST), ECMD_ALBUM_ADD_TO_OTHER_LIST_SELECTED);
   if (stopped && !favourites) Row(list, AlbumText(LOPT_DELETE), ECMD_ALBUM_DELETE_SELECTED);
   if (favourites) Row(list, AlbumText(LPMP_REMOVE), ECMD_ALBUM_REMOVE_SELECTED);
