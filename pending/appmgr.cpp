@@ -140,7 +140,7 @@ std::vector<AppId>& pending::forwarded_to() {
 void pending::ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   forwarded_to().push_back(app);
   // The applications with a queue of their own get it there, with its payload.
-  if (app == EAppEbookViewer || app == EAppVideoPlayer || app == EAppMusicPlayer) {
+  if (app == EAppEbookViewer || app == EAppVideoPlayer || app == EAppMusicPlayer || app == EAppAlbum) {
     CQueue* queue = CAppInterface::GetAppMsgQueue(static_cast<UINT8>(app));
     if (queue != nullptr && theAppMsgTask != nullptr) {
       theAppMsgTask->SetCommand(queue, main, sub, data, size, CMODE_SUSPEND);

@@ -172,6 +172,19 @@ bool CAlbumCommand::DoDelete() {
   const bool deleted = !mDeletePath.empty() && files.DeleteFile(mDeletePath) == 0;
   if (deleted) {
     mAlbumModel->RemoveFile(mDeletePath);
+    // Deleted from the library: its item leaves the grid, which may be left empty.
+    if (mAlbumIVWnd == nullptr && mAlbumLibraryWnd != nullptr) {
+      const INT32 at = CurrentIndex(true);
+      if (at >= 0 && static_cast<UINT32>(at) < mAlbumLibraryWnd->GetNumberOfItems()) {
+        mAlbumLibraryWnd->RemoveItemFromGrid(static_cast<UINT32>(at), true);
+      }
+      if (mAlbumLibraryWnd->GetNumberOfItems() != 0) {
+        mAlbumLibraryWnd->ShowFilmStrip(EAlbumAllTab);
+      } else {
+        mAlbumLibraryWnd->HideFilmStrip(EAlbumAllTab);
+        mAlbumLibraryWnd->DisplayEmpty(true);
+      }
+    }
     RequestDeleteCPFile(0, reinterpret_cast<const UNICHAR*>(mDeletePath.c_str()));
   } else {
     DBG_LINE(KGRAFIX, "[CAlbumCommand] _DoDelete can not delete file..  ECMD_ALBUM_DELETE_SELECTED.....");
@@ -375,6 +388,15 @@ void CAlbumCommand::Detail(const std::u16string& aPath, UINT8 aFileType) {
   mDetailWnd = new CDetailWnd(mParentWnd, nullptr);
   mDetailWnd->SetWindow(0, 0, 320, 240);
   mDetailWnd->SetData(&tagDetail, aFileType == EVideoType ? EDetailWndVideoStyle : EDetailWndCameraStyle);
+  mDetailWnd->ShowDetailInfo();
+}
+
+void CAlbumCommand::IPCDirectImageDetail(const TagDetail& aDetail) {
+  tagDetail = aDetail;
+  delete mDetailWnd;
+  mDetailWnd = new CDetailWnd(mParentWnd, nullptr);
+  mDetailWnd->SetWindow(0, 0, 320, 240);
+  mDetailWnd->SetData(&tagDetail, EDetailWndCameraStyle);
   mDetailWnd->ShowDetailInfo();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
@@ -74,7 +75,8 @@ bool CAlbumIVWnd::HandleFileCommandIV(UNSIGNED aCommand) {
     case ECMD_ALBUM_DTAILE:
       mCommand = aCommand;
       if (mode == CP_FILE_IPC_TO_AP_PLAY) {
-        DBG_LINE(KGRAFIX, "[CAlbumIVWnd] details of a modem-side picture wait for its date");
+        // Only the modem side knows the file's date: the window waits for its answer.
+        mAlbumWnd->RequestModemFileDetail(mImagePath);
         return true;
       }
       command->Detail(mImagePath, EImageType);
@@ -161,4 +163,34 @@ void CAlbumIVWnd::DoRemove() {
   mDialogOn = true;
   mDeletedOn = true;
   mAlbumModel->mItemDeleted = true;
+}
+
+void CAlbumIVWnd::IPCDirectImageDetail(std::time_t aCreateTime) {
+  CAlbumCommand* command = mAlbumWnd != nullptr ? mAlbumWnd->AlbumCommand() : nullptr;
+  if (command == nullptr) return;
+  TagDetail detail;
+  detail.FilePath = mImagePath;
+  const size_t slash = mImagePath.rfind(u'/');
+  detail.FileName = slash == std::u16string::npos ? mImagePath : mImagePath.substr(slash + 1);
+  detail.Location = slash == std::u16string::npos ? std::u16string() : mImagePath.substr(0, slash + 1);
+  const std::u16string none = AlbumText(LDETAILS_VALIDITY_DATE_NONE);
+  std::copy_n(none.begin(), std::min(none.size(), std::size(detail.Title) - 1), detail.Title);
+  CImageHandler formats;
+  const UINT16 format = formats.CheckFileFormat(reinterpret_cast<const t_char*>(mImagePath.c_str()), mIPCFileSize);
+  CImageHandler::GetFileFormatTxt(format, reinterpret_cast<t_char*>(detail.Format));
+  detail.FileSize = mIPCFileSize;
+  UINT16 width = 0, height = 0;
+  if (mAlbumAGIFDecode != nullptr) {
+    mAlbumAGIFDecode->GetAGIF_Height_Width(width, height);
+  } else if (mImageHandler != nullptr) {
+    mImageHandler->GetOrignImageSize(width, height);
+  }
+  const std::string size = std::to_string(width) + " X " + std::to_string(height);
+  std::copy_n(size.begin(), std::min(size.size(), std::size(detail.Duration) - 1), detail.Duration);
+  detail.CreatedDate = aCreateTime;
+  detail.Locked = mCPFileInfo.Locked;
+  detail.BTVisibility = mCPFileInfo.BTVisibility;
+  detail.IsCPFile = TRUE;
+  command->IPCDirectImageDetail(detail);
+  mDialogOn = true;
 }

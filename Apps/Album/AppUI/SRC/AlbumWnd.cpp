@@ -11,8 +11,10 @@
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumOptions.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
+#include "Apps/Album/AppUI/inc/AlbumVideoPlayer.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/MUIListener.h"
+#include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/dialog_manager.h"
@@ -279,6 +281,8 @@ void CAlbumWnd::ExitApplicationEnd() {
       mAlbumModel != nullptr) {
     mAppInterface->SetLCDBrightness(static_cast<int>(mAlbumModel->SystemBrightness()), false);
   }
+  delete mVideoPlayer;
+  mVideoPlayer = nullptr;
   StopCPKeyReceive();
   RequestAppStatus(kUiIdle);
   delete mAlbumSettings;
@@ -321,6 +325,8 @@ void CAlbumWnd::AlbumToCamera() {
 
 CAlbumWnd::~CAlbumWnd() {
   gAlbumIPCFirstDisplay = false;
+  delete mVideoPlayer;
+  mVideoPlayer = nullptr;
   delete mAlbumOptions;
   mAlbumOptions = nullptr;
   delete mAlbumCommand;
@@ -399,6 +405,10 @@ INT32 CAlbumWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   }
   // The command's popups and detail window come before the window under them.
   if (mAlbumCommand != nullptr && !mAlbumCommand->IsHidden()) return mAlbumCommand->GrafixWndProc(mWindow, pEvent, aCommand);
+  if (mVideoPlayer != nullptr && mVideoPlayer->IsNowShowing()) {
+    mVideoPlayer->GrafixWndProc(mVideoPlayer->mWindow, pEvent, aCommand);
+    return 0;
+  }
   if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden() && mAlbumLibraryWnd->mWindow != nullptr) {
     mAlbumLibraryWnd->GrafixWndProc(mAlbumLibraryWnd->mWindow, pEvent, aCommand);
     return 0;
@@ -434,6 +444,7 @@ bool CAlbumWnd::CheckInvalidKeyEvent(rsEvent* pEvent) {
       }
       return true;
     }
+    case EAlbumVideoPlayerActivated: return mVideoPlayer != nullptr && mVideoPlayer->mAppLock;
     default: return false;
   }
 }
@@ -532,6 +543,8 @@ void CAlbumWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UI
       mAlbumOptions->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumSettings != nullptr && !mAlbumSettings->IsHidden()) {
       mAlbumSettings->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    } else if (mVideoPlayer != nullptr && mVideoPlayer->IsNowShowing()) {
+      mVideoPlayer->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden()) {
       mAlbumLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
     } else if (mAlbumIVWnd != nullptr && !mAlbumIVWnd->IsHidden()) {
@@ -558,6 +571,14 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) {
     if (aSubCmd == ECMD_ALBUM_BACK) ExitApplicationEnd();
     if (aSubCmd == ECMD_ALBUM_SETAS_WALLPAPER_FAIL) AlbumIVWndEnd_ByIPCFlipIt(AlbumSetasWallpaperFailEnd);
+    return;
+  }
+  if (aMainCmd == IPC_CMD_FILE && (aSubCmd == IPC_SUB_CMD_PLAY_FILE || aSubCmd == IPC_SUB_CMD_DIRECT_FILE_PLAY)) {
+    ShowFileForModem(aSubCmd, static_cast<const UINT8*>(aData), aSize);
+    return;
+  }
+  if (aMainCmd == IPC_CMD_FILE && aSubCmd == IPC_SUB_CMD_FILE_DETAIL) {
+    OnModemFileDetail(static_cast<const UINT8*>(aData), aSize);
     return;
   }
   if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
@@ -900,13 +921,22 @@ void CAlbumWnd::OpenIVWindow(const std::u16string& aFilePath) {
   SetState(EAlbumImageViewerActivated);
 }
 
-// The album's clip player comes with its own work; until then a clip leaves the library shown.
+// The player is made with the first clip and kept: later clips only show it again.
 void CAlbumWnd::OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand) {
   if (aPlayCommand != 0) mPlayCommand = aPlayCommand;
-  std::string narrow;
-  for (char16_t c : aFilePath.substr(0, 255)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-  DBG_LINE(KGRAFIX, "[CAlbumWnd] OpenVPWindow %s: no clip player yet", narrow.c_str());
-  ReturnToLibrary();
+  if (mAlbumLibraryWnd != nullptr) mAlbumLibraryWnd->HideWindow();
+  if (mAppInterface != nullptr) mAppInterface->SetOpenedFilePath(reinterpret_cast<const UNICHAR*>(aFilePath.c_str()));
+  // The handler may keep the path: it gets its own copy.
+  UNICHAR path[kCommandClipChars] = {};
+  for (size_t i = 0; i + 1 < kCommandClipChars && i < aFilePath.size(); ++i) path[i] = aFilePath[i];
+  if (mVideoPlayer == nullptr) {
+    mVideoPlayer = new CAlbumVideoPlayer(this, FALSE, mAlbumLibraryWnd, mSEAgent, mAlbumModel);
+    mVideoPlayer->ApplicationEntry(EAppEmbeded, path);
+  } else {
+    mVideoPlayer->UnHideWindow(true);
+  }
+  if (mVideoPlayer->mCmdHandler != nullptr) mVideoPlayer->mCmdHandler->ProcessCommand(mPlayCommand, path);
+  SetState(EAlbumVideoPlayerActivated);
 }
 
 void CAlbumWnd::AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState) {

@@ -132,6 +132,8 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   // The detail window of an album file: a clip in the video style, anything else in the
   // camera's.
   void Detail(const std::u16string& aPath, UINT8 aFileType);
+  // The detail window of a record built by the viewer (a picture kept on the modem side).
+  void IPCDirectImageDetail(const TagDetail& aDetail);
 
   CControlGrafixWnd* mParentWnd;
   CDetailWnd* mDetailWnd = nullptr;

@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
@@ -87,6 +88,9 @@ class CAlbumIVWnd : public CControlGrafixWnd,
   // The option menu's file actions on the picture shown (delete, remove, add to a list, lock,
   // visibility, send, set as, print, details); false for any other command.
   bool HandleFileCommandIV(UNSIGNED aCommand);
+  // The details of the picture kept on the modem side, once it has sent the file's date
+  // (aCreateTime, a packed FAT date and time).
+  void IPCDirectImageDetail(std::time_t aCreateTime);
   // The delete or remove question; a locked file gets its warning instead.
   void OpenDialog(UNSIGNED aCommand);
   void DoDelete();

@@ -14,6 +14,7 @@
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
+#include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
@@ -21,6 +22,7 @@
 class CAlbumCommand;
 class CAlbumIVWnd;
 class CAlbumOptions;
+class CAlbumVideoPlayer;
 class CAlbumLibraryWnd;
 class MUIListener;
 
@@ -135,6 +137,17 @@ class CAlbumWnd : public CControlGrafixWnd,
   void OpenIVWindow(const std::u16string& aFilePath);
   void OpenVPWindow(const std::u16string& aFilePath, UNSIGNED aPlayCommand);
   void ReturnToLibrary();
+  // A picture the modem side asks this side to show (the album started viewer-only): a file of
+  // this side it names (IPC_SUB_CMD_PLAY_FILE) or one of its own (IPC_SUB_CMD_DIRECT_FILE_PLAY).
+  // A payload without its fixed fields or a terminated path inside it is logged and dropped.
+  void ShowFileForModem(UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
+  // Shows mAppData in the viewer and tells the modem side the decoding result; a type the
+  // album does not show is answered 0 and ends the album.
+  void IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize);
+  // Asks the modem side for the date of the picture it keeps, under "Waiting..."; its answer
+  // (IPC_SUB_CMD_FILE_DETAIL: year, month, day, hour, minute, second) opens the details.
+  void RequestModemFileDetail(const std::u16string& aPath);
+  void OnModemFileDetail(const UINT8* aData, UINT aSize);
   // Ends a viewer shown for the modem side: the next hand-over of the display to the modem side
   // leaves it; meanwhile a dialog tells the user to switch screens.
   void AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState);
@@ -161,6 +174,8 @@ class CAlbumWnd : public CControlGrafixWnd,
   CAlbumCommand* mAlbumCommand = nullptr;
   CAlbumLibraryWnd* mAlbumLibraryWnd = nullptr;
   CAlbumIVWnd* mAlbumIVWnd = nullptr;
+  // The clip player, made with the first clip and kept for the next ones.
+  CAlbumVideoPlayer* mVideoPlayer = nullptr;
   // Where the viewer's picture comes from (AlbumFilePlayMode).
   UINT8 mAlbumFilePlayMode = 0;
   // The text of the album window's last message, kept while its dialog shows it.
@@ -184,6 +199,9 @@ class CAlbumWnd : public CControlGrafixWnd,
   INT32 mCreateAndRename_DialogID = -1;
   UNSIGNED mTimeStamp = 0;
   UINT8 mFileOpenTarget = 0;
+  // The record of a file the modem side asked to have shown.
+  TagDetail mCPFileInfo;
+  INT32 mDetailCreateTimeWaitingDlgID = 0;
   bool mRefreshWindow = true;
   // Exits put off while the library's thumbnails decoded.
   UINT32 mExitRetries = 0;
