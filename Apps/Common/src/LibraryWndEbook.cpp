@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "base/DBGUTL/debug.h"
@@ -258,16 +259,7 @@ void CLibraryWndEbook::DoOpenOptionWnd() {
   mOptionWnd = new COptionWnd(withList ? TRUE : FALSE, TRUE, nullptr);
   mOptionWnd->CreateWindow(false, mParentWnd, static_cast<UINT16>(mAppId), this);
   if (withList) {
-    mListBox = new CListBox(mOptionWnd, mOptionWnd, mTContainer);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->GetWindowHandle();
-    info.mDrawingType = EQuickmenuList;
-    info.mFlushType = EFlushImmediately;
-    info.mNumberOfItemsPerPage = 4;
-    info.mScrollBarType = EScrollBarRight;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    info.mSettingStyle = ESettingStyleNone;
-    mListBox->InitListBox(info, -1);
+    mListBox = CreateOptionList(mOptionWnd, mTContainer);
     MakeOptionListBox();
   }
   mOptionWnd->InitOptionWnd(mListBox);
