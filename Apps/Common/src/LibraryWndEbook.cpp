@@ -445,17 +445,7 @@ void CLibraryWndEbook::OpenDeletePopupWnd(INT32 aCmd) {
   const std::u16string title = aCmd == kDeleteAll ? Text(LPOPUP_DELETE_ALL) : Text(LALBUM_POPUP_DEL_MUL);
   mPopupWnd = new CPopupWnd(mParentWnd, this);
   mPopupWnd->CreatePopupWnd(true, U(title), ECmdSelectBack);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 1;
-  info.mNumberOfItemsPerPage = 2;
-  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, 44);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, mTContainer);
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, mTContainer, 2);
   mPopupListBox->AddItem(U(Text(LPOPUP_LOCKED_ITEMS)), EListText | EListCheckBox, nullptr, -1, 0);
   mPopupListBox->SelectItemFront(0, true);
   mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, true);
