@@ -1,5 +1,7 @@
 // The firmware test fixture. Kernel objects live as long as one machine, so each test's task
-// builds the collector's lock and the panic service's history afresh.
+// builds the collector's lock and the panic service's history afresh, and whatever a machine
+// of the program (this fixture's or any other on the kernel) left bound to its kernel goes
+// when it ends.
 
 #include "support/firmware_fixture.h"
 
@@ -7,6 +9,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "platform/nucleus/testing/after_each_machine.h"
 #include "support/file_system_stop.h"
 #include "support/paged_memory.h"
 
@@ -17,6 +20,20 @@ namespace {
 void RecordReport(const char* file, int line, int code) {
   FirmwareTest::reports().push_back({file ? file : "", line, code});
 }
+
+// The paged window and the panic history hold semaphores of the machine that made them: the
+// next machine would wait on a semaphore its kernel never knew. Fixtures that bring these up
+// inside another fixture's machine (the file system's, the database's) have no teardown of
+// their own for them, so every machine of the program lets them go.
+void ForgetMachineObjects() {
+  PagedMemoryDown();
+  delete ThePanic.m_pPanicMessage;
+  ThePanic.m_pPanicMessage = nullptr;
+}
+const bool kForgetsMachineObjects = [] {
+  nucleus::testing::AfterEachMachine(&ForgetMachineObjects);
+  return true;
+}();
 }  // namespace
 
 void FirmwareTest::StartServices() {
@@ -73,7 +90,6 @@ void FirmwareTest::Run(std::function<void()> body, sim::Nanos limit) {
 void FirmwareTest::TearDown() {
   StopFileSystem();
   KernelTest::TearDown();
-  PagedMemoryDown();
   // Between machines nothing may panic: the kernel objects are gone.
   ThePanic.m_PanicMode = true;
   SetReportObserver(nullptr);

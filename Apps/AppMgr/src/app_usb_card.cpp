@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/DB/SettingDB.h"
 #include "DBGUTL/debug.h"
@@ -223,17 +224,7 @@ void CAppMsgTask::HandleUSBConnectePopup() {
   UTF8toUCS2(text, 64, get_text(LSETTING_SELECT_MODE, language));
   mPopupWnd = new CPopupWnd(nullptr, this);
   mPopupWnd->CreatePopupWnd(true, text, ECmdNone);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 3;
-  info.mNumberOfItemsPerPage = 3;
-  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, 3 * 22);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, nullptr, 3);
   // The rows in the order the answers are read: Link Desk, media player, mass storage.
   const ENUM_LSetting kModes[] = {LSETTING_LINK_DESK, LSETTING_MEDIA_PLAYER, LSETTING_MASS_STORAGE};
   for (UINT32 row = 0; row < 3; ++row) {

@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "base/DBGUTL/debug.h"
@@ -258,16 +259,7 @@ void CLibraryWndEbook::DoOpenOptionWnd() {
   mOptionWnd = new COptionWnd(withList ? TRUE : FALSE, TRUE, nullptr);
   mOptionWnd->CreateWindow(false, mParentWnd, static_cast<UINT16>(mAppId), this);
   if (withList) {
-    mListBox = new CListBox(mOptionWnd, mOptionWnd, mTContainer);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->GetWindowHandle();
-    info.mDrawingType = EQuickmenuList;
-    info.mFlushType = EFlushImmediately;
-    info.mNumberOfItemsPerPage = 4;
-    info.mScrollBarType = EScrollBarRight;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    info.mSettingStyle = ESettingStyleNone;
-    mListBox->InitListBox(info, -1);
+    mListBox = CreateOptionList(mOptionWnd, mTContainer);
     MakeOptionListBox();
   }
   mOptionWnd->InitOptionWnd(mListBox);
@@ -453,17 +445,7 @@ void CLibraryWndEbook::OpenDeletePopupWnd(INT32 aCmd) {
   const std::u16string title = aCmd == kDeleteAll ? Text(LPOPUP_DELETE_ALL) : Text(LALBUM_POPUP_DEL_MUL);
   mPopupWnd = new CPopupWnd(mParentWnd, this);
   mPopupWnd->CreatePopupWnd(true, U(title), ECmdSelectBack);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 1;
-  info.mNumberOfItemsPerPage = 2;
-  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, 44);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, mTContainer);
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, mTContainer, 2);
   mPopupListBox->AddItem(U(Text(LPOPUP_LOCKED_ITEMS)), EListText | EListCheckBox, nullptr, -1, 0);
   mPopupListBox->SelectItemFront(0, true);
   mPopupWnd->InitPopupWnd(mPopupListBox, nullptr, true);

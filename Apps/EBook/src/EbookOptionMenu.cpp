@@ -6,6 +6,7 @@
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
@@ -68,17 +69,7 @@ void CEbookWnd::PopOptionWnd() {
   mOptionWnd = new COptionWnd(hasList, jump, nullptr);
   mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppEbookViewer), this);
   if (hasList) {
-    mOptionListBox = new CListBox(mOptionWnd, mOptionWnd, mMainTContainer);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->mWindow;
-    info.mNumberOfListBoxItems = 0;
-    info.mNumberOfItemsPerPage = 4;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    info.mDrawingType = EQuickmenuList;
-    info.mScrollBarType = EScrollBarRight;
-    info.mFlushType = EFlushImmediately;
-    info.mSettingStyle = ESettingStyleNone;
-    mOptionListBox->InitListBox(info, -1);
+    mOptionListBox = CreateOptionList(mOptionWnd, mMainTContainer);
     RefreshOptionItems();
   }
   mOptionWnd->InitOptionWnd(mOptionListBox);

@@ -3,6 +3,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/command_bar.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/Settings/inc/settings_items.h"
 #include "Apps/Settings/inc/settings_page.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr INT32 kPopupRowHeight = 22;
-constexpr INT32 kPopupListX = 3;
-constexpr INT32 kPopupListYTitled = 49;
-constexpr INT32 kPopupListYPlain = 17;
-constexpr UINT32 kPopupListWidth = 304;
 const CRect kBrightnessSpinRect(62, 40, 204, 164);
 constexpr UINT32 kPopupTitleChars = 256;
 
@@ -86,18 +82,7 @@ void CSettingsPage::OpenListPopup(UINT32 aTab, UINT32 aRow) {
   for (size_t i = 0; i < text.size() && i + 1 < kPopupTitleChars; ++i) title[i] = text[i];
   mPopupWnd->CreatePopupWnd(true, title, ECmdSelectCancel);
 
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = static_cast<UINT32>(row->mValues.size());
-  info.mNumberOfItemsPerPage = row->mPerPage;
-  info.mListBoxRect = CRect(kPopupListX, mPopupWnd->HasTitleBar() ? kPopupListYTitled : kPopupListYPlain,
-                            kPopupListWidth, row->mPerPage * kPopupRowHeight);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = row->mScrollBar;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, nullptr, row->mPerPage, row->mScrollBar);
   for (const SettingTextFn value : row->mValues) {
     const std::u16string choice = SettingsUtf16(value(SettingsLanguage()));
     mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(choice.c_str()), EListText | EListRadioBtn, nullptr, -1, 0,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/arm926/cpu.h"
+#include "platform/nucleus/testing/after_each_machine.h"
 
 namespace nucleus::testing {
 
@@ -42,6 +43,11 @@ void unexpected_exception() {
 
 void fiq_unused() {}
 
+std::vector<std::function<void()>>& after_each_machine() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 void install_test_vectors() {
   const arm926::VectorHandler handlers[8] = {
       &unexpected_exception,   // reset
@@ -58,6 +64,8 @@ void install_test_vectors() {
 
 }  // namespace
 
+void AfterEachMachine(std::function<void()> hook) { after_each_machine().push_back(std::move(hook)); }
+
 void raise_interrupt(INT source) {
   if (source < 0 || source >= kTestSources) {
     ADD_FAILURE() << "raise_interrupt: no test source " << source;
@@ -72,6 +80,8 @@ void KernelTest::TearDown() {
   g_pending = 0;
   g_tick_event = 0;
   slots_.clear();
+  // What other layers kept for this machine goes with it.
+  for (const auto& hook : after_each_machine()) hook();
 }
 
 void KernelTest::Boot(std::function<void()> init, machine::Config config) {

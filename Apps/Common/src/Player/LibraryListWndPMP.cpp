@@ -8,6 +8,7 @@
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"
@@ -19,7 +20,6 @@ constexpr INT32 kDialogMs = 3000;
 constexpr UINT16 kBackground = 32;
 constexpr UINT32 kColourWhite = 0xFFFF;
 constexpr UINT32 kColourTransparent = 0xF81F;
-constexpr UINT32 kPopupRowHeight = 22;
 
 const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 std::u16string S(const UNICHAR* t) {
@@ -250,17 +250,7 @@ void CLibraryListWndPMP::OpenAddToPopupWnd(int aSize, bool IsAddtoOther) {
   mPopupWnd = new CPopupWnd(mParentWnd, this);
   mPopupWnd->CreatePopupWnd(true, U(title), ECmdSelectBack);
   const UINT32 rows = static_cast<UINT32>(std::max(aSize, 1));
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = rows;
-  info.mNumberOfItemsPerPage = rows;
-  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304, static_cast<INT32>(rows * kPopupRowHeight));
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, mTContainer);
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, mTContainer, rows);
   const std::u16string skip = S(mpCurrentSelectedCategory);
   for (const auto& entry : Data().GetList()) {
     const std::u16string name = S(entry.list);

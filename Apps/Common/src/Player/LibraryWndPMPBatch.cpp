@@ -13,6 +13,7 @@
 #include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/GSettingDB.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
@@ -211,17 +212,7 @@ void MakeDeletePopup(CLibraryWndPMP& aLib, ENUM_LCommon aTitle) {
   const std::u16string title = CommonDlgText(aTitle);
   aLib.mPopupWnd = new CPopupWnd(aLib.mParentWnd, &aLib);
   aLib.mPopupWnd->CreatePopupWnd(true, U(title), ECmdSelectBack);
-  CListBoxInfo info;
-  info.mWnd = aLib.mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = 1;
-  info.mNumberOfItemsPerPage = 2;
-  info.mListBoxRect = CRect(3, aLib.mPopupWnd->HasTitleBar() ? 49 : 17, 304, 44);
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  aLib.mPopupListBox = new CListBox(aLib.mPopupWnd, aLib.mPopupWnd, aLib.mTContainer);
-  aLib.mPopupListBox->InitListBox(info, -1);
+  aLib.mPopupListBox = CreatePopupList(aLib.mPopupWnd, aLib.mTContainer, 2);
   const std::u16string locked = CommonDlgText(LPOPUP_LOCKED_ITEMS);
   aLib.mPopupListBox->AddItem(U(locked), EListText | EListCheckBox, nullptr, -1, 0);
   aLib.mPopupListBox->SelectItemFront(0, true);

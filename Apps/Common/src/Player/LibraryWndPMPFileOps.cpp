@@ -11,6 +11,7 @@
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
@@ -24,7 +25,6 @@ const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHA
 std::u16string S(const UNICHAR* t) {
   return t == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(t));
 }
-constexpr UINT32 kPopupRowHeight = 22;
 constexpr UINT32 kPopupRowsAtMost = 4;
 }  // namespace
 
@@ -133,18 +133,7 @@ void CLibraryWndPMP::OpenPlaylistPopup(const std::u16string& aExcept, bool aSkip
   UINT32 perPage = rows.empty() ? static_cast<UINT32>(std::max(aFallbackRows, 1))
                                 : static_cast<UINT32>(rows.size());
   perPage = std::min(perPage, kPopupRowsAtMost);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = static_cast<UINT32>(rows.size());
-  info.mNumberOfItemsPerPage = perPage;
-  info.mListBoxRect = CRect(3, mPopupWnd->HasTitleBar() ? 49 : 17, 304,
-                            static_cast<INT32>(perPage * kPopupRowHeight));
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = EScrollBarLeft;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, mTContainer);
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, mTContainer, perPage);
   for (const std::u16string& name : rows) {
     mPopupListBox->AddItem(U(name), EListText | EListRadioBtn, nullptr, -1, 0);
   }

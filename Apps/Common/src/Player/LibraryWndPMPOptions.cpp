@@ -6,6 +6,7 @@
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
@@ -55,16 +56,7 @@ void CLibraryWndPMP::DoOpenOptionWnd() {
   mOptionWnd = new COptionWnd(hasList, TRUE, nullptr);
   mOptionWnd->CreateWindow(false, mParentWnd, static_cast<UINT16>(mAppId), this);
   if (hasList) {
-    mListBox = new CListBox(mOptionWnd, mOptionWnd, mTContainer);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->GetWindowHandle();
-    info.mDrawingType = EQuickmenuList;
-    info.mFlushType = EDelayedFlush;
-    info.mNumberOfItemsPerPage = 4;
-    info.mScrollBarType = EScrollBarRight;
-    info.mSettingStyle = ESettingStyleNone;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    mListBox->InitListBox(info, -1);
+    mListBox = CreateOptionList(mOptionWnd, mTContainer, EDelayedFlush);
     MakeOptionListBox();
   }
   mOptionWnd->InitOptionWnd(mListBox);

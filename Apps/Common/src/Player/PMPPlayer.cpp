@@ -17,6 +17,7 @@
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/VideoPlayer/AppEngine/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -217,18 +218,7 @@ void CPMPPlayer::PopOptionWnd() {
   SoundOnSlideOptionWnd();
   mOptionWnd = new COptionWnd(hasList, ownFile, nullptr);
   mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(mCAppID), this);
-  if (hasList) {
-    mOptionListBox = new CListBox(mOptionWnd, mOptionWnd, nullptr);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->mWindow;
-    info.mNumberOfItemsPerPage = 4;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    info.mDrawingType = EQuickmenuList;
-    info.mScrollBarType = EScrollBarRight;
-    info.mFlushType = EDelayedFlush;
-    info.mSettingStyle = ESettingStyleNone;
-    mOptionListBox->InitListBox(info, -1);
-  }
+  if (hasList) mOptionListBox = CreateOptionList(mOptionWnd, nullptr, EDelayedFlush);
   mOptionState.mPMPState = mPMPState;
   mOptionState.mCurrentTab = library != nullptr ? library->CurrentLibrary() : 0;
   RefreshOptionItems(mPMPState);

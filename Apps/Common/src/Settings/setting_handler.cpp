@@ -6,16 +6,12 @@
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/default_name.h"
 #include "Apps/Common/inc/setting_page.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "base/DBGUTL/debug.h"
 #include "image_index.h"
 
 namespace {
 
-constexpr INT32 kPopupRowHeight = 22;
-constexpr INT32 kPopupListWidth = 304;
-constexpr INT32 kPopupListX = 3;
-constexpr INT32 kPopupListYTitled = 49;
-constexpr INT32 kPopupListYPlain = 17;
 const CRect kBrightnessSpinRect(62, 40, 204, 164);
 // The camera's shutter-sound row offers a preview of each sound but the last (none).
 constexpr INT32 kCameraShutterRow = 3;
@@ -127,18 +123,7 @@ void CSettingHandlerRows::OpenList(INT32 aRow) {
   const std::u16string title = SettingText(row->mTitle);
   mPopupWnd->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(title.c_str()), mCmdBar);
 
-  mPopupListBox = new CListBox(mPopupWnd, mPopupWnd, nullptr);
-  CListBoxInfo info;
-  info.mWnd = mPopupWnd->GetWindowHandle();
-  info.mNumberOfListBoxItems = static_cast<UINT32>(count);
-  info.mNumberOfItemsPerPage = row->mPerPage;
-  info.mListBoxRect = CRect(kPopupListX, mPopupWnd->HasTitleBar() ? kPopupListYTitled : kPopupListYPlain,
-                            kPopupListWidth, static_cast<UINT32>(row->mPerPage * kPopupRowHeight));
-  info.mDrawingType = EPopupList;
-  info.mScrollBarType = mScrollBar;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  mPopupListBox->InitListBox(info, -1);
+  mPopupListBox = CreatePopupList(mPopupWnd, nullptr, row->mPerPage, mScrollBar);
   for (INT32 i = 0; i < count; ++i) {
     const std::u16string text = SettingText(choices[static_cast<size_t>(i)]);
     mPopupListBox->AddItem(reinterpret_cast<const UNICHAR*>(text.c_str()), EListText | EListRadioBtn, nullptr, 0,
