@@ -18,9 +18,6 @@ extern UINT8 gRecordMode;
 // on as if the part had come back at once.
 namespace pending {
 void CameraOptionList();
-// The camcorder's post-recording view: logs the clip and reports at once that it ended
-// (ECMD_COMPLETE_EXIT_APPLICATION, posted by aPoster to the camera's queue).
-void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue);
 // The interruption handler's entries, by name.
 void CameraIPCHandler(const char* aEntry);
 // The stand-ins called since the last clear, by name ("options", "camcorder", the handler's
