@@ -291,7 +291,7 @@ void CCameraWnd::IPCLockProcess(UINT8 aMode) {
       mKeyBlocking = FALSE;
       return;
     }
-    if (mSettingPage != nullptr) return;
+    if (gSettingOpened) return;
     if (mSelfShotActive) SelfShotTeardown();
     if (gPowerStatus && gCameraSleepStatus) {
       // The phone slept with the sensor on and switched it off: it is powered again first.
@@ -327,7 +327,7 @@ void CCameraWnd::IPCLockProcess(UINT8 aMode) {
       NU_Set_Events(&evGrafixDefaultEvent, ~EV_TMP_AP_LAUNCH, NU_AND);
       CamSetting_t* p = mCameraModel->GetPreviewSettings();
       if (gPowerStatus && gCameraSleepStatus) {
-        if (mSettingPage != nullptr || (cam != nullptr && cam->mSettingPage != nullptr)) return;
+        if (gSettingOpened) return;
         CI_PowerOff();
         gPowerStatus = 0;
         if (CI_PowerOn(CMR_INITSETTING_CAMCORDER) != UICAM_OK) {
@@ -343,7 +343,7 @@ void CCameraWnd::IPCLockProcess(UINT8 aMode) {
         if (cam != nullptr) cam->DrawAndPreview();
       }
       if (cam != nullptr) {
-        if (cam->mSettingPage != nullptr) return;
+        if (gSettingOpened) return;
         H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
         cam->OSDON(TRUE);
         cam->DrawAndPreview();
@@ -366,7 +366,7 @@ void CCameraWnd::Bt_DialogHandleCommand(UINT8) {
   const bool camcorder = mCameraModel->GetPreviewSettings()->CamMode == 1;
   DBG_LINE(kEventBit, "[CCameraWnd::Bt_DialogHandleCommand() tmpMode[%d]CameraState[%d] tmpCamcorderStatus[%d]]",
            camcorder ? 1 : 0, mCameraModel->GetCameraState(), mCameraModel->GetCamcorderState());
-  if (mSettingPage != nullptr || (mCamcorderWnd != nullptr && mCamcorderWnd->mSettingPage != nullptr)) return;
+  if (gSettingOpened) return;
   CCameraIPCHandler* handler = IPCHandler();
   if (camcorder) {
     const CamcorderState state = mCameraModel->GetCamcorderState();

@@ -6,6 +6,8 @@
 // dialog answers.
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/option_wnd.h"
+#include "MsgRouter/inc/ipc_categories.h"
 #include "base/SysUtil/textconv.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
 
@@ -264,6 +267,44 @@ TEST_F(CamcorderPostTest, TheLockNoticeClosingLetsLaterAnswersThrough) {
     s.view->AskDelete(FALSE);
     s.view->_HandleDialogWndEvent(EDlgWndClose, EIDYES, s.view->mDeleteDlgId);
     EXPECT_NE(s.view->mDeletedDlgId, 0);
+    Close(s);
+  });
+}
+
+TEST_F(CamcorderPostTest, AHundredThousandHostileModemMessagesLeaveTheViewStanding) {
+  RunWithDrives([&] {
+    Setup s;
+    Open(s);
+    std::mt19937 random(74);
+    const std::pair<UNSIGNED, int> kKinds[] = {{IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING},
+                                               {IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM},
+                                               {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
+                                               {IPC_CMD_UI_EVENT, -1},
+                                               {IPC_CMD_BLUETOOTH, -1},
+                                               {IPC_CMD_INFO, -1}};
+    std::vector<UINT8> payload;
+    for (int i = 0; i < 100000; ++i) {
+      // Every few thousand messages the view changes its state: standby, its menu, its details.
+      if (i % 5000 == 0) {
+        s.view->_CloseOptionWnd();
+        delete s.view->mDetailWnd;
+        s.view->mDetailWnd = nullptr;
+        if (i % 15000 == 5000) s.view->PopOptionWnd();
+        if (i % 15000 == 10000) s.view->PopDetailWnd(gVideoFilePath);
+      }
+      const auto& kind = kKinds[random() % std::size(kKinds)];
+      const UNSIGNED sub = kind.second >= 0 ? static_cast<UNSIGNED>(kind.second) : random() % 16;
+      // Hostile lengths: empty, one byte, odd, and longer than any record the view reads.
+      const size_t kLengths[] = {0, 1, 3, 86, 87, 520, 1100};
+      payload.resize(random() % 2 ? kLengths[random() % std::size(kLengths)] : random() % 600);
+      for (UINT8& b : payload) b = static_cast<UINT8>(random() % 4 == 0 ? '/' : random());
+      s.view->_CommandProc(kind.first, sub, payload.empty() ? nullptr : payload.data(),
+                           static_cast<UINT>(payload.size()));
+      ASSERT_LT(std::u16string(reinterpret_cast<const char16_t*>(gVideoFilePath)).size(), std::size(gVideoFilePath));
+    }
+    const std::u16string path = Str(gVideoFilePath);
+    EXPECT_EQ(path.rfind(kFolder, 0), 0u) << "the clip stays in its folder";
+    EXPECT_EQ(path.find(u"/..", 1), std::u16string::npos);
     Close(s);
   });
 }
