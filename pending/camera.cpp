@@ -18,7 +18,3 @@ void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
 }
-void pending::CameraIPCHandler(const char* aEntry) {
-  camera_standin_calls().push_back(aEntry);
-  DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
-}
