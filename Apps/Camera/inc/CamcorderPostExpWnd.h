@@ -61,6 +61,9 @@ class CCamcorderPostExpWnd : public CVideoPlayerMain, public CAsyncTimer {
   // Everything the task does before it takes commands (tests run it on their own queue).
   void StartCamcorderPost();
 
+  // The camcorder goes while the view lives: nothing of it is used any more, and the view ends
+  // without asking for the viewfinder.
+  void DetachFromCamera();
   void PrepareNOpenWindow();
   void PreparePlayerStandby();
   void ShowFirstFrame();

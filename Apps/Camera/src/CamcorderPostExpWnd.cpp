@@ -143,6 +143,17 @@ CCamcorderPostExpWnd* CCamcorderPostExpWnd::Initialize1st(CCameraCommonImpl* aCo
   return CamcorderPostWnd;
 }
 
+void CCamcorderPostExpWnd::DetachFromCamera() {
+  if (mTookModemEvents && mCameraWnd != nullptr) mCameraWnd->IPCONOFF(TRUE);
+  mTookModemEvents = FALSE;
+  mCommonImpl = nullptr;
+  mCameraModel = nullptr;
+  mCamcorderWnd = nullptr;
+  mCameraWnd = nullptr;
+  mAlbumDB = nullptr;
+  mRecordAudio = nullptr;
+}
+
 void CCamcorderPostExpWnd::CamPlayerInit() {
   if (mCameraModel != nullptr) mRecordAudio = &mCameraModel->GetRecordViewfinderOptions()->RecordAudio;
   if (mMUIListener == nullptr) mMUIListener = new MUIListener(this);
