@@ -4,7 +4,8 @@
 // brings the viewfinder back unless a call, an alarm or the settings page holds it; a call
 // pauses a recording and its end stops and keeps it; a Bluetooth pairing ends a recording for
 // Bluetooth in the state whose screen return opens the post view; an alarm pauses and its end
-// restarts the camera's preview.
+// restarts the camera's preview; a Bluetooth confirmation answered either way ends the recording
+// its request paused, and brings the camera's viewfinder back.
 
 #include <cstring>
 #include <string>
@@ -215,6 +216,34 @@ TEST_F(CameraPhoneEventsTest, AnAlarmPausesAndItsEndRestartsTheCamerasPreview) {
     camera.IPCHandler()->AlarmHandleCommand(EAlarm_End);
     EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEW);
     EXPECT_EQ(gAlarmstatus, 0);
+    AlarmDialogAckState = 0;
+    Reset();
+  });
+}
+
+TEST_F(CameraPhoneEventsTest, ABluetoothConfirmationAnsweredEitherWayEndsThePausedRecording) {
+  RunWithDrives([&] {
+    for (UINT8 answer : {EIDYES, EIDNO}) {
+      SCOPED_TRACE(int(answer));
+      Reset();
+      {
+        CCameraWnd camera;
+        CCamcorderWnd* cam = Open(&camera, true);
+        Recording(&camera, cam, ECAMRECORDING);
+        camera.IPCHandler()->Bt_HandleCommand();
+        EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMPAUSE) << "paused, not stopped";
+        camera.Bt_DialogHandleCommand(answer);
+        EXPECT_EQ(mSelectedCommand, ECMDSAVE) << "stopped, the clip kept";
+        EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMSAVING);
+      }
+      Reset();
+      CCameraWnd camera;
+      Open(&camera, false);
+      camera.IPCHandler()->Bt_HandleCommand();
+      EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEWSTOP);
+      camera.Bt_DialogHandleCommand(answer);
+      EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEW) << "the viewfinder back";
+    }
     AlarmDialogAckState = 0;
     Reset();
   });
