@@ -18,14 +18,3 @@ void pending::CameraOptionList() {
   camera_standin_calls().push_back("options");
   DBG_LINE(KGRAFIX, "[Camera stand-in] option list");
 }
-void pending::CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue) {
-  camera_standin_calls().push_back("camcorder post view");
-  char path[260 * 3];
-  DBG_LINE(KGRAFIX, "[Camcorder stand-in] post view %s", UCS2toUTF8(path, sizeof path, aPath));
-  constexpr UNSIGNED kCamcorderCommands = 0x0208F00C, kViewEnded = 261;
-  if (aPoster != nullptr && aCameraQueue != nullptr) aPoster->SetCommand(aCameraQueue, kCamcorderCommands, kViewEnded, nullptr, 0, 2);
-}
-void pending::CameraIPCHandler(const char* aEntry) {
-  camera_standin_calls().push_back(aEntry);
-  DBG_LINE(KGRAFIX, "[Camera stand-in] interruption handler %s", aEntry);
-}

@@ -13,18 +13,11 @@
 // The camera's recording mode (7 while recording).
 extern UINT8 gRecordMode;
 
-// What the camera application calls of its later parts (the option list, the switch to the
-// camcorder, the interruption handler). Each logs a line and answers harmlessly; the camera goes
-// on as if the part had come back at once.
+// The application jump menu over the camera's and the camcorder's viewfinders: it logs a line,
+// and the camera goes on as if the menu had closed at once.
 namespace pending {
 void CameraOptionList();
-// The camcorder's post-recording view: logs the clip and reports at once that it ended
-// (ECMD_COMPLETE_EXIT_APPLICATION, posted by aPoster to the camera's queue).
-void CamcorderPostView(const UNICHAR* aPath, MCommandProcA* aPoster, CQueue* aCameraQueue);
-// The interruption handler's entries, by name.
-void CameraIPCHandler(const char* aEntry);
-// The stand-ins called since the last clear, by name ("options", "camcorder", the handler's
-// entry names).
+// The stand-ins called since the last clear, by name ("options").
 std::vector<std::string>& camera_standin_calls();
 }  // namespace pending
 

@@ -336,7 +336,10 @@ void prvEncodeVideoInHISR() {
   ++gCamFrameNum;
   const UNSIGNED now = NU_Retrieve_Clock();
   if (save_format != 2 && gCamFrameNum > 4) {
-    // H.263 takes five frames in 380 ticks at most.
+    // H.263 takes five frames in 380 ticks at most. At the sensor's 15 frames a second five
+    // frames come in 333 ticks, so every fifth is dropped and an H.263 clip runs at about 12
+    // frames a second; each kept frame's duration is its real interval, so the clip's time
+    // stays true.
     if (now - camtime < 380) {
       gCamFrameNum = 0;
       camtime = now;

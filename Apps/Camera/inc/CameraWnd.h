@@ -23,6 +23,7 @@
 #include "base/types.h"
 
 class CCamcorderWnd;
+class CCameraIPCHandler;
 class CLoadingWnd;
 class CCameraPostExpWnd;
 class CFrameGuideWnd;
@@ -236,13 +237,24 @@ class CCameraWnd : public CControlGrafixWnd,
   BOOL CheckMMC() const;
   // Back from the post view: the live preview again with the current zoom and brightness.
   void RefreshPreviewWindow();
-  // The picture's commands of the post view (set as, send via), with its full path.
-  void HandleCommand(INT32 aCommand, const UNICHAR* aPath);
+  // The picture's commands of the post view (set as, send via), with its full path; the
+  // request and its answer go through aAgent (the camcorder's view has its own), else the
+  // camera's.
+  void HandleCommand(INT32 aCommand, const UNICHAR* aPath, MSEAgent* aAgent = nullptr);
   void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
   BOOL mMemoryConfirmDlgShown = FALSE;
   INT32 mMemoryConfirmDlgId = 0;
   INT32 mMemoryLowDlgId = 0;
   CCameraPostExpWnd* PostWindow() { return mPostExpWnd; }
+  // The screen goes to the modem side (0) or comes back (1); the phone events' handler, made at
+  // its first use.
+  void IPCLockProcess(UINT8 aMode);
+  CCameraIPCHandler* IPCHandler();
+  CCameraIPCHandler* mIPCHandler = nullptr;
+  // The Bluetooth confirmation answered: the viewfinder back (the answer itself is not used).
+  void Bt_DialogHandleCommand(UINT8 aValue);
+  void SelfShotTeardown();
+  void CounterRefresh();
   // The switch between the camera and the camcorder (both ways), and the camcorder's end.
   void GoRecord();
   void TerminateCamcorder();

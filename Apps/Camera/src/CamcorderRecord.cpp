@@ -10,6 +10,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
+#include "Apps/Camera/inc/CamcorderPostExpWnd.h"
 #include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Common/inc/ui_text.h"
 #include "Apps/Camera/inc/CameraWnd.h"
@@ -28,7 +29,6 @@
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"
 #include "base/base/superpage.h"
-#include "pending/camera.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -454,7 +454,15 @@ void CCamcorderWnd::OpenPostView() {
   HideRecordingScreen();
   delete mTimeLabel;
   mTimeLabel = nullptr;
-  pending::CamcorderPostView(gVideoFilePath, this, CameraQueue());
+  DBG_LINE(KGRAFIX, "[CCamcorderWnd] post view %s", Narrow(gVideoFilePath).c_str());
+  const bool existed = CamcorderPostWnd != nullptr;
+  CCamcorderPostExpWnd* view = CCamcorderPostExpWnd::Initialize1st(mCommonImpl, this, mCameraWnd);
+  view->SetAlbumDB(mAlbumDB);
+  if (existed) {
+    view->WindowOpen();
+  } else {
+    view->Initialize2nd();
+  }
 }
 
 void CCamcorderWnd::SaveRecordData() {
@@ -482,8 +490,13 @@ void CCamcorderWnd::Lock_Key_OpenPlayer() {
   OpenPostView();
 }
 
-void CCamcorderWnd::TerminatePlayerWnd(BOOL) {
-  // The post-recording view ends itself and reports back with ECMD_COMPLETE_EXIT_APPLICATION.
+void CCamcorderWnd::TerminatePlayerWnd(BOOL aCause) {
+  // The view ends its own task, then reports back with ECMD_COMPLETE_EXIT_APPLICATION unless
+  // the camera closes (a cause other than 0).
+  if (CamcorderPostWnd == nullptr || gCamcorderQueue == nullptr) return;
+  const UINT8 cause = aCause ? 1 : 0;
+  SetCommand(gCamcorderQueue, ECMD_MAIN_CAMCORDER_UIEVENT, ECMD_POPUP_CLOSE_AND_EXIT_APPLICATION, &cause, 1,
+             CMODE_SUSPEND);
 }
 
 void CCamcorderWnd::DeleteTimeLabel() {

@@ -4,6 +4,8 @@
 
 #include "Apps/Camera/inc/CamcorderWnd.h"
 
+#include "Apps/Camera/inc/CamcorderPostExpWnd.h"
+
 #include <cstring>
 
 #include "Apps/Camera/inc/CameraWnd.h"
@@ -70,6 +72,11 @@ CCamcorderWnd::CCamcorderWnd(CCameraCommonImpl* aCommonImpl, CCameraWnd* aCamera
 
 CCamcorderWnd::~CCamcorderWnd() {
   DeleteTimer();
+  if (CamcorderPostWnd != nullptr) {
+    // The post view outlives nothing of the camcorder: it lets go and ends its task.
+    CamcorderPostWnd->DetachFromCamera();
+    TerminatePlayerWnd(TRUE);
+  }
   for (auto*& p : mCamcorderPicA) {
     delete p;
     p = nullptr;

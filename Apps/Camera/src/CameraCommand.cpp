@@ -23,6 +23,7 @@
 #include "base/key.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
+#include "Apps/Camera/inc/CameraIPCHandler.h"
 #include "pending/camera.h"
 
 namespace {
@@ -106,6 +107,9 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
         }
         break;
       case ECMD_FRAMEWND_TO_PREVIEW: frameWndToPreview(); break;
+      case ECMD_HANDLE_DIALOGWND:
+        if (aSize >= 1) Bt_DialogHandleCommand(data[0]);
+        break;
       case ECMD_SET_RECORD_ICON_TIMER:
         if (mCamcorderWnd != nullptr && mCameraModel->GetCamcorderState() == ECAMRECORDING) mCamcorderWnd->RecordingIconTimer();
         break;
@@ -208,29 +212,29 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
 void CCameraWnd::ModemCall(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
   switch (aSub) {
     case 1:
-      if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, kCallTypeByte + 1) && aData[kCallTypeByte] == 0)
-        pending::CameraIPCHandler("CallHandleCommand(ECALLOFFERING)");
+      // Byte 86 tells a video call; a shorter report is a voice call.
+      if (aSize <= kCallTypeByte || aData[kCallTypeByte] == 0) IPCHandler()->CallHandleCommand(ECALLOFFERING);
       break;
     case 3:
       gCallStatus = 0;
       gCallStatus_VT = 0;
-      if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, kCallTypeByte + 1) && aData[kCallTypeByte] == 0)
-        pending::CameraIPCHandler("CallHandleCommand(ECALLDISCONNECT)");
+      // A disconnection too short to name a video call ends a voice call.
+      if (aSize <= kCallTypeByte || aData[kCallTypeByte] == 0) IPCHandler()->CallHandleCommand(ECALLDISCONNECT);
       // A series held back by the call is saved now.
       if (mCameraModel->GetCameraState() == ESAVING) MultiShotBreak();
       break;
     case 4:
-      if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, 2)) pending::CameraIPCHandler("MessageHandleCommand");
+      if (Holds(IPC_CMD_UI_EVENT, aSub, aSize, 2)) IPCHandler()->MessageHandleCommand(aData[0], aData[1]);
       break;
     case 5:
-      pending::CameraIPCHandler("AlarmHandleCommand(EAlarm)");
+      IPCHandler()->AlarmHandleCommand(EAlarm);
       if (mTimerActive) {
         mTimerCancel = FALSE;
         mTimerBreak = FALSE;
       }
       break;
     case 6:
-      pending::CameraIPCHandler("AlarmHandleCommand(EAlarm_End)");
+      IPCHandler()->AlarmHandleCommand(EAlarm_End);
       if (mCameraModel->GetCameraState() == ESAVING) MultiShotBreak();
       break;
     default: break;
@@ -270,14 +274,16 @@ void CCameraWnd::ModemLockKey(const UINT8* aData, UINT) {
   }
   if (aData[1] == kScreenToModemSide) {
     DBG_LINE(KGRAFIX, "[CAMERA] Async Command IPC_SUB_CMD_LOCK_KEY");
-    pending::CameraIPCHandler("IPCLockProcess(0)");
+    gSwitchKeyON = 1;
+    IPCLockProcess(0);
     if (mCommand != 84 && dialogID > 0) {
       if (gDialogManager != nullptr) gDialogManager->WaitSysDlgDelete(dialogID);
       mIsDisplayDlg = FALSE;
       dialogID = 0;
     }
   } else if (aData[1] == kScreenBack) {
-    pending::CameraIPCHandler("IPCLockProcess(1)");
+    gSwitchKeyON = 0;
+    IPCLockProcess(1);
     DefaultNameScreenBack();
   }
 }
@@ -317,7 +323,7 @@ void CCameraWnd::ModemBluetooth(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
     if (!Holds(IPC_CMD_BLUETOOTH, aSub, aSize, 1)) return;
     DBG_LINE(KGRAFIX, "[CAMERA][BT] Pairing Request (name length:%d)", aData[0]);
     mCommand = 5;
-    pending::CameraIPCHandler("Bt_Pairing_HandleCommand");
+    IPCHandler()->Bt_Pairing_HandleCommand();
     std::string name = "Other Device";
     const size_t length = aData[0];
     // A name that claims more than the payload holds is not one.
@@ -338,7 +344,7 @@ void CCameraWnd::ModemBluetooth(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
   if (aSub == 10) {
     if (!Holds(IPC_CMD_BLUETOOTH, aSub, aSize, 2)) return;
     DBG_LINE(KGRAFIX, "[CAMERA][BT] Confirm Request (timeout:%d, text length:%d)", aData[0], aData[1]);
-    pending::CameraIPCHandler("Bt_HandleCommand");
+    IPCHandler()->Bt_HandleCommand();
     std::u16string text = Ucs2At(aData, aSize, 2, aData[1]);
     if (aData[1] == 0) {
       UNICHAR* wide = UTF8toUCS2_String(get_text(LPMP_EXCHANGE_DATA, TheSetting.GetData(DATA_LANGUAGE)));
@@ -352,7 +358,7 @@ void CCameraWnd::ModemBluetooth(UNSIGNED aSub, const UINT8* aData, UINT aSize) {
   if (aSub == 12) {
     if (!Holds(IPC_CMD_BLUETOOTH, aSub, aSize, 1)) return;
     DBG_LINE(KGRAFIX, "[CAMERA][BT] Information Message (name length:%d)", aData[0]);
-    pending::CameraIPCHandler("Bt_HandleCommand");
+    IPCHandler()->Bt_HandleCommand();
     if (aData[0] == 0) {
       DBG_LINE(KGRAFIX, "[CAMERA][ERROR] invalid text length : %d", aData[0]);
       return;
@@ -387,7 +393,7 @@ void CCameraWnd::ModemSelfCamera(UNSIGNED aSub) {
       TheSuperPage.Camera.isSelfcameramodeInCPstate = false;
       if (mSelfShotActive) {
         CI_PreviewStop();
-        pending::CameraIPCHandler("StopSelfShot");
+        IPCHandler()->StopSelfShot();
         mSelfShotActive = FALSE;
       }
       break;
@@ -503,6 +509,9 @@ void CCameraWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, I
     mBtConfirmDlgID = 0;
     const UINT8 answer = aOpCode == EIDOK ? 1 : 0;
     SendToModem(IPC_SEND_CMD_UI_EVENT, 10, &answer, 1);
+    // The viewfinder comes back in the camera task.
+    const UINT8 value = aOpCode == EIDYES || aOpCode == EIDOK ? EIDYES : EIDNO;
+    if (GetAppQueue() != nullptr) SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_HANDLE_DIALOGWND, &value, 1, CMODE_SUSPEND);
   }
   if (aAppDlgId == mFlitItAppDlgID) mFlitItAppDlgID = 0;
   mMemoryFullDlgOpened = FALSE;

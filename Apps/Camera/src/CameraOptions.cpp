@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CameraIPCHandler.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
             toggle(EID_Shooting_Mode, 0);
             mSelfShotZoomLavel = static_cast<INT32>(p->ZoomIndex);
             mSelfShotBRLavel = static_cast<INT32>(p->Brightness);
-            pending::CameraIPCHandler("StartSelfShot");
+            IPCHandler()->StartSelfShot();
           } else {
             if (mTimerActive) mCommonImpl->UpdateCountBar(0, mTimerCountTal);
             PaintWindow();

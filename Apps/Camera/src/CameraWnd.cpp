@@ -2,6 +2,7 @@
 // running viewfinder, the command wrapper, the subscriptions, the close and the teardown.
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraIPCHandler.h"
 #include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CamcorderWnd.h"
@@ -350,6 +351,8 @@ CCameraWnd::~CCameraWnd() {
   mOption = nullptr;
   delete mDefaultname;
   mDefaultname = nullptr;
+  delete mIPCHandler;
+  mIPCHandler = nullptr;
   delete mSettingPage;
   mSettingPage = nullptr;
   for (auto*& p : CameraPicA) {
@@ -525,7 +528,7 @@ CameraRefusal CameraCommandRefusal(INT32 aCommand, UINT32 aFileSize, UINT32 aFre
 // The picture commands of the post view: a picture beyond the limit of its target is refused
 // with its notice; otherwise the album marks it (wallpaper or caller image), the memory
 // confirmation is subscribed to, and the modem side gets the request, which it carries out.
-void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) {
+void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath, MSEAgent* aAgent) {
   DBG_LINE(0x8, "[CCameraIPCHandler::HandleCommand() ,%d", static_cast<int>(aCommand));
   const bool setAs = aCommand == ECMD_CAMERA_SET_AS_WALLPAPER || aCommand == ECMD_CAMERA_SET_AS_CALLER_IMAGE;
   const bool sendVia = aCommand >= ECMD_CAMERA_SEND_VIA_MESSAGE && aCommand <= ECMD_CAMERA_SEND_VIA_BT;
@@ -578,9 +581,10 @@ void CCameraWnd::HandleCommand(INT32 aCommand, const UNICHAR* aPath) {
       album.SetFileCallerImageToMultiField(id, 1);
     }
   }
-  if (mSEAgent != nullptr) {
-    mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
-    mSEAgent->SendMessage(IPC_SEND_CMD_FILE, setAs ? kSetAsSub : kSendViaSub, request.data(),
+  MSEAgent* agent = aAgent != nullptr ? aAgent : mSEAgent;
+  if (agent != nullptr) {
+    agent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    agent->SendMessage(IPC_SEND_CMD_FILE, setAs ? kSetAsSub : kSendViaSub, request.data(),
                           static_cast<UINT>(request.size()));
   }
   DBG_LINE(KGRAFIX, "[CCameraWnd] picture command %d: %u bytes", static_cast<int>(aCommand),

@@ -14,7 +14,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "base/SysUtil/textconv.h"
 #include "base/base/panic.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CamcorderPostExpWnd.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
 
 namespace {
@@ -49,10 +49,12 @@ class CamcorderDrivesTest : public camera_test::CameraDriveBoard {
     auto* record = static_cast<CDlgNode*>(node->mInstance);
     return std::u16string(reinterpret_cast<const char16_t*>(record->AppDlg->mDlgStruct.mDlgText));
   }
+  // The post-recording view was made (its task is not started on this board); it goes again.
   static bool ViewOpened() {
-    for (const std::string& s : pending::camera_standin_calls())
-      if (s == "camcorder post view") return true;
-    return false;
+    const bool made = CamcorderPostWnd != nullptr;
+    delete CamcorderPostWnd;
+    CamcorderPostWnd = nullptr;
+    return made;
   }
   // Takes what the recording interface posted to the movie control task: its words.
   static std::vector<UNSIGNED> Posted() {
@@ -167,7 +169,6 @@ TEST_F(CamcorderDrivesTest, AFailedOrTooShortClipAddsNoRowOpensNoViewAndGivesIts
 
       camera.mCameraModel->SetCamcorderState(c.command == ECMDCPSWITCH ? ECAMRECSTOP : ECAMSAVING);
       cam->DrawRecordingWindow();
-      pending::camera_standin_calls().clear();
       gEndStatus = FALSE;
       gCheckvideoDBStatus = 77;  // what ParsingDB would overwrite
       mSelectedCommand = c.command;

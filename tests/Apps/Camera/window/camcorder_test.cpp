@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "base/Settings/setting_manager.h"
-#include "pending/camera.h"
+#include "Apps/Camera/inc/CamcorderPostExpWnd.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 
 namespace {
@@ -58,10 +58,12 @@ class CamcorderTest : public camera_test::CameraWindowBoard {
     auto* record = static_cast<CDlgNode*>(node->mInstance);
     return std::u16string(reinterpret_cast<const char16_t*>(record->AppDlg->mDlgStruct.mDlgText));
   }
+  // The post-recording view was made (its task is not started on this board); it goes again.
   static bool ViewOpened() {
-    for (const std::string& s : pending::camera_standin_calls())
-      if (s == "camcorder post view") return true;
-    return false;
+    const bool made = CamcorderPostWnd != nullptr;
+    delete CamcorderPostWnd;
+    CamcorderPostWnd = nullptr;
+    return made;
   }
   static void Option(CCamcorderWnd* c, CameraOptionEvent event, INT32 menu, INT32 first) {
     INT32 report[4] = {event, menu, first, 0};
@@ -96,7 +98,6 @@ TEST_F(CamcorderTest, TheCompletionOpensTheViewOnlyForASavedClip) {
       CCamcorderWnd* cam = Open(&camera);
       camera.mCameraModel->SetCamcorderState(c.command == ECMDCPSWITCH ? ECAMRECSTOP : ECAMSAVING);
       cam->DrawRecordingWindow();
-      pending::camera_standin_calls().clear();
       gEndStatus = FALSE;
       BT_pairing_state = 0;
       mSelectedCommand = c.command;
