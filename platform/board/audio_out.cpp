@@ -42,7 +42,9 @@ bool AudioOut::speaker_amp() const {
 bool AudioOut::ear_amp() const { return gpio_.is_output(kEarAmp) && gpio_.level(kEarAmp); }
 
 void AudioOut::tick() {
-  next_ = events_.schedule_in(kBlock, [this] { tick(); });
+  // With nothing to hear it, the render only keeps up with the clock and may come late.
+  if (sink_ != nullptr) next_ = events_.schedule_in(kBlock, [this] { tick(); });
+  else next_ = events_.schedule_quiet_in(kBlock, [this] { tick(); });
   catch_up();
   amps_ = {speaker_amp(), ear_amp()};  // a direction change has no watcher of its own
 }

@@ -20,20 +20,27 @@ constexpr uint16_t kModeOneShot = 1;
 
 using Wide = unsigned __int128;
 
+constexpr unsigned kTickTimer = 0;
+
 }  // namespace
 
 Timers::Timers(sim::EventQueue& events, Intc& intc) : events_(events), intc_(intc) {}
 
 Timers::~Timers() {
+  events_.withdraw_tick_source(this);
   for (Timer& t : timers_)
     if (t.event) events_.cancel(t.event);
 }
 
 void Timers::attach() {
   for (unsigned n = 0; n < kCount; ++n) bus_attach(kBase + n * kStride, kBlock, this);
+  events_.offer_tick_source(this);
 }
 
-void Timers::detach() { bus_detach(this); }
+void Timers::detach() {
+  events_.withdraw_tick_source(this);
+  bus_detach(this);
+}
 
 uint64_t Timers::period_counts(const Timer& t) { return t.divisor ? t.divisor : 1; }
 
@@ -94,6 +101,51 @@ void Timers::write16(uint32_t addr, uint16_t value) {
       break;
   }
 }
+
+// ---- Timer 0 as the board's tick ----
+
+uint64_t Timers::periods() const { return timers_[kTickTimer].periods; }
+
+bool Timers::interrupts_freely() const {
+  const Timer& t = timers_[kTickTimer];
+  const unsigned source = irq::kTimer0 + kTickTimer;
+  return t.running && !t.one_shot && t.event != 0 && intc_.enabled(source) &&
+         !intc_.fiq_selected(source) && !intc_.pending(source);
+}
+
+bool Timers::interrupt_held() const {
+  const Timer& t = timers_[kTickTimer];
+  const unsigned source = irq::kTimer0 + kTickTimer;
+  return t.running && !t.one_shot && t.event != 0 && !intc_.enabled(source) &&
+         !intc_.fiq_selected(source) && intc_.pending(source);
+}
+
+// Period k has ended by `t` when k x TMDIV x (TMPRSCL + 1) cycles fit in the time since the
+// start: the inverse of period_end.
+uint64_t Timers::periods_ending_by(sim::Nanos t) const {
+  const Timer& tm = timers_[kTickTimer];
+  if (!tm.running || t < tm.start) return 0;
+  const Wide cycles_per_period = Wide{period_counts(tm)} * (tm.prescale + 1u);
+  const Wide ended = Wide{t - tm.start} * kInputHz / (cycles_per_period * 1'000'000'000);
+  return ended > tm.periods ? static_cast<uint64_t>(ended - tm.periods) : 0;
+}
+
+sim::Nanos Timers::period_end_after(uint64_t n) const {
+  const Timer& t = timers_[kTickTimer];
+  return period_end(t, t.periods + n);
+}
+
+sim::EventId Timers::pending_event() const { return timers_[kTickTimer].event; }
+
+void Timers::complete(uint64_t n) {
+  Timer& t = timers_[kTickTimer];
+  if (!t.running || t.one_shot || n == 0) return;
+  if (t.event) events_.cancel(t.event);
+  t.periods += n;
+  schedule_next(kTickTimer);
+}
+
+// ---- Periods ----
 
 void Timers::start(unsigned n) {
   Timer& t = timers_[n];

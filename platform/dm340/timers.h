@@ -16,6 +16,9 @@
 // the new values, so a timer programmed mode-first starts its first period from the last write.
 // Every timer counts the 27 MHz reference: the firmware's reference-clock choice (PLL input)
 // and the module clock gates in the clock controller do not change it.
+//
+// Timer 0 is offered to the scheduler as the board's tick (sim::TickSource): while the machine
+// idles, periods that would only be counted may be completed by arithmetic.
 
 #pragma once
 
@@ -28,7 +31,7 @@
 
 namespace dm340 {
 
-class Timers : public BusDevice {
+class Timers : public BusDevice, public sim::TickSource {
  public:
   static constexpr uint32_t kBase = 0x00030000;
   static constexpr uint32_t kStride = 0x80;
@@ -50,6 +53,15 @@ class Timers : public BusDevice {
 
   uint16_t count(unsigned timer) const;
   bool running(unsigned timer) const;
+
+  // Timer 0 as the board's tick.
+  uint64_t periods() const override;
+  bool interrupts_freely() const override;
+  bool interrupt_held() const override;
+  uint64_t periods_ending_by(sim::Nanos t) const override;
+  sim::Nanos period_end_after(uint64_t n) const override;
+  sim::EventId pending_event() const override;
+  void complete(uint64_t n) override;
 
  private:
   struct Timer {

@@ -163,7 +163,13 @@ void ModemSide::poll() {
       pipe.open();
     }
   }
-  poll_event_ = events_.schedule_in(kPoll, [this] { poll(); });
+  // Once connected, with no screen-socket frames to read, the poll only rings again for a
+  // doorbell that went unheard and looks for the screen socket opening: both may come late.
+  if (connected_ && !screen_connected_) {
+    poll_event_ = events_.schedule_quiet_in(kPoll, [this] { poll(); });
+  } else {
+    poll_event_ = events_.schedule_in(kPoll, [this] { poll(); });
+  }
 }
 
 void ModemSide::doorbell() {

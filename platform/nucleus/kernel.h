@@ -174,10 +174,12 @@ struct Kernel {
   std::map<std::pair<Nanos, sim::EventId>, std::function<void()>> events;
   std::map<sim::EventId, Nanos> event_times;
   sim::EventId next_event_id = 1;
+  std::unordered_set<sim::EventId> quiet_events;  // no host wake-up of their own (realtime)
 
   // Real-time pacing
   int64_t wall_anchor_ns = 0;
   Nanos sim_anchor = 0;
+  Nanos woke_at = 0;  // the simulated time the wall clock showed when the idle loop last woke
 
   // Ready lists
   Task* ready_head[256] = {};
@@ -188,6 +190,12 @@ struct Kernel {
   uint64_t ticks = 0;
   std::multimap<uint64_t, TimerEntry*> timer_list;
   Task* slice_expired = nullptr;
+  // The board's tick and what shows that its periods are the ticks: the last tick came with
+  // the source's latest period, one period after the tick before it, and only the idle loop has
+  // run since. Then the idle loop may count ticks that would only be counted.
+  sim::TickSource* tick_source = nullptr;
+  uint64_t tick_source_periods = 0;  // the source's count of periods at the last tick
+  bool ticks_follow_source = false;
   NU_HISR timer_hisr_cb{};
   Hisr* timer_hisr = nullptr;
   std::vector<uint8_t> timer_hisr_stack;

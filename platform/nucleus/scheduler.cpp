@@ -1,6 +1,7 @@
 // The scheduler: contexts and switching, the ready lists, suspension, the preemption point,
 // simulated time and its events, the idle loop, and the controller of the machine.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -225,6 +226,9 @@ void switch_to(Context* next) {
   if (next == self) return;
   save_state(self);
   if (k.tracing) k.trace.push_back({g_now, self->trace_name(), next->trace_name()});
+  // Code other than the idle loop may change what the tick's interrupt does: the next tick is
+  // taken before any is counted by arithmetic again.
+  if (next != k.idle) k.ticks_follow_source = false;
   if (next->kind == Context::Kind::kTask) {
     Task* t = static_cast<Task*>(next);
     ++writable(t->cb)->tc_scheduled;
@@ -331,6 +335,7 @@ void run_due_events() {
     if (first->first.first > g_now) break;
     std::function<void()> fn = std::move(first->second);
     k.event_times.erase(first->first.second);
+    if (!k.quiet_events.empty()) k.quiet_events.erase(first->first.second);
     k.events.erase(first);
     fn();
   }
@@ -458,9 +463,110 @@ void wait_outside(int64_t until_wall_ns) {
   }
 }
 
+// ---- Ticks that only count ----
+
+// The longest the idle machine sleeps through quiet events at real-time speed: what it runs
+// through when it wakes stays a few milliseconds of host time, which an outside input waits.
+constexpr Nanos kLongestSleep = sim::kSecond;
+
+// The board's tick, when the idle loop may count its ticks by arithmetic: the ticks follow the
+// source period for period, and the coming period's interrupt would reach the idle loop, whose
+// interrupts are open, with nothing else asserted.
+sim::TickSource* quiet_tick_source() {
+  Kernel& k = kernel();
+  sim::TickSource* source = k.tick_source;
+  if (source == nullptr || !k.ticks_follow_source || k.running != k.idle) return nullptr;
+  if (source->periods() != k.tick_source_periods || !source->interrupts_freely()) return nullptr;
+  if ((arm926::cpsr() & arm926::kPsrI) || arm926::interrupt_pending()) return nullptr;
+  return source;
+}
+
+// The first event that is not the tick's own (nor, for a host wake-up, a quiet one).
+Nanos next_work_time(const sim::TickSource* source, bool waking) {
+  Kernel& k = kernel();
+  const sim::EventId tick = source->pending_event();
+  for (const auto& event : k.events) {
+    const sim::EventId id = event.first.second;
+    if (id == tick || (waking && k.quiet_events.count(id) != 0)) continue;
+    return event.first.first;
+  }
+  return kNever;
+}
+
+// When the idle machine next has more to do than count a tick: another event (one that wakes
+// the host, for `waking`), the tick at which the first kernel timer falls due, or the end of
+// the run.
+Nanos quiet_until(const sim::TickSource* source, bool waking = false) {
+  Kernel& k = kernel();
+  Nanos until = std::min(next_work_time(source, waking), k.pause_at);
+  if (!k.timer_list.empty()) {
+    const uint64_t due = k.timer_list.begin()->first;
+    until = std::min(until, due > k.ticks ? source->period_end_after(due - k.ticks) : g_now);
+  }
+  return until;
+}
+
+// Counts, by arithmetic, the ticks the idle machine would take up to `until` (and up to where it
+// has more to do) that would only be counted, so that whatever comes next, an outside input
+// above all, finds them counted before it. The tick at which a timer falls due still comes as an
+// interrupt, for the timer's work.
+void count_quiet_ticks(Nanos until) {
+  Kernel& k = kernel();
+  sim::TickSource* source = quiet_tick_source();
+  if (source == nullptr) return;
+  until = std::min(until, quiet_until(source));
+  uint64_t n = source->periods_ending_by(until);
+  if (!k.timer_list.empty()) {
+    const uint64_t due = k.timer_list.begin()->first;
+    n = std::min(n, due > k.ticks + 1 ? due - k.ticks - 1 : 0);
+  }
+  if (n == 0) return;
+  const Nanos last = source->period_end_after(n);
+  source->complete(n);
+  k.ticks += n;
+  TMD_System_Clock = TMD_System_Clock + static_cast<UNSIGNED>(n);
+  k.tick_source_periods += n;
+  if (last > g_now) g_now = last;
+}
+
+// The board's tick while its interrupt is held at the controller (the sleeping phone masks it):
+// the ends of its periods change nothing but their count.
+sim::TickSource* held_tick_source() {
+  sim::TickSource* source = kernel().tick_source;
+  return source != nullptr && source->interrupt_held() ? source : nullptr;
+}
+
+// Completes, by arithmetic, the held tick's periods that end by `until` and before any other
+// event.
+void pass_held_periods(Nanos until) {
+  sim::TickSource* source = held_tick_source();
+  if (source == nullptr) return;
+  until = std::min({until, next_work_time(source, false), kernel().pause_at});
+  const uint64_t n = source->periods_ending_by(until);
+  if (n == 0) return;
+  const Nanos last = source->period_end_after(n);
+  source->complete(n);
+  if (last > g_now) g_now = last;
+}
+
+// At `realtime` speed: simulated time catches up with the wall clock, every tick up to it that
+// would only be counted counted (the idle loop's `counting`), every held period passed, up to
+// the next event that is due.
+void catch_up(bool counting) {
+  const Nanos wall = sim_from_wall();
+  if (counting) count_quiet_ticks(wall);
+  pass_held_periods(wall);
+  const Nanos next = next_event_time();
+  const Nanos reached = next == kNever ? wall : std::min(next, wall);
+  if (reached > g_now) g_now = reached;
+}
+
 // Nothing is ready: let time pass to the next event. A run that ends before that event pauses
-// here, at its end time, with everything due by then done.
-void idle_time(Context* self) {
+// here, at its end time, with everything due by then done. At `realtime` speed the idle loop's
+// own call (`counting`) counts the ticks that would only be counted as it goes, so the host
+// neither runs nor wakes for each; at `fast` speed every tick is taken, as the tests' exactly
+// repeatable runs have always seen them.
+void idle_time(Context* self, bool counting) {
   Kernel& k = kernel();
   const Nanos next = next_event_time();
   if (k.pause_at != kNever && (next == kNever || next > k.pause_at)) {
@@ -482,25 +588,36 @@ void idle_time(Context* self) {
     return;
   }
   if (next != kNever && next <= g_now) return;
-  // Far behind the wall clock (a long busy stretch): forget the debt rather than race.
-  if (sim_from_wall() > g_now + 50 * sim::kMilli) anchor_wall_clock();
+  // Far behind the wall clock (a long busy stretch): forget the debt rather than race. The
+  // quiet events a wake-up runs through are no debt.
+  if (sim_from_wall() > std::max(g_now, k.woke_at) + 50 * sim::kMilli) anchor_wall_clock();
   // The wall clock has passed the next event already: catch up without waiting.
   if (next != kNever && next <= sim_from_wall()) {
-    g_now = next;
+    catch_up(counting);
     return;
   }
-  // Wait until the wall clock is a batch past the next event, so that a run of close events
-  // (the 1 ms tick above all) costs the host one wake-up per batch rather than one each.
-  // Simulated time trails the wall clock by at most the batch; outside inputs end the wait at
-  // once.
-  const int64_t target =
-      next == kNever
-          ? -1
-          : k.wall_anchor_ns + static_cast<int64_t>(next + kRealtimeBatch - k.sim_anchor);
-  wait_outside(target);
-  const Nanos wall = sim_from_wall();
-  const Nanos reached = next == kNever ? wall : std::min(next, wall);
-  if (reached > g_now) g_now = reached;
+  // Wait until the wall clock is a batch past the next event with work in it, so that a run of
+  // close events costs the host one wake-up per batch rather than one each; the end of the run
+  // ends the wait without a batch. Ticks that would only be counted are counted when the wait
+  // ends, up to the wall clock, and quiet events run there at their own times, at most the
+  // longest sleep late. Simulated time trails the wall clock by at most the batch where there
+  // is work; outside inputs end the wait at once, and find every tick before them counted.
+  const sim::TickSource* source = counting ? quiet_tick_source() : nullptr;
+  const sim::TickSource* held = held_tick_source();
+  Nanos work = next;
+  if (source != nullptr) {
+    work = std::max(next, quiet_until(source, true));
+  } else if (held != nullptr) {
+    work = std::max(next, std::min(next_work_time(held, true), k.pause_at));
+  }
+  Nanos wake = work == kNever ? kNever : work + kRealtimeBatch;
+  if (work != next) {
+    wake = std::min({wake, std::max(k.pause_at, next), std::max(next, g_now + kLongestSleep)});
+  }
+  wait_outside(wake == kNever ? -1
+                              : k.wall_anchor_ns + static_cast<int64_t>(wake - k.sim_anchor));
+  k.woke_at = sim_from_wall();
+  catch_up(counting);
 }
 
 }  // namespace
@@ -518,7 +635,7 @@ void start_scheduler() {
       switch_to(next);
       continue;
     }
-    idle_time(self);
+    idle_time(self, true);
   }
 }
 
@@ -541,7 +658,7 @@ void wait_until(arm926::WakeCondition woken, void* context) {
       continue;
     }
     if (woken(context)) break;
-    idle_time(self);
+    idle_time(self, false);
   }
   recompute_deadline();
 }
@@ -570,12 +687,18 @@ class KernelEvents final : public sim::EventQueue {
     lower_deadline(when);
     return id;
   }
+  sim::EventId schedule_quiet_at(sim::Nanos when, std::function<void()> fn) override {
+    const sim::EventId id = schedule_at(when, std::move(fn));
+    kernel().quiet_events.insert(id);
+    return id;
+  }
   bool cancel(sim::EventId id) override {
     Kernel& k = kernel();
     auto it = k.event_times.find(id);
     if (it == k.event_times.end()) return false;
     k.events.erase(std::make_pair(it->second, id));
     k.event_times.erase(it);
+    k.quiet_events.erase(id);
     return true;
   }
   void post(std::function<void()> fn) override {
@@ -587,6 +710,17 @@ class KernelEvents final : public sim::EventQueue {
     }
     g_deadline.store(0);
     k.outside_cv.notify_all();
+  }
+  void offer_tick_source(sim::TickSource* source) override {
+    Kernel& k = kernel();
+    k.tick_source = source;
+    k.ticks_follow_source = false;
+  }
+  void withdraw_tick_source(sim::TickSource* source) override {
+    Kernel& k = kernel();
+    if (k.tick_source != source) return;
+    k.tick_source = nullptr;
+    k.ticks_follow_source = false;
   }
 };
 
@@ -744,6 +878,8 @@ void shutdown() {
   k.inbox.clear();
   k.events.clear();
   k.event_times.clear();
+  k.quiet_events.clear();
+  k.woke_at = 0;
   for (auto& list : k.hisr_ready) list.clear();
   for (auto& head : k.ready_head) head = nullptr;
   for (auto& bits : k.ready_bits) bits = 0;

@@ -122,6 +122,8 @@ void reset_timers() {
   k.ticks = 0;
   k.slice_expired = nullptr;
   k.timer_hisr = nullptr;
+  k.tick_source_periods = 0;
+  k.ticks_follow_source = false;
   TMD_System_Clock = 0;
 }
 
@@ -137,6 +139,11 @@ VOID TMT_Timer_Interrupt(INT) {
   Kernel& k = kernel();
   ++k.ticks;
   TMD_System_Clock = TMD_System_Clock + 1;
+  if (sim::TickSource* source = k.tick_source) {
+    const uint64_t periods = source->periods();
+    k.ticks_follow_source = periods == k.tick_source_periods + 1;
+    k.tick_source_periods = periods;
+  }
   bool due = !k.timer_list.empty() && k.timer_list.begin()->first <= k.ticks;
   // The slice belongs to the task the tick interrupted, not to a HISR or the idle loop.
   Task* t = k.current_task;
