@@ -223,6 +223,7 @@ void CAlbumWnd::OpenLibraryWindow() {
 CAlbumCommand* CAlbumWnd::AlbumCommand() {
   if (mAlbumCommand == nullptr && mAlbumModel != nullptr) {
     mAlbumCommand = new CAlbumCommand(this, mAlbumModel, mAlbumLibraryWnd, this);
+    mAlbumCommand->mSEAgent = mSEAgent;
   }
   if (mAlbumCommand != nullptr) {
     mAlbumCommand->mAlbumLibraryWnd = mAlbumLibraryWnd;
