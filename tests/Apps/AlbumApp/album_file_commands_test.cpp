@@ -10,6 +10,9 @@
 #include "Apps/Common/inc/command_proc.h"
 #include "QNV5/API/qnv5.h"
 #include "album_board.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "support/guarded_bytes.h"
+#include "support/mutate.h"
 #include "gtest/gtest.h"
 
 #include <unistd.h>
@@ -871,5 +874,166 @@ TEST_F(AlbumPopupTest, TheWallpaperPreviewRefusesABrokenPictureAndAsksForACardOn
   });
 }
 
+
+// The modem side's requests, as the album's queue hands them over.
+std::vector<UINT8> Utf16(const std::u16string& aText, bool aTerminated = true) {
+  std::vector<UINT8> out;
+  for (char16_t c : aText) {
+    out.push_back(static_cast<UINT8>(c));
+    out.push_back(static_cast<UINT8>(c >> 8));
+  }
+  if (aTerminated) out.insert(out.end(), {0, 0});
+  return out;
+}
+
+TEST(AlbumModemDate, SixValuesPackAsAFatDateAndTime) {
+  const struct {
+    const char* name;
+    UINT16 v[6];
+    UINT32 packed;
+  } kCases[] = {
+      {"an ordinary date", {2008, 3, 15, 10, 20, 31}, 0x386F528F},
+      {"a year before 1980 is clamped", {1975, 1, 1, 0, 0, 0}, 0x00210000},
+      {"a year past the date's room is clamped", {2200, 12, 31, 23, 59, 58}, 0xFF9FBF7D},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UINT8 bytes[12];
+    for (int i = 0; i < 6; ++i) {
+      bytes[2 * i] = static_cast<UINT8>(c.v[i]);
+      bytes[2 * i + 1] = static_cast<UINT8>(c.v[i] >> 8);
+    }
+    EXPECT_EQ(CAlbumWnd::PackModemDate(bytes), c.packed);
+  }
+}
+
+class AlbumModemTest : public AlbumFileCommandsTest {
+ protected:
+  static std::vector<std::vector<UINT8>> Answers(UINT32 aMain, UINT8 aSub) {
+    std::vector<std::vector<UINT8>> out;
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
+      if (m.main == aMain && m.sub == aSub) out.push_back(m.payload);
+    }
+    return out;
+  }
+};
+
+TEST_F(AlbumModemTest, FolderNamesTypedOnTheModemSide) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(u"Trips")));
+    auto& link = testsupport::TheModemLink();
+    link.Clear();
+    auto check = [&](const std::vector<UINT8>& aPayload) {
+      std::vector<UINT8> m = aPayload;
+      album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK, m.data(), UINT(m.size()));
+    };
+    // Taken, then free; an unterminated name is not answered at all.
+    check(Utf16(u"Trips"));
+    check(Utf16(u"Road"));
+    check(Utf16(u"Road", false));
+    EXPECT_EQ(Answers(4, 30), (std::vector<std::vector<UINT8>>{{0}, {1}}));
+    // The typed name makes the folder; one too long for its buffer is cut to 127 characters.
+    album.mCommand = ECMD_ALBUM_FAVOURITES_FOLDER_CREATE;
+    std::vector<UINT8> road = Utf16(u"Road");
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, road.data(), UINT(road.size()));
+    album.mCommand = ECMD_ALBUM_FAVOURITES_FOLDER_CREATE;
+    std::vector<UINT8> longName = Utf16(std::u16string(300, u'n'));
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, longName.data(), UINT(longName.size()));
+    UINT8 one = 0;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, &one, 1);
+    std::vector<std::string> names;
+    for (const auto& f : album.mAlbumModel->GetFolderList()) names.push_back(N(f.mFolderName));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Road", "Trips", std::string(127, 'n')}));
+  });
+  EXPECT_NE(Sqlite3(JoinedDatabase(), "\"SELECT * FROM sqlite_master\"").size(), 0u);
+}
+
+TEST_F(AlbumModemTest, AMultipleDeleteEndingWhileThumbnailsAreMadeRefreshesAgainLater) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    UINT8 start = 0, end = 1;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, &start, 1);
+    EXPECT_FALSE(album.mRefreshWindow);
+    CGrid* grid = library->mAllGrid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->mThumbnailGenerator, nullptr);
+    grid->mThumbnailGenerator->mTGState = ETGDecoding;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, &end, 1);
+    EXPECT_TRUE(album.mRefreshWindow) << "only this refresh is skipped";
+    grid->mThumbnailGenerator->mTGState = ETGNotActive;
+  });
+}
+
+TEST_F(AlbumModemTest, BluetoothTextsAreBoundedByTheBytesThatCame) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    // A confirmation whose count runs past the payload shows only what came.
+    std::vector<UINT8> confirm = {5, 200};
+    const std::vector<UINT8> hi = Utf16(u"Hi", false);
+    confirm.insert(confirm.end(), hi.begin(), hi.end());
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm.data(), UINT(confirm.size()));
+    EXPECT_EQ(Last(), "Hi");
+    EXPECT_EQ(Open().back().type, EDlgQuestionTimelimit);
+    std::vector<UINT8> none = {7, 0};
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, none.data(), UINT(none.size()));
+    EXPECT_EQ(Last(), "Exchange data with device?");
+    std::vector<UINT8> inform = {3};
+    const std::vector<UINT8> ok = Utf16(u"OK!", false);
+    inform.insert(inform.end(), ok.begin(), ok.end());
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, inform.data(), UINT(inform.size()));
+    EXPECT_EQ(Last(), "OK!");
+  });
+}
+
+// Damaged requests of every kind the album takes, each from bytes that end at a guard page.
+TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
+  const int rounds = testsupport::FuzzRounds(20000, 2000);
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    OpenLibrary(album);
+    ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(u"Trips")));
+    testsupport::GuardedBytes guard(4096);
+    testsupport::Rng rng{20261215};
+    std::vector<UINT8> attribute = {0, 17};
+    const std::vector<UINT8> path = Utf16(u"brew/shared/x.jpg");
+    attribute.insert(attribute.end(), path.begin(), path.end());
+    std::vector<UINT8> confirm = {3, 4};
+    const std::vector<UINT8> text = Utf16(u"Pair", false);
+    confirm.insert(confirm.end(), text.begin(), text.end());
+    const struct {
+      UINT32 main;
+      UINT8 sub;
+      std::vector<UINT8> seed;
+    } kSeeds[] = {
+        {IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK, Utf16(u"Trips")},
+        {IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 7, 3, 0, 15, 0, 10, 0, 20, 0, 31, 0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, attribute},
+        {IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, {0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_FILE_READ_DONE, {}},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {4, 'P', 'h', 'o', 'n'}},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, confirm},
+    };
+    const UINT32 folders = album.mAlbumModel->GetFolderCount();
+    for (int i = 0; i < rounds; ++i) {
+      const auto& s = kSeeds[rng.next() % std::size(kSeeds)];
+      const std::vector<UINT8> m = s.seed.empty() ? std::vector<UINT8>() : testsupport::Mutate(s.seed, rng);
+      UINT8* at = guard.Place(m.data(), m.size());
+      album.AlbumCommandProc(s.main, s.sub, m.empty() ? nullptr : at, UINT(m.size()));
+      if (album.mDialogID != -1) CAppInterface::RequestSysDlgDelete(album.mDialogID);
+      album.mDialogID = -1;
+      if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
+    }
+    EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);
+  }, 100000 * sim::kSecond);
+}
 }  // namespace
 }  // namespace album_test

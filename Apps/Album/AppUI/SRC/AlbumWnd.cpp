@@ -565,8 +565,10 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
     DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
     const auto* d = static_cast<const UINT8*>(aData);
     if (d != nullptr && aSize >= 2 && (d[1] == 16 || d[1] == 17)) DisplayHandOver(d[1] == 16);
+    EndWallpaperOnSetting();
     return;
   }
+  if (ModemRequest(aMainCmd, aSubCmd, static_cast<const UINT8*>(aData), aSize)) return;
   if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
     if (mAlbumLibraryWnd != nullptr) {
       mAlbumLibraryWnd->FrameLoadComplete();
