@@ -570,6 +570,11 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   }
   if (ModemRequest(aMainCmd, aSubCmd, static_cast<const UINT8*>(aData), aSize)) return;
   if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
+    // A clip's first frame belongs to the selection pop-up's grids while it shows.
+    if (mAlbumCommand != nullptr && mAlbumCommand->mAlbumPopup != nullptr && !mAlbumCommand->mAlbumPopup->IsHidden()) {
+      mAlbumCommand->mAlbumPopup->FrameLoadComplete();
+      return;
+    }
     if (mAlbumLibraryWnd != nullptr) {
       mAlbumLibraryWnd->FrameLoadComplete();
       if (gAppCommand == EAppEmbeded) mAlbumLibraryWnd->RotateMode(TheSuperPage.HallSensing != 0);
