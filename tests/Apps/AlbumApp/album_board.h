@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
@@ -80,6 +81,11 @@ class TestAlbum : public CAlbumWnd {
     mAppInterface = new CAppInterface;
   }
   ~TestAlbum() override {
+    // As the album ends: the command's selection pop-up goes before the window it is drawn on.
+    if (mAlbumCommand != nullptr) {
+      delete mAlbumCommand->mAlbumPopup;
+      mAlbumCommand->mAlbumPopup = nullptr;
+    }
     delete mAlbumLibraryWnd;
     mAlbumLibraryWnd = nullptr;
     delete mAlbumSettings;

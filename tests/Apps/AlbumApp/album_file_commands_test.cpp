@@ -5,11 +5,22 @@
 
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
+#include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "QNV5/API/qnv5.h"
 #include "album_board.h"
+#include "MsgRouter/inc/ipc_categories.h"
+#include "support/guarded_bytes.h"
+#include "support/mutate.h"
 #include "gtest/gtest.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace album_test {
 namespace {
@@ -456,5 +467,573 @@ TEST_F(AlbumFileCommandsTest, TheViewerShowsThePictureThatFollowedADeletionAndEn
   EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT COUNT(*) FROM VNIFiles\""), "0\n");
 }
 
+
+// The selection pop-up over the library: ticks in its grid or group list, then one operation.
+class AlbumPopupTest : public AlbumFileCommandsTest {
+ protected:
+  // No album task runs here to make the thumbnails: the generators are stopped, as if done.
+  static void Settle(CAlbumPopup* aPopup) {
+    auto stop = [](CGrid* aGrid) {
+      if (aGrid != nullptr && aGrid->mThumbnailGenerator != nullptr) aGrid->mThumbnailGenerator->StopCreateThumbnail();
+    };
+    stop(aPopup->GetGrid());
+    for (UINT32 r = 0; aPopup->mMultipleListBox != nullptr && r < aPopup->mMultipleListBox->GetListBoxItemCount(); ++r) {
+      CListBoxItem* row = aPopup->mMultipleListBox->GetListBoxItem(r);
+      if (row->mListBoxItemType & ESubGrid) stop(row->mListBoxSubItem.mSubGrid);
+    }
+  }
+  static void Key(TestAlbum& aAlbum, INT16 aButton) {
+    rsEvent e{};
+    e.eventType = tkeyClick;
+    e.eventButtons = aButton;
+    aAlbum.mAlbumCommand->GrafixWndProc(aAlbum.mWindow, &e, 0);
+  }
+  // The grid's items after the "All" item, as path and tick.
+  static std::vector<std::string> Ticks(CGrid* aGrid) {
+    std::vector<std::string> out;
+    for (UINT32 i = 0; aGrid != nullptr && i < aGrid->GetNumberOfItems(); ++i) {
+      const CGridItem* item = aGrid->GetModel()->GetGridItem(static_cast<INT32>(i));
+      out.push_back((item->mIsAllImage ? std::string("All") : N(S(item->mImagePath))) +
+                    (item->mFrontChecked ? "+" : "-"));
+    }
+    return out;
+  }
+  static void Untick(CGrid* aGrid, const std::u16string& aPath) {
+    for (UINT32 i = 0; i < aGrid->GetNumberOfItems(); ++i) {
+      CGridItem* item = aGrid->GetModel()->GetGridItem(static_cast<INT32>(i));
+      if (S(item->mImagePath) == aPath) item->mFrontChecked = !item->mFrontChecked;
+    }
+  }
+  // The visibility notices: path and state.
+  static std::vector<std::string> VisibilityNotices() {
+    std::vector<std::string> out;
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
+      if (m.main != 4 || m.sub != 25) continue;
+      std::string path;
+      for (size_t i = 1; i + 1 < m.payload.size() && m.payload[i] != 0; i += 2) path += static_cast<char>(m.payload[i]);
+      out.push_back(path + "=" + std::to_string(m.payload.back()));
+    }
+    return out;
+  }
+  static CAlbumPopup* Popup(TestAlbum& aAlbum) { return aAlbum.mAlbumCommand->mAlbumPopup; }
+  // A JPEG made by ImageMagick.
+  static std::string HostJpeg(int aWidth, int aHeight) {
+    const std::string path = "/tmp/album_popup_" + std::to_string(getpid()) + ".jpg";
+    qnv5test::run("convert -size " + std::to_string(aWidth) + "x" + std::to_string(aHeight) +
+                  " gradient:red-blue '" + path + "'");
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+  }
+};
+
+TEST_F(AlbumPopupTest, EachCommandOpensItsModeAndView) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260301, 1}, {"b.mp4", "/c/", 0, 20260201}, {"c.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(u"Empty")));
+    OpenLibrary(album);
+    const struct {
+      UNSIGNED command;
+      AlbumPopupMode mode;
+      const char* title;
+      std::vector<std::string> ticks;  // empty: the group list
+    } kCases[] = {
+        {ECMD_ALBUM_DELETE_MULTIPLE, EDeleteMultiple, "Delete multiple", {"All+", "/c/a.jpg+", "/c/b.mp4+", "/c/c.jpg+"}},
+        {ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE, EAddMultiple, "Add to Favourites",
+         {"All-", "/c/a.jpg-", "/c/b.mp4-", "/c/c.jpg-"}},
+        // Visibility starts from each file's state.
+        {ECMD_ALBUM_BT_VISIBILITY_MULTIPLE, EBTVisibility, "Bluetooth visibility",
+         {"All-", "/c/a.jpg+", "/c/b.mp4-", "/c/c.jpg-"}},
+        {ECMD_ALBUM_DELETE_BY_DATE, EDeleteByDate, "Delete by date", {}},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.title);
+      album.HandleCommand(c.command);
+      CAlbumPopup* popup = Popup(album);
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->Mode(), c.mode);
+      EXPECT_FALSE(popup->IsHidden());
+      EXPECT_FALSE(album.mAlbumCommand->IsHidden()) << "the album's keys go to the pop-up";
+      EXPECT_EQ(N(S(popup->mTitleText)), c.title);
+      if (c.ticks.empty()) {
+        ASSERT_NE(popup->mMultipleListBox, nullptr);
+        // One row per month, newest first; each opens into the month's files.
+        ASSERT_EQ(popup->mMultipleListBox->GetListBoxItemCount(), 3u);
+        for (UINT32 r = 0; r < 3; ++r) {
+          CListBoxItem* row = popup->mMultipleListBox->GetListBoxItem(r);
+          ASSERT_NE(row->mListBoxItemType & ESubGrid, 0u);
+          EXPECT_EQ(row->mListBoxSubItem.mSubGrid->GetNumberOfItems(), 1u);
+        }
+      } else {
+        EXPECT_EQ(Ticks(popup->GetGrid()), c.ticks);
+        const CGridItem* clip = popup->GetGrid()->GetModel()->GetGridItem(2);
+        EXPECT_NE(clip->mGridItemType & EVideoIndicator, 0u);
+        EXPECT_EQ((clip->mGridItemType & EMultipleBTVisibility) != 0, c.mode == EBTVisibility);
+      }
+      // No key while a thumbnail is made.
+      if (popup->GetGrid() != nullptr && popup->GetGrid()->mThumbnailGenerator != nullptr) {
+        popup->GetGrid()->mThumbnailGenerator->mTGState = ETGDecoding;
+        Key(album, EKEYRIGHT);
+        EXPECT_FALSE(popup->IsHidden());
+      }
+      // The right key closes it and leaves the library as it was.
+      Settle(popup);
+      Key(album, EKEYRIGHT);
+      EXPECT_TRUE(popup->IsHidden());
+      EXPECT_TRUE(album.mAlbumCommand->IsHidden());
+      EXPECT_EQ(album.mAlbumLibraryWnd->GetNumberOfItems(), 3u);
+    }
+    // An empty folder gets neither the "All" item nor files.
+    CAlbumPopup folder(album.mAlbumLibraryWnd, album.mAlbumModel, album.mAlbumLibraryWnd, &album, nullptr, nullptr);
+    folder.InitPopup(U(u"Empty"));
+    folder.OpenPopup(ERemoveMultiple, u"Remove multiple", ECmdDeleteBackCheck);
+    EXPECT_EQ(folder.GetGrid()->GetNumberOfItems(), 0u);
+    folder.HidePopup();
+  });
+}
+
+TEST_F(AlbumPopupTest, GroupRowsAreLabelledByWhereTheFolderIs) {
+  const struct {
+    std::u16string path;
+    std::string label;
+  } kCases[] = {{u"/a/Images/", "PMP/Images/"},
+                {u"/b/DCIM/", "memory card/DCIM/"},
+                {u"brew/mm/Img/", "phone/Img/"},
+                {u"/c/x/", "/c/x/"}};
+  for (const auto& c : kCases) EXPECT_EQ(N(CAlbumPopup::FolderLabel(c.path)), c.label);
+}
+
+// Five files; the third is the wallpaper, the fourth locked.
+class PopupDeleteTest : public AlbumPopupTest {
+ protected:
+  static constexpr const char16_t* kFiles[] = {u"/c/D/f1.jpg", u"/c/D/f2.jpg", u"/c/D/wall.jpg", u"/c/D/lock.jpg",
+                                               u"/c/D/f5.jpg"};
+  static void Prepare(TestAlbum& aAlbum) {
+    ASSERT_EQ(qnv5_mkdir(u"/c/D", 0), 0);
+    for (const char16_t* f : kFiles) Write(f);
+    AddRows({{"f1.jpg", "/c/D/", 1, 20260105},
+             {"f2.jpg", "/c/D/", 1, 20260104},
+             {"wall.jpg", "/c/D/", 1, 20260103},
+             {"lock.jpg", "/c/D/", 1, 20260102, 0, 1},
+             {"f5.jpg", "/c/D/", 1, 20260101}});
+    ASSERT_EQ(aAlbum.mAlbumModel->SetLastWallPaperPathName(U(u"/c/D/wall.jpg")), 0);
+    ASSERT_EQ(OpenLibrary(aAlbum)->GetNumberOfItems(), 5u);
+  }
+  // Opens the pop-up, leaves ticked only aTicked, and answers the options and the question.
+  static void Start(TestAlbum& aAlbum, const std::vector<std::u16string>& aTicked, bool aLocked) {
+    aAlbum.HandleCommand(ECMD_ALBUM_DELETE_MULTIPLE);
+    CAlbumPopup* popup = Popup(aAlbum);
+    for (const char16_t* f : kFiles) {
+      if (std::find(aTicked.begin(), aTicked.end(), f) == aTicked.end()) Untick(popup->GetGrid(), f);
+    }
+    Settle(popup);
+    Key(aAlbum, EKEYLEFT);
+    ASSERT_NE(popup->mPopupListBox, nullptr);
+    EXPECT_EQ(PopupRows(popup->mPopupListBox), (std::vector<std::string>{"Locked items"}));
+    UINT8 mask[4] = {static_cast<UINT8>(aLocked ? 1 : 0)};
+    popup->HandlePopupWndEvent(EPopupSavedAndClosed, -1, mask);
+    EXPECT_EQ(Last(), "Delete?");
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDYES, popup->mQuestionDialogID);
+  }
+  static int Left() {
+    int n = 0;
+    for (const char16_t* f : kFiles) n += Exists(f) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(PopupDeleteTest, OneTickedFilePerExpiryLockedKeptAndTheWallpaperNamed) {
+  RunAlbum([&] {
+    TestAlbum album;
+    Prepare(album);
+    testsupport::TheModemLink().Clear();
+    Start(album, {u"/c/D/f2.jpg", u"/c/D/wall.jpg", u"/c/D/lock.jpg"}, false);
+    CAlbumPopup* popup = Popup(album);
+    EXPECT_EQ(Open().back().text, "Deleting...");
+    EXPECT_EQ(Open().back().type, EDlgWaiting);
+    const int kLeftAfter[] = {4, 3, 3};
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE(step);
+      EXPECT_TRUE(popup->IsActive());
+      popup->TimerExpirationRoutineA(0);
+      EXPECT_EQ(Left(), kLeftAfter[step]);
+    }
+    EXPECT_FALSE(popup->IsNowDeleting());
+    EXPECT_EQ(Last(), "Deleted");
+    for (const auto& d : Open()) EXPECT_NE(d.text, "Deleting...");
+    EXPECT_EQ(DeleteNotices(), (std::vector<std::string>{"/c/D/wall.jpg", "/c/D/wall.jpg"}));
+    // The closing reloads the library.
+    popup->HandleDialogWndEvent(EDlgWndAutoClose, 0, popup->mDeleteMultipleSuccessDialogBoxID);
+    EXPECT_TRUE(popup->IsHidden());
+    EXPECT_EQ(album.mAlbumLibraryWnd->GetNumberOfItems(), 3u);
+  });
+  EXPECT_EQ(DriveFolder("/D"), (std::vector<std::string>{"f1.jpg", "f5.jpg", "lock.jpg"}));
+  EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT FileName FROM VNIFiles ORDER BY FileName\""),
+            "f1.jpg\nf5.jpg\nlock.jpg\n");
+  EXPECT_EQ(qnv5test::run("fsck.fat -n '" + card_path_ + "' >/dev/null 2>&1; echo $?"), "0\n");
+}
+
+TEST_F(PopupDeleteTest, CancelBetweenStepsAndARunThatDeletesNothing) {
+  RunAlbum([&] {
+    TestAlbum album;
+    Prepare(album);
+    testsupport::TheModemLink().Clear();
+    Start(album, {u"/c/D/f1.jpg", u"/c/D/f2.jpg", u"/c/D/f5.jpg"}, true);
+    CAlbumPopup* popup = Popup(album);
+    popup->TimerExpirationRoutineA(0);
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDCANCEL, popup->mDeletingDialogBoxID);
+    EXPECT_EQ(Last(), "Cancel");
+    popup->TimerExpirationRoutineA(0);
+    EXPECT_EQ(Left(), 4);
+    EXPECT_EQ(DeleteNotices(), (std::vector<std::string>{"/c/D/f1.jpg"}));
+    popup->HandleDialogWndEvent(EDlgWndAutoClose, 0, popup->mDeleteMultipleCancelDialogBoxID);
+    EXPECT_TRUE(popup->IsHidden());
+    // Only the locked file ticked, locked items left out: nothing goes, and it says so.
+    testsupport::TheModemLink().Clear();
+    Start(album, {u"/c/D/lock.jpg"}, false);
+    popup = Popup(album);
+    popup->TimerExpirationRoutineA(0);
+    EXPECT_EQ(Last(), "Fail");
+    EXPECT_TRUE(DeleteNotices().empty());
+    EXPECT_TRUE(Exists(u"/c/D/lock.jpg"));
+  });
+}
+
+TEST_F(PopupDeleteTest, AGroupDeleteTakesWholeTickedGroups) {
+  RunAlbum([&] {
+    TestAlbum album;
+    Prepare(album);
+    album.HandleCommand(ECMD_ALBUM_DELETE_BY_DATE);
+    CAlbumPopup* popup = Popup(album);
+    ASSERT_NE(popup->mMultipleListBox, nullptr);
+    // Nothing ticked: only the notice, no options.
+    Settle(popup);
+    Key(album, EKEYLEFT);
+    EXPECT_EQ(Last(), "No files selected");
+    EXPECT_EQ(popup->mPopupWnd, nullptr);
+    // All five are of one month: the one row takes them, the locked one too when asked.
+    ASSERT_EQ(popup->mMultipleListBox->GetListBoxItemCount(), 1u);
+    popup->mMultipleListBox->SelectItemFront(0, true);
+    Key(album, EKEYLEFT);
+    UINT8 mask[4] = {1};
+    popup->HandlePopupWndEvent(EPopupSavedAndClosed, -1, mask);
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDYES, popup->mQuestionDialogID);
+    EXPECT_EQ(Left(), 0);
+    EXPECT_EQ(Last(), "Deleted");
+    popup->HandleDialogWndEvent(EDlgWndAutoClose, 0, popup->mDeleteMultipleSuccessDialogBoxID);
+    EXPECT_FALSE(mIsNowDeletingProcessBy);
+    EXPECT_EQ(album.mAlbumLibraryWnd->GetNumberOfItems(), 0u);
+  });
+  EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT COUNT(*) FROM VNIFiles\""), "0\n");
+}
+
+TEST_F(AlbumPopupTest, AddingToFoldersAndRemovingFromOne) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260103}, {"b.jpg", "/c/", 1, 20260102}, {"c.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    CAlbumModel& model = *album.mAlbumModel;
+    OpenLibrary(album);
+    // No folder yet: the question, and Yes makes "User category" with the ticked files.
+    album.HandleCommand(ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE);
+    CAlbumPopup* popup = Popup(album);
+    Untick(popup->GetGrid(), u"/c/a.jpg");
+    Untick(popup->GetGrid(), u"/c/c.jpg");
+    Settle(popup);
+    Key(album, EKEYLEFT);
+    EXPECT_EQ(Last(), "There are no list.\nCreate new list\nand add item to it?");
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDYES, popup->mQuestionDialogID);
+    EXPECT_TRUE(popup->IsHidden());
+    EXPECT_EQ(Paths(model.GetSelectFileList(U(u"User category"), ECMD_ALBUM_LIST_BY_NAME)),
+              (std::vector<std::string>{"/c/a.jpg", "/c/c.jpg"}));
+    // With "User category 2" there too, the next default name is "User category 3".
+    ASSERT_TRUE(model.CreateFolder(U(u"User category 2")));
+    EXPECT_EQ(N(CAlbumCommand::DefaultFolderName(&model)), "User category 3");
+    // Four more folders: the choice shows four rows a page, all six names.
+    for (const char16_t* f : {u"F1", u"F2", u"F3", u"F4"}) ASSERT_TRUE(model.CreateFolder(U(f)));
+    album.HandleCommand(ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE);
+    popup = Popup(album);
+    Untick(popup->GetGrid(), u"/c/b.jpg");
+    Settle(popup);
+    Key(album, EKEYLEFT);
+    ASSERT_NE(popup->mPopupListBox, nullptr);
+    EXPECT_EQ(popup->mPopupListBox->GetListBoxItemCount(), 6u);
+    EXPECT_EQ(popup->mPopupListBox->GetNumberOfItemsPerPage(), 4u);
+    EXPECT_EQ(popup->mPopupListBox->GetListBoxRect().mHeight, 88);
+    popup->HandlePopupWndEvent(EPopupSavedAndClosed, 2, const_cast<char16_t*>(u"F1"));
+    EXPECT_EQ(Last(), "Added");
+    EXPECT_EQ(Paths(model.GetSelectFileList(U(u"F1"), ECMD_ALBUM_LIST_BY_NAME)),
+              (std::vector<std::string>{"/c/b.jpg"}));
+    popup->HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+    EXPECT_TRUE(popup->IsHidden());
+    // From the open folder: remove the ticked ones; the files stay in the album.
+    CAlbumPopup remove(album.mAlbumLibraryWnd, &model, album.mAlbumLibraryWnd, &album, nullptr, nullptr);
+    remove.InitPopup(U(u"User category"));
+    remove.OpenPopup(ERemoveMultiple, u"Remove multiple", ECmdDeleteBackCheck);
+    EXPECT_EQ(Ticks(remove.GetGrid()), (std::vector<std::string>{"All-", "/c/a.jpg-", "/c/c.jpg-"}));
+    remove.OpenRemoveDialog();
+    EXPECT_EQ(Last(), "No files selected");
+    Untick(remove.GetGrid(), u"/c/c.jpg");
+    remove.OpenRemoveDialog();
+    EXPECT_EQ(Last(), "Remove?");
+    remove.HandleDialogWndEvent(EDlgWndClose, EIDYES, remove.mQuestionDialogID);
+    EXPECT_EQ(Last(), "Removed");
+    EXPECT_EQ(Paths(model.GetSelectFileList(U(u"User category"), ECMD_ALBUM_LIST_BY_NAME)),
+              (std::vector<std::string>{"/c/a.jpg"}));
+    EXPECT_EQ(model.GetAllFileListCount(ECMD_ALBUM_LIST_BY_DATE), 3u);
+    // To another list: the open folder is not offered.
+    CAlbumPopup other(album.mAlbumLibraryWnd, &model, album.mAlbumLibraryWnd, &album, nullptr, nullptr);
+    other.InitPopup(U(u"User category"));
+    other.mOpenFolder = u"User category";
+    other.OpenPopup(EAddToOtherList, u"Add to other list", ECmdAddBackCheck);
+    other.OpenAddPopup();
+    ASSERT_NE(other.mPopupListBox, nullptr);
+    EXPECT_EQ(PopupRows(other.mPopupListBox).size(), 5u);
+    for (const auto& row : PopupRows(other.mPopupListBox)) EXPECT_NE(row, "User category");
+  });
+}
+
+TEST_F(AlbumPopupTest, VisibilityWritesEachChangedFileAndTheCardOnce) {
+  RunAlbum([&] {
+    gTflashStatus = 1;
+    AddRows({{"p.jpg", "/c/", 1, 20260104, 1},
+             {"q.jpg", "/c/", 1, 20260103},
+             {"m.jpg", "/b/", 1, 20260102},
+             {"n.jpg", "/b/", 1, 20260101}});
+    TestAlbum album;
+    OpenLibrary(album);
+    auto& link = testsupport::TheModemLink();
+    album.HandleCommand(ECMD_ALBUM_BT_VISIBILITY_MULTIPLE);
+    CAlbumPopup* popup = Popup(album);
+    CGrid* grid = popup->GetGrid();
+    Settle(popup);
+    link.Clear();
+    Key(album, EKEYLEFT);
+    EXPECT_EQ(Last(), "No files changed");
+    EXPECT_TRUE(link.Sent().empty());
+    // A card file asks the card-wide question; No leaves the ticks, Yes ticks every card file.
+    popup->SelectCheckBoxForViewByDefault(3, false);
+    EXPECT_EQ(Last(), "Bluetooth visibility of all memory\ncard data will be enabled.\nContinue?");
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDNO, popup->mQuestionDialogID);
+    EXPECT_EQ(Ticks(grid), (std::vector<std::string>{"All-", "/c/p.jpg+", "/c/q.jpg-", "/b/m.jpg-", "/b/n.jpg-"}));
+    popup->SelectCheckBoxForViewByDefault(3, false);
+    popup->HandleDialogWndEvent(EDlgWndClose, EIDYES, popup->mQuestionDialogID);
+    EXPECT_EQ(Ticks(grid), (std::vector<std::string>{"All-", "/c/p.jpg+", "/c/q.jpg-", "/b/m.jpg+", "/b/n.jpg+"}));
+    // Two phone files changed: one notice each with its own state, and one for the card.
+    Untick(grid, u"/c/p.jpg");
+    Untick(grid, u"/c/q.jpg");
+    Key(album, EKEYLEFT);
+    EXPECT_EQ(Last(), "Saved");
+    EXPECT_EQ(VisibilityNotices(), (std::vector<std::string>{"/c/p.jpg=0", "/c/q.jpg=1", "/b/=1"}));
+    EXPECT_EQ(album.mAlbumModel->GetFileBTVisible(u"/c/p.jpg"), 0);
+    EXPECT_EQ(album.mAlbumModel->GetFileBTVisible(u"/c/q.jpg"), 1);
+    EXPECT_EQ(CAlbumCommand::GetBTVisibilityMMC(), 1);
+    popup->HandleDialogWndEvent(EDlgWndAutoClose, 0, 0);
+    EXPECT_TRUE(popup->IsHidden());
+  });
+}
+
+// Decoding a real picture needs the DSP, which this board has not: the preview of one is shown
+// by the whole-system run. Here, what cannot be made a wallpaper.
+TEST_F(AlbumPopupTest, TheWallpaperPreviewRefusesABrokenPictureAndAsksForACardOne) {
+  RunAlbum([&] {
+    Write(u"/c/bad.jpg", "not a picture");
+    TestAlbum album;
+    OpenLibrary(album);
+    auto& link = testsupport::TheModemLink();
+    link.Clear();
+    album.mAlbumCommand->SetAsWallpaper(u"/c/bad.jpg", 0);
+    CAlbumPopup* popup = Popup(album);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(N(S(popup->mTitleText)), "Preview");
+    // The 144 x 100 sign, centred.
+    EXPECT_TRUE(popup->IsBrokenImage());
+    EXPECT_EQ(popup->PreviewImage()->imWidth, 144);
+    ASSERT_NE(popup->mImageControl, nullptr);
+    EXPECT_EQ(popup->mImageControl->cRect.Xmin, 88);
+    EXPECT_EQ(popup->mImageControl->cRect.Ymin, 70);
+    // Accepting it writes and sends nothing; the album hears of the failure.
+    Key(album, EKEYLEFT);
+    EXPECT_TRUE(popup->IsHidden());
+    EXPECT_TRUE(link.Sent().empty());
+    EXPECT_FALSE(Exists(u"/a/bad.jpg"));
+    bool failed = false;
+    UNSIGNED message[64] = {};
+    UNSIGNED size = 0;
+    while (NU_Receive_From_Queue(album.GetAppQueue()->GetHandle(), message, 64, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      failed = failed || (message[0] == ECMD_MAIN_ALBUM_UIEVENT && message[1] == ECMD_ALBUM_SETAS_WALLPAPER_FAIL);
+    }
+    EXPECT_TRUE(failed);
+    // A card picture (taken as decoded) asks before anything is copied.
+    album.mAlbumCommand->SetAsWallpaper(u"/b/x.jpg", 0);
+    Popup(album)->mIsBrokenImg = false;
+    Key(album, EKEYLEFT);
+    EXPECT_EQ(Last(), "Copy to phone and set as Wallpaper?");
+    EXPECT_FALSE(Popup(album)->IsHidden());
+  });
+}
+
+
+// The modem side's requests, as the album's queue hands them over.
+std::vector<UINT8> Utf16(const std::u16string& aText, bool aTerminated = true) {
+  std::vector<UINT8> out;
+  for (char16_t c : aText) {
+    out.push_back(static_cast<UINT8>(c));
+    out.push_back(static_cast<UINT8>(c >> 8));
+  }
+  if (aTerminated) out.insert(out.end(), {0, 0});
+  return out;
+}
+
+TEST(AlbumModemDate, SixValuesPackAsAFatDateAndTime) {
+  const struct {
+    const char* name;
+    UINT16 v[6];
+    UINT32 packed;
+  } kCases[] = {
+      {"an ordinary date", {2008, 3, 15, 10, 20, 31}, 0x386F528F},
+      {"a year before 1980 is clamped", {1975, 1, 1, 0, 0, 0}, 0x00210000},
+      {"a year past the date's room is clamped", {2200, 12, 31, 23, 59, 58}, 0xFF9FBF7D},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UINT8 bytes[12];
+    for (int i = 0; i < 6; ++i) {
+      bytes[2 * i] = static_cast<UINT8>(c.v[i]);
+      bytes[2 * i + 1] = static_cast<UINT8>(c.v[i] >> 8);
+    }
+    EXPECT_EQ(CAlbumWnd::PackModemDate(bytes), c.packed);
+  }
+}
+
+class AlbumModemTest : public AlbumFileCommandsTest {
+ protected:
+  static std::vector<std::vector<UINT8>> Answers(UINT32 aMain, UINT8 aSub) {
+    std::vector<std::vector<UINT8>> out;
+    for (const auto& m : testsupport::TheModemLink().Sent()) {
+      if (m.main == aMain && m.sub == aSub) out.push_back(m.payload);
+    }
+    return out;
+  }
+};
+
+TEST_F(AlbumModemTest, FolderNamesTypedOnTheModemSide) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(u"Trips")));
+    auto& link = testsupport::TheModemLink();
+    link.Clear();
+    auto check = [&](const std::vector<UINT8>& aPayload) {
+      std::vector<UINT8> m = aPayload;
+      album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK, m.data(), UINT(m.size()));
+    };
+    // Taken, then free; an unterminated name is not answered at all.
+    check(Utf16(u"Trips"));
+    check(Utf16(u"Road"));
+    check(Utf16(u"Road", false));
+    EXPECT_EQ(Answers(4, 30), (std::vector<std::vector<UINT8>>{{0}, {1}}));
+    // The typed name makes the folder; one too long for its buffer is cut to 127 characters.
+    album.mCommand = ECMD_ALBUM_FAVOURITES_FOLDER_CREATE;
+    std::vector<UINT8> road = Utf16(u"Road");
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, road.data(), UINT(road.size()));
+    album.mCommand = ECMD_ALBUM_FAVOURITES_FOLDER_CREATE;
+    std::vector<UINT8> longName = Utf16(std::u16string(300, u'n'));
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, longName.data(), UINT(longName.size()));
+    UINT8 one = 0;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, &one, 1);
+    std::vector<std::string> names;
+    for (const auto& f : album.mAlbumModel->GetFolderList()) names.push_back(N(f.mFolderName));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Road", "Trips", std::string(127, 'n')}));
+  });
+  EXPECT_NE(Sqlite3(JoinedDatabase(), "\"SELECT * FROM sqlite_master\"").size(), 0u);
+}
+
+TEST_F(AlbumModemTest, AMultipleDeleteEndingWhileThumbnailsAreMadeRefreshesAgainLater) {
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    CAlbumLibraryWnd* library = OpenLibrary(album);
+    UINT8 start = 0, end = 1;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, &start, 1);
+    EXPECT_FALSE(album.mRefreshWindow);
+    CGrid* grid = library->mAllGrid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->mThumbnailGenerator, nullptr);
+    grid->mThumbnailGenerator->mTGState = ETGDecoding;
+    album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, &end, 1);
+    EXPECT_TRUE(album.mRefreshWindow) << "only this refresh is skipped";
+    grid->mThumbnailGenerator->mTGState = ETGNotActive;
+  });
+}
+
+TEST_F(AlbumModemTest, BluetoothTextsAreBoundedByTheBytesThatCame) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    // A confirmation whose count runs past the payload shows only what came.
+    std::vector<UINT8> confirm = {5, 200};
+    const std::vector<UINT8> hi = Utf16(u"Hi", false);
+    confirm.insert(confirm.end(), hi.begin(), hi.end());
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm.data(), UINT(confirm.size()));
+    EXPECT_EQ(Last(), "Hi");
+    EXPECT_EQ(Open().back().type, EDlgQuestionTimelimit);
+    std::vector<UINT8> none = {7, 0};
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, none.data(), UINT(none.size()));
+    EXPECT_EQ(Last(), "Exchange data with device?");
+    std::vector<UINT8> inform = {3};
+    const std::vector<UINT8> ok = Utf16(u"OK!", false);
+    inform.insert(inform.end(), ok.begin(), ok.end());
+    album.AlbumCommandProc(IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, inform.data(), UINT(inform.size()));
+    EXPECT_EQ(Last(), "OK!");
+  });
+}
+
+// Damaged requests of every kind the album takes, each from bytes that end at a guard page.
+TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
+  const int rounds = testsupport::FuzzRounds(20000, 2000);
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/c/", 1, 20260101}});
+    TestAlbum album;
+    OpenLibrary(album);
+    ASSERT_TRUE(album.mAlbumModel->CreateFolder(U(u"Trips")));
+    testsupport::GuardedBytes guard(4096);
+    testsupport::Rng rng{20261215};
+    std::vector<UINT8> attribute = {0, 17};
+    const std::vector<UINT8> path = Utf16(u"brew/shared/x.jpg");
+    attribute.insert(attribute.end(), path.begin(), path.end());
+    std::vector<UINT8> confirm = {3, 4};
+    const std::vector<UINT8> text = Utf16(u"Pair", false);
+    confirm.insert(confirm.end(), text.begin(), text.end());
+    const struct {
+      UINT32 main;
+      UINT8 sub;
+      std::vector<UINT8> seed;
+    } kSeeds[] = {
+        {IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK, Utf16(u"Trips")},
+        {IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 7, 3, 0, 15, 0, 10, 0, 20, 0, 31, 0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, attribute},
+        {IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, {0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, {0}},
+        {IPC_CMD_FILE, IPC_SUB_CMD_FILE_READ_DONE, {}},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {4, 'P', 'h', 'o', 'n'}},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm},
+        {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, confirm},
+    };
+    const UINT32 folders = album.mAlbumModel->GetFolderCount();
+    for (int i = 0; i < rounds; ++i) {
+      const auto& s = kSeeds[rng.next() % std::size(kSeeds)];
+      const std::vector<UINT8> m = s.seed.empty() ? std::vector<UINT8>() : testsupport::Mutate(s.seed, rng);
+      UINT8* at = guard.Place(m.data(), m.size());
+      album.AlbumCommandProc(s.main, s.sub, m.empty() ? nullptr : at, UINT(m.size()));
+      if (album.mDialogID != -1) CAppInterface::RequestSysDlgDelete(album.mDialogID);
+      album.mDialogID = -1;
+      if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
+    }
+    EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);
+  }, 100000 * sim::kSecond);
+}
 }  // namespace
 }  // namespace album_test

@@ -79,6 +79,7 @@ CAlbumCommand::CAlbumCommand(CControlGrafixWnd* aParentWnd, CAlbumModel* aAlbumM
 CAlbumCommand::~CAlbumCommand() {
   CAsyncTimer::StopTimer();
   CAsyncTimer::DeleteTimer();
+  delete mAlbumPopup;
   delete mDetailWnd;
   DeletePopup(mSelectedPopupWnd, mPopupListBox);
   DeletePopup(mEmbeddedDeletePopupWnd, mEmbeddedDeletePopupListBox);
@@ -303,8 +304,8 @@ INT32 CAlbumCommand::Dialog(const std::u16string& aText, DialogType aType, CmdBa
                                        0);
 }
 
-std::u16string CAlbumCommand::DefaultFolderName() {
-  const CFolderVector folders = mAlbumModel->GetFolderList();
+std::u16string CAlbumCommand::DefaultFolderName(CAlbumModel* aModel) {
+  const CFolderVector folders = aModel->GetFolderList();
   auto taken = [&](const std::u16string& aName) {
     for (const auto& f : folders) {
       if (std::u16string(f.mFolderName) == aName) return true;
@@ -475,9 +476,7 @@ bool CAlbumCommand::HandleCommand(UNSIGNED aCmd, bool aFromLibrary) {
       return true;
     case ECMD_ALBUM_SET_AS_CALLER_IMAGE: SetAsCallerImage(aCmd, path, 0); return true;
     case ECMD_ALBUM_SET_AS_WALLPAPER:
-      // The set-as preview comes with the album's pop-ups.
-      mCommand = aCmd;
-      DBG_LINE(KGRAFIX, "[CAlbumCommand] set as wallpaper: no preview yet");
+      if (!path.empty()) SetAsWallpaper(path, 0);
       return true;
     default: return false;
   }
@@ -497,11 +496,20 @@ void CAlbumCommand::DeletePopup(CPopupWnd*& aPopup, CListBox*& aList) {
 void CAlbumCommand::OpenListPopup(CPopupWnd*& aPopup, CListBox*& aList, const std::u16string& aTitle,
                                   const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType,
                                   bool aCheckPopup) {
-  DeletePopup(aPopup, aList);
-  mPopupTitle = aTitle;
-  aPopup = new CPopupWnd(mParentWnd, this);
-  aPopup->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(mPopupTitle.c_str()),
-                         Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
+  OpenAlbumListPopup(mParentWnd, this, aPopup, aList, mPopupTitle, aTitle, aRows, aPerPage, aRowType, aCheckPopup,
+                     Rotated() ? ECmdRotateSelectBack : ECmdSelectBack);
+}
+
+void OpenAlbumListPopup(CControlGrafixWnd* aParent, MPopupWndObserver* aObserver, CPopupWnd*& aPopup, CListBox*& aList,
+                        std::u16string& aTitleStore, const std::u16string& aTitle,
+                        const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType, bool aCheckPopup,
+                        CmdBarType aBar) {
+  delete aList;
+  aList = nullptr;
+  delete aPopup;
+  aTitleStore = aTitle;
+  aPopup = new CPopupWnd(aParent, aObserver);
+  aPopup->CreatePopupWnd(true, reinterpret_cast<const UNICHAR*>(aTitleStore.c_str()), aBar);
   aPerPage = std::max<UINT32>(aPerPage, 1);
   CListBoxInfo info;
   info.mWnd = aPopup->GetWindowHandle();
@@ -575,12 +583,67 @@ void CAlbumCommand::AddItemsFrom(UNSIGNED aCmd) {
   OpenFolderListPopup(aCmd);
 }
 
+// The library's window carries the pop-up while it shows; otherwise the album's own.
+CControlGrafixWnd* CAlbumCommand::PopupParent() const {
+  if (mAlbumLibraryWnd != nullptr && !mAlbumLibraryWnd->IsHidden() && mAlbumLibraryWnd->GetWindowHandle() != nullptr) {
+    return mAlbumLibraryWnd;
+  }
+  return mParentWnd;
+}
+
 void CAlbumCommand::OpenAlbumPopup(const std::u16string& aFolder) {
-  // The check-box grid comes with the album's pop-ups.
-  std::string narrow;
-  for (char16_t c : aFolder.substr(0, 64)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-  DBG_LINE(KGRAFIX, "[CAlbumCommand] album popup for %u (folder \"%s\"): not yet", static_cast<unsigned>(mCommand),
-           narrow.c_str());
+  struct ModeRow {
+    UNSIGNED command;
+    AlbumPopupMode mode;
+    ENUM_LAlbum title;
+    CmdBarType bar;
+  };
+  static constexpr ModeRow kModes[] = {
+      {ECMD_ALBUM_ADD_TO_FAVORITES_MULTIPLE, EAddMultiple, LALBUM_POPUP_ADD_TO_FAVOURITES, ECmdAddBackCheck},
+      {ECMD_ALBUM_DELETE_MULTIPLE, EDeleteMultiple, LALBUM_POPUP_DEL_MUL, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_DELETE_BY_DATE, EDeleteByDate, LALBUM_POPUP_DEL_BY_DATE, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_DELETE_BY_TYPE, EDeleteByType, LALBUM_POPUP_DEL_BY_TYPE, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_DELETE_BY_NAME, EDeleteByName, LALBUM_POPUP_DEL_BY_NAME, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_DELETE_BY_FOLDERS, EDeleteByFolders, LALBUM_POPUP_DEL_BY_FOLDERS, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_ADD_ITEMS_FROM_ALL, EAddFrom, LALBUM_POPUP_ADD_ITEMS_FROM, ECmdAddBackCheck},
+      {ECMD_ALBUM_REMOVE_MULTIPLE, ERemoveMultiple, LALBUM_POPUP_REM_MUL, ECmdDeleteBackCheck},
+      {ECMD_ALBUM_ADD_TO_OTHER_LIST_MULTIPLE, EAddToOtherList, LALBUM_POPUP_ADD_TO_OTHERLIST, ECmdAddBackCheck},
+      {ECMD_ALBUM_BT_VISIBILITY_MULTIPLE, EBTVisibility, LALBUM_POPUP_BT_VISIBILITY, ECmdSelectCancel},
+  };
+  const ModeRow* row = nullptr;
+  for (const ModeRow& r : kModes) {
+    if (r.command == mCommand) row = &r;
+  }
+  if (row == nullptr) return;
+  delete mAlbumPopup;
+  mAlbumPopup = new CAlbumPopup(PopupParent(), mAlbumModel, mAlbumLibraryWnd, mParentWnd, this, mSEAgent);
+  mAlbumPopup->InitPopup(aFolder.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(aFolder.c_str()));
+  mAlbumPopup->mOpenFolder = CurrentFolder();
+  CmdBarType bar = row->bar;
+  if (row->mode == EDeleteMultiple && Rotated()) bar = ECmdRotateDeleteBackCheck;
+  mAlbumPopup->OpenPopup(row->mode, AlbumText(row->title), bar);
+}
+
+void CAlbumCommand::SetAsWallpaper(const std::u16string& aPath, UINT32 aIPCFileSize) {
+  mCommand = ECMD_ALBUM_SET_AS_WALLPAPER;
+  delete mAlbumPopup;
+  mAlbumPopup = new CAlbumPopup(PopupParent(), mAlbumModel, mAlbumLibraryWnd, mParentWnd, this, mSEAgent);
+  mAlbumPopup->InitPopup(nullptr);
+  mAlbumPopup->SetWallpaperData(aPath, 1, aIPCFileSize);
+  mAlbumPopup->OpenPopup(ESetasWallpaper, AlbumText(LCAMERA_SET_AS_PREVIEW), ECmdSelectCancel);
+}
+
+void CAlbumCommand::HandleAlbumPopupWndEvent(PopupWndEvent aEvent, INT32 aIndex, const std::u16string& aData) {
+  DBG_LINE(KGRAFIX, "[CAlbumCommand] HandleAlbumPopupWndEvent %d, %d", static_cast<int>(aEvent),
+           static_cast<int>(aIndex));
+  if (aEvent != EPopupSavedAndClosed) return;
+  if (aIndex == 0 && mCommand == ECMD_ALBUM_SET_AS_WALLPAPER) {
+    const bool animated = mAlbumPopup != nullptr && mAlbumPopup->IsAGIF();
+    if (!animated) mSavedJpegSize = static_cast<UINT32>(gSavedJpegSize);
+    _SetAs(ECMD_ALBUM_SET_AS_WALLPAPER, aData, animated);
+    return;
+  }
+  if (mObserver != nullptr) mObserver->RefreshLibrary();
 }
 
 void CAlbumCommand::AddCurrentTo(const std::u16string& aFolder) {
@@ -827,7 +890,9 @@ bool CAlbumCommand::SetAsCallerImage(UNSIGNED aCmd, const std::u16string& aPath,
 
 bool CAlbumCommand::_SetAs(UNSIGNED aCmd, const std::u16string& aPath, bool aAnimated) {
   CFileManager files;
-  const UINT32 size = aPath.rfind(u"brew/", 0) == 0 ? mSavedJpegSize : files.GetFileSize(aPath);
+  // What the modem side reads is the copy made here, except for an animation, which goes whole.
+  const bool copied = aPath.rfind(u"brew/", 0) == 0 || (aCmd == ECMD_ALBUM_SET_AS_WALLPAPER && !aAnimated);
+  const UINT32 size = copied ? mSavedJpegSize : files.GetFileSize(aPath);
   if (static_cast<UINT64>(GetFreeMemSize()) < static_cast<UINT64>(size) + 20) {
     Dialog(AlbumText(LDLG_MEMORY_FULL));
     return false;
@@ -885,13 +950,33 @@ void CAlbumCommand::StartDeleteAll() {
   mIsDeleteWallpaper = false;
   mLastDeletedPath.clear();
   mDeletedCount = 0;
-  UNICHAR wallpaper[512] = {};
-  mAlbumModel->GetLastWallPaperPathName(wallpaper);
-  wallpaper[std::size(wallpaper) - 1] = 0;
-  mWallpaperPath = reinterpret_cast<const char16_t*>(wallpaper);
+  mWallpaperPath = WallpaperPath(mAlbumModel);
   CDataManager::SetUpdateFlag(1);
   CAsyncTimer::ResetTimer(1, 0, NU_DISABLE_TIMER);
   CAsyncTimer::StartTimer();
+}
+
+std::u16string CAlbumCommand::WallpaperPath(CAlbumModel* aModel) {
+  UNICHAR wallpaper[512] = {};
+  aModel->GetLastWallPaperPathName(wallpaper);
+  wallpaper[std::size(wallpaper) - 1] = 0;
+  return reinterpret_cast<const char16_t*>(wallpaper);
+}
+
+bool CAlbumCommand::DeleteRunFile(CAlbumModel* aModel, const std::u16string& aPath, bool aLockedToo,
+                                  const std::u16string& aWallpaper, bool* aWallpaperGone) {
+  if (!aLockedToo && aModel->GetFileLock(aPath) == 1) return false;
+  CFileManager files;
+  if (files.DeleteFile(aPath) != 0) {
+    DBG_LINE(KGRAFIX, "[CAlbumCommand] fun_ECMD_ALBUM_DELETE_ALL >>> can not Delete file...");
+    return false;
+  }
+  aModel->RemoveFile(aPath);
+  if (aPath == aWallpaper) {
+    if (aWallpaperGone != nullptr) *aWallpaperGone = true;
+    RequestDeleteCPFile(0, reinterpret_cast<const UNICHAR*>(aWallpaper.c_str()));
+  }
+  return true;
 }
 
 void CAlbumCommand::TimerExpirationRoutineA(UNSIGNED) {
@@ -908,22 +993,9 @@ void CAlbumCommand::fun_ECMD_ALBUM_DELETE_ALL() {
                             ? mAlbumLibraryWnd->GetImagePath(mCurrentDeleteItemIndex)
                             : nullptr;
   const std::u16string path = item != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(item)) : u"";
-  if (!path.empty()) {
-    const bool keep = !mDeleteLockedItems && mAlbumModel->GetFileLock(path) == 1;
-    if (!keep) {
-      CFileManager files;
-      if (files.DeleteFile(path) == 0) {
-        mAlbumModel->RemoveFile(path);
-        ++mDeletedCount;
-        mLastDeletedPath = path;
-        if (path == mWallpaperPath) {
-          mIsDeleteWallpaper = true;
-          RequestDeleteCPFile(0, reinterpret_cast<const UNICHAR*>(mWallpaperPath.c_str()));
-        }
-      } else {
-        DBG_LINE(KGRAFIX, "[CAlbumCommand] fun_ECMD_ALBUM_DELETE_ALL >>> can not Delete file...");
-      }
-    }
+  if (!path.empty() && DeleteRunFile(mAlbumModel, path, mDeleteLockedItems, mWallpaperPath, &mIsDeleteWallpaper)) {
+    ++mDeletedCount;
+    mLastDeletedPath = path;
   }
   ++mCurrentDeleteItemIndex;
   if (mCurrentDeleteItemIndex < mDeleteNumberOfItems) {
@@ -974,6 +1046,7 @@ void CAlbumCommand::EndDeleteAll() {
 }
 
 void CAlbumCommand::CancelDeleting() {
+  if (mAlbumPopup != nullptr) mAlbumPopup->CancelMultipleDeleting();
   const bool wasRunning = mIsNowDeleting;
   mIsNowDeleting = false;
   CAsyncTimer::StopTimer();
@@ -994,7 +1067,8 @@ void CAlbumCommand::CancelDeleting() {
 bool CAlbumCommand::IsHidden() const {
   return (mDetailWnd == nullptr || mDetailWnd->IsHidden()) &&
          (mSelectedPopupWnd == nullptr || mSelectedPopupWnd->IsHidden()) &&
-         (mEmbeddedDeletePopupWnd == nullptr || mEmbeddedDeletePopupWnd->IsHidden());
+         (mEmbeddedDeletePopupWnd == nullptr || mEmbeddedDeletePopupWnd->IsHidden()) &&
+         (mAlbumPopup == nullptr || mAlbumPopup->IsHidden());
 }
 
 void CAlbumCommand::_Hide() {
@@ -1021,5 +1095,6 @@ INT32 CAlbumCommand::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aComma
   if (mSelectedPopupWnd != nullptr && !mSelectedPopupWnd->IsHidden()) {
     return mSelectedPopupWnd->GrafixWndProc(aWnd, pEvent, aCommand);
   }
+  if (mAlbumPopup != nullptr && !mAlbumPopup->IsHidden()) return mAlbumPopup->GrafixWndProc(aWnd, pEvent, aCommand);
   return 0;
 }

@@ -225,6 +225,7 @@ void CAlbumWnd::OpenLibraryWindow() {
 CAlbumCommand* CAlbumWnd::AlbumCommand() {
   if (mAlbumCommand == nullptr && mAlbumModel != nullptr) {
     mAlbumCommand = new CAlbumCommand(this, mAlbumModel, mAlbumLibraryWnd, this);
+    mAlbumCommand->mSEAgent = mSEAgent;
   }
   if (mAlbumCommand != nullptr) {
     mAlbumCommand->mAlbumLibraryWnd = mAlbumLibraryWnd;
@@ -585,9 +586,16 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
     DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
     const auto* d = static_cast<const UINT8*>(aData);
     if (d != nullptr && aSize >= 2 && (d[1] == 16 || d[1] == 17)) DisplayHandOver(d[1] == 16);
+    EndWallpaperOnSetting();
     return;
   }
+  if (ModemRequest(aMainCmd, aSubCmd, static_cast<const UINT8*>(aData), aSize)) return;
   if ((aMainCmd == ECMD_MAIN_PMP_MUI || aMainCmd == ECMD_MAIN_PMP_UIEVENT) && aSubCmd == ECMD_SET_GET_FIRST_FRAME_ACK) {
+    // A clip's first frame belongs to the selection pop-up's grids while it shows.
+    if (mAlbumCommand != nullptr && mAlbumCommand->mAlbumPopup != nullptr && !mAlbumCommand->mAlbumPopup->IsHidden()) {
+      mAlbumCommand->mAlbumPopup->FrameLoadComplete();
+      return;
+    }
     if (mAlbumLibraryWnd != nullptr) {
       mAlbumLibraryWnd->FrameLoadComplete();
       if (gAppCommand == EAppEmbeded) mAlbumLibraryWnd->RotateMode(TheSuperPage.HallSensing != 0);

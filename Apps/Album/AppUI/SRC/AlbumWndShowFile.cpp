@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
@@ -103,8 +104,18 @@ void CAlbumWnd::IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize) {
   DBG_LINE(KGRAFIX, "[Album] IPCFilePlay - FileType: %d, FileSize: %d", static_cast<int>(aFileType),
            static_cast<int>(aFileSize));
   UINT8 result = 0;
+  if (aFileType == EWallpaperImage) {
+    if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] IPCFilePlay >>>  ECMD_ALBUM_SET_AS_WALLPAPER");
+    if (CAlbumCommand* command = AlbumCommand()) command->SetAsWallpaper(mAppData, aFileSize);
+    mWndEndByIPCFlipIt = true;
+    SetState(EAlbumWallpaperImageOpened);
+    result = 1;
+    if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_CAMERA, IPC_SEND_SUB_CMD_DECODING_RESULT, &result, 1);
+    return;
+  }
   if (aFileType != EImage && aFileType != EDefaultImage) {
-    // A wallpaper request or a file the album does not show: the modem side hears 0.
+    // A file the album does not show: the modem side hears 0.
     if (mSEAgent != nullptr) {
       mSEAgent->SendMessage(IPC_SEND_CMD_CAMERA, IPC_SEND_SUB_CMD_DECODING_RESULT, &result, 1);
     }
@@ -144,9 +155,7 @@ void CAlbumWnd::OnModemFileDetail(const UINT8* aData, UINT aSize) {
   if (mSEAgent != nullptr) mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
   DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::AlbumCommandProc >>>>> IPC_SUB_CMD_FILE_DETAIL");
   if (aData != nullptr && aSize >= kDetailBytes) {
-    UINT16 v[6] = {};
-    for (UINT i = 0; i < 6; ++i) v[i] = static_cast<UINT16>(aData[2 * i] | (aData[2 * i + 1] << 8));
-    if (mAlbumIVWnd != nullptr) mAlbumIVWnd->IPCDirectImageDetail(PackFatDateTime(v[0], v[1], v[2], v[3], v[4], v[5]));
+    if (mAlbumIVWnd != nullptr) mAlbumIVWnd->IPCDirectImageDetail(PackModemDate(aData));
   } else {
     DBG_LINE(KGRAFIX, "[ALBUM] file detail of %u bytes: dropped", static_cast<unsigned>(aSize));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
+#include "Apps/Album/AppUI/inc/AlbumPopup.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/async_timer.h"
@@ -38,7 +39,18 @@ inline constexpr UNSIGNED EV_ALBUM_DELETE_STEP = 0x20000000;
 inline constexpr UINT32 kAlbumCallerImageWidth = 38;
 inline constexpr UINT32 kAlbumCallerImageHeight = 32;
 
-class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, public CAsyncTimer {
+// A small list pop-up over aParent: a title bar with aTitle (kept in aTitleStore while the pop-up
+// shows it), one row per text of kind aRowType, the first one ticked, aPerPage rows on a page;
+// aCheckPopup as the pop-up window takes it. The pop-up and list made before are deleted.
+void OpenAlbumListPopup(CControlGrafixWnd* aParent, MPopupWndObserver* aObserver, CPopupWnd*& aPopup, CListBox*& aList,
+                        std::u16string& aTitleStore, const std::u16string& aTitle,
+                        const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType, bool aCheckPopup,
+                        CmdBarType aBar);
+
+class CAlbumCommand : public MDialogWndObserver,
+                      public MPopupWndObserver,
+                      public MAlbumPopupWndObserver,
+                      public CAsyncTimer {
  public:
   CAlbumCommand(CControlGrafixWnd* aParentWnd, CAlbumModel* aAlbumModel, CAlbumLibraryWnd* aLibraryWnd = nullptr,
                 MAlbumCommandObserver* aObserver = nullptr);
@@ -48,6 +60,9 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
 
   void HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT32 aAppDlgId) override;
   void HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData) override;
+  // The selection pop-up ended: a finished operation reloads the library; an accepted wallpaper
+  // preview is handed to the modem side.
+  void HandleAlbumPopupWndEvent(PopupWndEvent aEvent, INT32 aIndex, const std::u16string& aData) override;
   // One step of delete all per expiry.
   void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
 
@@ -60,8 +75,10 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   void AddToFavorites(UNSIGNED aCmd);
   void AddToOther(UNSIGNED aCmd);
   void AddItemsFrom(UNSIGNED aCmd);
-  // The check-box grid of the current command over the library, for aFolder (empty: all).
+  // The selection pop-up of the current command over the library, for aFolder (empty: all).
   void OpenAlbumPopup(const std::u16string& aFolder);
+  // The wallpaper preview of aPath (aIPCFileSize: 0, or the size of a modem-side picture).
+  void SetAsWallpaper(const std::u16string& aPath, UINT32 aIPCFileSize);
   void Remove(UNSIGNED aCmd);
   void DeleteFolder(UNSIGNED aCmd);
   void DoDeleteFolder();
@@ -124,7 +141,16 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   bool DoDelete();
 
   // The next free "User category" name, or empty when all the names are taken.
-  std::u16string DefaultFolderName();
+  std::u16string DefaultFolderName() { return DefaultFolderName(mAlbumModel); }
+  static std::u16string DefaultFolderName(CAlbumModel* aModel);
+
+  // One file of a delete run: a locked file (stored lock 1) stays unless aLockedToo; otherwise it
+  // leaves storage, then the library, and when it was the wallpaper the modem side hears at once
+  // and *aWallpaperGone is raised. True when the file went.
+  static bool DeleteRunFile(CAlbumModel* aModel, const std::u16string& aPath, bool aLockedToo,
+                            const std::u16string& aWallpaper, bool* aWallpaperGone);
+  // The current wallpaper's path, as the library keeps it.
+  static std::u16string WallpaperPath(CAlbumModel* aModel);
   // Makes the default folder and shows "Created", or "Fail" when the name could not be made.
   // With aAddCurrent the current file goes into it ("Adding...", then "Added" or "Fail").
   bool CreateDefaultFolder(bool aAddCurrent = false);
@@ -179,6 +205,10 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   INT32 mFolderQuestionID = 0;
   // The bytes of the last caller picture made for the modem side.
   UINT32 mSavedJpegSize = 0;
+  // The selection pop-up of the last multiple command or wallpaper preview.
+  CAlbumPopup* mAlbumPopup = nullptr;
+  // The album's subscription agent: the wallpaper preview waits for the modem side's read.
+  MSEAgent* mSEAgent = nullptr;
 
  private:
   INT32 Dialog(const std::u16string& aText, DialogType aType = EDlgConfirmation, CmdBarType aBar = ECmdNone);
@@ -197,5 +227,6 @@ class CAlbumCommand : public MDialogWndObserver, public MPopupWndObserver, publi
   void DeletePopup(CPopupWnd*& aPopup, CListBox*& aList);
   void OpenListPopup(CPopupWnd*& aPopup, CListBox*& aList, const std::u16string& aTitle,
                      const std::vector<std::u16string>& aRows, UINT32 aPerPage, UINT32 aRowType, bool aCheckPopup);
+  CControlGrafixWnd* PopupParent() const;
   bool Rotated() const;
 };

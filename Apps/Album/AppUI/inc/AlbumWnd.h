@@ -141,8 +141,9 @@ class CAlbumWnd : public CControlGrafixWnd,
   // this side it names (IPC_SUB_CMD_PLAY_FILE) or one of its own (IPC_SUB_CMD_DIRECT_FILE_PLAY).
   // A payload without its fixed fields or a terminated path inside it is logged and dropped.
   void ShowFileForModem(UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
-  // Shows mAppData in the viewer and tells the modem side the decoding result; a type the
-  // album does not show is answered 0 and ends the album.
+  // Shows mAppData in the viewer and tells the modem side the decoding result; a wallpaper
+  // request opens the wallpaper preview; a type the album does not show is answered 0 and
+  // ends the album.
   void IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize);
   // Asks the modem side for the date of the picture it keeps, under "Waiting..."; its answer
   // (IPC_SUB_CMD_FILE_DETAIL: year, month, day, hour, minute, second) opens the details.
@@ -168,6 +169,20 @@ class CAlbumWnd : public CControlGrafixWnd,
   bool RefusedForSize(UNSIGNED aCommand, const std::u16string& aPath, UNSIGNED aIPCFileSize);
   // Keeps the panel lit: every key wakes it.
   static void KeepLcdOn();
+
+  // The modem side's requests to the album (a picture to show or make the wallpaper, its memory
+  // answer and read notice, folder names, a file's date and attributes, its multiple delete,
+  // Bluetooth): true when the message was one of them. Short or unterminated payloads are
+  // refused, counts bounded by the bytes that came, names cut to their buffers.
+  bool ModemRequest(UNSIGNED aMainCmd, UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
+  void ProcessMemoryConfirm(const UINT8* aData, UINT aSize);
+  // After a setting message: a wallpaper the modem side has read ends the album.
+  void EndWallpaperOnSetting();
+  // A favourites folder of exactly this name (its first 255 characters) exists.
+  BOOL IsSameFolder(const std::u16string& aName);
+  // Six little-endian UINT16 (year, month, day, hour, minute, second) as a FAT date (high half)
+  // and time; a year outside what the date holds is clamped to 1980 or 2107.
+  static UINT32 PackModemDate(const UINT8* aTwelveBytes);
 
   // The file commands of the library and the viewer (made with the first of them).
   CAlbumCommand* AlbumCommand();
@@ -205,4 +220,8 @@ class CAlbumWnd : public CControlGrafixWnd,
   bool mRefreshWindow = true;
   // Exits put off while the library's thumbnails decoded.
   UINT32 mExitRetries = 0;
+  // The modem side's requests.
+  bool mIsWallpaperImageSended = false;
+  INT32 mMemoryLowDlgBoxID = 0;
+  INT32 mBtConfirmDlgID = 0;
 };
