@@ -19,6 +19,7 @@
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -122,17 +123,7 @@ void CCamcorderPostExpWnd::PopOptionWnd() {
   mKeyBlocking = TRUE;
   mOptionWnd = new COptionWnd(TRUE, TRUE, nullptr);
   mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
-  mListBox = new CListBox(mOptionWnd, mOptionWnd, mMainTContainer);
-  CListBoxInfo info;
-  info.mWnd = mOptionWnd->mWindow;
-  info.mNumberOfListBoxItems = 0;
-  info.mNumberOfItemsPerPage = 4;
-  info.mListBoxRect = CRect{7, 28, 306, 104};
-  info.mDrawingType = EQuickmenuList;
-  info.mScrollBarType = EScrollBarRight;
-  info.mFlushType = EFlushImmediately;
-  info.mSettingStyle = ESettingStyleNone;
-  mListBox->InitListBox(info, -1);
+  mListBox = CreateOptionList(mOptionWnd, mMainTContainer);
   const bool locked = CheckLocked(gVideoFilePath, TRUE) == 1;
   const UINT8 mode = mCameraModel != nullptr ? mCameraModel->GetRecordViewfinderOptions()->RecordingMode : 1;
   for (ENUM_LCamera row : ClipOptionRows(mode, locked)) {

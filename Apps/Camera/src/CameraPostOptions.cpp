@@ -13,6 +13,7 @@
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
@@ -139,17 +140,7 @@ void CCameraPostExpWnd::PopOptionWnd() {
   CloseOptionWnd();
   mOptionWnd = new COptionWnd(TRUE, TRUE, nullptr);
   mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
-  mListBox = new CListBox(mOptionWnd, mOptionWnd, mMainTContainer);
-  CListBoxInfo info;
-  info.mWnd = mOptionWnd->mWindow;
-  info.mNumberOfListBoxItems = 0;
-  info.mNumberOfItemsPerPage = 4;
-  info.mListBoxRect = CRect{7, 28, 306, 104};
-  info.mDrawingType = EQuickmenuList;
-  info.mScrollBarType = EScrollBarRight;
-  info.mFlushType = EFlushImmediately;
-  info.mSettingStyle = ESettingStyleNone;
-  mListBox->InitListBox(info, -1);
+  mListBox = CreateOptionList(mOptionWnd, mMainTContainer);
   const bool zoom = (TheSuperPage.Camera.CaptureYUVWidth > 320 || TheSuperPage.Camera.CaptureYUVHeight > 240) &&
                     mShutMode == GNONE;
   const bool locked = CheckLocked(CurrentName(), TRUE) == 1;

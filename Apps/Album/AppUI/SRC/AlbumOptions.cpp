@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/DBGUTL/debug.h"
 
@@ -382,17 +383,7 @@ void CAlbumOptions::Open(const AlbumMenuState& aState, bool aJumpMenu) {
   mOptionWnd = new COptionWnd(hasList ? TRUE : FALSE, aJumpMenu ? TRUE : FALSE, nullptr);
   mOptionWnd->CreateWindow(false, mParentWnd, static_cast<UINT16>(EAppAlbum), this);
   if (hasList) {
-    mListBox = new CListBox(mOptionWnd, mOptionWnd, nullptr);
-    CListBoxInfo info;
-    info.mWnd = mOptionWnd->mWindow;
-    info.mNumberOfListBoxItems = 0;
-    info.mNumberOfItemsPerPage = 4;
-    info.mListBoxRect = CRect{7, 28, 306, 104};
-    info.mDrawingType = EQuickmenuList;
-    info.mScrollBarType = EScrollBarRight;
-    info.mFlushType = EFlushImmediately;
-    info.mSettingStyle = ESettingStyleNone;
-    mListBox->InitListBox(info, -1);
+    mListBox = CreateOptionList(mOptionWnd, nullptr);
     for (const AlbumOptionRow& row : rows) {
       const UINT32 index =
           AddItem(reinterpret_cast<const UNICHAR*>(row.text.c_str()), !row.sub.empty(), row.command, row.expand);
