@@ -3,7 +3,8 @@
 // camera task keeps the viewfinder. From its standby the clip plays inside the view (the video
 // player's machinery), and the file commands work on it: send via, rename, lock, Bluetooth
 // visibility, details and delete. Left or Down asks the camera to bring the viewfinder back,
-// which ends the view's task.
+// which ends the view's task. The camcorder's settings page opens over the view on the players'
+// settings command.
 
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "base/types.h"
 
@@ -44,7 +46,7 @@ bool ClipRenameName(const std::u16string& aTyped, const std::u16string& aFolder,
 // The option menu's rows (their texts) for a recording mode: "Send via" only for a message clip.
 std::vector<ENUM_LCamera> ClipOptionRows(UINT8 aRecordingMode, bool aLocked);
 
-class CCamcorderPostExpWnd : public CVideoPlayerMain, public CAsyncTimer {
+class CCamcorderPostExpWnd : public CVideoPlayerMain, public MSettingPageObserver, public CAsyncTimer {
  public:
   CCamcorderPostExpWnd(CCameraCommonImpl* aCommonImpl, CCamcorderWnd* aCamcorderWnd, CCameraWnd* aCameraWnd);
   ~CCamcorderPostExpWnd() override;
@@ -87,6 +89,13 @@ class CCamcorderPostExpWnd : public CVideoPlayerMain, public CAsyncTimer {
   void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
                             UNICHAR* aAdditionalText, INT32 aCmd) override;
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
+  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
+                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                              INT32 aSubCmd) override;
+
+  // The camcorder's settings page over the view: its rows write the camcorder's settings.
+  void ShowSettingWnd() override;
+  void _HandleSettingPageEvent(SettingPageEvent aEvent, INT32 aParentIndex, INT32 aChildIndex);
 
   // The file commands.
   void PopOptionWnd() override;

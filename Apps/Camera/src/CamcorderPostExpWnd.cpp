@@ -16,6 +16,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/CamcorderControlPanel.h"
+#include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/app_interface.h"
@@ -72,6 +73,14 @@ constexpr Subscription kSubscriptions[] = {
     {IPC_CMD_BLUETOOTH, 9},
     {IPC_CMD_BLUETOOTH, 10},
     {IPC_CMD_BLUETOOTH, 12},
+};
+
+// A report of the settings page, queued to the view's task.
+struct SettingPageReport {
+  INT32 event;
+  INT32 tab;
+  INT32 parent;
+  INT32 child;
 };
 
 // The queued key: which window, the event and the command travel by value.
@@ -375,6 +384,13 @@ void CCamcorderPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, voi
         BackToPreview();
         return;
       case ECMD_SET_TIMER_ACK: TimerExpirationRoutineB(); return;
+      case ECMD_HANDLE_SETTINGPAGE: {
+        SettingPageReport r{};
+        if (aSize < sizeof r) return;
+        std::memcpy(&r, data, sizeof r);
+        _HandleSettingPageEvent(static_cast<SettingPageEvent>(r.event), r.parent, r.child);
+        return;
+      }
       case ECMD_HANDLE_OPTIONWND: {
         CamPostOptionReport r{};
         if (aSize < sizeof r) return;
@@ -394,7 +410,9 @@ void CCamcorderPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, voi
   }
   if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
     if (aSize >= sizeof(INT32)) HandleTimerEvent(aSubCmd, aData);
-    if (mCameraModel != nullptr && mCameraModel->GetCamcorderState() == ECAMSTANDBY && mControlPanel != nullptr) {
+    const bool pageShown = mSettingPage != nullptr && !mSettingPage->IsHidden();
+    if (mCameraModel != nullptr && mCameraModel->GetCamcorderState() == ECAMSTANDBY && mControlPanel != nullptr &&
+        !pageShown) {
       mControlPanel->ShowControlPanel(2, TRUE);
       PaintWindow();
       ShowWindow(nullptr);
@@ -403,6 +421,11 @@ void CCamcorderPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, voi
   }
   if (aMainCmd == ECMD_MAIN_PMP_MUI) {
     MUIEventHandler(aSubCmd, aData, aSize);
+    return;
+  }
+  if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_PMP_SETTINGS) {
+    // The players' settings command, in standby as well as during the play.
+    ShowSettingWnd();
     return;
   }
   if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && (aSubCmd == ECMD_PMP_BACK || aSubCmd == ECMD_SYS_BACK)) {
@@ -462,6 +485,10 @@ INT32 CCamcorderPostExpWnd::GrafixWndCommandProc(TK_WINDOW aWnd, rsEvent* pEvent
   if (pEvent == nullptr) return 0;
   if (mOptionWnd != nullptr && !mOptionWnd->IsHidden()) {
     mOptionWnd->GrafixWndProc(aWnd, pEvent, aCommand);
+    return 0;
+  }
+  if (mSettingPage != nullptr && !mSettingPage->IsHidden()) {
+    mSettingPage->GrafixWndProc(aWnd, pEvent, aCommand);
     return 0;
   }
   if (mDetailWnd != nullptr && !mDetailWnd->IsHidden()) {
@@ -597,6 +624,66 @@ void CCamcorderPostExpWnd::SweepProc(INT16 aDirection) {
     VolumeStep(FALSE);
   } else if (aDirection == 7 || aDirection == 8) {
     VolumeStep(TRUE);
+  }
+}
+
+// ---- The settings page ----
+
+void CCamcorderPostExpWnd::ShowSettingWnd() {
+  if (mControlPanel != nullptr) mControlPanel->HideWindow();
+  if (mSettingPage != nullptr) {
+    mSettingPage->UnHideWindow();
+    return;
+  }
+  mSettingPage = new CSettingPage(this, this, nullptr);
+  mSettingPage->CreateSettingWnd(EAppCamcorder);
+  mSettingPage->InitSettingPage(FALSE);
+}
+
+// The page reports from inside its own key handling; its closing deletes it, so the report
+// waits for the view's task.
+void CCamcorderPostExpWnd::HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, INT32 aTabIndex,
+                                                  INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32,
+                                                  INT32) {
+  const SettingPageReport r{static_cast<INT32>(aEvent), aTabIndex, aParentIndex, aChildIndex};
+  if (GetAppQueue() != nullptr) {
+    SetCommand(ECMD_MAIN_CAMCORDER_UIEVENT, ECMD_HANDLE_SETTINGPAGE, &r, sizeof r, CMODE_SUSPEND);
+  }
+}
+
+// The camcorder's page has the camcorder's rows only: quality, storage and the default name
+// (which the camera window or the settings application edits).
+void CCamcorderPostExpWnd::_HandleSettingPageEvent(SettingPageEvent aEvent, INT32 aParentIndex, INT32 aChildIndex) {
+  switch (aEvent) {
+    case ESettingPopupItemValueChanged:
+    case ESettingPopupSavedAndClosed: {
+      if (mCameraModel == nullptr || aChildIndex < 0) return;
+      CRecordSettings* record = mCameraModel->GetRecordSettings();
+      if (aParentIndex == 0 && aChildIndex < 3) {
+        record->Quality = static_cast<UINT8>(aChildIndex);
+        mCameraModel->GetPreviewSettings()->Quality = static_cast<UINT8>(aChildIndex + 1);
+      } else if (aParentIndex == 1) {
+        // The card only while one is in.
+        record->DefaultStorage = gTflashStatus != 0 && aChildIndex == 1 ? 1 : 0;
+      }
+      return;
+    }
+    case ESettingWndClosed:
+      if (mSettingPage == nullptr) return;
+      mKeyBlocking = TRUE;
+      mSettingPage->HideWindow();
+      delete mSettingPage;
+      mSettingPage = nullptr;
+      if (mControlPanel != nullptr) {
+        const bool standby = mCameraModel == nullptr || mCameraModel->GetCamcorderState() == ECAMSTANDBY;
+        mControlPanel->UnHideWindow();
+        mControlPanel->ShowControlPanel(standby ? 2 : static_cast<UINT32>(mPMPState), TRUE);
+      }
+      PaintWindow();
+      ShowWindow(nullptr);
+      mKeyBlocking = FALSE;
+      return;
+    default: return;
   }
 }
 

@@ -2,8 +2,8 @@
 // typed name's checks, the option rows by recording mode, the standby keys that ask the camera
 // for the viewfinder or open the menu, the delete question answered either way (the clip goes
 // only once "Deleted" closes by itself, a locked or undeletable clip stays with its number),
-// the rename answer (empty, refused, taken), and the lock notice that no longer swallows later
-// dialog answers.
+// the rename answer (empty, refused, taken), the lock notice that no longer swallows later
+// dialog answers, and the camcorder's settings page over the view.
 
 #include <cstring>
 #include <iterator>
@@ -15,6 +15,9 @@
 #include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/key_events.h"
+#include "Apps/Common/inc/ControlPanel.h"
+#include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/SysUtil/textconv.h"
@@ -136,6 +139,13 @@ class CamcorderPostTest : public camera_test::CameraDriveBoard {
     UNSIGNED words[80], n = 0;
     while (NU_Receive_From_Queue(q, words, 80, &n, NU_NO_SUSPEND) == NU_SUCCESS) out.push_back({words[0], words[1]});
     return out;
+  }
+  // Runs what the view's queue holds, as its task would.
+  static void RunQueued(Setup& s) {
+    UNSIGNED words[80], n = 0;
+    while (NU_Receive_From_Queue(&s.viewQueue, words, 80, &n, NU_NO_SUSPEND) == NU_SUCCESS) {
+      s.view->_CommandProc(words[0], words[1], n > 2 ? &words[2] : nullptr, n > 2 ? (n - 2) * 4 : 0);
+    }
   }
   static void Click(CCamcorderPostExpWnd* view, INT16 key) {
     rsEvent e{};
@@ -267,6 +277,60 @@ TEST_F(CamcorderPostTest, TheLockNoticeClosingLetsLaterAnswersThrough) {
     s.view->AskDelete(FALSE);
     s.view->_HandleDialogWndEvent(EDlgWndClose, EIDYES, s.view->mDeleteDlgId);
     EXPECT_NE(s.view->mDeletedDlgId, 0);
+    Close(s);
+  });
+}
+
+TEST_F(CamcorderPostTest, TheSettingsPageTakesTheKeysAndWritesTheCamcordersSettings) {
+  RunWithDrives([&] {
+    Setup s;
+    Open(s);
+    CCameraModel* model = s.camera.mCameraModel;
+    s.view->_CommandProc(ECMD_MAIN_PMP_UIEVENT, ECMD_PMP_SETTINGS, nullptr, 0);
+    ASSERT_NE(s.view->mSettingPage, nullptr);
+    EXPECT_FALSE(s.view->mSettingPage->IsHidden());
+    EXPECT_EQ(int(s.view->mSettingPage->GetCurrentAppId()), int(EAppCamcorder));
+    EXPECT_TRUE(s.view->mControlPanel->mIsHidden);
+    // Left is the page's now, not the way back to the viewfinder.
+    Click(s.view, EKEYLEFT);
+    EXPECT_TRUE(CameraCommands(&s.cameraQueue).empty());
+
+    struct Case {
+      const char* name;
+      SettingPageEvent event;
+      INT32 parent, child;
+      INT gTflash;
+      UINT8 quality, previewQuality, storage;
+    };
+    const Case kCases[] = {
+        {"quality economy", ESettingPopupSavedAndClosed, 0, 2, 0, 2, 3, 0},
+        {"quality fine, while stepping", ESettingPopupItemValueChanged, 0, 0, 0, 0, 1, 0},
+        {"quality out of range", ESettingPopupSavedAndClosed, 0, 7, 0, 0, 1, 0},
+        {"the card with one in", ESettingPopupSavedAndClosed, 1, 1, 1, 0, 1, 1},
+        {"the card without one", ESettingPopupSavedAndClosed, 1, 1, 0, 0, 1, 0},
+        {"a cancel", ESettingPopupCancelAndClosed, 0, 2, 0, 0, 1, 0},
+    };
+    const INT tflash = gTflashStatus;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      gTflashStatus = c.gTflash;
+      s.view->HandleSettingPageEvent(nullptr, c.event, 0, c.parent, c.child, nullptr, nullptr, -1, -1);
+      RunQueued(s);
+      EXPECT_EQ(model->GetRecordSettings()->Quality, c.quality);
+      EXPECT_EQ(model->GetPreviewSettings()->Quality, c.previewQuality);
+      EXPECT_EQ(model->GetRecordSettings()->DefaultStorage, c.storage);
+    }
+    gTflashStatus = tflash;
+
+    // Down closes the page: gone, the control strip back, and the keys the view's again.
+    Click(s.view, EKEYDOWN);
+    RunQueued(s);
+    EXPECT_EQ(s.view->mSettingPage, nullptr);
+    EXPECT_FALSE(s.view->mControlPanel->mIsHidden);
+    EXPECT_FALSE(mKeyBlocking);
+    Click(s.view, EKEYLEFT);
+    EXPECT_EQ(CameraCommands(&s.cameraQueue),
+              (std::vector<std::pair<UNSIGNED, UNSIGNED>>{{ECMD_MAIN_CAMCORDER_UIEVENT, ECMD_POPUP_CLOSE_AND_EXIT_APPLICATION}}));
     Close(s);
   });
 }
