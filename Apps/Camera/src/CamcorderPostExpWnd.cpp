@@ -453,6 +453,10 @@ void CCamcorderPostExpWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, voi
         mIsDisplayDlg = FALSE;
         dialogID = 0;
         if (mSEAgent != nullptr) mSEAgent->UnSubscribe(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY);
+      } else if (data[1] == 17 && mCameraWnd != nullptr) {
+        // The screen back in standby: the camera's own procedure for it, which ends the clip's
+        // play on the TV output.
+        mCameraWnd->IPCLockProcess(1);
       }
       return;
     case IPC_CMD_FILE:

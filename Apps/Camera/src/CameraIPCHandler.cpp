@@ -16,6 +16,7 @@
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "BRISVEL/camera/Cam_Interface.h"
 #include "MsgRouter/inc/ipc_categories.h"
+#include "VOZarod/src/movie_display.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
@@ -356,6 +357,11 @@ void CCameraWnd::IPCLockProcess(UINT8 aMode) {
     case ECAMRECSTOP:
       DBG_LINE(0x200000, "[Camera] IPCLockProcess_02");
       if (BT_pairing_state && cam != nullptr) cam->Lock_Key_OpenPlayer();
+      break;
+    case ECAMSTANDBY:
+      // The post view's clip: its play on the TV output ends, and the video window is laid out
+      // for the output in use with the clip's first picture.
+      TVoutVideoStop(1);
       break;
     default: break;
   }

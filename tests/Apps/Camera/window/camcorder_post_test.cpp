@@ -23,6 +23,9 @@
 #include "base/SysUtil/textconv.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
 
+// The movie display's TV-output stops (camera_phone_events_test.cpp counts them).
+extern int gTvVideoStops;
+
 namespace {
 
 constexpr const char16_t* kFolder = u"/a/Videos/My video clips/";
@@ -331,6 +334,30 @@ TEST_F(CamcorderPostTest, TheSettingsPageTakesTheKeysAndWritesTheCamcordersSetti
     Click(s.view, EKEYLEFT);
     EXPECT_EQ(CameraCommands(&s.cameraQueue),
               (std::vector<std::pair<UNSIGNED, UNSIGNED>>{{ECMD_MAIN_CAMCORDER_UIEVENT, ECMD_POPUP_CLOSE_AND_EXIT_APPLICATION}}));
+    Close(s);
+  });
+}
+
+TEST_F(CamcorderPostTest, TheScreenBackInStandbyEndsTheClipsPlayOnTheTv) {
+  RunWithDrives([&] {
+    Setup s;
+    Open(s);
+    s.camera.mCameraModel->GetPreviewSettings()->CamMode = 1;
+    struct Case {
+      const char* name;
+      UINT8 screen;
+      int tvStops;
+    };
+    const Case kCases[] = {{"taken", 16, 0}, {"back", 17, 1}};
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      gTvVideoStops = 0;
+      UINT8 payload[2] = {0, c.screen};
+      s.view->_CommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, payload, sizeof payload);
+      EXPECT_EQ(gTvVideoStops, c.tvStops);
+      EXPECT_EQ(s.camera.mCameraModel->GetCamcorderState(), ECAMSTANDBY);
+      EXPECT_FALSE(mKeyBlocking);
+    }
     Close(s);
   });
 }

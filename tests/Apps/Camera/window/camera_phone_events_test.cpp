@@ -5,7 +5,8 @@
 // pauses a recording and its end stops and keeps it; a Bluetooth pairing ends a recording for
 // Bluetooth in the state whose screen return opens the post view; an alarm pauses and its end
 // restarts the camera's preview; a Bluetooth confirmation answered either way ends the recording
-// its request paused, and brings the camera's viewfinder back.
+// its request paused, and brings the camera's viewfinder back. The screen's return over the
+// post view ends the clip's play on the TV output.
 
 #include <cstring>
 #include <string>
@@ -17,6 +18,16 @@
 #include "Apps/Camera/inc/CameraIPCHandler.h"
 #include "base/base/superpage.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
+
+// The movie display's TV-output stop, counted (the real one runs).
+int gTvVideoStops = 0;
+extern "C" {
+void __real__Z14TVoutVideoStopi(int);
+void __wrap__Z14TVoutVideoStopi(int played) {
+  if (played == 1) ++gTvVideoStops;
+  __real__Z14TVoutVideoStopi(played);
+}
+}
 
 namespace {
 
@@ -149,6 +160,36 @@ TEST_F(CameraPhoneEventsTest, TheScreenBackRestartsTheViewfinderUnlessSomethingH
       gAlarmstatus = c.alarm;
       camera.IPCLockProcess(1);
       EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
+    }
+    Reset();
+  });
+}
+
+TEST_F(CameraPhoneEventsTest, TheScreenBackOverThePostViewEndsTheClipsPlayOnTheTv) {
+  struct Case {
+    const char* name;
+    CamcorderState state;
+    INT32 call;
+    int tvStops;
+    CamcorderState after;
+  };
+  const Case kCases[] = {
+      {"the post view", ECAMSTANDBY, 0, 1, ECAMSTANDBY},
+      {"the post view during a call", ECAMSTANDBY, 1, 0, ECAMSTANDBY},
+      {"the stopped viewfinder", ECAMVIEWSTOP, 0, 0, ECAMVIEWFINDER},
+  };
+  RunWithDrives([&] {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      Reset();
+      CCameraWnd camera;
+      Open(&camera, true);
+      camera.mCameraModel->SetCamcorderState(c.state);
+      gCallStatus = c.call;
+      gTvVideoStops = 0;
+      camera.IPCLockProcess(1);
+      EXPECT_EQ(gTvVideoStops, c.tvStops);
+      EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
     }
     Reset();
   });
