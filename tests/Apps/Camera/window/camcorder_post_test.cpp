@@ -3,7 +3,8 @@
 // for the viewfinder or open the menu, the delete question answered either way (the clip goes
 // only once "Deleted" closes by itself, a locked or undeletable clip stays with its number),
 // the rename answer (empty, refused, taken), the lock notice that no longer swallows later
-// dialog answers, and the camcorder's settings page over the view.
+// dialog answers, the camcorder's settings page over the view, and the screen's return in the
+// standby, which ends the clip's play on the TV output.
 
 #include <cstring>
 #include <iterator>
