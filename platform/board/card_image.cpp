@@ -50,9 +50,13 @@ bool CardImage::create_blank(const std::string& path, uint64_t bytes, std::strin
 CardImage::CardImage(int fd, std::string path, uint64_t size)
     : fd_(fd), path_(std::move(path)), size_(size) {}
 
-CardImage::~CardImage() { ::close(fd_); }
+CardImage::~CardImage() {
+  flush();
+  ::close(fd_);
+}
 
 bool CardImage::read(uint64_t offset, std::span<uint8_t> out) {
+  if (!flush()) return false;
   size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = pread(fd_, out.data() + done, out.size() - done,
@@ -71,6 +75,27 @@ bool CardImage::read(uint64_t offset, std::span<uint8_t> out) {
 }
 
 bool CardImage::write(uint64_t offset, std::span<const uint8_t> in) {
+  const bool continues = !run_.empty() && offset == run_at_ + run_.size();
+  if (!continues && !flush()) return false;
+  if (run_.empty()) {
+    run_.reserve(kGatherBytes);
+    run_at_ = offset;
+  }
+  run_.insert(run_.end(), in.begin(), in.end());
+  if (offset + in.size() > size_) size_ = offset + in.size();
+  if (run_.size() >= kGatherBytes) return flush();
+  return true;
+}
+
+bool CardImage::flush() {
+  if (run_.empty()) return true;
+  const bool ok = write_through(run_at_, run_);
+  run_.clear();
+  return ok;
+}
+
+bool CardImage::write_through(uint64_t offset, std::span<const uint8_t> in) {
+  ++host_writes_;
   size_t done = 0;
   while (done < in.size()) {
     const ssize_t n = pwrite(fd_, in.data() + done, in.size() - done,
@@ -81,7 +106,6 @@ bool CardImage::write(uint64_t offset, std::span<const uint8_t> in) {
     }
     done += static_cast<size_t>(n);
   }
-  if (offset + in.size() > size_) size_ = offset + in.size();
   return true;
 }
 

@@ -12,6 +12,7 @@ MemoryCard::MemoryCard(sim::EventQueue& events, Timing timing)
     : events_(events), timing_(timing) {}
 
 void MemoryCard::load(std::unique_ptr<CardImage> image, uint64_t capacity) {
+  ahead_.clear();
   image_ = std::move(image);
   capacity_ = image_ ? capacity : 0;
   present_ = true;
@@ -27,6 +28,7 @@ void MemoryCard::load(std::unique_ptr<CardImage> image, uint64_t capacity) {
 }
 
 std::unique_ptr<CardImage> MemoryCard::take_image() {
+  settle();
   capacity_ = 0;
   state_ = State::kIdle;
   return std::move(image_);
@@ -43,6 +45,7 @@ void MemoryCard::clear_faults() {
 // --- Commands ---
 
 dm340::SdBusCard::Response MemoryCard::command(uint8_t index, uint32_t arg) {
+  settle();
   if (!present() || state_ == State::kIna) return none();
   if (index == pull_index_ && --pull_occurrence_ == 0) {
     pull_index_ = -1;
@@ -169,7 +172,7 @@ dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
     --bad_reads_left_;
     return Data::kCrcError;
   }
-  if (!image_->read(cursor_, out)) {
+  if (!read_sector(out)) {
     errors_ |= kCardEccFailed | kError;
     return Data::kCrcError;
   }
@@ -177,6 +180,20 @@ dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
   ++sectors_read_;
   if (!multi_) state_ = State::kTran;
   return Data::kOk;
+}
+
+bool MemoryCard::read_sector(std::span<uint8_t> out) {
+  if (!multi_) return image_->read(cursor_, out);
+  if (ahead_.empty() || cursor_ < ahead_at_ || cursor_ + kSector > ahead_at_ + ahead_.size()) {
+    ahead_.resize(static_cast<size_t>(std::min<uint64_t>(kReadAhead, capacity_ - cursor_)));
+    ahead_at_ = cursor_;
+    if (!image_->read(cursor_, ahead_)) {  // the failing block is found one at a time
+      ahead_.clear();
+      return image_->read(cursor_, out);
+    }
+  }
+  std::copy_n(ahead_.begin() + static_cast<ptrdiff_t>(cursor_ - ahead_at_), kSector, out.begin());
+  return true;
 }
 
 dm340::SdBusCard::Data MemoryCard::write_block(std::span<const uint8_t> in) {
@@ -198,7 +215,18 @@ dm340::SdBusCard::Data MemoryCard::write_block(std::span<const uint8_t> in) {
   return Data::kOk;
 }
 
+// Written blocks are gathered by the image; a failed data phase, a stop and every further
+// command find them programmed. What a read took ahead goes too: the next read takes the
+// image afresh.
+bool MemoryCard::settle() {
+  ahead_.clear();
+  if (image_ == nullptr || image_->flush()) return true;
+  errors_ |= kError;
+  return false;
+}
+
 void MemoryCard::end_data() {
+  settle();
   if (state_ == State::kData || state_ == State::kRcv) state_ = State::kTran;
   multi_ = false;
 }

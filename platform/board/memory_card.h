@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/board/card_image.h"
 #include "platform/dm340/sd_commands.h"
@@ -64,6 +65,7 @@ class MemoryCard : public dm340::SdBusCard {
   Data read_block(std::span<uint8_t> out) override;
   Data write_block(std::span<const uint8_t> in) override;
   void end_data() override;
+  bool settle() override;
   unsigned bus_width() const override { return width_; }
   sim::Nanos access_time() const override { return timing_.access; }
   sim::Nanos program_time() const override { return timing_.program; }
@@ -123,6 +125,7 @@ class MemoryCard : public dm340::SdBusCard {
 
  private:
   Response read_command(uint8_t index, uint32_t arg);
+  bool read_sector(std::span<uint8_t> out);
   Response write_command(uint8_t index, uint32_t arg);
   bool pull_due();
 
@@ -143,6 +146,11 @@ class MemoryCard : public dm340::SdBusCard {
 
   uint64_t cursor_ = 0;  // byte address of the next block
   bool multi_ = false;
+  // A multiple-block read takes the image a piece at a time: what it read ahead serves its
+  // next blocks, and goes at the next command or data phase.
+  static constexpr size_t kReadAhead = 64 * 1024;
+  std::vector<uint8_t> ahead_;
+  uint64_t ahead_at_ = 0;
 
   uint64_t write_budget_ = UINT64_MAX;
   uint32_t bad_sector_ = 0;

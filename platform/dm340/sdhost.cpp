@@ -441,6 +441,11 @@ void SdHost::send_block() {
   }
   switch (r) {
     case SdBusCard::Data::kOk:
+      if (blocks_left_ == 1 && !data_card_->settle()) {
+        err1_ = static_cast<uint16_t>((err1_ & ~0x7000) | kCrcStatusWriteError);
+        fail_data(kCrcErr, kErr1WriteStatus, 0, 0);
+        return;
+      }
       ++blocks_written_;
       event_ = events_.schedule_in(data_card_->program_time(), [this] {
         event_ = 0;
@@ -497,6 +502,7 @@ void SdHost::fail_data(uint16_t info2, uint16_t err1, uint16_t err2, sim::Nanos 
 
 void SdHost::end_data_phase() {
   cancel_events();
+  if (data_card_ && phase_ == Phase::kWriting) data_card_->settle();
   info1_ |= kAccessEnd;
   data_card_ = nullptr;
   buffer_full_ = false;

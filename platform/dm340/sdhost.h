@@ -78,6 +78,9 @@ class SdBusCard {
   virtual Data read_block(std::span<uint8_t> out) = 0;
   virtual Data write_block(std::span<const uint8_t> in) = 0;
   virtual void end_data() = 0;
+  // The blocks the card has taken so far are programmed for good: the controller calls it as
+  // the last block of a data phase is taken and as a phase ends. False: they could not be.
+  virtual bool settle() { return true; }
 
   // Signalling limits: the fastest card clock it follows and the data bus width it drives
   // (1 or 4). A faster clock or another width garbles what it sends and receives.

@@ -24,6 +24,7 @@
 #include "Apps/DB/MetaDB.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "FSDB/port/fsdb.h"
+#include "base/base/platform.h"
 #include "db_task_run.h"
 
 namespace {
@@ -73,6 +74,7 @@ bool MakeImage(const std::string& dir, const std::string& image) {
 
 void Bench(UNSIGNED, VOID*) {
   Result& r = g_result;
+  ThePlatform.Create();  // the table lock: album art turns the picture decoder's power on
   if (!dbbench::Mount() || qnv5_mount(u"/dev/sd1", u"/b/", u"ZUZARU", 0, nullptr) != 0) {
     r.note = "the drives could not be mounted";
   } else if (FSDB_Startup("fsdb.db") != 0) {

@@ -3,6 +3,9 @@
 // failure shows in INFO2 and the error registers, and the interrupt line follows the unmasked
 // events.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -138,6 +141,95 @@ TEST_F(SdHostTest, RunsThroughTheDataPortMoveWhatSingleAccessesWould) {
   EXPECT_EQ(none[0] | none[3], 0);
   EXPECT_TRUE(REG16(INFO2) & 0x0020) << "the illegal read";
   ASSERT_TRUE(cmd(12));
+}
+
+// A run of written blocks reaches the image file in one host write, there by the time the
+// phase ends, before any further command. A host write that fails fails the phase as a write
+// the card could not program, never as a success.
+TEST_F(SdHostTest, WrittenRunReachesTheImageInOneHostWriteByTheEndOfItsPhase) {
+  identify_flash();
+  select(MMC_RCA, DIV2);
+  auto on_disk = [this](uint64_t at, size_t bytes) {
+    std::ifstream file(path("flash.img"), std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(at));
+    std::vector<uint8_t> v(bytes);
+    file.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(v.size()));
+    return v;
+  };
+  const std::vector<uint8_t> data = pattern(16 * 512, 5);
+  const uint64_t before = flash->image()->host_writes();
+  ASSERT_EQ(write_blocks(0x800, data), 16u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  EXPECT_EQ(flash->image()->host_writes() - before, 1u);
+  EXPECT_EQ(on_disk(0x800, data.size()), data);
+  ASSERT_TRUE(cmd(12));
+  EXPECT_EQ(flash->image()->host_writes() - before, 1u);
+
+  // A single block, and a run stopped early by the stop bit: each on the file at its end.
+  const std::vector<uint8_t> one = pattern(512, 6);
+  REG16(STOP) = 0;
+  ASSERT_TRUE(cmd(0x4C18, 0x10000));
+  ASSERT_TRUE(run_until([] { return (REG16(INFO2) & BWE) != 0; }));
+  REG16(INFO2) = static_cast<uint16_t>(~BWE);
+  dm340::bus_write16_run(BUF0, reinterpret_cast<const uint16_t*>(one.data()), 256);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  EXPECT_EQ(on_disk(0x10000, 512), one);
+  REG16(STOP) = 0x0100;
+  REG16(SECCNT) = 0;
+  ASSERT_TRUE(cmd(MULTI_WRITE, 0x20000));
+  for (int block = 0; block < 2; ++block) {
+    ASSERT_TRUE(run_until([] { return (REG16(INFO2) & BWE) != 0; }));
+    REG16(INFO2) = static_cast<uint16_t>(~BWE);
+    dm340::bus_write16_run(BUF0, reinterpret_cast<const uint16_t*>(&data[block * 512]), 256);
+  }
+  ASSERT_TRUE(run_until([this] { return host.blocks_written() == 16u + 1u + 2u; }));
+  REG16(STOP) = 0x0101;
+  ASSERT_TRUE(REG16(INFO1) & ACCS_END);
+  EXPECT_EQ(on_disk(0x20000, 1024), std::vector<uint8_t>(data.begin(), data.begin() + 1024));
+  ASSERT_TRUE(cmd(12));
+
+  // The host refuses the file's growth past 64 KB (as a full disk would refuse it).
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 0x10000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const unsigned moved = write_blocks(0x40000, pattern(4 * 512, 8));
+  run_until([] { return (REG16(INFO2) & CMD_ERRS) != 0; });
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(moved, 4u);
+  EXPECT_EQ(REG16(INFO2) & CMD_ERRS, 0x0002);
+  EXPECT_EQ(REG16(ERR_STS1), 0x6800) << "the card could not program the blocks";
+  EXPECT_FALSE(REG16(INFO1) & ACCS_END);
+  EXPECT_EQ(on_disk(0x40000, 4 * 512), std::vector<uint8_t>(4 * 512, 0));
+}
+
+// A multiple-block read takes the image ahead of the blocks asked for; a block written after
+// it is what the next read finds.
+TEST_F(SdHostTest, ReadAfterAWriteFindsTheWrittenBlockNotWhatAnEarlierReadTookAhead) {
+  identify_flash();
+  select(MMC_RCA, DIV2);
+  const std::vector<uint8_t> old = pattern(4 * 512, 21), fresh = pattern(512, 22);
+  ASSERT_EQ(write_blocks(0x800, old), 4u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  ASSERT_TRUE(cmd(12));
+  std::vector<uint8_t> first;
+  ASSERT_EQ(read_blocks(0x800, 2, &first), 2u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  ASSERT_TRUE(cmd(12));
+  EXPECT_EQ(first, std::vector<uint8_t>(old.begin(), old.begin() + 1024));
+  ASSERT_EQ(write_blocks(0xC00, fresh), 1u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  ASSERT_TRUE(cmd(12));
+  std::vector<uint8_t> second;
+  ASSERT_EQ(read_blocks(0x800, 4, &second), 4u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  ASSERT_TRUE(cmd(12));
+  std::vector<uint8_t> expected = old;
+  std::copy(fresh.begin(), fresh.end(), expected.begin() + 1024);
+  EXPECT_EQ(second, expected);
 }
 
 TEST_F(SdHostTest, SectorCountZeroRunsOnUntilStopped) {
