@@ -9,6 +9,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
+#include "drivers/UTIL/semaphore.h"
 #include "platform/nucleus/testing/after_each_machine.h"
 #include "support/file_system_stop.h"
 #include "support/paged_memory.h"
@@ -21,14 +22,15 @@ void RecordReport(const char* file, int line, int code) {
   FirmwareTest::reports().push_back({file ? file : "", line, code});
 }
 
-// The paged window and the panic history hold semaphores of the machine that made them: the
-// next machine would wait on a semaphore its kernel never knew. Fixtures that bring these up
+// The paged window, the panic history and the board semaphores hold semaphores of the machine
+// that made them: the next machine would wait on a semaphore its kernel never knew. Fixtures that bring these up
 // inside another fixture's machine (the file system's, the database's) have no teardown of
 // their own for them, so every machine of the program lets them go.
 void ForgetMachineObjects() {
   PagedMemoryDown();
   delete ThePanic.m_pPanicMessage;
   ThePanic.m_pPanicMessage = nullptr;
+  bSemaInited = FALSE;  // the next machine's start makes them again
 }
 const bool kForgetsMachineObjects = [] {
   nucleus::testing::AfterEachMachine(&ForgetMachineObjects);

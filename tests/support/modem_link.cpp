@@ -8,6 +8,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
+#include "platform/nucleus/testing/after_each_machine.h"
 #include "platform/port/sdram.h"
 
 namespace testsupport {
@@ -46,6 +47,21 @@ modem::LinkPeer& Peer() {
   static modem::LinkPeer peer(dm340::sdram_ptr(IPC_BUF_BASE, IPC_MEM_SIZE));
   return peer;
 }
+
+// The link as before the router's start: a socket left connected holds a semaphore of the
+// machine that connected it, and the next machine's first send (the main menu's, before its
+// router connects) would wait on it. The send lock's semaphore went with its kernel too: the
+// lock is dropped without its release, which would take the old collector's lock.
+void ForgetLink() {
+  Socket.~EventHolder<CIPCSocket>();
+  new (&Socket) EventHolder<CIPCSocket>();
+  new (&flowControl) SmartPtr<CCriticalSection>();
+  gIpcSocketSts = 0;
+}
+const bool kForgetsLink = [] {
+  nucleus::testing::AfterEachMachine(&ForgetLink);
+  return true;
+}();
 }  // namespace
 
 ModemLink& TheModemLink() {

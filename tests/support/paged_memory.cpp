@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <vector>
 
 #include "GLib/bmp_holder.h"
@@ -154,6 +155,10 @@ void PagedMemoryDown() {
   for (CVirtualMemory* window : TheVirtualMemoryManager.m_lVm) delete window;
   TheVirtualMemoryManager.m_lVm.clear();
   VirtualMemoryPool.Destroy();
+  // The pool's lock holds a semaphore of the machine that made it, which a panic's print of the
+  // pool would take on the next machine. Dropped without a release: that would take the old
+  // collector's lock too.
+  new (&VirtualMemoryPool.m_pCS) SmartPtr<CCriticalSection>();
   for (NU_MEMORY_REGION* region : TheSmartMemory.m_lRegions) std::free(region);
   TheSmartMemory.m_lRegions.clear();
   CSmartMemory::m_Counter = 0;

@@ -168,6 +168,7 @@ INT32 sdif_bus_share(UINT32 card);
 // Whether the embedded flash has come through identification since the last initialisation:
 // before that its address and bus settings are unknown and no transfer can reach it.
 BOOL mmc_identified();
+extern BOOL g_flash_identified;  // what mmc_identified() answers
 
 // ---- Selection ----
 

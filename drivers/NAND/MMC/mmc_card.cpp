@@ -14,10 +14,9 @@ t_csd_data gstCSDData, sdCSDData;
 t_cid_data gstCIDData, sdCIDData;
 UINT32 guiDevSize = 0;
 UINT32 sdDevSize = 0;
+BOOL g_flash_identified = FALSE;
 
 namespace {
-
-BOOL g_flash_identified = FALSE;
 
 constexpr UINT32 kOcr = 0x00FF8000;  // 2.7-3.6 V, no high capacity
 constexpr UINT16 kPowerUpDone = 0x8000;  // OCR bit 31, in RSP1

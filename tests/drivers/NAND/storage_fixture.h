@@ -26,6 +26,7 @@
 #include "platform/board/micro_sd_card.h"
 #include "platform/dm340/clkc.h"
 #include "platform/dm340/sdhost.h"
+#include "platform/nucleus/testing/after_each_machine.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "tests/drivers/NAND/printed.h"
 #include "tests/support/file_system_stop.h"
@@ -46,6 +47,24 @@ inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) {
   }
   return v;
 }
+
+// The driver's state as after a reset: no card selected or inserted, nothing identified.
+inline void ResetStorageDriver() {
+  current_card = 0;
+  SD_Inserted = 0;
+  sdif_rca = {0, 0};
+  gstCSDData = sdCSDData = {};
+  gstCIDData = sdCIDData = {};
+  guiDevSize = sdDevSize = 0;
+  g_flash_identified = FALSE;
+}
+
+// A flash identified on one machine's chip is not there for the next machine of the program:
+// its block calls (the panic record's among them) would wait on commands nobody answers.
+inline const bool kStorageDriverResetsAfterEachMachine = [] {
+  nucleus::testing::AfterEachMachine(&ResetStorageDriver);
+  return true;
+}();
 
 class StorageTest : public nucleus::testing::KernelTest {
  protected:
@@ -93,12 +112,7 @@ class StorageTest : public nucleus::testing::KernelTest {
   void Run(std::function<void()> body, sim::Nanos limit = 120 * sim::kSecond) {
     RunInTask(
         [&] {
-          current_card = 0;
-          SD_Inserted = 0;
-          sdif_rca = {0, 0};
-          gstCSDData = sdCSDData = {};
-          gstCIDData = sdCIDData = {};
-          guiDevSize = sdDevSize = 0;
+          ResetStorageDriver();
           body();
         },
         10, limit);

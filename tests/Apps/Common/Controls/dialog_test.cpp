@@ -16,12 +16,25 @@
 #include "base/platform.h"
 #include "base/superpage.h"
 #include "pending/appmgr.h"
+#include "platform/nucleus/testing/after_each_machine.h"
 #include "VOZarod/src/movie_engine.h"
 #include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
+
+// The main menu's overlay counts as at power-on for each machine: a dialog that closes over the
+// menu at the end of one machine leaves the overlay started, and the next machine's overlay
+// start would then send nothing.
+void ForgetMenuOverlay() {
+  gTatStarted = 0;
+  gAppDlgOpencnt = gSysDlgOpened = gPopupCnt = 0;
+}
+const bool kForgetsMenuOverlay = [] {
+  nucleus::testing::AfterEachMachine(&ForgetMenuOverlay);
+  return true;
+}();
 
 using controls_test::ControlBoard;
 
