@@ -91,6 +91,7 @@ CCamcorderWnd::~CCamcorderWnd() {
   }
   delete mpSweeper;
   delete mSpinControl;
+  delete mOptionWnd;
   delete mOption;
   delete mSettingPage;
   delete mControlPanel;
@@ -253,7 +254,14 @@ void CCamcorderWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData
       }
       NU_Set_Events(&evGrafixDefaultEvent, ~(EV_TMP_AP_LAUNCH | EV_APPLICATION_EXIT), NU_AND);
       break;
-    case ECMD_OPTION_WND_CLOSE: break;
+    case ECMD_OPTION_WND_CLOSE: _CloseOptionWnd(); break;
+    case ECMD_HANDLE_OPTIONWND:
+      if (aSize >= sizeof(OptionWndReport)) {
+        OptionWndReport r{};
+        std::memcpy(&r, aData, sizeof r);
+        _HandleOptionWndEvent(static_cast<OptionWndEvent>(r.event));
+      }
+      break;
     case ECMD_HANDLE_DIALOGWND:
       if (aSize >= sizeof(DialogReport)) {
         DialogReport r{};

@@ -113,6 +113,8 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       case ECMD_SET_RECORD_ICON_TIMER:
         if (mCamcorderWnd != nullptr && mCameraModel->GetCamcorderState() == ECAMRECORDING) mCamcorderWnd->RecordingIconTimer();
         break;
+      case ECMD_OPTION_WND_CLOSE:
+      case ECMD_HANDLE_OPTIONWND:
       case ECMD_HANDLE_CAM_OPTION:
       case ECMD_HANDLE_SETTINGPAGE:
         if (!OptionCommand(aSubCmd, data, aSize)) DBG_LINE(KGRAFIX, "[CAMERA] report %d dropped: %d bytes", static_cast<int>(aSubCmd), static_cast<int>(aSize));

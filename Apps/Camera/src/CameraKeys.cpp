@@ -291,10 +291,3 @@ void CCameraWnd::SpinCTRL(BOOL aChanged) {
   ResetTimer(mTimerTime, 0, NU_DISABLE_TIMER);
   StartTimer();
 }
-
-void CCameraWnd::PopOptionWnd() {
-  mKeyBlocking = TRUE;
-  DBG_LINE(KGRAFIX, "[CCameraWnd::PopOptionWnd()");
-  pending::CameraOptionList();
-  mKeyBlocking = FALSE;
-}

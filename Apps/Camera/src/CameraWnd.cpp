@@ -347,6 +347,8 @@ CCameraWnd::~CCameraWnd() {
   DeleteTimer();
   delete mpSweeper;
   mpSweeper = nullptr;
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   delete mOption;
   mOption = nullptr;
   delete mDefaultname;
