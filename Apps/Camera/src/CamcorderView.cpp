@@ -15,7 +15,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 
 namespace {
 INT kAllPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, EID_CamNULL};

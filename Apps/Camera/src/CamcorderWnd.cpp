@@ -19,7 +19,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 
 UINT8 mSelectedCommand = ECMDNONE;
 BOOL mCancel_ECAMRECORDING = FALSE;

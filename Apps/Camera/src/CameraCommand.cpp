@@ -24,7 +24,6 @@
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "Apps/Camera/inc/CameraIPCHandler.h"
-#include "pending/camera.h"
 
 namespace {
 constexpr UINT8 kCableOut = 16, kCableIn = 17;

@@ -11,7 +11,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "pending/camera.h"
 
 namespace {
 bool IsSweepForViewfinder(UINT8 aType) {
