@@ -3,7 +3,8 @@
 // an icon-only menu on the camera's icon with the idle timer stopped; a choice asks the
 // application manager to switch, the own icon and the cancel key do not; every way of closing
 // it (its report, the close command) brings the viewfinder back with the idle timer running;
-// and the phone events that take the screen or end an alarm delete it.
+// and the phone events that take the screen, end an alarm or answer the Bluetooth question
+// delete it.
 
 #include <cstring>
 #include <vector>
@@ -183,6 +184,17 @@ TEST_F(CameraJumpTest, PhoneEventsDeleteAnOpenJumpMenu) {
       ASSERT_NE(camera.mOptionWnd, nullptr);
       camera.IPCLockProcess(0);
       EXPECT_EQ(camera.mOptionWnd, nullptr);
+    }
+    {
+      SCOPED_TRACE("camera: the Bluetooth question answered");
+      CCameraWnd camera;
+      Prepare(&camera);
+      camera.mCameraModel->SetCameraState(EPREVIEW);
+      camera.PopOptionWnd();
+      camera.mCameraModel->SetCameraState(EPREVIEWSTOP);
+      camera.Bt_DialogHandleCommand(6);
+      EXPECT_EQ(camera.mOptionWnd, nullptr);
+      EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEW);
     }
     CCameraWnd camera;
     Prepare(&camera);
