@@ -31,7 +31,6 @@ class CTimeLabel;
 // Sub codes of ECMD_MAIN_CAMCORDER_UIEVENT besides the camera's own.
 inline constexpr UNSIGNED ECMD_POPUP_CLOSE_AND_EXIT_APPLICATION = 260;
 inline constexpr UNSIGNED ECMD_COMPLETE_EXIT_APPLICATION = 261;
-inline constexpr UNSIGNED ECMD_OPTION_WND_CLOSE = 1000;
 
 // What ends the running recording, read and cleared by the completion.
 enum RecordingCmd : UINT8 {
@@ -78,6 +77,7 @@ inline constexpr UINT8 kRecordTooShort = 11;
 class CCamcorderWnd : public CControlGrafixWnd,
                       public MSweepObserver,
                       public CAsyncTimer,
+                      public MOptionWndObserver,
                       public MDialogWndObserver,
                       public MCameraOptionObserver,
                       public MSettingPageObserver,
@@ -155,9 +155,15 @@ class CCamcorderWnd : public CControlGrafixWnd,
   void ManageSpinControl(SpinManageType aType);
 
   // Menus and the settings page.
+  // The application jump menu (the up key); it goes when it closes, is cancelled or a phone
+  // event takes the screen.
   void PopOptionWnd();
-  void CamcorderwndDelete() {}
-  void DeleteOptionWnd() { mTimerCancel = FALSE; }
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                            UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void _HandleOptionWndEvent(OptionWndEvent aEvent);
+  void _CloseOptionWnd();
+  void CamcorderwndDelete();
+  void DeleteOptionWnd();
   void PopOption();
   void CamcorderOptionDelete();
   void ShowSettingWnd();
@@ -207,6 +213,7 @@ class CCamcorderWnd : public CControlGrafixWnd,
   UINT8 mSpinType = ESpinNone;
   UINT8 mOldSpinType = ESpinNone;
   CCameraOption* mOption = nullptr;
+  COptionWnd* mOptionWnd = nullptr;
   CPictureBoxBase* mCamcorderPicA[18] = {};
   CPictureBoxBase* mGuidelinePic[4] = {};
   CPictureBoxBase* mSideKeyPic[4] = {};
@@ -244,6 +251,7 @@ class CCamcorderWnd : public CControlGrafixWnd,
 
  private:
   CQueue* CameraQueue() const;
+  void HideForMenu();
   void Post(UNSIGNED aSubCmd, const void* aData, UINT aSize, UINT8 aMode);
   void PostToCamera(UNSIGNED aMainCmd, UNSIGNED aSubCmd, UINT8 aMode);
   void ShowDialog(const std::u16string& aText);

@@ -19,6 +19,7 @@
 #include "Apps/Common/inc/default_name.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/mse_agent.h"
+#include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/sweeper.h"
 #include "base/types.h"
 
@@ -50,7 +51,10 @@ inline constexpr UNSIGNED ECMD_CAMERA_TO_SWITCH = 243;
 inline constexpr UNSIGNED ECMD_FRAMEWND_TO_PREVIEW = 244;
 inline constexpr UNSIGNED ECMD_KEY_OPERATION = 255;
 inline constexpr UNSIGNED ECMD_CAMERA_CAPTURE = 126;
-// The option menu's and the settings page's reports, carried out in the camera task.
+// The option menu's and the settings page's reports, carried out in the camera task (the jump
+// menu's report, ECMD_HANDLE_OPTIONWND, is the post views' too); the jump menu is also closed
+// by a command of its own.
+inline constexpr UNSIGNED ECMD_OPTION_WND_CLOSE = 1000;
 inline constexpr UNSIGNED ECMD_HANDLE_CAM_OPTION = 1005;
 inline constexpr UNSIGNED ECMD_HANDLE_SETTINGPAGE = 1006;
 
@@ -72,6 +76,16 @@ enum CameraRefusal : UINT8 {
   ECameraRefusedMessageSize = 3,
 };
 CameraRefusal CameraCommandRefusal(INT32 aCommand, UINT32 aFileSize, UINT32 aFree);
+
+// The jump menu's report as the camera and the camcorder queue it: six words, the texts as
+// 32-bit addresses (the jump menu itself sends none).
+struct OptionWndReport {
+  UINT32 event;
+  INT32 parent, child;
+  UINT32 itemText, additionalText;
+  INT32 command;
+};
+static_assert(sizeof(OptionWndReport) == 24);
 
 struct CameraKeyOperation {
   UINT32 target;  // 0 this window, 1 the post-capture window, 2 the camcorder window
@@ -108,6 +122,7 @@ extern BOOL gSettingOpened;
 class CCameraWnd : public CControlGrafixWnd,
                    public CAsyncTimer,
                    public MSweepObserver,
+                   public MOptionWndObserver,
                    public MDialogWndObserver,
                    public MCameraOptionObserver,
                    public MSettingPageObserver,
@@ -158,7 +173,13 @@ class CCameraWnd : public CControlGrafixWnd,
   INT32 GrafixWndCommandProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
   void CpKeyProcessing(INT16 aKey);
   void SweepProc(INT16 aSweepState) override;
+  // The application jump menu over the viewfinder (the up key); its reports come back through
+  // the queue, and it goes when it closes or is cancelled.
   void PopOptionWnd();
+  void HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
+                            UNICHAR* aAdditionalText, INT32 aCmd) override;
+  void _HandleOptionWndEvent(OptionWndEvent aEvent);
+  INT32 CloseOptionWnd();
   void SpinControlProc(SpinType aType, INT16 aState);
 
   // The option menu, the slider's sensor side and the settings page.
@@ -322,6 +343,7 @@ class CCameraWnd : public CControlGrafixWnd,
   IMAGE_INDEX mBeepSound{};
   BOOL mSoundOff = FALSE;
   CCameraOption* mOption = nullptr;
+  COptionWnd* mOptionWnd = nullptr;
   CSettingPage* mSettingPage = nullptr;
   CDefaultname* mDefaultname = nullptr;
   UINT8 mOldSpinType = ESpinNone;

@@ -15,7 +15,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 
 namespace {
 INT kAllPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, EID_CamNULL};
@@ -527,12 +526,8 @@ void CCamcorderWnd::CountDownStep() {
 
 // ---- Menus and the settings page ----
 
-void CCamcorderWnd::PopOptionWnd() {
-  // The application jump menu is the main menu's list, not built here yet.
-  pending::CameraOptionList();
-}
-
-void CCamcorderWnd::PopOption() {
+// The viewfinder's pictures, a shown slider and the self-timer's bar give way to a menu.
+void CCamcorderWnd::HideForMenu() {
   HideDefaultIndicator(EHIDE);
   if (mSpinControl != nullptr && !mSpinControl->IsHide()) {
     mSpinControl->HideControl();
@@ -541,6 +536,52 @@ void CCamcorderWnd::PopOption() {
   mCommonImpl->UpdateIndicator(kGuides, EHIDE, this);
   if (mTFCardPic[0] != nullptr) mCommonImpl->UpdateIndicator(kCard, EHIDE, this);
   if (mTimerActive) mCommonImpl->HideCountBar();
+}
+
+void CCamcorderWnd::PopOptionWnd() {
+  mKeyBlocking = TRUE;
+  HideForMenu();
+  PaintWindow();
+  ShowWindow(nullptr);
+  delete mOptionWnd;
+  mOptionWnd = new COptionWnd(FALSE, TRUE, nullptr);
+  mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
+  mOptionWnd->InitOptionWnd(nullptr);
+  Timer120Sec(FALSE);
+}
+
+void CCamcorderWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                                         UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd) {
+  if (theAppInterface == nullptr) return;
+  const OptionWndReport r{static_cast<UINT32>(aEvent), aParentIndex, aChildIndex, PTR_TO_U32(aItemText),
+                          PTR_TO_U32(aAdditionalText), aCmd};
+  Post(ECMD_HANDLE_OPTIONWND, &r, sizeof r, CMODE_SUSPEND);
+}
+
+void CCamcorderWnd::_HandleOptionWndEvent(OptionWndEvent aEvent) {
+  if (aEvent == EOptionWndClosed || aEvent == EOptionWndCanceled) _CloseOptionWnd();
+}
+
+void CCamcorderWnd::_CloseOptionWnd() {
+  CamcorderwndDelete();
+  RotateMode(TheSuperPage.HallSensing == 1 ? 1 : 0);
+  DrawAndPreview();
+  Timer120Sec(TRUE);
+  mKeyBlocking = FALSE;
+}
+
+void CCamcorderWnd::CamcorderwndDelete() {
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
+}
+
+void CCamcorderWnd::DeleteOptionWnd() {
+  CamcorderwndDelete();
+  mTimerCancel = FALSE;
+}
+
+void CCamcorderWnd::PopOption() {
+  HideForMenu();
   delete mOption;
   mOption = new CCameraOption(this, mCommonImpl, this);
   mOption->PopCameraOption();

@@ -19,7 +19,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 
 UINT8 mSelectedCommand = ECMDNONE;
 BOOL mCancel_ECAMRECORDING = FALSE;
@@ -91,6 +90,7 @@ CCamcorderWnd::~CCamcorderWnd() {
   }
   delete mpSweeper;
   delete mSpinControl;
+  delete mOptionWnd;
   delete mOption;
   delete mSettingPage;
   delete mControlPanel;
@@ -253,7 +253,14 @@ void CCamcorderWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData
       }
       NU_Set_Events(&evGrafixDefaultEvent, ~(EV_TMP_AP_LAUNCH | EV_APPLICATION_EXIT), NU_AND);
       break;
-    case ECMD_OPTION_WND_CLOSE: break;
+    case ECMD_OPTION_WND_CLOSE: _CloseOptionWnd(); break;
+    case ECMD_HANDLE_OPTIONWND:
+      if (aSize >= sizeof(OptionWndReport)) {
+        OptionWndReport r{};
+        std::memcpy(&r, aData, sizeof r);
+        _HandleOptionWndEvent(static_cast<OptionWndEvent>(r.event));
+      }
+      break;
     case ECMD_HANDLE_DIALOGWND:
       if (aSize >= sizeof(DialogReport)) {
         DialogReport r{};

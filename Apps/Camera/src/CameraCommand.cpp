@@ -24,7 +24,6 @@
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "Apps/Camera/inc/CameraIPCHandler.h"
-#include "pending/camera.h"
 
 namespace {
 constexpr UINT8 kCableOut = 16, kCableIn = 17;
@@ -113,6 +112,8 @@ void CCameraWnd::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, 
       case ECMD_SET_RECORD_ICON_TIMER:
         if (mCamcorderWnd != nullptr && mCameraModel->GetCamcorderState() == ECAMRECORDING) mCamcorderWnd->RecordingIconTimer();
         break;
+      case ECMD_OPTION_WND_CLOSE:
+      case ECMD_HANDLE_OPTIONWND:
       case ECMD_HANDLE_CAM_OPTION:
       case ECMD_HANDLE_SETTINGPAGE:
         if (!OptionCommand(aSubCmd, data, aSize)) DBG_LINE(KGRAFIX, "[CAMERA] report %d dropped: %d bytes", static_cast<int>(aSubCmd), static_cast<int>(aSize));

@@ -397,6 +397,8 @@ void CCameraWnd::Bt_DialogHandleCommand(UINT8) {
   }
   if (mCameraModel->GetCameraState() != EPREVIEWSTOP) return;
   handler->PowerOnAfterSleep();
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   if (TheSuperPage.HallSensing != 0) TheSuperPage.Available3_4key = 1;
   handler->Restart();
   mCameraModel->SetCameraState(EPREVIEW);

@@ -11,7 +11,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "pending/camera.h"
 
 namespace {
 bool IsSweepForViewfinder(UINT8 aType) {
@@ -290,11 +289,4 @@ void CCameraWnd::SpinCTRL(BOOL aChanged) {
   mTimerTime = 3000;
   ResetTimer(mTimerTime, 0, NU_DISABLE_TIMER);
   StartTimer();
-}
-
-void CCameraWnd::PopOptionWnd() {
-  mKeyBlocking = TRUE;
-  DBG_LINE(KGRAFIX, "[CCameraWnd::PopOptionWnd()");
-  pending::CameraOptionList();
-  mKeyBlocking = FALSE;
 }

@@ -3,9 +3,9 @@
 #include "Apps/Camera/inc/CameraModel.h"
 
 #include "Apps/Common/inc/DataManager.h"
-#include "pending/camera.h"
 
 UINT8 gSelectedTflash = 0;
+UINT8 gRecordMode = 0;
 
 CCameraModel::CCameraModel() = default;
 

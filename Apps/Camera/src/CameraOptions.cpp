@@ -77,8 +77,55 @@ void CCameraWnd::PopOption() {
 
 void CCameraWnd::CameraOptionwndDelete() {
   DBG_LINE(KCOMMON, "CCameraWnd::CameraOptionwndDelete()");
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   delete mOption;
   mOption = nullptr;
+}
+
+// ---- The application jump menu ----
+
+void CCameraWnd::PopOptionWnd() {
+  mKeyBlocking = TRUE;
+  SaveScrPort();
+  DBG_LINE(KGRAFIX, "[CCameraWnd::PopOptionWnd()");
+  HideDefaultIndicator(EHIDE);
+  if (mSpinShown) {
+    SpinControl();
+    Timer120Sec(FALSE);
+  }
+  mCommonImpl->UpdateIndicator(kGuidelines, EHIDE, this);
+  mCommonImpl->UpdateIndicator(kNightAndCard, EHIDE, this);
+  if (mTimerActive) mCommonImpl->HideCountBar();
+  PaintWindow();
+  ShowWindow(nullptr);
+  RestoreScrPort();
+  delete mOptionWnd;
+  // Icons only: the camera's own options are the sweep's menu.
+  mOptionWnd = new COptionWnd(FALSE, TRUE, nullptr);
+  mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
+  mOptionWnd->InitOptionWnd(nullptr);
+  Timer120Sec(FALSE);
+}
+
+void CCameraWnd::HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
+                                      UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aCmd) {
+  const OptionWndReport r{static_cast<UINT32>(aEvent), aParentIndex, aChildIndex, PTR_TO_U32(aItemText),
+                          PTR_TO_U32(aAdditionalText), aCmd};
+  if (GetAppQueue() != nullptr) SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_HANDLE_OPTIONWND, &r, sizeof r, CMODE_SUSPEND);
+}
+
+void CCameraWnd::_HandleOptionWndEvent(OptionWndEvent aEvent) {
+  if (aEvent == EOptionWndClosed || aEvent == EOptionWndCanceled) CloseOptionWnd();
+}
+
+INT32 CCameraWnd::CloseOptionWnd() {
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
+  UpdatePreviewWindow(TRUE);
+  Timer120Sec(TRUE);
+  mKeyBlocking = FALSE;
+  return 0;
 }
 
 void CCameraWnd::HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
@@ -510,6 +557,16 @@ void CCameraWnd::frameWndToPreview() {
 // ---- The commands ----
 
 bool CCameraWnd::OptionCommand(UNSIGNED aSubCmd, const void* aData, UINT aSize) {
+  if (aSubCmd == ECMD_OPTION_WND_CLOSE) {
+    CloseOptionWnd();
+    return true;
+  }
+  if (aSubCmd == ECMD_HANDLE_OPTIONWND && aSize >= sizeof(OptionWndReport)) {
+    OptionWndReport r{};
+    std::memcpy(&r, aData, sizeof r);
+    _HandleOptionWndEvent(static_cast<OptionWndEvent>(r.event));
+    return true;
+  }
   if (aSubCmd == ECMD_HANDLE_CAM_OPTION && aSize >= sizeof(OptionReport)) {
     OptionReport r{};
     std::memcpy(&r, aData, sizeof r);

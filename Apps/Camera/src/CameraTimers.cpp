@@ -7,7 +7,7 @@
 #include "Apps/Common/inc/loading_wnd.h"
 #include "base/DBGUTL/debug.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
+#include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
 constexpr UNSIGNED kIdleTicks = 120000;

@@ -29,7 +29,6 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/video/osd.h"
-#include "pending/camera.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/SettingDB.h"
 #include "QNV5/API/qnv5.h"
@@ -347,6 +346,8 @@ CCameraWnd::~CCameraWnd() {
   DeleteTimer();
   delete mpSweeper;
   mpSweeper = nullptr;
+  delete mOptionWnd;
+  mOptionWnd = nullptr;
   delete mOption;
   mOption = nullptr;
   delete mDefaultname;

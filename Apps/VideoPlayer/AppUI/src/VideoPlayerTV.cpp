@@ -2,6 +2,7 @@
 // player when the cable comes or goes and when the screen passes between the two processors;
 // the clip's name shows at the top of the window for a while.
 
+#include "Apps/Camera/inc/CameraModel.h"
 #include "Apps/Common/inc/LibraryWnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/text_table.h"
@@ -16,7 +17,6 @@
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
-#include "pending/camera.h"
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/video_geometry.h"
 

@@ -8,7 +8,6 @@
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/key_events.h"
-#include "pending/camera.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 
 namespace {
@@ -44,13 +43,13 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
       bool countDown, multiShot;
       INT16 key;
       UINT8 zoom, brightness;
-      std::vector<std::string> standins;
+      std::vector<std::string> opened;  // "shot", "jump menu"
     };
     const Case kCases[] = {
         {"centre: the shot", false, false, EKEYCENTER, 5, 4, {"shot"}},
         {"camera key: the shot", false, false, EKEYCAMERA, 5, 4, {"shot"}},
         {"centre during a count-down: nothing", true, false, EKEYCENTER, 5, 4, {}},
-        {"up: the option list", false, false, EKEYUP, 5, 4, {"options"}},
+        {"up: the jump menu", false, false, EKEYUP, 5, 4, {"jump menu"}},
         {"up during a multi shot: nothing", false, true, EKEYUP, 5, 4, {}},
         {"right: the camcorder (queued)", false, false, EKEYRIGHT, 5, 4, {}},
         {"keypad 2: zoom out", false, false, EKEYCP2, 4, 4, {}},
@@ -65,7 +64,6 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
     };
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
-      pending::camera_standin_calls().clear();
       camera.mCameraModel->SetCameraState(c.multiShot ? ECAPTURING : EPREVIEW);
       camera.mMultiShotToggle = c.multiShot;
       camera.mTimerCancel = c.countDown;
@@ -75,9 +73,11 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
       EXPECT_EQ(v->Brightness, c.brightness);
       // A shot starts the capture: the post-capture window, which this viewfinder has not
       // made, would take it from there.
-      std::vector<std::string> seen = pending::camera_standin_calls();
+      std::vector<std::string> seen;
       if (!c.multiShot && camera.mCameraModel->GetCameraState() == ECAPTURING) seen.push_back("shot");
-      EXPECT_EQ(seen, c.standins);
+      if (camera.mOptionWnd != nullptr && !camera.mOptionWnd->IsHidden()) seen.push_back("jump menu");
+      EXPECT_EQ(seen, c.opened);
+      camera.CloseOptionWnd();
     }
     camera.mMultiShotToggle = FALSE;
     camera.mTimerCancel = FALSE;
@@ -167,7 +167,6 @@ TEST_F(CameraKeysTest, TheSelfTimerCountsItsSecondsAndShootsAtTheLast) {
                            static_cast<INT32>(BMP_IMG_CAMERA_VIDEOPLAYER_TIME_00);
       return offset / gCountOffset;
     };
-    pending::camera_standin_calls().clear();
     Press(&camera, EKEYCENTER);
     EXPECT_EQ(camera.mTimerMode, 2);
     EXPECT_TRUE(camera.mTimerCancel);
@@ -182,7 +181,6 @@ TEST_F(CameraKeysTest, TheSelfTimerCountsItsSecondsAndShootsAtTheLast) {
     EXPECT_FALSE(camera.mTimerCancel);
 
     // The down key during the count-down: the next step puts the counter back, no shot.
-    pending::camera_standin_calls().clear();
     camera.mCameraModel->SetCameraState(EPREVIEW);
     Press(&camera, EKEYCENTER);
     camera.TimerExpirationRoutineB();
@@ -193,7 +191,7 @@ TEST_F(CameraKeysTest, TheSelfTimerCountsItsSecondsAndShootsAtTheLast) {
     EXPECT_EQ(camera.mMulitCount, 0);
     EXPECT_FALSE(camera.mTimerCancel);
     EXPECT_EQ(camera.mTimerMode, 0) << "the idle timer runs again";
-    EXPECT_TRUE(pending::camera_standin_calls().empty());
+    EXPECT_EQ(camera.mOptionWnd, nullptr);
     EXPECT_EQ(camera.mCameraModel->GetCameraState(), EPREVIEW);
   });
 }

@@ -10,7 +10,6 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/key_events.h"
 #include "drivers/audio/audio_manager.h"
-#include "pending/camera.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/pcm_requests.h"
 
@@ -51,7 +50,6 @@ TEST_F(CameraTimersTest, TheSelfTimerStepsASecondApartWithDingsAndShootsAtTheLas
     camera.mTimerActive = TRUE;
     camera.mTimerCountTal = 3;
     camera.mCameraModel->SetCameraState(EPREVIEW);
-    pending::camera_standin_calls().clear();
 
     const UNSIGNED start = NU_Retrieve_Clock();
     rsEvent e{};
