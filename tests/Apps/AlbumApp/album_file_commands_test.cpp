@@ -1021,8 +1021,12 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {4, 'P', 'h', 'o', 'n'}},
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm},
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, confirm},
+        {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {17}},
+        {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 16}},
     };
     const UINT32 folders = album.mAlbumModel->GetFolderCount();
+    // The TV cable's reports reach the TV output's calls only as records.
+    gRecordTv = true;
     for (int i = 0; i < rounds; ++i) {
       const auto& s = kSeeds[rng.next() % std::size(kSeeds)];
       const std::vector<UINT8> m = s.seed.empty() ? std::vector<UINT8>() : testsupport::Mutate(s.seed, rng);
@@ -1032,6 +1036,7 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
       album.mDialogID = -1;
       if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
     }
+    gRecordTv = false;
     EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);
   }, 100000 * sim::kSecond);
 }
