@@ -991,6 +991,45 @@ TEST_F(AlbumModemTest, BluetoothTextsAreBoundedByTheBytesThatCame) {
   });
 }
 
+// The modem side without room for the wallpaper: "Memory low", and once it has gone by itself
+// or by a key "Switch screens", after which the next setting message ends the album.
+TEST_F(AlbumModemTest, AMemoryLowAnswerSwitchesScreensOnceItHasGone) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    const struct {
+      const char* name;
+      AlbumState state;
+      DialogWndEvent event;
+      bool switches;
+    } kCases[] = {
+        {"the wallpaper, closed by its time", EAlbumWallpaperImageOpened, EDlgWndAutoClose, true},
+        {"the wallpaper, closed by a key", EAlbumWallpaperImageOpened, EDlgWndReceivedKeyEvent, true},
+        {"a caller picture from the library", EAlbumLibraryActivated, EDlgWndAutoClose, false},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      album.SetState(c.state);
+      album.mIsWallpaperImageSended = false;
+      album.mDialogID = -1;
+      UINT8 low = 0;
+      album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, &low, 1);
+      const INT32 id = album.mMemoryLowDlgBoxID;
+      ASSERT_GT(id, 0);
+      EXPECT_EQ(Last(), "Memory low");
+      album.HandleDialogWndEvent(EDlgWndOpen, 0, id);
+      EXPECT_EQ(album.mMemoryLowDlgBoxID, id) << "still shown";
+      album.HandleDialogWndEvent(c.event, 0, id);
+      EXPECT_EQ(album.mMemoryLowDlgBoxID, 0);
+      EXPECT_EQ(album.mIsWallpaperImageSended, c.switches);
+      EXPECT_EQ(album.mDialogID != -1, c.switches);
+      if (album.mDialogID != -1) CAppInterface::RequestSysDlgDelete(album.mDialogID);
+      if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
+    }
+    album.SetState(EAlbumLibraryActivated);
+  });
+}
+
 // Damaged requests of every kind the album takes, each from bytes that end at a guard page.
 TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
   const int rounds = testsupport::FuzzRounds(20000, 2000);

@@ -686,6 +686,18 @@ TGState CAlbumWnd::GetTGState() const {
 }
 
 void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
+  // "Memory low" after a wallpaper was handed over has gone: the screens are to be switched,
+  // and the next setting message ends the album.
+  if ((aDlgEvent == EDlgWndAutoClose || aDlgEvent == EDlgWndReceivedKeyEvent) && aAppDlgId != 0 &&
+      aAppDlgId == mMemoryLowDlgBoxID) {
+    mMemoryLowDlgBoxID = 0;
+    if (mAlbumState == EAlbumWallpaperImageOpened && gSysDlgOpened == 0) {
+      static const std::u16string text = AlbumText(LDLG_SWITCH_SCREENS);
+      mDialogID = CAppInterface::RequestSysDlg(4, const_cast<char16_t*>(text.c_str()));
+      mIsDisplayDlg = true;
+      mIsWallpaperImageSended = true;
+    }
+  }
   const bool ended = aDlgEvent == EDlgWndClose || aDlgEvent == EDlgWndAutoClose || aDlgEvent == EDlgWndReceivedKeyEvent;
   // The Bluetooth question: its answer goes to the modem side, "no" unless Yes was pressed.
   if (ended && aAppDlgId != 0 && aAppDlgId == mBtConfirmDlgID) {
