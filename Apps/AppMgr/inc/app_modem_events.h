@@ -64,6 +64,9 @@ CableTv CableTvStep(UINT8 event);
 // window's present state).
 enum class AlbumCableTv { kNone, kStart, kVideoStopThenStart, kStop, kVideoStopThenPause, kStopForModemSide };
 AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie);
+// Carries that step out on video window 0's present state and the movie engine's status: the
+// manager while the album loads a list, the album itself for the reports it takes.
+void TvCableForAlbumPicture(UINT8 event);
 // Takes the screen back from the main menu's scene engine, when it has it.
 void TakeScreenFromMenuEngine();
 

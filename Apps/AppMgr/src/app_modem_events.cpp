@@ -557,7 +557,6 @@ AlbumCableTv AlbumCableTvStep(UINT8 event, e_MOVStatusFlag movie) {
   return AlbumCableTv::kNone;
 }
 
-namespace {
 void TvCableForAlbumPicture(UINT8 event) {
   const bool video_on = H_OSD_GetWinActiveDeactive(OSD_VID_WIN0) != 0;
   const TVOUT_VID_WIN_STATE window = video_on ? TVOUT_VID_WIN_ON : TVOUT_VID_WIN_OFF;
@@ -576,6 +575,7 @@ void TvCableForAlbumPicture(UINT8 event) {
   }
 }
 
+namespace {
 void TvCableForClosingCamera(UINT8 event) {
   switch (CableTvStep(event)) {
     case CableTv::kStart: TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP); break;

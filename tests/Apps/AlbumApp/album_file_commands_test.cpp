@@ -991,6 +991,45 @@ TEST_F(AlbumModemTest, BluetoothTextsAreBoundedByTheBytesThatCame) {
   });
 }
 
+// The modem side without room for the wallpaper: "Memory low", and once it has gone by itself
+// or by a key "Switch screens", after which the next setting message ends the album.
+TEST_F(AlbumModemTest, AMemoryLowAnswerSwitchesScreensOnceItHasGone) {
+  RunAlbum([&] {
+    TestAlbum album;
+    OpenLibrary(album);
+    const struct {
+      const char* name;
+      AlbumState state;
+      DialogWndEvent event;
+      bool switches;
+    } kCases[] = {
+        {"the wallpaper, closed by its time", EAlbumWallpaperImageOpened, EDlgWndAutoClose, true},
+        {"the wallpaper, closed by a key", EAlbumWallpaperImageOpened, EDlgWndReceivedKeyEvent, true},
+        {"a caller picture from the library", EAlbumLibraryActivated, EDlgWndAutoClose, false},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      album.SetState(c.state);
+      album.mIsWallpaperImageSended = false;
+      album.mDialogID = -1;
+      UINT8 low = 0;
+      album.AlbumCommandProc(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM, &low, 1);
+      const INT32 id = album.mMemoryLowDlgBoxID;
+      ASSERT_GT(id, 0);
+      EXPECT_EQ(Last(), "Memory low");
+      album.HandleDialogWndEvent(EDlgWndOpen, 0, id);
+      EXPECT_EQ(album.mMemoryLowDlgBoxID, id) << "still shown";
+      album.HandleDialogWndEvent(c.event, 0, id);
+      EXPECT_EQ(album.mMemoryLowDlgBoxID, 0);
+      EXPECT_EQ(album.mIsWallpaperImageSended, c.switches);
+      EXPECT_EQ(album.mDialogID != -1, c.switches);
+      if (album.mDialogID != -1) CAppInterface::RequestSysDlgDelete(album.mDialogID);
+      if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
+    }
+    album.SetState(EAlbumLibraryActivated);
+  });
+}
+
 // Damaged requests of every kind the album takes, each from bytes that end at a guard page.
 TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
   const int rounds = testsupport::FuzzRounds(20000, 2000);
@@ -1021,8 +1060,12 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_PAIRING, {4, 'P', 'h', 'o', 'n'}},
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_REQ_CONFIRM, confirm},
         {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG, confirm},
+        {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {17}},
+        {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 16}},
     };
     const UINT32 folders = album.mAlbumModel->GetFolderCount();
+    // The TV cable's reports reach the TV output's calls only as records.
+    gRecordTv = true;
     for (int i = 0; i < rounds; ++i) {
       const auto& s = kSeeds[rng.next() % std::size(kSeeds)];
       const std::vector<UINT8> m = s.seed.empty() ? std::vector<UINT8>() : testsupport::Mutate(s.seed, rng);
@@ -1032,6 +1075,7 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
       album.mDialogID = -1;
       if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
     }
+    gRecordTv = false;
     EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);
   }, 100000 * sim::kSecond);
 }

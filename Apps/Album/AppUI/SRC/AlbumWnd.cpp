@@ -28,6 +28,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "Apps/Common/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"
+#include "base/SysCtrl/bluetooth_manager.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/base/panic.h"
 #include "base/base/state.h"
@@ -35,6 +36,7 @@
 #include "base/base/system_label.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "usb/ums_mtp.h"
 
 UINT16 gAlbumState = EAlbumNotRunning;
 bool isJumpExitCommand = false;
@@ -585,8 +587,15 @@ void CAlbumWnd::AlbumCommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aDat
   if (aMainCmd == IPC_CMD_SETTING && aSubCmd == IPC_SUB_CMD_LOCK_KEY) {
     DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc >>>>> IPC_CMD_SETTING");
     const auto* d = static_cast<const UINT8*>(aData);
+    AnswerBluetoothQuestionNo();
     if (d != nullptr && aSize >= 2 && (d[1] == 16 || d[1] == 17)) DisplayHandOver(d[1] == 16);
     EndWallpaperOnSetting();
+    return;
+  }
+  if (aMainCmd == IPC_CMD_SYS_CONTROL && aSubCmd == IPC_SUB_CMD_EXTERNAL_EVENT) {
+    DBG_LINE(KGRAFIX, "[ALBUM] CAlbumWnd::AlbumCommandProc >>>>> IPC_SUB_CMD_EXTERNAL_EVENT");
+    const auto* d = static_cast<const UINT8*>(aData);
+    if (d != nullptr && aSize >= 1) FollowTvCable(d[0]);
     return;
   }
   if (ModemRequest(aMainCmd, aSubCmd, static_cast<const UINT8*>(aData), aSize)) return;
@@ -676,7 +685,32 @@ TGState CAlbumWnd::GetTGState() const {
   return mAlbumLibraryWnd != nullptr ? mAlbumLibraryWnd->GetTGState() : ETGNotActive;
 }
 
-void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent, INT16, INT32) {}
+void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) {
+  // "Memory low" after a wallpaper was handed over has gone: the screens are to be switched,
+  // and the next setting message ends the album.
+  if ((aDlgEvent == EDlgWndAutoClose || aDlgEvent == EDlgWndReceivedKeyEvent) && aAppDlgId != 0 &&
+      aAppDlgId == mMemoryLowDlgBoxID) {
+    mMemoryLowDlgBoxID = 0;
+    if (mAlbumState == EAlbumWallpaperImageOpened && gSysDlgOpened == 0) {
+      static const std::u16string text = AlbumText(LDLG_SWITCH_SCREENS);
+      mDialogID = CAppInterface::RequestSysDlg(4, const_cast<char16_t*>(text.c_str()));
+      mIsDisplayDlg = true;
+      mIsWallpaperImageSended = true;
+    }
+  }
+  const bool ended = aDlgEvent == EDlgWndClose || aDlgEvent == EDlgWndAutoClose || aDlgEvent == EDlgWndReceivedKeyEvent;
+  // The Bluetooth question: its answer goes to the modem side, "no" unless Yes was pressed.
+  if (ended && aAppDlgId != 0 && aAppDlgId == mBtConfirmDlgID) {
+    mBtConfirmDlgID = 0;
+    if (aOpCode == EIDYES) {
+      // A PC connection holds the link the other device needs.
+      sendEndUsbMsgToUsb();
+      TheBluetooth.ResponseConfirmEvent(true);
+    } else {
+      TheBluetooth.ResponseConfirmEvent(false);
+    }
+  }
+}
 
 void CAlbumWnd::HandleCommand(UNSIGNED aCommand) {
   mCommand = aCommand;
@@ -990,6 +1024,7 @@ void CAlbumWnd::DisplayHandOver(bool aActiveCP) {
       mIsDisplayDlg = false;
       ReturnToLibrary();
     }
+    TvOutForHandOver(true);
     return;
   }
   DBG_LINE(KGRAFIX, "[CAlbumWnd] AlbumCommandProc  IPC_SUB_CMD_LOCK_KEY >> Active AP");
@@ -1003,6 +1038,7 @@ void CAlbumWnd::DisplayHandOver(bool aActiveCP) {
   }
   mResumeAGIFDecodingByFlipIt = false;
   gReStartDecodeAGIFbyFlipIt = false;
+  TvOutForHandOver(false);
 }
 
 void CAlbumWnd::ReturnToLibrary() {

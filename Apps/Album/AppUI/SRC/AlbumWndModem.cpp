@@ -15,6 +15,7 @@
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
+#include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/app_interface.h"
@@ -23,7 +24,13 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
+#include "VOZarod/src/movie_display.h"
+#include "VOZarod/src/movie_engine.h"
+#include "base/base/key.h"
 #include "base/base/superpage.h"
+#include "drivers/power/power_manager.h"
+#include "drivers/video/osd.h"
+#include "drivers/video/tvout.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -38,6 +45,17 @@ constexpr size_t kPairingNameMax = 33;
 constexpr size_t kPairingTextMax = 60;
 
 UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
+
+// The TV output keeps video window 0 as it is now.
+TVOUT_VID_WIN_STATE VideoWindow() {
+  return H_OSD_GetWinActiveDeactive(OSD_VID_WIN0) != 0 ? TVOUT_VID_WIN_ON : TVOUT_VID_WIN_OFF;
+}
+
+e_MOVStatusFlag MovieStatus() {
+  e_MOVStatusFlag movie = MOV_STATUS_NULL;
+  MovPlayerStatus(MOV_STATUS_NULL, &movie);
+  return movie;
+}
 
 // The UTF-16 text from aFrom that ends with a 0 character inside the aSize bytes; false when it
 // does not end there. The text is cut to what aBufferBytes holds with its terminator.
@@ -261,4 +279,42 @@ void CAlbumWnd::EndWallpaperOnSetting() {
   DBG_LINE(KGRAFIX, "[CAlbumWnd] CAlbumWnd::AlbumCommandProc  EAlbumWallpaperImageOpened End...");
   mEndStatus = 1;
   ExitApplication(false);
+}
+
+void CAlbumWnd::AnswerBluetoothQuestionNo() {
+  if (mBtConfirmDlgID == 0) return;
+  // The modem side has the lock key: an open Bluetooth question is answered "no" before
+  // anything else.
+  const INT32 id = mBtConfirmDlgID;
+  CAppInterface::RequestWaitingDlgDelete(id);
+  HandleDialogWndEvent(EDlgWndClose, EIDNO, id);
+}
+
+void CAlbumWnd::FollowTvCable(UINT8 aEvent) {
+  constexpr UINT8 kCableOut = 16, kCableIn = 17;
+  UINT32 active = 0;
+  TheKey.QueryValue("DATA_AP_ACTIVE", &active, sizeof active);
+  if (active == 1 && aEvent == kCableOut) {
+    DBG_LINE(KGRAFIX, "[TVout] AlbumWnd.cpp. TVoutStop run.. MOV_status=%d", static_cast<int>(MovieStatus()));
+  } else if (active == 1 && aEvent == kCableIn) {
+    DBG_LINE(KGRAFIX, "[TVout] AlbumWnd.cpp. TVoutStart run.. MOV_status=%d", static_cast<int>(MovieStatus()));
+  }
+  // The same steps the manager takes while the album loads a list.
+  TvCableForAlbumPicture(aEvent);
+}
+
+void CAlbumWnd::TvOutForHandOver(bool aActiveCP) {
+  if (TheSuperPage.TVout != 1) return;
+  if (aActiveCP) {
+    TVoutStop(VideoWindow(), TVOUT_UI_BMP);
+    return;
+  }
+  const e_MOVStatusFlag movie = MovieStatus();
+  if (movie == MOV_STATUS_DEC_STOPC || movie == MOV_STATUS_DEC_STOP) {
+    // A stopped clip's last picture is laid out for the TV again, with the decoder powered.
+    PowersetPowerModeState(POWER_MPEG4Dec, 1);
+    TVoutVideoStop(1);
+    PowersetPowerModeState(POWER_MPEG4Dec, 0);
+  }
+  TVoutStart(VideoWindow(), TVOUT_UI_BMP);
 }

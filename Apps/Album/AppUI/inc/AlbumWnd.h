@@ -154,6 +154,14 @@ class CAlbumWnd : public CControlGrafixWnd,
   void AlbumIVWndEnd_ByIPCFlipIt(AlbumSwitchScreenEndState aEndState);
   // The modem side takes the display (aActiveCP) or gives it back.
   void DisplayHandOver(bool aActiveCP);
+  // With the TV output on, it stops as the modem side takes the display and starts again as
+  // the display comes back (a stopped clip's picture laid out again first).
+  void TvOutForHandOver(bool aActiveCP);
+  // The lock key answers a Bluetooth question still open "no".
+  void AnswerBluetoothQuestionNo();
+  // The TV cable's report (16 out, 17 in): the TV output follows on this side's screen or
+  // stops for the modem side's, a stopped clip's picture first.
+  void FollowTvCable(UINT8 aEvent);
   void HandleCommandIV(UNSIGNED aCommand);
   // Option commands while the library is shown, by tab and depth.
   void HandleCommandLibrary(UNSIGNED aCommand);
