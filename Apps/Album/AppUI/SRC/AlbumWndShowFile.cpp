@@ -107,6 +107,9 @@ void CAlbumWnd::IPCFilePlay(UINT8 aFileType, UNSIGNED aFileSize) {
   if (aFileType == EWallpaperImage) {
     if (mSEAgent != nullptr) mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
     DBG_LINE(KGRAFIX, "[CAlbumWnd] IPCFilePlay >>>  ECMD_ALBUM_SET_AS_WALLPAPER");
+    // The preview is drawn on this window: the empty viewer opened at the start must not keep
+    // its keys.
+    TK_Set_Focus(mWindow);
     if (CAlbumCommand* command = AlbumCommand()) command->SetAsWallpaper(mAppData, aFileSize);
     mWndEndByIPCFlipIt = true;
     SetState(EAlbumWallpaperImageOpened);
