@@ -395,7 +395,11 @@ void CDetailWnd::ShowDetailInfo() {
     if (label != nullptr) label->ShowControl();
   }
   RestoreScrPort();
-  OpenWindow();
+  // The window is open since SetWindow. The toolkit's open would erase its client and show it
+  // bare: unless another window repainted it afterwards, the list, the captions and the
+  // thumbnail never reached the screen. The full paint draws the controls and shows them.
+  if (!IsNowShowing()) CGrafixWnd::UnHideWindow(false);
+  PaintWindow();
   mIsHidden = FALSE;
   DisableSoundOnVerticalSweep();
 }

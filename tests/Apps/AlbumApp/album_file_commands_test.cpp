@@ -1052,6 +1052,7 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
       std::vector<UINT8> seed;
     } kSeeds[] = {
         {IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK, Utf16(u"Trips")},
+        {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING, Utf16(u"Road")},
         {IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL, {0xD8, 7, 3, 0, 15, 0, 10, 0, 20, 0, 31, 0}},
         {IPC_CMD_FILE, IPC_SUB_CMD_CP_FILE_ATTRIBUTE_CHANGE, attribute},
         {IPC_CMD_FILE, IPC_SUB_CMD_MULTIPLE_DELETE, {0}},
@@ -1074,6 +1075,19 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
       if (album.mDialogID != -1) CAppInterface::RequestSysDlgDelete(album.mDialogID);
       album.mDialogID = -1;
       if (gAppDlgOpencnt != 0) gDialogManager->DeleteAllAppDialog();
+      // The album's task reads its queue meanwhile: the thumbnail timer's tick of every
+      // library refresh lands there, and unread they would fill it. This board cannot make
+      // thumbnails, so the ticks are read and left unhandled; anything else is handled as the
+      // task would.
+      UNSIGNED queued[kCommandMessageWords] = {};
+      UNSIGNED words = 0;
+      while (NU_Receive_From_Queue(album.GetAppQueue()->GetHandle(), queued, kCommandMessageWords, &words,
+                                   NU_NO_SUSPEND) == NU_SUCCESS) {
+        ASSERT_GE(words, 2u);
+        if (queued[0] != ECMD_MAIN_TIMER_EVENT) {
+          album.CommandProc(queued[0], queued[1], words > 2 ? &queued[2] : nullptr, (words - 2) * 4);
+        }
+      }
     }
     gRecordTv = false;
     EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);

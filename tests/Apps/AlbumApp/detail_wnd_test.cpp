@@ -1,9 +1,12 @@
 // The file detail window on the album's machine: the value texts (size, play time, FAT date and
 // time in every format, location names), the rows and captions of each style and their
-// scrolling, the keys, the Bluetooth and lock marks, the document icons, the thumbnail's
-// fallbacks and reuse, and generated records of any shape through SetData.
+// scrolling, the keys, what opening puts on the screen, the Bluetooth and lock marks, the
+// document icons, the thumbnail's fallbacks and reuse, and generated records of any shape
+// through SetData.
 
 #include <random>
+#include <set>
+#include <vector>
 
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/key_events.h"
@@ -272,6 +275,36 @@ TEST_F(DetailWndTest, MarksThumbnailAndItsFallbacks) {
     // And a media style drops the picture altogether.
     w.SetData(&b, EDetailWndMusicStyle);
     EXPECT_EQ(w.mThumbnailImage, nullptr);
+  });
+}
+
+// What the window puts on the screen when it opens, with nothing in front of it and nothing
+// repainting it afterwards (the album's library menu): the whole window as a later repaint
+// draws it, not its bare background.
+TEST_F(DetailWndTest, OpeningShowsTheWholeWindow) {
+  RunAlbum([] {
+    auto screen = [] {
+      const grafMap* map = screenPort.portMap;
+      std::vector<UINT16> out;
+      for (INT32 y = 0; y < 240; ++y) {
+        const auto* row = reinterpret_cast<const UINT16*>(map->pixBase + y * map->pixBytes);
+        out.insert(out.end(), row, row + 320);
+      }
+      return out;
+    };
+    TestAlbum album;
+    for (const DetailWndStyle style : {EDetailWndCameraStyle, EDetailWndMusicStyle, EDetailWndDocumentStyle}) {
+      SCOPED_TRACE(static_cast<int>(style));
+      Shown shown(&album);
+      ASSERT_TRUE(shown.wnd.IsActiveWnd()) << "the window is in front";
+      TagDetail d = Record(u"/a/", u"missing.jpg");
+      shown.Show(&d, style);
+      const std::vector<UINT16> opened = screen();
+      shown.wnd.PaintWindow();
+      const std::vector<UINT16> repainted = screen();
+      EXPECT_TRUE(opened == repainted) << "the screen is what a repaint draws";
+      EXPECT_GT(std::set<UINT16>(opened.begin(), opened.end()).size(), 4u) << "more than a bare background";
+    }
   });
 }
 
