@@ -544,9 +544,7 @@ void CCamcorderWnd::PopOptionWnd() {
   PaintWindow();
   ShowWindow(nullptr);
   delete mOptionWnd;
-  mOptionWnd = new COptionWnd(FALSE, TRUE, nullptr);
-  mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
-  mOptionWnd->InitOptionWnd(nullptr);
+  mOptionWnd = OpenJumpMenuOnly(false, this, static_cast<UINT16>(EAppCamera), this);
   Timer120Sec(FALSE);
 }
 

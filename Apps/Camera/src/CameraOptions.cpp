@@ -102,9 +102,7 @@ void CCameraWnd::PopOptionWnd() {
   RestoreScrPort();
   delete mOptionWnd;
   // Icons only: the camera's own options are the sweep's menu.
-  mOptionWnd = new COptionWnd(FALSE, TRUE, nullptr);
-  mOptionWnd->CreateWindow(false, this, static_cast<UINT16>(EAppCamera), this);
-  mOptionWnd->InitOptionWnd(nullptr);
+  mOptionWnd = OpenJumpMenuOnly(false, this, static_cast<UINT16>(EAppCamera), this);
   Timer120Sec(FALSE);
 }
 

@@ -85,3 +85,9 @@ class COptionWnd : public CControlGrafixWnd,
   void HidePanel();
   void ReportClosing();
 };
+
+// A new option window holding the jump menu alone, shown over aMainWnd: the Up key's
+// application jump of the viewfinders and the settings pages.
+COptionWnd* OpenJumpMenuOnly(bool aDrawBGFlag, CControlGrafixWnd* aMainWnd, UINT16 aAppID,
+                             MOptionWndObserver* aObserver,
+                             CAsyncTimerContainer* aTContainer = nullptr);

@@ -10,6 +10,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/text_draw.h"
@@ -260,13 +261,7 @@ void CMainMenuWnd::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, IN
   }
   if (aAppDlgId == 0 || aAppDlgId != mBtConfirmDlgID) return;
   mBtConfirmDlgID = 0;
-  if (aOpCode == kYesKey) {
-    // A PC connection holds the link the headset needs.
-    sendEndUsbMsgToUsb();
-    TheBluetooth.ResponseConfirmEvent(true);
-  } else {
-    TheBluetooth.ResponseConfirmEvent(false);
-  }
+  AnswerBluetoothQuestion(aOpCode == kYesKey);
 }
 
 // ---- CTatMainMenuWnd ----

@@ -282,9 +282,7 @@ INT32 CSettingsPage::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aComma
 
 void CSettingsPage::PopOptionWnd() {
   DeleteNull(mOptionWnd);
-  mOptionWnd = new COptionWnd(FALSE, TRUE, mTContainer);
-  mOptionWnd->CreateWindow(true, this, static_cast<UINT16>(EAppSetting), this);
-  mOptionWnd->InitOptionWnd(nullptr);
+  mOptionWnd = OpenJumpMenuOnly(true, this, static_cast<UINT16>(EAppSetting), this, mTContainer);
 }
 
 void CSettingsPage::HandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParentIndex, INT32, UNICHAR*, UNICHAR*,

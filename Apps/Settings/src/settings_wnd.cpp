@@ -9,6 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/task.h"
@@ -22,7 +23,6 @@
 #include "base/base/system_label.h"
 #include "base/key.h"
 #include "drivers/video/tvout.h"
-#include "usb/ums_mtp.h"
 
 NU_QUEUE QSettings;
 
@@ -233,13 +233,7 @@ void CSettingsWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode,
   if (aDlgEvent != EDlgWndClose && aDlgEvent != EDlgWndAutoClose && aDlgEvent != EDlgWndReceivedKeyEvent) return;
   if (aAppDlgId == 0 || aAppDlgId != mBtConfirmDlgID) return;
   mBtConfirmDlgID = 0;
-  if (aOpCode == kAnswerYes) {
-    // A PC connection holds the link the other device needs.
-    sendEndUsbMsgToUsb();
-    TheBluetooth.ResponseConfirmEvent(true);
-  } else {
-    TheBluetooth.ResponseConfirmEvent(false);
-  }
+  AnswerBluetoothQuestion(aOpCode == kAnswerYes);
 }
 
 void CSettingsWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {

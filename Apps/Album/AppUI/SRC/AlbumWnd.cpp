@@ -17,6 +17,7 @@
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/async_timer.h"
+#include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/key_events.h"
@@ -36,7 +37,6 @@
 #include "base/base/system_label.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "usb/ums_mtp.h"
 
 UINT16 gAlbumState = EAlbumNotRunning;
 bool isJumpExitCommand = false;
@@ -702,13 +702,7 @@ void CAlbumWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, IN
   // The Bluetooth question: its answer goes to the modem side, "no" unless Yes was pressed.
   if (ended && aAppDlgId != 0 && aAppDlgId == mBtConfirmDlgID) {
     mBtConfirmDlgID = 0;
-    if (aOpCode == EIDYES) {
-      // A PC connection holds the link the other device needs.
-      sendEndUsbMsgToUsb();
-      TheBluetooth.ResponseConfirmEvent(true);
-    } else {
-      TheBluetooth.ResponseConfirmEvent(false);
-    }
+    AnswerBluetoothQuestion(aOpCode == EIDYES);
   }
 }
 

@@ -293,3 +293,11 @@ void COptionWnd::UnHideWindow() {
   mOpDone = false;
   RestartCountdown();
 }
+
+COptionWnd* OpenJumpMenuOnly(bool aDrawBGFlag, CControlGrafixWnd* aMainWnd, UINT16 aAppID,
+                             MOptionWndObserver* aObserver, CAsyncTimerContainer* aTContainer) {
+  auto* window = new COptionWnd(FALSE, TRUE, aTContainer);
+  window->CreateWindow(aDrawBGFlag, aMainWnd, aAppID, aObserver);
+  window->InitOptionWnd(nullptr);
+  return window;
+}

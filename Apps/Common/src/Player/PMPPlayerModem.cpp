@@ -14,6 +14,7 @@
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/text_table.h"
 #include "MsgRouter/inc/ipc_categories.h"
@@ -27,7 +28,6 @@
 #include "drivers/audio/audio_manager.h"
 #include "pending/appmgr.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
-#include "usb/ums_mtp.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -767,12 +767,7 @@ void CPMPPlayer::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, I
       break;
     case EPmpDlgBTRequestConfirm:
       mBtConfirmDlgID = 0;
-      if (aOpCode == EIDYES) {
-        sendEndUsbMsgToUsb();
-        TheBluetooth.ResponseConfirmEvent(true);
-      } else {
-        TheBluetooth.ResponseConfirmEvent(false);
-      }
+      AnswerBluetoothQuestion(aOpCode == EIDYES);
       if (!music && mVideoMainActive && ApOwnsScreen() && mPMPState == PMP_STATE_PAUSE) Toggle();
       break;
     default:
