@@ -45,7 +45,9 @@ bool PlainCopy(UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h, UINT16 out_w, U
                UINT8 zoom_type) {
   if (in_w != out_w || in_h != out_h) return false;
   if (zoom_type != 0 && !(zoom_type == 1 && get_zoom_level() == 0)) return false;
-  std::memmove(At(dst), At(src), size_t{out_w} * out_h * 2);
+  // An empty picture has nothing to copy, and its buffers may not be set yet.
+  const size_t bytes = size_t{out_w} * out_h * 2;
+  if (bytes != 0) std::memmove(At(dst), At(src), bytes);
   return true;
 }
 
