@@ -18,6 +18,9 @@ std::vector<Port> g_ports;  // a handful at most: a linear look-up is the fastes
 bool no_run_hook(uint32_t) { return true; }
 BusRunHook g_run_hook = &no_run_hook;
 
+uint32_t no_idle_hook(uint32_t, uint32_t) { return 0; }
+BusIdleHook g_idle_hook = &no_idle_hook;
+
 BusFifo* fifo_at(uint32_t addr) {
   for (const Port& p : g_ports)
     if (p.addr == addr) return bus_owner(addr) == p.dev ? p.fifo : nullptr;
@@ -36,6 +39,12 @@ void bus_detach_fifo(BusFifo* fifo) {
 }
 
 void bus_set_run_hook(BusRunHook hook) { g_run_hook = hook ? hook : &no_run_hook; }
+
+void bus_set_idle_hook(BusIdleHook hook) { g_idle_hook = hook ? hook : &no_idle_hook; }
+
+uint32_t bus_idle_turns(uint32_t accesses, uint32_t most) {
+  return accesses == 0 || most == 0 ? 0 : g_idle_hook(accesses, most);
+}
 
 void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count) {
   BusFifo* f = fifo_at(addr);

@@ -43,4 +43,17 @@ void bus_set_run_hook(BusRunHook hook);  // nullptr restores the default
 void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count);
 void bus_write16_run(uint32_t addr, const uint16_t* in, uint32_t count);
 
+// Idle turns of a polling loop. A driver's wait that has just made a turn of `accesses` reads
+// of status registers (reads that change nothing) and found nothing to act on would read the
+// same in every turn until the next preemption point, where an event or an interrupt may
+// change them. The turns that fall wholly before it may go at once: the hook takes their time
+// and answers how many (at most `most`); the loop goes on polling from there, exactly as if it
+// had made them. The scheduler installs the hook; without one no turn goes at once, and a
+// loop polls every turn as it would on a board.
+//
+//   turns += dm340::bus_idle_turns(3, turns_before_the_next_clock_reading);
+using BusIdleHook = uint32_t (*)(uint32_t accesses, uint32_t most);
+void bus_set_idle_hook(BusIdleHook hook);  // nullptr restores the default
+uint32_t bus_idle_turns(uint32_t accesses, uint32_t most);
+
 }  // namespace dm340

@@ -23,6 +23,12 @@ Nanos g_now = 0;
 Nanos g_step = 100;
 std::atomic<Nanos> g_deadline{kNever};
 
+namespace {
+// When the running context last came back from the kernel's service: whatever an event, an
+// input, an interrupt or another context changed, it changed by then.
+Nanos g_serviced = 0;
+}  // namespace
+
 Kernel& kernel() {
   static Kernel k;
   return k;
@@ -395,6 +401,19 @@ bool bus_run(uint32_t count) {
   return true;
 }
 
+// Whole turns of `accesses` accesses each that all end before the deadline: single accesses
+// would have stepped through them without reaching a preemption point. The turn just made must
+// have read what the next ones would: the kernel must not have served anything since before
+// its first access, or what the turn found may have changed after the loop read it.
+uint32_t bus_idle(uint32_t accesses, uint32_t most) {
+  const Nanos deadline = g_deadline.load(std::memory_order_relaxed);
+  if (g_step == 0 || deadline <= g_now || g_serviced + Nanos{accesses} * g_step > g_now) return 0;
+  const Nanos quiet = (deadline - g_now - 1) / g_step;
+  const auto turns = static_cast<uint32_t>(std::min<Nanos>(most, quiet / accesses));
+  g_now += Nanos{turns} * accesses * g_step;
+  return turns;
+}
+
 }  // namespace
 
 void lower_deadline(Nanos when) {
@@ -422,6 +441,7 @@ void service(Context* self) {
   }
   recompute_deadline();
   if (self->kind == Context::Kind::kTask) dispatch_if_needed();
+  g_serviced = g_now;
 }
 
 void enter_kernel() {
@@ -793,12 +813,14 @@ void start(const Config& config, std::function<void()> boot) {
   k.config = config;
   g_step = config.access_step;
   g_now = 0;
+  g_serviced = 0;
   g_deadline.store(0);  // models may have scheduled events already
   arm926::cpu_reset();
   arm926::set_attention_hook(&attention);
   arm926::set_wait_hook(&wait_until);
   dm340::bus_set_access_hook(&bus_access);
   dm340::bus_set_run_hook(&bus_run);
+  dm340::bus_set_idle_hook(&bus_idle);
   k.idle = new Idle();
   k.idle->boot = std::move(boot);
   k.idle->cpsr = arm926::cpsr();
@@ -893,6 +915,7 @@ void shutdown() {
   k.tracing = false;
   dm340::bus_set_access_hook(nullptr);
   dm340::bus_set_run_hook(nullptr);
+  dm340::bus_set_idle_hook(nullptr);
   arm926::set_attention_hook(nullptr);
   arm926::set_wait_hook(nullptr);
   arm926::cpu_reset();

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
 namespace {
@@ -88,6 +90,67 @@ TEST_F(HostInterfaceTest, StalledCardCostsABoundedWaitAndIsRecoveredAfterwards) 
       EXPECT_EQ(current_card, 1u);
     }
   });
+}
+
+// Counts the accesses that pass the scheduler's hook on their way to it.
+dm340::BusHook g_scheduler_hook = nullptr;
+uint64_t g_accesses = 0;
+void CountingHook() {
+  ++g_accesses;
+  g_scheduler_hook();
+}
+
+// The turns of a wait that go at once are the turns it would have polled: transfers take the
+// same simulated time and move the same data as when every turn polls, in far fewer accesses,
+// and a wait on a stalled card gives up at the same moment (its clock readings included). The
+// transfers start at each phase of a turn, so that the controller's events fall on each of its
+// accesses: a turn whose status changed after it read it must not count as one that found
+// nothing.
+TEST_F(HostInterfaceTest, IdleTurnsAtOnceTakeTheTimeOfPollingEveryTurn) {
+  const std::vector<uint8_t> data = pattern(16 * 512, 9);
+  struct Outcome {
+    std::vector<sim::Nanos> times;
+    uint64_t accesses = 0;
+    std::vector<uint8_t> back;
+  };
+  auto transfer = [&](bool at_once) {
+    Fresh();
+    Outcome o;
+    Run([&] {
+      if (!at_once) dm340::bus_set_idle_hook(nullptr);
+      BringUpFlash();
+      ASSERT_EQ(_select_mmc_card(), 0);
+      alignas(4) static uint8_t buf[16 * 512];
+      g_scheduler_hook = dm340::detail::g_hook;
+      dm340::detail::g_hook = &CountingHook;
+      g_accesses = 0;
+      for (int phase = 0; phase < 3; ++phase) {
+        for (int i = 0; i < phase; ++i) (void)static_cast<UINT16>(SDIF_SD_INFO1);
+        std::memcpy(buf, data.data(), data.size());
+        sim::Nanos start = sim::events().now();
+        EXPECT_EQ(sdif_sd_multiple_write(buf, 0x200000, 16), 0);
+        o.times.push_back(sim::events().now() - start);
+        std::memset(buf, 0, sizeof buf);
+        start = sim::events().now();
+        EXPECT_EQ(sdif_sd_multiple_read(0x200000, buf, 16), 0);
+        o.times.push_back(sim::events().now() - start);
+      }
+      dm340::detail::g_hook = g_scheduler_hook;
+      o.accesses = g_accesses;
+      o.back.assign(buf, buf + sizeof buf);
+      flash->stall_data(true);
+      const sim::Nanos start = sim::events().now();
+      EXPECT_EQ(sdif_sd_multiple_write(buf, 0x200000, 4), 8);
+      o.times.push_back(sim::events().now() - start);
+      flash->stall_data(false);
+    });
+    return o;
+  };
+  const Outcome fast = transfer(true), polled = transfer(false);
+  EXPECT_EQ(fast.back, data);
+  EXPECT_EQ(polled.back, data);
+  EXPECT_EQ(fast.times, polled.times);
+  EXPECT_LT(fast.accesses * 10, polled.accesses) << fast.accesses << " against " << polled.accesses;
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ class WaitLimit {
     if ((turns_ & 0xFF) != 0) return false;
     return NU_Retrieve_Clock() - start_ >= SDIF_WAIT_TICKS;
   }
+  // After a turn of `reads` status reads that found nothing: the turns up to the next one that
+  // reads the clock go by at once where the port can tell that they would find the same.
+  void idle(UINT32 reads) { turns_ += dm340::bus_idle_turns(reads, 0xFF - (turns_ & 0xFF)); }
 
  private:
   UNSIGNED start_;
@@ -159,6 +162,7 @@ INT32 sdif_sd_info1_int_wait(UINT16 bits) {
   WaitLimit limit;
   while (!(SDIF_SD_INFO1 & bits)) {
     if (limit.reached()) return give_up();
+    limit.idle(1);
   }
   sdif_int_flag = 0;
   if (sdif_err_status() != 0) return -1;
@@ -177,6 +181,7 @@ INT32 sdif_sd_info2_int_wait(UINT16 bits) {
       return -1;
     }
     if (limit.reached()) return give_up();
+    limit.idle(3);  // INFO2 and the two error registers
   }
   sdif_int_flag = 0;
   info1_sts = SDIF_SD_INFO1;
