@@ -41,6 +41,11 @@ struct Config {
   Speed speed = Speed::kFast;
   sim::Nanos access_step = 100;          // simulated time per register access or kernel call
   size_t thread_stack_bytes = 1u << 20;  // host stack of each context (mapped lazily)
+  // How far simulated time may trail the wall clock at `realtime` speed while the machine idles
+  // with work ahead: close events cost the host one wake-up per batch. Under a display frame
+  // where a person watches the screen or hears the sound; a board nobody watches or hears may
+  // take its periodic work (the touch-key scan every 25 ticks) a few periods at a time.
+  sim::Nanos realtime_batch = 10 * sim::kMilli;
 };
 
 enum class Stop : uint8_t {

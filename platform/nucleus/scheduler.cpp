@@ -319,9 +319,6 @@ void anchor_wall_clock() {
 
 bool realtime() { return kernel().config.speed == machine::Speed::kRealtime; }
 
-// How far simulated time may trail the wall clock at `realtime` speed while the machine idles:
-// well under a display frame, and ten ticks to a host wake-up.
-constexpr Nanos kRealtimeBatch = 10 * sim::kMilli;
 
 void wait_outside(int64_t until_wall_ns);
 
@@ -630,7 +627,7 @@ void idle_time(Context* self, bool counting) {
   } else if (held != nullptr) {
     work = std::max(next, std::min(next_work_time(held, true), k.pause_at));
   }
-  Nanos wake = work == kNever ? kNever : work + kRealtimeBatch;
+  Nanos wake = work == kNever ? kNever : work + k.config.realtime_batch;
   if (work != next) {
     wake = std::min({wake, std::max(k.pause_at, next), std::max(next, g_now + kLongestSleep)});
   }

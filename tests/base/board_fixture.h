@@ -155,8 +155,8 @@ class BoardTest : public nucleus::testing::KernelTest {
 
   // Starts the machine (paused) as the reset path leaves it for the kernel: mode stacks,
   // interrupt controller and vectors, the tick; then `init` before the scheduler.
-  void BootBoard(std::function<void()> init) {
-    nucleus::machine::start({}, [init = std::move(init)] {
+  void BootBoard(std::function<void()> init, nucleus::machine::Config config = {}) {
+    nucleus::machine::start(config, [init = std::move(init)] {
       INT_System_Initialize();
       INT_Interrupts_Initialize();
       INT_Timer_Initialize();

@@ -220,4 +220,49 @@ TEST_F(IdleTickTest, RealtimeQuietEventsRunAtTheirOwnTimesWithTheTicksBeforeThem
   }
 }
 
+// A board nobody watches may take close work a few periods at a time at real-time speed: a
+// scan every 25 ticks costs the host one wake-up per batch rather than one each, and every scan
+// still comes at its own simulated time and clock value, as with the short batch.
+TEST_F(IdleTickTest, RealtimeALongBatchTakesClosePeriodicWorkInFewerWakeUps) {
+  struct Scan {
+    sim::Nanos at;
+    UNSIGNED clock;
+    std::chrono::steady_clock::time_point wall;
+  };
+  static std::vector<Scan> scans;
+  auto scan_with = [this](sim::Nanos batch) {
+    StartFresh();
+    scans.clear();
+    machine::Config config;
+    config.realtime_batch = batch;
+    BootBoard(
+        [this] {
+          Spawn("SCAN", 20, [] {
+            for (;;) {
+              NU_Sleep(25);
+              scans.push_back({sim::events().now(), NU_Retrieve_Clock(), std::chrono::steady_clock::now()});
+            }
+          });
+        },
+        config);
+    machine::run_for(5 * sim::kMilli);
+    machine::set_speed(machine::Speed::kRealtime);
+    machine::run_for(600 * sim::kMilli);
+    return scans;
+  };
+  const std::vector<Scan> short_batch = scan_with(10 * sim::kMilli);
+  const std::vector<Scan> long_batch = scan_with(60 * sim::kMilli);
+  ASSERT_GE(short_batch.size(), 20u);
+  ASSERT_GE(long_batch.size(), 20u);
+  int wakeups = 1;
+  for (size_t i = 0; i < long_batch.size(); ++i) {
+    if (i > 0 && long_batch[i].wall - long_batch[i - 1].wall > std::chrono::milliseconds(12)) ++wakeups;
+    if (i < short_batch.size()) {
+      EXPECT_EQ(long_batch[i].at, short_batch[i].at) << "scan " << i;
+      EXPECT_EQ(long_batch[i].clock, short_batch[i].clock) << "scan " << i;
+    }
+  }
+  EXPECT_LT(wakeups * 2, static_cast<int>(long_batch.size())) << "the host woke for most scans";
+}
+
 }  // namespace
