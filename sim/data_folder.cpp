@@ -119,8 +119,10 @@ bool provision_resource_image(const DataFolder& data, const std::string& image_p
     *error = "cannot open " + data.flash_image + ": " + std::strerror(errno);
     return false;
   }
-  // Chunk by chunk: an image already in place costs one read of it and no write.
-  constexpr size_t kChunk = 1u << 20;
+  // Chunk by chunk: an image already in place costs one read of it and no write. The chunks
+  // are small so that the buffers stay few pages: each new page costs a host fault, and on a
+  // virtual machine those cost far more than the extra reads.
+  constexpr size_t kChunk = 128u << 10;
   std::vector<uint8_t> want(kChunk), have(kChunk);
   for (uint64_t done = 0; done < size; done += kChunk) {
     const size_t len = static_cast<size_t>(std::min<uint64_t>(kChunk, size - done));

@@ -7,6 +7,9 @@
 #   fast_alone_s      wall seconds of a 30 s `fast` run on its own (the anchor, same run)
 #   fast_loaded_s     the same run beside eight busy host processes at normal priority
 #   loaded_x          fast_loaded_s / fast_alone_s                                 (goal: < 2)
+#   cpu_loop_x        the anchor for loaded_x, same run: the same ratio for a process that only
+#                     computes (no start-up, page faults or protection changes), i.e. what
+#                     sharing the processors costs right now
 #
 #   bench/sim/phonesim_bench.sh [PHONESIM]     (default build/sim/phonesim)
 set -euo pipefail
@@ -74,15 +77,25 @@ fast_run() {
   e=$(date +%s.%N)
   awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }'
 }
+cpu_loop() {
+  local s e
+  s=$(date +%s.%N)
+  perl -e '$x = 0; $x++ for 1 .. 30_000_000'
+  e=$(date +%s.%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }'
+}
 alone=$(fast_run)
+loop_alone=$(cpu_loop)
 for _ in 1 2 3 4 5 6 7 8; do
   ( while :; do :; done ) &
   busy+=($!)
 done
 loaded=$(fast_run)
+loop_loaded=$(cpu_loop)
 for p in "${busy[@]}"; do kill "$p"; done
 busy=()
 x=$(awk -v a="$alone" -v l="$loaded" 'BEGIN { printf "%.2f", l / a }')
+loop_x=$(awk -v a="$loop_alone" -v l="$loop_loaded" 'BEGIN { printf "%.2f", l / a }')
 
 echo "figure idle: idle_cpu_percent=$idle idle_off_cpu_percent=$idle_off waker_cpu_percent=$waker_pct (goal: under 1 in both)"
-echo "figure busy_host: fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x (goal: under 2)"
+echo "figure busy_host: fast_alone_s=$alone fast_loaded_s=$loaded loaded_x=$x cpu_loop_x=$loop_x (goal: under 2)"

@@ -264,7 +264,11 @@ void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
   void* at = host_address(index);
   if (frame == 0) rights = kNone;
   if (frame != 0 && frame != p.alias) {
-    void* got = mmap(at, kPage, host_prot(rights), MAP_SHARED | MAP_FIXED, dm340::sdram_fd(),
+    // Populated at once: a page is mapped because it is in use (most often the access that
+    // faulted is about to be made again), and filling the entry here costs far less than the
+    // host fault the first access would take otherwise.
+    void* got = mmap(at, kPage, host_prot(rights), MAP_SHARED | MAP_FIXED | MAP_POPULATE,
+                     dm340::sdram_fd(),
                      static_cast<off_t>(dm340::sdram_offset(frame)));
     if (got != at) host_failure("aliasing a frame", kWindowBase + index * kPage);
     p.alias = frame;

@@ -76,11 +76,13 @@ LAZY(AVDictionaryEntry*, av_dict_get, (const AVDictionary* m, const char* key, c
      (m, key, prev, flags))
 LAZY(AVFrame*, av_frame_alloc, (void), ())
 LAZY(void, av_frame_free, (AVFrame * *frame), (frame))
+LAZY(void, av_frame_unref, (AVFrame * frame), (frame))
 LAZY(int, av_frame_get_buffer, (AVFrame * frame, int align), (frame, align))
 LAZY(int, av_frame_make_writable, (AVFrame * frame), (frame))
 LAZY(void, av_freep, (void* ptr), (ptr))
 LAZY(void, av_log_set_level, (int level), (level))
 LAZY(void*, av_malloc, (size_t size), (size))
+LAZY(void*, av_mallocz, (size_t size), (size))
 LAZY(int64_t, av_rescale, (int64_t a, int64_t b, int64_t c), (a, b, c))
 LAZY(int64_t, av_rescale_q, (int64_t a, AVRational bq, AVRational cq), (a, bq, cq))
 
@@ -120,6 +122,12 @@ LAZY(void, avio_context_free, (AVIOContext * *s), (s))
 
 // libswscale
 LAZY_SWS(void, sws_freeContext, (struct SwsContext * swsContext), (swsContext))
+LAZY_SWS(struct SwsContext*, sws_getCachedContext,
+         (struct SwsContext * context, int srcW, int srcH, enum AVPixelFormat srcFormat, int dstW,
+          int dstH, enum AVPixelFormat dstFormat, int flags, SwsFilter* srcFilter,
+          SwsFilter* dstFilter, const double* param),
+         (context, srcW, srcH, srcFormat, dstW, dstH, dstFormat, flags, srcFilter, dstFilter,
+          param))
 LAZY_SWS(const int*, sws_getCoefficients, (int colorspace), (colorspace))
 LAZY_SWS(struct SwsContext*, sws_getContext,
          (int srcW, int srcH, enum AVPixelFormat srcFormat, int dstW, int dstH, enum AVPixelFormat dstFormat,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/personality.h>
 #include <sys/stat.h>
 
 #include "run_phonesim.h"
@@ -109,6 +110,25 @@ TEST(PhonesimProgram, WithoutDisplayOrSoundTheScreenGoesToPicturesInOneLineEach)
   EXPECT_EQ(r.err, "phonesim: no display: the screen goes to " + data +
                        "/screen/screen.png\nphonesim: no sound device: sound is off\n");
   EXPECT_TRUE(std::filesystem::exists(data + "/screen/screen.png"));
+}
+
+// From a shell, address randomisation is on: phonesim turns it off for the phone program it
+// starts, which boots and reports as it does when the suite starts it with randomisation off.
+TEST(PhonesimProgram, StartedWithAddressRandomisationOn) {
+  TempDir tmp;
+  const std::string data = tmp / "phone-data";
+  { std::ofstream(tmp / "boot.txt") << "debug-mask 0x04000801\nuntil \"T_INIT done\"\n"; }
+  const int current = ::personality(0xFFFFFFFF);
+  ASSERT_NE(current, -1);
+  ASSERT_NE(::personality(static_cast<unsigned long>(current) & ~ADDR_NO_RANDOMIZE), -1);
+  const ProgramRun booted =
+      run_phonesim(tmp, {"--data", data, "--uart1", "none", "--script", tmp / "boot.txt"});
+  const ProgramRun refused = run_phonesim(tmp, {"--bogus"});
+  ::personality(static_cast<unsigned long>(current));
+  EXPECT_EQ(booted.exit_code, 0) << booted.err;
+  EXPECT_NE(booted.out.find("[INIT] T_INIT done\r\n"), std::string::npos) << booted.out;
+  EXPECT_EQ(refused.exit_code, 3);
+  EXPECT_EQ(refused.err, "phonesim: unknown option '--bogus'\ntry 'phonesim --help'\n");
 }
 
 }  // namespace
