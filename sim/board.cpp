@@ -266,7 +266,10 @@ class SimBoard : public Machine {
     nucleus::machine::Config config;
     config.speed = options.speed == Speed::kFast ? nucleus::machine::Speed::kFast
                                                  : nucleus::machine::Speed::kRealtime;
-    if (options.display != "sdl" && options.audio != "sdl") config.realtime_batch = 60 * sim::kMilli;
+    // Without a window or a sound device nobody sees or hears simulated time trail a little.
+    if (options.display != "sdl" && options.audio != "sdl") {
+      config.realtime_batch = 60 * sim::kMilli;
+    }
     nucleus::machine::start(config, [] {
       install_boot_vectors();
       arm926::enter_exception(arm926::kReset);
