@@ -389,24 +389,28 @@ void bus_access() {
   }
 }
 
+// How many accesses from now end before the deadline: single accesses through them would reach
+// no preemption point, so nothing could happen between them.
+Nanos quiet_accesses() {
+  const Nanos deadline = g_deadline.load(std::memory_order_relaxed);
+  if (deadline <= g_now) return 0;
+  return g_step == 0 ? kNever : (deadline - g_now - 1) / g_step;
+}
+
 // A run of accesses goes at once only when none of its single accesses would have reached
-// the deadline: then nothing could have happened between them.
+// the deadline.
 bool bus_run(uint32_t count) {
-  const Nanos end = g_now + g_step * count;
-  if (end >= g_deadline.load(std::memory_order_relaxed)) return false;
-  g_now = end;
+  if (count > quiet_accesses()) return false;
+  g_now += g_step * count;
   return true;
 }
 
-// Whole turns of `accesses` accesses each that all end before the deadline: single accesses
-// would have stepped through them without reaching a preemption point. The turn just made must
-// have read what the next ones would: the kernel must not have served anything since before
-// its first access, or what the turn found may have changed after the loop read it.
+// Whole turns of `accesses` accesses each that all end before the deadline. The turn just made
+// must have read what the next ones would: the kernel must not have served anything since
+// before its first access, or what the turn found may have changed after the loop read it.
 uint32_t bus_idle(uint32_t accesses, uint32_t most) {
-  const Nanos deadline = g_deadline.load(std::memory_order_relaxed);
-  if (g_step == 0 || deadline <= g_now || g_serviced + Nanos{accesses} * g_step > g_now) return 0;
-  const Nanos quiet = (deadline - g_now - 1) / g_step;
-  const auto turns = static_cast<uint32_t>(std::min<Nanos>(most, quiet / accesses));
+  if (g_step == 0 || g_serviced + Nanos{accesses} * g_step > g_now) return 0;
+  const auto turns = static_cast<uint32_t>(std::min<Nanos>(most, quiet_accesses() / accesses));
   g_now += Nanos{turns} * accesses * g_step;
   return turns;
 }

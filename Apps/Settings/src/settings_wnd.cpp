@@ -17,7 +17,6 @@
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/bluetooth_manager.h"
 #include "base/base/state.h"
 #include "base/base/superpage.h"
 #include "base/base/system_label.h"

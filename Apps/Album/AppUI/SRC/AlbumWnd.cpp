@@ -29,7 +29,6 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "Apps/Common/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/bluetooth_manager.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/base/panic.h"
 #include "base/base/state.h"
