@@ -13,6 +13,7 @@
 
 #pragma once
 
+#include "NUCLEUS/plus_specific/board_port.h"
 #include "base/platform.h"
 #include "base/types.h"
 #include "image_index.h"
@@ -63,7 +64,6 @@ extern volatile BOOL gPcmTransmitting;
 
 // The port and its interrupts; gMcBSP is "McBSP_HISR", created once by InitPCM.
 extern tHISRInfo gMcBSP;
-void FIQ_ISR();
 void McBSP_ISR(INT vector);
 void McBSP_HISR();
 void InitPCM();

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Apps/Camera/AppEngine/Exif22.h"
+#include "BRISVEL/camera/Exif22.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_picture.h"

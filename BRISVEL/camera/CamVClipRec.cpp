@@ -14,7 +14,7 @@
 
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"

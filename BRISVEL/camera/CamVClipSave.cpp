@@ -8,7 +8,7 @@
 
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"

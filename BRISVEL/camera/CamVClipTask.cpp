@@ -12,7 +12,7 @@
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"

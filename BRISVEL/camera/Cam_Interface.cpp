@@ -2,7 +2,7 @@
 
 #include "BRISVEL/camera/Cam_Interface.h"
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"

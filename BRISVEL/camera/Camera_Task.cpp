@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/image_transfer.h"
-#include "Apps/Common/inc/DataManager.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
@@ -27,6 +25,8 @@ constexpr UNSIGNED kMessageWords = 75;
 constexpr UNSIGNED kEsdFirst = 1500, kEsdPeriod = 800;
 constexpr UNSIGNED kThumbnailExitWait = 10000;
 constexpr UINT16 kCallWidth = 352, kCallHeight = 288;
+
+CameraThumbnailHooks g_thumbnailHooks = {};
 
 NU_TIMER timer_esdshock_check;
 bool g_esdTimerCreated = false;
@@ -164,13 +164,21 @@ void ThumbnailList(const UINT8* data, UINT32 size) {
   std::memcpy(path.data(), data, path.size() * 2);
   Semaphore_P(SM_CP_COMMAND);
   // An application slow to end must not stop the phone: the request fails and the lock goes.
-  if (!CDataManager::AppExitHandshake("thumbnail", kThumbnailExitWait)) {
+  const CameraThumbnailHooks hooks = g_thumbnailHooks;
+  if (hooks.endRunningApplication == nullptr || hooks.makeThumbnail == nullptr ||
+      !hooks.endRunningApplication("thumbnail", kThumbnailExitWait)) {
     Reply(1);
-  } else if (!imageThumbnailDecode(path.c_str())) {
+  } else if (!hooks.makeThumbnail(path.c_str())) {
     Reply(1);
   }
   Semaphore_V(SM_CP_COMMAND);
 }
+
+}  // namespace
+
+void Camera_InstallThumbnailHooks(const CameraThumbnailHooks& hooks) { g_thumbnailHooks = hooks; }
+
+namespace {
 
 void Handle(UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {
   if (main == IPC_CMD_FILE) {

@@ -10,6 +10,16 @@
 #include "platform/nucleus/nucleus.h"
 
 VOID Camera_Task(UNSIGNED argc, VOID* argv);
+
+// What a thumbnail request needs from above the camera: the application manager ends the
+// running application (true once it has ended within `ticks`), and the image service makes
+// the picture's thumbnail and sends it to the modem side (false when it failed). Start-up
+// installs both before the task starts; without them every thumbnail request fails.
+struct CameraThumbnailHooks {
+  bool (*endRunningApplication)(const char* who, UNSIGNED ticks);
+  bool (*makeThumbnail)(const UNICHAR* path);
+};
+void Camera_InstallThumbnailHooks(const CameraThumbnailHooks& hooks);
 VOID Camera_ESD_Timer(UNSIGNED id);
 void Camera_Control(UINT16 index, UINT16 value);
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Apps/Common/inc/GFunctions.h"
 #include "QNV5/API/qnv5.h"
 
 namespace {
@@ -39,7 +38,7 @@ const t_char* WidePath(const char* folder, int number) {
     std::snprintf(fpath, sizeof fpath, "%s/%05d", folder, number);
   }
   std::memset(wfpath, 0, sizeof wfpath);
-  char2wchar(fpath, reinterpret_cast<unsigned short*>(wfpath));
+  for (size_t i = 0; fpath[i] != '\0'; ++i) wfpath[i] = static_cast<unsigned char>(fpath[i]);
   return wfpath;
 }
 

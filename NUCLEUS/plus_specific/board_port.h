@@ -87,6 +87,9 @@ INT_SHELL INT_Retrieve_Shell(INT vector);
 // ---- Exception entries (the vector table's literals) ----
 VOID INT_IRQ(VOID);
 VOID INT_FIQ(VOID);
+// The fast interrupt's service routine, which INT_FIQ calls: the board gives the FIQ to one
+// source, the short-sound player's serial port, and the player defines the routine.
+void FIQ_ISR();
 VOID INT_Undef_Inst(VOID);
 VOID INT_Prefetch_Abort(VOID);
 VOID INT_Data_Abort(VOID);

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "Apps/PcmPlayer/pcm_player.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/panic.h"
 #include "platform/arm926/cpu.h"

@@ -11,7 +11,7 @@
 #include "QNV5/API/qnv5.h"
 #include "QNV5/OAL/qnv5_oal.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "base/panic.h"
 #include "base/state.h"
 #include "drivers/lcd/backlight_manager.h"

@@ -3,7 +3,7 @@
 
 #include "SerialKeyServer/inc/PNVideo.h"
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "base/state.h"
 #include "drivers/video/osd.h"
 #include "BRISVEL/camera/Cam_Interface.h"

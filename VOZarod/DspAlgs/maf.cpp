@@ -7,7 +7,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "VOZarod/src/movie_engine.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MMCodecMgr/music_trace.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "VOZarod/MMCodecMgr/music_trace.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/maf.h"
 #include "VOZarod/src/movie_engine.h"

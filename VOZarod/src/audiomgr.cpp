@@ -2,7 +2,7 @@
 
 #include "VOZarod/src/audiomgr.h"
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/maf.h"

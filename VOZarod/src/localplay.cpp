@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/src/asf_playmgr.h"
 #include "VOZarod/src/avi_playmgr.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"

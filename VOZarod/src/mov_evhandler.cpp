@@ -5,7 +5,7 @@
 
 #include "VOZarod/src/mov_evhandler.h"
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "base/superpage.h"
 #include "VOZarod/src/audiomgr.h"
 #include "VOZarod/src/vid_task.h"

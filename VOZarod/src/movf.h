@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/types.h"
 

@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "DBGUTL/debug.h"
 #include "base/platform.h"
 #include "base/types.h"

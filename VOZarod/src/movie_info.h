@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/src/movie_engine.h"
 
 // Pictures the engine decodes at most: MP4 and AVI 720 x 480 (AVI also no wider than 720,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/ig_video.h"

@@ -44,6 +44,9 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "Apps/Album/AppEngine/inc/image_transfer.h"
+#include "Apps/Common/inc/DataManager.h"
+#include "BRISVEL/camera/Camera_Task.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -175,6 +178,7 @@ void StartEngine() {
   static const Tasks kFirst[] = {T_TAT,     T_SRL_KEY_SRV, T_MSG_ROUTER, T_UMSINT, T_MOVCTRL,
                                  T_MOVEVHandler, T_MOVDISP, T_VDSVC, T_CAMERA, T_SLEEP,
                                  T_TOUCHKEY, T_LCDC,   T_WATCH_CARD};
+  Camera_InstallThumbnailHooks({&CDataManager::AppExitHandshake, &imageThumbnailDecode});
   for (Tasks t : kFirst) ThePlatform.CreateTask(t, 1);
   FSDB_Init();
   MetaDB::Prepare();

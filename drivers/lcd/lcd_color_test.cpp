@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CamVClip.h"

@@ -17,7 +17,7 @@
 
 #include "DBGUTL/debug.h"
 #include "VOZarod/src/movf.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"

@@ -26,7 +26,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/task.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"

@@ -22,7 +22,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/time_label.h"
 #include "Apps/DB/AlbumDBMgr.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -14,8 +14,8 @@
 #include "QNV5/API/qnv5.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/types.h"
-#include "Apps/Common/inc/file_type.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "base/file_type.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;

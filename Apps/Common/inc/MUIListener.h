@@ -4,25 +4,10 @@
 
 #pragma once
 
+#include "VOZarod/src/mui_interface.h"
 #include "base/types.h"
 
 class MCommandProcA;
-
-class MUInterface {
- public:
-  virtual void MUI_DisplayS2V() = 0;
-  virtual void MUI_SendCurrentTime(UINT32 currentTime) = 0;
-  virtual void MUI_SendPlayStart() = 0;
-  virtual void MUI_SendDecodeDone() = 0;
-  virtual void MUI_SendPauseAck() = 0;
-  virtual void MUI_SendResumeAck() = 0;
-  virtual void MUI_SendFastMoveAck() = 0;
-  virtual void MUI_SendFastResumeAck() = 0;
-  virtual void MUI_SetError(UINT8 errorCode) = 0;
-  virtual void MUI_SendFirstFrameAck() {}
-  virtual ~MUInterface() = default;
-  void MUI_SendReturn(UINT8) {}
-};
 
 class MUIListener : public MUInterface {
  public:

@@ -8,7 +8,7 @@
 
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "base/types.h"
 
 class CPMPPlayer;

@@ -10,7 +10,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

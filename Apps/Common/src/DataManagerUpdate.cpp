@@ -32,7 +32,7 @@
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 
 INT gLangDBUpdateStop = 0;
 

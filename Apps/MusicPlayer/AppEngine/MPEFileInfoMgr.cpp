@@ -8,7 +8,7 @@
 
 #include "Apps/MusicPlayer/AppEngine/MPEMp3Format.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MPEAacFormat.h"
 #include "Apps/MusicPlayer/AppEngine/MPEOggFormat.h"

@@ -4,7 +4,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/file_type.h"
+#include "VOZarod/MMCodecMgr/music_trace.h"
+#include "base/file_type.h"
 #include "base/DBGUTL/debug.h"
 #include "base/types.h"
 
@@ -88,9 +89,6 @@ inline constexpr UINT32 MAX_APIC_HEADER_SIZE = 283;
 extern UINT8 MPEHeaderInfoBuff[SDRAM_MPE_HEADER_CACHE_SZ];
 extern UINT8 MPEAttachedPictureBuffer[MPEAttachedPictureSize];
 
-// The music trace levels (0x1 general, 0x2 pictures and buffering, 0x4 frame detail ...),
-// under the music bit of the debug mask; the serial shell sets them.
-extern UINT8 gLevelDbgFlag;
 // Non-zero: MP3 files are decoded on the ARM instead of the DSP (serial shell).
 extern UINT8 gUseARMCodec;
 // Non-zero: damaged stretches play silent replacement frames.

@@ -8,7 +8,7 @@
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/port/addr.h"
 

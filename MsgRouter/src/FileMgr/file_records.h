@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "DBGUTL/debug.h"
 #include "base/types.h"
 

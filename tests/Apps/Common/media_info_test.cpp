@@ -18,7 +18,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "api_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 
 namespace {

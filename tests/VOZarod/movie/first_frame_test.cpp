@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/video/osd.h"

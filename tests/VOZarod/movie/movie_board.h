@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_frameaudio.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "Apps/Common/inc/file_type.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "base/file_type.h"
+#include "VOZarod/src/vei.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"

@@ -22,7 +22,7 @@
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/VideoDBMgr.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"

@@ -23,7 +23,7 @@
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"

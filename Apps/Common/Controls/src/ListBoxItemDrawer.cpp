@@ -10,7 +10,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/grid.h"
 #include "Apps/PcmPlayer/pcm_player.h"
-#include "Apps/Common/inc/file_type.h"
+#include "base/file_type.h"
 #include "GLib/bmp_holder.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"

@@ -6,7 +6,7 @@
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
 

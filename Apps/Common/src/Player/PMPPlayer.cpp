@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"

@@ -8,7 +8,7 @@
 
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "platform/nucleus/nucleus.h"
 
 class CSmiViewer;

@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Camera/AppEngine/Exif22.h"
+#include "BRISVEL/camera/Exif22.h"
 #include "tests/support/guarded_bytes.h"
 #include "tests/support/mutate.h"
 #include "tests/support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
 

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/key.h"
 #include "base/base/platform.h"

@@ -8,8 +8,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/MUIListener.h"
-#include "Apps/Common/inc/file_type.h"
+#include "VOZarod/src/mui_interface.h"
+#include "base/file_type.h"
 #include "base/types.h"
 
 // Container kinds; 1 to 15 equal the engine's FILE_FORMAT values.

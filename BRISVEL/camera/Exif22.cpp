@@ -1,6 +1,6 @@
 // The Exif header writers and bounded readers, and the thumbnail walk over them.
 
-#include "Apps/Camera/AppEngine/Exif22.h"
+#include "BRISVEL/camera/Exif22.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The video engine interface: argument checks, the engine's records, one command per request
 // on "Q_MOVCTRL", and the reports back to the registered listener.
 
-#include "Apps/VideoPlayer/AppEngine/vei.h"
+#include "VOZarod/src/vei.h"
 
 #include <cstring>
 #include <string>
