@@ -6,14 +6,23 @@
 #   platform   the platform (stand-ins, models, the modem side, the PC) includes no firmware
 #   platform-folders  the platform's folders include each other without a cycle (the port
 #              below the CPU, the CPU below the chip, the chip below the board and the kernel)
+#   engines    the engines and drivers sit below the applications: nothing in their folders
+#              includes a header of Apps/ (an engine reports upwards through a listener or a
+#              call-back declared in its own header, which the application implements or
+#              installs)
+#   platform-links  no library of the platform links the firmware (a platform library that
+#              needs functions from its user declares them and lets the program link them)
 # Prints every line that breaks the rule and fails when there is one.
-# Usage: check_layers.sh firmware|platform|platform-folders ROOT
+# Usage: check_layers.sh firmware|platform|platform-folders|engines|platform-links ROOT
 set -u
 rule=$1
 root=$2
 cd "$root" || exit 2
 
-firmware="base drivers QNV5 NUCLEUS FSDB MsgRouter Apps VOZarod usb SerialKeyServer MiniDebugger"
+firmware="base drivers QNV5 NUCLEUS FSDB MsgRouter Apps VOZarod BRISVEL usb SerialKeyServer MiniDebugger"
+# The engines and drivers: the media engine, the camera's drivers, the file system, the board
+# port's glue and the database core.
+engines="VOZarod BRISVEL QNV5 NUCLEUS FSDB"
 
 # The include lines of the C and C++ sources below the given folders (those that exist).
 includes() {
@@ -49,6 +58,18 @@ case $rule in
         sort -u | sed "s|^|$d |"
     done)
     bad=$(echo "$pairs" | tsort 2>&1 >/dev/null)
+    ;;
+  engines)
+    bad=$(includes $engines | grep -E '#[[:space:]]*include[[:space:]]*"Apps/')
+    ;;
+  platform-links)
+    # The libraries named in every link call of the platform's build files (comments dropped,
+    # a call followed over its lines): the firmware library or one of its other names.
+    bad=$(find platform -name CMakeLists.txt -o -name '*.cmake' | sort | while read -r f; do
+      sed 's/#.*//' "$f" | tr '\n' ' ' |
+        grep -oE '(target_link_libraries|phone_[a-z_]+)[[:space:]]*\([^)]*\)' |
+        grep -E '[[:space:](](firmware|fw_[A-Za-z0-9_]+)([[:space:])]|$)' | sed "s|^|$f: |"
+    done)
     ;;
   *)
     echo "check_layers: unknown rule $rule" >&2
