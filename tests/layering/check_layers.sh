@@ -60,7 +60,11 @@ case $rule in
     bad=$(echo "$pairs" | tsort 2>&1 >/dev/null)
     ;;
   engines)
-    bad=$(includes $engines | grep -E '#[[:space:]]*include[[:space:]]*"Apps/')
+    # Quoted or bracketed: the include path names the root, so either form reaches Apps/.
+    dirs=""
+    for d in $engines; do [ -d "$d" ] && dirs="$dirs $d"; done
+    bad=$([ -z "$dirs" ] || grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]Apps/' $dirs)
     ;;
   platform-links)
     # The libraries named in every link call of the platform's build files (comments dropped,

@@ -20,11 +20,14 @@ for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
               BRISVEL/camera/CI_Capture.cpp; do
   [ -f "$tmp/$target" ] || fail "no $target in the copy"
   cp "$tmp/$target" "$tmp/saved"
-  { echo '#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"'; cat "$tmp/saved"; } > "$tmp/$target"
-  out=$(sh "$check" engines "$tmp")
-  rc=$?
-  [ "$rc" -eq 1 ] || fail "$target: exit status $rc, expected 1"
-  echo "$out" | grep -q "^$target:1:#include \"Apps/" || fail "$target: not named in: $out"
+  for planted in '#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"' \
+                 '  #  include <Apps/Common/inc/grafix_wnd.h>'; do
+    { echo "$planted"; cat "$tmp/saved"; } > "$tmp/$target"
+    out=$(sh "$check" engines "$tmp")
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "$target: exit status $rc with $planted, expected 1"
+    echo "$out" | grep -qF "$target:1:$planted" || fail "$target: not named in: $out"
+  done
   cp "$tmp/saved" "$tmp/$target"
 done
 echo "planted include: every planted include was caught"
