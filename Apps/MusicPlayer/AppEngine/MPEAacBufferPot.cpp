@@ -31,18 +31,8 @@ CMPEAacFrameBufferPot::CMPEAacFrameBufferPot() { MinuteTimer = CMusicPlayerEngin
 
 BOOL CMPEAacFrameBufferPot::BufferingInit(BFDES* d) {
   MPE_TRACE(0x1, "CMPEAacFrameBufferPot::BufferingInit first Frame %u", d->FirstFramePtr);
-  FileInfo = *d;
-  ReadFileOffset = FileInfo.FirstFramePtr;
-  CurFrameCount = 0;
-  CurTimeStamp = 0;
-  FileEnd = FALSE;
-  WaitTimeEmptyFrame = 0;
-  AUBuffer.InitAUBuffer();
-  PlayingDummyFrame = FALSE;
-  AccumulatedDummyData = static_cast<INT32>(FileInfo.FirstFramePtr - static_cast<UINT32>(FileInfo.ID3Size));
-  AllowDummyFrameByteSize = static_cast<INT32>(
-      (FileInfo.Bfilesize - static_cast<UINT32>(FileInfo.ID3Size) - static_cast<UINT32>(FileInfo.TagSize)) / 100 *
-      DecodingErrLimitRate);
+  StartFile(d);
+  StartDummyAllowance();
   if (!FOpen(&FileInfo)) {
     MPE_TRACE(0x1, "CMPEAacFrameBufferPot::BufferingInit File Open Error");
     return FALSE;
@@ -248,5 +238,3 @@ BOOL CMPEAacFrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {
             CurFrameCount, CurTimeStamp, ReadFileOffset);
   return TRUE;
 }
-
-void CMPEAacFrameBufferPot::SetError() { MPESetEvents(T_MUSICENGINE, MPE_EV_BUFFERING_ERROR); }

@@ -26,7 +26,6 @@ class CMPEAacFrameBufferPot : public CMPEFrameBufferPot {
   UINT8 GetDecodingUnit() override { return MinimalDecodingUnit; }
   void DecodeComplete(INT32 CompleteTime) override;
   BOOL RandomPositionReBuffering(UINT32 aTime) override;
-  void SetError() override;
   UINT8 GetPreBufferingCount() override;
   BOOL IsNeedEmptyFrame() override { return decodeEmptyFrame; }
   void SetRequireEmptyFrame(BOOL NeedFrame) override { decodeEmptyFrame = NeedFrame; }

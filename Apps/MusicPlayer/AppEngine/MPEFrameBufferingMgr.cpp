@@ -12,6 +12,26 @@
 #include "base/base/platform.h"
 #include "base/task_entries.h"
 
+void CMPEFrameBufferPot::StartFile(const BFDES* d) {
+  FileInfo = *d;
+  ReadFileOffset = FileInfo.FirstFramePtr;
+  CurFrameCount = 0;
+  CurTimeStamp = 0;
+  FileEnd = FALSE;
+  WaitTimeEmptyFrame = 0;
+  AUBuffer.InitAUBuffer();
+  PlayingDummyFrame = FALSE;
+}
+
+void CMPEFrameBufferPot::StartDummyAllowance() {
+  AccumulatedDummyData = static_cast<INT32>(FileInfo.FirstFramePtr - static_cast<UINT32>(FileInfo.ID3Size));
+  AllowDummyFrameByteSize = static_cast<INT32>(
+      (FileInfo.Bfilesize - static_cast<UINT32>(FileInfo.ID3Size) - static_cast<UINT32>(FileInfo.TagSize)) / 100 *
+      DecodingErrLimitRate);
+}
+
+void CMPEFrameBufferPot::SetError() { MPESetEvents(T_MUSICENGINE, MPE_EV_BUFFERING_ERROR); }
+
 UINT8 MPEFrameBuff[MPEMaxFrameReadSize + 2 * 2881];
 
 CMPEFrameBufferingMgr CMPEFrameBufferingMgr::aKernel;

@@ -85,7 +85,8 @@ class CMPEFrameBufferPot : public CMPEBFileTool {
   virtual UINT32 GetRequestUnits(UINT8 frameCount) { return frameCount; }
   virtual void DecodeComplete(INT32 CompleteTime) = 0;
   virtual BOOL RandomPositionReBuffering(UINT32 aTime) = 0;
-  virtual void SetError() = 0;
+  // Tells the engine task that buffering failed.
+  virtual void SetError();
   virtual UINT8 GetPreBufferingCount() = 0;
   virtual BOOL IsNeedEmptyFrame() = 0;
   virtual void SetRequireEmptyFrame(BOOL NeedFrame) = 0;
@@ -97,6 +98,13 @@ class CMPEFrameBufferPot : public CMPEBFileTool {
   UINT32 GetCurTimeStamp() const { return CurTimeStamp; }
 
  protected:
+  // What every format does first with a new file: takes its description and starts reading at
+  // its first frame with an empty store, no time played and no stretch of dummy frames.
+  void StartFile(const BFDES* aFileDes);
+  // The damaged bytes a play may pass over as dummy frames: those before the first frame count
+  // already, and DecodingErrLimitRate percent of the audio between the tags is allowed.
+  void StartDummyAllowance();
+
   UINT32 ReadFileOffset = 0;
   CAUBufferMgr AUBuffer;
   BFDES FileInfo{};

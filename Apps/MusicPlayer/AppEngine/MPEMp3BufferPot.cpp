@@ -40,18 +40,8 @@ void CMPEMp3FrameBufferPot::UpdateCurrentTime(UINT32 t) {
 
 BOOL CMPEMp3FrameBufferPot::BufferingInit(BFDES* d) {
   MPE_TRACE(0x1, "CMPEMp3FrameBufferPot::BufferingInit first Frame %u", d->FirstFramePtr);
-  FileInfo = *d;
-  ReadFileOffset = FileInfo.FirstFramePtr;
-  CurFrameCount = 0;
-  CurTimeStamp = 0;
-  FileEnd = FALSE;
-  WaitTimeEmptyFrame = 0;
-  AUBuffer.InitAUBuffer();
-  PlayingDummyFrame = FALSE;
-  AccumulatedDummyData = static_cast<INT32>(FileInfo.FirstFramePtr - static_cast<UINT32>(FileInfo.ID3Size));
-  AllowDummyFrameByteSize = static_cast<INT32>(
-      static_cast<UINT32>(FileInfo.Bfilesize - static_cast<UINT32>(FileInfo.ID3Size) - static_cast<UINT32>(FileInfo.TagSize)) /
-      100 * DecodingErrLimitRate);
+  StartFile(d);
+  StartDummyAllowance();
   IsFrameBase = TRUE;
   decodeEmptyFrame = TRUE;
   needDoubleFill = FALSE;
@@ -375,8 +365,6 @@ BOOL CMPEMp3FrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {
             CurFrameCount, CurTimeStamp, ReadFileOffset);
   return TRUE;
 }
-
-void CMPEMp3FrameBufferPot::SetError() { MPESetEvents(T_MUSICENGINE, MPE_EV_BUFFERING_ERROR); }
 
 BOOL CMPEMp3FrameBufferPot::IsNeedEmptyFrame() {
   MPE_TRACE(0x4, "MP3 IsNeedEmptyFrame %d", decodeEmptyFrame);

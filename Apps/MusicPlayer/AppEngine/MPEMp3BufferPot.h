@@ -29,7 +29,6 @@ class CMPEMp3FrameBufferPot : public CMPEFrameBufferPot {
   UINT32 GetRequestUnits(UINT8 frameCount) override { return needDoubleFill ? 2u * frameCount : frameCount; }
   void DecodeComplete(INT32 CompleteTime) override;
   BOOL RandomPositionReBuffering(UINT32 aTime) override;
-  void SetError() override;
   UINT8 GetPreBufferingCount() override { return 8; }
   BOOL IsNeedEmptyFrame() override;
   void SetRequireEmptyFrame(BOOL NeedFrame) override;

@@ -31,14 +31,7 @@ CMPEOggFrameBufferPot::CMPEOggFrameBufferPot() {
 
 BOOL CMPEOggFrameBufferPot::BufferingInit(BFDES* d) {
   MPE_TRACE(0x1, "CMPEOggFrameBufferPot::BufferingInit first Frame %u", d->FirstFramePtr);
-  FileInfo = *d;
-  ReadFileOffset = FileInfo.FirstFramePtr;
-  CurFrameCount = 0;
-  CurTimeStamp = 0;
-  FileEnd = FALSE;
-  WaitTimeEmptyFrame = 0;
-  AUBuffer.InitAUBuffer();
-  PlayingDummyFrame = FALSE;
+  StartFile(d);
   IsFrameBase = FALSE;
   decodeEmptyFrame = FALSE;
   NeedCodecRestart = FALSE;
@@ -189,8 +182,6 @@ BOOL CMPEOggFrameBufferPot::RandomPositionReBuffering(UINT32 aTime) {
             CurFrameCount, CurTimeStamp, ReadFileOffset);
   return TRUE;
 }
-
-void CMPEOggFrameBufferPot::SetError() { MPESetEvents(T_MUSICENGINE, MPE_EV_BUFFERING_ERROR); }
 
 BOOL CMPEOggFrameBufferPot::IsNeedEmptyFrame() {
   MPE_TRACE(0x4, "OGG IsNeedEmptyFrame %d", decodeEmptyFrame);

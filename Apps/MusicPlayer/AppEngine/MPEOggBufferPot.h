@@ -26,7 +26,6 @@ class CMPEOggFrameBufferPot : public CMPEFrameBufferPot {
   UINT8 GetDecodingUnit() override { return MinimalDecodingUnit; }
   void DecodeComplete(INT32 CompleteTime) override;
   BOOL RandomPositionReBuffering(UINT32 aTime) override;
-  void SetError() override;
   UINT8 GetPreBufferingCount() override { return 4; }
   BOOL IsNeedEmptyFrame() override;
   void SetRequireEmptyFrame(BOOL NeedFrame) override;
