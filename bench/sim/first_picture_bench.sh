@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
 
 ff() { ffmpeg -nostdin -v error -y "$@"; }
 flash="drawbox=c=white:t=fill:enable='lt(mod(t,1),0.2)'"
