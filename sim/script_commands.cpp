@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 #include "sim/host_program.h"
@@ -52,6 +53,42 @@ Step snapshot_command(ScriptRunner& runner, const ScriptCommand& c) {
   if (!write_png(beside_script(c, c.args[0].text), picture, &error)) {
     return {Step::Kind::kFailed, error};
   }
+  return {};
+}
+
+// COUNT pictures of the screen, one every MS milliseconds from now, each in PREFIX-T.png with T
+// its simulated time in milliseconds: when a picture changed, to a step.
+Step snapshots_command(ScriptRunner& runner, const ScriptCommand& c) {
+  char* end = nullptr;
+  const uint64_t count = std::strtoull(c.args[1].text.c_str(), &end, 10);
+  if (count == 0 || *end != '\0') {
+    return {Step::Kind::kFailed, "COUNT is no number of pictures: " + c.args[1].text};
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      const Step step = runner.advance(c.args[2].millis * sim::kMilli);
+      if (step.kind != Step::Kind::kNext) return step;
+    }
+    dm340::Picture picture;
+    const Step step = current_screen(runner, &picture);
+    if (step.kind != Step::Kind::kNext) return step;
+    const std::string name =
+        c.args[0].text + "-" + std::to_string(runner.machine().now() / sim::kMilli) + ".png";
+    std::string error;
+    if (!write_png(beside_script(c, name), picture, &error)) return {Step::Kind::kFailed, error};
+  }
+  return {};
+}
+
+// The debug output so far, each line behind its simulated time, and a last line with the time
+// now: timings of a scenario or benchmark read from one run.
+Step save_log_command(ScriptRunner& runner, const ScriptCommand& c) {
+  const std::string path = beside_script(c, c.args[0].text);
+  std::ofstream out(path);
+  for (const LogLine& line : runner.machine().log().since(0)) out << format_log_line(line) << '\n';
+  out << format_log_line({runner.machine().now(), "(now)"}) << '\n';
+  out.flush();
+  if (!out) return {Step::Kind::kFailed, "cannot write " + path};
   return {};
 }
 
@@ -287,6 +324,14 @@ const CommandDef kCommands[] = {
     {"snapshot", "FILE.png",
      "write the picture on the phone's screen to FILE.png (relative to the script's folder)",
      &snapshot_command},
+    {"snapshots", "PREFIX COUNT MS",
+     "write COUNT pictures of the screen, one every MS milliseconds from now, to PREFIX-T.png "
+     "(relative to the script's folder), T the simulated time in milliseconds",
+     &snapshots_command},
+    {"save-log", "FILE",
+     "write the debug output so far to FILE (relative to the script's folder), each line behind "
+     "its simulated time, and last \"(now)\" behind the time now",
+     &save_log_command},
     {"snapshot tv", "FILE.png",
      "write the picture of the TV set on the phone's TV output to FILE.png (relative to the "
      "script's folder; fails while the phone sends the TV none)",

@@ -184,10 +184,19 @@ void compose_h264visualAU_fromFile(const tAUHeader* au, const UINT8* buffer, UIN
   if (vwriteptr + converted > MovPtr.VRxBuffSize) vwriteptr = 0;
   e.startbufptr = vwriteptr;
   UINT8* out = MovPtr.VRxBuff;
+  // Any NAL unit of the access unit tells a key frame: encoders put an access unit delimiter
+  // or SEI in front of the IDR slice, and a key frame missed leaves the picture black until the
+  // next one, seconds on.
+  bool idr = false, sps = false;
   for (UINT32 p = 0; p < size;) {
     const UINT32 nal = get_nal_unit_size(buffer + p, L);
     std::memcpy(out + vwriteptr, kStartCode, 4);
     std::memcpy(out + vwriteptr + 4, buffer + p + L, nal);
+    if (nal != 0) {
+      const UINT8 header = buffer[p + L];
+      idr = idr || ((header & 0x1F) == 5 && (header & 0x60) != 0);
+      sps = sps || (header & 0x1F) == 7;
+    }
     vwriteptr += 4 + nal;
     p += L + nal;
   }
@@ -195,14 +204,10 @@ void compose_h264visualAU_fromFile(const tAUHeader* au, const UINT8* buffer, UIN
   e.rxbyte = static_cast<INT32>(converted);
   e.endbufptr = vwriteptr;
 
-  const UINT8 header = out[e.startbufptr + 4];
-  const UINT8 ref_idc = (header >> 5) & 0x3, type = header & 0x1F;
+  const UINT8 type = out[e.startbufptr + 4] & 0x1F;
   if (converted <= 4 || type == 0 || type > 12) return;  // not committed: the next unit takes the entry
-  if (type == 5 && ref_idc != 0) e.randomAccessFlag = TRUE;
-  if (type == 7) {
-    e.randomAccessFlag = TRUE;
-    MovCtrl.seekable = FALSE;
-  }
+  if (idr || sps) e.randomAccessFlag = TRUE;
+  if (sps) MovCtrl.seekable = FALSE;
   ++writeIndex;
 }
 

@@ -26,6 +26,8 @@ class AudioPort : public board::AudioSource {
   using Tap = std::function<void(const int16_t* stereo, size_t frames, unsigned rate)>;
 
   void transmit(const int16_t* stereo, size_t frames, unsigned rate);
+  // The transmitter set up afresh: what an earlier output left waiting is gone.
+  void clear() { fifo_.clear(); }
   void pull(int16_t* stereo, size_t frames, unsigned rate) override;
   void set_tap(Tap tap) { tap_ = std::move(tap); }
   unsigned rate() const { return rate_; }

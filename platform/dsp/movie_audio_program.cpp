@@ -149,6 +149,9 @@ struct MovieAudio::State {
   }
 
   void start() {
+    // The port starts empty: a play ended while the codec's clock was stopped must not be
+    // heard before this one (its rest would put the sound behind the picture).
+    if (!running) dsp->audio_port().clear();
     running = true;
     if (tick_id == 0) tick_id = dsp->events().schedule_in(kTick, [this] { tick(); });
   }

@@ -37,12 +37,12 @@ class H264Test : public ::testing::Test {
   void TearDown() override { MovPtr = saved_; }
 
   // NAL units of the given sizes, each with an L-byte length, the first with header `first`.
-  static std::vector<UINT8> Unit(UINT32 L, const std::vector<UINT32>& sizes, UINT8 first) {
+  static std::vector<UINT8> Unit(UINT32 L, const std::vector<UINT32>& sizes, UINT8 first, UINT8 rest = 0x41) {
     std::vector<UINT8> out;
     UINT8 fill = 1;
     for (size_t i = 0; i < sizes.size(); ++i) {
       for (UINT32 b = L; b-- > 0;) out.push_back(static_cast<UINT8>(sizes[i] >> (8 * b)));
-      for (UINT32 j = 0; j < sizes[i]; ++j) out.push_back(j == 0 ? (i == 0 ? first : 0x41) : fill++);
+      for (UINT32 j = 0; j < sizes[i]; ++j) out.push_back(j == 0 ? (i == 0 ? first : rest) : fill++);
     }
     return out;
   }
@@ -91,21 +91,25 @@ TEST_F(H264Test, LengthPrefixedUnitsBecomeStartCodedOnes) {
   EXPECT_EQ(get_nal_unit_size(Unit(4, {1}, 0x41).data(), 5), 0u);
 }
 
-TEST_F(H264Test, KeyFramesAndParameterSetsByTheFirstNalHeader) {
+// The first NAL unit decides whether the unit is kept; any of its units whether it is a key
+// frame (libx264 puts an SEI before its first IDR slice, other encoders a delimiter).
+TEST_F(H264Test, KeyFramesAndParameterSetsByTheirNalHeaders) {
   struct Case {
     const char* name;
-    UINT8 header;
+    UINT8 header, rest;
     bool committed, key, seekable;
   } const kCases[] = {
-      {"sequence parameter set", 0x67, true, true, false}, {"IDR", 0x65, true, true, true},
-      {"IDR of nal_ref_idc 0", 0x05, true, false, true},   {"type 0", 0x00, false, false, true},
-      {"type 13", 0x6D, false, false, true},
+      {"sequence parameter set", 0x67, 0x41, true, true, false}, {"IDR", 0x65, 0x41, true, true, true},
+      {"IDR of nal_ref_idc 0", 0x05, 0x41, true, false, true},   {"type 0", 0x00, 0x41, false, false, true},
+      {"type 13", 0x6D, 0x41, false, false, true},               {"SEI, then IDR", 0x06, 0x65, true, true, true},
+      {"delimiter, then IDR", 0x09, 0x65, true, true, true},     {"SEI, then a slice", 0x06, 0x41, true, false, true},
+      {"type 0, then a parameter set", 0x00, 0x67, false, false, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     MovCtrl.seekable = TRUE;
     const UINT32 before = writeIndex;
-    Compose(Unit(4, {8, 8}, c.header), 4);
+    Compose(Unit(4, {8, 8}, c.header, c.rest), 4);
     EXPECT_EQ(writeIndex, before + (c.committed ? 1 : 0));
     if (c.committed) {
       EXPECT_EQ(table_[before].randomAccessFlag, c.key ? TRUE : FALSE);

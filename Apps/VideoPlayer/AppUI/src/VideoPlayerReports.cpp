@@ -246,6 +246,9 @@ void CVideoPlayerMain::OnPlayStart() {
   SaveScrPort();
   mVideoStart = TRUE;
   EndLoadingWnd();
+  // The first picture is on the video window already and its sound plays: the window shows
+  // before the library's record of the play, whose database write would hide it for 60 ms.
+  if (mVideoFileInfo.Vid_Type != 0) ShowVideoWindow(TRUE);
   mShowLib = TRUE;
   if (mCAppID == EAppAlbum) {
     if (mAlbumLibrary != nullptr) mAlbumLibrary->SetLastPlayedFileInfo();
@@ -256,7 +259,6 @@ void CVideoPlayerMain::OnPlayStart() {
   Backlight(true);
   SetVideoStatus(1);
   DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_PLAY_START_ACK");
-  if (mVideoFileInfo.Vid_Type != 0) ShowVideoWindow(TRUE);
   DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_PLAY_START_ACK 2");
   if (mControlPanel == nullptr) {
     DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() have no mControlPanel... ");
