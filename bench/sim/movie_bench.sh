@@ -89,6 +89,10 @@ h264=$(measure 'shell "sta h.mp4"' 63000 '<<MOV_PROCESSRELEASE>> powerdown')
 h264_anchor=$(cpu_of ffmpeg -v error -threads 1 -i "$work/h.mp4" -f null -)
 aac=$(measure 'shell "sta a.mp4"' 63000 '<<MOV_PROCESSRELEASE>> powerdown')
 aac_anchor=$(cpu_of ffmpeg -v error -threads 1 -i "$work/a.mp4" -f null -)
+# The playing figures first: a failing "vinfo" below leaves them printed.
+echo "figure movie_sta_mpeg4_60s_cpu_s $mpeg4 beside ffmpeg_threads1_decode_cpu_s $mpeg4_anchor"
+echo "figure movie_sta_h264_60s_cpu_s $h264 beside ffmpeg_threads1_decode_cpu_s $h264_anchor"
+echo "figure movie_sta_aac_60s_cpu_s $aac beside ffmpeg_decode_cpu_s $aac_anchor"
 lines=""
 for n in "${names[@]}"; do
   lines+="shell \"vinfo $n\""$'\n'"run 200"$'\n'
@@ -104,7 +108,4 @@ echo "sta_mpeg4_cpu_s   $mpeg4    (ffmpeg_cpu_s $mpeg4_anchor)"
 echo "sta_h264_cpu_s    $h264    (ffmpeg_cpu_s $h264_anchor)"
 echo "sta_aac_cpu_s     $aac    (ffmpeg_cpu_s $aac_anchor)"
 echo "vinfo_200_cpu_ms  $vinfo_ms    (ffprobe_cpu_ms $vinfo_anchor_ms)"
-echo "figure movie_sta_mpeg4_60s_cpu_s $mpeg4 beside ffmpeg_threads1_decode_cpu_s $mpeg4_anchor"
-echo "figure movie_sta_h264_60s_cpu_s $h264 beside ffmpeg_threads1_decode_cpu_s $h264_anchor"
-echo "figure movie_sta_aac_60s_cpu_s $aac beside ffmpeg_decode_cpu_s $aac_anchor"
 echo "figure movie_vinfo_200_clips_cpu_ms $vinfo_ms beside ffprobe_cpu_ms $vinfo_anchor_ms"
