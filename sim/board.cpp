@@ -135,15 +135,26 @@ void install_boot_vectors() {
 }
 
 // A UART's characters on their way to the host: a whole line, or what the wire carried until
-// it went quiet, leaves in one write instead of one system call per character.
+// it went quiet, leaves in one write instead of one system call per character. The driver
+// feeds the transmitter a character at a time, so an empty transmitter alone does not mean
+// the text has ended: what is left over is written once the wire has stayed quiet a while.
 class UartOutput {
  public:
   UartOutput(HostPort& port, const dm340::Uart& uart) : port_(port), uart_(uart) {}
+  ~UartOutput() {
+    if (quiet_check_) sim::events().cancel(quiet_check_);
+    flush();
+  }
 
   void put(uint8_t c) {
     pending_.push_back(c);
-    if (c == '\n' || (uart_.status() & dm340::Uart::kTxEmpty) || pending_.size() >= kMost)
+    if (c == '\n' || pending_.size() >= kMost) {
       flush();
+      return;
+    }
+    if (!(uart_.status() & dm340::Uart::kTxEmpty)) return;
+    last_char_ = sim::events().now();
+    if (!quiet_check_) check_quiet_at(last_char_ + kQuiet);
   }
 
   void flush() {
@@ -154,9 +165,23 @@ class UartOutput {
 
  private:
   static constexpr size_t kMost = 1024;
+  static constexpr sim::Nanos kQuiet = sim::kMilli;  // about ten characters at 115200 bit/s
+
+  void check_quiet_at(sim::Nanos when) {
+    quiet_check_ = sim::events().schedule_at(when, [this] {
+      quiet_check_ = 0;
+      if (pending_.empty()) return;
+      const sim::Nanos quiet_from = last_char_ + kQuiet;
+      if (sim::events().now() >= quiet_from) flush();
+      else check_quiet_at(quiet_from);
+    });
+  }
+
   HostPort& port_;
   const dm340::Uart& uart_;
   std::vector<uint8_t> pending_;
+  sim::Nanos last_char_ = 0;
+  sim::EventId quiet_check_ = 0;
 };
 
 // The modem side as on the phone: it sends its time and language at the start and consents to

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include "Apps/PcmPlayer/pcm_player.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
@@ -76,33 +78,9 @@ struct Board {
   board::ArmAudioPort wire{mcbsp};
 };
 
-NU_TASK g_task;
-UINT8 g_stack[32768];
-std::function<void()> g_body;
-
-void Entry(UNSIGNED, VOID*) {
-  g_body();
-  machine::request_stop();
-}
-
 // Boots the board port's interrupt layer and runs `body` as a task.
 void RunMachine(std::function<void()> body) {
-  g_body = std::move(body);
-  machine::start({}, [] {
-    INT_System_Initialize();
-    INT_Interrupts_Initialize();
-    INT_Timer_Initialize();
-    ThePanic.m_PanicMode = TRUE;
-    SystemMemory_Init();
-    ThePlatform.~CPlat();
-    new (&ThePlatform) CPlat();
-    ThePlatform.Create();
-    g_task = NU_TASK{};
-    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack,
-                   sizeof g_stack, 10, 0, NU_PREEMPT, NU_START);
-  });
-  machine::run_until(3600 * sim::kSecond);
-  machine::shutdown();
+  benchmachine::Run(std::move(body), {.stack = 32768});
 }
 
 void DspLisr(INT) { HDI_isr(); }

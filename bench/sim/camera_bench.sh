@@ -6,6 +6,7 @@
 #   ffmpeg_ms_per_frame  the anchor: `ffmpeg -threads 1` scaling the same number of 800 x 600
 #                        4:2:2 frames to 320 x 240, host CPU ms per frame
 #   preview_cpu_percent  CPU share of one core while the preview runs in `realtime`, 20 s
+#   viewfinder_cpu_s_per_s  host CPU seconds per simulated second of preview in `fast` time
 #
 #   bench/sim/camera_bench.sh [PHONESIM]     (default build/sim/phonesim)
 set -euo pipefail
@@ -49,6 +50,7 @@ SCRIPT
 with=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/preview.script" --speed fast)
 without=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed fast)
 per_frame=$(awk -v a="$with" -v b="$without" -v n="$frames" 'BEGIN { printf "%.3f", 1000 * (a - b) / n }')
+per_second=$(awk -v a="$with" -v b="$without" -v s="$seconds" 'BEGIN { printf "%.3f", (a - b) / s }')
 
 # The anchor: the same number of frames scaled by ffmpeg on one thread.
 ffmpeg -v error -y -f lavfi -i "testsrc=size=800x600:rate=15" -frames:v "$frames" \
@@ -71,3 +73,4 @@ live=$cpu_percent
 echo "ms_cpu_per_frame     $per_frame"
 echo "ffmpeg_ms_per_frame  $anchor_frame"
 echo "preview_cpu_percent  $live"
+echo "figure viewfinder_cpu_s_per_s $per_second (goal: 0.2 or less) ms_per_frame $per_frame beside ffmpeg_scale_ms_per_frame $anchor_frame"

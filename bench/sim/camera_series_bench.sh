@@ -6,6 +6,7 @@
 #                        (the pictures, thumbnails, JPEGs, files and the preview between them)
 #   ffmpeg_jpeg_cpu_ms   the anchor: `ffmpeg -threads 1` encoding the same 15 frames of
 #                        320 x 240 to JPEG files, host CPU ms
+#   cjpeg_cpu_ms         the other anchor: `cjpeg` encoding the same 15 frames, one run each
 #
 #   bench/sim/camera_series_bench.sh [PHONESIM]     (default build/sim/phonesim)
 set -euo pipefail
@@ -76,7 +77,12 @@ ffmpeg -v error -y -loop 1 -i "$root/tests/fixtures/camera-scene.jpg" -frames:v 
 anchor=$(cpu_of ffmpeg -v error -threads 1 -f rawvideo -pix_fmt yuvj422p -s 320x240 \
   -i "$work/frames.yuv" -q:v 4 "$work/out%02d.jpg")
 anchor_ms=$(awk -v a="$anchor" 'BEGIN { printf "%.1f", 1000 * a }')
+ffmpeg -v error -y -loop 1 -i "$root/tests/fixtures/camera-scene.jpg" -frames:v 1 \
+  -vf scale=320:240 "$work/frame.ppm"
+cjpeg_all() { for i in $(seq 1 15); do cjpeg -quality 90 -sample 2x1 "$work/frame.ppm" >"$work/c$i.jpg"; done; }
+cjpeg_ms=$(awk -v a="$(cpu_of cjpeg_all)" 'BEGIN { printf "%.1f", 1000 * a }')
 
 echo "series_cpu_ms       $series"
 echo "ffmpeg_jpeg_cpu_ms  $anchor_ms"
-echo "figure camera_series: series_cpu_ms=$series ffmpeg_jpeg_cpu_ms=$anchor_ms"
+echo "cjpeg_cpu_ms        $cjpeg_ms"
+echo "figure camera_series: series_cpu_ms=$series ffmpeg_jpeg_cpu_ms=$anchor_ms cjpeg_cpu_ms=$cjpeg_ms"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The movie engine in `fast` time from the serial shell, each figure with its anchor from the
 # same run (host CPU of a phonesim run with the work, less the same run without it):
-#   sta_mpeg4_cpu_s   "sta" of a 30-second 320 x 240 MPEG-4 clip (no sound) on a card
+#   sta_mpeg4_cpu_s   "sta" of a 60-second 320 x 240 MPEG-4 clip (no sound) on a card
+#   sta_h264_cpu_s    "sta" of the same 60 seconds as H.264
 #   sta_aac_cpu_s     "sta" of a 60-second audio-only MP4 (AAC) on a card
 #   vinfo_200_cpu_ms  "vinfo" of 200 clips (MP4, 3GP, AVI and ASF, two lengths each)
 # beside `ffmpeg -threads 1 -i clip -f null -` of each played file and `ffprobe` of the 200.
@@ -14,7 +15,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 ff() { ffmpeg -nostdin -v error -y "$@"; }
-ff -f lavfi -i testsrc2=size=320x240:rate=15 -t 30 -c:v mpeg4 -q:v 4 -g 15 "$work/v.mp4"
+ff -f lavfi -i testsrc2=size=320x240:rate=15 -t 60 -c:v mpeg4 -q:v 4 -g 15 "$work/v.mp4"
+ff -f lavfi -i testsrc2=size=320x240:rate=15 -t 60 -c:v libx264 -profile:v baseline -g 15 \
+  -pix_fmt yuv420p "$work/h.mp4"
 ff -f lavfi -i sine=f=1000:r=44100 -t 60 -c:a aac -b:a 96k "$work/a.mp4"
 src="-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=r=8000"
 for t in 1 2; do
@@ -26,6 +29,7 @@ done
 mkfs.fat -C "$work/card.img" 65536 >/dev/null
 mc() { MTOOLS_SKIP_CHECK=1 mcopy -i "$work/card.img" "$@"; }
 mc "$work/v.mp4" ::v.mp4
+mc "$work/h.mp4" ::h.mp4
 mc "$work/a.mp4" ::a.mp4
 names=()
 for i in $(seq 0 199); do
@@ -79,10 +83,16 @@ measure() {
   awk -v a="$with" -v b="$without" 'BEGIN { printf "%.3f", a - b }'
 }
 
-mpeg4=$(measure 'shell "sta v.mp4"' 33000 '<<MOV_PROCESSRELEASE>> powerdown')
+mpeg4=$(measure 'shell "sta v.mp4"' 63000 '<<MOV_PROCESSRELEASE>> powerdown')
 mpeg4_anchor=$(cpu_of ffmpeg -v error -threads 1 -i "$work/v.mp4" -f null -)
+h264=$(measure 'shell "sta h.mp4"' 63000 '<<MOV_PROCESSRELEASE>> powerdown')
+h264_anchor=$(cpu_of ffmpeg -v error -threads 1 -i "$work/h.mp4" -f null -)
 aac=$(measure 'shell "sta a.mp4"' 63000 '<<MOV_PROCESSRELEASE>> powerdown')
 aac_anchor=$(cpu_of ffmpeg -v error -threads 1 -i "$work/a.mp4" -f null -)
+# The playing figures first: a failing "vinfo" below leaves them printed.
+echo "figure movie_sta_mpeg4_60s_cpu_s $mpeg4 beside ffmpeg_threads1_decode_cpu_s $mpeg4_anchor"
+echo "figure movie_sta_h264_60s_cpu_s $h264 beside ffmpeg_threads1_decode_cpu_s $h264_anchor"
+echo "figure movie_sta_aac_60s_cpu_s $aac beside ffmpeg_decode_cpu_s $aac_anchor"
 lines=""
 for n in "${names[@]}"; do
   lines+="shell \"vinfo $n\""$'\n'"run 200"$'\n'
@@ -95,8 +105,7 @@ vinfo_ms=$(awk -v s="$vinfo" 'BEGIN { printf "%.1f", s * 1000 }')
 vinfo_anchor_ms=$(awk -v s="$vinfo_anchor" 'BEGIN { printf "%.1f", s * 1000 }')
 
 echo "sta_mpeg4_cpu_s   $mpeg4    (ffmpeg_cpu_s $mpeg4_anchor)"
+echo "sta_h264_cpu_s    $h264    (ffmpeg_cpu_s $h264_anchor)"
 echo "sta_aac_cpu_s     $aac    (ffmpeg_cpu_s $aac_anchor)"
 echo "vinfo_200_cpu_ms  $vinfo_ms    (ffprobe_cpu_ms $vinfo_anchor_ms)"
-echo "figure movie_sta_mpeg4_30s_cpu_s $mpeg4 beside ffmpeg_decode_cpu_s $mpeg4_anchor"
-echo "figure movie_sta_aac_60s_cpu_s $aac beside ffmpeg_decode_cpu_s $aac_anchor"
 echo "figure movie_vinfo_200_clips_cpu_ms $vinfo_ms beside ffprobe_cpu_ms $vinfo_anchor_ms"

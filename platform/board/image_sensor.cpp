@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace board {
 namespace {
@@ -34,18 +35,28 @@ void TestPattern::picture(unsigned width, unsigned height, uint64_t n, std::vect
   const unsigned side = std::max(1u, height / 12);
   const unsigned span = width > side ? width - side : 1;
   const unsigned mx = static_cast<unsigned>((n * 8) % span), my = bars_end - side;
+  // Every row of the bars is alike, and every row of the ramp: each is made once and copied,
+  // then the square goes over the bars.
+  const size_t row = size_t{width} * 3;
   for (unsigned y = 0; y < height; ++y) {
-    uint8_t* p = rgb->data() + size_t{y} * width * 3;
+    uint8_t* p = rgb->data() + y * row;
+    if (y != 0 && y != bars_end) {
+      std::memcpy(p, p - row, row);
+      continue;
+    }
     for (unsigned x = 0; x < width; ++x, p += 3) {
-      if (x >= mx && x < mx + side && y >= my && y < my + side) {
-        p[0] = p[1] = p[2] = 255;
-      } else if (y < bars_end) {
+      if (y < bars_end) {
         const uint8_t* c = kBars[x * 8 / width];
         p[0] = c[0], p[1] = c[1], p[2] = c[2];
       } else {
         p[0] = p[1] = p[2] = static_cast<uint8_t>(x * 255 / std::max(1u, width - 1));
       }
     }
+  }
+  for (unsigned y = my; y < my + side && y < height; ++y) {
+    if (mx >= width) break;
+    std::memset(rgb->data() + y * row + size_t{mx} * 3, 255,
+                size_t{std::min(mx + side, width) - mx} * 3);
   }
 }
 
@@ -117,14 +128,15 @@ void ImageSensor::frame_due() {
   if (answering() != was_answering_) lines_changed();  // the clock pin has no change callback
   if (!streaming()) return;
   ++frames_;
-  if (sink_) {
-    render(&out_);
-    sink_(out_, width(), height());
-  }
+  if (sink_) sink_(frame_now(), width(), height());
   update_stream();
 }
 
-void ImageSensor::render(std::vector<uint8_t>* out) {
+void ImageSensor::render(std::vector<uint8_t>* out) { *out = frame_now(); }
+
+// The scene is mostly still from one frame to the next: a row whose scene and settings have
+// not changed keeps what it came to last time, and only the changed rows are worked out again.
+const std::vector<uint8_t>& ImageSensor::frame_now() {
   const unsigned w = width(), h = height();
   (source_ ? source_ : &pattern_)->picture(w, h, frames_, &rgb_);
 
@@ -150,8 +162,14 @@ void ImageSensor::render(std::vector<uint8_t>* out) {
   const bool upside_down = orientation == 3 || orientation == 1;
   const bool mirrored = orientation == 2 || orientation == 1;
 
-  auto pixel = [&](unsigned x, unsigned y, double* yy, double* cb, double* cr) {
-    const unsigned sx = mirrored ? w - 1 - x : x, sy = upside_down ? h - 1 - y : y;
+  const Cooking cooking{w, h, exposure, offset, cb_shift, cr_shift, effect, orientation};
+  const size_t row = size_t{w} * 3;
+  const bool same_cooking = cooked_.size() == size_t{w} * h * 2 &&
+                            cooked_rgb_.size() == rgb_.size() && cooking == cooking_;
+  cooking_ = cooking;
+
+  auto pixel = [&](unsigned x, unsigned sy, double* yy, double* cb, double* cr) {
+    const unsigned sx = mirrored ? w - 1 - x : x;
     const uint8_t* p = rgb_.data() + (size_t{sy} * w + sx) * 3;
     const double r = p[0] * exposure, g = p[1] * exposure, b = p[2] * exposure;
     *yy = 0.299 * r + 0.587 * g + 0.114 * b + offset;
@@ -166,19 +184,25 @@ void ImageSensor::render(std::vector<uint8_t>* out) {
     }
   };
 
-  out->resize(size_t{w} * h * 2);
-  uint8_t* o = out->data();
+  cooked_.resize(size_t{w} * h * 2);
   for (unsigned y = 0; y < h; ++y) {
+    const unsigned sy = upside_down ? h - 1 - y : y;
+    const uint8_t* scene_row = rgb_.data() + sy * row;
+    if (same_cooking && std::memcmp(scene_row, cooked_rgb_.data() + sy * row, row) == 0)
+      continue;
+    uint8_t* o = cooked_.data() + size_t{y} * w * 2;
     for (unsigned x = 0; x + 1 < w; x += 2, o += 4) {
       double y0, cb0, cr0, y1, cb1, cr1;
-      pixel(x, y, &y0, &cb0, &cr0);
-      pixel(x + 1, y, &y1, &cb1, &cr1);
+      pixel(x, sy, &y0, &cb0, &cr0);
+      pixel(x + 1, sy, &y1, &cb1, &cr1);
       o[0] = clamp8((cb0 + cb1) / 2);
       o[1] = clamp8(y0);
       o[2] = clamp8((cr0 + cr1) / 2);
       o[3] = clamp8(y1);
     }
   }
+  cooked_rgb_.swap(rgb_);
+  return cooked_;
 }
 
 bool ImageSensor::begin(bool read) {

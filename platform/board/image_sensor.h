@@ -106,6 +106,16 @@ class ImageSensor : public TwoWireDevice {
   void update_stream();
   void frame_due();
   uint8_t& at(uint8_t page, uint8_t address) { return regs_[page * 256u + address]; }
+  const std::vector<uint8_t>& frame_now();
+
+  // What turns the scene into a frame; the frame's rows are kept while it stays the same.
+  struct Cooking {
+    unsigned width = 0, height = 0;
+    double exposure = 0, offset = 0, cb_shift = 0, cr_shift = 0;
+    uint8_t effect = 0;
+    unsigned orientation = 0;
+    bool operator==(const Cooking&) const = default;
+  };
 
   sim::EventQueue& events_;
   dm340::Gpio& gpio_;
@@ -122,7 +132,9 @@ class ImageSensor : public TwoWireDevice {
   FrameSink sink_;
   sim::EventId frame_event_ = 0;
   uint64_t frames_ = 0;
-  std::vector<uint8_t> rgb_, out_;
+  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> cooked_rgb_, cooked_;  // the scene the frame was last made from; the frame
+  Cooking cooking_;
 };
 
 }  // namespace board

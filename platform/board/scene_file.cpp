@@ -12,17 +12,18 @@ namespace {
 // A clip is held whole in memory: a few seconds are enough for a scene.
 constexpr size_t kMaxFrames = 150;
 
-// Scales one picture to RGB24 of the asked size.
-void to_rgb(const uint8_t* const* planes, const int* strides, AVPixelFormat format, unsigned w,
-            unsigned h, unsigned out_w, unsigned out_h, std::vector<uint8_t>* rgb) {
-  SwsContext* sws = sws_getContext(int(w), int(h), format, int(out_w), int(out_h),
-                                   AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+// Scales one picture to RGB24 of the asked size, with the scaling context kept in `*sws` for
+// the next picture of the same sizes.
+void to_rgb(SwsContext** sws, const uint8_t* const* planes, const int* strides,
+            AVPixelFormat format, unsigned w, unsigned h, unsigned out_w, unsigned out_h,
+            std::vector<uint8_t>* rgb) {
+  *sws = sws_getCachedContext(*sws, int(w), int(h), format, int(out_w), int(out_h),
+                              AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
   rgb->assign(size_t(out_w) * out_h * 3, 0);
-  if (!sws) return;
+  if (!*sws) return;
   uint8_t* dst[4] = {rgb->data(), nullptr, nullptr, nullptr};
   int dst_stride[4] = {int(out_w) * 3, 0, 0, 0};
-  sws_scale(sws, planes, strides, 0, int(h), dst, dst_stride);
-  sws_freeContext(sws);
+  sws_scale(*sws, planes, strides, 0, int(h), dst, dst_stride);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ std::unique_ptr<FileScene> FileScene::open(const std::string& path, std::string*
   return scene;
 }
 
-FileScene::~FileScene() = default;
+FileScene::~FileScene() { sws_freeContext(sws_); }
 
 bool FileScene::decode_all(const std::string& path, std::string* why) {
   AVFormatContext* fmt = nullptr;
@@ -61,7 +62,7 @@ bool FileScene::decode_all(const std::string& path, std::string* why) {
       Frame f;
       f.width = unsigned(frame->width);
       f.height = unsigned(frame->height);
-      to_rgb(frame->data, frame->linesize, AVPixelFormat(frame->format), f.width, f.height,
+      to_rgb(&sws_, frame->data, frame->linesize, AVPixelFormat(frame->format), f.width, f.height,
              f.width, f.height, &f.rgb);
       frames_.push_back(std::move(f));
     }
@@ -80,11 +81,21 @@ bool FileScene::decode_all(const std::string& path, std::string* why) {
   return !frames_.empty();
 }
 
+// A still picture, or a clip's frame asked again, is scaled once and then copied.
 void FileScene::picture(unsigned width, unsigned height, uint64_t n, std::vector<uint8_t>* rgb) {
-  const Frame& f = frames_[n % frames_.size()];
-  const uint8_t* planes[4] = {f.rgb.data(), nullptr, nullptr, nullptr};
-  const int strides[4] = {int(f.width) * 3, 0, 0, 0};
-  to_rgb(planes, strides, AV_PIX_FMT_RGB24, f.width, f.height, width, height, rgb);
+  const size_t index = n % frames_.size();
+  if (scaled_.rgb.empty() || index != scaled_index_ || width != scaled_.width ||
+      height != scaled_.height) {
+    const Frame& f = frames_[index];
+    const uint8_t* planes[4] = {f.rgb.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(f.width) * 3, 0, 0, 0};
+    to_rgb(&sws_, planes, strides, AV_PIX_FMT_RGB24, f.width, f.height, width, height,
+           &scaled_.rgb);
+    scaled_.width = width;
+    scaled_.height = height;
+    scaled_index_ = index;
+  }
+  rgb->assign(scaled_.rgb.begin(), scaled_.rgb.end());
 }
 
 }  // namespace board

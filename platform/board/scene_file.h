@@ -10,6 +10,8 @@
 
 #include "platform/board/image_sensor.h"
 
+struct SwsContext;
+
 namespace board {
 
 class FileScene : public SceneSource {
@@ -30,6 +32,9 @@ class FileScene : public SceneSource {
     std::vector<uint8_t> rgb;
   };
   std::vector<Frame> frames_;
+  Frame scaled_;  // the frame last asked for, at the size it was asked
+  size_t scaled_index_ = 0;
+  struct SwsContext* sws_ = nullptr;
 };
 
 }  // namespace board

@@ -50,7 +50,10 @@ void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, 
                  unsigned dw, unsigned dh, unsigned dpitch, unsigned step, unsigned offset) {
   const std::vector<Taps> htaps = make_taps(sw, dw);
   const std::vector<Taps> vtaps = make_taps(sh, dh);
-  std::vector<int> rows(size_t(sh) * dw);  // horizontally scaled, 1/16384 units
+  // Horizontally scaled, 1/16384 units; every element is written below, and the buffer is
+  // kept for the next job (the preview sends one a frame).
+  thread_local std::vector<int> rows;
+  rows.resize(size_t(sh) * dw);
   for (unsigned y = 0; y < sh; ++y) {
     const uint8_t* line = src + size_t(y) * spitch + offset;
     int* out = &rows[size_t(y) * dw];
@@ -123,7 +126,8 @@ void Resizer::run_job() {
   if (in && out) {
     // The source may lie under the destination (the firmware scales in place through its
     // work areas): read it whole first.
-    std::vector<uint8_t> copy(in, in + size_t(spitch) * (sh - 1) + sw * 2);
+    thread_local std::vector<uint8_t> copy;
+    copy.assign(in, in + size_t(spitch) * (sh - 1) + sw * 2);
     scale(copy.data(), sw, sh, spitch, out, dw, dh, dpitch);
   }
   regs_[kIspIfEn / 2] = regs_[kEn / 2] = regs_[kRzaEn / 2] = 0;

@@ -307,15 +307,16 @@ class ImagingProgram : public Program {
     }
     // What does not fit the display area is cut, never written past it.
     const int w = std::min(rgb.w, dw), h = std::min(rgb.h, dh);
-    const pic::Rgb shown = w != rgb.w || h != rgb.h ? top_left(rgb, w, h) : rgb;
-    pic::rgb_to_yuv422(shown, dst, dw);
+    const sim::Nanos cost = kSetup + kPerPixel * rgb.w * rgb.h;
+    if (w != rgb.w || h != rgb.h) rgb = top_left(rgb, w, h);
+    pic::rgb_to_yuv422(rgb, dst, dw);
     r[0] = 0;
     r[1] = 1;  // bits taken: never zero after a decode
     r[14] = static_cast<uint16_t>(w);
     r[15] = static_cast<uint16_t>(h);
     r[19] = info.truncated ? kJpegTruncated : 0;
     r[21] = static_cast<uint16_t>(info.layer);
-    return status(kCmdComplete | cmd, r, kSetup + kPerPixel * rgb.w * rgb.h);
+    return status(kCmdComplete | cmd, r, cost);
   }
 
   // 0x300 with the 18-word record: into a box (AutoScale: shrunk to fit, aspect kept), or at
@@ -399,11 +400,13 @@ class ImagingProgram : public Program {
     const uint8_t* src = arm_bytes(dsp, in + in_start, span(w, h, in_line));
     uint8_t* dst = arm_bytes(dsp, out + out_start, span(ow, oh, out_line));
     if (!src || !dst) return one_word(cmd, false, cost);
-    std::vector<Yuv> px(size_t(w) * h);
+    // The work buffers are kept from frame to frame: the preview sends one a frame.
+    std::vector<Yuv>& px = effect_px_;
+    px.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = get(src, in_line, x, y);
     }
-    std::vector<Yuv> res;
+    std::vector<Yuv>& res = effect_res_;
     if (effect_class == 2) {
       res.resize(size_t(ow) * oh);
       for (int y = 0; y < h; ++y) {
@@ -416,9 +419,10 @@ class ImagingProgram : public Program {
         }
       }
     } else {
-      res = pixel_effect(px, w, h, p);
+      res = pixel_effect(std::move(px), w, h, p);
     }
     put_line(res, ow, oh, dst, out_line);
+    if (effect_class != 2) px.swap(res);  // the buffer moved into `res` goes back for the next frame
     return one_word(cmd, true, cost);
   }
 
@@ -623,6 +627,8 @@ class ImagingProgram : public Program {
     put_line(res, w, h, dst, out_line);
     return one_word(cmd, true, cost);
   }
+
+  std::vector<Yuv> effect_px_, effect_res_;
 };
 
 }  // namespace

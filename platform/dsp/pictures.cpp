@@ -466,23 +466,38 @@ YuvPixel yuv_at(const uint8_t* in, int line, int x, int y) {
   return {p[1 + 2 * (pixel & 1)], p[0], p[2]};
 }
 
-void put_pairs(const std::vector<YuvPixel>& px, int w, int h, uint8_t* out, int line) {
-  // Pairs along the output area's pixels; a pixel whose partner lies outside the picture keeps
-  // its own chroma.
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const size_t pixel = size_t(y) * line + x;
-      uint8_t* p = out + (pixel & ~size_t{1}) * 2;
-      const YuvPixel& v = px[size_t(y) * w + x];
-      p[1 + 2 * (pixel & 1)] = clamp8(v.y);
-      const bool first = (pixel & 1) == 0;
-      const int px2 = first ? x + 1 : x - 1;
-      const bool partner_inside = px2 >= 0 && px2 < w;
-      const YuvPixel& o = partner_inside ? px[size_t(y) * w + px2] : v;
-      p[0] = clamp8((v.cb + o.cb + 1) / 2);
-      p[2] = clamp8((v.cr + o.cr + 1) / 2);
-    }
+// One line of `w` pixels into line `y` of the output area. Pairs along the output area's
+// pixels; a pixel whose partner lies outside the picture keeps its own chroma.
+void put_pair_line(const YuvPixel* px, int w, int y, uint8_t* out, int line) {
+  for (int x = 0; x < w; ++x) {
+    const size_t pixel = size_t(y) * line + x;
+    uint8_t* p = out + (pixel & ~size_t{1}) * 2;
+    const YuvPixel& v = px[x];
+    p[1 + 2 * (pixel & 1)] = clamp8(v.y);
+    const bool first = (pixel & 1) == 0;
+    const int px2 = first ? x + 1 : x - 1;
+    const bool partner_inside = px2 >= 0 && px2 < w;
+    const YuvPixel& o = partner_inside ? px[px2] : v;
+    p[0] = clamp8((v.cb + o.cb + 1) / 2);
+    p[2] = clamp8((v.cr + o.cr + 1) / 2);
   }
+}
+
+void put_pairs(const std::vector<YuvPixel>& px, int w, int h, uint8_t* out, int line) {
+  for (int y = 0; y < h; ++y) put_pair_line(px.data() + size_t(y) * w, w, y, out, line);
+}
+
+// A scaling context kept for the next call of the same sizes and formats (the DSP's programs
+// run one at a time, on one thread each).
+SwsContext* kept_context(int w, int h, AVPixelFormat from, int out_w, int out_h,
+                         AVPixelFormat to, int flags) {
+  thread_local struct Kept {
+    SwsContext* sws = nullptr;
+    ~Kept() { sws_freeContext(sws); }
+  } kept;
+  kept.sws = sws_getCachedContext(kept.sws, w, h, from, out_w, out_h, to, flags, nullptr,
+                                  nullptr, nullptr);
+  return kept.sws;
 }
 
 }  // namespace
@@ -550,14 +565,13 @@ Rgb scale(const Rgb& in, int w, int h) {
   out.w = w;
   out.h = h;
   out.px.resize(size_t(w) * h * 3);
-  SwsContext* sws = sws_getContext(in.w, in.h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_RGB24,
-                                   SWS_AREA, nullptr, nullptr, nullptr);
+  SwsContext* sws =
+      kept_context(in.w, in.h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_RGB24, SWS_AREA);
   const uint8_t* src[1] = {in.px.data()};
   const int src_stride[1] = {in.w * 3};
   uint8_t* dst[1] = {out.px.data()};
   const int dst_stride[1] = {w * 3};
   sws_scale(sws, src, src_stride, 0, in.h, dst, dst_stride);
-  sws_freeContext(sws);
   return out;
 }
 
@@ -569,12 +583,17 @@ void rgb_to_yuv(int r, int g, int b, int* y, int* cb, int* cr) {
 }
 
 void rgb_to_yuv422(const Rgb& in, uint8_t* out, int line) {
-  std::vector<YuvPixel> px(size_t(in.w) * in.h);
-  for (size_t i = 0; i < px.size(); ++i) {
-    rgb_to_yuv(in.px[3 * i], in.px[3 * i + 1], in.px[3 * i + 2], &px[i].y, &px[i].cb,
-               &px[i].cr);
+  // A line at a time, in a line buffer kept from call to call.
+  thread_local std::vector<YuvPixel> px;
+  px.resize(size_t(std::max(in.w, 0)));
+  for (int y = 0; y < in.h; ++y) {
+    const uint8_t* rgb = in.px.data() + size_t(y) * in.w * 3;
+    for (int x = 0; x < in.w; ++x, rgb += 3) {
+      YuvPixel& v = px[size_t(x)];
+      rgb_to_yuv(rgb[0], rgb[1], rgb[2], &v.y, &v.cb, &v.cr);
+    }
+    put_pair_line(px.data(), in.w, y, out, line);
   }
-  put_pairs(px, in.w, in.h, out, line);
 }
 
 std::vector<uint8_t> encode_jpeg(const uint8_t* yuv, int w, int h, int line, int quality) {
@@ -646,14 +665,13 @@ bool rotate_yuv422(const uint8_t* in, int w, int h, int in_line, int angle, uint
 
 void scale_yuv422(const uint8_t* in, int w, int h, int in_line, uint8_t* out, int out_w,
                   int out_h, int out_line) {
-  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_UYVY422, out_w, out_h, AV_PIX_FMT_UYVY422,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* sws =
+      kept_context(w, h, AV_PIX_FMT_UYVY422, out_w, out_h, AV_PIX_FMT_UYVY422, SWS_BILINEAR);
   const uint8_t* src[1] = {in};
   const int src_stride[1] = {in_line * 2};
   uint8_t* dst[1] = {out};
   const int dst_stride[1] = {out_line * 2};
   sws_scale(sws, src, src_stride, 0, h, dst, dst_stride);
-  sws_freeContext(sws);
 }
 
 }  // namespace dsp::pictures

@@ -161,32 +161,50 @@ class VideoDecoderProgram : public Program {
     uint8_t* rot = dsp.sdram(rotated, static_cast<uint32_t>(frame_bytes));
     if (!out) return false;
 
-    // Planar 4:2:0 of the shown size first, whatever the decoder gave.
-    std::vector<uint8_t> yuv(static_cast<size_t>(w) * h * 3 / 2);
-    uint8_t* planes[3] = {yuv.data(), yuv.data() + size_t(w) * h, yuv.data() + size_t(w) * h * 5 / 4};
-    int strides[3] = {w, w / 2, w / 2};
-    to_planar_ = sws_getCachedContext(to_planar_, frame_->width, frame_->height,
-                                      static_cast<AVPixelFormat>(frame_->format), w, h, AV_PIX_FMT_YUV420P,
-                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!to_planar_) return false;
-    sws_scale(to_planar_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    // Planar 4:2:0 of the shown size first, whatever the decoder gave: a picture that is so
+    // already is used as it is.
+    uint8_t* planes[3] = {frame_->data[0], frame_->data[1], frame_->data[2]};
+    int strides[3] = {frame_->linesize[0], frame_->linesize[1], frame_->linesize[2]};
+    if (frame_->format != AV_PIX_FMT_YUV420P || frame_->width != w || frame_->height != h) {
+      yuv_.resize(static_cast<size_t>(w) * h * 3 / 2);
+      planes[0] = yuv_.data();
+      planes[1] = yuv_.data() + size_t(w) * h;
+      planes[2] = yuv_.data() + size_t(w) * h * 5 / 4;
+      strides[0] = w;
+      strides[1] = strides[2] = w / 2;
+      to_planar_ = sws_getCachedContext(to_planar_, frame_->width, frame_->height,
+                                        static_cast<AVPixelFormat>(frame_->format), w, h, AV_PIX_FMT_YUV420P,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (!to_planar_) return false;
+      sws_scale(to_planar_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    }
 
-    paint_black(out, frame_bytes);
+    // The padding beyond the shown size is black; a picture of the coded size covers it all.
+    const bool whole = w == coded_w_ && h == coded_h_;
+    if (!whole) paint_black(out, frame_bytes);
     pack(planes, strides, w, h, out, coded_w_ * 2);
     if (!rot) return true;
 
-    // Each plane turned clockwise: source (x, y) goes to line x, column height - 1 - y.
-    std::vector<uint8_t> turned(yuv.size());
-    uint8_t* tplanes[3] = {turned.data(), turned.data() + size_t(w) * h, turned.data() + size_t(w) * h * 5 / 4};
+    // Each plane turned clockwise: source (x, y) goes to line x, column height - 1 - y. In
+    // tiles, so that neither side's lines are walked across a pixel at a time.
+    turned_.resize(static_cast<size_t>(w) * h * 3 / 2);
+    uint8_t* tplanes[3] = {turned_.data(), turned_.data() + size_t(w) * h, turned_.data() + size_t(w) * h * 5 / 4};
     int tstrides[3] = {h, h / 2, h / 2};
+    constexpr int kTile = 16;
     for (int p = 0; p < 3; ++p) {
       const int pw = p ? w / 2 : w, ph = p ? h / 2 : h;
-      for (int y = 0; y < ph; ++y) {
-        for (int x = 0; x < pw; ++x) tplanes[p][size_t(x) * ph + (ph - 1 - y)] = planes[p][size_t(y) * pw + x];
+      for (int y0 = 0; y0 < ph; y0 += kTile) {
+        for (int x0 = 0; x0 < pw; x0 += kTile) {
+          const int y1 = std::min(y0 + kTile, ph), x1 = std::min(x0 + kTile, pw);
+          for (int y = y0; y < y1; ++y) {
+            const uint8_t* from = planes[p] + size_t(y) * strides[p];
+            for (int x = x0; x < x1; ++x) tplanes[p][size_t(x) * ph + (ph - 1 - y)] = from[x];
+          }
+        }
       }
     }
-    paint_black(rot, frame_bytes);
     const int pad = coded_h_ - h;
+    if (!whole) paint_black(rot, frame_bytes);
     pack(tplanes, tstrides, h, w, rot + 2 * pad, coded_h_ * 2);
     return true;
   }
@@ -210,6 +228,7 @@ class VideoDecoderProgram : public Program {
   SwsContext* to_planar_ = nullptr;
   SwsContext* pack_ = nullptr;
   std::vector<uint8_t> input_;
+  std::vector<uint8_t> yuv_, turned_;  // the picture as planar 4:2:0, and turned
 };
 
 }  // namespace

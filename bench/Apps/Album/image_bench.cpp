@@ -18,6 +18,7 @@
 //                                        command with its start)
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
+
+#include "bench_machine.h"
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
@@ -97,27 +100,12 @@ struct Board {
   dm340::Resizer resizer{sim::events()};
 };
 
-NU_TASK g_task;
-UINT8 g_stack[65536];
-std::function<void()> g_body;
-void Entry(UNSIGNED, VOID*) {
-  g_body();
-  machine::request_stop();
-}
 void DspLisr(INT) { HDI_isr(); }
 
 // Boots the interrupt layer, the DSP's owner and the picture layer, and runs `body` as a task.
 void RunMachine(std::function<void()> body) {
-  g_body = std::move(body);
-  machine::start({}, [] {
-    INT_System_Initialize();
-    INT_Interrupts_Initialize();
-    INT_Timer_Initialize();
-    ThePanic.m_PanicMode = TRUE;
-    SystemMemory_Init();
-    ThePlatform.~CPlat();
-    new (&ThePlatform) CPlat();
-    ThePlatform.Create();
+  benchmachine::Boot boot;
+  boot.more = [] {
     LOCK_Semaphore = 0;
     dsplock_init();
     gIG_codecInfo = IG_CodecInfo{};
@@ -130,12 +118,8 @@ void RunMachine(std::function<void()> body) {
       NU_Create_Event_Group(g, const_cast<CHAR*>("EV_BENCH"));
     }
     DM320_Interrupt_RegisterLISR(eDM320_Interrupt_IMGBUF, DspLisr);
-    g_task = NU_TASK{};
-    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack, sizeof g_stack, 10, 0,
-                   NU_PREEMPT, NU_START);
-  });
-  machine::run_until(3600 * sim::kSecond);
-  machine::shutdown();
+  };
+  benchmachine::Run(std::move(body), boot);
 }
 
 UINT8* At(UINT32 arm) { return U32_TO_PTR(UINT8*, arm); }
@@ -201,10 +185,14 @@ void BM_ImageService(benchmark::State& state) {
     });
   }
   if (!ok) state.SkipWithError("a picture was not decoded");
+  const double tj_quarter = TurboMs({big}, 1, 4, kRuns), tj_page = TurboMs(page, 1, 8, kRuns);
   state.counters["ms_1600_to_320"] = decode_ms;
-  state.counters["ms_tj_quarter"] = TurboMs({big}, 1, 4, kRuns);
+  state.counters["ms_tj_quarter"] = tj_quarter;
   state.counters["ms_page_of_12"] = page_ms;
-  state.counters["ms_tj_page"] = TurboMs(page, 1, 8, kRuns);
+  state.counters["ms_tj_page"] = tj_page;
+  std::printf("figure album_jpeg_1600_to_320_ms %.2f beside tj_scaled_quarter_ms %.2f; page_of_12_ms %.2f beside "
+              "tj_page_ms %.2f\n",
+              decode_ms, tj_quarter, page_ms, tj_page);
 }
 BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "NUCLEUS/plus_specific/board_port.h"
@@ -55,24 +57,7 @@ namespace {
 
 namespace machine = nucleus::machine;
 
-struct Board {
-  Board() {
-    dm340::sdram_map();
-    chip.attach();
-    hpi.attach();
-    bus.add(&codec);
-    codec.connect(board::Ak2443::Input::kDsp, &dsp.audio_port());
-  }
-  ~Board() {
-    hpi.detach();
-    chip.detach();
-  }
-  dm340::Chip chip{sim::events(), arm926::cpu_lines()};
-  dm340::Hpi hpi{chip.intc};
-  dsp::Dsp dsp{sim::events(), hpi};
-  board::TwoWireBus bus{chip.gpio, board::Ak2443::kScl, board::Ak2443::kSda, 1};
-  board::Ak2443 codec{chip.gpio};
-};
+using Board = benchmachine::MediaBoard;
 
 class Quiet : public MUInterface {
  public:
@@ -88,38 +73,9 @@ class Quiet : public MUInterface {
   bool done = false;
 };
 
-NU_TASK g_task;
-UINT8 g_stack[65536];
-std::function<void()> g_body;
-
-void Entry(UNSIGNED, VOID*) {
-  g_body();
-  machine::request_stop();
-}
-
+// Boots the engines beneath the music player and runs `body` as a task.
 void RunMachine(std::function<void()> body) {
-  g_body = std::move(body);
-  machine::start({}, [] {
-    INT_System_Initialize();
-    INT_Interrupts_Initialize();
-    INT_Timer_Initialize();
-    ThePanic.m_PanicMode = TRUE;
-    SystemMemory_Init();
-    TheGCEngine.Create();
-    testsupport::PagedMemoryUp();
-    ThePlatform.~CPlat();
-    new (&ThePlatform) CPlat();
-    ThePlatform.Create();
-    TheState.Init();
-    InitPowerMode();
-    Allocate_memory_pool();
-    dsplock_init();
-    g_task = NU_TASK{};
-    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack, sizeof g_stack, 10, 0,
-                   NU_PREEMPT, NU_START);
-  });
-  machine::run_until(7200 * sim::kSecond);
-  machine::shutdown();
+  benchmachine::Run(std::move(body), {.engines = true, .limit = 7200 * sim::kSecond});
 }
 
 double ChildCpu() {
