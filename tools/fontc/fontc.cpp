@@ -298,6 +298,13 @@ void RenderSet(Face* face, const std::vector<uint32_t>& chars, int height, int a
       Tighten(&g, height);
       g.ofs = 0;
       g.wid = g.width;
+    } else if (marks_tight && c >= 0x0E01 && c <= 0x0E5B && g.width > 0) {
+      // The Thai face is a typewriter face: every letter takes the same advance, so a narrow
+      // one (the vowel written before its consonant) leaves a gap inside the word. Letters are
+      // spaced by their ink instead, one pixel either side, as the Latin faces are.
+      Tighten(&g, height);
+      g.ofs = 1;
+      g.wid = g.width + 2;
     }
     out->glyphs[c] = g;
   }

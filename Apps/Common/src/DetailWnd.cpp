@@ -170,8 +170,12 @@ bool CDetailWnd::PictureStyle() const {
 
 void CDetailWnd::SetWindow(INT32 aX, INT32 aY, INT32 aWidth, INT32 aHeight) {
   CreateWindow(mParentWnd, APPLICATION, u"CDetailWnd", aX, aY, aWidth, aHeight, 0, 0);
+  // The background under the rows is the client's: the frame's colour alone left the toolkit's
+  // light grey under the pale captions.
   theWndSetUp.wBack = 0x0020;
   theWndSetUp.wBackChangeFlag = 1;
+  theWndSetUp.cBack = 0x0020;
+  theWndSetUp.cBackChangeFlag = 1;
   WindowSetup();
   MoveToFront();
   TK_Set_Focus(mWindow);

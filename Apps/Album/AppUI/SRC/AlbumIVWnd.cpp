@@ -1263,6 +1263,10 @@ void CAlbumIVWnd::TimerExpirationRoutineA(UNSIGNED) {
   if (!mDialogOn && !mIsHidden && IsActiveWnd()) {
     CTRL_Paint_Controls(mWindow);
     ShowWindow(nullptr);
+  } else if (!mDialogOn && !mIsHidden && IsNowShowing() && IsTopParentWnd()) {
+    // The option menu is open over the viewer: what shows beside it goes too, and the menu is
+    // laid over the viewer again.
+    RepaintScreenRect(mWindow->wRect);
   }
   RestoreScrPort();
 }

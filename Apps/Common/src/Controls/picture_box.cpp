@@ -329,9 +329,18 @@ void CPictureBoxAnimation::DrawAnimation() {
   PrepareControl();
   const bool hidden = mPictureBox == nullptr || (mPictureBox->cAttrib & HIDEATTR) != 0;
   if (mParentWnd->IsActiveWnd() && !hidden && !ImageDecoding()) {
-    DrawControl();
     const rect area = mPictureBox->cRect;
-    mParentWnd->CGrafixWnd::ShowWindow(&area);
+    const image* frame = mPictureBox->picture;
+    if (frame != nullptr && (frame->imFlags & kImageKeyed) != 0) {
+      // A see-through frame would lie over what the last one left: the area is painted again
+      // from the windows behind it, this frame included.
+      mParentWnd->ScreenLock();
+      CGrafixWnd::RepaintScreenRect(area);
+      mParentWnd->ScreenUnlock();
+    } else {
+      DrawControl();
+      mParentWnd->CGrafixWnd::ShowWindow(&area);
+    }
   }
   if (!mAnimationStop && mAnimationLoopCount < 0) {
     CAsyncTimer::StartTimer();

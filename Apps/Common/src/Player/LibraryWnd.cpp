@@ -162,6 +162,9 @@ void CLibraryWnd::UnHideWindow(BOOL) {
   if (!mIsHidden) return;
   TheScreenManager.SetEffect(SLIDE_FROM_LEFT);
   CControlGrafixWnd::UnHideWindow(true);
+  // The update repaints the library in its owner's port only: the screen takes it from there,
+  // with the lists as they were rebuilt while it was hidden.
+  if (IsTopParentWnd()) RepaintScreenRect(mWindow->wRect);
   mIsHidden = false;
   StartLibTimer();
 }

@@ -205,6 +205,41 @@ TEST_F(PictureBoxTest, FourFramesTwiceShowEightFramesAndTellTheObserverOnce) {
   });
 }
 
+// The player's level bars are see-through pictures: each frame shows alone, with nothing left
+// of the taller bars before it, as a fresh repaint draws it.
+TEST_F(PictureBoxTest, SeeThroughFramesLeaveNothingOfTheFrameBefore) {
+  Run([&] {
+    {
+      Animation bars(window_.get(), 100, container_, nullptr);
+      CAnimationStruct a{};
+      const IMAGE_INDEX frames[] = {BMP_IMG_MUSICPLAYER_EQ_ANIMTION_EQ01_05,
+                                    BMP_IMG_MUSICPLAYER_EQ_ANIMTION_EQ01_00,
+                                    BMP_IMG_MUSICPLAYER_EQ_ANIMTION_EQ01_09,
+                                    BMP_IMG_MUSICPLAYER_EQ_ANIMTION_EQ01_02};
+      for (size_t i = 0; i < std::size(frames); ++i) a.mImageIndex[i] = frames[i];
+      a.mYPos = 153;
+      a.mWidth = 320;
+      a.mHeight = 54;
+      a.mID = 312;
+      bars.SetData(&a);
+      bars.PrepareControl();
+      ASSERT_NE(bars.GetPictureBoxHandle()->picture->imFlags & kImageKeyed, 0);
+      bars.ShowControl();
+      window_->PaintWindow();
+      bars.StartAnimation(1);
+      NU_Sleep(50);
+      for (int frame = 0; frame < 4; ++frame) {
+        NU_Sleep(100);
+        const GrafixRepaintDiff d = GRAFIX_CompareWithRepaint();
+        EXPECT_EQ(d.pixels, 0) << "frame " << frame << ", first at " << d.firstX << ", "
+                               << d.firstY;
+      }
+      EXPECT_EQ(bars.frames.size(), 4u);
+    }
+    Close();  // after the boxes, which remove their controls from it
+  });
+}
+
 TEST_F(PictureBoxTest, AnEndlessAnimationRunsUntilStoppedAndAnEmptyOneEndsAtOnce) {
   Run([&] {
     {
