@@ -92,11 +92,13 @@ int IG_ImgDecode(UINT16 fileType, UINT8* pData, UINT8* pImageBuffer, UINT16 imgb
   const bool png = fileType == PNG_FILE;
   const DSP_CODEC_TYPE needed = png ? PNG_DEC : IMG_DEC;
   const bool loaded = g_CodecType == CODEC_IG && gIG_codecInfo.dspct == needed;
-  const int lock = dsplock_obtain_real(NU_SUSPEND, UIJPGDEC, kSource, 140);
+  const int lock = dsplock_obtain_real(IG_DSP_LOCK_WAIT, UIJPGDEC, kSource, 140);
   if (lock != 0) {
-    // A shared DSP runs another program (background music, a movie): the caller decodes on
-    // the ARM instead. Never an assertion: the album decodes beside the music player.
-    dsplock_release_real(kSource, 145);
+    // A shared DSP runs another program (background music, a movie), or another program kept
+    // it past the wait: the caller decodes on the ARM instead. Never an assertion: the album
+    // decodes beside the music player. Only a share is given back; a wait that ran out holds
+    // nothing.
+    if (lock == DSPLOCK_SHARED) dsplock_release_real(kSource, 145);
     DBG_LINE(KCOMMON, "[IMAGE] IG_ImgDecode : DSP lock obtain fail !!");
     return 1;
   }
@@ -140,9 +142,9 @@ void IG_GetImgSize(UINT16 fileType, UINT8* pFile, UINT16* pWidth, UINT16* pHeigh
     PNG_imgGetHeaderInfo(Dsp(pFile), pWidth, pHeight);
     return;
   }
-  const int lock = dsplock_obtain_real(NU_SUSPEND, UIJPGDEC, kSource, 200);
+  const int lock = dsplock_obtain_real(IG_DSP_LOCK_WAIT, UIJPGDEC, kSource, 200);
   if (lock != 0) {
-    dsplock_release_real(kSource, 202);
+    if (lock == DSPLOCK_SHARED) dsplock_release_real(kSource, 202);
     DBG_LINE(KCOMMON, "[IMAGE] IG_GetImgSize : DSP lock obtain fail !!");
     return;
   }

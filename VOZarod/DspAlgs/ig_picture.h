@@ -30,6 +30,11 @@ enum {
 
 // How long a picture decode may take before it counts as unanswered.
 inline constexpr UNSIGNED IG_IMAGE_DECODE_TIMEOUT = 5000;
+// How long the general decoder and its size query wait for the DSP. Their callers (the album's
+// thumbnails, the picture viewer) hold the UI lock, and the holder of the DSP may be waiting
+// for that lock: past this the caller is told the DSP was not had, and decodes on the ARM or
+// gives the picture up.
+inline constexpr UNSIGNED IG_DSP_LOCK_WAIT = 5000;
 
 void IG_JPEGDecode(UINT8* pData, UINT8* pImageBuffer, UINT16 imgbuf_sizex, UINT16 imgbuf_sizey,
                    UINT16 bPaintBlackBackground);

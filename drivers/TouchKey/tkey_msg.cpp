@@ -81,6 +81,9 @@ ScrollState scrollState;
 UINT32 scrollGroupCnt[kGroups];
 DragState typematicScrollState;
 UINT32 currentMsgStatus, pastMsgStatus, passedTimeForEachStateChange, passedTimeForPastScrollMsg;
+// The point the last scan found (-1: the pad was free). Contact bridges one free scan so that a
+// sweep survives a gap, but a finger that comes down again before any sweep began is a new touch.
+INT32 lastScanPoint = -1;
 
 UINT32 ButtonOf(INT32 point) {
   return point >= 0 && point < static_cast<INT32>(TKEY_POINT_NUM) ? static_cast<UINT32>(point)
@@ -280,6 +283,10 @@ void ManageScrollMsg(tagTKEYMSGPACKET* packet) {
       point >= 0 && point < static_cast<INT32>(TKEY_POINT_NUM) && point != TKEY_BUTTON_OK;
 
   if (scrollable) {
+    // Lifted for a scan and down again before any sweep began: the scan of grace must not join
+    // the old point to the new one (a tap on the left point followed by a sweep along the top
+    // would become a step up the left strip).
+    if (s.state == 0 && s.down != 0 && lastScanPoint < 0) ResetScroll();
     if (s.down < 2) ++s.down;
     if (s.down == 1) {
       s.pastPoint = point;
@@ -383,6 +390,7 @@ void tkey_msg_Init() {
   currentMsgStatus = pastMsgStatus = 0;
   passedTimeForEachStateChange = passedTimeForPastScrollMsg = 0;
   tkey_contactPointName = kNoButton;
+  lastScanPoint = -1;
   tkey_msgPacket = EmptyPacket();
   pointState = {-1, -1, 1};
   contactState = {0, 2, 0};
@@ -443,9 +451,12 @@ void tkey_GenMsg(tagTKEYMSGPACKET* packet, INT32 point, INT32 intensity) {
     passedTimeForEachStateChange = 0;
     if (pastMsgStatus == TKEY_STATE_SCROLL) passedTimeForPastScrollMsg = 0;
   }
-  tkey_contactPointName =
-      (p.msgType & TKEY_CONTACT) && p.info.pointIdx >= 0 ? static_cast<UINT32>(p.info.pointIdx)
-                                                         : kNoButton;
+  // The point in contact is one the finger is on in this scan: during the scan of grace it is
+  // none, so that the next reading neither favours the old point nor keeps a long press on it.
+  tkey_contactPointName = (p.msgType & TKEY_CONTACT) && confirmed >= 0 && p.info.pointIdx >= 0
+                              ? static_cast<UINT32>(p.info.pointIdx)
+                              : kNoButton;
+  lastScanPoint = confirmed;
   p.info.msgStatus = msgStatus;
   tkey_msgPacket = p;
   *packet = p;

@@ -348,16 +348,19 @@ void InitLCD_Panic() {
 // The encoder's frame flag is cleared by writing a 1 to it, so after the write it reads 0 and
 // the next frame sets it: the wait lasts while it reads 0, not while it reads 1 (that would
 // return at once and the caller would flip buffers in the middle of a scan). A tick at a
-// time, 16 ticks at most (a frame is shorter than that), looking once more after the last.
-// Only a panel in plain standby has no frames to wait for; during TV output the encoder
-// scans the TV picture and the screen manager's TV effects are paced by its fields.
+// time, 16 ticks at most (a panel frame is shorter than that), looking once more after the
+// last. Only a panel in plain standby has no frames to wait for; during TV output the encoder
+// scans the TV picture and the screen manager's TV effects are paced by its fields, which
+// are longer than the panel's frame (20 ms in PAL), so the wait allows a field and a bit.
 void CLCD::waitVENCInterrupt() {
+  constexpr int kPanelFrameTicks = 16, kTvFieldTicks = 24;
   getSemaCLCD();
   if (LcdModuleOn || IsTVOut) {
+    const int limit = LcdModuleOn ? kPanelFrameTicks : kTvFieldTicks;
     REG16(DM320_INTERRUPT_IRQ0_REG) = VENC_INTERRUPT_FLAG;
     int sleeps = 0;
     while (!(REG16(DM320_INTERRUPT_IRQ0_REG) & VENC_INTERRUPT_FLAG)) {
-      if (sleeps == 16) {
+      if (sleeps == limit) {
         sprintln("[ERROR] waitVENCInterrupt is timeover!");
         break;
       }

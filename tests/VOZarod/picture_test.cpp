@@ -199,6 +199,35 @@ TEST_F(PictureTest, AJpegGoesThroughTheImagingLibraryThatHoldsTheDsp) {
   });
 }
 
+// The album asks for its thumbnails under the UI lock; a DSP kept by another program (the
+// viewfinder's imaging program, whose holder may wait for that lock) is waited for a bounded
+// time, then the caller hears that it was not had: the holder keeps its DSP and gives it back
+// once, and the next decode runs on the DSP again.
+TEST_F(PictureTest, ADspKeptByAnotherProgramIsWaitedForABoundedTime) {
+  MakeFiles();
+  const std::vector<UINT8> jpeg = ReadFile(tmp / "base.jpg");
+  RunPictures([&] {
+    Put(kFile, jpeg);
+    ASSERT_EQ(dsplock_obtain_real(NU_SUSPEND, TIDSPAPI, __FILE__, __LINE__), 0);
+    UNSIGNED start = NU_Retrieve_Clock();
+    EXPECT_EQ(IG_ImgDecode(JPG_FILE, Sdram(kFile, 1), Sdram(kBox, 1), 160, 120, 1), 1);
+    EXPECT_GE(NU_Retrieve_Clock() - start, IG_DSP_LOCK_WAIT);
+    EXPECT_LT(NU_Retrieve_Clock() - start, IG_DSP_LOCK_WAIT + 100);
+    UINT16 w = 7, h = 9;
+    start = NU_Retrieve_Clock();
+    IG_GetImgSize(JPG_FILE, Sdram(kFile, 1), &w, &h);
+    EXPECT_LT(NU_Retrieve_Clock() - start, IG_DSP_LOCK_WAIT + 100);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 9);
+    EXPECT_EQ(dsplock_get_type(), TIDSPAPI) << "the holder keeps the DSP";
+    EXPECT_EQ(dsplock_release_real(__FILE__, __LINE__), 0);
+    EXPECT_EQ(dsplock_get_type(), NOCODE);
+    EXPECT_EQ(IG_ImgDecode(JPG_FILE, Sdram(kFile, 1), Sdram(kBox, 1), 160, 120, 1), 0);
+    EXPECT_EQ(ImageDecode_rsp.decodedWidth, 160);
+    EXPECT_EQ(dsplock_get_type(), NOCODE);
+  });
+}
+
 TEST_F(PictureTest, ASilentDspCostsFiveThousandTicksAndTheNextDecodeDownloadsAgain) {
   MakeFiles();
   const std::vector<UINT8> jpeg = ReadFile(tmp / "base.jpg");

@@ -1,8 +1,9 @@
 // Whole phones driven the way a person and the modem side drive them, judged from outside:
 // every Bluetooth status word the modem side can send, before, after and without its connect
 // notice, each followed by an application closing over the main menu; and seeded random
-// sessions of keys, touches, cards, shell commands, the modem side's named events and raw
-// messages of random bytes, after which the card
+// sessions of keys, touches, applications opened from the main menu, cards, shell commands,
+// the modem side's named events, puts, factory tests and raw messages of random bytes, and a
+// PC on the cable over mass storage and MTP, after which the card
 // and the flash drives pass fsck.fat, the library database passes SQLite's integrity check,
 // the phone powers on again, and a second run of the same session into a data folder of
 // another name's length prints the same serial output byte for byte.
@@ -177,6 +178,17 @@ bool Excluded(uint32_t main, unsigned sub) {
 
 // What a developer types on the serial shell meanwhile; its memory figures must repeat too.
 const char* const kShellCommands[] = {"free", "mem", "vfree", "ts", "ui_state", "key"};
+// The modem side's factory display and camera tests (main 0x20000000, sub 1, the test code):
+// colours, the backlight step, black, the test picture, the panel's sleep, the text screen and
+// its close. The camcorder test records until its code comes again, which plays the clip
+// back, and a third stops it: it comes as a triple.
+const char* const kFactoryTests[] = {"01", "02", "03", "04", "05", "06", "09", "10", "11", "12"};
+// Files the modem side puts on the phone, as a person's transfers do.
+const char* const kPuts[] = {
+    "modem console \"put note.txt /a/Other files/note.txt\"\n",
+    "modem console \"put pic.jpg /a/pic.jpg\"\n",
+    "modem console \"put pic.jpg /b/pic.jpg\"\n",
+};
 const char* const kPads[] = {"nw", "left", "sw", "up", "centre", "down", "ne", "right", "se"};
 
 std::string RandomSession(uint64_t seed, unsigned seconds) {
@@ -187,10 +199,10 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
                   "until \"^\\\\[INIT\\\\] T_INIT done$\" 5000\n"
                   "modem send 0x20000000 5 01\nuntil \"^Driver is mounted successfully$\" 3000\n"
                   "run 2000\n";
-  bool card_in = true;
+  bool card_in = true, pc_in = false, pc_mtp = false;
   for (unsigned long long ms = 0; ms < seconds * 1000ull;) {
     const unsigned pause = 50 + rnd.Below(rnd.Below(4) == 0 ? 3000 : 600);
-    switch (rnd.Below(14)) {
+    switch (rnd.Below(19)) {
       case 0:
       case 1:
       case 2: {
@@ -242,9 +254,65 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
         s += "\n";
         break;
       }
-      default:
+      case 13:
         s += card_in ? "card remove\n" : "card insert\n";
         card_in = !card_in;
+        break;
+      case 14:
+      case 15: {
+        // An application from the main menu: sweeps along the top strip to an item, then OK.
+        // Sometimes the modem side first ends whatever runs, so that the menu is in front.
+        if (rnd.Below(2) == 0) s += "modem console \"exit-apps\"\nrun 1500\n";
+        for (unsigned n = rnd.Below(4); n > 0; --n) {
+          s += rnd.Below(2) == 0 ? "touch sweep nw ne 300\n" : "touch sweep ne nw 300\n";
+          s += "run 350\ntouch up\nrun 700\n";
+          ms += 1050;
+        }
+        s += "key ok press\nrun 150\nkey ok release\n";
+        ms += 150;
+        break;
+      }
+      case 16:
+        // The PC on the cable: plugged, the modem side chooses mass storage or MTP; then the
+        // PC reads the disks' first blocks, or opens an MTP session, lists, sometimes sends a
+        // file and closes it; or lets go. Nothing writes raw blocks: the file system checks
+        // afterwards judge what the phone wrote.
+        if (!pc_in) {
+          pc_mtp = rnd.Below(2) == 0;
+          s += std::string("pc plug\nrun 1000\nmodem console \"usb mode ") +
+               (pc_mtp ? "mtp" : "ums") + "\"\nrun 3000\n";
+          ms += 4000;
+          pc_in = true;
+        } else if (rnd.Below(3) == 0) {
+          s += "pc unplug\n";
+          pc_in = false;
+        } else if (pc_mtp) {
+          s += "pc \"mtp open\"\nrun 1000\npc \"mtp storages\"\nrun 500\npc \"mtp ls\"\nrun 1000\n";
+          ms += 2500;
+          if (rnd.Below(2) == 0) {
+            s += "pc \"mtp put note.txt\"\nrun 1500\n";
+            ms += 1500;
+          }
+          s += "pc \"mtp close\"\n";
+        } else {
+          s += "pc disk\nrun 500\npc \"read 0 0 8 lun0-head.bin\"\nrun 500\n"
+               "pc \"read 1 0 8 lun1-head.bin\"\n";
+          ms += 1000;
+        }
+        break;
+      case 17:
+        if (rnd.Below(4) == 0) {
+          // Records, plays the clip back, stops.
+          const unsigned record = 1000 + rnd.Below(1500);
+          s += "modem send 0x20000000 1 08\nrun " + std::to_string(record) +
+               "\nmodem send 0x20000000 1 08\nrun 500\nmodem send 0x20000000 1 08\n";
+          ms += record + 500;
+        } else {
+          s += std::string("modem send 0x20000000 1 ") + rnd.Pick(kFactoryTests) + "\n";
+        }
+        break;
+      default:
+        s += rnd.Pick(kPuts);
         break;
     }
     s += "run " + std::to_string(pause) + "\n";
@@ -252,7 +320,7 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
   }
   // The session ends quietly: the card back in, the phone left alone to finish its writes.
   if (!card_in) s += "card insert\n";
-  s += "modem console \"exit-apps\"\nrun 8000\n";
+  s += "pc unplug\nmodem console \"exit-apps\"\nrun 8000\n";
   return s;
 }
 
@@ -276,6 +344,9 @@ TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
   SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(seconds) + " s");
   testsupport::TempDir tmp;
   std::ofstream(tmp / "session.script") << RandomSession(seed, seconds);
+  // What the PC and the modem side send.
+  std::ofstream(tmp / "note.txt") << "A note from the other side.\n";
+  run("convert -size 64x48 xc:orange -quality 90 '" + tmp / "pic.jpg" + "'");
 
   // Two data folders whose names differ in length: nothing of the host may reach the output.
   const std::string folders[] = {tmp / "d", tmp / "a-data-folder-with-a-much-longer-name"};

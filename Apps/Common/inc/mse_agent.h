@@ -4,6 +4,9 @@
 
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "base/types.h"
 
 class SEAgent;
@@ -30,4 +33,11 @@ class MSEAgent {
 
   SEAgent* mSea = nullptr;
   CQueue* mAppQ = nullptr;
+
+ private:
+  // What this agent has subscribed and not yet given up: a second unsubscription of the same
+  // pair (a window's own and then the deactivation's) does not reach the router.
+  bool Holds(UNSIGNED aMain, unsigned char aSub) const;
+  void Drop(UNSIGNED aMain, unsigned char aSub);
+  std::vector<std::pair<UNSIGNED, unsigned char>> mHeld;
 };

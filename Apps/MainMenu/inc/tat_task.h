@@ -77,6 +77,8 @@ class CTatTask {
   void RunOnce();
   // Carries out one command word.
   void Execute(UINT32 word);
+  // Draws a frame while the menu plays; a stopped menu has nothing to draw.
+  void RenderIfPlaying();
 
   SmartPtr<CVovedePlayer> m_pVovedePlayer;
   BOOL mAppLock = FALSE;

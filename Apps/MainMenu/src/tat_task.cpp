@@ -217,14 +217,17 @@ void CTatTask::Execute(UINT32 word) {
       mAppLock = FALSE;
       break;
     case TAT_CMD_KEY: m_pVovedePlayer->KeyHandler(arg1); break;
+    // Dialogs and popups ask for the overlay whatever runs; with the menu stopped (an
+    // application in front) there is nothing to draw it over, and the mode is kept for the
+    // next play.
     case TAT_CMD_OVERAY_GRAFIX_START:
       m_pVovedePlayer->SetOverayMode(true);
-      m_pVovedePlayer->Render();
+      RenderIfPlaying();
       break;
-    case TAT_CMD_OVERAY_GRAFIX_REFRESH: m_pVovedePlayer->Render(); break;
+    case TAT_CMD_OVERAY_GRAFIX_REFRESH: RenderIfPlaying(); break;
     case TAT_CMD_OVERAY_GRAFIX_STOP:
       m_pVovedePlayer->SetOverayMode(false);
-      m_pVovedePlayer->Render();
+      RenderIfPlaying();
       break;
     default: DBG_LINE(KFLASH, "[TAT] unknown command : 0x%02x", command); break;
   }
@@ -245,7 +248,14 @@ void CTatTask::RunOnce() {
       Execute(word);
     }
   }
-  if (got & EV_TAT_RENDER) m_pVovedePlayer->Render();
+  // A tick of the render timer may be on its way when the menu stops.
+  if (got & EV_TAT_RENDER) RenderIfPlaying();
+}
+
+void CTatTask::RenderIfPlaying() {
+  if (m_pVovedePlayer->m_pKavelMenu != nullptr && m_pVovedePlayer->m_pCore != nullptr) {
+    m_pVovedePlayer->Render();
+  }
 }
 
 void CTatTask::Run() {

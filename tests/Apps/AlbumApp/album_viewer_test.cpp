@@ -10,6 +10,7 @@
 #include "Apps/Common/inc/spin_control.h"
 #include "album_board.h"
 #include "MsgRouter/inc/ipc_categories.h"
+#include "base/panic.h"
 #include "gtest/gtest.h"
 #include "support/guarded_bytes.h"
 #include "support/mutate.h"
@@ -308,6 +309,42 @@ TEST_F(AlbumViewerTest, LayoutAndOrderCommandsActOnlyWhenTheyChangeSomething) {
     }
     EXPECT_EQ(album.mAlbumModel->ViewBy(EAlbumAllTab), EAlbum4X3);
     EXPECT_EQ(album.mAlbumModel->ListBy(EAlbumAllTab), ECMD_ALBUM_LIST_BY_NAME);
+  });
+}
+
+// A window that gives up the memory confirmation itself (after the answer, at its close) and
+// then deactivates its agent gives it up once: the router never hears of a subscription that
+// is not there.
+TEST_F(AlbumViewerTest, ASubscriptionIsGivenUpOnce) {
+  RunAlbum([&] {
+    gDebugMask |= KCOMMON;
+    TestAlbum album;
+    album.mSEAgent = new MSEAgent;
+    album.mSEAgent->ActivateSea(EAppAlbum, &album);
+    album.mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+    for (int i = 0; i < 2; ++i) {
+      album.mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+      album.mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_FILE_DETAIL);
+    }
+    album.mSEAgent->DeActivateSea();
+    MGrafixProc::ReleaseUILock();
+    NU_Sleep(50);
+    MGrafixProc::ObtainUILock();
+    // What the phone printed, its prints' terminators left out.
+    const CMessageHistory& h = *ThePanic.m_pPanicMessage;
+    std::string printed;
+    for (UINT32 i = 0; i < h.BufSize; ++i) {
+      if (h.Buf[i] != 0) printed += static_cast<char>(h.Buf[i]);
+    }
+    auto HistoryHas = [&](const std::string& text) { return printed.find(text) != std::string::npos; };
+    EXPECT_TRUE(HistoryHas(" <<<unSubscribeApp>>> main Msg: 20, sub Msg: 12, subscriber : "))
+        << "the first one reaches the router";
+    // A second one would find no table for the pair (or, with nobody else subscribed, none at
+    // all).
+    EXPECT_FALSE(HistoryHas(" <<<unSubscribeApp>>> table does not exist"));
+    EXPECT_FALSE(HistoryHas(" <<<unSubscribeApp>>> subMap does not have an element"));
+    delete album.mSEAgent;
+    album.mSEAgent = nullptr;
   });
 }
 

@@ -167,6 +167,20 @@ TEST_F(Player, TheOverlayLaysTheWindowSystemsNonBlackPixelsOverTheMenu) {
     EXPECT_EQ(dirty.iHeight, 240);
     EXPECT_NE(engine[320 * 10 + 10], 0x07E0) << "the merged pixel is gone";
     task.Execute(Word(TAT_CMD_MAIN_MENU_STOP));
+
+    // With the menu stopped (an application in front, its dialogs and popups asking for the
+    // overlay): the mode is kept, nothing is drawn, nothing is said.
+    grafix[320 * 10 + 10] = 0x07E0;
+    engine[320 * 10 + 10] = 0xF81F;
+    for (UINT32 command : {TAT_CMD_OVERAY_GRAFIX_START, TAT_CMD_OVERAY_GRAFIX_REFRESH,
+                           TAT_CMD_OVERAY_GRAFIX_REFRESH, TAT_CMD_OVERAY_GRAFIX_STOP,
+                           TAT_CMD_OVERAY_GRAFIX_START}) {
+      task.Execute(Word(command));
+    }
+    EXPECT_TRUE(p.GetOverayMode());
+    EXPECT_EQ(engine[320 * 10 + 10], 0xF81F);
+    EXPECT_FALSE(HistoryHas("[WARN] m_pKavelMenu is NULL or TAT core is not exist."));
+    task.Execute(Word(TAT_CMD_OVERAY_GRAFIX_STOP));
   });
 }
 

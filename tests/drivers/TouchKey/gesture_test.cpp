@@ -175,6 +175,43 @@ TEST_F(GestureTest, ASweepEndingOnACornerAndHeldThereIsASweepAndHold) {
   });
 }
 
+// A finger lifted off the left point for one scan and put down at the top strip's start is a
+// new touch: the scan that keeps the contact must join neither the points into a step up the
+// left strip nor the long press to the new point.
+TEST_F(GestureTest, ATouchAfterAOneScanLiftStartsAFreshSweep) {
+  struct Case {
+    unsigned held;
+    Strings before;
+  };
+  const Case kCases[] = {
+      {4, {"70:1", "80:1"}},           // a tap: its click once the finger is elsewhere
+      {30, {"70:1", "94:1", "98:0"}},  // a long press: its release
+  };
+  for (const Case& c : kCases) {
+    NewBoard(TouchKeyController::Module::kRA2);
+    Run([&] {
+      SCOPED_TRACE("held " + std::to_string(c.held) + " scans");
+      StartTouchKeyTask();
+      EnableAndSettle();
+      pad().touch(1);
+      Scans(c.held);
+      pad().lift();
+      Scans(1);
+      pad().touch(0);
+      Scans(2);
+      pad().touch(3);
+      Scans(4);
+      pad().touch(6);
+      Scans(3);
+      pad().lift();
+      Scans(4);
+      Strings expected = c.before;
+      for (const char* e : {"81:6/3/1", "81:6/1/1", "90:0"}) expected.push_back(e);
+      EXPECT_EQ(EventText(), expected);
+    });
+  }
+}
+
 // Within 20 scans after a sweep, a tap on a corner is a sweep-and-press and a tap elsewhere
 // is nothing; later taps are clicks again.
 TEST_F(GestureTest, ATapRightAfterASweepIsASweepAndPressOnACorner) {

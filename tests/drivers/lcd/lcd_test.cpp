@@ -318,16 +318,21 @@ TEST_F(LcdTest, PulseGroupsOfOneAndOfSeventeen) {
 }
 
 // The frame wait returns only once the encoder has started a new frame, within a tick of it;
-// during TV output too, where the encoder scans the TV picture with the panel asleep.
+// during TV output too, where the encoder scans the TV picture with the panel asleep and a
+// PAL field (20 ms) is longer than a panel frame.
 TEST_F(LcdTest, TheFrameWaitReturnsAfterTheNextFrame) {
   std::vector<sim::Nanos> frames;
   Chip().venc.on_frame([&] { frames.push_back(sim::events().now()); });
-  constexpr int kWaits = 4;
+  constexpr int kWaits = 8, kFirstOnTv = 3;
   sim::Nanos called[kWaits] = {}, returned[kWaits] = {};
   RunPanelTask("TEST", [&] {
     for (int i = 0; i < kWaits; ++i) {
-      if (i == kWaits - 1) CLCD::Q7L0352_Standby_TVOut();
-      NU_Sleep(static_cast<UNSIGNED>(3 + 4 * i));  // anywhere within a frame
+      if (i == kFirstOnTv) {
+        CLCD::Q7L0352_Standby_TVOut();
+        // The interlaced PAL raster, as TV output sets it.
+        REG16(VENC_VMOD) = static_cast<UINT16>((REG16(VENC_VMOD) & ~0xD0) | 0x40);
+      }
+      NU_Sleep(static_cast<UNSIGNED>(3 + 4 * i));  // anywhere within a frame or field
       called[i] = sim::events().now();
       CLCD::waitVENCInterrupt();
       returned[i] = sim::events().now();

@@ -79,7 +79,13 @@ bool CAppInterface::SetOpenedFilePath(const UNICHAR* path) {
     return false;
   }
   std::memcpy(mOpenedFilePath, path, n * sizeof(UNICHAR));
-  if (DBG_ON(KCOMMON)) {
+  // "NULL" (">NULL" in the album) is what a closing application leaves: no file to report.
+  auto is = [&](const char* text) {
+    UINT32 i = 0;
+    while (text[i] != 0 && i < n && mOpenedFilePath[i] == static_cast<UNICHAR>(text[i])) ++i;
+    return text[i] == 0 && i == n;
+  };
+  if (DBG_ON(KCOMMON) && !is("NULL") && !is(">NULL")) {
     std::string utf8(static_cast<size_t>(uni2utf8_strlen(mOpenedFilePath)) + 1, '\0');
     make_utf8_string(utf8.data(), mOpenedFilePath);
     sprintln("[CAppInterface] opened file path: %s", utf8.c_str());

@@ -2,6 +2,7 @@
 
 #include "Apps/Common/inc/mse_agent.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Apps/Common/inc/app_interface.h"
@@ -24,8 +25,12 @@ void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
     return;
   }
   mSea->registerApp(queue->GetHandle());
-  mSea->subscribe(APP_DEFINED_EVENT, 0);
-  mSea->subscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+  auto keep = [this](UNSIGNED main, unsigned char sub) {
+    mSea->subscribe(main, sub);
+    if (!Holds(main, sub)) mHeld.emplace_back(main, sub);
+  };
+  keep(APP_DEFINED_EVENT, 0);
+  keep(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
   if ((aAppID >= 0 && aAppID <= 5) || aAppID == EMainMenu) {
     aCPA->SetCurrentAppID(aAppID);
     CAppInterface::SetAppMsgQueue(static_cast<UINT8>(aAppID), queue);
@@ -38,24 +43,39 @@ void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
 void MSEAgent::DeActivateSea() {
   if (mSea == nullptr) return;
   if (mAppQ != nullptr) {
-    mSea->unSubscribe(APP_DEFINED_EVENT, 0);
-    mSea->unSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    if (Holds(APP_DEFINED_EVENT, 0)) mSea->unSubscribe(APP_DEFINED_EVENT, 0);
+    if (Holds(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM)) {
+      mSea->unSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
+    }
     mSea->unRegisterApp(mAppQ->GetHandle());
     DBG_LINE(KGRAFIX, "[MSEAgent] Unregistration App Queue for IPC: %#x", PTR_TO_U32(mAppQ));
   }
   delete mSea;
   mSea = nullptr;
   mAppQ = nullptr;
+  mHeld.clear();
+}
+
+bool MSEAgent::Holds(UNSIGNED aMain, unsigned char aSub) const {
+  return std::find(mHeld.begin(), mHeld.end(), std::make_pair(aMain, aSub)) != mHeld.end();
+}
+
+void MSEAgent::Drop(UNSIGNED aMain, unsigned char aSub) {
+  mHeld.erase(std::remove(mHeld.begin(), mHeld.end(), std::make_pair(aMain, aSub)), mHeld.end());
 }
 
 void MSEAgent::Subscribe(UNSIGNED aMain, unsigned char aSub) {
   DBG_LINE(KGRAFIX, "[MSEAgent] IPC Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
-  if (mSea != nullptr) mSea->subscribe(aMain, aSub);
+  if (mSea == nullptr) return;
+  mSea->subscribe(aMain, aSub);
+  if (!Holds(aMain, aSub)) mHeld.emplace_back(aMain, aSub);
 }
 
 void MSEAgent::UnSubscribe(UNSIGNED aMain, unsigned char aSub) {
   DBG_LINE(KGRAFIX, "[MSEAgent] IPC Un-Subscription => mainCategory: %#x, subCategory: %#x", aMain, aSub);
-  if (mSea != nullptr) mSea->unSubscribe(aMain, aSub);
+  if (mSea == nullptr || !Holds(aMain, aSub)) return;
+  mSea->unSubscribe(aMain, aSub);
+  Drop(aMain, aSub);
 }
 
 void MSEAgent::Publish(UNSIGNED aMain, unsigned char aSub, const void* aData, UINT aSize) {
