@@ -11,6 +11,7 @@
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
 #include "platform/port/addr.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ Slot* SlotFor(UINT32 streamType) {
   return nullptr;
 }
 
-UINT32 Be32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) << 24 | static_cast<UINT32>(p[1]) << 16 |
-         static_cast<UINT32>(p[2]) << 8 | p[3];
-}
+using bytes::Be32;
 
 // The first `n` bytes of the file, read through the layer with the seek back to 0 after.
 bool ReadHead(INT32 handle, UINT8* out, UINT32 n) {
