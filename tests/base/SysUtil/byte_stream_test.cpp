@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SysUtil/jpeg_markers.h"
 #include "SysUtil/mpeg_audio.h"
 
 namespace {
@@ -94,6 +95,44 @@ TEST(ByteStream, BitsReadFromTheTopBit) {
   EXPECT_EQ(MpegSampleRate(h.version_id, h.rate_index), 44100u);
   EXPECT_EQ(MpegSampleRate(0, 1), 12000u) << "MPEG-2.5";
   EXPECT_EQ(MpegLayer3Kbps(2, 15), 0u) << "the forbidden index";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JpegMarkers, TheFrameHeaderIsFoundPastOtherSegmentsAndFillBytes) {
+  // SOI, APP0 of 4 bytes, two fill bytes, SOF0 of 120 rows by 160 columns, SOS.
+  const UINT8 jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xFF, 0xFF, 0xC0, 0x00, 0x0B,
+                        0x08, 0x00, 0x78, 0x00, 0xA0, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xDA, 0x00, 0x02};
+  UINT32 at = 0;
+  UINT16 w = 0, h = 0;
+  ASSERT_TRUE(FindJpegFrame(jpeg, sizeof jpeg, &at, &w, &h));
+  EXPECT_EQ(at, 10u);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+
+  struct Case {
+    const char* what;
+    UINT32 size;
+  };
+  for (const Case& c : {Case{"cut inside the frame header", 16}, Case{"cut inside the first segment", 5},
+                        Case{"no start of image", 0}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(FindJpegFrame(jpeg, c.size, &at, &w, &h));
+  }
+  const UINT8 scan_first[] = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x78, 0x00, 0xA0};
+  EXPECT_FALSE(FindJpegFrame(scan_first, sizeof scan_first, &at, &w, &h)) << "nothing is read past the scan";
+
+  // With resync, bytes where a marker should be are passed over.
+  const UINT8 stray[] = {0xFF, 0xD8, 0x00, 0x00, 0xFF, 0xD9, 0x00, 0x00};
+  JpegSegment s{};
+  JpegSegments strict(stray, sizeof stray);
+  EXPECT_FALSE(strict.Next(&s));
+  JpegSegments lenient(stray, sizeof stray, true);
+  ASSERT_TRUE(lenient.Next(&s));
+  EXPECT_EQ(s.marker, 0xD9);
+  EXPECT_FALSE(lenient.Next(&s)) << "the end of image ends the walk";
 }
 
 }  // namespace
