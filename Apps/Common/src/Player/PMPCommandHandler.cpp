@@ -25,6 +25,7 @@
 #include "base/base/panic.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT16 kSysDlgSwitchScreens = 4;
@@ -126,8 +127,7 @@ void CPMPCommandHandler::SendToModem(const std::vector<UINT8>& aMessage) {
     DBG_LINE(kPMPLogBit, "[PMP Player] no link agent: message not sent");
     return;
   }
-  const UNSIGNED main = static_cast<UNSIGNED>(aMessage[0]) | (aMessage[1] << 8) |
-                        (aMessage[2] << 16) | (static_cast<UNSIGNED>(aMessage[3]) << 24);
+  const UNSIGNED main = bytes::Le32(aMessage.data());
   mPMP->mSEAgent->SendMessage(main, aMessage[4], aMessage.data() + 5,
                               static_cast<UINT>(aMessage.size() - 5));
 }
