@@ -38,20 +38,22 @@ inline void put_le32(uint8_t* p, uint32_t v) {
   put_le16(p + 2, v >> 16);
 }
 
-// Appends to a growing record (a request the PC or the modem side builds).
-inline void push_le16(std::vector<uint8_t>* out, uint32_t v) {
-  out->push_back(static_cast<uint8_t>(v));
-  out->push_back(static_cast<uint8_t>(v >> 8));
+// Appends to a growing record (a request the PC or the modem side builds): n bytes of v.
+inline void push_le(std::vector<uint8_t>* out, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void push_le32(std::vector<uint8_t>* out, uint32_t v) {
-  push_le16(out, v);
-  push_le16(out, v >> 16);
+inline void push_be(std::vector<uint8_t>* out, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void push_be32(std::vector<uint8_t>* out, uint32_t v) {
-  out->push_back(static_cast<uint8_t>(v >> 24));
-  out->push_back(static_cast<uint8_t>(v >> 16));
-  out->push_back(static_cast<uint8_t>(v >> 8));
-  out->push_back(static_cast<uint8_t>(v));
+inline void push_le16(std::vector<uint8_t>* out, uint32_t v) { push_le(out, v, 2); }
+inline void push_le32(std::vector<uint8_t>* out, uint32_t v) { push_le(out, v, 4); }
+inline void push_be32(std::vector<uint8_t>* out, uint32_t v) { push_be(out, v, 4); }
+
+// n bytes (up to 8), most significant first.
+inline uint64_t be_n(const uint8_t* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
 }
 
 class reader {
