@@ -228,7 +228,7 @@ constexpr UINT32 kAsfHead = 32, kMp4Head = 8, kAviHead = 12;
 
 BOOL asf_head_matches(const UINT8* head) {
   if (std::memcmp(head, kAsfGuid, sizeof kAsfGuid) != 0) return FALSE;
-  const UINT32 objects = head[24] | head[25] << 8 | head[26] << 16 | static_cast<UINT32>(head[27]) << 24;
+  const UINT32 objects = bytes::Le32(head + 24);
   return objects <= 256 ? TRUE : FALSE;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "base/types.h"
 
@@ -38,6 +39,16 @@ inline void PutLe16(UINT8* p, UINT32 v) {
 inline void PutLe32(UINT8* p, UINT32 v) {
   PutLe16(p, v);
   PutLe16(p + 2, v >> 16);
+}
+
+// Appends to a record that grows (a message the phone builds for the modem side).
+inline void AppendLe16(std::vector<UINT8>* m, UINT32 v) {
+  m->push_back(static_cast<UINT8>(v));
+  m->push_back(static_cast<UINT8>(v >> 8));
+}
+inline void AppendLe32(std::vector<UINT8>* m, UINT32 v) {
+  AppendLe16(m, v);
+  AppendLe16(m, v >> 16);
 }
 
 // ---- Bounded reading ----

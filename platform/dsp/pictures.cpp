@@ -122,8 +122,8 @@ bool png_size(const uint8_t* d, size_t avail, int* w, int* h) {
   if (avail < 24 || std::memcmp(d, kSig, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) {
     return false;
   }
-  const uint32_t pw = (uint32_t{byteio::be16(d + 16)} << 16) | byteio::be16(d + 18);
-  const uint32_t ph = (uint32_t{byteio::be16(d + 20)} << 16) | byteio::be16(d + 22);
+  const uint32_t pw = byteio::be32(d + 16);
+  const uint32_t ph = byteio::be32(d + 20);
   if (pw == 0 || ph == 0 || pw > 0xFFFF || ph > 0xFFFF) return false;
   *w = static_cast<int>(pw);
   *h = static_cast<int>(ph);

@@ -32,8 +32,7 @@ std::vector<uint8_t> record_of(const Message& m) {
 
 bool message_of(const std::vector<uint8_t>& record, Message* out) {
   if (record.size() < 5) return false;
-  out->main = static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
-              static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24;
+  out->main = byteio::le32(record.data());
   out->sub = record[4];
   out->payload.assign(record.begin() + 5, record.end());
   return true;

@@ -324,8 +324,8 @@ void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
     bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, max_lun, vendor](ScsiReply cap) {
       std::string text = "disk LUN " + std::to_string(lun) + ": '" + vendor + "', ";
       if (cap.transport == 0 && cap.status == 0 && cap.data.size() == 8) {
-        const uint32_t last = uint32_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3];
-        const uint32_t size = uint32_t{cap.data[4]} << 24 | cap.data[5] << 16 | cap.data[6] << 8 | cap.data[7];
+        const uint32_t last = byteio::be32(cap.data.data());
+        const uint32_t size = byteio::be32(cap.data.data() + 4);
         text += std::to_string(uint64_t{last} + 1) + " blocks of " + std::to_string(size) + " bytes";
       } else {
         text += "no medium";
@@ -342,7 +342,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     if (cap.transport != 0 || cap.status != 0 || cap.data.size() != 8) {
       return say("LUN " + std::to_string(lun) + " has no medium to export");
     }
-    const uint64_t blocks = (uint64_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3]) + 1;
+    const uint64_t blocks = uint64_t{byteio::be32(cap.data.data())} + 1;
     std::string why;
     if (nbd) {
       auto disk = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
@@ -356,10 +356,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     // Block 0's first partition entry gives the volume's own file.
     bot_->command(lun, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512, {},
                   [this, lun, where, blocks](ScsiReply mbr) {
-      const auto le32 = [&](std::size_t at) {
-        return uint32_t{mbr.data[at]} | uint32_t{mbr.data[at + 1]} << 8 |
-               uint32_t{mbr.data[at + 2]} << 16 | uint32_t{mbr.data[at + 3]} << 24;
-      };
+      const auto le32 = [&](std::size_t at) { return byteio::le32(mbr.data.data() + at); };
       auto e = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
       if (mbr.transport == 0 && mbr.status == 0 && mbr.data.size() == 512 && mbr.data[510] == 0x55 &&
           mbr.data[511] == 0xAA && le32(458) != 0) {

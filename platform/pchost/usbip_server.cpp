@@ -104,7 +104,7 @@ UsbipServer::~UsbipServer() { stop(); }
 bool UsbipServer::serve(int fd) {
   uint8_t head[8];
   if (!full_read(fd, head, sizeof head)) return true;
-  const uint16_t code = static_cast<uint16_t>(head[2] << 8 | head[3]);
+  const uint16_t code = byteio::be16(head + 2);
   if (code == kReqDevlist) {
     devlist(fd);
   } else if (code == kReqImport && import(fd)) {
@@ -201,9 +201,7 @@ void UsbipServer::transfers(int fd) {
     if (command != kCmdSubmit || endpoint > 15 || direction > 1) break;
     const uint32_t flags = byteio::be32(h + 20), length = byteio::be32(h + 24), packets = byteio::be32(h + 32);
     if (length > kMaxTransfer) break;
-    SetupPacket setup{h[40], h[41], static_cast<uint16_t>(h[42] | h[43] << 8),
-                      static_cast<uint16_t>(h[44] | h[45] << 8),
-                      static_cast<uint16_t>(h[46] | h[47] << 8)};
+    SetupPacket setup{h[40], h[41], byteio::le16(h + 42), byteio::le16(h + 44), byteio::le16(h + 46)};
     std::vector<uint8_t> out;
     if (direction != kDirIn && length > 0) {
       out.resize(length);

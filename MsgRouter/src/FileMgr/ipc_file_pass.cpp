@@ -353,9 +353,7 @@ std::vector<UINT8> Header(UINT8 sub) {
   return {IPC_SEND_CMD_FILE, 0, 0, 0, sub};
 }
 
-void Put32(std::vector<UINT8>& m, UINT32 v) {
-  for (int i = 0; i < 4; ++i) m.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
+void Put32(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe32(&m, v); }
 }  // namespace
 
 INT32 IPCFilePass::fileOpen(const t_char* path) {

@@ -478,8 +478,8 @@ void HeaderSize(UINT16 type, const UINT8* b, UINT32 n, ImageInfo_t* info) {
       break;
     case PNG_FILE:
       if (n >= 24) {
-        w = UINT32{Be16(b + 16)} << 16 | Be16(b + 18);
-        h = UINT32{Be16(b + 20)} << 16 | Be16(b + 22);
+        w = bytes::Be32(b + 16);
+        h = bytes::Be32(b + 20);
       }
       break;
     case TIF_FILE: {  // "II": the first directory's width (256) and length (257)

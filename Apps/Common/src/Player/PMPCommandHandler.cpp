@@ -39,9 +39,7 @@ UINT32 PathUnits(const UNICHAR* aPath) {
   return n;
 }
 
-void Put32(std::vector<UINT8>& aOut, UINT32 v) {
-  for (int i = 0; i < 4; ++i) aOut.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
+void Put32(std::vector<UINT8>& aOut, UINT32 v) { bytes::AppendLe32(&aOut, v); }
 
 void PutPath(std::vector<UINT8>& aOut, const UNICHAR* aPath, UINT32 aUnits) {
   for (UINT32 i = 0; i < aUnits; ++i) {
