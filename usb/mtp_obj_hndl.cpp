@@ -19,6 +19,7 @@
 #include "usb/mtp_obj_props.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_start.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -622,7 +623,7 @@ STATUS MTP_FUN_Set_Obj_Ref_Handler(NU_MTPF_DRVR* d) {
     return respond(d, MTP_RESP_INVALID_HANDLE);
   }
   // Only the handles that arrived count, whatever the count says.
-  UINT32 count = got >= 4 ? (UINT32{buf[0]} | UINT32{buf[1]} << 8 | UINT32{buf[2]} << 16 | UINT32{buf[3]} << 24) : 0;
+  UINT32 count = got >= 4 ? bytes::Le32(buf) : 0;
   if (got < 4 || count > (got - 4) / 4) {
     NU_Deallocate_Memory(buf);
     return respond(d, MTP_RESP_INVALID_PARAMETER);
@@ -630,7 +631,7 @@ STATUS MTP_FUN_Set_Obj_Ref_Handler(NU_MTPF_DRVR* d) {
   UINT32* handles = reinterpret_cast<UINT32*>(buf + 4);
   for (UINT32 i = 0; i < count; ++i) {
     const UINT8* p = buf + 4 + 4 * i;
-    handles[i] = UINT32{p[0]} | UINT32{p[1]} << 8 | UINT32{p[2]} << 16 | UINT32{p[3]} << 24;
+    handles[i] = bytes::Le32(p);
     if (!NU_MTPF_Obj_Find_Global(d, handles[i])) {
       NU_MTPF_Obj_Set_Refs(d, o->handle, nullptr, 0);
       NU_Deallocate_Memory(buf);

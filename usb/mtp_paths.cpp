@@ -8,6 +8,8 @@
 
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/jpeg_markers.h"
 
 NU_MTPF_DRVR* NU_USB_MTP_Driver = nullptr;
 
@@ -234,11 +236,8 @@ BOOLEAN MTP_Get_Picture_Size(const UNICHAR* path, UINT16 format, UINT32* width, 
   qnv5_close(fd);
   if (got <= 0) return NU_FALSE;
   const UINT32 n = static_cast<UINT32>(got);
-  auto be16 = [&](UINT32 at) { return static_cast<UINT32>(head[at] << 8 | head[at + 1]); };
-  auto le16 = [&](UINT32 at) { return static_cast<UINT32>(head[at] | head[at + 1] << 8); };
-  auto le32 = [&](UINT32 at) {
-    return static_cast<UINT32>(head[at] | head[at + 1] << 8 | head[at + 2] << 16) | UINT32{head[at + 3]} << 24;
-  };
+  auto le16 = [&](UINT32 at) { return UINT32{bytes::Le16(head + at)}; };
+  auto le32 = [&](UINT32 at) { return bytes::Le32(head + at); };
   if (format == 0x3807) {  // GIF: the logical screen after the signature
     if (n < 10 || std::memcmp(head, "GIF", 3) != 0) return NU_FALSE;
     *width = le16(6), *height = le16(8);
@@ -251,23 +250,10 @@ BOOLEAN MTP_Get_Picture_Size(const UNICHAR* path, UINT16 format, UINT32* width, 
     return *width && *height ? NU_TRUE : NU_FALSE;
   }
   if (format != 0x3801 || n < 4 || head[0] != 0xFF || head[1] != 0xD8) return NU_FALSE;
-  // JPEG: segment by segment to the first frame header (SOF0-SOF15 but DHT, JPG and DAC).
-  UINT32 at = 2;
-  while (at + 4 <= n) {
-    if (head[at] != 0xFF) return NU_FALSE;
-    const UINT8 marker = head[at + 1];
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    const UINT32 length = be16(at + 2);
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      if (at + 9 > n) return NU_FALSE;
-      *height = be16(at + 5), *width = be16(at + 7);
-      return *width && *height ? NU_TRUE : NU_FALSE;
-    }
-    if (length < 2 || marker == 0xD9 || marker == 0xDA) return NU_FALSE;
-    at += 2 + length;
-  }
-  return NU_FALSE;
+  // JPEG: segment by segment to the first frame header.
+  UINT32 at = 0;
+  UINT16 w = 0, h = 0;
+  if (!FindJpegFrame(head, n, &at, &w, &h)) return NU_FALSE;
+  *width = w, *height = h;
+  return *width && *height ? NU_TRUE : NU_FALSE;
 }

@@ -13,6 +13,7 @@
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_prop_hndl.h"
+#include "SysUtil/byte_stream.h"
 
 UNICHAR AlbumStr[30];
 
@@ -219,8 +220,8 @@ STATUS receive_file(NU_MTPF_DRVR* d, t_int32 fd, UINT8* chunk, UINT32* written) 
     have += got;
   }
   d->data_taken = NU_TRUE;
-  const UINT32 length = UINT32{header[0]} | UINT32{header[1]} << 8 | UINT32{header[2]} << 16 | UINT32{header[3]} << 24;
-  const bool ours = have == 12 && (header[4] | header[5] << 8) == 2 && (header[6] | header[7] << 8) == d->cmd.code;
+  const UINT32 length = bytes::Le32(header);
+  const bool ours = have == 12 && bytes::Le16(header + 4) == 2 && bytes::Le16(header + 6) == d->cmd.code;
   // A container of 0xFFFFFFFF bytes runs to the transfer's end.
   UINT64 left = !ours ? 0 : length == 0xFFFFFFFFu ? ~0ull : (length >= 12 ? length - 12u : 0);
   while (!ended) {

@@ -12,6 +12,7 @@
 #include "platform/dm340/bus.h"
 #include "platform/port/addr.h"
 #include "usb/usb_int.h"
+#include "SysUtil/byte_stream.h"
 
 const DM340_REG dm340_reg_info[DM340F_REG_COUNT] = {
     {0x00, 8},  {0x01, 8},  {0x02, 16}, {0x04, 16}, {0x06, 16}, {0x08, 16}, {0x0A, 8},
@@ -197,9 +198,9 @@ VOID dm340_process_setup(NU_USBF_DM340* cb) {
   dm340_read_endpoint(cb, 0, raw, sizeof raw);
   cb->setup.bmRequestType = raw[0];
   cb->setup.bRequest = raw[1];
-  cb->setup.wValue = static_cast<UINT16>(raw[2] | raw[3] << 8);
-  cb->setup.wIndex = static_cast<UINT16>(raw[4] | raw[5] << 8);
-  cb->setup.wLength = static_cast<UINT16>(raw[6] | raw[7] << 8);
+  cb->setup.wValue = bytes::Le16(raw + 2);
+  cb->setup.wIndex = bytes::Le16(raw + 4);
+  cb->setup.wLength = bytes::Le16(raw + 6);
   if (cancels_out_transfer(cb->setup)) b_EP0 = 1;
   const UINT16 csr = rd(cb, DM340F_REG_PER_CSR0);
   const STATUS st = NU_USBF_STACK_New_Setup(cb->parent.stack, &cb->parent, &cb->setup);

@@ -16,6 +16,7 @@
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/audio/audio_manager.h"
 #include "platform/dm340/bus.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ void Settle() {
   for (UINT32 i = 0; i < kSettleTurns; ++i) (void)REG32(McBSP_A_SPCR).read();
 }
 
-UINT32 Le32(const UINT8* p) {
-  return UINT32{p[0]} | (UINT32{p[1]} << 8) | (UINT32{p[2]} << 16) | (UINT32{p[3]} << 24);
-}
+using bytes::Le32;
 
 void SetEvents(UNSIGNED events, const char* file, int line) {
   const STATUS s = NU_Set_Events(&GetSysInfoPtr(T_PCM_PLAYER)->evGrp, events, NU_OR);
@@ -217,7 +216,7 @@ void FIQ_ISR() {
     while ((REG32(McBSP_A_SPCR) & kSpcrXrdy) == 0) {
     }
     const UINT8* s = WAV + start + 2 * gCnt;
-    PCM_McBSP_dx(static_cast<UINT16>(s[0] | (s[1] << 8)));
+    PCM_McBSP_dx(bytes::Le16(s));
     gCnt = gCnt + 1;
   }
 }

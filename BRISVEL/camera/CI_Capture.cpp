@@ -17,6 +17,8 @@
 #include "base/base/superpage.h"
 #include "drivers/video/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/jpeg_markers.h"
 
 CMR_CAPTURE g_capture = {};
 UINT32 g_resizedBuffer = CAPTURE_IMG_YUV_ADDR;
@@ -56,16 +58,9 @@ BOOL WaitForShot(UNSIGNED aLimit) {
 // The frame header's height field gets the real height (the picture was encoded with its rows
 // rounded up to 8).
 void PatchHeight(UINT8* jpeg, UINT32 size, UINT16 height) {
-  for (UINT32 p = 2; p + 9 <= size && jpeg[p] == 0xFF;) {
-    const UINT8 m = jpeg[p + 1];
-    if (m >= 0xC0 && m <= 0xC3) {
-      jpeg[p + 5] = static_cast<UINT8>(height >> 8);
-      jpeg[p + 6] = static_cast<UINT8>(height);
-      return;
-    }
-    if (m == 0xDA || m == 0xD9) return;
-    p += 2 + (UINT32{jpeg[p + 2]} << 8 | jpeg[p + 3]);
-  }
+  UINT32 at = 0;
+  UINT16 w = 0, h = 0;
+  if (FindJpegFrame(jpeg, size, &at, &w, &h) && jpeg[at + 1] <= 0xC3) bytes::PutBe16(jpeg + at + 5, height);
 }
 
 void Entry(UINT8* d, UINT64* cur, UINT16 tag, UINT16 type, UINT32 count, UINT32 value) {

@@ -17,6 +17,7 @@
 #include "base/base/memory_map.h"
 #include "base/base/platform.h"
 #include "platform/nucleus/nucleus.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void write_VclipData() {
   UINT32 at = gVClip_DLreadptr;
   if (kClipDownloadRingSize - at < 8) at = 0;
   UINT8* h = U32_TO_PTR(UINT8*, kClipDownloadRing + at);
-  const UINT32 length = UINT32{h[4]} | UINT32{h[5]} << 8 | UINT32{h[6]} << 16 | UINT32{h[7]} << 24;
+  const UINT32 length = bytes::Le32(h + 4);
   at += 8;
   if (kClipDownloadRingSize - at < length) at = 0;
   if (g_fd >= 0 && length != 0) {
@@ -108,7 +109,7 @@ void Finish(const UNICHAR* temp) {
   }
   SaveWaiting();
   const UINT8* meta = get_common_buffer_base_address();
-  const UINT32 index = UINT32{meta[4]} | UINT32{meta[5]} << 8 | UINT32{meta[6]} << 16 | UINT32{meta[7]} << 24;
+  const UINT32 index = bytes::Le32(meta + 4);
   if (g_fd >= 0 && qnv5_write(g_fd, meta + 8, index) != static_cast<t_int32>(index)) FileError("write", __LINE__);
   UINT8 mdat[4];
   SwitchNCopy4Byte(mdat, gVClip_total_write_byte - kFtypBytes);

@@ -5,28 +5,30 @@
 #include <cstring>
 
 #include "base/DBGUTL/debug.h"
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/jpeg_markers.h"
 
 namespace {
 
 bool KnownOrder(EXIF22_BYTE_ORDER o) { return o == EXIF22_LITTLE_ENDIAN || o == EXIF22_BIG_ENDIAN; }
 
+// A 2- or 4-byte field at dest + *cur, which moves past it.
 void PutBytes(UINT8* dest, UINT64* cur, UINT32 value, int n, EXIF22_BYTE_ORDER order) {
-  for (int i = 0; i < n; ++i) {
-    const int shift = order == EXIF22_LITTLE_ENDIAN ? 8 * i : 8 * (n - 1 - i);
-    dest[*cur + i] = static_cast<UINT8>(value >> shift);
+  UINT8* at = dest + *cur;
+  const bool le = order == EXIF22_LITTLE_ENDIAN;
+  if (n == 2) {
+    le ? bytes::PutLe16(at, value) : bytes::PutBe16(at, value);
+  } else {
+    le ? bytes::PutLe32(at, value) : bytes::PutBe32(at, value);
   }
   *cur += n;
 }
 
-// n bytes at src as a number, or false when they run past end.
+// A 2- or 4-byte field at src as a number, or false when it runs past end.
 bool GetBytes(const UINT8* src, const UINT8* end, int n, EXIF22_BYTE_ORDER order, UINT32* value) {
   if (src == nullptr || end == nullptr || src > end || end - src < n) return false;
-  UINT32 v = 0;
-  for (int i = 0; i < n; ++i) {
-    const int shift = order == EXIF22_LITTLE_ENDIAN ? 8 * i : 8 * (n - 1 - i);
-    v |= UINT32{src[i]} << shift;
-  }
-  *value = v;
+  const bool le = order == EXIF22_LITTLE_ENDIAN;
+  *value = n == 2 ? (le ? bytes::Le16(src) : bytes::Be16(src)) : (le ? bytes::Le32(src) : bytes::Be32(src));
   return true;
 }
 
@@ -34,28 +36,8 @@ EXIF22_BYTE_ORDER ReadOrder(EXIF22_BYTE_ORDER o) { return o == EXIF22_LITTLE_END
 
 // The width and height of a JPEG stream's first frame header, within [p, end).
 bool JpegFrameSize(const UINT8* p, const UINT8* end, UINT16* w, UINT16* h) {
-  if (end - p < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
-  p += 2;
-  while (end - p >= 4) {
-    if (p[0] != 0xFF) return false;
-    const UINT8 m = p[1];
-    if (m == 0xFF) {
-      ++p;
-      continue;
-    }
-    if (m == 0xD9 || m == 0xDA) return false;
-    const UINT16 len = static_cast<UINT16>(p[2] << 8 | p[3]);
-    if (len < 2 || end - p < 2 + len) return false;
-    const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-    if (frame) {
-      if (len < 7) return false;
-      *h = static_cast<UINT16>(p[5] << 8 | p[6]);
-      *w = static_cast<UINT16>(p[7] << 8 | p[8]);
-      return true;
-    }
-    p += 2 + len;
-  }
-  return false;
+  UINT32 at = 0;
+  return end > p && FindJpegFrame(p, static_cast<UINT32>(end - p), &at, w, h);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "FSDB/port/fsdb_qnv5.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -23,18 +24,10 @@ constexpr uint8_t kTableInterior = 5;
 constexpr uint8_t kIndexLeaf = 10;
 constexpr uint8_t kTableLeaf = 13;
 
-uint32_t Get16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
+uint32_t Get16(const uint8_t* p) { return bytes::Be16(p); }
+uint32_t Get32(const uint8_t* p) { return bytes::Be32(p); }
+void Put16(uint8_t* p, uint32_t v) { bytes::PutBe16(p, v); }
+void Put32(uint8_t* p, uint32_t v) { bytes::PutBe32(p, v); }
 
 // SQLite's varint: up to eight bytes of seven bits, a ninth of eight. The bytes used, or 0
 // when it runs past `end`.

@@ -16,6 +16,7 @@
 #include "base/task_entries.h"
 #include "drivers/power/power_manager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
+#include "SysUtil/byte_stream.h"
 
 EventHolder<CIPCSocket> Socket;
 SmartPtr<CCriticalSection> flowControl;
@@ -33,10 +34,7 @@ NU_SEMAPHORE gSEALock;
 NU_SEMAPHORE gEHLock;
 NU_SEMAPHORE gQueLock;
 
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 |
-         static_cast<UINT32>(p[2]) << 16 | static_cast<UINT32>(p[3]) << 24;
-}
+using bytes::Le32;
 
 void DumpMsg(const UINT8* bytes, UINT32 length, bool received) {
   if (!DBG_ON(KMSGROUTER)) return;

@@ -3,13 +3,12 @@
 // before it trusts a boot sector. Every field test must pass; the order is cheapest first.
 
 #include "QNV5/BASE/qnv5_base.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
-t_uint16 le16(const t_uint8* p) { return static_cast<t_uint16>(p[0] | p[1] << 8); }
-t_uint32 le32(const t_uint8* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<t_uint32>(p[3]) << 24;
-}
+using bytes::Le16;
+using bytes::Le32;
 
 // Offsets of the boot sector's parameter block.
 constexpr int kBytesPerSector = 11;
@@ -30,15 +29,15 @@ t_int32 qnv5_fs_check_fat_bpb(const t_uint8* pSector) {
   if (pSector[510] != 0x55 || pSector[511] != 0xAA) return -1;
   if (pSector[kNumberOfFats] > 5) return -1;
 
-  const bool fat32 = le16(pSector + kFatSize16) == 0;
-  const t_uint16 root_entries = le16(pSector + kRootEntries);
+  const bool fat32 = Le16(pSector + kFatSize16) == 0;
+  const t_uint16 root_entries = Le16(pSector + kRootEntries);
   if (fat32 ? root_entries != 0 : root_entries == 0) return -1;
   const int info = fat32 ? kVolumeInfo32 : kVolumeInfo16;
   if (!qnv5_is_print(pSector + info + kTypeTextInInfo, 8)) return -1;
 
-  if (le16(pSector + kTotalSectors16) != 0 && le32(pSector + kTotalSectors32) != 0) return -1;
+  if (Le16(pSector + kTotalSectors16) != 0 && Le32(pSector + kTotalSectors32) != 0) return -1;
 
-  switch (le16(pSector + kBytesPerSector)) {
+  switch (Le16(pSector + kBytesPerSector)) {
     case 512: case 1024: case 2048: case 4096: break;
     default: return -1;
   }

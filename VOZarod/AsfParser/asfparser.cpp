@@ -9,6 +9,7 @@
 
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_engine.h"
+#include "SysUtil/byte_stream.h"
 
 GPMem gpmem;
 GPMem* gp = &gpmem;
@@ -33,12 +34,9 @@ const Guid BITRATEGUID = {0xCE, 0x75, 0xF8, 0x7B, 0x8D, 0x46, 0xD1, 0x11, 0x8D, 
 ASF_VideoInfo* gVid;
 ASF_AudioInfo* gAud;
 
-UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 | static_cast<UINT32>(p[2]) << 16 |
-         static_cast<UINT32>(p[3]) << 24;
-}
-UINT64 Le64(const UINT8* p) { return Le32(p) | UINT64{Le32(p + 4)} << 32; }
+using bytes::Le16;
+using bytes::Le32;
+using bytes::Le64;
 bool Same(const UINT8* p, const Guid g) { return std::memcmp(p, g, 16) == 0; }
 UINT32 Clip32(UINT64 v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(v); }
 
@@ -155,7 +153,11 @@ ASF_STATUS parseHdrs(const UINT8* b, UINT32 n) {
     const UINT64 size = Le64(o + 16);
     if (size == 0) break;
     // An object that claims less than its own head or more than the header holds ends the walk.
-    if (size < 24 || size > n - pos) break;
+    if (size < 24 || size > n - pos) {
+      MOVLOG(KMPEG, "<<ASF_PAR>> Warn: the object at %u claims %u bytes of the header's %u: the walk ends there\n", pos,
+             Clip32(size), n);
+      break;
+    }
     const UINT8* body = o + 24;
     const UINT32 len = static_cast<UINT32>(size) - 24;
     if (Same(o, FPROPGUID)) {

@@ -8,6 +8,7 @@
 
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"
+#include "SysUtil/byte_stream.h"
 
 AVICONTENTHEADER AVIContentHeaderInfo;
 AVISTREAMHEADER AVIVideoStreamInfo, AVIAudioStreamInfo;
@@ -26,11 +27,8 @@ UINT32 AudTotalSize;
 UINT32 AudTotalFrameCount;
 double fps;
 
-UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 | static_cast<UINT32>(p[2]) << 16 |
-         static_cast<UINT32>(p[3]) << 24;
-}
+using bytes::Le16;
+using bytes::Le32;
 bool Is(const UINT8* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
 
 // A value in range of UINT32, for results computed in floating point from file values.
@@ -205,6 +203,7 @@ int AVI_strh_parser(const UINT8* b, UINT32 size, UINT8* streamtype) {
     return 7;
   }
   if (h == nullptr) {
+    MOVLOG(KMPEG, "<<LOC_AVI_WARN>> a second %s stream is skipped\n", *streamtype == 2 ? "video" : "audio");
     bPluralStreamCnt = true;
     return 0;
   }

@@ -17,6 +17,7 @@
 #include "drivers/video/osd.h"
 #include "BRISVEL/camera/preview_resize.h"
 #include "drivers/video/picture_decode.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -71,12 +72,8 @@ void AviMainHeaderSize(UINT32* w, UINT32* h) {
   if (p == nullptr) return;
   for (UINT32 i = 0; i + 48 <= 512; ++i) {
     if (std::memcmp(p + i, "avih", 4) != 0) continue;
-    auto le = [&](UINT32 at) {
-      return static_cast<UINT32>(p[at]) | static_cast<UINT32>(p[at + 1]) << 8 |
-             static_cast<UINT32>(p[at + 2]) << 16 | static_cast<UINT32>(p[at + 3]) << 24;
-    };
-    *w = le(i + 8 + 32);
-    *h = le(i + 8 + 36);
+    *w = bytes::Le32(p + i + 8 + 32);
+    *h = bytes::Le32(p + i + 8 + 36);
     return;
   }
 }

@@ -11,6 +11,7 @@
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/h264.h"
 #include "VOZarod/src/movie_engine.h"
+#include "SysUtil/byte_stream.h"
 
 tFileMappingObject g_theFile;
 H264_TotalPar_SETS H264_TOTAL_PARAMETER_SET;
@@ -63,7 +64,11 @@ MP4Err ReadTime(UINT8 version, UINT32* out) {
 UINT32 ClipCount(UINT32 count, UINT32 entry) {
   const UINT32 end = std::min(gBoxEnd, g_theFile.u32Wx);
   const UINT32 room = end > Pos() ? end - Pos() : 0;
-  return std::min(count, room / entry);
+  if (count > room / entry) {
+    MOVLOG(KMPEG, "<<LOC_MP4_WARN>> a table of %u entries is clipped to the %u its box holds\n", count, room / entry);
+    return room / entry;
+  }
+  return count;
 }
 
 #define TRY(expr)                                  \
@@ -278,7 +283,7 @@ MP4Err read8(UINT8* outVal) { return readData(1, outVal); }
 MP4Err read16(UINT16* outVal) {
   UINT8 b[2];
   TRY(readData(2, b));
-  *outVal = static_cast<UINT16>(b[0] << 8 | b[1]);
+  *outVal = bytes::Be16(b);
   return MP4NoErr;
 }
 
@@ -290,8 +295,7 @@ MP4Err read32(UINT32* outVal) {
 }
 
 void read32AndConvertToLittleEndian(UINT32* outVal, const UINT8* ptr) {
-  *outVal = static_cast<UINT32>(ptr[0]) << 24 | static_cast<UINT32>(ptr[1]) << 16 |
-            static_cast<UINT32>(ptr[2]) << 8 | ptr[3];
+  *outVal = bytes::Be32(ptr);
 }
 
 void MP4TypeToString(UINT32 inType, char* ioStr) {
@@ -390,7 +394,10 @@ MP4Err MP4ParseELST(tEditListAtom* e) {
     TRY(read32(&lo));
     TRY(read16(&rate));
     TRY(read16(&reserved));
-    if (i >= kMp4Edits) continue;  // later edits are not kept
+    if (i >= kMp4Edits) {  // later edits are not kept
+      if (i == kMp4Edits) MOVLOG(KMPEG, "<<LOC_MP4_WARN>> %u edits: the first %u are kept\n", e->u32EntryCount, kMp4Edits);
+      continue;
+    }
     e->u32SegmentDuration[i] = duration;
     e->s32MediaTime[i] = static_cast<INT32>(lo);  // a 64-bit -1 keeps its meaning
     e->s16MediaRate[i] = static_cast<INT16>(rate);
@@ -587,6 +594,9 @@ MP4Err MP4ParseES_Descriptor(tES_Descriptor* es) {
           // Information past the record's 128 bytes is not kept.
           dc.DecSpecificInfo.base = inner;
           const UINT32 kept = std::min(inner.u32Size, kMp4DecoderInfo);
+          if (kept < inner.u32Size) {
+            MOVLOG(KMPEG, "<<LOC_MP4_WARN>> decoder information of %u bytes: the first %u are kept\n", inner.u32Size, kept);
+          }
           TRY(readData(kept, dc.DecSpecificInfo.u8Data));
           TRY(readDataDummy(inner.u32Size - kept));
         } else {
@@ -658,7 +668,10 @@ int parseMovie() {
     const UINT32 start = Pos();
     tAtom a{};
     const MP4Err got = MP4ParseAtom(&a);
-    if (got != MP4NoErr) return 0;  // the end, or a box that does not fit: what was read stays
+    if (got != MP4NoErr) {  // the end, or a box that does not fit: what was read stays
+      if (got != MP4EOF) MOVLOG(KMPEG, "<<LOC_MP4_WARN>> the box at %u does not fit (%d): the walk ends there\n", start, got);
+      return 0;
+    }
     const UINT32 end = EndOf(start, a.u32Size);
     gBoxEnd = end;
     const UINT32 type = a.u32Type;
@@ -692,6 +705,7 @@ int parseMovie() {
         std::memset(&g_Moov->trak[track], 0, sizeof(tTrackAtom));
       } else {
         track = -1;  // a fifth kept track is read past
+        MOVLOG(KMPEG, "<<LOC_MP4_WARN>> a track past the first %u is skipped\n", kMp4Tracks);
         std::memset(&gSpareTrack, 0, sizeof gSpareTrack);
       }
       cur().base = a;
@@ -772,6 +786,8 @@ int parseMovie() {
       if (mdat < kMp4MediaData) {
         g_Mdat[mdat].base = a;
         g_Mdat[mdat].data = g_theFile.ptr;
+      } else {
+        MOVLOG(KMPEG, "<<LOC_MP4_WARN>> a media data box past the first %u is not kept\n", kMp4MediaData);
       }
       ++mdat;
     }

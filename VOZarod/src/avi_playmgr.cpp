@@ -17,6 +17,7 @@
 #include "VOZarod/src/mp4_playmgr.h"
 #include "base/base/memory_pool.h"
 #include "base/superpage.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ constexpr UINT32 kFirstIndexBytes = 16384;
 constexpr UINT32 kHeaderListBytes = 0x9AC0;
 constexpr UINT32 kIndexStaging = 2 * 1024 * 1024;
 
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 | static_cast<UINT32>(p[2]) << 16 |
-         static_cast<UINT32>(p[3]) << 24;
-}
+using bytes::Le32;
 bool Is(const UINT8* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
 
 bool ReadAt(INT32 fid, UINT32 at, void* buffer, UINT32 count) {

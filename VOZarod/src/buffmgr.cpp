@@ -13,11 +13,11 @@
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/rx_buffers.h"
+#include "SysUtil/mpeg_audio.h"
 #include "base/superpage.h"
 #include "VOZarod/src/vid_task.h"
 
 namespace {
-constexpr UINT32 kFsTable[12] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
 
 UINT8* Store(int layer) { return layer == 0 ? Mov.par_info.volB_data : Mov.par_info.volE_data; }
 }  // namespace
@@ -56,12 +56,12 @@ int get_VOLheader(int currentLayer, UINT8* StreamData, int* StreamLen) {
 
 UINT8 get_audio_FsIndex(UINT32 sampling_frequency) {
   for (UINT8 i = 3; i <= 11; ++i) {
-    if (kFsTable[i] == sampling_frequency) return i;
+    if (kAacSampleRates[i] == sampling_frequency) return i;
   }
   return 15;
 }
 
-UINT32 get_match_FsIndex_vs_Fs(UINT8 fs_index) { return fs_index >= 3 && fs_index <= 11 ? kFsTable[fs_index] : kFsTable[5]; }
+UINT32 get_match_FsIndex_vs_Fs(UINT8 fs_index) { return fs_index >= 3 && fs_index <= 11 ? kAacSampleRates[fs_index] : kAacSampleRates[5]; }
 
 // ---- Access units in and out of the receive buffers ----
 

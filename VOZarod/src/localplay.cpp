@@ -18,6 +18,7 @@
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/video_geometry.h"
 #include "VOZarod/src/movie_engine.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ int readFromBuffer(const UINT8* HBuffer, int length) {
 }
 
 UINT32 CHARtoLONG(const UINT8* ptr) {
-  return static_cast<UINT32>(ptr[0]) << 24 | static_cast<UINT32>(ptr[1]) << 16 |
-         static_cast<UINT32>(ptr[2]) << 8 | ptr[3];
+  return bytes::Be32(ptr);
 }
 
 // ---- Stream tasks ----

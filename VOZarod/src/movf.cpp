@@ -11,6 +11,7 @@
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
 #include "platform/port/addr.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ Slot* SlotFor(UINT32 streamType) {
   return nullptr;
 }
 
-UINT32 Be32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) << 24 | static_cast<UINT32>(p[1]) << 16 |
-         static_cast<UINT32>(p[2]) << 8 | p[3];
-}
+using bytes::Be32;
 
 // The first `n` bytes of the file, read through the layer with the seek back to 0 after.
 bool ReadHead(INT32 handle, UINT8* out, UINT32 n) {
@@ -230,7 +228,7 @@ constexpr UINT32 kAsfHead = 32, kMp4Head = 8, kAviHead = 12;
 
 BOOL asf_head_matches(const UINT8* head) {
   if (std::memcmp(head, kAsfGuid, sizeof kAsfGuid) != 0) return FALSE;
-  const UINT32 objects = head[24] | head[25] << 8 | head[26] << 16 | static_cast<UINT32>(head[27]) << 24;
+  const UINT32 objects = bytes::Le32(head + 24);
   return objects <= 256 ? TRUE : FALSE;
 }
 

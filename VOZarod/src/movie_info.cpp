@@ -15,6 +15,7 @@
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/mpeg4_header.h"
 #include "base/superpage.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ e_MOVReturnFlag FindMoov(INT32 fid, UINT32 file_size, UINT32* at, UINT32* size) 
     const INT32 seek = MOVF_seek(fid, static_cast<INT32>(offset), 0, FALSE, MOVF_VIDEO);
     MOVLOG(KMPEG, "<<LOC_MP4INFO>> File seek req:(%d), res:(%d)\n", static_cast<int>(offset), static_cast<int>(seek));
     if (seek != 0 || MOVF_read(fid, head, 8, FALSE, MOVF_VIDEO) != 8) return MOV_RET_FILE_READERR;
-    const UINT32 box = static_cast<UINT32>(head[0]) << 24 | static_cast<UINT32>(head[1]) << 16 |
-                       static_cast<UINT32>(head[2]) << 8 | head[3];
+    const UINT32 box = bytes::Be32(head);
     if (std::memcmp(head + 4, "moov", 4) == 0) {
       *at = offset;
       *size = box;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/audiokit/host_codecs.h"
+
 namespace {
 
 std::vector<mpg123_handle*>& Decoders() {
@@ -28,22 +30,11 @@ extern "C" const char* MP4251D_API_version(void) { return "MP4251D 1.0 (libmpg12
 extern "C" int MP4251D_API_init(MP4251D_API_Interface* iface, const MP4251D_API_Params*) {
   if (iface == nullptr) return -1;
   MP4251D_API_free(iface);
+  // Every stream comes out as 16-bit stereo at its own rate.
   int err = MPG123_OK;
-  mpg123_handle* h = mpg123_new(nullptr, &err);
+  mpg123_handle* h = hostcodec::open_mpg123_feed(&err);
   if (h == nullptr) {
     iface->lastError = err;
-    return -1;
-  }
-  // Every stream comes out as 16-bit stereo at its own rate.
-  mpg123_param(h, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-  mpg123_format_none(h);
-  const long* rates = nullptr;
-  size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  if (mpg123_open_feed(h) != MPG123_OK) {
-    iface->lastError = mpg123_errcode(h);
-    mpg123_delete(h);
     return -1;
   }
   auto& table = Decoders();

@@ -45,6 +45,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/audiokit/host_codecs.h"
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/music_stream_decoders.h"
 #include "platform/dsp/pcm_mark.h"
@@ -68,22 +69,6 @@ constexpr double kEqFreq[5] = {60, 250, 1000, 4000, 12000};
 constexpr double kEnergyFreq[10] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
 uint32_t join(uint16_t hi, uint16_t lo) { return (uint32_t{hi} << 16) | lo; }
-
-// Length of the Layer III frame whose header is at `b`, 0 when it is none; its samples per
-// frame in `spf`.
-size_t frame_length(const uint8_t* b, size_t n, unsigned* spf, unsigned* rate) {
-  if (n < 4 || b[0] != 0xFF || (b[1] & 0xE6) != 0xE2) return 0;
-  static const unsigned kBitrate[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-                                           {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
-  static const unsigned kRate[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
-  const int version = (b[1] & 0x18) == 0x18 ? 0 : (b[1] & 0x18) == 0x10 ? 1 : (b[1] & 0x18) == 0 ? 2 : -1;
-  const unsigned br = b[2] >> 4, fr = (b[2] >> 2) & 3, pad = (b[2] >> 1) & 1;
-  if (version < 0 || br == 0 || br == 15 || fr == 3) return 0;
-  const unsigned kbps = kBitrate[version == 0 ? 0 : 1][br];
-  *rate = kRate[version][fr];
-  *spf = version == 0 ? 1152 : 576;
-  return (version == 0 ? 144 : 72) * kbps * 1000 / *rate + pad;
-}
 
 // A peaking filter (the audio EQ cookbook's), one per band and channel.
 struct Biquad {
@@ -203,22 +188,13 @@ class AudioDecoderProgram : public Program {
     prefilled_ = 0;
     preroll_ = framed_song_ ? kPrerollBuffers : 0;
     idle_ticks_ = 0;
-    if (mh_ != nullptr) mpg123_delete(mh_);
-    mh_ = nullptr;
     if (codec_ != kMp3) return;
-    int err = MPG123_OK;
-    mh_ = mpg123_new(nullptr, &err);
-    if (mh_ == nullptr) return;
-    mpg123_param(mh_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-    mpg123_format_none(mh_);
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) mpg123_format(mh_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_feed(mh_) != MPG123_OK) {
+    // One decoder for the program's life: opening the feed again starts it afresh.
+    if (mh_ != nullptr && mpg123_open_feed(mh_) != MPG123_OK) {
       mpg123_delete(mh_);
       mh_ = nullptr;
     }
+    if (mh_ == nullptr) mh_ = hostcodec::open_mpg123_feed();
   }
 
   void ask() {
@@ -289,7 +265,11 @@ class AudioDecoderProgram : public Program {
       if (raw_stream()) {
         stream_->feed(b, bytes, &pcm_);
       } else {
-        for (size_t i = 0; i + 1 < bytes; i += 2) pcm_.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
+        // Little-endian samples, as the host keeps them.
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+        std::vector<int16_t> samples(bytes / 2);
+        if (!samples.empty()) std::memcpy(samples.data(), b, 2 * samples.size());
+        pcm_.insert(pcm_.end(), samples.begin(), samples.end());
       }
       std::memset(b, 0, bytes);
       if (bytes >= sizeof kTakenMark) std::memcpy(b, kTakenMark, sizeof kTakenMark);
@@ -323,7 +303,7 @@ class AudioDecoderProgram : public Program {
       return;
     }
     unsigned spf = spf_, rate = rate_;
-    const size_t len = frame_length(p, n, &spf, &rate);
+    const size_t len = hostcodec::mp3_frame_length(p, n, &rate, &spf);
     if (len == 0 || len > n || cut || mh_ == nullptr) {
       // No whole frame: a frame's time of silence keeps the play time.
       pcm_.insert(pcm_.end(), 2 * size_t{spf_}, int16_t{0});
@@ -359,11 +339,7 @@ class AudioDecoderProgram : public Program {
       c->downMatrix = 1;
       c->dontUpSampleImplicitSBR = 1;
       NeAACDecSetConfiguration(raw_, c);
-      static const uint32_t kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
-      unsigned idx = 4;
-      for (unsigned i = 0; i < 12; ++i) {
-        if (kRates[i] == rate_) idx = i;
-      }
+      const unsigned idx = hostcodec::aac_rate_index(rate_, 4);
       const unsigned ch = channels_ == 1 ? 1 : 2;
       unsigned char asc[2] = {static_cast<unsigned char>((2 << 3) | (idx >> 1)),
                               static_cast<unsigned char>(((idx & 1) << 7) | (ch << 3))};
@@ -383,6 +359,10 @@ class AudioDecoderProgram : public Program {
       return;
     }
     const int16_t* s = static_cast<const int16_t*>(out);
+    if (info.channels == 2) {
+      pcm_.insert(pcm_.end(), s, s + info.samples);
+      return;
+    }
     for (size_t f = 0; f < info.samples / info.channels; ++f) {
       pcm_.push_back(s[f * info.channels]);
       pcm_.push_back(s[f * info.channels + (info.channels > 1 ? 1 : 0)]);

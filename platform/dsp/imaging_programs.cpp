@@ -26,6 +26,7 @@
 #include "platform/dsp/imaging_programs.h"
 #include "platform/dsp/pictures.h"
 #include "platform/port/sdram.h"
+#include "platform/port/byte_io.h"
 
 namespace dsp {
 namespace {
@@ -108,7 +109,7 @@ int count_scans(const uint8_t* d, size_t avail) {
     }
     if (m == 0xD9) break;
     if (m == 0xDA) ++scans;
-    at += 2 + ((size_t{d[at + 2]} << 8) | d[at + 3]);
+    at += 2 + size_t{byteio::be16(d + at + 2)};
   }
   return scans;
 }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/audiokit/host_codecs.h"
 #include "platform/dsp/pcm_mark.h"
 
 namespace dsp {
@@ -29,24 +30,9 @@ uint32_t join(uint16_t hi, uint16_t lo) { return (uint32_t{hi} << 16) | lo; }
 
 // Bytes of the MPEG audio Layer III frame whose header starts `b`, 0 when it is none. A record
 // of an odd-length frame carries one byte more, which is no part of the stream.
-size_t mp3_frame_length(const uint8_t* b, size_t n) {
-  if (n < 4 || b[0] != 0xFF || (b[1] & 0xE6) != 0xE2) return 0;
-  static const unsigned kKbps[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-                                        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
-  static const unsigned kRate[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
-  const int version = (b[1] & 0x18) == 0x18 ? 0 : (b[1] & 0x18) == 0x10 ? 1 : (b[1] & 0x18) == 0 ? 2 : -1;
-  const unsigned br = b[2] >> 4, fr = (b[2] >> 2) & 3, pad = (b[2] >> 1) & 1;
-  if (version < 0 || br == 0 || br == 15 || fr == 3) return 0;
-  return (version == 0 ? 144u : 72u) * kKbps[version == 0 ? 0 : 1][br] * 1000 / kRate[version][fr] + pad;
-}
+using hostcodec::mp3_frame_length;
 
-unsigned rate_index(uint32_t rate) {
-  static const uint32_t kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
-  for (unsigned i = 0; i < 13; ++i) {
-    if (kRates[i] == rate) return i;
-  }
-  return 4;
-}
+unsigned rate_index(uint32_t rate) { return hostcodec::aac_rate_index(rate, 4); }
 
 }  // namespace
 
@@ -113,19 +99,7 @@ struct MovieAudio::State {
   }
 
   void open_mp3() {
-    int err = MPG123_OK;
-    mh = mpg123_new(nullptr, &err);
-    if (mh == nullptr) return;
-    mpg123_param(mh, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-    mpg123_format_none(mh);
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_feed(mh) != MPG123_OK) {
-      mpg123_delete(mh);
-      mh = nullptr;
-    }
+    mh = hostcodec::open_mpg123_feed();
   }
 
   void open_aac() {

@@ -3,18 +3,18 @@
 #include "platform/dsp/music_stream_decoders.h"
 
 #include <neaacdec.h>
-#include <ogg/ogg.h>
-#include <tremor/ivorbiscodec.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/audiokit/host_codecs.h"
+#include "platform/port/byte_io.h"
+
 namespace dsp {
 namespace {
 
-constexpr uint32_t kAacRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
-                                    16000, 12000, 11025, 8000,  0,     0,     0,     0};
+using hostcodec::kAacRates;
 
 void silence(std::deque<int16_t>* pcm, unsigned frames) { pcm->insert(pcm->end(), 2 * size_t{frames}, int16_t{0}); }
 
@@ -173,101 +173,31 @@ class AdifDecoder : public MusicStreamDecoder {
 
 class VorbisDecoder : public MusicStreamDecoder {
  public:
-  VorbisDecoder() {
-    ogg_sync_init(&oy_);
-    vorbis_info_init(&vi_);
-    vorbis_comment_init(&vc_);
-  }
-  ~VorbisDecoder() override {
-    if (synth_) {
-      vorbis_block_clear(&vb_);
-      vorbis_dsp_clear(&vd_);
-    }
-    if (stream_) ogg_stream_clear(&os_);
-    vorbis_comment_clear(&vc_);
-    vorbis_info_clear(&vi_);
-    ogg_sync_clear(&oy_);
-  }
   // The identification packet at the start of the first page.
   bool probe(const uint8_t* b, size_t n) override {
     if (n < 27 || std::memcmp(b, "OggS", 4) != 0 || (b[5] & 2) == 0) return false;
     const size_t body = 27 + size_t{b[26]};
     if (body + 30 > n || b[body] != 1 || std::memcmp(b + body + 1, "vorbis", 6) != 0) return false;
-    auto le = [&](size_t at) { return uint32_t{b[at]} | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; };
     channels = b[body + 11];
-    rate = le(body + 12);
-    kbps = static_cast<uint16_t>(std::min<uint32_t>(le(body + 20) / 1000, 0xFFFF));
+    rate = byteio::le32(b + body + 12);
+    kbps = static_cast<uint16_t>(std::min<uint32_t>(byteio::le32(b + body + 20) / 1000, 0xFFFF));
     return true;
   }
   void feed(const uint8_t* b, size_t n, std::deque<int16_t>* pcm) override {
-    char* at = ogg_sync_buffer(&oy_, static_cast<long>(n));
-    if (at == nullptr) return;
-    std::memcpy(at, b, n);
-    ogg_sync_wrote(&oy_, static_cast<long>(n));
-    ogg_page og;
-    for (;;) {
-      const int rc = ogg_sync_pageout(&oy_, &og);
-      if (rc == 0) break;
-      if (rc < 0) continue;  // bytes skipped to the next page
-      if (!stream_) {
-        if (!ogg_page_bos(&og)) continue;  // no headers yet: nothing can be decoded
-        ogg_stream_init(&os_, ogg_page_serialno(&og));
-        stream_ = true;
-      }
-      if (ogg_page_serialno(&og) != os_.serialno) continue;
-      if (ogg_stream_pagein(&os_, &og) != 0) continue;
-      ogg_packet op;
-      for (int p; (p = ogg_stream_packetout(&os_, &op)) != 0;) {
-        if (p < 0) continue;  // a hole: the packets after it still play
-        packet(&op, pcm);
-      }
+    stream_.feed(b, n, pcm);
+    if (stream_.ready() && !announced_) {
+      announced_ = true;
+      rate = static_cast<uint32_t>(stream_.info().rate);
+      channels = static_cast<uint16_t>(stream_.info().channels);
     }
   }
-  void restart() override {
-    ogg_sync_reset(&oy_);
-    if (stream_) ogg_stream_reset(&os_);
-    if (synth_) vorbis_synthesis_restart(&vd_);
-  }
+  void restart() override { stream_.restart(); }
 
  private:
-  void packet(ogg_packet* op, std::deque<int16_t>* pcm) {
-    if (headers_ < 3) {
-      if (vorbis_synthesis_headerin(&vi_, &vc_, op) != 0) return;
-      if (++headers_ < 3) return;
-      if (vorbis_synthesis_init(&vd_, &vi_) != 0 || vorbis_block_init(&vd_, &vb_) != 0) return;
-      synth_ = true;
-      rate = static_cast<uint32_t>(vi_.rate);
-      channels = static_cast<uint16_t>(vi_.channels);
-      return;
-    }
-    if (!synth_) return;
-    if (vorbis_synthesis(&vb_, op) != 0) {
-      // A damaged packet: the time of a short block in silence.
-      silence(pcm, 128);
-      return;
-    }
-    vorbis_synthesis_blockin(&vd_, &vb_);
-    ogg_int32_t** s = nullptr;
-    for (int n; (n = vorbis_synthesis_pcmout(&vd_, &s)) > 0;) {
-      const int ch = vi_.channels;
-      for (int i = 0; i < n; ++i) {
-        const int l = std::clamp(s[0][i] >> 9, -32768, 32767);
-        const int r = ch > 1 ? std::clamp(s[1][i] >> 9, -32768, 32767) : l;
-        pcm->push_back(static_cast<int16_t>(l));
-        pcm->push_back(static_cast<int16_t>(r));
-      }
-      vorbis_synthesis_read(&vd_, n);
-    }
-  }
-
-  ogg_sync_state oy_{};
-  ogg_stream_state os_{};
-  vorbis_info vi_{};
-  vorbis_comment vc_{};
-  vorbis_dsp_state vd_{};
-  vorbis_block vb_{};
-  bool stream_ = false, synth_ = false;
-  int headers_ = 0;
+  // Headers Tremor refuses are passed over; a damaged packet plays a short block's time of
+  // silence.
+  hostcodec::VorbisStream stream_{{false, 128}};
+  bool announced_ = false;
 };
 
 }  // namespace

@@ -12,14 +12,13 @@
 
 extern "C" {
 #include <libswscale/swscale.h>
+
+#include "platform/port/byte_io.h"
 }
 
 namespace dsp::pictures {
 namespace {
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return le16(p) | (uint32_t{le16(p + 2)} << 16); }
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 bool size_ok(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
@@ -53,13 +52,13 @@ bool jpeg_size(const uint8_t* d, size_t avail, int* w, int* h) {
       at += 2;
       continue;
     }
-    const size_t len = be16(d + at + 2);
+    const size_t len = byteio::be16(d + at + 2);
     if (len < 2) return false;
     const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (sof) {
       if (at + 9 > avail) return false;
-      *h = be16(d + at + 5);
-      *w = be16(d + at + 7);
+      *h = byteio::be16(d + at + 5);
+      *w = byteio::be16(d + at + 7);
       return *w > 0 && *h > 0;
     }
     if (m == 0xD9 || m == 0xDA) return false;  // image data before any frame header
@@ -123,8 +122,8 @@ bool png_size(const uint8_t* d, size_t avail, int* w, int* h) {
   if (avail < 24 || std::memcmp(d, kSig, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) {
     return false;
   }
-  const uint32_t pw = (uint32_t{be16(d + 16)} << 16) | be16(d + 18);
-  const uint32_t ph = (uint32_t{be16(d + 20)} << 16) | be16(d + 22);
+  const uint32_t pw = byteio::be32(d + 16);
+  const uint32_t ph = byteio::be32(d + 20);
   if (pw == 0 || ph == 0 || pw > 0xFFFF || ph > 0xFFFF) return false;
   *w = static_cast<int>(pw);
   *h = static_cast<int>(ph);
@@ -171,8 +170,8 @@ bool gif_size(const uint8_t* d, size_t avail, int* w, int* h) {
   if (avail < 10 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) {
     return false;
   }
-  *w = le16(d + 6);
-  *h = le16(d + 8);
+  *w = byteio::le16(d + 6);
+  *h = byteio::le16(d + 8);
   return *w > 0 && *h > 0;
 }
 
@@ -356,25 +355,25 @@ struct BmpHeader {
 
 bool bmp_header(const uint8_t* d, size_t avail, BmpHeader* b) {
   if (avail < 26 || d[0] != 'B' || d[1] != 'M') return false;
-  b->data_offset = le32(d + 10);
-  b->header_size = le32(d + 14);
+  b->data_offset = byteio::le32(d + 10);
+  b->header_size = byteio::le32(d + 14);
   if (b->header_size == 12) {
-    b->w = le16(d + 18);
-    b->h = le16(d + 20);
-    b->bpp = le16(d + 24);
+    b->w = byteio::le16(d + 18);
+    b->h = byteio::le16(d + 20);
+    b->bpp = byteio::le16(d + 24);
   } else if (b->header_size >= 40 && avail >= 54) {
-    const int32_t w = static_cast<int32_t>(le32(d + 18)), h = static_cast<int32_t>(le32(d + 22));
+    const int32_t w = static_cast<int32_t>(byteio::le32(d + 18)), h = static_cast<int32_t>(byteio::le32(d + 22));
     if (w <= 0 || h == 0 || h == INT32_MIN) return false;
     b->w = w;
     b->top_down = h < 0;
     b->h = h < 0 ? -h : h;
-    b->bpp = le16(d + 28);
-    b->compression = le32(d + 30);
-    b->colours = le32(d + 46);
+    b->bpp = byteio::le16(d + 28);
+    b->compression = byteio::le32(d + 30);
+    b->colours = byteio::le32(d + 46);
     if (b->compression == 3) {
       // BITFIELDS: the masks follow a 40-byte header, or are part of a larger one.
       if (avail < 66) return false;
-      for (int i = 0; i < 3; ++i) b->masks[i] = le32(d + 54 + 4 * i);
+      for (int i = 0; i < 3; ++i) b->masks[i] = byteio::le32(d + 54 + 4 * i);
     }
   } else {
     return false;
@@ -448,7 +447,7 @@ uint16_t decode_bmp(const uint8_t* d, size_t avail, Rgb* out) {
         q[1] = row[3 * x + 1];
         q[2] = row[3 * x];
       } else {
-        const uint32_t p = b.bpp == 16 ? le16(row + 2 * x) : le32(row + 4 * x);
+        const uint32_t p = b.bpp == 16 ? byteio::le16(row + 2 * x) : byteio::le32(row + 4 * x);
         for (int c = 0; c < 3; ++c) q[c] = bmp_channel(p, b.masks[c]);
       }
     }

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/port/byte_io.h"
+
 namespace modem {
 namespace {
 constexpr uint32_t kFileCommand = 32;
@@ -25,14 +27,7 @@ constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyDetai
                   kReplyException = 11, kReplySize = 12, kReplyStat = 32;
 constexpr uint8_t kFopen = 16, kFread = 17, kFseek = 18, kFclose = 19;
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return at + 4 > b.size() ? 0 : byteio::le32(&b[at]); }
 
 std::string date_text(const std::vector<uint8_t>& b, size_t at) {
   char text[64];
@@ -117,7 +112,7 @@ std::vector<uint8_t> FileClient::wide(const std::string& path) {
 std::string FileClient::narrow(const std::vector<uint8_t>& b, size_t at, size_t* after) {
   std::string out;
   for (; at + 1 < b.size(); at += 2) {
-    const uint16_t c = le16(&b[at]);
+    const uint16_t c = byteio::le16(&b[at]);
     if (c == 0) {
       *after = at + 2;
       return out;
@@ -266,7 +261,7 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
       return true;
     }
     std::vector<uint8_t> payload = wide(args[1]);
-    put32(payload, size_);
+    byteio::push_le32(&payload, size_);
     start(Kind::kPut, kMoveFile, payload);
   } else if (command == "rm" || command == "mkdir" || command == "rmdir") {
     start(Kind::kConfirm, command == "rm" ? kDelete : command == "mkdir" ? kMkdir : kRmdir, wide(args[0]));
@@ -330,7 +325,7 @@ std::string FileClient::list_text(uint32_t base, uint32_t length) const {
       continue;
     }
     if (i + 2 > b.size()) break;
-    const uint16_t chars = le16(&b[i]);
+    const uint16_t chars = byteio::le16(&b[i]);
     size_t after = 0;
     const std::string name = narrow(b, i + 2, &after);
     if (after != i + 2 + 2 * size_t{chars}) return "bad name length";
@@ -342,7 +337,7 @@ std::string FileClient::list_text(uint32_t base, uint32_t length) const {
     }
     if (i + 9 > b.size()) return "cut record";
     say_("  file " + name + " " + std::to_string(le32(b, i + 2)) + " bytes attr " +
-         std::to_string(le16(&b[i])) + " bt " + std::to_string(b[i + 8]));
+         std::to_string(byteio::le16(&b[i])) + " bt " + std::to_string(b[i + 8]));
     i += 9;
   }
   if (!files && length > 0) return "no separator";
@@ -566,8 +561,8 @@ bool FileClient::serve(const Message& m) {
 
 void FileClient::answer(int32_t handle, int32_t result) {
   std::vector<uint8_t> payload;
-  put32(payload, static_cast<uint32_t>(handle));
-  put32(payload, static_cast<uint32_t>(result));
+  byteio::push_le32(&payload, static_cast<uint32_t>(handle));
+  byteio::push_le32(&payload, static_cast<uint32_t>(result));
   Message m{kFileCommand, kDirectReturn, payload};
   if (hold_) {
     held_.push_back(m);

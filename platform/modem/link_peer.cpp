@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/port/byte_io.h"
+
 namespace modem {
 namespace {
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 // Header fields by byte offset.
 constexpr int kMagic = 0, kIn = 2, kOut = 4, kIntIn = 6, kIntOut = 8;
 }  // namespace
@@ -35,8 +32,7 @@ std::vector<uint8_t> record_of(const Message& m) {
 
 bool message_of(const std::vector<uint8_t>& record, Message* out) {
   if (record.size() < 5) return false;
-  out->main = static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
-              static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24;
+  out->main = byteio::le32(record.data());
   out->sub = record[4];
   out->payload.assign(record.begin() + 5, record.end());
   return true;
@@ -61,28 +57,28 @@ std::vector<uint8_t> cells_of(const std::vector<uint8_t>& bytes) {
 
 // ---- Pipe ----
 
-uint16_t Pipe::magic(int header) const { return get16(base_ + kBurst * header + kMagic); }
-uint16_t Pipe::in() const { return get16(base_ + kIn); }
-uint16_t Pipe::int_in() const { return get16(base_ + kIntIn); }
-uint16_t Pipe::out() const { return get16(base_ + kBurst + kOut); }
-uint16_t Pipe::int_out() const { return get16(base_ + kBurst + kIntOut); }
+uint16_t Pipe::magic(int header) const { return byteio::le16(base_ + kBurst * header + kMagic); }
+uint16_t Pipe::in() const { return byteio::le16(base_ + kIn); }
+uint16_t Pipe::int_in() const { return byteio::le16(base_ + kIntIn); }
+uint16_t Pipe::out() const { return byteio::le16(base_ + kBurst + kOut); }
+uint16_t Pipe::int_out() const { return byteio::le16(base_ + kBurst + kIntOut); }
 
 void Pipe::open() {
   std::memset(base_, 0, 2 * kBurst);
-  put16(base_ + kMagic, kReady);
-  put16(base_ + kBurst + kMagic, kReady);
+  byteio::put_le16(base_ + kMagic, kReady);
+  byteio::put_le16(base_ + kBurst + kMagic, kReady);
 }
 
 void Pipe::set_magic(uint16_t magic) {
-  put16(base_ + kMagic, magic);
-  put16(base_ + kBurst + kMagic, magic);
+  byteio::put_le16(base_ + kMagic, magic);
+  byteio::put_le16(base_ + kBurst + kMagic, magic);
 }
 
 void Pipe::set_counts(uint16_t in, uint16_t out, uint16_t int_in, uint16_t int_out) {
-  put16(base_ + kIn, in);
-  put16(base_ + kIntIn, int_in);
-  put16(base_ + kBurst + kOut, out);
-  put16(base_ + kBurst + kIntOut, int_out);
+  byteio::put_le16(base_ + kIn, in);
+  byteio::put_le16(base_ + kIntIn, int_in);
+  byteio::put_le16(base_ + kBurst + kOut, out);
+  byteio::put_le16(base_ + kBurst + kIntOut, int_out);
 }
 
 // The other side's position is checked before it is used: the modem side must not write
@@ -109,8 +105,8 @@ bool Pipe::write(const uint8_t* bursts, uint32_t count) {
     if (i == n) i = 0;
     std::memcpy(burst(i++), bursts + kBurst * k, kBurst);
   }
-  put16(base_ + kIn, static_cast<uint16_t>(i));
-  put16(base_ + kIntIn, static_cast<uint16_t>(int_in() + count));
+  byteio::put_le16(base_ + kIn, static_cast<uint16_t>(i));
+  byteio::put_le16(base_ + kIntIn, static_cast<uint16_t>(int_in() + count));
   return true;
 }
 
@@ -122,8 +118,8 @@ bool Pipe::read(uint8_t* bursts, uint32_t count) {
     if (o == n) o = 0;
     std::memcpy(bursts + kBurst * k, burst(o++), kBurst);
   }
-  put16(base_ + kBurst + kOut, static_cast<uint16_t>(o));
-  put16(base_ + kBurst + kIntOut, static_cast<uint16_t>(int_out() + count));
+  byteio::put_le16(base_ + kBurst + kOut, static_cast<uint16_t>(o));
+  byteio::put_le16(base_ + kBurst + kIntOut, static_cast<uint16_t>(int_out() + count));
   return true;
 }
 

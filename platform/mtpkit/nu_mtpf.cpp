@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "platform/port/byte_io.h"
+
 namespace {
 
 constexpr UINT16 kGetDeviceInfo = 0x1001, kOpenSession = 0x1002, kCloseSession = 0x1003,
@@ -49,10 +51,6 @@ struct Packer {
   }
 };
 
-UINT32 le32(const UINT8* p) {
-  return UINT32{p[0]} | UINT32{p[1]} << 8 | UINT32{p[2]} << 16 | UINT32{p[3]} << 24;
-}
-UINT16 le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
 
 // ---- The pool ---------------------------------------------------------------------------------
 
@@ -468,15 +466,15 @@ VOID recover(NU_MTPF_DRVR* d, UNSIGNED got) {
 }
 
 VOID run_command(NU_MTPF_DRVR* d, UINT32 length) {
-  if (length < 12 || le32(d->cmd_buf) != length || le16(d->cmd_buf + 4) != 1 ||
+  if (length < 12 || byteio::le32(d->cmd_buf) != length || byteio::le16(d->cmd_buf + 4) != 1 ||
       (length - 12) % 4 != 0 || length > 32) {
     return;  // not a command: nothing to answer
   }
   NU_MTPF_CMD& c = d->cmd;
-  c.code = le16(d->cmd_buf + 6);
-  c.transaction = le32(d->cmd_buf + 8);
+  c.code = byteio::le16(d->cmd_buf + 6);
+  c.transaction = byteio::le32(d->cmd_buf + 8);
   c.num_params = static_cast<UINT8>((length - 12) / 4);
-  for (UINT8 i = 0; i < 5; ++i) c.params[i] = i < c.num_params ? le32(d->cmd_buf + 12 + 4 * i) : 0;
+  for (UINT8 i = 0; i < 5; ++i) c.params[i] = i < c.num_params ? byteio::le32(d->cmd_buf + 12 + 4 * i) : 0;
   d->data_taken = NU_FALSE;
   d->responded = NU_FALSE;
   NU_MTPF_OP_HANDLER* slot = slot_of(d, c.code);
@@ -693,11 +691,11 @@ STATUS NU_MTPF_Get_Dataset(NU_MTPF_DRVR* drvr, UINT8* buffer, UINT32 size, UINT3
     if (st != NU_SUCCESS) return st;
     have += got;
   }
-  BOOLEAN ok = have == 12 && le16(header + 4) == 2 && le16(header + 6) == drvr->cmd.code &&
-               le32(header + 8) == drvr->cmd.transaction && le32(header) >= 12;
+  BOOLEAN ok = have == 12 && byteio::le16(header + 4) == 2 && byteio::le16(header + 6) == drvr->cmd.code &&
+               byteio::le32(header + 8) == drvr->cmd.transaction && byteio::le32(header) >= 12;
   // The payload is what arrives up to the container's end, never more than its length says.
-  UINT64 claimed = ok ? le32(header) - 12u : 0;
-  if (le32(header) == 0xFFFFFFFFu) claimed = ~0ull;
+  UINT64 claimed = ok ? byteio::le32(header) - 12u : 0;
+  if (byteio::le32(header) == 0xFFFFFFFFu) claimed = ~0ull;
   while (!ended) {
     UINT32 got = 0;
     const UINT64 want64 = claimed - *received;

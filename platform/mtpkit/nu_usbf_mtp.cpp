@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "platform/port/byte_io.h"
+
 namespace {
 
 constexpr UINT8 kBulkOut = 0x01, kBulkIn = 0x82, kInterruptIn = 0x83;
@@ -18,17 +20,6 @@ constexpr UINT16 kOk = 0x2001, kBusy = 0x2019;
 NU_USBF_MTP* of(NU_USB_DRVR* d) { return reinterpret_cast<NU_USBF_MTP*>(d); }
 NU_USBF_MTP* of_port(VOID* port) { return static_cast<NU_USBF_MTP*>(port); }
 
-VOID put16(UINT8* p, UINT16 v) {
-  p[0] = static_cast<UINT8>(v);
-  p[1] = static_cast<UINT8>(v >> 8);
-}
-VOID put32(UINT8* p, UINT32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (8 * i));
-}
-UINT16 le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
-UINT32 le32(const UINT8* p) {
-  return UINT32{p[0]} | UINT32{p[1]} << 8 | UINT32{p[2]} << 16 | UINT32{p[3]} << 24;
-}
 
 VOID signal(NU_USBF_MTP* cb, UNSIGNED bits) {
   if (cb->events) NU_Set_Events(cb->events, bits, NU_OR);
@@ -126,8 +117,8 @@ VOID drop_transfers(NU_USBF_MTP* cb) {
 VOID cancel_data_done(NU_USB_PIPE*, NU_USB_IRP* irp) {
   NU_USBF_MTP* cb = static_cast<NU_USBF_MTP*>(irp->callback_data);
   if (irp->status != NU_SUCCESS || irp->actual_length < 6) return;
-  if (le16(cb->ctrl_data) != kCancelCode) return;
-  cb->cancelled_transaction = le32(cb->ctrl_data + 2);
+  if (byteio::le16(cb->ctrl_data) != kCancelCode) return;
+  cb->cancelled_transaction = byteio::le32(cb->ctrl_data + 2);
   cb->device_status = kBusy;
   drop_transfers(cb);
   signal(cb, NU_USBF_MTP_EV_CANCEL);
@@ -162,17 +153,17 @@ STATUS mtp_new_setup(NU_USB_DRVR* drvr, NU_USBF_STACK* stack, NU_USB_DEVICE*,
     case kGetDeviceStatus: {
       if (s->bmRequestType != 0xA1) return NU_USB_INVLD_ARG;
       UINT8 answer[4];
-      put16(answer, 4);
-      put16(answer + 2, cb->device_status);
+      byteio::put_le16(answer, 4);
+      byteio::put_le16(answer + 2, cb->device_status);
       return NU_USBF_STACK_Send_Ctrl_Data(stack, answer, sizeof answer, s->wLength);
     }
     case kGetExtendedEvent: {
       // No event carries more than its container holds: the last one, without parameters.
       if (s->bmRequestType != 0xA1) return NU_USB_INVLD_ARG;
       UINT8 answer[8];
-      put16(answer, le16(cb->event_buf + 6));
-      put32(answer + 2, le32(cb->event_buf + 8));
-      put16(answer + 6, 0);
+      byteio::put_le16(answer, byteio::le16(cb->event_buf + 6));
+      byteio::put_le32(answer + 2, byteio::le32(cb->event_buf + 8));
+      byteio::put_le16(answer + 6, 0);
       return NU_USBF_STACK_Send_Ctrl_Data(stack, answer, sizeof answer, s->wLength);
     }
     default:
@@ -279,10 +270,10 @@ STATUS NU_USBF_MTP_Send_Data(VOID* port, const UINT8* chunk, UINT32 length, UINT
   if (!cb || (length && !chunk) || (type != 1 && type != 2)) return NU_USB_INVLD_ARG;
   if (!cb->tx_open) {
     const UINT64 whole = total + 12;
-    put32(cb->tx_stage, whole > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UINT32>(whole));
-    put16(cb->tx_stage + 4, 2);
-    put16(cb->tx_stage + 6, cb->code);
-    put32(cb->tx_stage + 8, cb->transaction);
+    byteio::put_le32(cb->tx_stage, whole > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UINT32>(whole));
+    byteio::put_le16(cb->tx_stage + 4, 2);
+    byteio::put_le16(cb->tx_stage + 6, cb->code);
+    byteio::put_le32(cb->tx_stage + 8, cb->transaction);
     cb->tx_fill = 12;
     cb->tx_open = NU_TRUE;
   }
@@ -335,9 +326,9 @@ STATUS NU_USBF_MTP_Get_Data(VOID* port, UINT8* buffer, UINT32 length, UINT32* ac
     cb->rx_ended = got < NU_USBF_MTP_STAGE || got % max_packet(cb, kBulkOut) != 0;
     // A command container names what the data and response containers that follow answer.
     if (fresh) {
-      if (got >= 12 && le16(cb->rx_stage + 4) == 1) {
-        cb->code = le16(cb->rx_stage + 6);
-        cb->transaction = le32(cb->rx_stage + 8);
+      if (got >= 12 && byteio::le16(cb->rx_stage + 4) == 1) {
+        cb->code = byteio::le16(cb->rx_stage + 6);
+        cb->transaction = byteio::le32(cb->rx_stage + 8);
         cb->tx_open = NU_FALSE;
         cb->tx_fill = 0;
       }
@@ -357,11 +348,11 @@ STATUS NU_USBF_MTP_Send_Response(VOID* port, UINT16 code, UINT32 transaction,
   NU_USBF_MTP* cb = of_port(port);
   if (!cb || num_params > 5 || (num_params && !params)) return NU_USB_INVLD_ARG;
   const UINT32 length = 12 + 4u * num_params;
-  put32(cb->response, length);
-  put16(cb->response + 4, 3);
-  put16(cb->response + 6, code);
-  put32(cb->response + 8, transaction);
-  for (UINT8 i = 0; i < num_params; ++i) put32(cb->response + 12 + 4 * i, params[i]);
+  byteio::put_le32(cb->response, length);
+  byteio::put_le16(cb->response + 4, 3);
+  byteio::put_le16(cb->response + 6, code);
+  byteio::put_le32(cb->response + 8, transaction);
+  for (UINT8 i = 0; i < num_params; ++i) byteio::put_le32(cb->response + 12 + 4 * i, params[i]);
   return transfer(cb, kBulkIn, &cb->in_irp, cb->response, length, USB_ZERO_PACKET, &cb->tx_busy,
                   NU_USBF_MTP_EV_IN_DONE);
 }
@@ -376,11 +367,11 @@ STATUS NU_USBF_MTP_Send_Event(VOID* port, UINT16 code, UINT32 transaction, const
   NU_USB_PIPE* pipe = NU_USBF_STACK_Get_Pipe(cb->stack, kInterruptIn);
   if (!pipe) return NU_USBF_MTP_NOT_READY;
   const UINT32 length = 12 + 4u * num_params;
-  put32(cb->event_buf, length);
-  put16(cb->event_buf + 4, 4);
-  put16(cb->event_buf + 6, code);
-  put32(cb->event_buf + 8, transaction);
-  for (UINT8 i = 0; i < num_params; ++i) put32(cb->event_buf + 12 + 4 * i, params[i]);
+  byteio::put_le32(cb->event_buf, length);
+  byteio::put_le16(cb->event_buf + 4, 4);
+  byteio::put_le16(cb->event_buf + 6, code);
+  byteio::put_le32(cb->event_buf + 8, transaction);
+  for (UINT8 i = 0; i < num_params; ++i) byteio::put_le32(cb->event_buf + 12 + 4 * i, params[i]);
   NU_USB_IRP_Create(&cb->intr_irp, length, cb->event_buf, 0, irp_done, cb);
   cb->intr_busy = NU_TRUE;
   const STATUS st = NU_USB_PIPE_Submit_IRP(pipe, &cb->intr_irp);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/port/byte_io.h"
+
 namespace pchost {
 
 namespace {
@@ -11,21 +13,15 @@ namespace {
 constexpr uint32_t kCbwSignature = 0x43425355;
 constexpr uint32_t kCswSignature = 0x53425355;
 
-void put32(std::vector<uint8_t>* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 }  // namespace
 
 std::vector<uint8_t> BotClient::wrapper(uint32_t tag, uint32_t length, bool in, uint8_t lun,
                                         const std::vector<uint8_t>& cdb) {
   std::vector<uint8_t> w;
-  put32(&w, kCbwSignature);
-  put32(&w, tag);
-  put32(&w, length);
+  byteio::push_le32(&w, kCbwSignature);
+  byteio::push_le32(&w, tag);
+  byteio::push_le32(&w, length);
   w.push_back(in ? 0x80 : 0x00);
   w.push_back(lun);
   w.push_back(static_cast<uint8_t>(cdb.size()));
@@ -74,12 +70,12 @@ void BotClient::read_status(std::shared_ptr<ScsiReply> reply, uint32_t tag, bool
     if (st == kStalled && !retried) {
       return clear_halt(in_, [this, reply, tag, done](int) { read_status(reply, tag, true, done); });
     }
-    if (st != 0 || csw.size() != 13 || get32(csw.data()) != kCswSignature ||
-        get32(csw.data() + 4) != tag) {
+    if (st != 0 || csw.size() != 13 || byteio::le32(csw.data()) != kCswSignature ||
+        byteio::le32(csw.data() + 4) != tag) {
       reply->transport = st != 0 ? st : kNoAnswer;
       return done(*reply);
     }
-    reply->residue = get32(csw.data() + 8);
+    reply->residue = byteio::le32(csw.data() + 8);
     reply->status = csw[12];
     done(*reply);
   });

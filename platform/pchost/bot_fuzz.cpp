@@ -7,6 +7,7 @@
 
 #include "platform/pchost/bot_client.h"
 #include "platform/pchost/pc_host.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -114,9 +115,9 @@ void Pc::fuzz(uint32_t count, uint32_t seed) {
   };
   // Each unit's last block, then the run.
   bot_->command(0, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, f, step](ScsiReply a) {
-    if (a.data.size() == 8) f->last_block[0] = uint32_t{a.data[0]} << 24 | a.data[1] << 16 | a.data[2] << 8 | a.data[3];
+    if (a.data.size() == 8) f->last_block[0] = byteio::be32(a.data.data());
     bot_->command(1, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [f, step](ScsiReply b) {
-      if (b.data.size() == 8) f->last_block[1] = uint32_t{b.data[0]} << 24 | b.data[1] << 16 | b.data[2] << 8 | b.data[3];
+      if (b.data.size() == 8) f->last_block[1] = byteio::be32(b.data.data());
       (*step)();
     });
   });

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/pchost/mtp_datasets.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -19,17 +20,6 @@ namespace {
 constexpr uint32_t kChunk = 0x10000;  // whole packets at either speed
 constexpr uint16_t kCommand = 1, kData = 2, kResponse = 3, kEvent = 4;
 
-void put16(std::vector<uint8_t>* b, uint16_t v) {
-  b->push_back(static_cast<uint8_t>(v));
-  b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 std::string hex(uint32_t v, int width = 4) {
   std::ostringstream s;
@@ -69,13 +59,13 @@ std::string narrow(const std::u16string& s) {
 
 // A response container: header, whole parameters, at most five.
 bool parse_response(const std::vector<uint8_t>& b, uint16_t type, MtpReply* r) {
-  if (b.size() < 12 || get32(b.data()) != b.size() || get16(b.data() + 4) != type) return false;
+  if (b.size() < 12 || byteio::le32(b.data()) != b.size() || byteio::le16(b.data() + 4) != type) return false;
   const std::size_t rest = b.size() - 12;
   if (rest % 4 != 0 || rest / 4 > 5) return false;
-  r->code = get16(b.data() + 6);
-  r->transaction = get32(b.data() + 8);
+  r->code = byteio::le16(b.data() + 6);
+  r->transaction = byteio::le32(b.data() + 8);
   r->params.clear();
-  for (std::size_t i = 0; i < rest / 4; ++i) r->params.push_back(get32(b.data() + 12 + 4 * i));
+  for (std::size_t i = 0; i < rest / 4; ++i) r->params.push_back(byteio::le32(b.data() + 12 + 4 * i));
   return true;
 }
 
@@ -84,21 +74,21 @@ bool parse_response(const std::vector<uint8_t>& b, uint16_t type, MtpReply* r) {
 std::vector<uint8_t> MtpClient::container(uint16_t type, uint16_t code, uint32_t transaction,
                                           const std::vector<uint32_t>& params) {
   std::vector<uint8_t> b;
-  put32(&b, static_cast<uint32_t>(12 + 4 * params.size()));
-  put16(&b, type);
-  put16(&b, code);
-  put32(&b, transaction);
-  for (uint32_t p : params) put32(&b, p);
+  byteio::push_le32(&b, static_cast<uint32_t>(12 + 4 * params.size()));
+  byteio::push_le16(&b, type);
+  byteio::push_le16(&b, code);
+  byteio::push_le32(&b, transaction);
+  for (uint32_t p : params) byteio::push_le32(&b, p);
   return b;
 }
 
 std::vector<uint8_t> MtpClient::data_container(uint16_t code, uint32_t transaction,
                                                const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> b;
-  put32(&b, static_cast<uint32_t>(12 + payload.size()));
-  put16(&b, kData);
-  put16(&b, code);
-  put32(&b, transaction);
+  byteio::push_le32(&b, static_cast<uint32_t>(12 + payload.size()));
+  byteio::push_le16(&b, kData);
+  byteio::push_le16(&b, code);
+  byteio::push_le32(&b, transaction);
   b.insert(b.end(), payload.begin(), payload.end());
   return b;
 }
@@ -167,9 +157,9 @@ void MtpClient::read_more(std::shared_ptr<MtpReply> reply,
     }
     got->insert(got->end(), d.begin(), d.end());
     if (d.size() == kChunk) return read_more(reply, got, data_seen, done);
-    if (!data_seen && got->size() >= 12 && get16(got->data() + 4) == kData) {
+    if (!data_seen && got->size() >= 12 && byteio::le16(got->data() + 4) == kData) {
       reply->had_data = true;
-      reply->data_length_field = get32(got->data());
+      reply->data_length_field = byteio::le32(got->data());
       reply->data.assign(got->begin() + 12, got->end());
       return read_response(reply, done);
     }
@@ -201,8 +191,8 @@ void MtpClient::read_event(std::function<void(MtpEvent)> done) {
 
 void MtpClient::cancel(uint32_t transaction, std::function<void(int)> done) {
   std::vector<uint8_t> data;
-  put16(&data, 0x4001);
-  put32(&data, transaction);
+  byteio::push_le16(&data, 0x4001);
+  byteio::push_le32(&data, transaction);
   pc_.control({0x21, 0x64, 0, 0, 6}, data, [done](int st, std::vector<uint8_t>) { done(st); });
 }
 
@@ -215,7 +205,7 @@ void MtpClient::device_reset(std::function<void(int)> done) {
 
 void MtpClient::device_status(std::function<void(int, uint16_t)> done) {
   pc_.control({0xA1, 0x67, 0, 0, 64}, {}, [done](int st, std::vector<uint8_t> d) {
-    if (st == 0 && d.size() >= 4 && get16(d.data()) >= 4) return done(0, get16(d.data() + 2));
+    if (st == 0 && d.size() >= 4 && byteio::le16(d.data()) >= 4) return done(0, byteio::le16(d.data() + 2));
     done(st != 0 ? st : kNoAnswer, 0);
   });
 }
@@ -265,10 +255,10 @@ void MtpConsole::command(const std::string& rest) {
   if (word == "storages") {
     return client_.transaction(0x1004, {}, {}, false, [this, code_line](MtpReply r) {
       if (r.transport != 0 || r.code != 0x2001 || r.data.size() < 4) return code_line("storages", r);
-      const uint32_t n = get32(r.data.data());
+      const uint32_t n = byteio::le32(r.data.data());
       auto ids = std::make_shared<std::vector<uint32_t>>();
       for (uint32_t i = 0; i < n && 4 + 4 * (i + 1) <= r.data.size(); ++i) {
-        ids->push_back(get32(r.data.data() + 4 + 4 * i));
+        ids->push_back(byteio::le32(r.data.data() + 4 + 4 * i));
       }
       // The chain holds itself only through the transfer under way, so it goes when it ends.
       auto next = std::make_shared<std::function<void(std::size_t)>>();
@@ -387,8 +377,8 @@ void MtpConsole::command(const std::string& rest) {
     return client_.transaction(0x9810, {number(args[0])}, {}, false, [this, code_line](MtpReply r) {
       if (r.transport != 0 || r.code != 0x2001 || r.data.size() < 4) return code_line("refs", r);
       std::string line = "mtp refs: 0x2001";
-      const uint32_t n = get32(r.data.data());
-      for (uint32_t i = 0; i < n && 8 + 4 * i <= r.data.size(); ++i) line += " " + hex(get32(r.data.data() + 4 + 4 * i), 8);
+      const uint32_t n = byteio::le32(r.data.data());
+      for (uint32_t i = 0; i < n && 8 + 4 * i <= r.data.size(); ++i) line += " " + hex(byteio::le32(r.data.data() + 4 + 4 * i), 8);
       say_(line);
     });
   }
@@ -396,8 +386,8 @@ void MtpConsole::command(const std::string& rest) {
     std::vector<uint32_t> n;
     if (args.empty() || !parse_all(args, 0, &n)) return say_("mtp usage: setrefs HANDLE [HANDLE...]");
     std::vector<uint8_t> array;
-    put32(&array, static_cast<uint32_t>(args.size() - 1));
-    for (std::size_t i = 1; i < args.size(); ++i) put32(&array, number(args[i]));
+    byteio::push_le32(&array, static_cast<uint32_t>(args.size() - 1));
+    for (std::size_t i = 1; i < args.size(); ++i) byteio::push_le32(&array, number(args[i]));
     return client_.transaction(0x9811, {number(args[0])}, array, true,
                                [code_line](MtpReply r) { code_line("setrefs", r); });
   }
@@ -517,9 +507,9 @@ void MtpConsole::list(uint32_t storage, uint32_t parent) {
       return say_("mtp ls: " + (r.transport ? "no answer" : hex(r.code)));
     }
     auto handles = std::make_shared<std::vector<uint32_t>>();
-    const uint32_t n = get32(r.data.data());
+    const uint32_t n = byteio::le32(r.data.data());
     for (uint32_t i = 0; i < n && 4 + 4 * (i + 1) <= r.data.size(); ++i) {
-      handles->push_back(get32(r.data.data() + 4 + 4 * i));
+      handles->push_back(byteio::le32(r.data.data() + 4 + 4 * i));
     }
     say_("mtp ls: " + std::to_string(handles->size()) + " objects");
     auto next = std::make_shared<std::function<void(std::size_t)>>();

@@ -13,6 +13,7 @@
 
 #include "platform/pchost/mtp_client.h"
 #include "platform/pchost/mtp_datasets.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -30,13 +31,6 @@ constexpr uint16_t kReads[] = {0x1001, 0x1004, 0x1005, 0x1006, 0x1007, 0x1008, 0
                                0x1014, 0x1015, 0x101B, 0x9801, 0x9802, 0x9803, 0x9805, 0x9807,
                                0x9810};
 
-void put16(std::vector<uint8_t>* b, uint16_t v) {
-  b->push_back(static_cast<uint8_t>(v));
-  b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void append(std::vector<uint8_t>* b, const std::vector<uint8_t>& more) {
   b->insert(b->end(), more.begin(), more.end());
 }
@@ -58,14 +52,14 @@ std::vector<Seed> Seeds() {
     return mtp::encode_object_info(o);
   };
   std::vector<uint8_t> refs, list, name = mtp::encode_string(u"n.mp3");
-  put32(&refs, 2);
-  put32(&refs, 1);
-  put32(&refs, 2);
-  put32(&list, 2);
+  byteio::push_le32(&refs, 2);
+  byteio::push_le32(&refs, 1);
+  byteio::push_le32(&refs, 2);
+  byteio::push_le32(&list, 2);
   for (auto [code, text] : {std::pair{uint16_t{0xDC07}, u"l.mp3"}, std::pair{uint16_t{0xDC44}, u"Title"}}) {
-    put32(&list, 0);
-    put16(&list, code);
-    put16(&list, 0xFFFF);
+    byteio::push_le32(&list, 0);
+    byteio::push_le16(&list, code);
+    byteio::push_le16(&list, 0xFFFF);
     append(&list, mtp::encode_string(text));
   }
   return {{0x100C, info(0x3009, 20, u"u.mp3")}, {0x100C, info(0x3001, 0, u"dir")},

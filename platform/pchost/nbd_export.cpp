@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pchost/disk_export.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -30,18 +31,13 @@ constexpr uint16_t kCmdRead = 0, kCmdWrite = 1, kCmdDisc = 2, kCmdFlush = 3;
 constexpr uint32_t kEIO = 5, kEINVAL = 22, kENOSPC = 28;
 constexpr uint32_t kMaxRequest = 32 * 1024 * 1024;
 
-uint64_t get(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
-  return v;
-}
 
 bool option_reply(int fd, uint32_t option, uint32_t type, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> r;
-  put_be(&r, kReplyMagic, 8);
-  put_be(&r, option, 4);
-  put_be(&r, type, 4);
-  put_be(&r, data.size(), 4);
+  byteio::push_be(&r, kReplyMagic, 8);
+  byteio::push_be(&r, option, 4);
+  byteio::push_be(&r, type, 4);
+  byteio::push_be(&r, data.size(), 4);
   r.insert(r.end(), data.begin(), data.end());
   return full_write(fd, r.data(), r.size());
 }
@@ -58,26 +54,26 @@ bool NbdExport::serve(int fd) {
 
 bool NbdExport::handshake(int fd) {
   std::vector<uint8_t> hello;
-  put_be(&hello, kNbdMagic, 8);
-  put_be(&hello, kOptMagic, 8);
-  put_be(&hello, kFixedNewstyle | kNoZeroes, 2);
+  byteio::push_be(&hello, kNbdMagic, 8);
+  byteio::push_be(&hello, kOptMagic, 8);
+  byteio::push_be(&hello, kFixedNewstyle | kNoZeroes, 2);
   if (!full_write(fd, hello.data(), hello.size())) return false;
   uint8_t client[4];
   if (!full_read(fd, client, 4)) return false;
-  const bool no_zeroes = (get(client, 4) & kNoZeroes) != 0;
+  const bool no_zeroes = (byteio::be_n(client, 4) & kNoZeroes) != 0;
   const uint16_t transmission_flags = kHasFlags | kSendFlush;
   for (;;) {
     uint8_t head[16];
-    if (!full_read(fd, head, sizeof head) || get(head, 8) != kOptMagic) return false;
-    const uint32_t option = static_cast<uint32_t>(get(head + 8, 4));
-    const uint32_t length = static_cast<uint32_t>(get(head + 12, 4));
+    if (!full_read(fd, head, sizeof head) || byteio::be_n(head, 8) != kOptMagic) return false;
+    const uint32_t option = static_cast<uint32_t>(byteio::be_n(head + 8, 4));
+    const uint32_t length = static_cast<uint32_t>(byteio::be_n(head + 12, 4));
     if (length > 65536) return false;
     std::vector<uint8_t> data(length);
     if (length && !full_read(fd, data.data(), length)) return false;
     if (option == kOptExportName) {
       std::vector<uint8_t> r;
-      put_be(&r, disk_.size(), 8);
-      put_be(&r, transmission_flags, 2);
+      byteio::push_be(&r, disk_.size(), 8);
+      byteio::push_be(&r, transmission_flags, 2);
       if (!no_zeroes) r.resize(r.size() + 124, 0);
       return full_write(fd, r.data(), r.size());
     }
@@ -87,14 +83,14 @@ bool NbdExport::handshake(int fd) {
     }
     if (option == kOptInfo || option == kOptGo) {
       // Name length, name, count of information requests: any name is this unit.
-      if (length < 6 || get(data.data(), 4) + 6 > length) {
+      if (length < 6 || byteio::be_n(data.data(), 4) + 6 > length) {
         if (!option_reply(fd, option, kRepErrInvalid, {})) return false;
         continue;
       }
       std::vector<uint8_t> info;
-      put_be(&info, 0, 2);  // NBD_INFO_EXPORT
-      put_be(&info, disk_.size(), 8);
-      put_be(&info, transmission_flags, 2);
+      byteio::push_be(&info, 0, 2);  // NBD_INFO_EXPORT
+      byteio::push_be(&info, disk_.size(), 8);
+      byteio::push_be(&info, transmission_flags, 2);
       if (!option_reply(fd, option, kRepInfo, info) || !option_reply(fd, option, kRepAck, {})) {
         return false;
       }
@@ -109,11 +105,11 @@ void NbdExport::transmission(int fd) {
   std::vector<uint8_t> buffer;
   for (;;) {
     uint8_t request[28];
-    if (!full_read(fd, request, sizeof request) || get(request, 4) != kRequestMagic) return;
-    const uint16_t type = static_cast<uint16_t>(get(request + 6, 2));
-    const uint64_t handle = get(request + 8, 8);
-    const uint64_t offset = get(request + 16, 8);
-    const uint32_t length = static_cast<uint32_t>(get(request + 24, 4));
+    if (!full_read(fd, request, sizeof request) || byteio::be_n(request, 4) != kRequestMagic) return;
+    const uint16_t type = static_cast<uint16_t>(byteio::be_n(request + 6, 2));
+    const uint64_t handle = byteio::be_n(request + 8, 8);
+    const uint64_t offset = byteio::be_n(request + 16, 8);
+    const uint32_t length = static_cast<uint32_t>(byteio::be_n(request + 24, 4));
     if (type == kCmdDisc) return;
     uint32_t error = 0;
     const bool moves = type == kCmdRead || type == kCmdWrite;
@@ -130,9 +126,9 @@ void NbdExport::transmission(int fd) {
       error = kEINVAL;
     }
     std::vector<uint8_t> reply;
-    put_be(&reply, kSimpleReplyMagic, 4);
-    put_be(&reply, error, 4);
-    put_be(&reply, handle, 8);
+    byteio::push_be(&reply, kSimpleReplyMagic, 4);
+    byteio::push_be(&reply, error, 4);
+    byteio::push_be(&reply, handle, 8);
     if (type == kCmdRead && error == 0) reply.insert(reply.end(), buffer.begin(), buffer.end());
     if (!full_write(fd, reply.data(), reply.size())) return;
   }

@@ -12,6 +12,7 @@
 #include "platform/pchost/disk_export.h"
 #include "platform/pchost/nbd_export.h"
 #include "platform/pchost/usbip_server.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -32,7 +33,6 @@ constexpr sim::Nanos kControlTimeout = 5 * sim::kSecond;
 constexpr sim::Nanos kBulkTimeout = 30 * sim::kSecond;
 constexpr int kNoAnswerLimit = 3;
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 std::string hex4(uint16_t v) {
   char b[8];
@@ -44,7 +44,7 @@ std::string hex4(uint16_t v) {
 std::string string_text(const std::vector<uint8_t>& d) {
   std::string s;
   for (std::size_t i = 2; i + 1 < d.size() && i + 1 < d[0]; i += 2) {
-    const uint16_t c = le16(&d[i]);
+    const uint16_t c = byteio::le16(&d[i]);
     s.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
   }
   return s;
@@ -72,7 +72,7 @@ std::string check_device_descriptor(const std::vector<uint8_t>& d, bool high_spe
 
 std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed) {
   if (c.size() < 9 || c[0] != 9 || c[1] != kDtConfig) return "configuration header is wrong";
-  if (le16(&c[2]) != c.size()) return "configuration total length " + std::to_string(le16(&c[2])) +
+  if (byteio::le16(&c[2]) != c.size()) return "configuration total length " + std::to_string(byteio::le16(&c[2])) +
                                       ", " + std::to_string(c.size()) + " bytes read";
   unsigned interfaces = 0, endpoints = 0, expected_endpoints = 0;
   std::size_t at = 9;
@@ -88,7 +88,7 @@ std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed) 
     } else if (c[at + 1] == kDtEndpoint) {
       if (len < 7) return "short endpoint descriptor";
       const uint8_t type = c[at + 3] & 3;
-      const uint16_t mp = le16(&c[at + 4]) & 0x7FF;
+      const uint16_t mp = byteio::le16(&c[at + 4]) & 0x7FF;
       if ((c[at + 2] & 0x0F) == 0) return "endpoint descriptor for endpoint 0";
       if (type == 2 && (high_speed ? mp != 512 : (mp != 8 && mp != 16 && mp != 32 && mp != 64))) {
         return "bulk endpoint " + hex4(c[at + 2]) + " packet size " + std::to_string(mp);
@@ -122,9 +122,6 @@ Pc::~Pc() {
 
 namespace {
 
-void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 }  // namespace
 
@@ -148,13 +145,13 @@ bool Pc::open_capture(const std::string& path, std::string* why) {
     return false;
   }
   std::vector<uint8_t> h;
-  put(&h, 0xA1B2C3D4u, 4);  // pcap, microseconds
-  put(&h, 2, 2);
-  put(&h, 4, 2);
-  put(&h, 0, 4);
-  put(&h, 0, 4);
-  put(&h, 65535, 4);
-  put(&h, 189, 4);  // LINKTYPE_USB_LINUX
+  byteio::push_le(&h, 0xA1B2C3D4u, 4);  // pcap, microseconds
+  byteio::push_le(&h, 2, 2);
+  byteio::push_le(&h, 4, 2);
+  byteio::push_le(&h, 0, 4);
+  byteio::push_le(&h, 0, 4);
+  byteio::push_le(&h, 65535, 4);
+  byteio::push_le(&h, 189, 4);  // LINKTYPE_USB_LINUX
   std::fwrite(h.data(), 1, h.size(), capture_);
   std::fflush(capture_);
   return true;
@@ -173,31 +170,31 @@ void Pc::capture(const Transfer& t, bool completion, int status) {
   const uint32_t captured = data ? static_cast<uint32_t>(data->size()) : 0;
   const sim::Nanos now = events_.now();
   std::vector<uint8_t> r;
-  put(&r, t.urb, 8);
+  byteio::push_le(&r, t.urb, 8);
   r.push_back(completion ? 'C' : 'S');
   r.push_back(t.kind == Kind::kControl ? 2 : t.interrupt ? 1 : 3);
   r.push_back(static_cast<uint8_t>(t.endpoint | (in ? 0x80 : 0)));
   r.push_back(t.address);
-  put(&r, 1, 2);  // bus 1
+  byteio::push_le(&r, 1, 2);  // bus 1
   r.push_back(!completion && t.kind == Kind::kControl ? 0 : '-');
   r.push_back(data ? 0 : (in ? '<' : '>'));
-  put(&r, now / sim::kSecond, 8);
-  put(&r, (now % sim::kSecond) / sim::kMicro, 4);
-  put(&r, static_cast<uint32_t>(completion ? urb_status(status) : -115), 4);  // EINPROGRESS
-  put(&r, length, 4);
-  put(&r, captured, 4);
+  byteio::push_le(&r, now / sim::kSecond, 8);
+  byteio::push_le(&r, (now % sim::kSecond) / sim::kMicro, 4);
+  byteio::push_le(&r, static_cast<uint32_t>(completion ? urb_status(status) : -115), 4);  // EINPROGRESS
+  byteio::push_le(&r, length, 4);
+  byteio::push_le(&r, captured, 4);
   if (t.kind == Kind::kControl && !completion) {
     const auto setup = t.setup.bytes();
     r.insert(r.end(), setup.begin(), setup.end());
   } else {
-    put(&r, 0, 8);
+    byteio::push_le(&r, 0, 8);
   }
   if (data) r.insert(r.end(), data->begin(), data->end());
   std::vector<uint8_t> h;
-  put(&h, now / sim::kSecond, 4);
-  put(&h, (now % sim::kSecond) / sim::kMicro, 4);
-  put(&h, r.size(), 4);
-  put(&h, r.size(), 4);
+  byteio::push_le(&h, now / sim::kSecond, 4);
+  byteio::push_le(&h, (now % sim::kSecond) / sim::kMicro, 4);
+  byteio::push_le(&h, r.size(), 4);
+  byteio::push_le(&h, r.size(), 4);
   std::fwrite(h.data(), 1, h.size(), capture_);
   std::fwrite(r.data(), 1, r.size(), capture_);
   std::fflush(capture_);
@@ -327,8 +324,8 @@ void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
     bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, max_lun, vendor](ScsiReply cap) {
       std::string text = "disk LUN " + std::to_string(lun) + ": '" + vendor + "', ";
       if (cap.transport == 0 && cap.status == 0 && cap.data.size() == 8) {
-        const uint32_t last = uint32_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3];
-        const uint32_t size = uint32_t{cap.data[4]} << 24 | cap.data[5] << 16 | cap.data[6] << 8 | cap.data[7];
+        const uint32_t last = byteio::be32(cap.data.data());
+        const uint32_t size = byteio::be32(cap.data.data() + 4);
         text += std::to_string(uint64_t{last} + 1) + " blocks of " + std::to_string(size) + " bytes";
       } else {
         text += "no medium";
@@ -345,7 +342,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     if (cap.transport != 0 || cap.status != 0 || cap.data.size() != 8) {
       return say("LUN " + std::to_string(lun) + " has no medium to export");
     }
-    const uint64_t blocks = (uint64_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3]) + 1;
+    const uint64_t blocks = uint64_t{byteio::be32(cap.data.data())} + 1;
     std::string why;
     if (nbd) {
       auto disk = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
@@ -359,10 +356,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     // Block 0's first partition entry gives the volume's own file.
     bot_->command(lun, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512, {},
                   [this, lun, where, blocks](ScsiReply mbr) {
-      const auto le32 = [&](std::size_t at) {
-        return uint32_t{mbr.data[at]} | uint32_t{mbr.data[at + 1]} << 8 |
-               uint32_t{mbr.data[at + 2]} << 16 | uint32_t{mbr.data[at + 3]} << 24;
-      };
+      const auto le32 = [&](std::size_t at) { return byteio::le32(mbr.data.data() + at); };
       auto e = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
       if (mbr.transport == 0 && mbr.status == 0 && mbr.data.size() == 512 && mbr.data[510] == 0x55 &&
           mbr.data[511] == 0xAA && le32(458) != 0) {
@@ -535,7 +529,7 @@ void Pc::enumerate_step(int step) {
       });
       break;
     case 4:
-      get_descriptor(kDtConfig, 0, 0, le16(&info_.config[2]), [this, next](int st, std::vector<uint8_t> d) {
+      get_descriptor(kDtConfig, 0, 0, byteio::le16(&info_.config[2]), [this, next](int st, std::vector<uint8_t> d) {
         if (st != 0) return fail_enumeration("configuration unreadable");
         const std::string bad = check_configuration(d, info_.high_speed);
         if (!bad.empty()) return fail_enumeration(bad);
@@ -592,7 +586,7 @@ void Pc::enumerate_step(int step) {
 uint16_t Pc::max_packet(uint8_t endpoint) const {
   const std::vector<uint8_t>& c = info_.config;
   for (std::size_t at = 0; at + 6 < c.size() && c[at] >= 2; at += c[at]) {
-    if (c[at + 1] == kDtEndpoint && c[at + 2] == endpoint) return le16(&c[at + 4]) & 0x7FF;
+    if (c[at + 1] == kDtEndpoint && c[at + 2] == endpoint) return byteio::le16(&c[at + 4]) & 0x7FF;
   }
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/port/byte_io.h"
+
 namespace pchost {
 
 bool full_write(int fd, const void* data, size_t n) {
@@ -38,9 +40,6 @@ bool full_read(int fd, void* data, size_t n) {
   return true;
 }
 
-void put_be(std::vector<uint8_t>* b, uint64_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 bool SocketServer::start(const std::string& path, std::string* why) {
   sockaddr_un addr = {};

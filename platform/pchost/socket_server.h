@@ -18,8 +18,6 @@ namespace pchost {
 // Write or read all `n` bytes; false when the peer has gone.
 bool full_write(int fd, const void* data, size_t n);
 bool full_read(int fd, void* data, size_t n);
-// Appends `v` as `bytes` big-endian bytes.
-void put_be(std::vector<uint8_t>* b, uint64_t v, int bytes);
 
 class SocketServer {
  public:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pchost/pc_host.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -34,9 +35,6 @@ constexpr uint32_t kMaxTransfer = 64u << 20;
 constexpr char kBusId[] = "1-1";
 constexpr int32_t kEInval = -22, kEPipe = -32;
 
-uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // What the device list and the import tell of the device, read inside the machine.
 struct Description {
@@ -53,12 +51,12 @@ void put_device(std::vector<uint8_t>* b, const DeviceInfo& d) {
   std::string bus = kBusId;
   bus.resize(32, '\0');
   b->insert(b->end(), bus.begin(), bus.end());
-  put_be(b, 1, 4);
-  put_be(b, d.address, 4);
-  put_be(b, d.high_speed ? 3 : 2, 4);  // USB_SPEED_HIGH, USB_SPEED_FULL
-  put_be(b, d.vendor(), 2);
-  put_be(b, d.product_id(), 2);
-  put_be(b, d.device[12] | d.device[13] << 8, 2);
+  byteio::push_be(b, 1, 4);
+  byteio::push_be(b, d.address, 4);
+  byteio::push_be(b, d.high_speed ? 3 : 2, 4);  // USB_SPEED_HIGH, USB_SPEED_FULL
+  byteio::push_be(b, d.vendor(), 2);
+  byteio::push_be(b, d.product_id(), 2);
+  byteio::push_be(b, d.device[12] | d.device[13] << 8, 2);
   b->push_back(d.device[4]);
   b->push_back(d.device[5]);
   b->push_back(d.device[6]);
@@ -106,7 +104,7 @@ UsbipServer::~UsbipServer() { stop(); }
 bool UsbipServer::serve(int fd) {
   uint8_t head[8];
   if (!full_read(fd, head, sizeof head)) return true;
-  const uint16_t code = static_cast<uint16_t>(head[2] << 8 | head[3]);
+  const uint16_t code = byteio::be16(head + 2);
   if (code == kReqDevlist) {
     devlist(fd);
   } else if (code == kReqImport && import(fd)) {
@@ -139,10 +137,10 @@ Description describe(sim::EventQueue& events, Pc& pc, const std::atomic<bool>& s
 void UsbipServer::devlist(int fd) {
   const Description d = describe(events_, pc_, server_.stopping());
   std::vector<uint8_t> r;
-  put_be(&r, kVersion, 2);
-  put_be(&r, kRepDevlist, 2);
-  put_be(&r, kStatusOk, 4);
-  put_be(&r, d.present ? 1 : 0, 4);
+  byteio::push_be(&r, kVersion, 2);
+  byteio::push_be(&r, kRepDevlist, 2);
+  byteio::push_be(&r, kStatusOk, 4);
+  byteio::push_be(&r, d.present ? 1 : 0, 4);
   if (d.present) {
     put_device(&r, d.info);
     // Each interface's class, subclass and protocol, and a byte of padding.
@@ -162,9 +160,9 @@ bool UsbipServer::import(int fd) {
   const bool ours = std::strncmp(bus, kBusId, sizeof bus) == 0;
   const Description d = ours ? describe(events_, pc_, server_.stopping()) : Description{};
   std::vector<uint8_t> r;
-  put_be(&r, kVersion, 2);
-  put_be(&r, kRepImport, 2);
-  put_be(&r, d.present ? kStatusOk : kStatusNa, 4);
+  byteio::push_be(&r, kVersion, 2);
+  byteio::push_be(&r, kRepImport, 2);
+  byteio::push_be(&r, d.present ? kStatusOk : kStatusNa, 4);
   if (d.present) put_device(&r, d.info);
   return full_write(fd, r.data(), r.size()) && d.present;
 }
@@ -178,10 +176,10 @@ void UsbipServer::transfers(int fd) {
   for (;;) {
     uint8_t h[48];
     if (!full_read(fd, h, sizeof h)) break;
-    const uint32_t command = get32(h), seq = get32(h + 4), direction = get32(h + 12),
-                   endpoint = get32(h + 16);
+    const uint32_t command = byteio::be32(h), seq = byteio::be32(h + 4), direction = byteio::be32(h + 12),
+                   endpoint = byteio::be32(h + 16);
     if (command == kCmdUnlink) {
-      const uint32_t victim = get32(h + 20);
+      const uint32_t victim = byteio::be32(h + 20);
       events_.post([link, pc, seq, victim] {
         // Taken back, or not: then its RET_SUBMIT went first or still goes.
         int32_t status = 0;
@@ -191,21 +189,19 @@ void UsbipServer::transfers(int fd) {
           link->waiting.erase(it);
         }
         std::vector<uint8_t> r;
-        put_be(&r, kRetUnlink, 4);
-        put_be(&r, seq, 4);
-        put_be(&r, 0, 12);
-        put_be(&r, static_cast<uint32_t>(status), 4);
+        byteio::push_be(&r, kRetUnlink, 4);
+        byteio::push_be(&r, seq, 4);
+        byteio::push_be(&r, 0, 12);
+        byteio::push_be(&r, static_cast<uint32_t>(status), 4);
         r.resize(48, 0);
         link->send(r);
       });
       continue;
     }
     if (command != kCmdSubmit || endpoint > 15 || direction > 1) break;
-    const uint32_t flags = get32(h + 20), length = get32(h + 24), packets = get32(h + 32);
+    const uint32_t flags = byteio::be32(h + 20), length = byteio::be32(h + 24), packets = byteio::be32(h + 32);
     if (length > kMaxTransfer) break;
-    SetupPacket setup{h[40], h[41], static_cast<uint16_t>(h[42] | h[43] << 8),
-                      static_cast<uint16_t>(h[44] | h[45] << 8),
-                      static_cast<uint16_t>(h[46] | h[47] << 8)};
+    SetupPacket setup{h[40], h[41], byteio::le16(h + 42), byteio::le16(h + 44), byteio::le16(h + 46)};
     std::vector<uint8_t> out;
     if (direction != kDirIn && length > 0) {
       out.resize(length);
@@ -218,14 +214,14 @@ void UsbipServer::transfers(int fd) {
       auto answer = [link, seq, direction](int status, std::vector<uint8_t> data, uint32_t sent) {
         if (link->waiting.erase(seq) == 0) return;  // taken back
         std::vector<uint8_t> r;
-        put_be(&r, kRetSubmit, 4);
-        put_be(&r, seq, 4);
-        put_be(&r, 0, 12);
-        put_be(&r, static_cast<uint32_t>(status), 4);
-        put_be(&r, direction == kDirIn ? data.size() : sent, 4);
-        put_be(&r, 0, 4);            // start frame
-        put_be(&r, 0xFFFFFFFFu, 4);  // number of packets: none, not isochronous
-        put_be(&r, 0, 4);            // error count
+        byteio::push_be(&r, kRetSubmit, 4);
+        byteio::push_be(&r, seq, 4);
+        byteio::push_be(&r, 0, 12);
+        byteio::push_be(&r, static_cast<uint32_t>(status), 4);
+        byteio::push_be(&r, direction == kDirIn ? data.size() : sent, 4);
+        byteio::push_be(&r, 0, 4);            // start frame
+        byteio::push_be(&r, 0xFFFFFFFFu, 4);  // number of packets: none, not isochronous
+        byteio::push_be(&r, 0, 4);            // error count
         r.resize(48, 0);
         if (direction == kDirIn) r.insert(r.end(), data.begin(), data.end());
         link->send(r);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/port/addr.h"
+#include "platform/port/byte_io.h"
 
 NU_USBF* nu_usbf = nullptr;
 
@@ -13,7 +14,6 @@ namespace {
 
 NU_USBF_HOOKS g_hooks{};
 
-UINT16 le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
 
 const UINT8* active_config_descriptor(const NU_USB_DEVICE* d, bool other_speed) {
   const bool high = (d->speed == USB_SPEED_HIGH) != other_speed;
@@ -67,7 +67,7 @@ STATUS get_descriptor(NU_USBF_STACK* s, NU_USB_SETUP_PKT* setup) {
     case USB_DT_OTHER_SPEED: {
       data = active_config_descriptor(d, type == USB_DT_OTHER_SPEED);
       if (!data || index != 0) return NU_USB_INVLD_ARG;
-      length = le16(data + 2);
+      length = byteio::le16(data + 2);
       if (type == USB_DT_OTHER_SPEED) {
         if (length > sizeof other) return NU_USB_INVLD_ARG;
         std::memcpy(other, data, length);
@@ -524,7 +524,7 @@ STATUS usbf_set_configuration(NU_USBF_STACK* cb, NU_USB_DEVICE* device, NU_USB_S
   if (device->active_config == value) return NU_SUCCESS;
   unconfigure(cb);
   NU_USBF_HW* hw = cb->hw;
-  const UINT16 total = le16(config + 2);
+  const UINT16 total = byteio::le16(config + 2);
   NU_USB_DRVR* current = nullptr;
   UINT8 interfaces[NU_USBF_MAX_DRIVERS];
   UINT8 num_interfaces = 0;
@@ -535,7 +535,7 @@ STATUS usbf_set_configuration(NU_USBF_STACK* cb, NU_USB_DEVICE* device, NU_USB_S
       if (num_interfaces < NU_USBF_MAX_DRIVERS) interfaces[num_interfaces++] = desc[2];
     } else if (desc[1] == USB_DT_ENDPOINT && desc[0] >= 7 && cb->num_pipes < NU_USBF_MAX_PIPES) {
       NU_USB_PIPE& p = cb->pipes[cb->num_pipes];
-      p = NU_USB_PIPE{hw, device, desc[2], desc[3], le16(desc + 4), current, NU_FALSE};
+      p = NU_USB_PIPE{hw, device, desc[2], desc[3], byteio::le16(desc + 4), current, NU_FALSE};
       const STATUS st = hw->dispatch->Open_Pipe(hw, device->function_address, p.bEndpointAddress,
                                                 p.bmAttributes, device->speed, p.wMaxPacketSize,
                                                 desc[6], 0);

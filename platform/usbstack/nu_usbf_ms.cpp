@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/port/addr.h"
+#include "platform/port/byte_io.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ enum : UINT8 { kIdle, kCbw, kDataIn, kDataOut, kCsw, kNeedReset };
 
 constexpr UINT8 kNoSense = 0, kMediumError = 3, kIllegalRequest = 5;
 
-UINT32 be32(const UINT8* p) { return UINT32{p[0]} << 24 | UINT32{p[1]} << 16 | UINT32{p[2]} << 8 | p[3]; }
-UINT16 be16(const UINT8* p) { return static_cast<UINT16>(p[0] << 8 | p[1]); }
-UINT32 le32(const UINT8* p) { return UINT32{p[0]} | UINT32{p[1]} << 8 | UINT32{p[2]} << 16 | UINT32{p[3]} << 24; }
 VOID put_le32(UINT8* p, UINT32 v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (8 * i));
 }
@@ -159,8 +157,8 @@ NU_USBF_SCSI_CMD_HOOK hook_of(const NU_USBF_SCSI_MEDIA_DISPATCH* d, UINT8 op) {
 
 // READ(10) and WRITE(10): the range is checked whole before any block moves.
 VOID block_command(NU_USBF_MS* ms, NU_USBF_SCSI_MEDIA* m, const UINT8* cb, bool read) {
-  const UINT32 lba = be32(cb + 2);
-  const UINT32 count = be16(cb + 7);
+  const UINT32 lba = byteio::be32(cb + 2);
+  const UINT32 count = byteio::be16(cb + 7);
   const UINT64 bytes = UINT64{count} * NU_USBF_SCSI_BLOCK;
   const UINT64 end = UINT64{NU_USBF_SCSI_MEDIA_Last_Block(m)} + 1;
   if (ms->host_length == 0 && count != 0) return finish(ms, kPhaseError);          // Hn < Di, Do
@@ -209,7 +207,7 @@ VOID cbw_done(NU_USB_PIPE*, NU_USB_IRP* irp) {
   const UINT8* c = ms->cbw;
   NU_USBF_USER_SCSI* user = user_of(ms);
   const bool valid = irp->status == NU_SUCCESS && irp->actual_length == 31 &&
-                     le32(c) == kCbwSignature;
+                     byteio::le32(c) == kCbwSignature;
   const bool meaningful = valid && user && (c[13] & 0x0F) < user->num_media &&
                           c[14] >= 1 && c[14] <= 16 && (c[12] & 0x7F) == 0;
   if (!meaningful) {
@@ -218,8 +216,8 @@ VOID cbw_done(NU_USB_PIPE*, NU_USB_IRP* irp) {
     NU_USB_PIPE_Stall(pipe_out(ms));
     return;
   }
-  ms->tag = le32(c + 4);
-  ms->host_length = le32(c + 8);
+  ms->tag = byteio::le32(c + 4);
+  ms->host_length = byteio::le32(c + 8);
   ms->host_in = (c[12] & 0x80) != 0;
   ms->lun = c[13] & 0x0F;
   ms->moved = 0;
@@ -331,7 +329,7 @@ STATUS _NU_USBF_SCSI_MEDIA_Create(NU_USBF_SCSI_MEDIA* cb, const CHAR* name, cons
   return NU_SUCCESS;
 }
 
-UINT32 NU_USBF_SCSI_MEDIA_Last_Block(const NU_USBF_SCSI_MEDIA* cb) { return be32(cb->capacity); }
+UINT32 NU_USBF_SCSI_MEDIA_Last_Block(const NU_USBF_SCSI_MEDIA* cb) { return byteio::be32(cb->capacity); }
 
 VOID NU_USBF_SCSI_MEDIA_Set_Sense(NU_USBF_SCSI_MEDIA* cb, UINT8 key, UINT8 asc, UINT8 ascq) {
   std::memset(cb->sense, 0, sizeof cb->sense);
@@ -401,7 +399,7 @@ STATUS _NU_USBF_SCSI_MEDIA_Mode_Sense_10(NU_USBF_SCSI_MEDIA* m, NU_USBF_USER_SCS
   static const UINT8 kHeader[8] = {0, 6, 0, 0, 0, 0, 0, 0};
   std::memcpy(m->reply, kHeader, sizeof kHeader);
   *data = m->reply;
-  const UINT32 asked = be16(cb + 7);
+  const UINT32 asked = byteio::be16(cb + 7);
   *length = asked < 8 ? asked : 8;
   return NU_SUCCESS;
 }
@@ -416,7 +414,7 @@ STATUS _NU_USBF_SCSI_MEDIA_Capacity(NU_USBF_SCSI_MEDIA* m, NU_USBF_USER_SCSI*, U
 STATUS _NU_USBF_SCSI_MEDIA_Verify(NU_USBF_SCSI_MEDIA* m, NU_USBF_USER_SCSI*, UINT8* cb, UINT16,
                                   UINT8**, UINT32* length) {
   *length = 0;
-  if (UINT64{be32(cb + 2)} + be16(cb + 7) > UINT64{NU_USBF_SCSI_MEDIA_Last_Block(m)} + 1) {
+  if (UINT64{byteio::be32(cb + 2)} + byteio::be16(cb + 7) > UINT64{NU_USBF_SCSI_MEDIA_Last_Block(m)} + 1) {
     NU_USBF_SCSI_MEDIA_Set_Sense(m, kIllegalRequest, 0x21, 0);
     return NU_USB_INVLD_ARG;
   }
@@ -434,7 +432,7 @@ STATUS _NU_USBF_SCSI_MEDIA_Unknown_SCSI_Command(NU_USBF_SCSI_MEDIA* m, NU_USBF_U
       m->reply[8] = 0x02;
       m->reply[10] = 0x02;
       *data = m->reply;
-      const UINT32 asked = be16(cb + 7);
+      const UINT32 asked = byteio::be16(cb + 7);
       *length = asked < 12 ? asked : 12;
       return NU_SUCCESS;
     }

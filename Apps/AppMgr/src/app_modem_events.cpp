@@ -37,6 +37,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Common/inc/key_events.h"
+#include "SysUtil/byte_stream.h"
 
 INT32 gCallStatus = 0;
 INT32 gCallStatus_VT = 0;
@@ -640,7 +641,7 @@ bool NoticePath(const UINT8* data, UINT32 size, UINT32 at, UINT32 units, std::u1
   path->clear();
   for (UINT32 i = 0; i < units; ++i) {
     if (at + 2 * i + 1 >= size) return false;
-    const char16_t c = static_cast<char16_t>(data[at + 2 * i] | data[at + 2 * i + 1] << 8);
+    const char16_t c = static_cast<char16_t>(bytes::Le16(data + at + 2 * i));
     if (c == 0) break;
     path->push_back(c);
   }
@@ -670,7 +671,7 @@ void HandleAPPDefinedEvent(UINT8 sub, const UINT8* data, UINT32 size) {
       bool named = false;
       if (sub == APP_FILE_COPY_INFO) {
         if (Short("copy notice", size, 2)) return;
-        const UINT32 a = static_cast<UINT32>(data[0] | data[1] << 8);
+        const UINT32 a = UINT32{bytes::Le16(data)};
         named = NoticePath(data, size, 2 + 2 * a + 2, (size - 2) / 2, &path);
       } else {
         named = NoticePath(data, size, 0, size / 2, &path);

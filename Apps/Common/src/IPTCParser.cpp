@@ -7,6 +7,7 @@
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
 #include "SysUtil/textconv.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const UCHAR kApp13[2] = {0xFF, 0xED};
 const UCHAR kIptcResource[2] = {0x04, 0x04};
 constexpr UCHAR kObjectName = 5;
 
-unsigned long Be16(const UCHAR* p) { return static_cast<unsigned long>(p[0]) << 8 | p[1]; }
+unsigned long Be16(const UCHAR* p) { return bytes::Be16(p); }
 
 }  // namespace
 

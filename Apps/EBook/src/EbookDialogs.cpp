@@ -18,6 +18,7 @@
 #include "base/SysCtrl/bluetooth_manager.h"
 #include "drivers/video/osd.h"
 #include "usb/ums_mtp.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -41,7 +42,7 @@ std::u16string Text(Id aId) {
 
 const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 
-UINT16 U16At(const UINT8* aData, UINT aAt) { return static_cast<UINT16>(aData[aAt] | aData[aAt + 1] << 8); }
+UINT16 U16At(const UINT8* aData, UINT aAt) { return bytes::Le16(aData + aAt); }
 
 bool KitUp() { return PicselAgent != nullptr && PicselAgent->IsPicselActive(); }
 }  // namespace

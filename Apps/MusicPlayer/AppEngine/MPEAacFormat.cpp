@@ -5,26 +5,16 @@
 
 #include <cstring>
 
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/mpeg_audio.h"
+
 namespace {
 
-const UINT32 AACSampleRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
-                                   16000, 12000, 11025, 8000,  0,     0,     0,     0};
 const UINT32 KnownBitrates[18] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 128, 144, 160, 192, 224, 256, 320};
 
 // The ADTS description averages up to 256 KiB of frames: more than the shared header buffer
 // holds, so it has a buffer of its own.
 UINT8 AACDescribeBuff[AACADTS_FIRST_FRAME_READ_SIZE];
-
-// `count` bits from bit `pos` (bit 0 the top bit of byte 0); 0 past `size` bytes.
-UINT32 Bits(const UINT8* b, UINT32 size, UINT32 pos, UINT32 count) {
-  UINT32 v = 0;
-  for (UINT32 i = 0; i < count; ++i, ++pos) {
-    const UINT32 byte = pos / 8;
-    const UINT32 bit = byte < size ? (b[byte] >> (7 - pos % 8)) & 1 : 0;
-    v = (v << 1) | bit;
-  }
-  return v;
-}
 
 }  // namespace
 
@@ -88,7 +78,7 @@ INT32 CMPEAacFrameParser::FindKnownBitrate(UINT32 k) {
 
 BOOL CMPEAacFrameParser::AACFrameHeaderParse(const UINT8* buffer, UINT32 BufferSize, BFDES* d) {
   if (GetFrameSizeANDFrIndex(buffer, static_cast<INT32>(BufferSize))) {
-    FirstSampleRate = AACSampleRates[AACFrame.fr_index];
+    FirstSampleRate = kAacSampleRates[AACFrame.fr_index];
     d->BFrameSize = AACFrame.frame_length;
   }
   // Reserved sampling indexes give no rate to time the frames by.
@@ -130,19 +120,20 @@ BOOL CMPEAacFrameParser::AACFileHeaderParse(const UINT8* b, UINT32 size, BFDES* 
               size > 0 ? b[0] : 0, size > 1 ? b[1] : 0, size > 2 ? b[2] : 0, size > 3 ? b[3] : 0);
     return FALSE;
   }
-  UINT32 pos = 32;
-  AACFrame.copy_id_present = static_cast<UINT8>(Bits(b, size, pos++, 1));
-  if (AACFrame.copy_id_present) pos += 72;
-  AACFrame.original_copy = static_cast<UINT8>(Bits(b, size, pos++, 1));
-  AACFrame.home = static_cast<UINT8>(Bits(b, size, pos++, 1));
-  AACFrame.bitstream_type = static_cast<UINT8>(Bits(b, size, pos++, 1));
-  const UINT32 bitrate = Bits(b, size, pos, 23);
-  pos += 23;
-  pos += 4;  // program configuration elements
-  if (AACFrame.bitstream_type == 0) pos += 20;
-  pos += 4 + 2;  // element instance tag, object type
-  const UINT32 index = Bits(b, size, pos, 4);
-  const UINT32 rate = AACSampleRates[index];
+  // Past the bytes read every field reads as 0.
+  bytes::BitReader bits(b, size);
+  bits.Skip(32);
+  AACFrame.copy_id_present = static_cast<UINT8>(bits.Bits(1));
+  if (AACFrame.copy_id_present) bits.Skip(72);
+  AACFrame.original_copy = static_cast<UINT8>(bits.Bits(1));
+  AACFrame.home = static_cast<UINT8>(bits.Bits(1));
+  AACFrame.bitstream_type = static_cast<UINT8>(bits.Bits(1));
+  const UINT32 bitrate = bits.Bits(23);
+  bits.Skip(4);  // program configuration elements
+  if (AACFrame.bitstream_type == 0) bits.Skip(20);
+  bits.Skip(4 + 2);  // element instance tag, object type
+  const UINT32 index = bits.Bits(4);
+  const UINT32 rate = kAacSampleRates[index];
   // A rate below 1 kbit/s or a reserved sampling index gives no time to count by.
   if (bitrate / 1000 == 0 || rate == 0) {
     MPE_TRACE(0x1, "Err CMPEAacFrameParser::AACFileHeaderParse bitrate %u, sampling index %u", bitrate, index);

@@ -12,6 +12,8 @@
 #include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MPEAacFormat.h"
 #include "Apps/MusicPlayer/AppEngine/MPEOggFormat.h"
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/mpeg_audio.h"
 #include "platform/nucleus/nucleus.h"
 
 UINT8 MPEHeaderInfoBuff[SDRAM_MPE_HEADER_CACHE_SZ];
@@ -23,31 +25,21 @@ namespace {
 const UINT8 ASFHeaderObjGUID[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 
-// Layer III rates by (3 - version ID) and the header's index: MPEG-1, MPEG-2, the reserved
-// code read as MPEG-2, MPEG-2.5.
-const UINT16 aBitrate[4][16] = {
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-};
-const UINT16 aFrequency[4][4] = {
-    {44100, 48000, 32000, 0}, {22050, 24000, 16000, 0}, {11025, 12000, 8000, 0}, {11025, 12000, 8000, 0}};
-
 // The in-memory file of the engine's tests.
 const UINT8* gMemoryBytes = nullptr;
 UINT32 gMemorySize = 0;
 constexpr INT32 kMemoryFid = 0x4D454D;
 
 // The Layer III frame length of a header, 0 when its fields are no usable frame.
-UINT32 Mp3FrameLength(const UINT8* h, int which) {
-  const UINT32 br = h[2] >> 4, fr = (h[2] >> 2) & 3, pad = (h[2] >> 1) & 1, version = (h[1] >> 3) & 3;
+UINT32 Mp3FrameLength(const UINT8* b, int which) {
+  const MpegAudioHeader h = ReadMpegAudioHeader(b);
+  const UINT32 br = h.bitrate_index, fr = h.rate_index, pad = h.padding, version = h.version_id;
   if (br < 1 || br > 14 || fr > 2) {
     MPE_TRACE(0x4, "Err IsCorrectMP3Frame br_index %d %u, fr_index %u, padding %u, version %u", which, br, fr, pad,
               version);
     return 0;
   }
-  const UINT32 kbps = aBitrate[3 - version][br], hz = aFrequency[3 - version][fr];
+  const UINT32 kbps = MpegLayer3Kbps(version, br), hz = MpegSampleRate(version, fr);
   if (kbps == 0 || hz == 0) return 0;
   if (version == 3) return 144 * kbps * 1000 / hz + pad;
   if (version == 2 || version == 0) return 72 * kbps * 1000 / hz + pad;
@@ -282,7 +274,7 @@ MFFORMAT CMPEFileInfoMgr::GetFileFormat() {
   } else if (std::memcmp(buf, "OggS", 4) == 0) {
     format = MF_OGG;
     CodecType = OGG_VORBIS_DEC;
-  } else if (std::memcmp(buf, ASFHeaderObjGUID, 16) == 0 && (buf[24] | buf[25] << 8) <= 256) {
+  } else if (std::memcmp(buf, ASFHeaderObjGUID, 16) == 0 && bytes::Le16(buf + 24) <= 256) {
     format = MF_WMA;
   }
 
@@ -372,7 +364,7 @@ UINT32 CMPEFileInfoMgr::GetAPICData(const t_char* name, INT32 filesize, BOOL is_
   }
   // An M4A cover: the "data" box of the "covr" item, its picture after 16 bytes of header.
   if (got >= 16 && std::memcmp(head + 4, "data", 4) == 0) {
-    const UINT32 box = CMPEFrameParser::Get8bitSizeforMSB(head, 4);
+    const UINT32 box = bytes::Be32(head);
     const UINT32 size = box < 16 ? 0 : std::min<UINT32>(box - 16, MPEAttachedPictureSize);
     std::memset(MPEAttachedPictureBuffer, 0, MPEAttachedPictureSize);
     const INT32 n = size == 0 ? -1 : FSRead(static_cast<INT32>(apic_offset + 16), START, MPEAttachedPictureBuffer, static_cast<INT32>(size));
@@ -499,13 +491,9 @@ namespace {
 
 constexpr UINT32 kTagTextLimit = 1024;
 
-UINT32 Be32(const UINT8* b) { return UINT32{b[0]} << 24 | UINT32{b[1]} << 16 | UINT32{b[2]} << 8 | b[3]; }
-UINT16 Le16(const UINT8* b) { return static_cast<UINT16>(b[0] | b[1] << 8); }
-UINT64 Le64(const UINT8* b) {
-  UINT64 v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | b[i];
-  return v;
-}
+using bytes::Be32;
+using bytes::Le16;
+using bytes::Le64;
 
 void SetText(TAG_ELEMENT* e, const UINT8* bytes, UINT32 size, UINT8 enc) {
   if (e->Info != nullptr || size == 0) return;  // a leading ID3 tag's text stays

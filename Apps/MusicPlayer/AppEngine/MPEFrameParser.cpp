@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
+#include "SysUtil/byte_stream.h"
 #include "base/panic.h"
 
 namespace {
@@ -136,8 +137,8 @@ BOOL CMPEFrameParser::ID3BodyParse(CMPEBFileTool* reader) {
 BOOL CMPEFrameParser::ID3FrameParse(const UINT8* b, ID3_FRAME* f) {
   std::memcpy(f->ID, b, 4);
   f->ID[4] = 0;
-  f->Flag = static_cast<UINT16>(b[8] | b[9] << 8);
-  f->Size = Get8bitSizeforMSB(b + 4, 4);
+  f->Flag = bytes::Le16(b + 8);
+  f->Size = bytes::Be32(b + 4);
   if (f->Size == 0) MPE_TRACE(0x4, "Warn frame size is %u, frame ID '%s'", f->Size, f->ID);
   const UINT32 copy = f->Size < 255 ? f->Size : 255;
   if (copy == 0) return TRUE;
@@ -226,8 +227,8 @@ void CMPEFrameParser::ID3V1TagParse(const UINT8* b) {
 }
 
 UINT32 CMPEFrameParser::APETagParse(const UINT8* b) {
-  const UINT32 version = Get8bitSizeforLSB(b + 8, 4);
-  UINT64 size = Get8bitSizeforLSB(b + 12, 4);
+  const UINT32 version = bytes::Le32(b + 8);
+  UINT64 size = bytes::Le32(b + 12);
   if (version == 2000) size += 32;
   MPE_TRACE(0x1, "APETagParse version %u, size %llu", version, static_cast<unsigned long long>(size));
   return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(size);
@@ -237,7 +238,7 @@ UINT32 CMPEFrameParser::ID3APICFrameParse(const UINT8* b, UINT32 length, ID3_FRA
   *f = {};
   if (length < 14) return 0;
   std::memcpy(f->ID, b, 4);
-  f->Size = Get8bitSizeforMSB(b + 4, 4);
+  f->Size = bytes::Be32(b + 4);
   if (f->Size == 0) {
     MPE_TRACE(0x2, "Err ID3APICFrameParse size fail");
     return 0;

@@ -5,18 +5,12 @@
 
 #include <cstring>
 
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/mpeg_audio.h"
+
 namespace {
 
-const UINT16 aBitrate[3][16] = {
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-};
-const UINT16 aFrequency[3][4] = {{44100, 48000, 32000, 0}, {22050, 24000, 16000, 0}, {11025, 12000, 8000, 0}};
-
 constexpr INT32 FRAMES_FLAG = 1, BYTES_FLAG = 2, TOC_FLAG = 4;
-
-UINT32 Be(const UINT8* b, UINT32 n) { return CMPEFrameParser::Get8bitSizeforMSB(b, n); }
 
 }  // namespace
 
@@ -28,35 +22,39 @@ BOOL CMPEMp3FrameParser::InitData() {
 }
 
 void CMPEMp3FrameParser::ParseFields(const UINT8* b) {
-  const INT32 version_bit = (b[1] >> 3) & 1;
-  Mp3HData.layer = (b[1] >> 1) & 3;
-  Mp3HData.error_prot = b[1] & 1;
-  Mp3HData.br_index = b[2] >> 4;
-  Mp3HData.fr_index = (b[2] >> 2) & 3;
-  Mp3HData.padding = (b[2] >> 1) & 1;
-  Mp3HData.extension = b[2] & 1;
-  Mp3HData.mode = b[3] >> 6;
-  Mp3HData.mode_ext = (b[3] >> 4) & 3;
-  Mp3HData.copyright = (b[3] >> 3) & 1;
-  Mp3HData.original = (b[3] >> 2) & 1;
-  Mp3HData.emphasis = b[3] & 3;
-  if ((b[1] & 0xF0) == 0xF0) {
-    Mp3HData.version = version_bit ? 1 : 2;
-  } else if ((b[1] & 0x10) == 0 && (b[1] & 0xE0) == 0xE0) {
-    Mp3HData.version = 3;
-  } else {
+  const MpegAudioHeader h = ReadMpegAudioHeader(b);
+  Mp3HData.layer = static_cast<INT32>(h.layer_bits);
+  Mp3HData.error_prot = static_cast<INT32>(h.no_crc);
+  Mp3HData.br_index = static_cast<INT32>(h.bitrate_index);
+  Mp3HData.fr_index = static_cast<INT32>(h.rate_index);
+  Mp3HData.padding = static_cast<INT32>(h.padding);
+  Mp3HData.extension = static_cast<INT32>(h.private_bit);
+  Mp3HData.mode = static_cast<INT32>(h.mode);
+  Mp3HData.mode_ext = static_cast<INT32>(h.mode_ext);
+  Mp3HData.copyright = static_cast<INT32>(h.copyright);
+  Mp3HData.original = static_cast<INT32>(h.original);
+  Mp3HData.emphasis = static_cast<INT32>(h.emphasis);
+  // 1 MPEG-1, 2 MPEG-2, 3 MPEG-2.5 (with the reserved code), 0 no sync.
+  if ((b[1] & 0xE0) != 0xE0) {
     Mp3HData.version = 0;
+  } else {
+    Mp3HData.version = h.version_id == 3 ? 1 : h.version_id == 2 ? 2 : 3;
   }
 }
 
+namespace {
+// The header's own version code of a parsed version number.
+UINT32 VersionId(INT32 version) { return version == 1 ? 3 : version == 2 ? 2 : 0; }
+}  // namespace
+
 UINT32 CMPEMp3FrameParser::BitrateOf() const {
   if (Mp3HData.version < 1 || Mp3HData.version > 3 || Mp3HData.br_index < 0 || Mp3HData.br_index > 15) return 0;
-  return aBitrate[Mp3HData.version - 1][Mp3HData.br_index] * 1000u;
+  return MpegLayer3Kbps(VersionId(Mp3HData.version), static_cast<UINT32>(Mp3HData.br_index)) * 1000u;
 }
 
 UINT32 CMPEMp3FrameParser::FrequencyOf() const {
   if (Mp3HData.version < 1 || Mp3HData.version > 3 || Mp3HData.fr_index < 0 || Mp3HData.fr_index > 3) return 0;
-  return aFrequency[Mp3HData.version - 1][Mp3HData.fr_index];
+  return MpegSampleRate(VersionId(Mp3HData.version), static_cast<UINT32>(Mp3HData.fr_index));
 }
 
 BOOL CMPEMp3FrameParser::Mp3HeaderFrameFullParse(const UINT8* b, UINT32 length, BFDES* d) {
@@ -154,11 +152,11 @@ UINT32 CMPEMp3FrameParser::VBRHeaderParse(const UINT8* b) {
   XingHData.flags = x[7];
   const UINT8* p = x + 8;
   if (XingHData.flags & FRAMES_FLAG) {
-    XingHData.frames = Be(p, 4);
+    XingHData.frames = bytes::Be32(p);
     p += 4;
   }
   if (XingHData.flags & BYTES_FLAG) {
-    XingHData.bytes = Be(p, 4);
+    XingHData.bytes = bytes::Be32(p);
     p += 4;
   }
   if (XingHData.flags & TOC_FLAG) std::memcpy(XingHData.toc, p, sizeof XingHData.toc);
@@ -175,15 +173,15 @@ UINT32 CMPEMp3FrameParser::VBRHeaderParse(const UINT8* b) {
 
 UINT32 CMPEMp3FrameParser::VBRIHeaderParse(const UINT8* v, UINT32 length) {
   if (length < 26) return 0;
-  VbriHData.VbriStreamFrames = Be(v + 14, 4);
-  VbriHData.VbriTableSize = Be(v + 18, 2);
-  VbriHData.VbriTableScale = Be(v + 20, 2);
-  VbriHData.VbriEntryBytes = Be(v + 22, 2);
-  VbriHData.VbriEntryFrames = Be(v + 24, 2);
-  const UINT32 n = VbriHData.VbriTableSize, bytes = VbriHData.VbriEntryBytes;
+  VbriHData.VbriStreamFrames = bytes::Be32(v + 14);
+  VbriHData.VbriTableSize = bytes::Be16(v + 18);
+  VbriHData.VbriTableScale = bytes::Be16(v + 20);
+  VbriHData.VbriEntryBytes = bytes::Be16(v + 22);
+  VbriHData.VbriEntryFrames = bytes::Be16(v + 24);
+  const UINT32 n = VbriHData.VbriTableSize, width = VbriHData.VbriEntryBytes;
   // Entries wider than a 32-bit word, or a table that runs past what was read, cannot be taken.
-  if (n > 512 || bytes > 4 || 26 + UINT64{n} * bytes > length || VbriHData.Samplefrequency == 0) return 0;
-  for (UINT32 i = 0; i < n; ++i) VbriHData.VbriTable[i] = Be(v + 26 + i * bytes, bytes);
+  if (n > 512 || width > 4 || 26 + UINT64{n} * width > length || VbriHData.Samplefrequency == 0) return 0;
+  for (UINT32 i = 0; i < n; ++i) VbriHData.VbriTable[i] = CMPEFrameParser::Get8bitSizeforMSB(v + 26 + i * width, width);
   const float spf = VbriHData.Samplefrequency >= 32000 ? 1152.0f : 576.0f;
   const float ms = static_cast<float>(VbriHData.VbriStreamFrames) * spf / static_cast<float>(VbriHData.Samplefrequency) * 1000.0f;
   VbriHData.TotalDuration = ms >= 4294967040.0f ? 0xFFFFFF00u : static_cast<UINT32>(ms);

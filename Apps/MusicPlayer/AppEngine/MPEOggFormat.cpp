@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "SysUtil/byte_stream.h"
+
 namespace {
 
 const char UsedOggField[SIZEOFCOMMENTID][12] = {"TITLE", "ALBUM", "TRACKNUMBER", "ARTIST", "COMMENT", "GENRE", "DATE"};
 
-UINT32 Le32(const UINT8* b) { return CMPEFrameParser::Get8bitSizeforLSB(b, 4); }
+using bytes::Le32;
 bool IsCapture(const UINT8* b) { return std::memcmp(b, "OggS", 4) == 0; }
 
 }  // namespace
@@ -24,7 +26,7 @@ BOOL CMPEOggFrameParser::OggPageParse(const UINT8* b, UINT32 size, OGGPAGE* p) {
   }
   p->StructureVersion = b[4];
   p->HeaderType = b[5];
-  p->AbsGranulePos = Get8bitSizeforLSBBIG(b + 6, 8);
+  p->AbsGranulePos = bytes::Le64(b + 6);
   p->StreamNumber = Le32(b + 14);
   p->PageSeqNumber = Le32(b + 18);
   std::memcpy(p->PageCheckSum, b + 22, 4);

@@ -31,16 +31,14 @@
 #include "Apps/Common/inc/key_events.h"
 #include "usb/ums_mtp.h"
 #include "base/base/version.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
 constexpr UINT8 kApActive = 0x11, kApInactive = 0x10;
 
-UINT16 U16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
-UINT32 U32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 |
-         static_cast<UINT32>(p[2]) << 16 | static_cast<UINT32>(p[3]) << 24;
-}
+UINT16 U16(const UINT8* p) { return bytes::Le16(p); }
+UINT32 U32(const UINT8* p) { return bytes::Le32(p); }
 
 void SendLcd(UINT32 code) {
   PublishMessage message;

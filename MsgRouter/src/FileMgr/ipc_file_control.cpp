@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "usb/ums_mtp.h"
+#include "SysUtil/byte_stream.h"
 
 NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
 
@@ -32,10 +33,7 @@ ExternalFileMgr gCard;
 // Descriptors the modem side opened with FOPEN and has not closed.
 std::set<t_int32> gRemoteFds;
 
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | static_cast<UINT32>(p[1]) << 8 | static_cast<UINT32>(p[2]) << 16 |
-         static_cast<UINT32>(p[3]) << 24;
-}
+using bytes::Le32;
 
 bool OnCard(const std::u16string& path) { return path[1] == u'b' || path[1] == u'B'; }
 
@@ -151,7 +149,7 @@ bool ReceiveRecord(NU_QUEUE* queue, PublishMessage* m) {
 bool TakeTwoPaths(const UINT8* payload, UINT32 size, std::u16string* from, std::u16string* to) {
   UINT32 end = 0;
   return size >= 2 && IPCFileControl::takePath(payload, size, 2, from, &end) &&
-         from->size() == static_cast<size_t>(payload[0] | payload[1] << 8) &&
+         from->size() == static_cast<size_t>(bytes::Le16(payload)) &&
          IPCFileControl::takePath(payload, size, end, to, &end);
 }
 
@@ -242,7 +240,7 @@ bool IPCFileControl::takePath(const UINT8* payload, UINT32 size, UINT32 offset, 
   path->clear();
   if (payload == nullptr) return false;
   for (UINT32 at = offset; at + 1 < size; at += 2) {
-    const char16_t c = static_cast<char16_t>(payload[at] | payload[at + 1] << 8);
+    const char16_t c = static_cast<char16_t>(bytes::Le16(payload + at));
     if (c == 0) {
       *after = at + 2;
       const std::u16string& p = *path;

@@ -6,6 +6,7 @@
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/base/platform.h"
 #include "base/panic.h"
+#include "SysUtil/byte_stream.h"
 
 volatile UINT8 IPCFilePass::fileSync = 0;
 volatile UINT8 IPCFilePass::syncControl = 0;
@@ -248,7 +249,7 @@ void IPCFilePass::convertTime(UINT32 packed, UINT8 out[12]) {
 }
 
 UINT32 IPCFilePass::convertTime(const UINT8 in[12]) {
-  auto f = [&](int i) { return static_cast<UINT32>(in[2 * i] | in[2 * i + 1] << 8); };
+  auto f = [&](int i) { return UINT32{bytes::Le16(in + 2 * i)}; };
   return (f(0) - 1980) << 25 | f(1) << 21 | f(2) << 16 | f(3) << 11 | f(4) << 5 | f(5) / 2;
 }
 
@@ -352,9 +353,7 @@ std::vector<UINT8> Header(UINT8 sub) {
   return {IPC_SEND_CMD_FILE, 0, 0, 0, sub};
 }
 
-void Put32(std::vector<UINT8>& m, UINT32 v) {
-  for (int i = 0; i < 4; ++i) m.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
+void Put32(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe32(&m, v); }
 }  // namespace
 
 INT32 IPCFilePass::fileOpen(const t_char* path) {

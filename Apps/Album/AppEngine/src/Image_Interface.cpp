@@ -20,6 +20,8 @@
 #include "drivers/power/power_manager.h"
 #include "drivers/video/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
+#include "SysUtil/byte_stream.h"
+#include "SysUtil/jpeg_markers.h"
 
 namespace {
 
@@ -69,9 +71,9 @@ class PowerOn {
   ~PowerOn() { PowersetPowerModeState(POWER_Img_Dec, 0); }
 };
 
-UINT16 Be16(const UINT8* p) { return static_cast<UINT16>(p[0] << 8 | p[1]); }
-UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[1] << 8 | p[0]); }
-UINT32 Le32(const UINT8* p) { return UINT32{Le16(p)} | UINT32{Le16(p + 2)} << 16; }
+using bytes::Be16;
+using bytes::Le16;
+using bytes::Le32;
 
 bool IsSdram(const void* p, UINT64 bytes) {
   const UINT64 a = reinterpret_cast<uintptr_t>(p);
@@ -83,16 +85,9 @@ bool IsSdram(const void* p, UINT64 bytes) {
 // A picture encoded with its height rounded up gets the real height in its frame header, so
 // that readers show only the picture's own rows.
 void SetFrameHeight(UINT8* jpeg, UINT32 size, UINT32 height) {
-  for (UINT32 p = 2; p + 9 <= size && jpeg[p] == 0xFF;) {
-    const UINT8 m = jpeg[p + 1];
-    if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
-      jpeg[p + 5] = static_cast<UINT8>(height >> 8);
-      jpeg[p + 6] = static_cast<UINT8>(height & 0xFF);
-      return;
-    }
-    if (m == 0xDA) return;
-    p += 2 + Be16(jpeg + p + 2);
-  }
+  UINT32 at = 0;
+  UINT16 w = 0, h = 0;
+  if (FindJpegFrame(jpeg, size, &at, &w, &h) && jpeg[at + 1] <= 0xC2) bytes::PutBe16(jpeg + at + 5, height);
 }
 
 UINT32 EncodeSteps(UINT8* src, UINT8* dst, UINT16 w, UINT16 h, UINT16 first, UINT16 last) {
@@ -134,18 +129,14 @@ PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* p, UINT32 n) {
 
 BOOL fn_JPEGInfo(const UINT8* b, UINT32 len, ImageInfo_t* info) {
   if (b == nullptr || len < 4 || b[0] != 0xFF || b[1] != 0xD8) return FALSE;
-  UINT32 p = 2;
-  while (p + 4 <= len) {
-    const UINT16 marker = Be16(b + p);
-    if ((marker >> 8) != 0xFF) {  // no marker: look one byte further
-      ++p;
-      continue;
-    }
-    const UINT32 seg = Be16(b + p + 2);
+  // Bytes where a marker should be are passed over: look one byte further.
+  JpegSegments walk(b, len, true);
+  for (JpegSegment s; walk.Next(&s);) {
+    const UINT32 p = s.at, seg = s.length;
     // A segment's own length bounds what is read of it, as does the data's end.
-    const UINT32 body = p + 4, end = p + 2 + seg < len ? p + 2 + seg : len;
+    const UINT32 body = p + 4, end = seg < len - p - 2 ? p + 2 + seg : len;
     if (seg < 2) return FALSE;
-    const UINT8 m = marker & 0xFF;
+    const UINT8 m = s.marker;
     if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
       // Extended sequential (C1) decodes as baseline; the other frame kinds are not decoded.
       if (body + 8 > end) return FALSE;
@@ -175,18 +166,14 @@ BOOL fn_JPEGInfo(const UINT8* b, UINT32 len, ImageInfo_t* info) {
         case 0: break;
         default: return FALSE;
       }
-      p = end;
     } else if ((m >= 0xC3 && m <= 0xCF) && m != 0xC4 && m != 0xC8 && m != 0xCC) {
       return FALSE;  // lossless, hierarchical and arithmetic frames
     } else if (m == 0xDD) {
       if (body + 2 > end) return FALSE;
       const UINT16 interval = Be16(b + body);
       if (interval == 48 || interval == 40) info->progressivemode = 1;
-      p = end;
     } else if (m == 0xDA || m == 0xD9) {
       return info->mWidth != 0 && info->mHeight != 0;  // a scan with no frame is no picture
-    } else {
-      p = p + 2 + seg;
     }
   }
   return FALSE;
@@ -250,7 +237,7 @@ UINT8 CI_GetThumbnailJPEG(UINT8* src, UINT32 size, UINT8** thumb, UINT32* thumb_
   if (!le && !(t[0] == 'M' && t[1] == 'M')) return 0;
   auto u16 = [&](UINT32 at) { return le ? Le16(t + at) : Be16(t + at); };
   auto u32 = [&](UINT32 at) {
-    return le ? Le32(t + at) : (UINT32{Be16(t + at)} << 16 | Be16(t + at + 2));
+    return le ? Le32(t + at) : bytes::Be32(t + at);
   };
   if (u16(2) != 42) return 0;
   const UINT32 ifd0 = u32(4);
@@ -491,8 +478,8 @@ void HeaderSize(UINT16 type, const UINT8* b, UINT32 n, ImageInfo_t* info) {
       break;
     case PNG_FILE:
       if (n >= 24) {
-        w = UINT32{Be16(b + 16)} << 16 | Be16(b + 18);
-        h = UINT32{Be16(b + 20)} << 16 | Be16(b + 22);
+        w = bytes::Be32(b + 16);
+        h = bytes::Be32(b + 20);
       }
       break;
     case TIF_FILE: {  // "II": the first directory's width (256) and length (257)
@@ -782,15 +769,15 @@ UINT32 CI_KeepExif(const UINT8* pOriginal, UINT32 aOriginalSize, UINT8* pJpeg, U
   }
   // The Exif APP1 among the segments before the picture data.
   std::vector<UINT8> seg;
-  for (UINT32 p = 2; p + 4 <= aOriginalSize && pOriginal[p] == 0xFF;) {
-    const UINT8 m = pOriginal[p + 1];
-    const UINT32 len = Be16(pOriginal + p + 2);
-    if (m == 0xDA || m == 0xD9 || len < 2 || p + 2 + len > aOriginalSize) break;
+  JpegSegments segments(pOriginal, aOriginalSize);
+  for (JpegSegment s; segments.Next(&s);) {
+    const UINT8 m = s.marker;
+    const UINT32 p = s.at, len = s.length;
+    if (m == 0xDA || m == 0xD9 || len < 2 || len > aOriginalSize - p - 2) break;
     if (m == 0xE1 && len >= 16 && std::memcmp(pOriginal + p + 4, "Exif\0\0", 6) == 0) {
       seg.assign(pOriginal + p, pOriginal + p + 2 + len);
       break;
     }
-    p += 2 + len;
   }
   if (seg.empty()) return aJpegSize;
 
@@ -802,15 +789,14 @@ UINT32 CI_KeepExif(const UINT8* pOriginal, UINT32 aOriginalSize, UINT8* pJpeg, U
   auto inside = [&](UINT32 at, UINT32 n) { return UINT64{kTiff} + at + n <= seg.size(); };
   auto r16 = [&](UINT32 at) -> UINT32 {
     const UINT8* b = seg.data() + kTiff + at;
-    return le ? UINT32{b[0]} | UINT32{b[1]} << 8 : UINT32{b[0]} << 8 | b[1];
+    return le ? UINT32{Le16(b)} : UINT32{Be16(b)};
   };
   auto r32 = [&](UINT32 at) -> UINT32 {
     return le ? r16(at) | r16(at + 2) << 16 : r16(at) << 16 | r16(at + 2);
   };
   auto w16 = [&](UINT32 at, UINT32 v) {
     UINT8* b = seg.data() + kTiff + at;
-    b[le ? 0 : 1] = static_cast<UINT8>(v);
-    b[le ? 1 : 0] = static_cast<UINT8>(v >> 8);
+    le ? bytes::PutLe16(b, v) : bytes::PutBe16(b, v);
   };
   auto w32 = [&](UINT32 at, UINT32 v) {
     w16(at + (le ? 0 : 2), v & 0xFFFF);

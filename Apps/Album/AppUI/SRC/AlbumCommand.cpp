@@ -25,6 +25,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "base/DBGUTL/debug.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -34,12 +35,8 @@ constexpr UINT8 kSubSendVia = 8;
 constexpr UINT8 kSubSetAs = 9;
 
 void Put8(std::vector<UINT8>& m, UINT32 v) { m.push_back(static_cast<UINT8>(v)); }
-void Put16(std::vector<UINT8>& m, UINT32 v) {
-  for (int i = 0; i < 2; ++i) m.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
-void Put32(std::vector<UINT8>& m, UINT32 v) {
-  for (int i = 0; i < 4; ++i) m.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
+void Put16(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe16(&m, v); }
+void Put32(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe32(&m, v); }
 // A path in UTF-16 with its terminating 0.
 void PutPath(std::vector<UINT8>& m, const std::u16string& aPath) {
   for (char16_t c : aPath) Put16(m, c);

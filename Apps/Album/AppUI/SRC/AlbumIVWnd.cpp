@@ -31,6 +31,7 @@
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcdc_task.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -1149,7 +1150,7 @@ bool CAlbumIVWnd::ParseBrowsingAnswer(const UINT8* aData, UINT aSize, TagDetail&
   aDetail.IsCPFile = TRUE;
   aDetail.IsDefaultCPFile = aData[1] == EDefaultImage ? TRUE : FALSE;
   aDetail.FileType = EImage;
-  aDetail.FileSize = static_cast<UINT32>(aData[2] | aData[3] << 8 | aData[4] << 16) | static_cast<UINT32>(aData[5]) << 24;
+  aDetail.FileSize = bytes::Le32(aData + 2);
   aDetail.FilePath = path;
   aDetail.Locked = aData[aSize - 8] == 1 ? 1 : 0;
   aDetail.BTVisibility = aData[aSize - 7] == 1 ? TRUE : FALSE;

@@ -31,6 +31,7 @@
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -44,7 +45,7 @@ constexpr size_t kFolderCompareChars = 255;
 constexpr size_t kPairingNameMax = 33;
 constexpr size_t kPairingTextMax = 60;
 
-UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[0] | p[1] << 8); }
+using bytes::Le16;
 
 // The TV output keeps video window 0 as it is now.
 TVOUT_VID_WIN_STATE VideoWindow() {

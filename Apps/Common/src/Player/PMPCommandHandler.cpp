@@ -25,6 +25,7 @@
 #include "base/base/panic.h"
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT16 kSysDlgSwitchScreens = 4;
@@ -38,9 +39,7 @@ UINT32 PathUnits(const UNICHAR* aPath) {
   return n;
 }
 
-void Put32(std::vector<UINT8>& aOut, UINT32 v) {
-  for (int i = 0; i < 4; ++i) aOut.push_back(static_cast<UINT8>(v >> (8 * i)));
-}
+void Put32(std::vector<UINT8>& aOut, UINT32 v) { bytes::AppendLe32(&aOut, v); }
 
 void PutPath(std::vector<UINT8>& aOut, const UNICHAR* aPath, UINT32 aUnits) {
   for (UINT32 i = 0; i < aUnits; ++i) {
@@ -126,8 +125,7 @@ void CPMPCommandHandler::SendToModem(const std::vector<UINT8>& aMessage) {
     DBG_LINE(kPMPLogBit, "[PMP Player] no link agent: message not sent");
     return;
   }
-  const UNSIGNED main = static_cast<UNSIGNED>(aMessage[0]) | (aMessage[1] << 8) |
-                        (aMessage[2] << 16) | (static_cast<UNSIGNED>(aMessage[3]) << 24);
+  const UNSIGNED main = bytes::Le32(aMessage.data());
   mPMP->mSEAgent->SendMessage(main, aMessage[4], aMessage.data() + 5,
                               static_cast<UINT>(aMessage.size() - 5));
 }

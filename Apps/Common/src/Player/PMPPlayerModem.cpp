@@ -30,6 +30,7 @@
 #include "Apps/Common/inc/AppMsgType.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr INT32 kDialogMs = 3000;
@@ -58,11 +59,8 @@ bool Short(UINT aSize, UINT aNeed, const char* aWhat) {
   return true;
 }
 
-UINT16 Le16(const UINT8* p) { return static_cast<UINT16>(p[0] | (p[1] << 8)); }
-UINT32 Le32(const UINT8* p) {
-  return static_cast<UINT32>(p[0]) | (static_cast<UINT32>(p[1]) << 8) |
-         (static_cast<UINT32>(p[2]) << 16) | (static_cast<UINT32>(p[3]) << 24);
-}
+using bytes::Le16;
+using bytes::Le32;
 
 void CommonText(UNICHAR* aOut, int aCapacity, ENUM_LCommon aId) {
   UTF8toUCS2(aOut, aCapacity, get_text(aId, TheSetting.GetData(DATA_LANGUAGE)));

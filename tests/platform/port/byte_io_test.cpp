@@ -1,0 +1,63 @@
+// The platform's byte reader and bit reader: both byte orders, and a read past the end that
+// fails, gives 0, moves nothing and fails every read after it.
+
+#include "platform/port/byte_io.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/audiokit/host_codecs.h"
+
+namespace {
+
+const uint8_t kBytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+
+TEST(ByteIo, ReadsBothByteOrders) {
+  byteio::reader r(kBytes, sizeof kBytes);
+  EXPECT_EQ(r.le16(), 0x0201);
+  EXPECT_EQ(r.be16(), 0x0304);
+  EXPECT_EQ(r.le32(), 0x08070605u);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(byteio::be64(kBytes), 0x0102030405060708ull);
+  EXPECT_EQ(byteio::le64(kBytes), 0x0807060504030201ull);
+  std::vector<uint8_t> out;
+  byteio::push_le32(&out, 0x04030201);
+  byteio::push_be32(&out, 0x05060708);
+  EXPECT_EQ(out, std::vector<uint8_t>(kBytes, kBytes + 8));
+}
+
+TEST(ByteIo, AShortReadFailsAndStaysFailed) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(size);
+    byteio::reader r(kBytes, size);
+    EXPECT_EQ(r.le32(), 0u);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.pos(), 0u);
+    EXPECT_EQ(r.u8(), 0);
+  }
+  byteio::reader r(kBytes, sizeof kBytes);
+  r.skip(3);
+  EXPECT_FALSE(r.skip(SIZE_MAX)) << "a length that would wrap the position";
+  EXPECT_FALSE(r.ok());
+}
+
+TEST(ByteIo, BitsAndTheMp3FrameHeader) {
+  const uint8_t header[] = {0xFF, 0xFB, 0x92, 0x64};  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, padded
+  byteio::bit_reader b(header, sizeof header);
+  EXPECT_EQ(b.bits(12), 0xFFFu);
+  EXPECT_EQ(b.bits(4), 0xBu);
+  EXPECT_TRUE(b.skip(16));
+  EXPECT_EQ(b.bits(1), 0u);
+  EXPECT_FALSE(b.ok());
+
+  unsigned rate = 0, spf = 0;
+  EXPECT_EQ(hostcodec::mp3_frame_length(header, 4, &rate, &spf), 418u);
+  EXPECT_EQ(rate, 44100u);
+  EXPECT_EQ(spf, 1152u);
+  EXPECT_EQ(hostcodec::mp3_frame_length(header, 3), 0u) << "a cut header";
+  const uint8_t reserved[] = {0xFF, 0xEB, 0x90, 0x64};
+  EXPECT_EQ(hostcodec::mp3_frame_length(reserved, 4), 0u) << "the reserved version";
+  EXPECT_EQ(hostcodec::aac_rate_index(22050, 4), 7u);
+  EXPECT_EQ(hostcodec::aac_rate_index(12345, 4), 4u);
+}
+
+}  // namespace
