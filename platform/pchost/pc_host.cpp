@@ -661,14 +661,15 @@ uint64_t Pc::queue(Transfer t) {
   return urb;
 }
 
-// A transfer at the front may be half done: the bus simply stops asking for its packets.
+// The transfer the bus asks for next may be half done: the bus simply stops asking for its
+// packets.
 bool Pc::cancel(uint64_t transfer) {
-  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
-    if (it->urb != transfer) continue;
-    const bool front = it == transfers_.begin();
-    capture(*it, true, kUnlinked);
-    transfers_.erase(it);
-    if (front) {
+  const std::size_t asked = next_asked();
+  for (std::size_t i = 0; i < transfers_.size(); ++i) {
+    if (transfers_[i].urb != transfer) continue;
+    capture(transfers_[i], true, kUnlinked);
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == asked) {
       if (pending_) events_.cancel(pending_);
       pending_ = 0;
       if (transfers_.empty()) running_ = false;
@@ -677,6 +678,25 @@ bool Pc::cancel(uint64_t transfer) {
     return true;
   }
   return false;
+}
+
+// Each endpoint (the control pipe both ways) has its own queue, served in order; the bus asks
+// the oldest transfer of each. The one it asked last goes on, else the oldest of all.
+std::size_t Pc::next_asked() const {
+  for (std::size_t i = 0; i < transfers_.size(); ++i) {
+    if (transfers_[i].urb == asked_) return i;
+  }
+  return 0;
+}
+
+bool Pc::first_of_endpoint(std::size_t i) const {
+  auto pipe = [](const Transfer& t) {
+    return t.kind == Kind::kControl ? 0 : t.endpoint | (t.kind == Kind::kIn ? 0x80 : 0);
+  };
+  for (std::size_t j = 0; j < i; ++j) {
+    if (pipe(transfers_[j]) == pipe(transfers_[i])) return false;
+  }
+  return true;
 }
 
 void Pc::schedule(sim::Nanos delay) {
@@ -694,22 +714,41 @@ sim::Nanos Pc::wire_time(std::size_t bytes) const {
 }
 
 void Pc::finish(int status, sim::Nanos busy) {
-  Transfer t = std::move(transfers_.front());
-  transfers_.pop_front();
+  const auto at = transfers_.begin() + static_cast<std::ptrdiff_t>(next_asked());
+  Transfer t = std::move(*at);
+  transfers_.erase(at);
   if (transfers_.empty()) running_ = false;
   else schedule(busy);
   capture(t, true, status);
   if (t.done) t.done(status, std::move(t.in));
 }
 
-// One transaction of the transfer at the front.
+// One transaction of the transfer the bus asks for. One that is not ready (NAK) holds up no
+// other endpoint: the bus asks the next endpoint's oldest transfer at once, as a host
+// controller does, and only when every one of them has said NAK asks again a little later.
 void Pc::step() {
   if (transfers_.empty()) {
     running_ = false;
     return;
   }
-  Transfer& t = transfers_.front();
-  if (events_.now() > t.deadline) return finish(kNoAnswer, 0);
+  const std::size_t start = next_asked(), n = transfers_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (start + k) % n;
+    if (!first_of_endpoint(i)) continue;
+    asked_ = transfers_[i].urb;
+    if (transact(transfers_[i])) return;
+  }
+  asked_ = transfers_[start].urb;
+  schedule(kNakRetry);
+}
+
+// False when the device said NAK (nothing else happened); otherwise the transfer ended or the
+// bus's next step is scheduled.
+bool Pc::transact(Transfer& t) {
+  if (events_.now() > t.deadline) {
+    finish(kNoAnswer, 0);
+    return true;
+  }
   dm340::UsbHandshake h = dm340::UsbHandshake::kNoAnswer;
   std::vector<uint8_t> packet;
   std::size_t sent = 0;
@@ -750,11 +789,17 @@ void Pc::step() {
         }
         case Stage::kStatusIn:
           h = port_.in(t.address, 0, &packet);
-          if (h == dm340::UsbHandshake::kAck) return finish(0, wire_time(0));
+          if (h == dm340::UsbHandshake::kAck) {
+            finish(0, wire_time(0));
+            return true;
+          }
           break;
         case Stage::kStatusOut:
           h = port_.out(t.address, 0, {});
-          if (h == dm340::UsbHandshake::kAck) return finish(0, wire_time(0));
+          if (h == dm340::UsbHandshake::kAck) {
+            finish(0, wire_time(0));
+            return true;
+          }
           break;
       }
       break;
@@ -766,9 +811,11 @@ void Pc::step() {
         if (packet.size() < t.max_packet || t.in.size() >= t.in_length) {
           if (t.in.size() > t.in_length) {
             t.in.resize(t.in_length);
-            return finish(kOverflow, wire_time(sent));  // more than was asked for
+            finish(kOverflow, wire_time(sent));  // more than was asked for
+            return true;
           }
-          return finish(0, wire_time(sent));
+          finish(0, wire_time(sent));
+          return true;
         }
       }
       break;
@@ -784,7 +831,8 @@ void Pc::step() {
         if (n == 0) t.zero_sent = true;
         if (t.position >= t.out.size() && (!want_zero || t.zero_sent) &&
             (!t.out.empty() || t.zero_sent)) {
-          return finish(0, wire_time(n));
+          finish(0, wire_time(n));
+          return true;
         }
       }
       break;
@@ -797,8 +845,7 @@ void Pc::step() {
       break;
     case dm340::UsbHandshake::kNak:
       t.no_answer = 0;
-      schedule(kNakRetry);
-      break;
+      return false;
     case dm340::UsbHandshake::kStall:
       finish(kStalled, wire_time(0));
       break;
@@ -807,6 +854,7 @@ void Pc::step() {
       else schedule(kNakRetry);
       break;
   }
+  return true;
 }
 
 }  // namespace pchost
