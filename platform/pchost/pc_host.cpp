@@ -341,13 +341,18 @@ void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
 
 void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
   if (nbd ? nbd_ != nullptr : export_ != nullptr) return say("a unit is exported already");
+  // The unit's size and partition table come first; one export is made ready at a time.
+  if (export_pending_) return say("an export is being made ready already: wait for its answer");
+  export_pending_ = true;
   bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, where, nbd](ScsiReply cap) {
     if (cap.transport != 0 || cap.status != 0 || cap.data.size() != 8) {
+      export_pending_ = false;
       return say("LUN " + std::to_string(lun) + " has no medium to export");
     }
     const uint64_t blocks = (uint64_t{cap.data[0]} << 24 | cap.data[1] << 16 | cap.data[2] << 8 | cap.data[3]) + 1;
     std::string why;
     if (nbd) {
+      export_pending_ = false;
       auto disk = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
       auto server = std::make_unique<NbdExport>(*disk);
       if (!server->start(where, &why)) return say("export failed: " + why);
@@ -359,6 +364,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     // Block 0's first partition entry gives the volume's own file.
     bot_->command(lun, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512, {},
                   [this, lun, where, blocks](ScsiReply mbr) {
+      export_pending_ = false;
       const auto le32 = [&](std::size_t at) {
         return uint32_t{mbr.data[at]} | uint32_t{mbr.data[at + 1]} << 8 |
                uint32_t{mbr.data[at + 2]} << 16 | uint32_t{mbr.data[at + 3]} << 24;
@@ -701,7 +707,8 @@ bool Pc::first_of_endpoint(std::size_t i) const {
 
 void Pc::schedule(sim::Nanos delay) {
   const uint64_t gen = generation_;
-  pending_ = events_.schedule_in(delay, [this, gen] {
+  // The host controller's next step: someone on the PC side waits on it.
+  pending_ = events_.schedule_prompt_in(delay, [this, gen] {
     pending_ = 0;
     if (gen == generation_) step();
   });

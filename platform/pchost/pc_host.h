@@ -190,6 +190,7 @@ class Pc {
   // end with "no answer" into them, so they live as long as the PC does.
   std::vector<std::unique_ptr<MtpConsole>> retired_mtp_;
   std::unique_ptr<DiskExport> export_;  // after bot_: it goes first
+  bool export_pending_ = false;         // an export's first commands are under way
   std::unique_ptr<DiskExport> nbd_disk_;
   std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first
   std::unique_ptr<UsbipServer> usbip_;
