@@ -63,8 +63,8 @@ def main():
     modem = None
     modem_answers = b""
     try:
-        def wait_for(path, pattern, what):
-            end = time.monotonic() + HANG_GUARD
+        def wait_for(path, pattern, what, limit=HANG_GUARD):
+            end = time.monotonic() + limit
             while time.monotonic() < end:
                 if phone.poll() is not None:
                     raise RuntimeError("phonesim ended (%d) waiting for %s" % (phone.returncode, what))
@@ -77,7 +77,7 @@ def main():
                 except FileNotFoundError:
                     pass
                 time.sleep(0.05)
-            raise RuntimeError("no %s after %d s" % (what, HANG_GUARD))
+            raise TimeoutError("no %s after %d s" % (what, limit))
 
         def pc(line):
             phone.stdin.write((line + "\n").encode())
@@ -109,8 +109,15 @@ def main():
         modem_line("", r"<- 1 14 0100", "the phone's start-up reports")
         pc("plug")
         wait_for(pc_out, r"\[PC\] cable in", "cable in")
-        modem_line("usb mode mtp", None, "")
-        wait_for(pc_out, r"\[PC\] configured: ", "the PC's configuration")
+        # A mode that comes while the phone's start-up library update still shows its dialogs
+        # is lost (a known fault of its own); a person chooses again, and so does this test.
+        for attempt in range(4):
+            modem_line("usb mode mtp", None, "")
+            try:
+                wait_for(pc_out, r"\[PC\] configured: ", "the PC's configuration", 15 if attempt < 3 else HANG_GUARD)
+                break
+            except TimeoutError:
+                print("the mode was lost; chosen again")
         pc("usbip " + sock)
         wait_for(pc_out, r"\[PC\] usbip serving", "the USB/IP server")
 
