@@ -131,10 +131,8 @@ VOID MTP_Get_Ext_From_FileName(const UNICHAR* srcStr, UNICHAR* resStr) {
 
 BOOLEAN MTP_Get_Obj_FileName(NU_MTPF_OBJ* ps_obj, UNICHAR* TitleStr) {
   NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(ps_obj, 0xDC07);
-  if (!v || !v->set || !v->value.str.num_chars) {
-    DBG_LINE(KERROR, "Send_Obj_Handler() Don't obtain FineName %s(%d)\n", __FILE__, __LINE__);
-    return NU_FALSE;
-  }
+  // No name yet is an answer, not a fault: the callers decide (a rename finds no old name).
+  if (!v || !v->set || !v->value.str.num_chars) return NU_FALSE;
   std::memset(TitleStr, 0, MTP_PATH_BUFFER * sizeof(UNICHAR));
   const UINT32 n = v->value.str.num_chars - 1u;
   std::memcpy(TitleStr, v->value.str.str, (n < MTP_PATH_BUFFER - 1 ? n : MTP_PATH_BUFFER - 1) * sizeof(UNICHAR));

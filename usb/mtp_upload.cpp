@@ -125,7 +125,9 @@ bool library_place(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder, UINT32* creat
   NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
   const UINT32 count = v && v->set ? v->value.str.num_chars : o->file_name.num_chars;
   if (count == 0 || count > kLibraryNameCount) {
-    DBG_LINE(KMTP, "Send_Obj_Handler() Don't obtain FineName %s(%d)\n", __FILE__, __LINE__);
+    // A name too long for the library, or one the object keeps elsewhere, is no fault; an
+    // object with no name at all is.
+    if (o->file_name.num_chars == 0 && count == 0) DBG_LINE(KMTP, "Send_Obj_Handler() Don't obtain FineName\n");
     return false;
   }
   UNICHAR full[MTP_PATH_BUFFER + 1];

@@ -3,47 +3,31 @@
 #include <cstring>
 
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 
 namespace {
-constexpr INT32 kBurstBytes = 40;  // ten words: one multiple load or store
 constexpr UINT32 kKeyBlockWords = 7;
 constexpr UINT32 kKeyBlockBytes = kKeyBlockWords * 4;
 }  // namespace
 
+// The whole words go to the port as one run of accesses (the bus serves it in one transaction
+// where the port's model takes it, else a word at a time, with the same result and time).
 const UINT32* FifoWrite(const UINT32* source, INT32* remaining, UINT32 fifo) {
-  INT32 left = *remaining;
-  while (left >= 4) {
-    if (left >= kBurstBytes) {
-      UINT32 burst[kBurstBytes / 4];
-      std::memcpy(burst, source, sizeof burst);
-      for (UINT32 word : burst) REG32(fifo) = word;
-      source += kBurstBytes / 4;
-      left -= kBurstBytes;
-    } else {
-      REG32(fifo) = *source++;
-      left -= 4;
-    }
-  }
-  *remaining = left;
-  return source;
+  const INT32 left = *remaining;
+  if (left < 4) return source;
+  const UINT32 words = static_cast<UINT32>(left) / 4;
+  dm340::bus_write32_run(fifo, source, words);
+  *remaining = left % 4;
+  return source + words;
 }
 
 UINT32* FifoRead(UINT32* destination, INT32* remaining, UINT32 fifo) {
-  INT32 left = *remaining;
-  while (left >= 4) {
-    if (left >= kBurstBytes) {
-      UINT32 burst[kBurstBytes / 4];
-      for (UINT32& word : burst) word = REG32(fifo);
-      std::memcpy(destination, burst, sizeof burst);
-      destination += kBurstBytes / 4;
-      left -= kBurstBytes;
-    } else {
-      *destination++ = REG32(fifo);
-      left -= 4;
-    }
-  }
-  *remaining = left;
-  return destination;
+  const INT32 left = *remaining;
+  if (left < 4) return destination;
+  const UINT32 words = static_cast<UINT32>(left) / 4;
+  dm340::bus_read32_run(fifo, destination, words);
+  *remaining = left % 4;
+  return destination + words;
 }
 
 // Eight pixels at a time, without a branch: each lane takes the source pixel unless it is the

@@ -30,7 +30,7 @@ modem console "usb mode ums"
 until "\[PC\] configured: " 5000
 pc "export 0 $work/mnt"
 until "\[PC\] exported LUN 0" 5000
-host "$stamp; MTOOLS_SKIP_CHECK=1 mcopy -i $work/mnt/lun0p1 $work/blob.bin ::blob.bin; $stamp"
+host beside "$stamp; MTOOLS_SKIP_CHECK=1 mcopy -i $work/mnt/lun0p1 $work/blob.bin ::blob.bin; $stamp" 600000
 pc unplug
 until "\[PC\] cable out" 5000
 run 5000

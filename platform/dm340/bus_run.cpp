@@ -64,4 +64,22 @@ void bus_write16_run(uint32_t addr, const uint16_t* in, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) bus_write16(addr, in[i]);
 }
 
+void bus_read32_run(uint32_t addr, uint32_t* out, uint32_t count) {
+  BusFifo* f = fifo_at(addr);
+  if (f != nullptr && count != 0 && f->can_run32(addr, count, false) && g_run_hook(count)) {
+    f->read32_run(addr, out, count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) out[i] = bus_read32(addr);
+}
+
+void bus_write32_run(uint32_t addr, const uint32_t* in, uint32_t count) {
+  BusFifo* f = fifo_at(addr);
+  if (f != nullptr && count != 0 && f->can_run32(addr, count, true) && g_run_hook(count)) {
+    f->write32_run(addr, in, count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) bus_write32(addr, in[i]);
+}
+
 }  // namespace dm340

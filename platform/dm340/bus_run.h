@@ -24,6 +24,10 @@ class BusFifo {
   virtual bool can_run16(uint32_t addr, uint32_t count, bool write) const = 0;
   virtual void read16_run(uint32_t addr, uint16_t* out, uint32_t count) = 0;
   virtual void write16_run(uint32_t addr, const uint16_t* in, uint32_t count) = 0;
+  // The same for a port read and written a word at a time (none by default).
+  virtual bool can_run32(uint32_t, uint32_t, bool) const { return false; }
+  virtual void read32_run(uint32_t, uint32_t*, uint32_t) {}
+  virtual void write32_run(uint32_t, const uint32_t*, uint32_t) {}
 
  protected:
   ~BusFifo() = default;
@@ -42,6 +46,8 @@ void bus_set_run_hook(BusRunHook hook);  // nullptr restores the default
 
 void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count);
 void bus_write16_run(uint32_t addr, const uint16_t* in, uint32_t count);
+void bus_read32_run(uint32_t addr, uint32_t* out, uint32_t count);
+void bus_write32_run(uint32_t addr, const uint32_t* in, uint32_t count);
 
 // Idle turns of a polling loop. A driver's wait that has just made a turn of `accesses` reads
 // of status registers (reads that change nothing) and found nothing to act on would read the

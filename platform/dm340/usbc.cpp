@@ -4,6 +4,7 @@
 
 #include "platform/dm340/usbc.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace dm340 {
@@ -44,8 +45,24 @@ const char* handshake_name(UsbHandshake h) {
 UsbController::UsbController(std::function<void()> pulse_irq)
     : pulse_irq_(std::move(pulse_irq)) {}
 
-void UsbController::attach() { bus_attach(kBase, kSize, this); }
-void UsbController::detach() { bus_detach(this); }
+void UsbController::attach() {
+  bus_attach(kBase, kSize, this);
+  for (unsigned ep = 0; ep < kEndpoints; ++ep) bus_attach_fifo(kBase + kFifo0 + 4 * ep, this, this);
+}
+void UsbController::detach() {
+  bus_detach_fifo(this);
+  bus_detach(this);
+}
+
+void UsbController::read32_run(uint32_t addr, uint32_t* out, uint32_t count) {
+  const unsigned ep = (addr - kBase - kFifo0) / 4;
+  for (uint32_t i = 0; i < count; ++i) out[i] = fifo_pop(ep, 4);
+}
+
+void UsbController::write32_run(uint32_t addr, const uint32_t* in, uint32_t count) {
+  const unsigned ep = (addr - kBase - kFifo0) / 4;
+  for (uint32_t i = 0; i < count; ++i) fifo_push(ep, in[i], 4);
+}
 
 // ---- The register side -------------------------------------------------------------------
 
@@ -425,7 +442,10 @@ bool UsbController::bus_reset(bool high_speed_host) {
   ep0_phase_ = Ep0Phase::kIdle;
   if (high_speed_host && (power_ & kPowerHsEnable)) power_ |= kPowerHsMode;
   else power_ &= static_cast<uint8_t>(~kPowerHsMode);
-  trace_.push_back(high_speed() ? "RESET high" : "RESET full");
+  TraceRecord r;
+  r.kind = high_speed() ? "RESET high" : "RESET full";
+  r.reset = true;
+  trace_.push_back(r);
   flag_usb(kUsbReset);
   return high_speed();
 }
@@ -442,23 +462,45 @@ bool UsbController::answers(uint8_t address) const {
   return attached() && address == faddr_ && testmode_ == 0;
 }
 
+// Every transaction is kept as a record; its line is only made when a test reads the trace.
 void UsbController::log(const char* kind, uint8_t address, uint8_t ep,
                         std::span<const uint8_t> data, UsbHandshake h) {
-  std::string line = std::string(kind) + " " + std::to_string(address) + "." + std::to_string(ep);
-  if (!data.empty()) {
-    line += " ";
-    char hex[3];
-    for (std::size_t i = 0; i < data.size() && i < 16; ++i) {
-      std::snprintf(hex, sizeof hex, "%02x", data[i]);
-      line += hex;
-    }
-    if (data.size() > 16) line += "..(" + std::to_string(data.size()) + ")";
-  }
-  line += " ";
-  line += handshake_name(h);
+  TraceRecord r;
+  r.kind = kind;
+  r.address = address;
+  r.endpoint = ep;
+  r.kept = static_cast<uint8_t>(std::min<std::size_t>(data.size(), sizeof r.bytes));
+  std::copy_n(data.begin(), r.kept, r.bytes);
+  r.size = static_cast<uint32_t>(data.size());
+  r.handshake = h;
   // A host polling a NAKing endpoint for long would fill memory: the older half goes.
   if (trace_.size() >= kTraceLimit) trace_.erase(trace_.begin(), trace_.begin() + kTraceLimit / 2);
-  trace_.push_back(std::move(line));
+  trace_.push_back(r);
+}
+
+std::vector<std::string> UsbController::trace() const {
+  std::vector<std::string> lines;
+  lines.reserve(trace_.size());
+  for (const TraceRecord& r : trace_) {
+    if (r.reset) {
+      lines.emplace_back(r.kind);
+      continue;
+    }
+    std::string line = std::string(r.kind) + " " + std::to_string(r.address) + "." + std::to_string(r.endpoint);
+    if (r.size != 0) {
+      line += " ";
+      char hex[3];
+      for (std::size_t i = 0; i < r.kept; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", r.bytes[i]);
+        line += hex;
+      }
+      if (r.size > 16) line += "..(" + std::to_string(r.size) + ")";
+    }
+    line += " ";
+    line += handshake_name(r.handshake);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 // A SETUP is always taken, even over one not yet served: the older transfer is over and

@@ -49,12 +49,13 @@
 #include <vector>
 
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 
 namespace dm340 {
 
 enum class UsbHandshake { kAck, kNak, kStall, kNoAnswer };
 
-class UsbController : public BusDevice {
+class UsbController : public BusDevice, public BusFifo {
  public:
   static constexpr uint32_t kBase = 0x00060000;
   static constexpr uint32_t kSize = 0x400;
@@ -95,8 +96,16 @@ class UsbController : public BusDevice {
 
   // For tests: the recent transactions, one line each ("SETUP 0.0 8006000100001200 ACK"), the bytes
   // waiting in endpoint 0's transmit FIFO, and TESTMODE.
-  const std::vector<std::string>& trace() const { return trace_; }
+  // The lines are made here, from the records each transaction keeps.
+  std::vector<std::string> trace() const;
   void clear_trace() { trace_.clear(); }
+  // The endpoint FIFOs' word runs: each word only moves bytes, so every run may go at once.
+  bool can_run16(uint32_t, uint32_t, bool) const override { return false; }
+  void read16_run(uint32_t, uint16_t*, uint32_t) override {}
+  void write16_run(uint32_t, const uint16_t*, uint32_t) override {}
+  bool can_run32(uint32_t, uint32_t, bool) const override { return true; }
+  void read32_run(uint32_t addr, uint32_t* out, uint32_t count) override;
+  void write32_run(uint32_t addr, const uint32_t* in, uint32_t count) override;
   const std::vector<uint8_t>& fifo0_tx() const { return ep_[0].tx; }
   uint8_t testmode() const { return testmode_; }
   uint8_t address() const { return faddr_; }
@@ -173,7 +182,18 @@ class UsbController : public BusDevice {
   bool ep0_sent_stall_ = false;
   bool ep0_last_in_ = false;  // the packet waiting in FIFO0 carries DataEnd
   Ep0Phase ep0_phase_ = Ep0Phase::kIdle;
-  std::vector<std::string> trace_;
+  // One transaction as the trace keeps it (a bus reset has no address: kind says which).
+  struct TraceRecord {
+    const char* kind = "";
+    bool reset = false;
+    uint8_t address = 0;
+    uint8_t endpoint = 0;
+    uint8_t kept = 0;  // of bytes, the first ones of the packet
+    uint8_t bytes[16] = {};
+    uint32_t size = 0;
+    UsbHandshake handshake = UsbHandshake::kNoAnswer;
+  };
+  std::vector<TraceRecord> trace_;
 };
 
 }  // namespace dm340

@@ -175,6 +175,7 @@ struct Kernel {
   std::map<sim::EventId, Nanos> event_times;
   sim::EventId next_event_id = 1;
   std::unordered_set<sim::EventId> quiet_events;  // no host wake-up of their own (realtime)
+  std::unordered_set<sim::EventId> prompt_events;  // the host wakes at their own time (realtime)
 
   // Real-time pacing
   int64_t wall_anchor_ns = 0;

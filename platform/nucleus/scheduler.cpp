@@ -339,6 +339,7 @@ void run_due_events() {
     std::function<void()> fn = std::move(first->second);
     k.event_times.erase(first->first.second);
     if (!k.quiet_events.empty()) k.quiet_events.erase(first->first.second);
+    if (!k.prompt_events.empty()) k.prompt_events.erase(first->first.second);
     k.events.erase(first);
     fn();
   }
@@ -635,6 +636,8 @@ void idle_time(Context* self, bool counting) {
   if (work != next) {
     wake = std::min({wake, std::max(k.pause_at, next), std::max(next, g_now + kLongestSleep)});
   }
+  // A prompt event is waited for outside: the host wakes at its time, with no batch.
+  for (const sim::EventId id : k.prompt_events) wake = std::min(wake, k.event_times.at(id));
   wait_outside(wake == kNever ? -1
                               : k.wall_anchor_ns + static_cast<int64_t>(wake - k.sim_anchor));
   k.woke_at = sim_from_wall();
@@ -713,6 +716,11 @@ class KernelEvents final : public sim::EventQueue {
     kernel().quiet_events.insert(id);
     return id;
   }
+  sim::EventId schedule_prompt_at(sim::Nanos when, std::function<void()> fn) override {
+    const sim::EventId id = schedule_at(when, std::move(fn));
+    kernel().prompt_events.insert(id);
+    return id;
+  }
   bool cancel(sim::EventId id) override {
     Kernel& k = kernel();
     auto it = k.event_times.find(id);
@@ -720,6 +728,7 @@ class KernelEvents final : public sim::EventQueue {
     k.events.erase(std::make_pair(it->second, id));
     k.event_times.erase(it);
     k.quiet_events.erase(id);
+    k.prompt_events.erase(id);
     return true;
   }
   void post(std::function<void()> fn) override {
@@ -902,6 +911,7 @@ void shutdown() {
   k.events.clear();
   k.event_times.clear();
   k.quiet_events.clear();
+  k.prompt_events.clear();
   k.woke_at = 0;
   for (auto& list : k.hisr_ready) list.clear();
   for (auto& head : k.ready_head) head = nullptr;

@@ -6,11 +6,13 @@
 #include "platform/pchost/disk_export.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <fuse3/fuse.h>
 #include <fuse3/fuse_lowlevel.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -151,10 +153,30 @@ bool DiskExport::start(const std::string& dir, std::string* why) {
     *why = "FUSE is not available";
     return false;
   }
-  if (fuse_mount(fuse_, dir.c_str()) != 0) {
+  // fusermount3 mounts and then stays to watch; it writes to the standard error it was started
+  // with. Ours unmounts the volume itself (at the cable's end, say), and at phonesim's exit the
+  // watcher would then print that the volume is "not mounted": it gets a file of its own, whose
+  // text only tells why a mount failed.
+  std::FILE* told = std::tmpfile();
+  const int saved = told ? ::dup(2) : -1;
+  if (saved >= 0) ::dup2(::fileno(told), 2);
+  const bool mounted = fuse_mount(fuse_, dir.c_str()) == 0;
+  if (saved >= 0) {
+    ::dup2(saved, 2);
+    ::close(saved);
+  }
+  std::string said;
+  if (told) {
+    std::rewind(told);
+    char line[256];
+    while (std::fgets(line, sizeof line, told)) said += line;
+    std::fclose(told);
+  }
+  if (!mounted) {
     fuse_destroy(fuse_);
     fuse_ = nullptr;
-    *why = "cannot mount a FUSE file system on " + dir;
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    *why = "cannot mount a FUSE file system on " + dir + (said.empty() ? "" : " (" + said + ")");
     return false;
   }
   // Host programs phonesim starts must not hold the mount open after phonesim is gone.

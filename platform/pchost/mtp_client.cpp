@@ -17,6 +17,17 @@ namespace pchost {
 
 namespace {
 
+// A host file whole, read in blocks.
+bool read_whole(const std::string& path, std::vector<uint8_t>* out) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return false;
+  const std::streamoff size = f.tellg();
+  if (size < 0) return false;
+  out->resize(static_cast<std::size_t>(size));
+  f.seekg(0);
+  return static_cast<bool>(f.read(reinterpret_cast<char*>(out->data()), size)) || size == 0;
+}
+
 constexpr uint32_t kChunk = 0x10000;  // whole packets at either speed
 constexpr uint16_t kCommand = 1, kData = 2, kResponse = 3, kEvent = 4;
 
@@ -315,9 +326,7 @@ void MtpConsole::command(const std::string& rest) {
     }
     std::vector<uint8_t> out;
     if (!file.empty()) {
-      std::ifstream f(file, std::ios::binary);
-      if (!f) return say_("mtp raw: cannot read " + file);
-      out.assign(std::istreambuf_iterator<char>(f), {});
+      if (!read_whole(file, &out)) return say_("mtp raw: cannot read " + file);
     }
     return client_.transaction(static_cast<uint16_t>(code), params, out, !file.empty(), [this, code_line](MtpReply r) {
       code_line("raw", r);
@@ -455,9 +464,7 @@ void MtpConsole::command(const std::string& rest) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     std::string name = args[0];
     if (!folder) {
-      std::ifstream f(args[0], std::ios::binary);
-      if (!f) return say_("mtp put: cannot read " + args[0]);
-      bytes->assign(std::istreambuf_iterator<char>(f), {});
+      if (!read_whole(args[0], bytes.get())) return say_("mtp put: cannot read " + args[0]);
       name = args.size() > 3 ? args[3] : args[0].substr(args[0].find_last_of('/') + 1);
     }
     const uint32_t storage = args.size() > 1 ? number(args[1]) : 0;

@@ -338,13 +338,18 @@ void Pc::describe_unit(uint8_t lun, uint8_t max_lun) {
 
 void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
   if (nbd ? nbd_ != nullptr : export_ != nullptr) return say("a unit is exported already");
+  // The unit's size and partition table come first; one export is made ready at a time.
+  if (export_pending_) return say("an export is being made ready already: wait for its answer");
+  export_pending_ = true;
   bot_->command(lun, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, {}, [this, lun, where, nbd](ScsiReply cap) {
     if (cap.transport != 0 || cap.status != 0 || cap.data.size() != 8) {
+      export_pending_ = false;
       return say("LUN " + std::to_string(lun) + " has no medium to export");
     }
     const uint64_t blocks = uint64_t{byteio::be32(cap.data.data())} + 1;
     std::string why;
     if (nbd) {
+      export_pending_ = false;
       auto disk = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
       auto server = std::make_unique<NbdExport>(*disk);
       if (!server->start(where, &why)) return say("export failed: " + why);
@@ -356,6 +361,7 @@ void Pc::export_unit(uint8_t lun, std::string where, bool nbd) {
     // Block 0's first partition entry gives the volume's own file.
     bot_->command(lun, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512, {},
                   [this, lun, where, blocks](ScsiReply mbr) {
+      export_pending_ = false;
       const auto le32 = [&](std::size_t at) { return byteio::le32(mbr.data.data() + at); };
       auto e = std::make_unique<DiskExport>(events_, *bot_, lun, blocks);
       if (mbr.transport == 0 && mbr.status == 0 && mbr.data.size() == 512 && mbr.data[510] == 0x55 &&
@@ -655,14 +661,15 @@ uint64_t Pc::queue(Transfer t) {
   return urb;
 }
 
-// A transfer at the front may be half done: the bus simply stops asking for its packets.
+// The transfer the bus asks for next may be half done: the bus simply stops asking for its
+// packets.
 bool Pc::cancel(uint64_t transfer) {
-  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
-    if (it->urb != transfer) continue;
-    const bool front = it == transfers_.begin();
-    capture(*it, true, kUnlinked);
-    transfers_.erase(it);
-    if (front) {
+  const std::size_t asked = next_asked();
+  for (std::size_t i = 0; i < transfers_.size(); ++i) {
+    if (transfers_[i].urb != transfer) continue;
+    capture(transfers_[i], true, kUnlinked);
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == asked) {
       if (pending_) events_.cancel(pending_);
       pending_ = 0;
       if (transfers_.empty()) running_ = false;
@@ -673,9 +680,29 @@ bool Pc::cancel(uint64_t transfer) {
   return false;
 }
 
+// Each endpoint (the control pipe both ways) has its own queue, served in order; the bus asks
+// the oldest transfer of each. The one it asked last goes on, else the oldest of all.
+std::size_t Pc::next_asked() const {
+  for (std::size_t i = 0; i < transfers_.size(); ++i) {
+    if (transfers_[i].urb == asked_) return i;
+  }
+  return 0;
+}
+
+bool Pc::first_of_endpoint(std::size_t i) const {
+  auto pipe = [](const Transfer& t) {
+    return t.kind == Kind::kControl ? 0 : t.endpoint | (t.kind == Kind::kIn ? 0x80 : 0);
+  };
+  for (std::size_t j = 0; j < i; ++j) {
+    if (pipe(transfers_[j]) == pipe(transfers_[i])) return false;
+  }
+  return true;
+}
+
 void Pc::schedule(sim::Nanos delay) {
   const uint64_t gen = generation_;
-  pending_ = events_.schedule_in(delay, [this, gen] {
+  // The host controller's next step: someone on the PC side waits on it.
+  pending_ = events_.schedule_prompt_in(delay, [this, gen] {
     pending_ = 0;
     if (gen == generation_) step();
   });
@@ -688,22 +715,41 @@ sim::Nanos Pc::wire_time(std::size_t bytes) const {
 }
 
 void Pc::finish(int status, sim::Nanos busy) {
-  Transfer t = std::move(transfers_.front());
-  transfers_.pop_front();
+  const auto at = transfers_.begin() + static_cast<std::ptrdiff_t>(next_asked());
+  Transfer t = std::move(*at);
+  transfers_.erase(at);
   if (transfers_.empty()) running_ = false;
   else schedule(busy);
   capture(t, true, status);
   if (t.done) t.done(status, std::move(t.in));
 }
 
-// One transaction of the transfer at the front.
+// One transaction of the transfer the bus asks for. One that is not ready (NAK) holds up no
+// other endpoint: the bus asks the next endpoint's oldest transfer at once, as a host
+// controller does, and only when every one of them has said NAK asks again a little later.
 void Pc::step() {
   if (transfers_.empty()) {
     running_ = false;
     return;
   }
-  Transfer& t = transfers_.front();
-  if (events_.now() > t.deadline) return finish(kNoAnswer, 0);
+  const std::size_t start = next_asked(), n = transfers_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (start + k) % n;
+    if (!first_of_endpoint(i)) continue;
+    asked_ = transfers_[i].urb;
+    if (transact(transfers_[i])) return;
+  }
+  asked_ = transfers_[start].urb;
+  schedule(kNakRetry);
+}
+
+// False when the device said NAK (nothing else happened); otherwise the transfer ended or the
+// bus's next step is scheduled.
+bool Pc::transact(Transfer& t) {
+  if (events_.now() > t.deadline) {
+    finish(kNoAnswer, 0);
+    return true;
+  }
   dm340::UsbHandshake h = dm340::UsbHandshake::kNoAnswer;
   std::vector<uint8_t> packet;
   std::size_t sent = 0;
@@ -744,11 +790,17 @@ void Pc::step() {
         }
         case Stage::kStatusIn:
           h = port_.in(t.address, 0, &packet);
-          if (h == dm340::UsbHandshake::kAck) return finish(0, wire_time(0));
+          if (h == dm340::UsbHandshake::kAck) {
+            finish(0, wire_time(0));
+            return true;
+          }
           break;
         case Stage::kStatusOut:
           h = port_.out(t.address, 0, {});
-          if (h == dm340::UsbHandshake::kAck) return finish(0, wire_time(0));
+          if (h == dm340::UsbHandshake::kAck) {
+            finish(0, wire_time(0));
+            return true;
+          }
           break;
       }
       break;
@@ -760,9 +812,11 @@ void Pc::step() {
         if (packet.size() < t.max_packet || t.in.size() >= t.in_length) {
           if (t.in.size() > t.in_length) {
             t.in.resize(t.in_length);
-            return finish(kOverflow, wire_time(sent));  // more than was asked for
+            finish(kOverflow, wire_time(sent));  // more than was asked for
+            return true;
           }
-          return finish(0, wire_time(sent));
+          finish(0, wire_time(sent));
+          return true;
         }
       }
       break;
@@ -778,7 +832,8 @@ void Pc::step() {
         if (n == 0) t.zero_sent = true;
         if (t.position >= t.out.size() && (!want_zero || t.zero_sent) &&
             (!t.out.empty() || t.zero_sent)) {
-          return finish(0, wire_time(n));
+          finish(0, wire_time(n));
+          return true;
         }
       }
       break;
@@ -791,8 +846,7 @@ void Pc::step() {
       break;
     case dm340::UsbHandshake::kNak:
       t.no_answer = 0;
-      schedule(kNakRetry);
-      break;
+      return false;
     case dm340::UsbHandshake::kStall:
       finish(kStalled, wire_time(0));
       break;
@@ -801,6 +855,7 @@ void Pc::step() {
       else schedule(kNakRetry);
       break;
   }
+  return true;
 }
 
 }  // namespace pchost

@@ -158,7 +158,10 @@ class Pc {
   void serve_usbip(const std::string& path);
   void schedule(sim::Nanos delay);
   void step();
-  // Ends the front transfer; the next one starts once the bus is free again.
+  bool transact(Transfer& t);
+  std::size_t next_asked() const;
+  bool first_of_endpoint(std::size_t i) const;
+  // Ends the transfer the bus asked; the next one starts once the bus is free again.
   void finish(int status, sim::Nanos busy);
   sim::Nanos wire_time(std::size_t bytes) const;
   void capture(const Transfer& t, bool completion, int status);
@@ -178,6 +181,7 @@ class Pc {
   DeviceInfo info_;
   std::deque<Transfer> transfers_;
   bool running_ = false;
+  uint64_t asked_ = 0;  // the transfer the bus asked last
   sim::EventId pending_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
@@ -186,6 +190,7 @@ class Pc {
   // end with "no answer" into them, so they live as long as the PC does.
   std::vector<std::unique_ptr<MtpConsole>> retired_mtp_;
   std::unique_ptr<DiskExport> export_;  // after bot_: it goes first
+  bool export_pending_ = false;         // an export's first commands are under way
   std::unique_ptr<DiskExport> nbd_disk_;
   std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first
   std::unique_ptr<UsbipServer> usbip_;

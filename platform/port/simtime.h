@@ -70,6 +70,15 @@ class EventQueue {
   EventId schedule_quiet_in(Nanos delay, std::function<void()> fn) {
     return schedule_quiet_at(now() + delay, std::move(fn));
   }
+  // A prompt event is a step of an exchange someone outside waits on (the PC's next
+  // transaction of a transfer under way): at `realtime` speed the idle machine wakes the host
+  // at its own time for it, not a batch later. Elsewhere it is any event.
+  virtual EventId schedule_prompt_at(Nanos when, std::function<void()> fn) {
+    return schedule_at(when, std::move(fn));
+  }
+  EventId schedule_prompt_in(Nanos delay, std::function<void()> fn) {
+    return schedule_prompt_at(now() + delay, std::move(fn));
+  }
   virtual bool cancel(EventId id) = 0;  // false when it already ran or never existed
   // Thread-safe: fn runs as an event at the earliest definite simulated time.
   virtual void post(std::function<void()> fn) = 0;
