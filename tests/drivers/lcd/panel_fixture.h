@@ -34,6 +34,7 @@ class PanelTest : public boot_test::BoardTest {
     pump_.reset();
     lcd_.reset();
     BoardTest::TearDown();
+    ResetLcdState();  // the next case of the program may boot the whole firmware
   }
 
   // A new board with the panel running, as the boot loader leaves it.
@@ -41,6 +42,11 @@ class PanelTest : public boot_test::BoardTest {
     StartFresh();
     lcd_ = std::make_unique<board::LcdController>(sim::events(), Chip().gpio);
     pump_ = std::make_unique<board::BacklightPump>(sim::events(), Chip().gpio);
+    ResetLcdState();
+  }
+
+  // The LCD driver's state as loaded.
+  static void ResetLcdState() {
     CLCD::LcdModuleOn = TRUE;
     CLCD::IsTVOut = FALSE;
     CLCD::bri = 6;
