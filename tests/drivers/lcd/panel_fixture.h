@@ -23,6 +23,7 @@
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
 #include "tests/base/board_fixture.h"
+#include "tests/drivers/lcd/lcd_state.h"
 
 namespace display_test {
 
@@ -43,17 +44,6 @@ class PanelTest : public boot_test::BoardTest {
     lcd_ = std::make_unique<board::LcdController>(sim::events(), Chip().gpio);
     pump_ = std::make_unique<board::BacklightPump>(sim::events(), Chip().gpio);
     ResetLcdState();
-  }
-
-  // The LCD driver's state as loaded.
-  static void ResetLcdState() {
-    CLCD::LcdModuleOn = TRUE;
-    CLCD::IsTVOut = FALSE;
-    CLCD::bri = 6;
-    CLCD::dmb_bri = 6;
-    CLCD::Is_bri_off = true;
-    CLCD::SEL1_VENC = 0;
-    CLCD::saveForLCDStandby = {};
   }
 
   // The lines the boot loader leaves driven: the controller's reset and the pump's control,
