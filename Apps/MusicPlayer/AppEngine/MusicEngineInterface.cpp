@@ -71,6 +71,8 @@ void InitMusicEngine() {
   if (gFileInfoLock == nullptr) gFileInfoLock = new CCriticalSection("MPEFileInfo", 0);
 }
 
+void DropMusicEngineLock() { gFileInfoLock = nullptr; }
+
 void MPEGetPlayFileDescription(const t_char* filename, UINT32 filesize, BFDES* out) {
   DescriptionLock lock;
   gFileMgr.GetPlayFileDescription(filename, filesize, out);
