@@ -84,6 +84,8 @@ class DataManagerTaskTest : public window_test::WindowBoard {
                 NU_SUCCESS);
       ASSERT_EQ(Application_Initialize_DBInsert(), NU_SUCCESS);
       body();
+      // The database closes with the machine, as at power-off: the next case opens its own.
+      FSDB_Shutdown("fsdb.db");
     });
   }
 
