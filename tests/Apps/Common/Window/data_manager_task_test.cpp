@@ -23,6 +23,7 @@
 #include "tests/support/standin_window.h"
 #include "support/modem_link.h"
 #include "tests/Apps/Common/Window/window_board.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace {
 
