@@ -78,6 +78,12 @@ void FSDBHeapLockDelete() {
   NU_Delete_Semaphore(&heapLock);
 }
 
+void FSDBDropHeap() {
+  heapLockMade = false;
+  FSDB_IsInitHeap = false;
+  FSDB_CurrentMemoryUsed = FSDB_MaxMemoryUsed = FSDB_LastRequestedMemSize = FSDB_InternalErrorCount = 0;
+}
+
 void FSDBInitHeap() {
   pFSDB_Heap = U32_TO_PTR(uint8_t*, FSDB_HeapArea);
   FSDB_CurrentMemoryUsed = FSDB_MaxMemoryUsed = FSDB_LastRequestedMemSize = FSDB_InternalErrorCount = 0;

@@ -46,3 +46,6 @@ uint32_t FSDBBlockSize(const void* block);
 // as in the start-up before the database task exists.
 void FSDBHeapLockCreate();
 void FSDBHeapLockDelete();
+// The heap as before start-up, after its memory and kernel went away (power off): not set up,
+// nothing counted, the lock forgotten without a kernel call.
+void FSDBDropHeap();

@@ -24,6 +24,7 @@
 #include "api_fixture.h"
 #include "support/firmware_fixture.h"
 #include "support/modem_link.h"
+#include "support/music_engine_stop.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "drivers/power/sleep_task.h"
 #include "usb/ums_mtp.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
+#include "tests/drivers/lcd/lcd_state.h"
 #include "tests/platform/dm340/chip_fixture.h"
 #include "base/base/version.h"
 
@@ -56,6 +57,7 @@ class SystemBoard : public gui_test::GuiBoard {
   void TearDown() override {
     GuiBoard::TearDown();
     chip.detach();
+    display_test::ResetLcdState();  // cases here drive the backlight
   }
   void StartInTask() override {
     GuiBoard::StartInTask();

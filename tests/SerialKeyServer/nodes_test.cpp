@@ -9,6 +9,7 @@
 #include "base/key.h"
 #include "base/state.h"
 #include "drivers/power/sleep_manager.h"
+#include "support/db_heap_stop.h"
 #include "support/modem_link.h"
 #include "platform/dm340/bus.h"
 #include "shell_fixture.h"

@@ -26,6 +26,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
+#include "base/Policy/music_disp_policy.h"
 #include "base/Policy/robot.h"
 #include "base/WDTTask/wdt_task.h"
 #include "base/platform.h"
@@ -121,6 +122,11 @@ inline void ResetFirmwareState() {
   testsupport::ForgetWindowSystem();  // the toolkit's event ring, desk and timer container
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};
+  // The display policy's view of the screen, music and TV-out, as after power-on.
+  CMusicDispPolicy* display = CMusicDispPolicy::getInstance();
+  display->m_LCDState = SYSTEM_LCD_OFF;
+  display->m_MusicState = SYSTEM_MUSIC_OFF;
+  display->m_TVState = SYSTEM_TVOUT_OFF;
   dm340::sdram_clear();
   ForgetDiagnosticTasks();
 }
@@ -135,6 +141,9 @@ class BoardTest : public nucleus::testing::KernelTest {
     testsupport::PagedMemoryDown();
     ThePanic.m_PanicMode = TRUE;  // the machine is gone: nothing may panic on it now
     ForgetDiagnosticTasks();
+    // Its tasks' labels too: a panic report in the next case (of another fixture) lists them,
+    // and their control blocks were in this machine's pages.
+    TheSystemLabel.m_mSLC.clear();
     if (chip_) chip_->detach();
     chip_.reset();
   }

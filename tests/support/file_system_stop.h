@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QNV5/API/qnv5.h"
+#include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "QNV5/FAL/qnv5_tune.h"
 #include "QNV5/OAL/qnv5_oal.h"
 #include "base/panic.h"
@@ -20,6 +21,9 @@ inline void StopFileSystem() {
   } else {
     qnv5_sm_reset();  // the flash's block calls may have made "TFIL" in this machine
   }
+  // The loaded code page too: the next start-up reads its own from the flash, and until then
+  // names are not ready.
+  qnv5_codepage_reset();
 }
 
 }  // namespace testsupport

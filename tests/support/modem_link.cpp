@@ -57,6 +57,12 @@ void ForgetLink() {
   new (&Socket) EventHolder<CIPCSocket>();
   new (&flowControl) SmartPtr<CCriticalSection>();
   gIpcSocketSts = 0;
+  // The collector the link's start made when none was there: its lock went with the kernel
+  // (dropped, not deleted, as the send lock), and the next machine's link would register its
+  // send lock under it.
+  TheGCEngine.m_pCS = nullptr;
+  TheGCEngine.m_bCreated = false;
+  TheGCEngine.m_rcnt.clear();
 }
 const bool kForgetsLink = [] {
   nucleus::testing::AfterEachMachine(&ForgetLink);

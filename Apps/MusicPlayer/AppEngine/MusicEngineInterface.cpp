@@ -68,8 +68,11 @@ UINT32 WideLength(const UNICHAR* t) {
 void InitMusicEngine() {
   for (const char* pot : {"MP3", "OGG", "AAC", "M4A", "WMA"}) CMPEFileInfoMgr::AddFormatPot(pot);
   for (const char* pot : {"MP3", "OGG", "AAC"}) CMPEFrameBufferingMgr::AddFramePot(pot);
-  if (gFileInfoLock == nullptr) gFileInfoLock = new CCriticalSection("MPEFileInfo", 0);
+  // Each start makes the lock in its own kernel (a lock an earlier start made is let go).
+  gFileInfoLock = new CCriticalSection("MPEFileInfo", 0);
 }
+
+void DropMusicEngineLock() { gFileInfoLock = nullptr; }
 
 void MPEGetPlayFileDescription(const t_char* filename, UINT32 filesize, BFDES* out) {
   DescriptionLock lock;

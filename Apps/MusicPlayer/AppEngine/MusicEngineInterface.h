@@ -20,6 +20,9 @@ enum : UINT32 {
 };
 
 void InitMusicEngine();
+// Lets go of the description lock without deleting it: its kernel has stopped, so the next
+// start makes a new one (descriptions until then run unlocked).
+void DropMusicEngineLock();
 // The description of the file described last, when it is `filename` of `filesize` bytes;
 // otherwise an empty one (PRes 0). Under the description lock.
 void MPEGetPlayFileDescription(const t_char* filename, UINT32 filesize, BFDES* out);

@@ -21,6 +21,7 @@
 #include "drivers/lcd/lcd.h"
 #include "tests/Apps/Common/Settings/settings_board.h"
 #include "tests/support/modem_link.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace album_test {
 

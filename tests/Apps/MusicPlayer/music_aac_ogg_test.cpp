@@ -21,6 +21,7 @@
 #include "api_fixture.h"
 #include "VOZarod/src/movie_engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/board/lcd_controller.h"
 #include "platform/board/screen.h"
 #include "tests/base/board_fixture.h"
+#include "tests/drivers/lcd/lcd_state.h"
 
 namespace display_test {
 
@@ -34,6 +35,7 @@ class PanelTest : public boot_test::BoardTest {
     pump_.reset();
     lcd_.reset();
     BoardTest::TearDown();
+    ResetLcdState();  // the next case of the program may boot the whole firmware
   }
 
   // A new board with the panel running, as the boot loader leaves it.
@@ -41,13 +43,7 @@ class PanelTest : public boot_test::BoardTest {
     StartFresh();
     lcd_ = std::make_unique<board::LcdController>(sim::events(), Chip().gpio);
     pump_ = std::make_unique<board::BacklightPump>(sim::events(), Chip().gpio);
-    CLCD::LcdModuleOn = TRUE;
-    CLCD::IsTVOut = FALSE;
-    CLCD::bri = 6;
-    CLCD::dmb_bri = 6;
-    CLCD::Is_bri_off = true;
-    CLCD::SEL1_VENC = 0;
-    CLCD::saveForLCDStandby = {};
+    ResetLcdState();
   }
 
   // The lines the boot loader leaves driven: the controller's reset and the pump's control,

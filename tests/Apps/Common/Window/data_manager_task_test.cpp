@@ -23,6 +23,7 @@
 #include "tests/support/standin_window.h"
 #include "support/modem_link.h"
 #include "tests/Apps/Common/Window/window_board.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ class DataManagerTaskTest : public window_test::WindowBoard {
                 NU_SUCCESS);
       ASSERT_EQ(Application_Initialize_DBInsert(), NU_SUCCESS);
       body();
+      // The database closes with the machine, as at power-off: the next case opens its own.
+      FSDB_Shutdown("fsdb.db");
     });
   }
 

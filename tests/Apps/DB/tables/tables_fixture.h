@@ -11,6 +11,7 @@
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
 #include "fsdb_fixture.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace tablestest {
 

@@ -23,6 +23,7 @@
 #include "drivers/power/power_manager.h"
 #include "support/paged_memory.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/support/music_engine_stop.h"
 
 namespace music_test {
 
