@@ -168,6 +168,7 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   INT32 mTflashConDlg = 0, mDialogID = 0, mDBInitDlg = 0, mDBUpdateDlg = 0, mERRDBUpdateDlg = 0;
   INT32 mDBReinit = 0;
   INT32 mLangDBUpdate = 0;
+  UINT8 mOwedUsbMode = 0;  // a mode the modem side chose while the card's update ran, or 0
 
  private:
   INT32 ShowDlg(DialogType type, int text, INT32 ms, INT32 state, CmdBarType keys = ECmdNone);

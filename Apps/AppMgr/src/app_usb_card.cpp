@@ -385,15 +385,24 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       _DeletePopupWidow();
       USB_Inserted = 1;
       USBUPdateStatus = USB_INSERTED;
+      const UINT8 mode = size >= 1 && data != nullptr ? data[0] : 0;
       if (CardUpdating()) {
+        // The USB mode manager already waits for this connection's notice: it is owed until
+        // the card's update ends.
         USBUPdateFlage = 1;
+        if (mode == 1 || mode == 2) mOwedUsbMode = mode;
         break;
       }
-      const UINT8 mode = size >= 1 && data != nullptr ? data[0] : 0;
       if (mode != 1 && mode != 2) break;
       CableTakesFormatDialog();
       EndEveryApplication();
       CAppInterface::RequestSetLCDStatus(LCD_ON);
+      if (CAppInterface::GetDialogPopup()) {
+        // A system dialog holds the screen and refuses the notice whose closing would let the
+        // USB mode manager go on: it goes on at once.
+        sendConnectedPopupSuccessMsgToUsb();
+        break;
+      }
       ShowDlg(EDlgConfirmation, LDLG_USB_CONNECTED, kNoticeMs, kPlain);
       mAppDlgCmd = mode == 1 ? EMediaPlayerDefault : EMassStorageDefault;
       break;
@@ -407,6 +416,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       }
       DeleteDlg(&AppDlg);
       DeleteDlg(&mUmsConDlg);
+      mOwedUsbMode = 0;
       gUsbMode = CANCEL_ASK;
       HandleEvent(3);
       break;
@@ -625,6 +635,11 @@ void CAppMsgTask::CardDbDone(bool ok) {
   notifyDbUpdateCompleted(1);
   ShowDlg(EDlgConfirmation, ok ? LDLG_DB_COMPLETED : LDLG_DB_FAIL, kNoticeMs, kPlain);
   mAppDlgCmd = ok ? ETflashCompleted : ETflashFailed;
+  if (mOwedUsbMode != 0) {
+    const UINT8 mode = mOwedUsbMode;
+    mOwedUsbMode = 0;
+    if (USB_Inserted != 0) HandleUsbSysControl(IPC_SUB_CMD_USB_SEL, &mode, 1);
+  }
   if (!ok) return;
   if (gNeedDBUpdate != 0 && USBUPdateFlage == 0) StartLangDBUpdate(0);
   gAccess_Tutorial = 0;
