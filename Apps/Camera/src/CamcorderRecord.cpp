@@ -215,7 +215,9 @@ void CCamcorderWnd::RecordingTime(UINT32 aSeconds) {
 void CCamcorderWnd::RecordingIconTimer() {
   if (mRECTogglePic == nullptr || mDrawBlocking) return;
   mRECTogglePic->Toggle();
-  mRECTogglePic->DrawControl();
+  // The dot alone is see-through around it: drawn over the other state it would leave "REC"
+  // standing, so the place is painted again from the window.
+  UpdateWindow(&kRecMark);
 }
 
 // ---- Stopping ----
