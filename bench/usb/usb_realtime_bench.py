@@ -15,18 +15,26 @@ TCP port, every figure in wall-clock seconds from this one run:
 Prints each figure beside its anchors and the ratios; exits non-zero when a step fails."""
 
 import os
-import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from realtime_phone import RealtimePhone  # noqa: E402
+
 HANG_GUARD = 300
 SIZE = 16 << 20
 A_START, A_SECTORS = 122881, 716800  # /a/ in flash.img, in 512-byte sectors
+
+
+class Phone(RealtimePhone):
+    ENDED = "phonesim ended waiting for {what}"
+    NOT_SEEN = "no {what}"
+    NO_CONSOLE = "no modem console"
+    CLOSED = "the modem console closed"
 
 
 def main():
@@ -39,59 +47,12 @@ def main():
     blob = os.path.join(work, "blob.bin")
     with open(blob, "wb") as f:
         f.write(os.urandom(SIZE))
-    pc_out = os.path.join(work, "pc.txt")
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
     env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
-    phone = subprocess.Popen(
-        [phonesim, "--data", os.path.join(work, "data"), "--display", "none", "--audio", "none",
-         "--uart0", "file:" + os.path.join(work, "uart0.txt"), "--uart1", "none",
-         "--pc", "stdio", "--modem", "tcp:%d" % port],
-        stdin=subprocess.PIPE, stdout=open(pc_out, "wb"), stderr=subprocess.STDOUT)
+    phone = Phone(phonesim, work, HANG_GUARD, poll=0.002)
+    pc, wait_for = phone.pc, phone.wait_pc
     t = {}
-    modem = None
     try:
-        seen = [0]
-
-        def wait_for(pattern, what):
-            # The next line of the PC's console matching pattern, after the last one found.
-            end = time.monotonic() + HANG_GUARD
-            while time.monotonic() < end:
-                if phone.poll() is not None:
-                    raise RuntimeError("phonesim ended waiting for " + what)
-                with open(pc_out, "rb") as f:
-                    f.seek(seen[0])
-                    text = f.read().decode("latin-1")
-                found = re.search(pattern, text, re.M)
-                if found:
-                    seen[0] += len(text[:found.end()].encode("latin-1"))
-                    return found
-                time.sleep(0.002)
-            raise RuntimeError("no " + what)
-
-        def pc(line):
-            phone.stdin.write((line + "\n").encode())
-            phone.stdin.flush()
-
-        end = time.monotonic() + HANG_GUARD
-        while modem is None:
-            try:
-                modem = socket.create_connection(("127.0.0.1", port))
-            except OSError:
-                if time.monotonic() > end or phone.poll() is not None:
-                    raise RuntimeError("no modem console")
-                time.sleep(0.05)
-        answers = [b""]
-
-        def modem_wait(pattern):
-            modem.settimeout(HANG_GUARD)
-            while not re.search(pattern, answers[0].decode("latin-1"), re.M):
-                chunk = modem.recv(4096)
-                if not chunk:
-                    raise RuntimeError("the modem console closed")
-                answers[0] += chunk
+        phone.connect_modem()
 
         def timed(name, command):
             a = time.monotonic()
@@ -105,11 +66,11 @@ def main():
             if subprocess.run(["cmp", a, b]).returncode != 0:
                 raise RuntimeError(b + " differs from what was sent")
 
-        modem_wait(r"<- 1 14 0100")  # the main menu is up
+        phone.modem_line("", r"<- 1 14 0100")  # the main menu is up
         # Mass storage: the file in and out through the FUSE export.
         pc("plug")
         wait_for(r"\[PC\] cable in", "cable in")
-        modem.sendall(b"usb mode ums\n")
+        phone.modem_line("usb mode ums")
         wait_for(r"\[PC\] configured: ", "configured (mass storage)")
         pc("export 0 " + mnt)
         wait_for(r"\[PC\] exported LUN 0", "the export")
@@ -123,7 +84,7 @@ def main():
         # MTP: the PC's own client, then libmtp's tool.
         pc("plug")
         wait_for(r"\[PC\] cable in", "cable in")
-        modem.sendall(b"usb mode mtp\n")
+        phone.modem_line("usb mode mtp")
         wait_for(r"\[PC\] configured: ", "configured (MTP)")
         pc("mtp open")
         wait_for(r"\[PC\] mtp open: 0x2001", "the session")
@@ -150,17 +111,10 @@ def main():
         wait_for(r"\[PC\] cable out", "cable out")
     except Exception as e:
         print("usb_realtime_bench: %s" % e)
-        print(open(pc_out, errors="replace").read()[-2000:])
+        print(open(phone.pc_out, errors="replace").read()[-2000:])
         return 1
     finally:
-        if modem is not None:
-            modem.close()
-        phone.send_signal(signal.SIGINT)
-        try:
-            phone.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            phone.kill()
-            phone.wait()
+        phone.stop()
         subprocess.run(["fusermount3", "-u", "-q", mnt], stderr=subprocess.DEVNULL)
     try:
         # The anchor: the same volume, copied out of the phone's flash, with the host's mcopy.

@@ -14,11 +14,12 @@ Exits 77 (skipped) with the reason when the tools or umockdev's preload library 
 import os
 import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
-import time
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from realtime_phone import RealtimePhone  # noqa: E402
 
 SKIP = 77
 HANG_GUARD = 60  # seconds: no step comes near it unless something hangs
@@ -46,80 +47,28 @@ def main():
     with open(blob, "wb") as f:
         f.write(os.urandom(300000))
     sock = os.path.join(work, "usbip.sock")
-    uart0 = os.path.join(work, "uart0.txt")
-    pc_out = os.path.join(work, "pc.txt")
 
-    # A free port for the modem side's console, asked of the kernel.
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-
-    phone = subprocess.Popen(
-        [phonesim, "--data", os.path.join(work, "data"), "--display", "none", "--audio", "none",
-         "--uart0", "file:" + uart0, "--uart1", "none", "--pc", "stdio",
-         "--modem", "tcp:%d" % port],
-        stdin=subprocess.PIPE, stdout=open(pc_out, "wb"), stderr=subprocess.STDOUT)
-    modem = None
-    modem_answers = b""
+    phone = RealtimePhone(phonesim, work, HANG_GUARD)
     try:
-        def wait_for(path, pattern, what, limit=HANG_GUARD):
-            end = time.monotonic() + limit
-            while time.monotonic() < end:
-                if phone.poll() is not None:
-                    raise RuntimeError("phonesim ended (%d) waiting for %s" % (phone.returncode, what))
-                try:
-                    with open(path, "rb") as f:
-                        text = f.read().decode("latin-1")
-                    found = re.search(pattern, text, re.M)
-                    if found:
-                        return found
-                except FileNotFoundError:
-                    pass
-                time.sleep(0.05)
-            raise TimeoutError("no %s after %d s" % (what, limit))
-
-        def pc(line):
-            phone.stdin.write((line + "\n").encode())
-            phone.stdin.flush()
-
-        end = time.monotonic() + HANG_GUARD
-        while modem is None:
-            try:
-                modem = socket.create_connection(("127.0.0.1", port))
-            except OSError:
-                if time.monotonic() > end or phone.poll() is not None:
-                    raise RuntimeError("no modem console on port %d" % port)
-                time.sleep(0.05)
-
-        def modem_line(line, pattern, what):
-            nonlocal modem_answers
-            if line:
-                modem.sendall((line + "\n").encode())
-            modem.settimeout(HANG_GUARD)
-            while pattern and not re.search(pattern, modem_answers.decode("latin-1"), re.M):
-                chunk = modem.recv(4096)
-                if not chunk:
-                    raise RuntimeError("the modem console closed waiting for " + what)
-                modem_answers += chunk
+        phone.connect_modem()
 
         # The put waits for the link to the phone, so it also tells that the phone is up.
-        modem_line("put %s /a/Media player/photo.jpg" % picture, r"photo\.jpg: ok", "the put")
+        phone.modem_line("put %s /a/Media player/photo.jpg" % picture, r"photo\.jpg: ok", "the put")
         # Then the phone's start-up reports, the last of which comes once the main menu is up.
-        modem_line("", r"<- 1 14 0100", "the phone's start-up reports")
-        pc("plug")
-        wait_for(pc_out, r"\[PC\] cable in", "cable in")
+        phone.modem_line("", r"<- 1 14 0100", "the phone's start-up reports")
+        phone.pc("plug")
+        phone.wait_pc(r"\[PC\] cable in", "cable in")
         # A mode that comes while the phone's start-up library update still shows its dialogs
         # is lost (a known fault of its own); a person chooses again, and so does this test.
         for attempt in range(4):
-            modem_line("usb mode mtp", None, "")
+            phone.modem_line("usb mode mtp")
             try:
-                wait_for(pc_out, r"\[PC\] configured: ", "the PC's configuration", 15 if attempt < 3 else HANG_GUARD)
+                phone.wait_pc(r"\[PC\] configured: ", "the PC's configuration", 15 if attempt < 3 else HANG_GUARD)
                 break
             except TimeoutError:
                 print("the mode was lost; chosen again")
-        pc("usbip " + sock)
-        wait_for(pc_out, r"\[PC\] usbip serving", "the USB/IP server")
+        phone.pc("usbip " + sock)
+        phone.wait_pc(r"\[PC\] usbip serving", "the USB/IP server")
 
         def tool(*args, interface=True):
             command = [usbmock] + (["--name-interface", "MTP"] if interface else []) + [sock] + list(args)
@@ -144,13 +93,13 @@ def main():
         for mine, back in ((blob, "back-mtp.bin"), (picture, "back-gphoto2.jpg")):
             if subprocess.run(["cmp", mine, os.path.join(work, back)]).returncode != 0:
                 raise RuntimeError(back + " differs from what was sent")
-        pc("unplug")
-        wait_for(pc_out, r"\[PC\] cable out", "cable out")
+        phone.pc("unplug")
+        phone.wait_pc(r"\[PC\] cable out", "cable out")
         print("mtp-tools and gphoto2 sent, listed and read back both files in real time")
     except Exception as e:
         print("FAILED: %s" % e)
-        print("--- the modem console's answers\n" + modem_answers.decode("latin-1"))
-        for name in (pc_out, uart0):
+        print("--- the modem console's answers\n" + phone.modem_answers.decode("latin-1"))
+        for name in (phone.pc_out, phone.uart0):
             try:
                 with open(name, "rb") as f:
                     print("--- last lines of %s\n%s" % (name, b"\n".join(f.read().splitlines()[-15:]).decode("latin-1")))
@@ -158,14 +107,7 @@ def main():
                 pass
         return 1
     finally:
-        if modem is not None:
-            modem.close()
-        phone.send_signal(signal.SIGINT)
-        try:
-            phone.wait(timeout=HANG_GUARD)
-        except subprocess.TimeoutExpired:
-            phone.kill()
-            phone.wait()
+        phone.stop(HANG_GUARD)
     return 0
 
 
