@@ -38,12 +38,14 @@ inline void put_le32(uint8_t* p, uint32_t v) {
   put_le16(p + 2, v >> 16);
 }
 
-// Appends to a growing record (a request the PC or the modem side builds): n bytes of v.
+// Appends to a growing record (a request the PC or the modem side builds): n bytes of v, the
+// bytes past v's eight zero (a reply's reserved words).
+inline uint8_t byte_of(uint64_t v, int i) { return i < 8 ? static_cast<uint8_t>(v >> (8 * i)) : 0; }
 inline void push_le(std::vector<uint8_t>* out, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < n; ++i) out->push_back(byte_of(v, i));
 }
 inline void push_be(std::vector<uint8_t>* out, uint64_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = n - 1; i >= 0; --i) out->push_back(byte_of(v, i));
 }
 inline void push_le16(std::vector<uint8_t>* out, uint32_t v) { push_le(out, v, 2); }
 inline void push_le32(std::vector<uint8_t>* out, uint32_t v) { push_le(out, v, 4); }

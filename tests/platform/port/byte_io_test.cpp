@@ -23,6 +23,14 @@ TEST(ByteIo, ReadsBothByteOrders) {
   byteio::push_le32(&out, 0x04030201);
   byteio::push_be32(&out, 0x05060708);
   EXPECT_EQ(out, std::vector<uint8_t>(kBytes, kBytes + 8));
+  // A field wider than a 64-bit value, as a USB/IP reply's twelve reserved bytes, pads with zeros.
+  out.clear();
+  byteio::push_be(&out, 0x0102, 12);
+  byteio::push_le(&out, 0x0102, 10);
+  std::vector<uint8_t> want(10, 0);
+  want.insert(want.end(), {1, 2, 2, 1});
+  want.resize(22, 0);
+  EXPECT_EQ(out, want);
 }
 
 TEST(ByteIo, AShortReadFailsAndStaysFailed) {
