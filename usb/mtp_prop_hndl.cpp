@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Apps/Common/inc/DataManager.h"
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
 #include "usb/mtp_obj_hndl.h"
@@ -340,7 +339,7 @@ UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU
   // The art file is named by the data manager's rule, which its rebuild reads it back by.
   NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, kAlbumName);
   const UNICHAR* name = album && album->set ? album->value.str.str : nullptr;
-  const std::u16string art = name ? CDataManager::MTPAlbumArtPath(name) : std::u16string();
+  const std::u16string art = name ? MTP_AlbumArtPath(name) : std::u16string();
   if (art.empty() || art.size() > MTP_PATH_BUFFER) {
     DBG_LINE(KMTP, "MTP_FUN_Set_OProp_AlbumArt_Save() Don't obtain album name %s(%d)\n", __FILE__, __LINE__);
     return 0;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "usb/mtp_db_bridge.h"
 #include "usb/mtp_obj_hndl.h"
@@ -188,25 +187,20 @@ VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
   if (m->Title[0] && m->Artist[0] && m->Album[0] && m->Duration) return;
   UNICHAR full[MTP_PATH_BUFFER + 1];
   if (!MTP_Get_FullFilePath(o, full, 1)) return;
-  MHINFO info = MEI_GetFileInfo(full, 0, 1, GENERAL);
-  if (info.PRes != 0) {
-    const ID3_TAG& tag = info.ID3Info;
-    const struct {
-      const TAG_ELEMENT* element;
-      UNICHAR* field;
-      UINT16 code;
-    } kTexts[] = {{&tag.Title, m->Title, 0xDC44}, {&tag.Artist, m->Artist, 0xDC46}, {&tag.Album, m->Album, 0xDC9A}};
-    for (const auto& t : kTexts) {
-      if (t.field[0] || t.element->Size == 0 || t.element->Info == nullptr) continue;
-      MEI_GetTextFromID3Tag(t.field, *t.element, 30);
-      if (t.field[0]) set_value_str(d, o, t.code, t.field);
-    }
-    if (m->Duration == 0 && info.TotalPlayTime != 0) {
-      m->Duration = info.TotalPlayTime;
-      set_value_int(d, o, 0xDC89, m->Duration);
-    }
+  const struct {
+    UNICHAR* field;
+    UINT16 code;
+    bool empty;
+  } kTexts[] = {{m->Title, 0xDC44, !m->Title[0]}, {m->Artist, 0xDC46, !m->Artist[0]}, {m->Album, 0xDC9A, !m->Album[0]}};
+  UINT32 play_time = 0;
+  if (!MTP_ReadSongTags(full, m->Title, m->Artist, m->Album, &play_time)) return;
+  for (const auto& t : kTexts) {
+    if (t.empty && t.field[0]) set_value_str(d, o, t.code, t.field);
   }
-  MEI_ReleaseID3Buffer(&info.ID3Info);
+  if (m->Duration == 0 && play_time != 0) {
+    m->Duration = play_time;
+    set_value_int(d, o, 0xDC89, m->Duration);
+  }
 }
 
 // Receives the data phase into the open file, chunk by chunk; the bytes written.

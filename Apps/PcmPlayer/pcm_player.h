@@ -16,6 +16,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/platform.h"
 #include "base/types.h"
+#include "drivers/power/power_down.h"
 #include "image_index.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -74,4 +75,4 @@ void PCM_McBSP_dx(UINT16 dx);
 // The wave: finds the data chunk (TRUE) and fills the lengths; plays and stops.
 BOOL GetWaveInfo(const UINT8* pData);
 void PlayWaveFile(const UINT8* pData);
-void StopWaveFile();
+// StopWaveFile, the stop, is declared with the power-down that calls it after a wake-up.

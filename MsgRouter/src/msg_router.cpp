@@ -15,7 +15,7 @@
 #include "base/platform.h"
 #include "base/task_entries.h"
 #include "drivers/power/power_manager.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "base/grafix_events.h"
 #include "SysUtil/byte_stream.h"
 
 EventHolder<CIPCSocket> Socket;

@@ -12,7 +12,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/superpage.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "base/types.h"
 #include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -17,7 +17,7 @@
 #include "base/system_label.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 

@@ -13,7 +13,7 @@
 #include "base/types.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/task.h"
 #include "platform/nucleus/nucleus.h"

@@ -10,7 +10,7 @@
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "MsgRouter/inc/msgrouter.h"
 

@@ -26,7 +26,7 @@
 #include "drivers/power/power_manager.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"

@@ -17,10 +17,9 @@
 #include "base/startup.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "usb/ums_mtp.h"
 
 namespace {

@@ -9,9 +9,7 @@
 #include "base/superpage.h"
 #include "drivers/TouchKey/tkey.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "base/app_notices.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 

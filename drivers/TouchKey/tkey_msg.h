@@ -11,8 +11,8 @@
 
 #include "base/types.h"
 #include "MsgRouter/inc/ipc_categories.h"
-#include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/GLib/event_ring.h"
+#include "base/key_events.h"
 
 enum tagTKEYMSGTYPE : UINT32 {
   TKEY_BUTTONDOWN = 1,

@@ -17,7 +17,6 @@
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/nucleus/nucleus.h"
 
 CAudioManager* CAudioManager::pSelf = nullptr;
@@ -192,11 +191,7 @@ void CAudioManager::SetPhysicalAmp(bool on) {
             channels = static_cast<int>(g_cp.audNumChannels & 0xFF);
             rate = static_cast<int>(g_cp.audSampleRate);
           } else if (m_eContent == AUDIO_CONTENT_MUSIC) {
-            const BasicFileDes* des = CMusicPlayerEngine::GetFileDes();
-            if (des) {
-              channels = static_cast<int>(des->Bfileinfo.Channel);
-              rate = static_cast<int>(des->Bfileinfo.SampleRate);
-            }
+            MusicPlayingFileFormat(&channels, &rate);
           } else if (m_eContent == AUDIO_CONTENT_DVBH || m_eContent == AUDIO_CONTENT_DMB) {
             rate = 48000;
           }

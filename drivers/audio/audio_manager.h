@@ -158,3 +158,7 @@ class CAudioManager {
 };
 
 extern CAudioManager TheAudioManager;
+
+// The playing music file's channel count and sample rate (the Bluetooth headset's stream is
+// set up with them); the music engine implements it from its description of the file.
+void MusicPlayingFileFormat(int* channels, int* rate);

@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-#include "Apps/AppMgr/inc/menu_overlay.h"
 #include "VOZarod/src/vei.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
@@ -19,7 +18,6 @@
 #include "BRISVEL/camera/Cam_Interface.h"
 #include "QNV5/API/qnv5.h"
 #include "base/state.h"
-#include "Apps/Common/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "GLib/bmp_holder.h"
 #include "SysCtrl/screen_manager.h"
@@ -64,18 +62,6 @@ UINT8 iCameraTestNum = 0;
 
 void sleep_exception(bool on) { SleepsetExceptionState(const_cast<char*>("LCD_ON"), on ? 1 : 0); }
 
-// The counting text screen: its window and control, the digits so far and their counters.
-constexpr int32_t kTextControl = 1;
-constexpr int kDigitsPerLine = 24;
-constexpr int kLines = 10;
-constexpr UINT16 kTextFore = 32, kTextBack = 0xFFFF;
-CGrafixWnd* theWindow = nullptr;
-CTRL* theCtrl = nullptr;
-int Count = 0;
-int lineNum = 0;
-char16_t textData[256] = {};
-size_t textLength = 0;
-
 // One frame of the window in one colour. (A frame is 240 x 320 pixels, 153600 bytes: the
 // buffers of the screen manager lie one behind the other, so no more than that is written.)
 void fill(UINT32 frame, UINT16 colour) {
@@ -103,44 +89,14 @@ void picture(UINT32 frame) {
 
 void end_camcorder_test(bool power_off);
 
-// One more digit each time; a line holds 24, the screen ten lines, then it starts empty again.
+// The counting text screen is the window system's (LCD_Color_Test_TextStep).
 void text_input() {
   end_camcorder_test(true);
-  _TatMenuOverayStart();
-  if (theWindow == nullptr) {
-    theWindow = new CGrafixWnd();
-    theWindow->CreateWindow(nullptr, APPLICATION, reinterpret_cast<const UNICHAR*>(u"TextInput"), 0, 0,
-                            kScreenWidth, kScreenHeight, 0, 0);
-    theCtrl = TK_Create_Control(theWindow->mWindow, LTEXT, nullptr, 0, 0, kScreenWidth, kScreenHeight, nullptr,
-                                inContent, kTextControl);
-    theCtrl->cFore = kTextFore;
-    theCtrl->cBack = kTextBack;
-    theCtrl->font = SS_24d;
-    theCtrl->data = textData;
-    Count = lineNum = 0;
-    textLength = 0;
-    textData[0] = 0;
-  }
-  ++Count;
-  textData[textLength++] = static_cast<char16_t>(u'0' + Count % 10);
-  if (Count % kDigitsPerLine == 0) {
-    textData[textLength++] = u'\n';
-    if (++lineNum == kLines) Count = lineNum = 0, textLength = 0;
-  }
-  textData[textLength] = 0;
-  theWindow->PaintWindow();
-  _TatMenuOverayRefresh();
+  LCD_Color_Test_TextStep();
 }
 
 void text_close() {
-  if (theWindow != nullptr) {
-    delete theWindow;  // closes its window
-    theWindow = nullptr;
-    theCtrl = nullptr;
-    textLength = 0;
-    textData[0] = 0;
-  }
-  _TatMenuOverayStop();
+  LCD_Color_Test_TextClose();
   sleep_exception(false);
 }
 

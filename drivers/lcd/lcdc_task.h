@@ -47,4 +47,9 @@ void LCD_Color_Test(UINT8 code);
 // until its clip is saved: the recording's record and rings share SDRAM with the documents
 // viewer's arena, and no application owns this recording to end it.
 void LCD_Color_Test_EndRecording();
+// The test's counting text screen over the main menu, which the window system implements:
+// one more digit each step (a line holds 24, the screen ten lines, then it starts empty again),
+// and closing it.
+void LCD_Color_Test_TextStep();
+void LCD_Color_Test_TextClose();
 void sendLcdEvent(UINT32 code);

@@ -4,7 +4,6 @@
 
 #include "drivers/power/power_down.h"
 
-#include "Apps/PcmPlayer/pcm_player.h"
 #include "base/DBGUTL/debug.h"
 #include "base/types.h"
 #include "drivers/GIO/gio.h"

@@ -11,3 +11,7 @@ void PowerDownDM340();
 // phone it is copied to internal RAM (address 0x40) and runs from there; this host cannot run
 // code from the internal RAM it models, and its SDRAM never forgets, so it runs where it is.
 void Sleep_iram();
+
+// Stops the short-sound player after the wake-up (its audio serial port interrupt may be left
+// pending across the sleep); the short-sound player implements it.
+void StopWaveFile();

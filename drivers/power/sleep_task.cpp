@@ -13,7 +13,6 @@
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
 #include "BRISVEL/camera/CI_Camera.h"
-#include "Apps/Camera/inc/CameraGlobals.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "MsgRouter/inc/msgrouter.h"
 

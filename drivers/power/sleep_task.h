@@ -24,5 +24,11 @@ void reset_sleep_timer(VOID (*expiration_routine)(UNSIGNED), UNSIGNED ticks);
 VOID nu_tmr_Sleep_Req(UNSIGNED id);
 void Send_Sleep_Req();
 
+// The camera's part in the handshake, implemented by the camera application: non-zero while
+// its sensor is powered, and the mark that the phone slept with the sensor powered (the
+// camera's windows power it again before the next use).
+int GetUIPowerStatus();
+void SetUICameraSleepStatus(unsigned char status);
+
 // "key_check_tmr", the check timer.
 extern NU_TIMER gSleepTimer;

@@ -23,9 +23,6 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/video/osd.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
 #include "VOZarod/src/movie_engine.h"
 
 bool is_TV_In = false;
@@ -213,7 +210,7 @@ void stop(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType, bool keep_video) {
   REG16(VENC_VIOCTL) = 0x2000;
   REG16(VENC_SYNCCTL) = 0x000F;
   // The music player keeps its windows to itself while the TV-out setting stays on.
-  if (CAppInterface::GetCurrentApp() == EAppMusicPlayer && TheSuperPage.TVout == 1) {
+  if (TVoutMusicPlayerIsCurrent() && TheSuperPage.TVout == 1) {
     NU_Sleep(1);
   } else {
     windows(vidwin == TVOUT_VID_WIN_ON, true);
@@ -326,7 +323,7 @@ void TVoutStopActiveBGM(TVOUT_UI_TYPE uiType) {
     sleep_exception(false);
     encoder_for_lcd();
     backlight_for_lcd();
-    if (CAppInterface::mBGMMode == EBgmActive) post_to_lcd_task(LCD_OFF);
+    if (TVoutMusicInBackground()) post_to_lcd_task(LCD_OFF);
   }
   redraw(uiType);
 }

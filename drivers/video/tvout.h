@@ -48,6 +48,12 @@ void TVoutEbookStop();
 // After the modem side gives the screen back.
 void TVoutStopActiveCP(TVOUT_UI_TYPE uiType);
 
+// What TV output asks the application interface, which implements these: whether the music
+// player is the current application (it keeps its windows to itself while the TV-out setting
+// stays on), and whether music plays in the background (the panel stays dark on the way back).
+bool TVoutMusicPlayerIsCurrent();
+bool TVoutMusicInBackground();
+
 // The background-music variants of start and stop; nothing in the system calls them.
 void TVoutStartActiveBGM(TVOUT_UI_TYPE uiType);
 void TVoutStopActiveBGM(TVOUT_UI_TYPE uiType);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/key.h"

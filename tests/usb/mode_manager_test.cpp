@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "tests/support/standin_window.h"
 #include "platform/pchost/bot_client.h"
 #include "tests/support/modem_link.h"

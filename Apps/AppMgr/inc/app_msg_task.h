@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/popup_wnd.h"
+#include "base/app_notices.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -184,11 +185,8 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
 
 extern CAppMsgTask* theAppMsgTask;
 
-// The manager's command queue "AppQueue": the manager's task makes and reads it; the data
-// manager, the card watch, the USB side and the file service post to it.
-extern NU_QUEUE AppComQueue;
-// 1 while the modem side's alarm is shown: its dismissal keys pass the key lock.
-extern INT32 gAlarmstatus;
+// The manager's command queue "AppQueue" (AppComQueue) and the alarm flag gAlarmstatus are
+// declared below the manager, in base/app_notices.h, with the notices posted on the queue.
 // 1 while the phone's key lock is on (the modem side's setting); 0 at start.
 extern UINT8 gKeyLockStatus;
 

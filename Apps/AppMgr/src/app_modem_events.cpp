@@ -36,7 +36,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "SysUtil/byte_stream.h"
 
 INT32 gCallStatus = 0;

@@ -11,7 +11,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "Apps/Tutorial/inc/tutorialMainWnd.h"
@@ -30,8 +30,6 @@
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 
 CAppMsgTask* theAppMsgTask = nullptr;
-NU_QUEUE AppComQueue;
-INT32 gAlarmstatus = 0;
 UINT8 gKeyLockStatus = 0;
 UINT8 gSettingEndStatus = 0;
 UINT8 gEndStatus = 0;

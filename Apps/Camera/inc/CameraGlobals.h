@@ -4,15 +4,16 @@
 
 #pragma once
 
+#include "base/grafix_events.h"
 #include "base/types.h"
+#include "drivers/power/sleep_task.h"
 
 // 1 while the camera window has the sensor powered; cleared when the camera stops it.
 extern UINT8 gPowerStatus;
 // 1 when the phone slept with the sensor powered and switched it off: the windows power it
 // again before the next use.
 extern UINT8 gCameraSleepStatus;
-int GetUIPowerStatus();
-void SetUICameraSleepStatus(unsigned char status);
+// GetUIPowerStatus and SetUICameraSleepStatus, which the sleep task calls, are declared with it.
 
 // Shared with the modem-side key parser: the viewfinder's zoom or brightness step (0..12), 1
 // while a long press drives the zoom, 1 while the shot key is held.
@@ -20,7 +21,5 @@ extern INT32 BrightZoomvalue;
 extern UINT8 gLongZoomON;
 extern UINT8 gShotkeyPressed;
 
-// Bits of "EV_GRAFIX": the camera runs (1 << ((EAppCamera + 1) x 4)); a start or a queued
-// command is in progress (the manager and TV-out changes wait for it to clear).
-inline constexpr UNSIGNED EV_CAMERA_LAUNCH = 0x00100000;
-inline constexpr UNSIGNED EV_CAMERA_WAIT_EVT = 0x40000000;
+// The camera's bits of "EV_GRAFIX", EV_CAMERA_LAUNCH and EV_CAMERA_WAIT_EVT, are declared with
+// the event group (base/grafix_events.h).

@@ -11,7 +11,7 @@
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/CommonFileManager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 

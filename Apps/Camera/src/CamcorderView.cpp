@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/CamcorderControlPanel.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"

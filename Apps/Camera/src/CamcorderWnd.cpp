@@ -11,7 +11,7 @@
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/CamcorderControlPanel.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "Apps/Common/inc/time_label.h"

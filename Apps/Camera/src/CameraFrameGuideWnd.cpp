@@ -7,7 +7,7 @@
 #include "Apps/Camera/inc/CameraCommonImpl.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 

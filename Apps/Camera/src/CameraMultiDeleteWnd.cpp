@@ -15,7 +15,7 @@
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -8,7 +8,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Camera/inc/CameraModel.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"

@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/GFunctions.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/popup_wnd.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"

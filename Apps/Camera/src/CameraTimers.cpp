@@ -3,7 +3,7 @@
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "base/DBGUTL/debug.h"
 #include "drivers/video/osd.h"

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Apps/Common/inc/text_compose.h"
+#include "base/GLib/event_ring.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 
@@ -95,11 +96,4 @@ void TK_Draw_3D_Box(INT32 x, INT32 y, INT32 width, INT32 height, INT32 pen, INT3
 void TK_Fill_Control(TK_WINDOW window, CTRL* control);
 
 // ---- Event ring ----
-
-// Stores the event when the toolkit's mask has a bit of its type; signals the GUI event
-// dispatcher either way. TRUE when stored.
-INT32 EVENTH_StoreEvent(rsEvent* event);
-// FALSE at once when the ring is full (the event is lost).
-INT32 EVENTH_rsStoreEvent(rsEvent* event);
-// The oldest event: TRUE and the event; FALSE and a null event when none (wait 0).
-INT32 EVENTH_KeyEvent(INT32 wait, rsEvent* out);
+// EVENTH_StoreEvent, EVENTH_rsStoreEvent and EVENTH_KeyEvent: base/GLib/event_ring.h.

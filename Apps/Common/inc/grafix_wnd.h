@@ -11,6 +11,7 @@
 
 #include "Apps/Common/inc/grafix_system.h"
 #include "base/critical_section.h"
+#include "base/grafix_events.h"
 #include "base/smart_ptr.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
@@ -18,15 +19,10 @@
 
 // ---- "EV_GRAFIX" ----
 
-// The window system's event group: the bits below and one running bit per application,
-// 1 << ((AppId + 1) * 4). Bits are set and cleared with OR and AND and tested without
-// consuming, except the input bit, which the GUI event dispatcher consumes.
-extern NU_EVENT_GROUP evGrafixDefaultEvent;
+// The window system's event group evGrafixDefaultEvent and its own bits are declared below
+// it, in base/grafix_events.h.
 // "GrafixSemaphore", made by the window system's start.
 extern NU_SEMAPHORE theGrafixSemaphore;
-inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;    // the toolkit is up; never cleared
-inline constexpr UNSIGNED EV_LAUNCH_COMPLETE = 0x2;   // an application's window is up
-inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored
 
 // ---- The UI lock ----
 

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"

@@ -4,7 +4,7 @@
 
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"
 #include "base/base/superpage.h"

@@ -11,7 +11,7 @@
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "base/base/superpage.h"
 #include "Apps/Common/inc/command_proc.h"
 #include "base/DBGUTL/debug.h"

@@ -25,6 +25,7 @@
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
 #include "drivers/power/power_manager.h"
+#include "usb/mtp_prop_hndl.h"
 #include "platform/grafix/grafix.h"
 
 MusicDB mMusicDBManager;
@@ -507,6 +508,8 @@ std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) {
   }
   return u"/c/" + album + u".jpg";
 }
+
+std::u16string MTP_AlbumArtPath(const UNICHAR* album) { return CDataManager::MTPAlbumArtPath(album); }
 
 UINT16 CDataManager::MTPAlbumArtSave(const std::u16string& rootpath) { return AlbumArtOfTree(rootpath, 0); }
 

@@ -12,7 +12,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"

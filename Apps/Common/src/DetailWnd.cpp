@@ -12,7 +12,7 @@
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 

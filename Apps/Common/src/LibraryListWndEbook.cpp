@@ -4,7 +4,7 @@
 
 #include "Apps/Common/inc/LibraryWnd.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 namespace {
 constexpr UINT16 kBackground = 32;

@@ -9,7 +9,7 @@
 #include "Apps/Common/inc/async_timer.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"

@@ -12,7 +12,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_draw.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/GSettingDB.h"

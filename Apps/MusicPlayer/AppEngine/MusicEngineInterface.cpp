@@ -18,7 +18,9 @@
 #include "base/base/critical_section.h"
 #include "base/base/state.h"
 #include "base/base/ui_state.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
 #include "drivers/audio/audio_manager.h"
+#include "usb/mtp_upload.h"
 
 UINT8 gLevelDbgFlag = 0x01;
 UINT8 gUseARMCodec = 0;
@@ -39,6 +41,48 @@ BFDES CMusicPlayerEngine::MPEFileDes = [] {
   d.Bfileinfo.SampleRate = 44100;
   return d;
 }();
+
+BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime) {
+  MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
+  const bool described = info.PRes != 0;
+  if (described) {
+    const ID3_TAG& tag = info.ID3Info;
+    const struct {
+      const TAG_ELEMENT* element;
+      UNICHAR* field;
+    } kTexts[] = {{&tag.Title, title}, {&tag.Artist, artist}, {&tag.Album, album}};
+    for (const auto& t : kTexts) {
+      if (t.field[0] || t.element->Size == 0 || t.element->Info == nullptr) continue;
+      MEI_GetTextFromID3Tag(t.field, *t.element, 30);
+    }
+    *playTime = info.TotalPlayTime;
+  }
+  MEI_ReleaseID3Buffer(&info.ID3Info);
+  return described ? TRUE : FALSE;
+}
+
+void FileDetailsOfMusic(const t_char* path, FileDetails* d) {
+  MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
+  if (info.PRes != 0) {
+    switch (info.FileFormat) {
+      case MF_MPEG1_LAYER3: case MF_MPEG2_LAYER3: case MF_MPEG25_LAYER3: d->setFileType(u"mp3 "); break;
+      case MF_AAC_ADTS: case MF_AAC_ADIF: d->setFileType(u"aac "); break;
+      case MF_M4A: d->setFileType(u"m4a "); break;
+      case MF_WMA: d->setFileType(u"wma "); break;
+      case MF_OGG: d->setFileType(u"ogg "); break;
+      default: d->setFileType(u" "); break;
+    }
+    FileDetailsSetPlayingTime(d, info.TotalPlayTime);
+    d->setBitrate(static_cast<INT32>(info.Bitrate));
+  }
+  MEI_ReleaseID3Buffer(&info.ID3Info);
+}
+
+void MusicPlayingFileFormat(int* channels, int* rate) {
+  const BasicFileDes* des = CMusicPlayerEngine::GetFileDes();
+  *channels = static_cast<int>(des->Bfileinfo.Channel);
+  *rate = static_cast<int>(des->Bfileinfo.SampleRate);
+}
 
 namespace {
 

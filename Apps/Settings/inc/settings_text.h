@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/tab_control.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"
 #include "base/types.h"

@@ -2,7 +2,7 @@
 
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 namespace {
 const TutorialStepValues kBackTouch = {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/panic.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 using namespace tutorial_ui;
 

@@ -2,7 +2,7 @@
 
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/Settings/setting_manager.h"
 
 using namespace tutorial_ui;

@@ -2,7 +2,7 @@
 
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 using namespace tutorial_ui;
 

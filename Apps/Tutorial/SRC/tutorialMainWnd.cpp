@@ -7,7 +7,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"

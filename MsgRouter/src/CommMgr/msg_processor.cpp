@@ -22,13 +22,11 @@
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/power/sleep_task.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "base/app_notices.h"
+#include "base/GLib/event_ring.h"
+#include "base/grafix_events.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
-#include "Apps/Camera/inc/CameraGlobals.h"
-#include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "usb/ums_mtp.h"
 #include "base/base/version.h"
 #include "SysUtil/byte_stream.h"
@@ -314,7 +312,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       if (TheSuperPage.EarJack != in) {
         DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON" : "[IPC] Earjack OFF");
         TheAudioManager.SetEarjack(in);
-        CAppInterface::RequestSetLCDStatus(LCD_ON);
+        IPC_RequestSetLCDStatus(LCD_ON);
       } else {
         DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON -> But already earjack was inserted."
                              : "[IPC] Earjack OFF -> But already earjack was removed.");
@@ -327,7 +325,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
                static_cast<int>(TheSuperPage.TVout));
       if (!lcd_off || TheSuperPage.TVout) {
         DBG_LINE(KTOUCHKEY, "[IPC] LCD On States ");
-        CAppInterface::RequestSetLCDStatus(LCD_ON);
+        IPC_RequestSetLCDStatus(LCD_ON);
         INT16 button = EKEYEAROK;
         if (key == 1) button = EKEYEARLEFT;
         else if (key == 2) button = EKEYEARRIGHT;
@@ -335,7 +333,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         StoreEvent(tkeyClick, button);
       } else {
         DBG_LINE(KTOUCHKEY, "[IPC] LCD OFF States : This Event Ignored.");
-        CAppInterface::RequestSetLCDStatus(LCD_ON);
+        IPC_RequestSetLCDStatus(LCD_ON);
       }
       break;
     }

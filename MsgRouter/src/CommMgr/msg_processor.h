@@ -53,3 +53,7 @@ void touchKeyPTE(const UINT8* p, UINT8 sub);
 // Advances the TV-out counter: 255 or more drops to 0 first, so it cycles 1 to 255.
 void AdvanceTvoutCounter();
 }  // namespace msgproc
+
+// The application interface's LCD request (CAppInterface::RequestSetLCDStatus: it passes only
+// while this processor has the display), which the application interface implements.
+void IPC_RequestSetLCDStatus(UINT32 status);

@@ -1,10 +1,8 @@
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 
-#include "Apps/DB/GSettingDB.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "Apps/Common/inc/DataManager.h"
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
@@ -138,25 +136,6 @@ void NandFileMgr::addMediaPlayerFolder(const std::u16string& folder, std::vector
   }
 }
 
-void NandFileMgr::markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) {
-  CDataManager library;
-  std::vector<std::u16string> visible;
-  library.SetBTVisibleFileList(folder.c_str(), visible);
-  for (IPCListEntry& e : *entries) e.bt = library.GetVisibleBluetoothtype(e.path.c_str(), visible) ? 1 : 0;
-}
-
-void NandFileMgr::setBTInfo(const std::u16string& path, UINT8 value) {
-  CDataManager().SetBT(path.c_str(), static_cast<INT8>(value));
-}
-
-void NandFileMgr::setBTInfoAll(const std::u16string& folder, UINT8 value) {
-  CDataManager().SetBTVisible(folder.c_str(), static_cast<char>(value));
-}
-
-void NandFileMgr::getBTInfoAll(const std::u16string& folder, INT8* status) {
-  CDataManager().GetBTVisibleAll(folder.c_str(), status);
-}
-
 // The internal drive keeps its partition; only its volume is made anew, with the variant and
 // cluster size its size calls for.
 INT32 NandFileMgr::format() {
@@ -204,15 +183,7 @@ std::vector<IPCFolderSize> ExternalFileMgr::memoryStatus() {
   return out;
 }
 
-void ExternalFileMgr::setBTInfoAll(UINT8 value) { GSettingDB().SetBTVisibleForMMC(value); }
-
 void ExternalFileMgr::addMediaPlayerFolder(const std::u16string&, std::vector<IPCListEntry>*) {}
-
-void ExternalFileMgr::markVisible(const std::u16string&, std::vector<IPCListEntry>* entries) {
-  UINT8 visible = 0;
-  GSettingDB().GetBTVisibleForMMC(&visible);
-  for (IPCListEntry& e : *entries) e.bt = visible;
-}
 
 // The card is let go, formatted whole and mounted again (the card-watch task's own way).
 INT32 ExternalFileMgr::format() {

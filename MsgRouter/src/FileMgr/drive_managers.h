@@ -25,7 +25,8 @@ class NandFileMgr {
   virtual bool initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out);
   virtual INT32 format();
   // The library's Bluetooth flag of one file, of every file of a folder, and whether every file
-  // of a folder has it (status 1 when the folder has none, or one without it).
+  // of a folder has it (status 1 when the folder has none, or one without it). These and
+  // markVisible are the media library's: its data manager implements them.
   void setBTInfo(const std::u16string& path, UINT8 value);
   void setBTInfoAll(const std::u16string& folder, UINT8 value);
   void getBTInfoAll(const std::u16string& folder, INT8* status);
@@ -44,6 +45,7 @@ class ExternalFileMgr : public NandFileMgr {
   void createDefaultFolder();
   std::vector<IPCFolderSize> memoryStatus();
   INT32 format() override;
+  // The card's one Bluetooth flag (the settings table's, like markVisible's).
   void setBTInfoAll(UINT8 value);
 
  protected:

@@ -7,10 +7,14 @@
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
 #include "VOZarod/src/vei.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "platform/port/addr.h"
+
+void FileDetailsSetPlayingTime(FileDetails* d, UINT32 ms) {
+  const UINT32 seconds = ms / 1000;
+  const INT16 length[2] = {static_cast<INT16>(std::min<UINT32>(seconds / 60, 0x7FFF)), static_cast<INT16>(seconds % 60)};
+  d->setLength(length);
+}
 
 namespace {
 
@@ -18,12 +22,6 @@ constexpr UINT32 kErrorBit = 0x4000000;
 constexpr UINT32 kFormatBit = 0x800;
 constexpr UINT32 kFolderBit = 0x10;
 
-// Playing time in whole minutes and the seconds left over.
-void setPlayingTime(FileDetails* d, UINT32 ms) {
-  const UINT32 seconds = ms / 1000;
-  const INT16 length[2] = {static_cast<INT16>(std::min<UINT32>(seconds / 60, 0x7FFF)), static_cast<INT16>(seconds % 60)};
-  d->setLength(length);
-}
 
 bool Dots(const t_char* name) {
   return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
@@ -240,13 +238,7 @@ FileDetails FileManager::fileStats(const t_char* path) {
 FileDetails FileManager::fileDetails(UINT8 kind, const t_char* path) {
   FileDetails d = fileStats(path);
   if (kind == DETAIL_IMAGE) {
-    ImageInfo_t info{};
-    if (CI_ImgFileAnalysis(path, &info) == 0) {
-      d.setFileType(info.mType);
-      const INT16 wh[2] = {static_cast<INT16>(info.mWidth), static_cast<INT16>(info.mHeight)};
-      d.setResolution(wh);
-      d.setQuality(EQUALITY_UNKNOWN);
-    }
+    FileDetailsOfImage(path, &d);
   } else if (kind == DETAIL_VIDEO) {
     DBG_LINE(0x1, "---- Video file detail info ");
     VEI_File_INFO info;
@@ -255,27 +247,14 @@ FileDetails FileManager::fileDetails(UINT8 kind, const t_char* path) {
                     : info.FileFormat == VEI_ASF_FILE ? u"asf"
                     : info.FileFormat == VEI_AVI_FILE ? u"avi"
                                                       : u" ");
-      setPlayingTime(&d, info.TimeDuration);
+      FileDetailsSetPlayingTime(&d, info.TimeDuration);
       const INT16 wh[2] = {static_cast<INT16>(info.Width), static_cast<INT16>(info.Height)};
       d.setResolution(wh);
       d.setBitrate(static_cast<INT32>(info.Bitrate));
     }
   } else if (kind == DETAIL_MUSIC) {
     DBG_LINE(0x1, "---- Music file detail info ");
-    MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
-    if (info.PRes != 0) {
-      switch (info.FileFormat) {
-        case MF_MPEG1_LAYER3: case MF_MPEG2_LAYER3: case MF_MPEG25_LAYER3: d.setFileType(u"mp3 "); break;
-        case MF_AAC_ADTS: case MF_AAC_ADIF: d.setFileType(u"aac "); break;
-        case MF_M4A: d.setFileType(u"m4a "); break;
-        case MF_WMA: d.setFileType(u"wma "); break;
-        case MF_OGG: d.setFileType(u"ogg "); break;
-        default: d.setFileType(u" "); break;
-      }
-      setPlayingTime(&d, info.TotalPlayTime);
-      d.setBitrate(static_cast<INT32>(info.Bitrate));
-    }
-    MEI_ReleaseID3Buffer(&info.ID3Info);
+    FileDetailsOfMusic(path, &d);
   } else {
     DBG_LINE(0x1, "---- Other file detail info ");
   }

@@ -64,3 +64,12 @@ class FileManager {
  private:
   void addFolderSizes(const std::u16string& folder, UINT32 depth);
 };
+
+// Playing time in whole minutes and the seconds left over.
+void FileDetailsSetPlayingTime(FileDetails* d, UINT32 ms);
+
+// The details only the image service and the music engine read, which they implement: a
+// picture's type and size, and a song's format, length and bit rate. A file they cannot read
+// leaves the details as they were.
+void FileDetailsOfImage(const t_char* path, FileDetails* d);
+void FileDetailsOfMusic(const t_char* path, FileDetails* d);

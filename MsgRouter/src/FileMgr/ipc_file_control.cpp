@@ -14,7 +14,7 @@
 #include "base/panic.h"
 #include "drivers/UTIL/semaphore.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "base/app_notices.h"
 #include "usb/ums_mtp.h"
 #include "SysUtil/byte_stream.h"
 

@@ -3,7 +3,7 @@
 // state, the exit's bounded wait for a decode and the settings page's choices.
 
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "album_board.h"

@@ -11,7 +11,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/command_proc.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "album_board.h"
 #include "gtest/gtest.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/DetailWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/DB/GSettingDB.h"
 #include "album_board.h"
 #include "gtest/gtest.h"

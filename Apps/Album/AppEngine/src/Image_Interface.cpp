@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BRISVEL/camera/preview_resize.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_picture.h"
@@ -516,6 +517,16 @@ void HeaderSize(UINT16 type, const UINT8* b, UINT32 n, ImageInfo_t* info) {
 }
 
 }  // namespace
+
+void FileDetailsOfImage(const t_char* path, FileDetails* d) {
+  ImageInfo_t info{};
+  if (CI_ImgFileAnalysis(path, &info) == 0) {
+    d->setFileType(info.mType);
+    const INT16 wh[2] = {static_cast<INT16>(info.mWidth), static_cast<INT16>(info.mHeight)};
+    d->setResolution(wh);
+    d->setQuality(EQUALITY_UNKNOWN);
+  }
+}
 
 INT32 CI_ImgFileAnalysis(const t_char* pwFilePath, ImageInfo_t* infoData) {
   DBG_LINE(KCOMMON, "[II] CI_ImgFileAnalysis()++");

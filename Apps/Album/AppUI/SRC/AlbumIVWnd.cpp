@@ -18,7 +18,7 @@
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/grid.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "Apps/DB/AlbumDBMgr.h"

@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/command_proc.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "base/DBGUTL/debug.h"

@@ -18,7 +18,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/DB/MetaDBCommonDef.h"

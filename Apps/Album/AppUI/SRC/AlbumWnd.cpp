@@ -20,7 +20,7 @@
 #include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "VOZarod/src/vei.h"

@@ -10,7 +10,7 @@
 #include "Apps/Common/Controls/inc/ListBoxItemDrawer.h"
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/scroll_bar.h"
 #include "Apps/Common/inc/sweeper.h"
 

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "base/panic.h"
+#include "MsgRouter/src/CommMgr/msg_processor.h"
 #include "drivers/lcd/lcdc_task.h"
 
 CAppInterface* theAppInterface = nullptr;
@@ -26,6 +27,8 @@ void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
   ASSERT(sent == NU_SUCCESS);
 }
+
+void IPC_RequestSetLCDStatus(UINT32 status) { CAppInterface::RequestSetLCDStatus(status); }
 
 void CAppInterface::SendMessage(UINT8 sub, const void* data, UINT16 size) {
   if (theAppMsgTask == nullptr || theAppMsgTask->GetAppQueue() == nullptr) return;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 

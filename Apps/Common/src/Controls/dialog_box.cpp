@@ -6,7 +6,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/font_scope.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/key.h"

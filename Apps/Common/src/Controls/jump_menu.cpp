@@ -2,7 +2,7 @@
 
 #include "Apps/Common/inc/jump_menu.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "GLib/bmp_holder.h"
 #include "Settings/setting_manager.h"

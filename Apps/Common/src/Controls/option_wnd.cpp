@@ -6,7 +6,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "GLib/bmp_holder.h"
 #include "Settings/setting_manager.h"

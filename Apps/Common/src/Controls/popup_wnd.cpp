@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"

@@ -2,7 +2,7 @@
 
 #include "Apps/Common/inc/tab_control.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 

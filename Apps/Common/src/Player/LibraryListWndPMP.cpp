@@ -7,7 +7,7 @@
 
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

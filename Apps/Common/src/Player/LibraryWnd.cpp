@@ -7,7 +7,7 @@
 
 #include "Apps/Common/inc/LibraryListWndEbook.h"
 #include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "base/DBGUTL/debug.h"

@@ -9,7 +9,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/mse_agent.h"

@@ -6,7 +6,7 @@
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PMPPlayer.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"

@@ -27,7 +27,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "SysUtil/byte_stream.h"

@@ -11,7 +11,6 @@
 #include "base/init_order.h"
 #include "base/panic.h"
 
-NU_EVENT_GROUP evGrafixDefaultEvent;
 
 SmartPtr<CCriticalSectionEx> TheUILock INIT_ORDER(INIT_PRIO_GRAFIX);
 

@@ -2,7 +2,7 @@
 
 #include "Apps/Common/inc/sweeper.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 bool gHold = false;
 bool gKeyLongPress = false;

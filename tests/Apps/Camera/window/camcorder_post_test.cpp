@@ -15,7 +15,7 @@
 #include "Apps/Camera/inc/CamcorderPostExpWnd.h"
 #include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/PMPDefs.h"

@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/Settings/setting_manager.h"
 #include "Apps/Camera/inc/CamcorderPostExpWnd.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"

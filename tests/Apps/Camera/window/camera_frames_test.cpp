@@ -6,7 +6,7 @@
 
 #include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "base/Settings/setting_manager.h"

@@ -14,7 +14,7 @@
 #include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Camera/inc/CameraIPCHandler.h"
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 
 namespace {

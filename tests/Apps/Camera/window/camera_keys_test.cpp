@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Camera/inc/CameraOption.h"
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"

@@ -9,7 +9,7 @@
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"

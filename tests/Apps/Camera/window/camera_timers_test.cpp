@@ -8,7 +8,7 @@
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "drivers/audio/audio_manager.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/pcm_requests.h"

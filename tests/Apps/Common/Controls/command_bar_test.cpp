@@ -4,7 +4,7 @@
 
 #include "Apps/Common/inc/command_bar.h"
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "tests/Apps/Common/Controls/control_board.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/platform.h"
 #include "base/SysCtrl/screen_manager.h"

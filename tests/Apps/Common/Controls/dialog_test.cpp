@@ -11,7 +11,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/font_scope.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/key.h"
 #include "base/platform.h"
 #include "base/superpage.h"

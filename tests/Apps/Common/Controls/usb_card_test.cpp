@@ -10,7 +10,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/support/standin_window.h"

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/AppMsgType.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/app_notices.h"
+#include "base/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "tests/Apps/Common/Library/library_board.h"

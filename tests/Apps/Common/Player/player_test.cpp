@@ -8,7 +8,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/loading_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"

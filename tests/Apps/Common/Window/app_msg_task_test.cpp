@@ -12,7 +12,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/support/standin_apps.h"
 #include "usb/ums_mtp.h"

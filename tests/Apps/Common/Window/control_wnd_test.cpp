@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Common/inc/AppMsgType.h"
+#include "base/app_notices.h"
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "Apps/DB/MetaDB.h"
 #include "FSDB/port/fsdb.h"

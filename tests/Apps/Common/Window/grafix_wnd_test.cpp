@@ -4,7 +4,7 @@
 // not.
 
 #include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "tests/support/standin_window.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "tests/support/mutate.h"
 #include "drivers/audio/audio_manager.h"
 #include "VOZarod/src/movf.h"
-#include "Apps/Common/inc/key_events.h"
+#include "base/key_events.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include <tuple>
 #include "tests/Apps/Common/Settings/settings_board.h"

@@ -1,10 +1,19 @@
-// The application manager's USB, card and media-library commands: two words {main, sub} on
-// "AppQueue" (from the USB mode manager, the card-watch task and the data manager) and on the
-// data manager's "DataManagerQueue".
+// The application manager's command queue "AppQueue" and the USB, card and media-library
+// notices posted on it: two words {main, sub} (from the USB mode manager, the card-watch task,
+// the file service and the data manager; the data manager's "DataManagerQueue" takes the same
+// words). The queue lives here, below the manager, so that the services that post to it need
+// nothing of the manager; the manager's task creates it and reads it.
 
 #pragma once
 
 #include "base/types.h"
+#include "platform/nucleus/nucleus.h"
+
+extern NU_QUEUE AppComQueue;
+
+// 1 while the modem side's alarm is shown (the application manager sets and clears it): its
+// dismissal keys pass the key lock.
+extern INT32 gAlarmstatus;
 
 inline constexpr UINT32 CMD_UMS_EVENT = 0x1001F004;
 inline constexpr UINT32 SUB_CMD_UMS_CONNECT = 1;

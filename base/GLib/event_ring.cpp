@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "base/GLib/event_ring.h"
 #include "base/GUIEventDispatcher/gui_event_dispatcher.h"
 #include "base/panic.h"
 #include "drivers/UTIL/semaphore.h"
