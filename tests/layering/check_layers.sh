@@ -6,10 +6,13 @@
 #   platform   the platform (stand-ins, models, the modem side, the PC) includes no firmware
 #   platform-folders  the platform's folders include each other without a cycle (the port
 #              below the CPU, the CPU below the chip, the chip below the board and the kernel)
-#   engines    the engines and drivers sit below the applications: nothing in their folders
-#              includes a header of Apps/ (an engine reports upwards through a listener or a
-#              call-back declared in its own header, which the application implements or
-#              installs)
+#   engines    the engines, the board drivers, the USB layer and the modem link sit below the
+#              applications: nothing in their folders includes a header of Apps/ (an engine or
+#              driver reports upwards through a listener or a call-back declared in its own
+#              header, which the application implements or installs; what both sides share
+#              lives down here). Two includes are let through, each the media library's: the
+#              USB layer's MTP bridge reads the library's tables (Apps/DB/, below it), and the
+#              modem link's file server updates the library through its data manager.
 #   platform-links  no library of the platform links the firmware (a platform library that
 #              needs functions from its user declares them and lets the program link them)
 # Prints every line that breaks the rule and fails when there is one.
@@ -21,8 +24,11 @@ cd "$root" || exit 2
 
 firmware="base drivers QNV5 NUCLEUS FSDB MsgRouter Apps VOZarod BRISVEL usb SerialKeyServer MiniDebugger"
 # The engines and drivers: the media engine, the camera's drivers, the file system, the board
-# port's glue and the database core.
-engines="VOZarod BRISVEL QNV5 NUCLEUS FSDB"
+# port's glue, the database core, the board drivers, the USB layer and the modem link.
+engines="VOZarod BRISVEL QNV5 NUCLEUS FSDB drivers usb MsgRouter"
+# The includes of Apps/ let through (file:line:include, as grep prints them): the media
+# library's tables in the MTP bridge, the data manager in the file server.
+engines_below='^(usb/mtp_db_bridge\.cpp:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"Apps/DB/[A-Za-z]+\.h"|MsgRouter/src/FileMgr/ipc_file_control\.cpp:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"Apps/Common/inc/DataManager\.h")$'
 
 # The include lines of the C and C++ sources below the given folders (those that exist).
 includes() {
@@ -64,7 +70,7 @@ case $rule in
     dirs=""
     for d in $engines; do [ -d "$d" ] && dirs="$dirs $d"; done
     bad=$([ -z "$dirs" ] || grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
-      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]Apps/' $dirs)
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]Apps/' $dirs | grep -vE "$engines_below")
     ;;
   platform-links)
     # The libraries named in every link call of the platform's build files (comments dropped,

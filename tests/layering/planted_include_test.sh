@@ -1,7 +1,9 @@
 #!/bin/sh
-# The engines rule must catch an application header included from the media engine or the
-# camera's drivers. A copy of their sources passes as it is; the same copy with one
-# `#include "Apps/..."` planted at the top of a file fails, and names that file and line.
+# The engines rule must catch an application header included from any folder it covers: the
+# media engine, the camera's drivers, the board drivers, the USB layer and the modem link. A
+# copy of their sources passes as it is; the same copy with one `#include "Apps/..."` planted
+# at the top of a file fails, and names that file and line. The two media-library includes
+# the rule lets through pass in their own files only.
 # Usage: planted_include_test.sh ROOT
 set -u
 root=$1
@@ -9,25 +11,40 @@ check=$(dirname "$0")/check_layers.sh
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
 
-(cd "$root" && find VOZarod BRISVEL \( -name '*.h' -o -name '*.cpp' \) -print | tar -cf - -T -) |
-  (cd "$tmp" && tar -xf -) || exit 2
+(cd "$root" && find VOZarod BRISVEL drivers usb MsgRouter \( -name '*.h' -o -name '*.cpp' \) -print |
+  tar -cf - -T -) | (cd "$tmp" && tar -xf -) || exit 2
 
 fail() { echo "planted include: $*"; exit 1; }
 
 out=$(sh "$check" engines "$tmp") || fail "the unchanged copy fails: $out"
 
-for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
-              BRISVEL/camera/CI_Capture.cpp; do
+# plant TARGET LINE: the rule must fail on LINE at the top of TARGET and name it.
+plant() {
+  target=$1
+  planted=$2
   [ -f "$tmp/$target" ] || fail "no $target in the copy"
   cp "$tmp/$target" "$tmp/saved"
+  { echo "$planted"; cat "$tmp/saved"; } > "$tmp/$target"
+  out=$(sh "$check" engines "$tmp")
+  rc=$?
+  cp "$tmp/saved" "$tmp/$target"
+  [ "$rc" -eq 1 ] || fail "$target: exit status $rc with $planted, expected 1"
+  echo "$out" | grep -qF "$target:1:$planted" || fail "$target: not named in: $out"
+}
+
+for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
+              BRISVEL/camera/CI_Capture.cpp drivers/TouchKey/tkey_msg.h \
+              drivers/NAND/watch_card.cpp drivers/video/tvout.cpp usb/ums_mtp.cpp \
+              usb/mtp_upload.cpp usb/mtp_db_bridge.cpp MsgRouter/src/msg_router.cpp \
+              MsgRouter/src/CommMgr/msg_processor.cpp MsgRouter/src/FileMgr/ipc_file_control.cpp \
+              MsgRouter/src/FileMgr/file_manager.cpp; do
   for planted in '#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"' \
                  '  #  include <Apps/Common/inc/grafix_wnd.h>'; do
-    { echo "$planted"; cat "$tmp/saved"; } > "$tmp/$target"
-    out=$(sh "$check" engines "$tmp")
-    rc=$?
-    [ "$rc" -eq 1 ] || fail "$target: exit status $rc with $planted, expected 1"
-    echo "$out" | grep -qF "$target:1:$planted" || fail "$target: not named in: $out"
+    plant "$target" "$planted"
   done
-  cp "$tmp/saved" "$tmp/$target"
+done
+for target in drivers/audio/audio_manager.cpp usb/mtp_upload.cpp MsgRouter/src/FileMgr/file_manager.cpp; do
+  plant "$target" '#include "Apps/DB/DBAccess.h"'
+  plant "$target" '#include "Apps/Common/inc/DataManager.h"'
 done
 echo "planted include: every planted include was caught"
