@@ -9,6 +9,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "base/DBGUTL/debug.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/history.h"
@@ -201,14 +202,18 @@ TEST_F(CameraChoiceTest, AHeldZoomSoundsOnceAndTheSliderGoesAfterItsTime) {
     gLongZoomON = 0;
     camera.SweepProc(ESweepLeftBottomToTop);
     EXPECT_EQ(sounds(), 1);
-    EXPECT_EQ(camera.mCameraModel->GetPreviewSettings()->ZoomIndex, 5u);
-    EXPECT_EQ(BrightZoomvalue, 5);
+    // The first sweep only shows the slider; the four after it step.
+    EXPECT_EQ(camera.mCameraModel->GetPreviewSettings()->ZoomIndex, 4u);
+    EXPECT_EQ(camera.mCameraModel->GetViewfinderOptions()->Zoom, 4);
+    EXPECT_EQ(BrightZoomvalue, 4);
+    ASSERT_NE(camera.mSpinControl, nullptr);
+    EXPECT_EQ(camera.mSpinControl->GetCurrentValue(), 4u);
     // Three seconds after the last step the slider goes.
-    EXPECT_TRUE(camera.mSpinShown);
+    EXPECT_TRUE(camera.SliderShown());
     EXPECT_EQ(camera.mTimerMode, 1);
     EXPECT_EQ(camera.mTimerTime, 3000u);
     camera.TimerExpirationRoutineB();
-    EXPECT_FALSE(camera.mSpinShown);
+    EXPECT_FALSE(camera.SliderShown());
   });
 }
 
