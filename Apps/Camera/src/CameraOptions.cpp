@@ -322,6 +322,8 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
           if (!mTimerActive) {
             mCommonImpl->UnhideCountBar();
             mCommonImpl->UpdateCountBar(mMulitCount, mMultiCountNum);
+            // The counter's controls were hidden when the window was painted above.
+            PaintWindow();
           }
           ShowWindow(nullptr);
           Timer120Sec(TRUE);

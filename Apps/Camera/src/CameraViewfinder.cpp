@@ -158,8 +158,10 @@ void CCameraWnd::UpdatePreviewWindow(BOOL aUpdateNow) {
   MoveToFront();
   mMulitCount = 0;
   if (mTimerActive) {
+    mCommonImpl->UnhideCountBar();
     mCommonImpl->UpdateCountBar(0, mTimerCountTal);
   } else if (mMultiShotToggle) {
+    mCommonImpl->UnhideCountBar();
     mCommonImpl->UpdateCountBar(0, mMultiCountNum);
   }
   if (SliderShown()) {
