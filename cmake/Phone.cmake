@@ -75,11 +75,20 @@ function(phone_executable name)
   phone_link_options(${name})
 endfunction()
 
-# phone_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable whose test bodies run on a
-# low-address thread (the port's test main); each test case is its own ctest entry.
+# phone_test(NAME SOURCES... [LIBS ...] [TIMEOUT S] [RUN_WHOLE]): a GoogleTest executable
+# whose test bodies run on a low-address thread (the port's test main); each test case is its own
+# ctest entry (TIMEOUT each, 120 s by default).
+#
+# RUN_WHOLE adds the whole program as one more entry, whole.NAME: every case in one process, in
+# order, as a person runs the program. A case that leaves something behind for the next (a
+# firmware global, a model's statics, a kernel object of a machine that is gone) fails there,
+# where case by case it passes. Every program passes whole; the suite runs whole only those whose
+# whole run is cheap (a few seconds of CPU) and those that have left state behind before
+# (phonesim_tests, camera_driver_tests), so that it costs about a minute of CPU, not the unit
+# tests' time a second time.
 include(GoogleTest)
 function(phone_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "RUN_WHOLE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
                    LIBS ${A_LIBS} port_testmain GTest::gtest GTest::gmock)
   if(NOT A_TIMEOUT)
@@ -88,6 +97,12 @@ function(phone_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT ${A_TIMEOUT}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(A_RUN_WHOLE)
+    # The time-out guards against a hang only: the cases' own bounds hold inside.
+    add_test(NAME whole.${name} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(whole.${name} PROPERTIES TIMEOUT 900 LABELS whole)
+  endif()
 endfunction()
 
 # phone_benchmark(NAME SOURCES... [LIBS ...]): Google Benchmark programs, built with the tree and
