@@ -75,19 +75,44 @@ function(phone_executable name)
   phone_link_options(${name})
 endfunction()
 
-# phone_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable whose test bodies run on a
-# low-address thread (the port's test main); each test case is its own ctest entry.
+# phone_test(NAME SOURCES... [LIBS ...] [TIMEOUT S] [COST C]): a GoogleTest executable whose
+# test bodies run on a low-address thread (the port's test main); each test case is its own
+# ctest entry. COST gives every case of a program of long cases its cost (see below).
 include(GoogleTest)
 function(phone_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
                    LIBS ${A_LIBS} port_testmain GTest::gtest GTest::gmock)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  set(cost)
+  if(A_COST)
+    set(cost COST ${A_COST})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       PROPERTIES TIMEOUT ${A_TIMEOUT} ${cost}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # The cases are known only when ctest runs, so their costs are given then, after every
+  # program of this folder has listed its cases.
+  set(apply ${PHONE_ROOT}/cmake/apply_test_costs.cmake)
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(REMOVE_ITEM includes ${apply})
+  list(APPEND includes ${apply})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes})
+endfunction()
+
+# ctest starts the costliest entries first; the costs of tests/test_costs.cmake order a run that
+# has no timings of its own yet (a fresh tree), so that the long entries do not start last.
+include(${PHONE_ROOT}/tests/test_costs.cmake)
+function(phone_test_cost test out)
+  list(FIND PHONE_TEST_COSTS ${test} at)
+  set(cost "")
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET PHONE_TEST_COSTS ${at} cost)
+  endif()
+  set(${out} "${cost}" PARENT_SCOPE)
 endfunction()
 
 # phone_benchmark(NAME SOURCES... [LIBS ...]): Google Benchmark programs, built with the tree and
