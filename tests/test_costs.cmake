@@ -4,11 +4,15 @@
 # listed count as cheap. Keep the longest few here when an entry grows long; a program of long
 # cases gives them all one cost instead (phone_test ... COST N).
 set(PHONE_TEST_COSTS
+  scenario.music_request 26
   scenario.camcorder_idle 20
   scenario.movie_sync_after_avi 16
+  scenario.usb_mtp_tools 15
   scenario.modem_previews 15
+  scenario.repaint_lists 14
   scenario.camera_idle 14
   scenario.album_rotate_save 14
+  scenario.shell_video 13
   scenario.album 13
   scenario.album_gif 11
   scenario.camcorder_record 10
@@ -18,4 +22,5 @@ set(PHONE_TEST_COSTS
   scenario.clip_factory 9
   scenario.movie_video_tv 8
   scenario.factory_recording_document 7
+  PictureFuzzTest.MutatedPicturesNeverStopThePhone 11
 )
