@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/port/sdram.h"
 
@@ -45,11 +48,27 @@ std::vector<Taps> make_taps(unsigned n, unsigned m) {
   return taps;
 }
 
+// The taps of the last few sizes: the preview scales every frame the same way.
+std::shared_ptr<const std::vector<Taps>> taps_for(unsigned n, unsigned m) {
+  struct Entry {
+    unsigned n, m;
+    std::shared_ptr<const std::vector<Taps>> taps;
+  };
+  thread_local std::vector<Entry> cache;
+  for (const Entry& e : cache)
+    if (e.n == n && e.m == m) return e.taps;
+  if (cache.size() == 8) cache.erase(cache.begin());
+  cache.push_back({n, m, std::make_shared<const std::vector<Taps>>(make_taps(n, m))});
+  return cache.back().taps;
+}
+
 // One plane (every `step` bytes from `offset` in each row) scaled separably.
 void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, uint8_t* dst,
                  unsigned dw, unsigned dh, unsigned dpitch, unsigned step, unsigned offset) {
-  const std::vector<Taps> htaps = make_taps(sw, dw);
-  const std::vector<Taps> vtaps = make_taps(sh, dh);
+  const auto hkeep = taps_for(sw, dw);
+  const auto vkeep = taps_for(sh, dh);
+  const std::vector<Taps>& htaps = *hkeep;
+  const std::vector<Taps>& vtaps = *vkeep;
   // Horizontally scaled, 1/16384 units; every element is written below, and the buffer is
   // kept for the next job (the preview sends one a frame).
   thread_local std::vector<int> rows;
@@ -65,14 +84,20 @@ void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, 
       out[x] = acc;
     }
   }
+  // Vertically a row of sums at a time, each tap's source row read straight through.
+  thread_local std::vector<int64_t> sums;
+  sums.resize(dw);
   for (unsigned y = 0; y < dh; ++y) {
     const Taps& t = vtaps[y];
+    std::fill(sums.begin(), sums.end(), int64_t{0});
+    for (size_t k = 0; k < t.weights.size(); ++k) {
+      const int64_t w = t.weights[k];
+      const int* row = &rows[(size_t(t.first) + k) * dw];
+      for (unsigned x = 0; x < dw; ++x) sums[x] += w * row[x];
+    }
     uint8_t* line = dst + size_t(y) * dpitch + offset;
     for (unsigned x = 0; x < dw; ++x) {
-      int64_t acc = 0;
-      for (size_t k = 0; k < t.weights.size(); ++k)
-        acc += int64_t{t.weights[k]} * rows[(size_t(t.first) + k) * dw + x];
-      const int64_t v = (acc + (int64_t{1} << 27)) >> 28;
+      const int64_t v = (sums[x] + (int64_t{1} << 27)) >> 28;
       line[size_t(x) * step] = uint8_t(std::clamp<int64_t>(v, 0, 255));
     }
   }
