@@ -528,7 +528,7 @@ class ImagingProgram : public Program {
       rgb.h = 1;
       rgb.px.resize(size_t(w) * h * 3);
       for (size_t i = 0; i < size_t(w) * h; ++i) {
-        const uint16_t v = static_cast<uint16_t>(in[2 * i] | in[2 * i + 1] << 8);
+        const uint16_t v = byteio::le16(&in[2 * i]);
         int r, g, b;
         if (format == 1) {
           r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
@@ -613,7 +613,7 @@ class ImagingProgram : public Program {
         for (int dy = -1; dy <= 1; ++dy) {
           for (int dx = -1; dx <= 1; ++dx, ++k) {
             vals[k] = px[size_t(std::clamp(y + dy, 0, h - 1)) * w + std::clamp(x + dx, 0, w - 1)].y;
-            if (!is_median) sum += vals[k] * (weights[2 * k] | weights[2 * k + 1] << 8);
+            if (!is_median) sum += vals[k] * byteio::le16(weights + 2 * k);
           }
         }
         int& v = res[size_t(y) * w + x].y;
