@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -81,16 +82,22 @@ struct JpegInfo {
   bool truncated = false;
 };
 
-// The top-left w x h of a picture at least that large.
-pic::Rgb top_left(const pic::Rgb& in, int w, int h) {
-  pic::Rgb out;
-  out.w = w;
-  out.h = h;
-  out.px.resize(size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&out.px[size_t(y) * w * 3], &in.px[size_t(y) * in.w * 3], size_t(w) * 3);
+// A decoded picture, RGB24 in lines of `w` pixels, in a buffer kept from call to call.
+struct Decoded {
+  int w = 0, h = 0;
+  const uint8_t* px = nullptr;
+};
+
+// Room for `bytes`, kept for the next decode and never cleared: a decode writes every line
+// before anything reads it.
+uint8_t* kept_rgb(size_t bytes) {
+  thread_local std::unique_ptr<uint8_t[]> buffer;
+  thread_local size_t size = 0;
+  if (bytes > size) {
+    buffer.reset(new uint8_t[bytes]);
+    size = bytes;
   }
-  return out;
+  return buffer.get();
 }
 
 // The number of scans, read from the markers alone (bounded by `avail`).
@@ -117,15 +124,14 @@ int count_scans(const uint8_t* d, size_t avail) {
 // Decodes at `scale`/8 of the full size; a progressive file stops after `layers` of six
 // (0: all). Answers 0 or one of the library's error codes.
 uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, JpegInfo* info,
-                     pic::Rgb* out) {
+                     Decoded* out) {
   if (avail < 2 || data[0] != 0xFF || data[1] != 0xD8) return kJpegNoSoi;
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_fail;
   err.mgr.emit_message = jpeg_quiet;
-  std::vector<uint8_t>& px = out->px;
-  px.clear();
+  *out = Decoded{};
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return kJpegBad;
@@ -153,12 +159,11 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   const bool partial = info->progressive && layers > 0 && layers < 6 && scans > 1;
   cinfo.buffered_image = partial ? TRUE : FALSE;
   jpeg_start_decompress(&cinfo);
-  out->w = static_cast<int>(cinfo.output_width);
-  out->h = static_cast<int>(cinfo.output_height);
-  px.resize(size_t(out->w) * out->h * 3);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  uint8_t* px = kept_rgb(size_t(w) * h * 3);
   if (partial) jpeg_start_output(&cinfo, std::max(1, (scans * layers + 5) / 6));
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = px.data() + size_t(cinfo.output_scanline) * out->w * 3;
+    JSAMPROW row = px + size_t(cinfo.output_scanline) * w * 3;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   if (partial) {
@@ -170,6 +175,7 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   info->layer = info->progressive ? (partial ? layers : 6) : 0;
   info->truncated = err.ended_early;
   jpeg_destroy_decompress(&cinfo);
+  *out = Decoded{w, h, px};
   return 0;
 }
 
@@ -296,7 +302,7 @@ class ImagingProgram : public Program {
       return status(kCmdComplete | cmd, r, kSetup);
     }
     JpegInfo info;
-    pic::Rgb rgb;
+    Decoded rgb;
     const uint16_t rc = jpeg_decode(dsp.sdram(in, uint32_t(avail)), avail, scale, layers, &info, &rgb);
     r[12] = static_cast<uint16_t>(info.width);
     r[13] = static_cast<uint16_t>(info.height);
@@ -309,8 +315,7 @@ class ImagingProgram : public Program {
     // What does not fit the display area is cut, never written past it.
     const int w = std::min(rgb.w, dw), h = std::min(rgb.h, dh);
     const sim::Nanos cost = kSetup + kPerPixel * rgb.w * rgb.h;
-    if (w != rgb.w || h != rgb.h) rgb = top_left(rgb, w, h);
-    pic::rgb_to_yuv422(rgb, dst, dw);
+    pic::rgb_to_yuv422(rgb.px, rgb.w, w, h, dst, dw);
     r[0] = 0;
     r[1] = 1;  // bits taken: never zero after a decode
     r[14] = static_cast<uint16_t>(w);
@@ -335,6 +340,7 @@ class ImagingProgram : public Program {
     }
     const uint8_t* src = dsp.sdram(in, uint32_t(avail));
     pic::Rgb rgb;
+    Decoded full;
     JpegInfo info;
     uint16_t rc;
     int w = 0, h = 0;
@@ -344,9 +350,11 @@ class ImagingProgram : public Program {
       pic::header_size(src, avail, &info.width, &info.height);
       if (rc != 0) rc = rc == pic::kJpegNoSoi ? kJpegNoSoi : kJpegBad;
     } else {
-      rc = jpeg_decode(src, avail, scale, 0, &info, &rgb);
-      w = std::min(rgb.w, bw);
-      h = std::min(rgb.h, bh);
+      rc = jpeg_decode(src, avail, scale, 0, &info, &full);
+      rgb.w = full.w;
+      rgb.h = full.h;
+      w = std::min(full.w, bw);
+      h = std::min(full.h, bh);
     }
     r[12] = static_cast<uint16_t>(info.width);
     r[13] = static_cast<uint16_t>(info.height);
@@ -354,8 +362,13 @@ class ImagingProgram : public Program {
       r[19] = rc;
       return status(kCmdComplete | cmd, r, kSetup);
     }
-    const pic::Rgb shown = autoscale ? pic::scale(rgb, w, h) : top_left(rgb, w, h);
-    pic::rgb_to_yuv422(shown, dst, bw);
+    if (autoscale && (w != rgb.w || h != rgb.h)) {
+      pic::rgb_to_yuv422(pic::scale(rgb, w, h), dst, bw);
+    } else if (autoscale) {
+      pic::rgb_to_yuv422(rgb, dst, bw);
+    } else {
+      pic::rgb_to_yuv422(full.px, full.w, w, h, dst, bw);
+    }
     const uint32_t bytes = static_cast<uint32_t>(std::min<size_t>(avail, 0xFFFFFFFF));
     r[2] = static_cast<uint16_t>(bytes >> 16);
     r[3] = static_cast<uint16_t>(bytes | 1);
