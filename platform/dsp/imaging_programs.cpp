@@ -88,17 +88,25 @@ struct Decoded {
   const uint8_t* px = nullptr;
 };
 
-// Room for `bytes`, kept for the next decode and never cleared: a decode writes every line
-// before anything reads it.
-uint8_t* kept_rgb(size_t bytes) {
-  thread_local std::unique_ptr<uint8_t[]> buffer;
-  thread_local size_t size = 0;
-  if (bytes > size) {
-    buffer.reset(new uint8_t[bytes]);
-    size = bytes;
+// Room for `bytes` in work buffer `slot`, kept for the next decode and never cleared: a decode
+// writes every byte it reads back.
+enum Slot { kRgbSlot, kYuvSlot, kSlots };
+uint8_t* kept(Slot slot, size_t bytes) {
+  thread_local std::unique_ptr<uint8_t[]> buffer[kSlots];
+  thread_local size_t size[kSlots] = {};
+  if (bytes > size[slot]) {
+    buffer[slot].reset(new uint8_t[bytes]);
+    size[slot] = bytes;
   }
-  return buffer.get();
+  return buffer[slot].get();
 }
+
+// Lines packed into YUV 4:2:2 while they are decoded: the top-left `line` x `rows` of the
+// picture into an area of `line` pixels a line (`line` even, so that every line starts a pair).
+struct Packing {
+  int line = 0, rows = 0;
+  uint8_t* area = nullptr;
+};
 
 // The number of scans, read from the markers alone (bounded by `avail`).
 int count_scans(const uint8_t* d, size_t avail) {
@@ -123,8 +131,9 @@ int count_scans(const uint8_t* d, size_t avail) {
 
 // Decodes at `scale`/8 of the full size; a progressive file stops after `layers` of six
 // (0: all). Answers 0 or one of the library's error codes.
+// With `packing`, each line is packed as it comes and `out` holds the size alone.
 uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, JpegInfo* info,
-                     Decoded* out) {
+                     Decoded* out, const Packing* packing = nullptr) {
   if (avail < 2 || data[0] != 0xFF || data[1] != 0xD8) return kJpegNoSoi;
   jpeg_decompress_struct cinfo;
   JpegError err;
@@ -160,11 +169,16 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   cinfo.buffered_image = partial ? TRUE : FALSE;
   jpeg_start_decompress(&cinfo);
   const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  uint8_t* px = kept_rgb(size_t(w) * h * 3);
+  uint8_t* px = kept(kRgbSlot, size_t(w) * (packing ? 1 : h) * 3);
   if (partial) jpeg_start_output(&cinfo, std::max(1, (scans * layers + 5) / 6));
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = px + size_t(cinfo.output_scanline) * w * 3;
+    const int y = static_cast<int>(cinfo.output_scanline);
+    JSAMPROW row = packing ? px : px + size_t(y) * w * 3;
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (packing && y < packing->rows) {
+      pic::rgb_to_yuv422(row, w, std::min(w, packing->line), 1,
+                         packing->area + size_t(y) * packing->line * 2, packing->line);
+    }
   }
   if (partial) {
     jpeg_finish_output(&cinfo);
@@ -175,7 +189,7 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   info->layer = info->progressive ? (partial ? layers : 6) : 0;
   info->truncated = err.ended_early;
   jpeg_destroy_decompress(&cinfo);
-  *out = Decoded{w, h, px};
+  *out = Decoded{w, h, packing ? nullptr : px};
   return 0;
 }
 
@@ -303,7 +317,12 @@ class ImagingProgram : public Program {
     }
     JpegInfo info;
     Decoded rgb;
-    const uint16_t rc = jpeg_decode(dsp.sdram(in, uint32_t(avail)), avail, scale, layers, &info, &rgb);
+    // Packed line by line while each is fresh, into a work area that reaches the display
+    // buffer only once the whole decode has succeeded.
+    Packing packing{dw, dh, nullptr};
+    if (dw % 2 == 0) packing.area = kept(kYuvSlot, size_t(dw) * dh * 2);
+    const uint16_t rc = jpeg_decode(dsp.sdram(in, uint32_t(avail)), avail, scale, layers, &info,
+                                    &rgb, packing.area ? &packing : nullptr);
     r[12] = static_cast<uint16_t>(info.width);
     r[13] = static_cast<uint16_t>(info.height);
     r[16] = info.sampling;
@@ -315,7 +334,16 @@ class ImagingProgram : public Program {
     // What does not fit the display area is cut, never written past it.
     const int w = std::min(rgb.w, dw), h = std::min(rgb.h, dh);
     const sim::Nanos cost = kSetup + kPerPixel * rgb.w * rgb.h;
-    pic::rgb_to_yuv422(rgb.px, rgb.w, w, h, dst, dw);
+    if (packing.area) {
+      // The bytes the packing wrote: whole pairs, and a last pixel's own three bytes.
+      const size_t bytes = size_t(w) * 2 + (w % 2);
+      for (int y = 0; y < h; ++y) {
+        const size_t at = size_t(y) * dw * 2;
+        std::memcpy(dst + at, packing.area + at, bytes);
+      }
+    } else {
+      pic::rgb_to_yuv422(rgb.px, rgb.w, w, h, dst, dw);
+    }
     r[0] = 0;
     r[1] = 1;  // bits taken: never zero after a decode
     r[14] = static_cast<uint16_t>(w);
