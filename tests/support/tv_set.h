@@ -17,13 +17,11 @@
 
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "base/base/media_buffers.h"
 #include "base/base/platform.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
 #include "platform/dm340/chip.h"
@@ -41,16 +39,14 @@ class TvSet {
 
   dm340::Chip& Chip() { return chip_; }
 
-  // In the machine, before TV output runs, what start-up gives it: the platform's lock, the
-  // panel's lock, the movie engine's buffers (a stopped clip's picture is redrawn from them),
-  // the power modes (the decoder's is powered around a stopped clip's redraw), the backlight
-  // manager's "TV_OUT" exception (kept where it is registered already) and a sleep manager of
-  // this machine with its own. Earlier machines' managers are dropped, not deleted: their
-  // locks went with them.
+  // In the machine, before TV output runs, what start-up gives it (the panel's lock,
+  // CLCD::CreateSemaCLCD, is the board's): the platform's lock, the movie engine's buffers (a
+  // stopped clip's picture is redrawn from them), the power modes (the decoder's is powered
+  // around that redraw), the backlight manager's "TV_OUT" exception (kept where it is
+  // registered already) and a sleep manager of this machine with its own. Earlier machines'
+  // managers are dropped, not deleted: their locks went with them.
   static void StartInTask() {
     ThePlatform.Create();
-    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
-    CLCD::CreateSemaCLCD();
     Allocate_memory_pool();
     CPowerManager::_instance = nullptr;
     InitPowerMode();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movie_display.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
@@ -101,6 +103,8 @@ enum Owner : UINT32 { kModem = 0, kAp = 1 };
 TEST_F(VideoPlayerTvTest, TheTvFollowsTheCable) {
   Run([&] {
     CVideoPlayerMain* p = Open();
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+    CLCD::CreateSemaCLCD();
     testsupport::TvSet::StartInTask();
     const std::vector<UNSIGNED> kLit = {LCD_ON}, kDark = {LCD_OFF}, kUntold = {};
     struct Row {
@@ -180,6 +184,8 @@ TEST_F(VideoPlayerTvTest, TheTvFollowsTheCable) {
 TEST_F(VideoPlayerTvTest, TheScreensHandOverStopsAndRestartsTheTv) {
   Run([&] {
     CVideoPlayerMain* p = Open();
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+    CLCD::CreateSemaCLCD();
     testsupport::TvSet::StartInTask();
     struct Row {
       UINT8 owner;  // 0x10 the modem side takes the screen, 0x11 it comes back
