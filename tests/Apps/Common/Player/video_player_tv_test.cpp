@@ -239,37 +239,46 @@ TEST_F(VideoPlayerTvTest, TheScreensHandOverStopsAndRestartsTheTv) {
   });
 }
 
+// The OSD's layout as the chip holds it: the base position, video window 0 on, the windows'
+// places and bitmap window 0's line length (in 32-byte units).
+struct OsdWindow {
+  UINT16 x, y, w, h;
+  bool operator==(const OsdWindow&) const = default;
+};
+struct OsdLayout {
+  UINT16 baseX, baseY;
+  bool video;
+  OsdWindow video0, bitmap0;
+  UINT16 bitmapLine;
+  bool operator==(const OsdLayout&) const = default;
+};
+void PrintTo(const OsdWindow& w, std::ostream* os) { *os << w.x << "," << w.y << " " << w.w << "x" << w.h; }
+void PrintTo(const OsdLayout& l, std::ostream* os) {
+  *os << "{base " << l.baseX << "," << l.baseY << ", video0 " << (l.video ? "on" : "off") << " at "
+      << ::testing::PrintToString(l.video0) << ", bitmap0 at " << ::testing::PrintToString(l.bitmap0) << ", line "
+      << l.bitmapLine << "}";
+}
+
 // A close leaves the OSD windows for whoever owns the screen while the cable is in: this
 // processor gets its TV layout (base by TV standard, video window 0 off, both windows 640x240),
 // the modem side its own (bitmap window 0 at 960x320, lines of 240 pixels); without the cable,
 // or with the owner unknown, the windows are left as they are.
 TEST_F(VideoPlayerTvTest, OsdAfterCloseFollowsTheScreenOwner) {
   Run([&] {
-    struct Window {
-      UINT16 x, y, w, h;
-      bool operator==(const Window&) const = default;
-    };
-    struct Osd_ {
-      UINT16 baseX, baseY;
-      bool video;
-      Window video0, bitmap0;
-      UINT16 bitmapLine;  // 32-byte units
-      bool operator==(const Osd_&) const = default;
-    };
     const auto read = [&] {
       const Osd& o = tv.Chip().osd;
       const auto win = [&](unsigned at) {
-        return Window{o.reg(at), o.reg(at + 1), o.reg(at + 2), o.reg(at + 3)};
+        return OsdWindow{o.reg(at), o.reg(at + 1), o.reg(at + 2), o.reg(at + 3)};
       };
-      return Osd_{o.reg(Osd::kBaseX), o.reg(Osd::kBaseY), o.active(Osd::kVideo0), win(Osd::kVidWin0Xp),
-                  win(Osd::kBmpWin0Xp), o.reg(Osd::kBmpWin0Ofst)};
+      return OsdLayout{o.reg(Osd::kBaseX), o.reg(Osd::kBaseY), o.active(Osd::kVideo0), win(Osd::kVidWin0Xp),
+                       win(Osd::kBmpWin0Xp), o.reg(Osd::kBmpWin0Ofst)};
     };
     // What the close finds: neither layout.
-    const Osd_ kBefore = {30, 7, false, {8, 8, 320, 100}, {8, 8, 320, 100}, 10};
+    const OsdLayout kBefore = {30, 7, false, {8, 8, 320, 100}, {8, 8, 320, 100}, 10};
     struct Row {
       UINT8 tv, mode;
       UINT32 owner;  // DATA_AP_ACTIVE; 2: neither
-      Osd_ after;
+      OsdLayout after;
     } const kRows[] = {
         {1, 1, 1, {175, 45, false, {0, 0, 640, 240}, {0, 0, 640, 240}, 10}},
         {1, 0, 1, {166, 18, false, {0, 0, 640, 240}, {0, 0, 640, 240}, 10}},
