@@ -29,6 +29,7 @@ class CLoadingWnd;
 class CCameraPostExpWnd;
 class CFrameGuideWnd;
 class CSettingPage;
+class CSpinControl;
 
 // Commands of the camera's own queue.
 inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
@@ -200,6 +201,10 @@ class CCameraWnd : public CControlGrafixWnd,
   void _HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                                INT32 aChildIndex);
   void SpinCTRL(BOOL aChanged);
+  // The slider of the kind in mSpinType, made on first use and laid out for that kind.
+  void DrawControl();
+  // The zoom or brightness slider is on the screen.
+  BOOL SliderShown() const;
   void RestartPreview();
   // The sensor after a system sleep that found it powered: off, on again in the mode of the
   // preview settings, and its preview started; 0, or the capture interface's error. The _ipc
@@ -252,6 +257,7 @@ class CCameraWnd : public CControlGrafixWnd,
   void HideDefaultIndicator(CamIndicator aAction);
   void DeletePreviewIndicator();
   void SpinControl();
+  void SliderHints(UINT8 aType, CamIndicator aAction);
   void OSDON(BOOL aOn);
   void PreviewAck();
 
@@ -316,8 +322,8 @@ class CCameraWnd : public CControlGrafixWnd,
   INT32 mFlitItAppDlgID = 0;
   INT32 mCommand = 0;
   TK_WINDOW mPreviewWnd = nullptr;
+  CSpinControl* mSpinControl = nullptr;
   UINT8 mSpinType = ESpinNone;
-  BOOL mSpinShown = FALSE;
   UINT8 mCameraKeyProc = ECameraWnd;
   BOOL mFrameShotToggle = FALSE;
   BOOL mMultiShotToggle = FALSE;

@@ -393,7 +393,7 @@ void CCameraWnd::GoRecord() {
   }
   mKeyBlocking = TRUE;
   Timer120Sec(FALSE);
-  if (mSpinShown) SpinControl();
+  if (SliderShown()) SpinControl();
   CI_PreviewStop();
   mCameraModel->SetSettings();
   mCommonImpl->LoadSettings(ECamcorder);

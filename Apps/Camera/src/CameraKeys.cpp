@@ -2,17 +2,19 @@
 // acts on it, the modem side's keypad keys map onto the same steps, and sweeps become zoom and
 // brightness steps through the sweeper.
 
-#include <algorithm>
-
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/key_events.h"
 #include "Apps/Common/inc/loading_wnd.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
 
 namespace {
+// An untouched slider goes after three seconds.
+constexpr UNSIGNED kSliderTicks = 3000;
+
 bool IsSweepForViewfinder(UINT8 aType) {
   return aType == tkeySweep || aType == tkeySweepNHold || aType == tkeySweepNPress || aType == tkeySweepRelease;
 }
@@ -88,7 +90,7 @@ INT32 CCameraWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 aComman
     case EKEYCAMERA:
       if (mSelfShotActive || guarded) break;
       mKeyBlocking = TRUE;
-      if (mSpinShown) {
+      if (SliderShown()) {
         SpinControl();
         Timer120Sec(TRUE);
         mKeyBlocking = FALSE;
@@ -183,7 +185,7 @@ void CCameraWnd::CpKeyProcessing(INT16 aKey) {
 void CCameraWnd::RotationChange(UINT16 aMode) {
   if (mTimerActive && mMulitCount != 0) mTimerBreak = TRUE;
   SaveScrPort();
-  if (mSpinShown) SpinControl();
+  if (SliderShown()) SpinControl();
   PaintWindow();
   RotateMode(aMode);
   PaintWindow();
@@ -224,52 +226,105 @@ void CCameraWnd::SweepProc(INT16 aSweepState) {
   }
 }
 
-// A step of the slider: the value moves within its range, the sensor gets it (SpinCTRL), and
-// the hints of the slider's side go until the slider's three seconds are over.
+// The side hints of a slider's kind go while it is shown and come back when it goes (none in
+// the guide-line view).
+void CCameraWnd::SliderHints(UINT8 aType, CamIndicator aAction) {
+  if (mCameraModel->GetViewfinderOptions()->ViewfinderMode == FULL_SCREEN_GUIDELINES && aAction == EUNHIDE) return;
+  const bool zoom = aType == EZoom;
+  if (mRotateMode) {
+    INT hint[] = {zoom ? EID_RZoom : EID_RBright, EID_NULL};
+    INT keys[] = {zoom ? EID_RKey2 : EID_RKey0, zoom ? EID_RKey3 : EID_RKeyPound, EID_NULL};
+    mCommonImpl->UpdateIndicator(hint, aAction, this);
+    mCommonImpl->UpdateIndicator(keys, aAction, this);
+  } else {
+    INT hints[] = {zoom ? EID_ArrowL : EID_ArrowR, zoom ? EID_Zoom : EID_Bright, EID_NULL};
+    mCommonImpl->UpdateIndicator(hints, aAction, this);
+  }
+}
+
+BOOL CCameraWnd::SliderShown() const { return mSpinControl != nullptr && !mSpinControl->IsHide() ? TRUE : FALSE; }
+
+// A sweep on a side strip: the first one shows the slider of its kind at the current value,
+// the next ones step it while it stays; the window timer hides it three seconds after the last.
 void CCameraWnd::SpinControlProc(SpinType aType, INT16 aState) {
   mTimerMode = 1;
   mKeyBlocking = TRUE;
-  if (mOldSpinType == ESpinNone) mOldSpinType = aType;
-  mSpinType = aType;
-  CCamViewfinderOptions* v = mCameraModel->GetViewfinderOptions();
-  const bool up = aState == ESweepLeftBottomToTop || aState == ESweepRightBottomToTop;
-  const bool zoom = aType == EZoom;
-  UINT8& field = zoom ? v->Zoom : v->Brightness;
-  const INT32 next = std::clamp(field + (up ? 1 : -1), 0, zoom ? kZoomSteps : kBrightnessSteps);
-  const BOOL changed = next != field ? TRUE : FALSE;
-  field = static_cast<UINT8>(next);
   SaveScrPort();
-  if (mCameraModel->GetViewfinderOptions()->ViewfinderMode != FULL_SCREEN_GUIDELINES) {
-    if (mRotateMode) {
-      INT hint[] = {zoom ? EID_RZoom : EID_RBright, EID_NULL};
-      INT keys[] = {zoom ? EID_RKey2 : EID_RKey0, zoom ? EID_RKey3 : EID_RKeyPound, EID_NULL};
-      mCommonImpl->UpdateIndicator(hint, EHIDE, this);
-      mCommonImpl->UpdateIndicator(keys, EHIDE, this);
-    } else {
-      INT hints[] = {zoom ? EID_ArrowL : EID_ArrowR, zoom ? EID_Zoom : EID_Bright, EID_NULL};
-      mCommonImpl->UpdateIndicator(hints, EHIDE, this);
-    }
+  mSpinType = aType;
+  if (mOldSpinType == ESpinNone) mOldSpinType = aType;
+  const bool sameKind = mOldSpinType == aType;
+  const bool stepped = sameKind && SliderShown();
+  if (!sameKind && SliderShown()) {
+    SliderHints(mOldSpinType, EUNHIDE);
+    mSpinControl->HideControl();
+    ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
   }
-  PaintWindow();
-  ShowWindow(nullptr);
-  RestoreScrPort();
-  mSpinShown = TRUE;
-  mOldSpinType = aType;
-  SpinCTRL(changed);
+  if (stepped) {
+    ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
+    BOOL changed = FALSE;
+    if (aState == ESweepLeftTopToBottom || aState == ESweepRightTopToBottom) {
+      changed = mSpinControl->Down();
+    } else if (aState == ESweepLeftBottomToTop || aState == ESweepRightBottomToTop) {
+      changed = mSpinControl->Up();
+    }
+    mSpinControl->UpdateSpinRect();
+    RestoreScrPort();
+    SpinCTRL(changed);
+  } else if (sameKind && mSpinControl != nullptr) {
+    // Shown again at the value the preview runs with now: the camcorder shares it.
+    ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
+    SliderHints(aType, EHIDE);
+    DrawControl();
+    PaintWindow();
+    ShowWindow(nullptr);
+    RestoreScrPort();
+    StartTimer();
+  } else {
+    SliderHints(aType, EHIDE);
+    DrawControl();
+    PaintWindow();
+    ShowWindow(nullptr);
+    RestoreScrPort();
+    mTimerTime = kSliderTicks;
+    ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
+    StartTimer();
+    mOldSpinType = aType;
+  }
+  if (!stepped) DBG_LINE(KGRAFIX, "[CCameraWnd] slider shown");
   mKeyBlocking = FALSE;
+}
+
+void CCameraWnd::DrawControl() {
+  if (mSpinControl == nullptr) mSpinControl = new CSpinControl(this, nullptr);
+  const CamSetting_t* p = mCameraModel->GetPreviewSettings();
+  if (mSpinType == EBrigthess) {
+    mSpinControl->SetData(CRect{266, 80, 51, 118}, ECamcorderBrightenessSpinStyle);
+    mSpinControl->SetInitValue(static_cast<INT32>(p->Brightness));
+  } else if (mSpinType == EZoom) {
+    mSpinControl->SetData(CRect{2, 80, 51, 125}, ECamcorderZoomSpinStyle);
+    mSpinControl->SetInitValue(static_cast<INT32>(p->ZoomIndex));
+  } else {
+    return;
+  }
+  mSpinControl->InitControl();
+  mSpinControl->UnHideControl();
+  mSpinControl->UpdateSpinRect();
+  mSpinControl->SetTimer(0);
 }
 
 void CCameraWnd::SpinCTRL(BOOL aChanged) {
   CCamViewfinderOptions* v = mCameraModel->GetViewfinderOptions();
   CamSetting_t* p = mCameraModel->GetPreviewSettings();
   const bool zoom = mSpinType == EZoom;
-  BrightZoomvalue = zoom ? v->Zoom : v->Brightness;
+  BrightZoomvalue = static_cast<UINT8>(mSpinControl->GetCurrentValue());
   if (zoom) {
-    p->ZoomIndex = v->Zoom;
-    CI_Control(CMR_CONF_ZOOM, static_cast<UINT16>(v->Zoom));
+    p->ZoomIndex = BrightZoomvalue;
+    v->Zoom = BrightZoomvalue;
+    CI_Control(CMR_CONF_ZOOM, static_cast<UINT16>(BrightZoomvalue));
   } else {
-    p->Brightness = v->Brightness;
-    CI_Control(CMR_CONF_BRIGHTNESS, static_cast<UINT16>(v->Brightness));
+    p->Brightness = BrightZoomvalue;
+    v->Brightness = BrightZoomvalue;
+    CI_Control(CMR_CONF_BRIGHTNESS, static_cast<UINT16>(BrightZoomvalue));
   }
   DBG_LINE(KGRAFIX, "[CCameraWnd] %s %d", zoom ? "zoom" : "brightness", static_cast<int>(BrightZoomvalue));
   const CCamSettings* s = mCameraModel->GetCameraSettings();

@@ -9,6 +9,7 @@
 #include "Apps/Camera/inc/CameraFrameGuideWnd.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
@@ -52,7 +53,7 @@ void CCameraWnd::PopOption() {
   mKeyBlocking = TRUE;
   DBG_LINE(KGRAFIX, "[CCameraWnd::PopOption()");
   HideDefaultIndicator(EHIDE);
-  if (mSpinShown) {
+  if (SliderShown()) {
     SpinControl();
     Timer120Sec(FALSE);
   }
@@ -90,7 +91,7 @@ void CCameraWnd::PopOptionWnd() {
   SaveScrPort();
   DBG_LINE(KGRAFIX, "[CCameraWnd::PopOptionWnd()");
   HideDefaultIndicator(EHIDE);
-  if (mSpinShown) {
+  if (SliderShown()) {
     SpinControl();
     Timer120Sec(FALSE);
   }
@@ -237,6 +238,8 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
           mMosaicShotToggle = FALSE;
           mSelfShotActive = FALSE;
           mCommonImpl->HideCountBar();
+          delete mSpinControl;
+          mSpinControl = nullptr;
           v->Frames = 1;
           v->ShootingMode = SINGLESHOT;
           v->SingleSotMode = s->SingleShotMode;
@@ -319,6 +322,8 @@ void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuI
           if (!mTimerActive) {
             mCommonImpl->UnhideCountBar();
             mCommonImpl->UpdateCountBar(mMulitCount, mMultiCountNum);
+            // The counter's controls were hidden when the window was painted above.
+            PaintWindow();
           }
           ShowWindow(nullptr);
           Timer120Sec(TRUE);
@@ -357,7 +362,7 @@ void CCameraWnd::ShowSettingWnd() {
   mKeyBlocking = TRUE;
   gSettingOpened = TRUE;
   DBG_LINE(KCOMMON, "[CCameraWnd::ShowSettingWnd()");
-  if (mSpinShown) {
+  if (SliderShown()) {
     SpinControl();
     ResetTimer(3000, 0, NU_DISABLE_TIMER);
     StartTimer();

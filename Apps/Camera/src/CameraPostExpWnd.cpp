@@ -533,6 +533,9 @@ void CCameraPostExpWnd::BackToPreview() {
   mCameraModel->SetCameraState(EPREVIEW);
   HideWindow();
   mPreviewWnd->MoveToFront();
+  // The viewfinder was drawn while this window still covered it: it shows itself now.
+  mPreviewWnd->PaintWindow();
+  mPreviewWnd->ShowWindow(nullptr);
   DeleteMultiWnd();
   if (mShutMode == GMULTISHOT) {
     mCommonImpl->UpdateIndicator(kSeriesView, EDELETE, this);

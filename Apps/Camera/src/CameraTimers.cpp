@@ -126,7 +126,7 @@ void CCameraWnd::GoToAlbum() {
     return;
   }
   Timer120Sec(FALSE);
-  if (mSpinShown) SpinControl();
+  if (SliderShown()) SpinControl();
   OSDON(FALSE);
   CI_PowerOff();
   gPowerStatus = 0;

@@ -3,6 +3,7 @@
 // hiding the preview.
 
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
@@ -157,11 +158,13 @@ void CCameraWnd::UpdatePreviewWindow(BOOL aUpdateNow) {
   MoveToFront();
   mMulitCount = 0;
   if (mTimerActive) {
+    mCommonImpl->UnhideCountBar();
     mCommonImpl->UpdateCountBar(0, mTimerCountTal);
   } else if (mMultiShotToggle) {
+    mCommonImpl->UnhideCountBar();
     mCommonImpl->UpdateCountBar(0, mMultiCountNum);
   }
-  if (mSpinShown) {
+  if (SliderShown()) {
     SpinControl();
     Timer120Sec(TRUE);
   }
@@ -285,19 +288,8 @@ void CCameraWnd::SpinControl() {
   mTimerMode = 0;
   ResetTimer(3000, 0, NU_DISABLE_TIMER);
   SaveScrPort();
-  if (mCameraModel->GetViewfinderOptions()->ViewfinderMode != FULL_SCREEN_GUIDELINES) {
-    const bool zoom = mSpinType == EZoom;
-    if (mRotateMode) {
-      INT hint[] = {zoom ? EID_RZoom : EID_RBright, EID_NULL};
-      INT keys[] = {zoom ? EID_RKey2 : EID_RKey0, zoom ? EID_RKey3 : EID_RKeyPound, EID_NULL};
-      mCommonImpl->UpdateIndicator(hint, EUNHIDE, this);
-      mCommonImpl->UpdateIndicator(keys, EUNHIDE, this);
-    } else {
-      INT hints[] = {zoom ? EID_ArrowL : EID_ArrowR, zoom ? EID_Zoom : EID_Bright, EID_NULL};
-      mCommonImpl->UpdateIndicator(hints, EUNHIDE, this);
-    }
-  }
-  mSpinShown = FALSE;
+  SliderHints(mSpinType, EUNHIDE);
+  if (mSpinControl != nullptr) mSpinControl->HideControl();
   DBG_LINE(KGRAFIX, "[CCameraWnd] slider hidden");
   PaintWindow();
   ShowWindow(nullptr);

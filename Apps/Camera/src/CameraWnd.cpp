@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/ui_text.h"
 #include "Apps/Common/inc/grafix_system.h"
 #include "Apps/Common/inc/loading_wnd.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "Apps/Common/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
@@ -356,6 +357,8 @@ CCameraWnd::~CCameraWnd() {
   mIPCHandler = nullptr;
   delete mSettingPage;
   mSettingPage = nullptr;
+  delete mSpinControl;
+  mSpinControl = nullptr;
   for (auto*& p : CameraPicA) {
     delete p;
     p = nullptr;

@@ -3,15 +3,20 @@
 // back from the interface's trace, the only place they leave the window).
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Common/inc/DataManager.h"
+#include "Apps/Common/inc/spin_control.h"
 #include "base/DBGUTL/debug.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/history.h"
+#include "tools/resimage/manifest.h"
+#include "tools/resimage/painter.h"
 
 namespace {
 
@@ -27,6 +32,39 @@ std::vector<std::string> ControlCalls() {
   }
   testsupport::FreshHistory();
   return calls;
+}
+
+// The RGB565 pixels of the resource image's picture at aIndex, as the firmware is given them.
+std::vector<uint16_t> ImagePixels(IMAGE_INDEX aIndex) {
+  std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
+  const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t at = static_cast<size_t>(aIndex);
+  if (at + 20 > image.size()) return {};
+  auto word = [&](size_t o) { return uint32_t(image[o]) | uint32_t(image[o + 1]) << 8 | uint32_t(image[o + 2]) << 16 |
+                                     uint32_t(image[o + 3]) << 24; };
+  const size_t count = size_t(word(at)) * word(at + 4);
+  if (at + 20 + count * 2 > image.size()) return {};
+  std::vector<uint16_t> pixels(count);
+  for (size_t i = 0; i < count; ++i) pixels[i] = uint16_t(image[at + 20 + 2 * i] | image[at + 21 + 2 * i] << 8);
+  return pixels;
+}
+
+// The pixels of the one top-strip camera picture the manifest draws with aWords.
+std::vector<uint16_t> PictureWithWords(const resimage::Manifest& aManifest, const std::string& aWords) {
+  std::vector<uint16_t> found;
+  int count = 0;
+  for (const resimage::Item& item : aManifest.items) {
+    if (item.kind != resimage::ItemKind::kPicture || item.name.rfind("IMG_CAMERA_TOP_", 0) != 0) continue;
+    for (const resimage::DrawOp& op : item.ops) {
+      if (op.kind == resimage::DrawOp::Kind::kText && op.text == aWords) {
+        found = resimage::paint_picture(item);
+        ++count;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(count, 1) << "pictures drawn with " << aWords;
+  return found;
 }
 
 class CameraChoiceTest : public camera_test::CameraWindowBoard {
@@ -132,6 +170,39 @@ TEST_F(CameraChoiceTest, ShootingModesSetTheirToggles) {
   });
 }
 
+// The shooting-mode indicator, once the menu has closed and when the viewfinder draws it
+// afresh, shows the picture whose words name the mode chosen.
+TEST_F(CameraChoiceTest, EachShootingModeShowsThePictureOfItsWords) {
+  resimage::Manifest manifest;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(resimage::load_manifest(RESIMAGE_MANIFEST_PATH, &manifest, &errors));
+  Run([&] {
+    CCameraWnd camera;
+    Prepare(&camera);
+    camera.mCameraModel->GetViewfinderOptions()->ViewfinderMode = FULL_SCREEN_INDICATOR;
+    camera.DrawPreviewWindow();
+    const struct {
+      INT32 first, second;
+      const char* words;
+    } kModes[] = {
+        {0, 0, "TAK"}, {0, 1, "AUTO"}, {1, 0, "X6"}, {1, 1, "X9"}, {1, 2, "X15"}, {0, 0, "TAK"},
+    };
+    for (const auto& m : kModes) {
+      SCOPED_TRACE(m.words);
+      camera._HandleCameraOptionEvent(ECameraOptionItemSelected, 0, m.first, m.second);
+      camera._HandleCameraOptionEvent(ECameraOptionClosed, -1, -1, -1);
+      const std::vector<uint16_t> expected = PictureWithWords(manifest, m.words);
+      ASSERT_FALSE(expected.empty());
+      const CPictureBoxMultiToggle* toggle = camera.mToggleCamPic[EID_Shooting_Mode];
+      ASSERT_NE(toggle, nullptr);
+      EXPECT_EQ(ImagePixels(toggle->mPicStruct->mImageIndex), expected) << "after the menu";
+      CMultiToggleStruct entry = gCamTogglePic[EID_Shooting_Mode];
+      camera.mCommonImpl->SetDefaultSetting(EID_Shooting_Mode, &entry);
+      EXPECT_EQ(ImagePixels(entry.mImageIndex[entry.mCurrentIndexCount]), expected) << "drawn afresh";
+    }
+  });
+}
+
 TEST_F(CameraChoiceTest, TheSettingsPageStoresItsValuesAndSendsThreeOnClosing) {
   Run([&] {
     CCameraWnd camera;
@@ -201,14 +272,18 @@ TEST_F(CameraChoiceTest, AHeldZoomSoundsOnceAndTheSliderGoesAfterItsTime) {
     gLongZoomON = 0;
     camera.SweepProc(ESweepLeftBottomToTop);
     EXPECT_EQ(sounds(), 1);
-    EXPECT_EQ(camera.mCameraModel->GetPreviewSettings()->ZoomIndex, 5u);
-    EXPECT_EQ(BrightZoomvalue, 5);
+    // The first sweep only shows the slider; the four after it step.
+    EXPECT_EQ(camera.mCameraModel->GetPreviewSettings()->ZoomIndex, 4u);
+    EXPECT_EQ(camera.mCameraModel->GetViewfinderOptions()->Zoom, 4);
+    EXPECT_EQ(BrightZoomvalue, 4);
+    ASSERT_NE(camera.mSpinControl, nullptr);
+    EXPECT_EQ(camera.mSpinControl->GetCurrentValue(), 4u);
     // Three seconds after the last step the slider goes.
-    EXPECT_TRUE(camera.mSpinShown);
+    EXPECT_TRUE(camera.SliderShown());
     EXPECT_EQ(camera.mTimerMode, 1);
     EXPECT_EQ(camera.mTimerTime, 3000u);
     camera.TimerExpirationRoutineB();
-    EXPECT_FALSE(camera.mSpinShown);
+    EXPECT_FALSE(camera.SliderShown());
   });
 }
 

@@ -38,6 +38,8 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
     CCamViewfinderOptions* v = camera.mCameraModel->GetViewfinderOptions();
     v->Zoom = 5;
     v->Brightness = 4;
+    camera.mCameraModel->GetPreviewSettings()->ZoomIndex = 5;
+    camera.mCameraModel->GetPreviewSettings()->Brightness = 4;
     struct Case {
       const char* name;
       bool countDown, multiShot;
@@ -52,10 +54,12 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
         {"up: the jump menu", false, false, EKEYUP, 5, 4, {"jump menu"}},
         {"up during a multi shot: nothing", false, true, EKEYUP, 5, 4, {}},
         {"right: the camcorder (queued)", false, false, EKEYRIGHT, 5, 4, {}},
+        {"keypad 2: the zoom slider at the zoom there is", false, false, EKEYCP2, 5, 4, {}},
         {"keypad 2: zoom out", false, false, EKEYCP2, 4, 4, {}},
         {"side up: zoom in", false, false, EKEYCPSIDEUP, 5, 4, {}},
         {"keypad 3: zoom in", false, false, EKEYCP3, 6, 4, {}},
         {"side down: zoom out", false, false, EKEYCPSIDEDOWN, 5, 4, {}},
+        {"keypad 0: the brightness slider in its place", false, false, EKEYCP0, 5, 4, {}},
         {"keypad 0: darker", false, false, EKEYCP0, 5, 3, {}},
         {"keypad #: lighter", false, false, EKEYCPPOUND, 5, 4, {}},
         {"keypad 2 during a count-down: nothing", true, false, EKEYCP2, 5, 4, {}},
@@ -77,7 +81,8 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
       if (!c.multiShot && camera.mCameraModel->GetCameraState() == ECAPTURING) seen.push_back("shot");
       if (camera.mOptionWnd != nullptr && !camera.mOptionWnd->IsHidden()) seen.push_back("jump menu");
       EXPECT_EQ(seen, c.opened);
-      camera.CloseOptionWnd();
+      // Closing the jump menu refreshes the viewfinder, which puts a slider away.
+      if (camera.mOptionWnd != nullptr) camera.CloseOptionWnd();
     }
     camera.mMultiShotToggle = FALSE;
     camera.mTimerCancel = FALSE;
@@ -95,7 +100,7 @@ TEST_F(CameraKeysTest, KeysActByTheirTableAndTheGuards) {
     delete camera.mSettingPage;
     camera.mSettingPage = nullptr;
     gSettingOpened = FALSE;
-    // Zoom stops at its ends.
+    // Zoom stops at its ends (the first sweep of each kind shows its slider).
     for (int i = 0; i < 20; ++i) camera.SweepProc(7);
     EXPECT_EQ(v->Zoom, kZoomSteps);
     for (int i = 0; i < 20; ++i) camera.SweepProc(6);
