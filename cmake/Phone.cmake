@@ -75,19 +75,59 @@ function(phone_executable name)
   phone_link_options(${name})
 endfunction()
 
-# phone_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable whose test bodies run on a
-# low-address thread (the port's test main); each test case is its own ctest entry.
+# phone_test(NAME SOURCES... [LIBS ...] [TIMEOUT S] [COST C] [RUN_WHOLE]): a GoogleTest
+# executable whose test bodies run on a low-address thread (the port's test main); each test case
+# is its own ctest entry (TIMEOUT each, 120 s by default). COST gives every case of a program of
+# long cases its cost (see below).
+#
+# RUN_WHOLE adds the whole program as one more entry, whole.NAME: every case in one process, in
+# order, as a person runs the program. A case that leaves something behind for the next (a
+# firmware global, a model's statics, a kernel object of a machine that is gone) fails there,
+# where case by case it passes. Every program passes whole; the suite runs whole only those whose
+# whole run is cheap (a few seconds of CPU) and those that have left state behind before
+# (phonesim_tests, camera_driver_tests), so that it costs about a minute of CPU, not the unit
+# tests' time a second time.
 include(GoogleTest)
 function(phone_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "RUN_WHOLE" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
                    LIBS ${A_LIBS} port_testmain GTest::gtest GTest::gmock)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  set(cost)
+  if(A_COST)
+    set(cost COST ${A_COST})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       PROPERTIES TIMEOUT ${A_TIMEOUT} ${cost}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(A_RUN_WHOLE)
+    # The time-out guards against a hang only: the cases' own bounds hold inside.
+    add_test(NAME whole.${name} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(whole.${name} PROPERTIES TIMEOUT 900 LABELS whole)
+  endif()
+  # The cases are known only when ctest runs, so their costs are given then, after every
+  # program of this folder has listed its cases.
+  set(apply ${PHONE_ROOT}/cmake/apply_test_costs.cmake)
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(REMOVE_ITEM includes ${apply})
+  list(APPEND includes ${apply})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes})
+endfunction()
+
+# ctest starts the costliest entries first; the costs of tests/test_costs.cmake order a run that
+# has no timings of its own yet (a fresh tree), so that the long entries do not start last.
+include(${PHONE_ROOT}/tests/test_costs.cmake)
+function(phone_test_cost test out)
+  list(FIND PHONE_TEST_COSTS ${test} at)
+  set(cost "")
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET PHONE_TEST_COSTS ${at} cost)
+  endif()
+  set(${out} "${cost}" PARENT_SCOPE)
 endfunction()
 
 # phone_benchmark(NAME SOURCES... [LIBS ...]): Google Benchmark programs, built with the tree and

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/port/byte_io.h"
+
 namespace phonesim {
 namespace {
 
@@ -14,14 +16,6 @@ constexpr uint32_t kHeaderBytes = 44;
 // stay at the largest the format can hold.
 constexpr uint64_t kMaxData = 0xFFFFFFFFull - kHeaderBytes;
 
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, static_cast<uint16_t>(v));
-  put16(b, static_cast<uint16_t>(v >> 16));
-}
 void put_tag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 }  // namespace
@@ -39,18 +33,18 @@ bool WavWriter::open(const std::string& path, unsigned rate, unsigned channels,
   failed_ = false;
   std::vector<uint8_t> h;
   put_tag(h, "RIFF");
-  put32(h, kHeaderBytes - 8);
+  byteio::push_le32(&h, kHeaderBytes - 8);
   put_tag(h, "WAVE");
   put_tag(h, "fmt ");
-  put32(h, 16);
-  put16(h, 1);  // PCM
-  put16(h, static_cast<uint16_t>(channels));
-  put32(h, rate);
-  put32(h, rate * channels * 2);  // bytes a second
-  put16(h, static_cast<uint16_t>(channels * 2));  // bytes a frame
-  put16(h, 16);
+  byteio::push_le32(&h, 16);
+  byteio::push_le16(&h, 1);  // PCM
+  byteio::push_le16(&h, static_cast<uint16_t>(channels));
+  byteio::push_le32(&h, rate);
+  byteio::push_le32(&h, rate * channels * 2);  // bytes a second
+  byteio::push_le16(&h, static_cast<uint16_t>(channels * 2));  // bytes a frame
+  byteio::push_le16(&h, 16);
   put_tag(h, "data");
-  put32(h, 0);
+  byteio::push_le32(&h, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0) {
     *error = "cannot write " + path + ": " + std::strerror(errno);
     close();
@@ -63,7 +57,7 @@ bool WavWriter::write(const int16_t* samples, size_t frames) {
   if (!file_ || failed_) return false;
   std::vector<uint8_t> bytes;
   bytes.reserve(frames * channels_ * 2);
-  for (size_t i = 0; i < frames * channels_; ++i) put16(bytes, static_cast<uint16_t>(samples[i]));
+  for (size_t i = 0; i < frames * channels_; ++i) byteio::push_le16(&bytes, static_cast<uint16_t>(samples[i]));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     failed_ = true;
     return false;
@@ -76,8 +70,8 @@ bool WavWriter::update_sizes() {
   uint64_t data = frames_ * channels_ * 2;
   if (data > kMaxData) data = kMaxData;
   std::vector<uint8_t> riff, size;
-  put32(riff, static_cast<uint32_t>(data + kHeaderBytes - 8));
-  put32(size, static_cast<uint32_t>(data));
+  byteio::push_le32(&riff, static_cast<uint32_t>(data + kHeaderBytes - 8));
+  byteio::push_le32(&size, static_cast<uint32_t>(data));
   const bool ok = std::fseek(file_, kRiffSizeAt, SEEK_SET) == 0 &&
                   std::fwrite(riff.data(), 1, 4, file_) == 4 &&
                   std::fseek(file_, kDataSizeAt, SEEK_SET) == 0 &&
@@ -103,8 +97,6 @@ bool WavSource::open(const std::string& path, std::string* error) {
   uint8_t chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
   std::fclose(f);
-  auto get16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
-  auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     *error = path + " is not a WAV file";
     return false;
@@ -112,11 +104,11 @@ bool WavSource::open(const std::string& path, std::string* error) {
   bool format = false;
   // Chunks after the header, each padded to an even length; a size past the end is cut to it.
   for (size_t at = 12; at + 8 <= b.size();) {
-    const size_t size = std::min<size_t>(get32(at + 4), b.size() - at - 8);
+    const size_t size = std::min<size_t>(byteio::le32(b.data() + at + 4), b.size() - at - 8);
     const uint8_t* body = b.data() + at + 8;
     if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
-      const uint32_t tag = get16(at + 8), channels = get16(at + 10), bits = get16(at + 22);
-      rate_ = get32(at + 12);
+      const uint32_t tag = byteio::le16(body), channels = byteio::le16(body + 2), bits = byteio::le16(body + 14);
+      rate_ = byteio::le32(body + 4);
       channels_ = channels;
       if (tag != 1 || bits != 16 || channels < 1 || channels > 2 || rate_ == 0) {
         *error = path + " is not 16-bit PCM in one or two channels";
@@ -126,7 +118,7 @@ bool WavSource::open(const std::string& path, std::string* error) {
     } else if (std::memcmp(b.data() + at, "data", 4) == 0 && format) {
       samples_.resize(size / 2);
       for (size_t i = 0; i < samples_.size(); ++i) {
-        samples_[i] = static_cast<int16_t>(body[2 * i] | body[2 * i + 1] << 8);
+        samples_[i] = static_cast<int16_t>(byteio::le16(body + 2 * i));
       }
       return true;
     }

@@ -19,7 +19,7 @@
 #include "usb/mtp_obj_props.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_start.h"
-#include "SysUtil/byte_stream.h"
+#include "usb/mtp_wire.h"
 
 namespace {
 
@@ -35,27 +35,6 @@ UINT32 param(NU_MTPF_DRVR* d, int i) { return d->cmd.params[i]; }
 
 STATUS respond(NU_MTPF_DRVR* d, UINT16 code) { return NU_MTPF_Send_Response(d, code, nullptr, 0); }
 STATUS respond1(NU_MTPF_DRVR* d, UINT16 code, UINT32 p) { return NU_MTPF_Send_Response(d, code, &p, 1); }
-
-// Little-endian writing into the driver's data buffer.
-struct Out {
-  UINT8* data;
-  UINT32 size;
-  UINT32 at = 0;
-  bool overflow = false;
-  VOID le(UINT64 v, int n) {
-    if (overflow || static_cast<UINT32>(n) > size - at) {
-      overflow = true;
-      return;
-    }
-    for (int i = 0; i < n; ++i) data[at++] = static_cast<UINT8>(v >> (8 * i));
-  }
-  VOID u16(UINT16 v) { le(v, 2); }
-  VOID u32(UINT32 v) { le(v, 4); }
-  VOID str(const NU_MTPF_STR& s) {
-    le(s.num_chars, 1);
-    for (UINT8 i = 0; i < s.num_chars; ++i) u16(s.str ? static_cast<UINT16>(s.str[i]) : 0);
-  }
-};
 
 bool is_protected(const NU_MTPF_OBJ* o) { return o->protection == 0x0001 || o->protection == 0x8002; }
 
@@ -341,32 +320,31 @@ STATUS MTP_FUN_Get_Obj_Handles_Handler(NU_MTPF_DRVR* d) {
     NU_Obtain_Semaphore(&d->lock, NU_SUSPEND);
   }
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u32(0);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.Le32(0);
   UINT32 n = 0;
   const UINT16 code = for_each_listed(d, param(d, 0), static_cast<UINT16>(param(d, 1)), parent,
                                       [&](NU_MTPF_OBJ* o) {
-                                        w.u32(o->handle);
+                                        w.Le32(o->handle);
                                         ++n;
                                       });
   if (code != MTP_RESP_OK) return respond(d, code);
-  if (w.overflow) {
+  if (!w.Ok()) {
     // More handles than the data buffer holds: an array of its own.
-    const UINT32 bytes = 4 + 4 * n;
-    auto* big = static_cast<UINT8*>(take(d, bytes));
+    const UINT32 length = 4 + 4 * n;
+    auto* big = static_cast<UINT8*>(take(d, length));
     if (!big) return NU_MTPF_MEM_FAIL;
-    Out b{big, bytes};
-    b.u32(n);
+    bytes::Writer b(big, length);
+    b.Le32(n);
     for_each_listed(d, param(d, 0), static_cast<UINT16>(param(d, 1)), parent,
-                    [&](NU_MTPF_OBJ* o) { b.u32(o->handle); });
-    const STATUS st = NU_MTPF_Send_Dataset(d, big, b.at);
+                    [&](NU_MTPF_OBJ* o) { b.Le32(o->handle); });
+    const STATUS st = NU_MTPF_Send_Dataset(d, big, b.Pos());
     NU_Deallocate_Memory(big);
     if (st != NU_SUCCESS) return st;
     return respond(d, MTP_RESP_OK);
   }
-  Out head{d->data_buf, 4};
-  head.u32(n);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  bytes::PutLe32(d->data_buf, n);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }
@@ -375,24 +353,24 @@ STATUS MTP_FUN_Get_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   NU_MTPF_OBJ* o = param(d, 0) ? NU_MTPF_Obj_Find_Global(d, param(d, 0)) : nullptr;
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u32(o->storage_id);
-  w.u16(o->format);
-  w.u16(o->protection);
-  w.u32(o->size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(o->size));
-  w.u16(o->thumb_format);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.Le32(o->storage_id);
+  w.Le16(o->format);
+  w.Le16(o->protection);
+  w.Le32(o->size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(o->size));
+  w.Le16(o->thumb_format);
   for (UINT32 v : {o->thumb_size, o->thumb_width, o->thumb_height, o->image_width, o->image_height,
                    o->image_depth, o->parent_handle}) {
-    w.u32(v);
+    w.Le32(v);
   }
-  w.u16(o->assoc_type);
-  w.u32(o->assoc_desc);
-  w.u32(o->seq_num);
-  w.str(o->file_name);
-  w.str(o->cap_date);
-  w.str(o->mod_date);
-  w.str(o->keywords);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  w.Le16(o->assoc_type);
+  w.Le32(o->assoc_desc);
+  w.Le32(o->seq_num);
+  MTP_Put_Str(w, o->file_name);
+  MTP_Put_Str(w, o->cap_date);
+  MTP_Put_Str(w, o->mod_date);
+  MTP_Put_Str(w, o->keywords);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }
@@ -598,11 +576,11 @@ STATUS MTP_FUN_Get_Obj_Ref_Handler(NU_MTPF_DRVR* d) {
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
   // A playlist's references come from the library until the PC has given it some.
   if (o->format == 0xBA05 && o->p_ref.count == 0) MTP_DB_Set_Obj_Ref(d, o);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u32(o->p_ref.count);
-  for (UINT32 i = 0; i < o->p_ref.count; ++i) w.u32(o->p_ref.handles[i]);
-  if (w.overflow) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.Le32(o->p_ref.count);
+  for (UINT32 i = 0; i < o->p_ref.count; ++i) w.Le32(o->p_ref.handles[i]);
+  if (!w.Ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }

@@ -10,6 +10,7 @@
 #include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
 #include "usb/mtp_paths.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ VOID set_str(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, const UNICHAR* text) 
 
 VOID set_identifier(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 table, UINT32 file_id) {
   UINT8 guid[16] = {};
-  guid[0] = static_cast<UINT8>(table);
-  guid[1] = static_cast<UINT8>(table >> 8);
-  for (int i = 0; i < 4; ++i) guid[12 + i] = static_cast<UINT8>(file_id >> (8 * i));
+  bytes::PutLe16(guid, table);
+  bytes::PutLe32(guid + 12, file_id);
   NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
 }
 

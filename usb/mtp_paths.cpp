@@ -144,22 +144,14 @@ VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID) {
   const UINT32 n = length_of(pString);
   for (UINT32 at = 0; at < n; at += 8) {
     UINT8 piece[16] = {};
-    for (UINT32 i = 0; i < 8 && at + i < n; ++i) {
-      piece[2 * i] = static_cast<UINT8>(pString[at + i]);
-      piece[2 * i + 1] = static_cast<UINT8>(pString[at + i] >> 8);
-    }
-    UINT64 a = 0, b = 0;
-    for (int i = 7; i >= 0; --i) {
-      a = a << 8 | piece[i];
-      b = b << 8 | piece[8 + i];
-    }
-    low += a;
-    high += b;
+    for (UINT32 i = 0; i < 8 && at + i < n; ++i) bytes::PutLe16(piece + 2 * i, pString[at + i]);
+    low += bytes::Le64(piece);
+    high += bytes::Le64(piece + 8);
   }
-  for (int i = 0; i < 8; ++i) {
-    pGUID[i] = static_cast<UINT8>(low >> (8 * i));
-    pGUID[8 + i] = static_cast<UINT8>(high >> (8 * i));
-  }
+  bytes::PutLe32(pGUID, static_cast<UINT32>(low));
+  bytes::PutLe32(pGUID + 4, static_cast<UINT32>(low >> 32));
+  bytes::PutLe32(pGUID + 8, static_cast<UINT32>(high));
+  bytes::PutLe32(pGUID + 12, static_cast<UINT32>(high >> 32));
 }
 
 UINT8 MTP_Is_Inserted_InDB(UINT16 format) {

@@ -15,6 +15,7 @@
 #include "usb/mtp_obj_props.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_upload.h"
+#include "usb/mtp_wire.h"
 
 namespace {
 
@@ -42,67 +43,25 @@ UINT32 width_of(UINT16 type) {
 }
 bool is_array(UINT16 type) { return type != MTP_TYPE_STR && (type & 0x4000); }
 
-struct Out {
-  UINT8* data;
-  UINT32 size;
-  UINT32 at = 0;
-  bool overflow = false;
-  VOID le(UINT64 v, UINT32 n) {
-    if (overflow || n > size - at) {
-      overflow = true;
-      return;
-    }
-    for (UINT32 i = 0; i < n; ++i) data[at++] = static_cast<UINT8>(i < 8 ? v >> (8 * i) : 0);
+VOID put_number(bytes::Writer& w, UINT16 type, UINT64 lo, UINT64 hi) {
+  const UINT32 width = width_of(type);
+  if (width == 16) {
+    w.Le64(lo);
+    w.Le64(hi);
+  } else {
+    w.LeN(lo, width);
   }
-  VOID u8(UINT8 v) { le(v, 1); }
-  VOID u16(UINT16 v) { le(v, 2); }
-  VOID u32(UINT32 v) { le(v, 4); }
-  VOID str(const NU_MTPF_STR& s) {
-    u8(s.num_chars);
-    for (UINT8 i = 0; i < s.num_chars; ++i) u16(s.str ? static_cast<UINT16>(s.str[i]) : 0);
-  }
-  VOID number(UINT16 type, UINT64 lo, UINT64 hi) {
-    const UINT32 w = width_of(type);
-    if (w == 16) {
-      le(lo, 8);
-      le(hi, 8);
-    } else {
-      le(lo, w);
-    }
-  }
-  VOID value(UINT16 type, const NU_MTPF_VALUE& v) {
-    if (type == MTP_TYPE_STR) return str(v.str);
-    if (is_array(type)) {
-      const UINT32 w = width_of(type);
-      u32(v.array ? v.array_count : 0);
-      for (UINT32 i = 0; v.array && i < v.array_count * w; ++i) u8(v.array[i]);
-      return;
-    }
-    number(type, v.lo, v.hi);
-  }
-};
+}
 
-// Reads what the PC sent; any read past the received bytes fails and stays failed.
-struct In {
-  const UINT8* data;
-  UINT32 size;
-  UINT32 at = 0;
-  bool bad = false;
-  UINT64 le(UINT32 n) {
-    if (bad || n > size - at) {
-      bad = true;
-      return 0;
-    }
-    UINT64 v = 0;
-    for (UINT32 i = 0; i < n; ++i) {
-      if (i < 8) v |= UINT64{data[at + i]} << (8 * i);
-    }
-    at += n;
-    return v;
+VOID put_value(bytes::Writer& w, UINT16 type, const NU_MTPF_VALUE& v) {
+  if (type == MTP_TYPE_STR) return MTP_Put_Str(w, v.str);
+  if (is_array(type)) {
+    w.Le32(v.array ? v.array_count : 0);
+    if (v.array) w.Copy(v.array, v.array_count * width_of(type));
+    return;
   }
-  UINT16 u16() { return static_cast<UINT16>(le(2)); }
-  UINT32 u32() { return static_cast<UINT32>(le(4)); }
-};
+  put_number(w, type, v.lo, v.hi);
+}
 
 // One value as the PC sent it, pointing into the received bytes.
 struct Received {
@@ -114,37 +73,28 @@ struct Received {
   UINT32 bytes = 0;
 };
 
-bool read_value(In& in, UINT16 type, Received* r) {
-  const UINT32 start = in.at;
+// Reads what the PC sent; any read past the received bytes fails and stays failed.
+bool read_value(bytes::Reader& in, UINT16 type, Received* r) {
+  const UINT32 start = in.Pos();
   if (type == MTP_TYPE_STR) {
-    const UINT32 count = static_cast<UINT32>(in.le(1));
-    for (UINT32 i = 0; i < count; ++i) {
-      const UINT16 c = in.u16();
-      if (i < 255) r->text[i] = static_cast<UNICHAR>(c);
-    }
-    r->text_length = 0;
-    while (r->text_length < 255 && r->text_length < count && r->text[r->text_length]) ++r->text_length;
-    r->text[r->text_length] = 0;
+    r->text_length = MTP_Get_Str(in, r->text);
   } else if (is_array(type)) {
-    const UINT32 w = width_of(type);
-    r->array_count = in.u32();
-    if (w == 0 || r->array_count > (in.size - in.at) / w) in.bad = true;
-    if (!in.bad) {
-      r->array = in.data + in.at;
-      in.at += r->array_count * w;
-    }
+    const UINT32 width = width_of(type);
+    r->array_count = in.Le32();
+    if (width == 0 || r->array_count > in.Left() / width) in.Fail();
+    r->array = in.Take(r->array_count * width);
   } else {
-    const UINT32 w = width_of(type);
-    if (w == 0) return false;
-    if (w == 16) {
-      r->lo = in.le(8);
-      r->hi = in.le(8);
+    const UINT32 width = width_of(type);
+    if (width == 0) return false;
+    if (width == 16) {
+      r->lo = in.Le64();
+      r->hi = in.Le64();
     } else {
-      r->lo = in.le(w);
+      r->lo = in.LeN(width);
     }
   }
-  r->bytes = in.at - start;
-  return !in.bad;
+  r->bytes = in.Pos() - start;
+  return in.Ok();
 }
 
 bool own_array(NU_MTPF_DRVR* d, NU_MTPF_VALUE* v, UINT16 type, const Received& r) {
@@ -179,7 +129,7 @@ VOID mirror(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, const Received& r) {
 
 // One value of an object set from what the PC sent: the rename's old paths first, then the
 // value, its information and the callback. The response code.
-UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, In& in) {
+UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, bytes::Reader& in) {
   Received r;
   if (!read_value(in, v->data_type, &r)) return kRespInvalidObjPropValue;
   UNICHAR old_folder[MTP_PATH_BUFFER + 1] = {}, old_path[MTP_PATH_BUFFER + 1] = {}, old_name[MTP_PATH_BUFFER + 1] = {};
@@ -218,37 +168,37 @@ UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, In
   return MTP_RESP_OK;
 }
 
-VOID pack_form(Out& w, const NU_MTPF_PROP_DESC* p) {
-  w.u8(p->form_flag);
+VOID pack_form(bytes::Writer& w, const NU_MTPF_PROP_DESC* p) {
+  w.U8(p->form_flag);
   switch (p->form_flag) {
     case MTP_FORM_RANGE:
-      w.number(p->data_type, p->min, 0);
-      w.number(p->data_type, p->max, 0);
-      w.number(p->data_type, p->step, 0);
+      put_number(w, p->data_type, p->min, 0);
+      put_number(w, p->data_type, p->max, 0);
+      put_number(w, p->data_type, p->step, 0);
       break;
     case MTP_FORM_ENUM:
-      w.u16(p->num_enums);
-      for (UINT16 i = 0; i < p->num_enums; ++i) w.value(p->data_type, p->enums[i]);
+      w.Le16(p->num_enums);
+      for (UINT16 i = 0; i < p->num_enums; ++i) put_value(w, p->data_type, p->enums[i]);
       break;
-    case MTP_FORM_REG_EXP: w.str(p->form_str); break;
+    case MTP_FORM_REG_EXP: MTP_Put_Str(w, p->form_str); break;
     case MTP_FORM_BYTE_ARRAY:
-    case MTP_FORM_LONG_STRING: w.u32(p->long_str_max); break;
+    case MTP_FORM_LONG_STRING: w.Le32(p->long_str_max); break;
     default: break;
   }
 }
 
-VOID pack_obj_desc(Out& w, const NU_MTPF_PROP_DESC* p) {
-  w.u16(p->prop_code);
-  w.u16(p->data_type);
-  w.u8(p->get_set);
-  w.value(p->data_type, p->def);
-  w.u32(p->group);
+VOID pack_obj_desc(bytes::Writer& w, const NU_MTPF_PROP_DESC* p) {
+  w.Le16(p->prop_code);
+  w.Le16(p->data_type);
+  w.U8(p->get_set);
+  put_value(w, p->data_type, p->def);
+  w.Le32(p->group);
   pack_form(w, p);
 }
 
-STATUS send(NU_MTPF_DRVR* d, Out& w) {
-  if (w.overflow) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, w.data, w.at);
+STATUS send(NU_MTPF_DRVR* d, const bytes::Writer& w) {
+  if (!w.Ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
+  const STATUS st = NU_MTPF_Send_Dataset(d, w.Data(), w.Pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }
@@ -369,12 +319,12 @@ STATUS MTP_FUN_Get_DProp_Desc_Handler(NU_MTPF_DRVR* d) {
   if (code == 0) return respond(d, kRespDevicePropNotSupported);
   NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
   if (!p) return respond(d, kRespInvalidPropCode);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u16(p->prop_code);
-  w.u16(p->data_type);
-  w.u8(p->get_set);
-  w.value(p->data_type, p->def);
-  w.value(p->data_type, p->curr);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.Le16(p->prop_code);
+  w.Le16(p->data_type);
+  w.U8(p->get_set);
+  put_value(w, p->data_type, p->def);
+  put_value(w, p->data_type, p->curr);
   pack_form(w, p);
   return send(d, w);
 }
@@ -385,8 +335,8 @@ STATUS MTP_FUN_Get_DProp_Value_Handler(NU_MTPF_DRVR* d) {
   if (code == 0) return respond(d, kRespDevicePropNotSupported);
   NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
   if (!p) return respond(d, kRespInvalidPropCode);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.value(p->data_type, p->curr);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  put_value(w, p->data_type, p->curr);
   return send(d, w);
 }
 
@@ -400,7 +350,7 @@ STATUS MTP_FUN_Set_DProp_Value_Handler(NU_MTPF_DRVR* d) {
   UINT32 got = 0;
   UINT8* buf = receive(d, kDevValueBuffer, &got);
   if (!buf) return NU_MTPF_MEM_FAIL;
-  In in{buf, got};
+  bytes::Reader in(buf, got);
   Received r;
   const bool ok = read_value(in, p->data_type, &r);
   UINT16 answer = MTP_RESP_OK;
@@ -467,14 +417,14 @@ STATUS MTP_FUN_Get_OProp_Supp_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   const UINT16 format = static_cast<UINT16>(d->cmd.params[0]);
   if (!format_known(d, format)) return respond(d, kRespInvalidFormat);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   UINT32 n = 0;
   for (NU_MTPF_PROP_DESC* p = d->obj_props; p; p = p->next) n += p->format == format && n < 74;
-  w.u32(n);
+  w.Le32(n);
   UINT32 written = 0;
   for (NU_MTPF_PROP_DESC* p = d->obj_props; p && written < n; p = p->next) {
     if (p->format != format) continue;
-    w.u16(p->prop_code);
+    w.Le16(p->prop_code);
     ++written;
   }
   return send(d, w);
@@ -487,7 +437,7 @@ STATUS MTP_FUN_Get_OProp_Desc_Handler(NU_MTPF_DRVR* d) {
   if (!format_known(d, format)) return respond(d, kRespDevicePropNotSupported);
   NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Obj_Desc(d, format, code);
   if (!p) return respond(d, kRespInvalidPropCode);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   pack_obj_desc(w, p);
   return send(d, w);
 }
@@ -498,8 +448,8 @@ STATUS MTP_FUN_Get_OProp_Value_Handler(NU_MTPF_DRVR* d) {
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
   NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, static_cast<UINT16>(d->cmd.params[1]));
   if (!v || !v->set) return respond(d, kRespInvalidObjPropCode);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.value(v->data_type, v->value);
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  put_value(w, v->data_type, v->value);
   return send(d, w);
 }
 
@@ -517,7 +467,7 @@ STATUS MTP_FUN_Set_OProp_Value_Handler(NU_MTPF_DRVR* d) {
   UINT32 got = 0;
   UINT8* buf = receive(d, code == 0xDC86 ? kListBuffer : kObjValueBuffer, &got);
   if (!buf) return NU_MTPF_MEM_FAIL;
-  In in{buf, got};
+  bytes::Reader in(buf, got);
   const UINT16 answer = set_object_value(d, o, v, in);
   NU_Deallocate_Memory(buf);
   DBG_LINE(KMTP, "[MTP] MTP_FUN_Set_OProp_Value_Handler--");
@@ -559,27 +509,27 @@ STATUS MTP_FUN_Get_OProp_List_Handler(NU_MTPF_DRVR* d) {
   UINT32 n = 0;
   each_listed_value(d, obj, handle, depth, code, group, [&n](NU_MTPF_OBJ*, NU_MTPF_PROP_VAL*) { ++n; });
   // A long list gets a buffer of its own: count the bytes first.
-  UINT32 bytes = 4;
-  each_listed_value(d, obj, handle, depth, code, group, [&bytes](NU_MTPF_OBJ*, NU_MTPF_PROP_VAL* v) {
+  UINT32 length = 4;
+  each_listed_value(d, obj, handle, depth, code, group, [&length](NU_MTPF_OBJ*, NU_MTPF_PROP_VAL* v) {
     UINT32 vb = 0;
     if (v->data_type == MTP_TYPE_STR) vb = 1 + 2u * v->value.str.num_chars;
     else if (is_array(v->data_type)) vb = 4 + (v->value.array ? v->value.array_count * width_of(v->data_type) : 0);
     else vb = width_of(v->data_type);
-    bytes += 8 + vb;
+    length += 8 + vb;
   });
   UINT8* out = d->data_buf;
-  if (bytes > NU_MTPF_DATA_BUFFER) {
+  if (length > NU_MTPF_DATA_BUFFER) {
     VOID* p = nullptr;
-    if (NU_Allocate_Memory(&d->pool, &p, bytes, NU_NO_SUSPEND) != NU_SUCCESS) return NU_MTPF_MEM_FAIL;
+    if (NU_Allocate_Memory(&d->pool, &p, length, NU_NO_SUSPEND) != NU_SUCCESS) return NU_MTPF_MEM_FAIL;
     out = static_cast<UINT8*>(p);
   }
-  Out w{out, bytes > NU_MTPF_DATA_BUFFER ? bytes : NU_MTPF_DATA_BUFFER};
-  w.u32(n);
+  bytes::Writer w(out, length > NU_MTPF_DATA_BUFFER ? length : NU_MTPF_DATA_BUFFER);
+  w.Le32(n);
   each_listed_value(d, obj, handle, depth, code, group, [&w](NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v) {
-    w.u32(o->handle);
-    w.u16(v->prop_code);
-    w.u16(v->data_type);
-    w.value(v->data_type, v->value);
+    w.Le32(o->handle);
+    w.Le16(v->prop_code);
+    w.Le16(v->data_type);
+    put_value(w, v->data_type, v->value);
   });
   const STATUS st = send(d, w);
   if (out != d->data_buf) NU_Deallocate_Memory(out);
@@ -592,14 +542,14 @@ STATUS MTP_FUN_Set_OProp_List_Handler(NU_MTPF_DRVR* d) {
   UINT32 got = 0;
   UINT8* buf = receive(d, kListBuffer, &got);
   if (!buf) return NU_MTPF_MEM_FAIL;
-  In in{buf, got};
-  const UINT32 n = in.u32();
-  UINT16 answer = in.bad ? MTP_RESP_INVALID_PARAMETER : MTP_RESP_OK;
+  bytes::Reader in(buf, got);
+  const UINT32 n = in.Le32();
+  UINT16 answer = !in.Ok() ? MTP_RESP_INVALID_PARAMETER : MTP_RESP_OK;
   for (UINT32 i = 0; i < n && answer == MTP_RESP_OK; ++i) {
-    const UINT32 handle = in.u32();
-    const UINT16 code = in.u16();
-    const UINT16 type = in.u16();
-    if (in.bad) {
+    const UINT32 handle = in.Le32();
+    const UINT16 code = in.Le16();
+    const UINT16 type = in.Le16();
+    if (!in.Ok()) {
       answer = MTP_RESP_INVALID_PARAMETER;
       break;
     }
@@ -621,16 +571,16 @@ STATUS MTP_FUN_Get_Inter_Prop_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   const UINT16 format = static_cast<UINT16>(d->cmd.params[0]);
   if (!format_known(d, format)) return respond(d, kRespInvalidFormat);
-  Out w{d->data_buf, NU_MTPF_DATA_BUFFER};
+  bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   UINT32 configs = 0;
   for (NU_MTPF_PROP_DESC* p = d->intrd_props; p; p = p->next) {
     if (p->format == format && p->config > configs) configs = p->config;
   }
-  w.u16(static_cast<UINT16>(configs));
+  w.Le16(static_cast<UINT16>(configs));
   for (UINT32 c = 1; c <= configs; ++c) {
     UINT16 n = 0;
     for (NU_MTPF_PROP_DESC* p = d->intrd_props; p; p = p->next) n += p->format == format && p->config == c;
-    w.u16(n);
+    w.Le16(n);
     for (NU_MTPF_PROP_DESC* p = d->intrd_props; p; p = p->next) {
       if (p->format == format && p->config == c) pack_obj_desc(w, p);
     }
@@ -661,12 +611,12 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
   if (!buf) return NU_MTPF_MEM_FAIL;
   // The list is read whole before anything is made: a name that would leave the folder, or a
   // list cut short, makes nothing.
-  In check{buf, got};
-  const UINT32 n = check.u32();
-  UINT16 answer = check.bad ? MTP_RESP_INVALID_PARAMETER : MTP_RESP_OK;
+  bytes::Reader check(buf, got);
+  const UINT32 n = check.Le32();
+  UINT16 answer = !check.Ok() ? MTP_RESP_INVALID_PARAMETER : MTP_RESP_OK;
   for (UINT32 i = 0; i < n && answer == MTP_RESP_OK; ++i) {
-    check.u32();
-    const UINT16 code = check.u16(), type = check.u16();
+    check.Le32();
+    const UINT16 code = check.Le16(), type = check.Le16();
     static Received r;
     r = Received{};
     if (!read_value(check, type, &r)) answer = MTP_RESP_INVALID_PARAMETER;
@@ -683,11 +633,11 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
     o->thumb_size = static_cast<UINT32>(size >> 32);
     if (format == 0x3001) o->assoc_type = 1;
     NU_MTPF_Obj_Build_Supp_Prop(d, storage, h);
-    In in{buf, got};
-    in.u32();
+    bytes::Reader in(buf, got);
+    in.Le32();
     for (UINT32 i = 0; i < n && answer == MTP_RESP_OK; ++i) {
-      in.u32();
-      const UINT16 code = in.u16(), type = in.u16();
+      in.Le32();
+      const UINT16 code = in.Le16(), type = in.Le16();
       NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
       if (!v || v->data_type != type) {
         static Received skip;

@@ -12,7 +12,7 @@
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_prop_hndl.h"
-#include "SysUtil/byte_stream.h"
+#include "usb/mtp_wire.h"
 
 UNICHAR AlbumStr[30];
 
@@ -26,37 +26,6 @@ constexpr UINT32 kLibraryNameCount = 77;  // counted characters a name may have 
 
 STATUS respond(NU_MTPF_DRVR* d, UINT16 code) { return NU_MTPF_Send_Response(d, code, nullptr, 0); }
 
-struct In {
-  const UINT8* data;
-  UINT32 size;
-  UINT32 at = 0;
-  bool bad = false;
-  UINT32 le(UINT32 n) {
-    if (bad || n > size - at) {
-      bad = true;
-      return 0;
-    }
-    UINT32 v = 0;
-    for (UINT32 i = 0; i < n; ++i) v |= UINT32{data[at + i]} << (8 * i);
-    at += n;
-    return v;
-  }
-  UINT16 u16() { return static_cast<UINT16>(le(2)); }
-  UINT32 u32() { return le(4); }
-  // A string into `out` (room for 255 and the terminator); its character count.
-  UINT32 str(UNICHAR* out) {
-    const UINT32 count = le(1);
-    UINT32 n = 0;
-    for (UINT32 i = 0; i < count; ++i) {
-      const UNICHAR c = static_cast<UNICHAR>(u16());
-      if (c == 0) break;
-      out[n++] = c;
-    }
-    out[n] = 0;
-    return n;
-  }
-};
-
 struct ObjectInfo {
   UINT16 format = 0, protection = 0, thumb_format = 0, assoc_type = 0;
   UINT32 size = 0, thumb_size = 0, thumb_w = 0, thumb_h = 0, width = 0, height = 0, depth = 0;
@@ -66,27 +35,27 @@ struct ObjectInfo {
 };
 
 bool parse_info(const UINT8* data, UINT32 size, ObjectInfo* o) {
-  In in{data, size};
-  in.u32();  // the store: the command names it
-  o->format = in.u16();
-  o->protection = in.u16();
-  o->size = in.u32();
-  o->thumb_format = in.u16();
-  o->thumb_size = in.u32();
-  o->thumb_w = in.u32();
-  o->thumb_h = in.u32();
-  o->width = in.u32();
-  o->height = in.u32();
-  o->depth = in.u32();
-  in.u32();  // the parent: the command names it
-  o->assoc_type = in.u16();
-  o->assoc_desc = in.u32();
-  in.u32();  // sequence number
-  o->name_length = in.str(o->name);
-  in.str(o->created);
-  in.str(o->modified);
-  in.str(o->keywords);
-  return !in.bad;
+  bytes::Reader in(data, size);
+  in.Le32();  // the store: the command names it
+  o->format = in.Le16();
+  o->protection = in.Le16();
+  o->size = in.Le32();
+  o->thumb_format = in.Le16();
+  o->thumb_size = in.Le32();
+  o->thumb_w = in.Le32();
+  o->thumb_h = in.Le32();
+  o->width = in.Le32();
+  o->height = in.Le32();
+  o->depth = in.Le32();
+  in.Le32();  // the parent: the command names it
+  o->assoc_type = in.Le16();
+  o->assoc_desc = in.Le32();
+  in.Le32();  // sequence number
+  o->name_length = MTP_Get_Str(in, o->name);
+  MTP_Get_Str(in, o->created);
+  MTP_Get_Str(in, o->modified);
+  MTP_Get_Str(in, o->keywords);
+  return in.Ok();
 }
 
 VOID set_value_int(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, UINT64 v) {
@@ -146,8 +115,8 @@ bool library_place(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder, UINT32* creat
 
 VOID set_identifier(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 table, UINT32 file_id) {
   UINT8 guid[16] = {};
-  guid[0] = static_cast<UINT8>(table);
-  for (int i = 0; i < 4; ++i) guid[12 + i] = static_cast<UINT8>(file_id >> (8 * i));
+  guid[0] = static_cast<UINT8>(table);  // the table's number fits its low byte
+  bytes::PutLe32(guid + 12, file_id);
   NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
 }
 

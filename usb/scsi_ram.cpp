@@ -15,6 +15,7 @@
 #include "base/panic.h"
 #include "drivers/NAND/nand.h"
 #include "usb/ums_mtp.h"
+#include "SysUtil/byte_stream.h"
 
 UINT8 Nand_MBR[512];
 UINT8 TFlash_MBR[512];
@@ -60,18 +61,11 @@ void make_records() {
   g_records_made = true;
 }
 
-VOID put_le32(UINT8* p, UINT32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (8 * i));
-}
-VOID put_be32(UINT8* p, UINT32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (24 - 8 * i));
-}
-
 VOID fill_entry(UINT8* mbr, t_uint32 fs_type, UINT32 first, UINT32 blocks) {
   if (fs_type == kFat16) mbr[450] = 6;
   if (fs_type == kFat32) mbr[450] = 12;
-  put_le32(mbr + 454, first);
-  put_le32(mbr + 458, blocks);
+  bytes::PutLe32(mbr + 454, first);
+  bytes::PutLe32(mbr + 458, blocks);
 }
 
 STATUS create_unit(SCSI_RAM* cb, const NU_USBF_SCSI_MEDIA_DISPATCH* dispatch) {
@@ -80,7 +74,7 @@ STATUS create_unit(SCSI_RAM* cb, const NU_USBF_SCSI_MEDIA_DISPATCH* dispatch) {
   cb->inquiry[3] = 1;
   cb->inquiry[4] = 31;
   std::memcpy(cb->inquiry + 8, "DISK", 4);
-  put_be32(cb->capacity, cb->num_blocks);
+  bytes::PutBe32(cb->capacity, cb->num_blocks);
   cb->capacity[4] = 0;
   cb->capacity[5] = 0;
   cb->capacity[6] = 2;

@@ -34,6 +34,7 @@ UINT16 g_capturedImageSize = SAVE_SVGA;
 extern UINT32 g_nPreviewNum;
 extern UNSIGNED g_nStartTick;
 CScreenSocket g_SelfshotScreenSocket;
+tHISRInfo g_VD0_Hisr;
 
 namespace {
 
@@ -41,8 +42,6 @@ constexpr UNSIGNED kFrameEvent = 0x1;
 constexpr UNSIGNED kServiceEvents = 0x7;
 constexpr UNSIGNED kPreviewWaitLimit = 2500;
 constexpr UINT16 kQcamCropWidth = 448, kQcamCropHeight = 600;
-
-tHISRInfo g_VD0_Hisr;
 
 UINT32 FrameBytes(const CMR_IMG_MODE& m) { return UINT32{m.width} * m.height * 2; }
 

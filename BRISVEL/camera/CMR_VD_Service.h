@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
+#include "base/base/platform.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -20,6 +21,7 @@ enum PIC_CAM_ERR : UINT8 {
 
 extern BOOL g_VDHandleComplete;
 extern BOOL g_VDISRInstall;
+extern tHISRInfo g_VD0_Hisr;  // the frame interrupt's HISR, made with the first install
 extern UINT8 skipFrame_Sony;
 extern UINT32 g_capturebuffer;
 extern BOOL g_bIsLCDWide;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BRISVEL/camera/CamVClip.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ class Writer {
   explicit Writer(UINT8* at) : base_(at) {}
   UINT32 pos() const { return pos_; }
   void u8(UINT8 v) { base_[pos_++] = v; }
-  void u16(UINT16 v) { SwitchNCopy2Byte(base_ + pos_, v), pos_ += 2; }
-  void u32(UINT32 v) { SwitchNCopy4Byte(base_ + pos_, v), pos_ += 4; }
+  void u16(UINT16 v) { bytes::PutBe16(base_ + pos_, v), pos_ += 2; }
+  void u24(UINT32 v) { bytes::PutBe24(base_ + pos_, v), pos_ += 3; }
+  void u32(UINT32 v) { bytes::PutBe32(base_ + pos_, v), pos_ += 4; }
   void type(const char* t) { std::memcpy(base_ + pos_, t, 4), pos_ += 4; }
   void zeros(UINT32 n) { std::memset(base_ + pos_, 0, n), pos_ += n; }
   void bytes(const UINT8* p, UINT32 n) { std::memcpy(base_ + pos_, p, n), pos_ += n; }
@@ -52,7 +54,7 @@ class Writer {
     return at;
   }
   void close(UINT32 at) { patch(at, pos_ - at); }
-  void patch(UINT32 at, UINT32 v) { SwitchNCopy4Byte(base_ + at, v); }
+  void patch(UINT32 at, UINT32 v) { bytes::PutBe32(base_ + at, v); }
   void full(const char* t, UINT32 flags) {  // the head of a box with version and flags
     u32(0);
     type(t);
@@ -226,7 +228,7 @@ void stsd_mpeg4(Writer& w, const _mp4& rec, Size s, UINT32 avg_bitrate_bytes) {
   // The decoder buffer keeps its size of five eighths of a second's bytes; the average rate is
   // given in bits per second, as readers take it.
   const UINT32 buffer = avg_bitrate_bytes * 5 / 8;
-  w.u8(static_cast<UINT8>(buffer >> 16)), w.u8(static_cast<UINT8>(buffer >> 8)), w.u8(static_cast<UINT8>(buffer));
+  w.u24(buffer);
   w.u32(kMaxBitrate);
   w.u32(avg_bitrate_bytes * 8);
   const UINT8 dsi[5] = {0x05, 0x80, 0x80, 0x80, 28};
@@ -290,21 +292,17 @@ void stsd_amr(Writer& w) {
 }  // namespace
 
 UINT8* SwitchNCopy4Byte(UINT8* dest, UINT32 value) {
-  dest[0] = static_cast<UINT8>(value >> 24);
-  dest[1] = static_cast<UINT8>(value >> 16);
-  dest[2] = static_cast<UINT8>(value >> 8);
-  dest[3] = static_cast<UINT8>(value);
+  bytes::PutBe32(dest, value);
   return dest + 4;
 }
 
 UINT8* SwitchNCopy2Byte(UINT8* dest, UINT16 value) {
-  dest[0] = static_cast<UINT8>(value >> 8);
-  dest[1] = static_cast<UINT8>(value);
+  bytes::PutBe16(dest, value);
   return dest + 2;
 }
 
 UINT8* CamFunc::Copy4Byte(UINT8* dest, UINT32 value) {
-  for (int i = 0; i < 4; ++i) dest[i] = static_cast<UINT8>(value >> (8 * i));
+  bytes::PutLe32(dest, value);
   return dest + 4;
 }
 

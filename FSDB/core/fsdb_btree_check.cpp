@@ -24,11 +24,6 @@ constexpr uint8_t kTableInterior = 5;
 constexpr uint8_t kIndexLeaf = 10;
 constexpr uint8_t kTableLeaf = 13;
 
-uint32_t Get16(const uint8_t* p) { return bytes::Be16(p); }
-uint32_t Get32(const uint8_t* p) { return bytes::Be32(p); }
-void Put16(uint8_t* p, uint32_t v) { bytes::PutBe16(p, v); }
-void Put32(uint8_t* p, uint32_t v) { bytes::PutBe32(p, v); }
-
 // SQLite's varint: up to eight bytes of seven bits, a ninth of eight. The bytes used, or 0
 // when it runs past `end`.
 uint32_t Varint(const uint8_t* p, const uint8_t* end, uint64_t* value) {
@@ -78,9 +73,9 @@ uint32_t Usable() {
 // The file changed under any connection: SQLite compares the counter at each transaction and
 // reads its pages again.
 void BumpChangeCounter(uint8_t* first) {
-  const uint32_t counter = Get32(first + 24) + 1;
-  Put32(first + 24, counter);
-  Put32(first + 92, counter);
+  const uint32_t counter = bytes::Be32(first + 24) + 1;
+  bytes::PutBe32(first + 24, counter);
+  bytes::PutBe32(first + 92, counter);
 }
 
 void Flush(FSDB_Fsdb db) {
@@ -132,23 +127,23 @@ struct Page {
     type = h[0];
     if (!IsBtreeType(type)) return FSDB_CORRUPT;
     const uint32_t head_size = IsInterior(type) ? 12 : 8;
-    const uint32_t count = Get16(h + 3);
-    uint32_t content = Get16(h + 5);
+    const uint32_t count = bytes::Be16(h + 3);
+    uint32_t content = bytes::Be16(h + 5);
     if (content == 0) content = 65536;
     const uint32_t pointers = header + head_size;
-    if (pointers + 2 * count > usable || content > usable || Get16(h + 1) > usable) return FSDB_CORRUPT;
-    right = IsInterior(type) ? Get32(h + 8) : 0;
+    if (pointers + 2 * count > usable || content > usable || bytes::Be16(h + 1) > usable) return FSDB_CORRUPT;
+    right = IsInterior(type) ? bytes::Be32(h + 8) : 0;
     const uint8_t* end = bytes + usable;
     cells.clear();
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t at = Get16(bytes + pointers + 2 * i);
+      const uint32_t at = bytes::Be16(bytes + pointers + 2 * i);
       if (at < pointers + 2 * count || at >= usable) return FSDB_CORRUPT;
       const uint8_t* p = bytes + at;
       Cell c;
       c.offset = at;
       if (IsInterior(type)) {
         if (p + 4 > end) return FSDB_CORRUPT;
-        c.child = Get32(p);
+        c.child = bytes::Be32(p);
         p += 4;
       }
       if (type != kTableInterior) {
@@ -169,7 +164,7 @@ struct Page {
         if (p + c.local > end) return FSDB_CORRUPT;
         if (c.local < c.payload) {
           if (p + c.local + 4 > end) return FSDB_CORRUPT;
-          c.overflow = Get32(p + c.local);
+          c.overflow = bytes::Be32(p + c.local);
         }
         p += c.local + (c.local < c.payload ? 4 : 0);
       }
@@ -193,7 +188,7 @@ int Gather(const Cell& c, uint32_t pages, uint32_t usable, std::vector<uint8_t>*
     const uint64_t want = c.payload - out->size();
     const uint32_t take = want < usable - 4 ? static_cast<uint32_t>(want) : usable - 4;
     out->insert(out->end(), page + 4, page + 4 + take);
-    next = Get32(page);
+    next = bytes::Be32(page);
   }
   return 0;
 }
@@ -207,10 +202,10 @@ void ReleaseSpace(uint8_t* page, uint32_t header, uint32_t offset, uint32_t size
     return;
   }
   uint8_t* link = h + 1;  // the slot holding the offset of the next freeblock
-  while (Get16(link) != 0 && Get16(link) < offset) link = page + Get16(link);
-  Put16(page + offset, Get16(link));
-  Put16(page + offset + 2, size);
-  Put16(link, offset);
+  while (bytes::Be16(link) != 0 && bytes::Be16(link) < offset) link = page + bytes::Be16(link);
+  bytes::PutBe16(page + offset, bytes::Be16(link));
+  bytes::PutBe16(page + offset + 2, size);
+  bytes::PutBe16(link, offset);
 }
 
 // The parent's reference to `child` goes: its cell, or, for the right-most child, the last
@@ -221,22 +216,22 @@ bool Unlink(uint32_t parent, uint32_t child, uint32_t usable) {
   if (ReadPage(parent, p.bytes) != Read::kOk || p.Parse(usable) != 0) return false;
   uint8_t* h = p.bytes + p.header;
   const uint32_t pointers = p.header + 12;
-  uint32_t count = Get16(h + 3);
+  uint32_t count = bytes::Be16(h + 3);
   int remove = -1;
   for (uint32_t i = 0; i < count; ++i) {
     if (p.cells[i].child == child) remove = static_cast<int>(i);
   }
   if (remove < 0 && p.right == child && count > 0) {
     remove = static_cast<int>(count - 1);
-    Put32(h + 8, p.cells[count - 1].child);
+    bytes::PutBe32(h + 8, p.cells[count - 1].child);
   }
   if (remove < 0) return false;
   ReleaseSpace(p.bytes, p.header, p.cells[remove].offset, p.cells[remove].size);
   std::memmove(p.bytes + pointers + 2 * remove, p.bytes + pointers + 2 * (remove + 1),
                2 * (count - remove - 1));
   --count;
-  Put16(h + 3, count);
-  Put16(p.bytes + pointers + 2 * count, 0);
+  bytes::PutBe16(h + 3, count);
+  bytes::PutBe16(p.bytes + pointers + 2 * count, 0);
   return WritePage(parent, p.bytes);
 }
 
@@ -250,7 +245,7 @@ void Erase(uint32_t pgno, uint8_t type, bool root) {
   if (root) {
     const uint32_t h = pgno == 1 ? 100 : 0;
     page[h] = type == kIndexInterior || type == kIndexLeaf ? kIndexLeaf : kTableLeaf;
-    Put16(page + h + 5, Usable() == 65536 ? 0 : Usable());
+    bytes::PutBe16(page + h + 5, Usable() == 65536 ? 0 : Usable());
   }
   WritePage(pgno, page);
 }
@@ -260,26 +255,26 @@ void Erase(uint32_t pgno, uint8_t type, bool root) {
 bool FreePage(uint32_t pgno, uint32_t usable) {
   uint8_t first[kPage];
   if (ReadPage(1, first) != Read::kOk) return false;
-  const uint32_t trunk = Get32(first + 32);
+  const uint32_t trunk = bytes::Be32(first + 32);
   uint8_t page[kPage] = {};
   bool done = false;
   if (trunk != 0 && trunk != pgno) {
     uint8_t t[kPage];
     if (ReadPage(trunk, t) == Read::kOk) {
-      const uint32_t n = Get32(t + 4);
+      const uint32_t n = bytes::Be32(t + 4);
       if (n < usable / 4 - 8) {
-        Put32(t + 8 + 4 * n, pgno);
-        Put32(t + 4, n + 1);
+        bytes::PutBe32(t + 8 + 4 * n, pgno);
+        bytes::PutBe32(t + 4, n + 1);
         done = WritePage(trunk, t) && WritePage(pgno, page);
       }
     }
   }
   if (!done) {
-    Put32(page, trunk);
+    bytes::PutBe32(page, trunk);
     if (!WritePage(pgno, page)) return false;
-    Put32(first + 32, pgno);
+    bytes::PutBe32(first + 32, pgno);
   }
-  Put32(first + 36, Get32(first + 36) + 1);
+  bytes::PutBe32(first + 36, bytes::Be32(first + 36) + 1);
   BumpChangeCounter(first);
   return WritePage(1, first);
 }
@@ -448,19 +443,19 @@ int fileBtreeFixOrphanPages(FSDB_Fsdb db, int dbIndex, const uint32_t* roots, in
   uint8_t first[kPage];
   if (ReadPage(1, first) != Read::kOk) return 1;
   // The free list: each trunk and the leaves it lists, no more than the count page 1 gives.
-  uint32_t free_left = Get32(first + 36);
-  for (uint32_t trunk = Get32(first + 32); trunk >= 2 && trunk <= pages && !marked[trunk] && free_left > 0;) {
+  uint32_t free_left = bytes::Be32(first + 36);
+  for (uint32_t trunk = bytes::Be32(first + 32); trunk >= 2 && trunk <= pages && !marked[trunk] && free_left > 0;) {
     marked[trunk] = true;
     --free_left;
     uint8_t t[kPage];
     if (ReadPage(trunk, t) != Read::kOk) break;
-    const uint32_t n = Get32(t + 4);
+    const uint32_t n = bytes::Be32(t + 4);
     for (uint32_t i = 0; i < n && i < usable / 4 - 2 && free_left > 0; ++i) {
-      const uint32_t leaf = Get32(t + 8 + 4 * i);
+      const uint32_t leaf = bytes::Be32(t + 8 + 4 * i);
       if (leaf >= 2 && leaf <= pages) marked[leaf] = true;
       --free_left;
     }
-    trunk = Get32(t);
+    trunk = bytes::Be32(t);
   }
   // The trees, with their overflow chains. A page reached twice, out of range or unreadable
   // is passed over, and the walk goes on with the rest of its tree: ending the walk there

@@ -7,6 +7,7 @@
 
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ class EventData {
   void Text(size_t at, size_t n, const std::u16string& word) {
     UINT8 scratch[2 * kScratchChars] = {};
     const size_t chars = word.size() < kScratchChars ? word.size() : kScratchChars;
-    for (size_t i = 0; i < chars; ++i) {
-      scratch[2 * i] = static_cast<UINT8>(word[i] & 0xFF);
-      scratch[2 * i + 1] = static_cast<UINT8>(word[i] >> 8);
-    }
+    for (size_t i = 0; i < chars; ++i) bytes::PutLe16(scratch + 2 * i, word[i]);
     std::memset(bytes + at, 0, n);
     CPNEventDispatcher::charConverter(bytes + at, scratch, static_cast<int>(n < chars ? n : chars));
   }
@@ -42,13 +40,10 @@ class EventData {
   }
   void Wide(size_t at, size_t chars, const std::u16string& word) {
     std::memset(bytes + at, 0, 2 * chars);
-    for (size_t i = 0; i < chars && i < word.size(); ++i) {
-      bytes[at + 2 * i] = static_cast<UINT8>(word[i] & 0xFF);
-      bytes[at + 2 * i + 1] = static_cast<UINT8>(word[i] >> 8);
-    }
+    for (size_t i = 0; i < chars && i < word.size(); ++i) bytes::PutLe16(bytes + at + 2 * i, word[i]);
   }
   void Word32(size_t at, UINT32 v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<UINT8>(v >> (8 * i));
+    bytes::PutLe32(bytes + at, v);
   }
   UINT8 bytes[kData];
 };

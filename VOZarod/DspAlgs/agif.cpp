@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "SysUtil/byte_stream.h"
 #include "base/DBGUTL/debug.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -18,10 +19,6 @@ UINT32 m_nGlobalCTSize = 0;
 
 constexpr UINT32 kHeaderSize = 13;  // signature, version, logical screen descriptor
 constexpr UINT16 kMaxWidth = 1600, kMaxHeight = 1200;
-
-UINT16 Le16(UINT32 at) {
-  return static_cast<UINT16>(m_pRawData[at] | (m_pRawData[at + 1] << 8));
-}
 
 // 3 * 2^(n+1) bytes for a table-size field n.
 UINT32 TableSize(UINT8 packed) { return 3u << ((packed & 0x07) + 1); }
@@ -278,7 +275,7 @@ UINT32 GetNextGraphicBlock(TAGIFHeader* h, UINT8* gif_out, UINT8* indexes) {
   if (t == BLOCK_CONTROLEXT) {
     if (start + 8 > m_nDataSize) return 0;
     const UINT8 packed = m_pRawData[start + 3];
-    f.m_nDelay = Le16(start + 4);
+    f.m_nDelay = bytes::Le16(m_pRawData + start + 4);
     f.m_nDisposal = static_cast<UINT16>((packed >> 2) & 0x07);
     f.m_bTransParentFlag = (packed & 1) ? TRUE : FALSE;
     f.m_nTransParentIndex = m_pRawData[start + 6];
@@ -299,10 +296,10 @@ UINT32 GetNextGraphicBlock(TAGIFHeader* h, UINT8* gif_out, UINT8* indexes) {
   const UINT32 desc = m_nCurrOffset;
   if (t == BLOCK_IMAGE) {
     if (desc + 11 > m_nDataSize) return 0;
-    f.m_nframeX = Le16(desc + 1);
-    f.m_nframeY = Le16(desc + 3);
-    f.m_nframeWidth = Le16(desc + 5);
-    f.m_nframeHeight = Le16(desc + 7);
+    f.m_nframeX = bytes::Le16(m_pRawData + desc + 1);
+    f.m_nframeY = bytes::Le16(m_pRawData + desc + 3);
+    f.m_nframeWidth = bytes::Le16(m_pRawData + desc + 5);
+    f.m_nframeHeight = bytes::Le16(m_pRawData + desc + 7);
     const UINT8 packed = m_pRawData[desc + 9];
     f.m_bLocalColorTableFlag = (packed & 0x80) ? TRUE : FALSE;
     f.m_bInterlaceFlag = (packed & 0x40) ? TRUE : FALSE;
@@ -386,8 +383,8 @@ UINT16 AGIF_Parsing(UINT8* pImageData, UINT32 aImageSize, TAGIFHeader* pHeader) 
   const UINT8 packed = m_pRawData[10];
   if (packed & 0x80) m_nGlobalCTSize = TableSize(packed);
   const UINT16 frames = CountGraphics();
-  pHeader->m_nWidth = Le16(6);
-  pHeader->m_nHeight = Le16(8);
+  pHeader->m_nWidth = bytes::Le16(m_pRawData + 6);
+  pHeader->m_nHeight = bytes::Le16(m_pRawData + 8);
   pHeader->m_nFrameTotalNum = frames;
   pHeader->m_bGBColorTableFlag = (packed & 0x80) ? TRUE : FALSE;
   pHeader->m_nGBColorTableOffset = kHeaderSize;
@@ -419,8 +416,8 @@ UINT32 GetGifFrameinAGif(UINT16 aFrameNum, UINT8* pSrcAGifBuffer, UINT8* pDstGif
     pHeader->m_globalPalletteSize = 0;
     pHeader->m_nGBColorTableOffset = 0;
   }
-  pHeader->m_nWidth = Le16(6);
-  pHeader->m_nHeight = Le16(8);
+  pHeader->m_nWidth = bytes::Le16(m_pRawData + 6);
+  pHeader->m_nHeight = bytes::Le16(m_pRawData + 8);
   pHeader->m_nBGColorIndex = m_pRawData[11];
   if (UINT32{pHeader->m_nWidth} * pHeader->m_nHeight == 0 || pHeader->m_nWidth > kMaxWidth ||
       pHeader->m_nHeight > kMaxHeight) {
@@ -433,8 +430,8 @@ UINT32 GetGifFrameinAGif(UINT16 aFrameNum, UINT8* pSrcAGifBuffer, UINT8* pDstGif
     if (!SkipNextGraphicBlock()) return 0;
   }
   if (GetNextGraphicBlock(pHeader, pDstGifBuffer, pDstRGBIndexBuffer) == 0) return 0;
-  pHeader->m_nWidth = Le16(6);
-  pHeader->m_nHeight = Le16(8);
+  pHeader->m_nWidth = bytes::Le16(m_pRawData + 6);
+  pHeader->m_nHeight = bytes::Le16(m_pRawData + 8);
   return pHeader->m_GIFFrame.m_ngifSize;
 }
 

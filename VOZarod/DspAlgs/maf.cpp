@@ -9,6 +9,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/MMCodecMgr/music_trace.h"
 #include "platform/nucleus/nucleus.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -23,7 +24,11 @@ class Msg {
     w_[n_++] = static_cast<UINT16>(v);
     return *this;
   }
-  Msg& u32(UINT32 v) { return u16(v >> 16).u16(v & 0xFFFF); }
+  Msg& u32(UINT32 v) {
+    bytes::PutWords32(w_ + n_, v);
+    n_ += 2;
+    return *this;
+  }
   Msg& dsp_addr(UINT32 arm) { return u32(arm - kDspSdramOffset); }
   INT32 send(UINT16 words) {
     while (n_ < words) w_[n_++] = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "SysUtil/byte_stream.h"
 #include "VOZarod/MMCodecMgr/music_trace.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/maf.h"
@@ -49,15 +50,8 @@ constexpr UINT8 kArmDecodedCodec = 19;  // codec numbers from here on are decode
     if ((gLevelDbgFlag & (level)) != 0) DBG_LINE(KMUSIC, __VA_ARGS__);    \
   } while (0)
 
-void ToDsp(UINT16* w, UINT32 arm) {
-  const UINT32 v = arm - kDspSdram;
-  w[0] = static_cast<UINT16>(v >> 16);
-  w[1] = static_cast<UINT16>(v);
-}
-void Put32(UINT16* w, UINT32 v) {
-  w[0] = static_cast<UINT16>(v >> 16);
-  w[1] = static_cast<UINT16>(v);
-}
+// An ARM address as the DSP sees it, in two words.
+void ToDsp(UINT16* w, UINT32 arm) { bytes::PutWords32(w, arm - kDspSdram); }
 
 void CodecMgrResponse(UINT16 rsp, UINT16 cmd) { CMMCodecMgr::GetCodecMgr()->DspResponse(rsp, cmd); }
 
@@ -313,11 +307,11 @@ BOOL CMMCodecMgr::DSPAudLoadDec() {
   m[3] = 0;
   ToDsp(&m[4], PTR_TO_U32(DSPCommBuffer[0]));
   ToDsp(&m[6], PTR_TO_U32(DSPCommBuffer[1]));
-  Put32(&m[8], DSPCommBufferSize);
+  bytes::PutWords32(&m[8], DSPCommBufferSize);
   ToDsp(&m[10], DSPScratchBufferAddr);
-  Put32(&m[12], DSPScratchBufferSize);
-  Put32(&m[14], InitSampleRate);
-  Put32(&m[16], bytesPerSec);
+  bytes::PutWords32(&m[12], DSPScratchBufferSize);
+  bytes::PutWords32(&m[14], InitSampleRate);
+  bytes::PutWords32(&m[16], bytesPerSec);
   m[18] = channels;
   HDI_writeCmdToDSP(m, 22);
   UINT16 rsp[12] = {};

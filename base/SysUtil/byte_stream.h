@@ -24,9 +24,25 @@ inline UINT32 Le24(const UINT8* p) { return UINT32{p[2]} << 16 | UINT32{p[1]} <<
 inline UINT32 Le32(const UINT8* p) { return UINT32{Le16(p + 2)} << 16 | Le16(p); }
 inline UINT64 Le64(const UINT8* p) { return UINT64{Le32(p + 4)} << 32 | Le32(p); }
 
+// n bytes (up to 8) as one number, for fields whose width comes with the record.
+inline UINT64 BeN(const UINT8* p, UINT32 n) {
+  UINT64 v = 0;
+  for (UINT32 i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+inline UINT64 LeN(const UINT8* p, UINT32 n) {
+  UINT64 v = 0;
+  for (UINT32 i = n; i != 0; --i) v = v << 8 | p[i - 1];
+  return v;
+}
+
 inline void PutBe16(UINT8* p, UINT32 v) {
   p[0] = static_cast<UINT8>(v >> 8);
   p[1] = static_cast<UINT8>(v);
+}
+inline void PutBe24(UINT8* p, UINT32 v) {
+  p[0] = static_cast<UINT8>(v >> 16);
+  PutBe16(p + 1, v);
 }
 inline void PutBe32(UINT8* p, UINT32 v) {
   PutBe16(p, v >> 16);
@@ -51,6 +67,12 @@ inline void AppendLe32(std::vector<UINT8>* m, UINT32 v) {
   AppendLe16(m, v >> 16);
 }
 
+// Records of 16-bit words (the DSP's messages): a 32-bit value as two words, the high one first.
+inline void PutWords32(UINT16* w, UINT32 v) {
+  w[0] = static_cast<UINT16>(v >> 16);
+  w[1] = static_cast<UINT16>(v);
+}
+
 // ---- Bounded reading ----
 
 class Reader {
@@ -58,6 +80,8 @@ class Reader {
   Reader(const void* data, UINT32 size) : data_(static_cast<const UINT8*>(data)), size_(data ? size : 0) {}
 
   bool Ok() const { return ok_; }
+  // A value the parser refuses fails the record as a short read would.
+  void Fail() { ok_ = false; }
   UINT32 Pos() const { return pos_; }
   UINT32 Size() const { return size_; }
   UINT32 Left() const { return size_ - pos_; }
@@ -93,6 +117,15 @@ class Reader {
   UINT16 Le16() { const UINT8* p = Take(2); return p ? bytes::Le16(p) : 0; }
   UINT32 Le32() { const UINT8* p = Take(4); return p ? bytes::Le32(p) : 0; }
   UINT64 Le64() { const UINT8* p = Take(8); return p ? bytes::Le64(p) : 0; }
+  // A little-endian number of n bytes, n up to 8 (a field whose width comes with the record).
+  UINT64 LeN(UINT32 n) {
+    const UINT8* p = n <= 8 ? Take(n) : nullptr;
+    if (p == nullptr) {
+      ok_ = false;
+      return 0;
+    }
+    return bytes::LeN(p, n);
+  }
 
  private:
   const UINT8* data_;
@@ -109,6 +142,7 @@ class Writer {
 
   bool Ok() const { return ok_; }
   UINT32 Pos() const { return pos_; }
+  UINT8* Data() const { return data_; }
   UINT8* Here() const { return data_ + pos_; }
 
   // Room for the next n bytes, or nullptr (and failed) when the buffer is full.
@@ -138,6 +172,13 @@ class Writer {
   bool Le16(UINT32 v) { UINT8* p = Take(2); if (p) PutLe16(p, v); return p != nullptr; }
   bool Le32(UINT32 v) { UINT8* p = Take(4); if (p) PutLe32(p, v); return p != nullptr; }
   bool Le64(UINT64 v) { return Le32(static_cast<UINT32>(v)) && Le32(static_cast<UINT32>(v >> 32)); }
+  // v little-endian in n bytes, n up to 8.
+  bool LeN(UINT64 v, UINT32 n) {
+    UINT8* p = n <= 8 ? Take(n) : nullptr;
+    if (p == nullptr) return ok_ = false;
+    for (UINT32 i = 0; i < n; ++i, v >>= 8) p[i] = static_cast<UINT8>(v);
+    return true;
+  }
 
  private:
   UINT8* data_;

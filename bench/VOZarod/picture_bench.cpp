@@ -106,6 +106,8 @@ void BM_PictureDecode(benchmark::State& state) {
   }
   state.counters["ms_decode"] = decode_ms;
   state.counters["ms_djpeg_scaled"] = tool_ms;
+  std::printf("figure dsp_picture_decode_1600_to_320_ms %.2f beside djpeg_scale_quarter_ms %.2f\n", decode_ms,
+              tool_ms);
 }
 BENCHMARK(BM_PictureDecode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -152,6 +154,7 @@ void BM_PictureEncode(benchmark::State& state) {
   }
   state.counters["ms_encode"] = encode_ms;
   state.counters["ms_cjpeg"] = tool_ms;
+  std::printf("figure dsp_jpeg_encode_640x480_ms %.2f beside cjpeg_sample_2x1_ms %.2f\n", encode_ms, tool_ms);
 }
 BENCHMARK(BM_PictureEncode)->Iterations(1)->Unit(benchmark::kMillisecond);
 

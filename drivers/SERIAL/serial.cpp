@@ -14,6 +14,7 @@
 #include "base/panic.h"
 #include "base/startup.h"
 #include "platform/dm340/bus.h"
+#include "platform/dm340/bus_run.h"
 
 namespace {
 
@@ -38,9 +39,12 @@ UINT32 Next(UINT32 index, const SD_PORT* port) {
   return index + 1 == port->sd_buffer_size ? 0 : index + 1;
 }
 
-// Waits for the shift register and FIFO to drain; the status read lets time pass.
+// Waits for the shift register and FIFO to drain; the status read lets time pass. A turn that
+// found the transmitter busy would find it busy until the next preemption point, where the
+// UART's next character ends: the turns before it go by at once.
 void WaitTransmitterEmpty(const SD_PORT* port) {
   while ((Reg(port, SD_STATUS_OFFSET) & SD_TX_EMPTY) == 0) {
+    (void)dm340::bus_idle_turns(1, 0xFFFFFFFF);
   }
 }
 
@@ -306,8 +310,12 @@ VOID SDC_Put_Char(UINT8 c, SD_PORT* port) {
   }
 
   // A full ring drains only through the transmit interrupt; the status read in the loop is
-  // where it gets the processor.
-  while (port->tx_buffer_status == NU_BUFFER_FULL) (void)Reg(port, SD_STATUS_OFFSET).read();
+  // where it gets the processor. Nothing else can empty the ring, so the turns before the next
+  // preemption point go by at once.
+  while (port->tx_buffer_status == NU_BUFFER_FULL) {
+    (void)Reg(port, SD_STATUS_OFFSET).read();
+    (void)dm340::bus_idle_turns(1, 0xFFFFFFFF);
+  }
 
   const INT old_level = NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   if (port->tx_buffer_status == NU_BUFFER_EMPTY) {

@@ -12,6 +12,7 @@
 #include "base/app_notices.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -567,11 +568,9 @@ void SendKey(rsEvent* event) {
     UINT8 message[15];
     const UINT32 type = event->eventType;
     const UINT32 buttons = static_cast<UINT32>(static_cast<INT32>(event->eventButtons));
-    for (int i = 0; i < 4; ++i) {
-      message[i] = static_cast<UINT8>(IPC_SEND_CMD_CP_STREAM >> (8 * i));
-      message[5 + i] = static_cast<UINT8>(type >> (8 * i));
-      message[11 + i] = static_cast<UINT8>(buttons >> (8 * i));
-    }
+    bytes::PutLe32(message, IPC_SEND_CMD_CP_STREAM);
+    bytes::PutLe32(message + 5, type);
+    bytes::PutLe32(message + 11, buttons);
     message[4] = IPC_SEND_SUB_CMD_TOUCH_KEY;
     message[9] = static_cast<UINT8>(event->eventUser[0]);
     message[10] = static_cast<UINT8>(event->eventUser[1]);

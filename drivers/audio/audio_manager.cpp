@@ -18,6 +18,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "platform/nucleus/nucleus.h"
+#include "SysUtil/byte_stream.h"
 
 CAudioManager* CAudioManager::pSelf = nullptr;
 CAudioManager TheAudioManager INIT_ORDER(INIT_PRIO_AUDIO_MANAGER);
@@ -160,13 +161,14 @@ void CAudioManager::ResetForcedPath() {
 void CAudioManager::SendHeadsetAudio(bool on, int channels, int sample_rate) {
   UINT8 msg[11] = {};
   UINT32 size = 0;
-  for (int i = 0; i < 4; ++i) msg[size++] = static_cast<UINT8>(IPC_SEND_CMD_BLUETOOTH >> (8 * i));
+  bytes::PutLe32(msg, IPC_SEND_CMD_BLUETOOTH);
+  size += 4;
   msg[size++] = IPC_SEND_SUB_CMD_AV_AUDIO_PLAY;
   msg[size++] = on ? 1 : 0;
   if (on) {
     msg[size++] = static_cast<UINT8>(channels);
-    for (int i = 0; i < 4; ++i)
-      msg[size++] = static_cast<UINT8>(static_cast<UINT32>(sample_rate) >> (8 * i));
+    bytes::PutLe32(msg + size, static_cast<UINT32>(sample_rate));
+    size += 4;
   }
   SendMessage(msg, size);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/audiokit/host_codecs.h"
 #include "platform/audiokit/lavc_decoder.h"
+#include "platform/port/byte_io.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ class Decoder {
       const uint32_t n = std::min<uint32_t>(DECODER__oggRead(words, kPullWords), kPullWords);
       if (n == 0) break;
       uint8_t bytes[2 * kPullWords];
-      for (uint32_t i = 0; i < n; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(words[i] >> 8);
-        bytes[2 * i + 1] = static_cast<uint8_t>(words[i]);
-      }
+      for (uint32_t i = 0; i < n; ++i) byteio::put_be16(bytes + 2 * i, words[i]);
       stream_.feed(bytes, 2 * size_t{n}, &pcm_);
       if (stream_.bad()) break;
     }

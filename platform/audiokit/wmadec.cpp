@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/audiokit/lavc_decoder.h"
+#include "platform/port/byte_io.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ extern "C" int WMADEC_setAsfParams(uint32_t state, uint32_t sampleRate, uint32_t
   // samples per block (2), the encode options (2).
   s.extradata.assign(version == 1 ? 4 : 10, 0);
   const size_t at = version == 1 ? 2 : 4;
-  s.extradata[at] = static_cast<uint8_t>(encodeOpt);
-  s.extradata[at + 1] = static_cast<uint8_t>(encodeOpt >> 8);
+  byteio::put_le16(&s.extradata[at], encodeOpt);
   d->params = true;
   d->ready = false;
   return WMADEC_OK;

@@ -4,6 +4,64 @@
 
 namespace board {
 
+namespace {
+
+// Trace tokens: the kind in the high byte, a byte value in the low one.
+constexpr uint16_t kWriteStart = 0x100;  // "W AA:"
+constexpr uint16_t kReadStart = 0x200;   // "R AA:"
+constexpr uint16_t kByte = 0x300;        // " BB"
+constexpr uint16_t kRefusedAddress = 0x400;  // " NACK"
+constexpr uint16_t kRefusedByte = 0x500;     // " BB NACK"
+constexpr uint16_t kLast = 0x600;            // " (last)"
+constexpr uint16_t kEnd = 0x700;             // the end of the transfer's line
+
+}  // namespace
+
+// The index just past the last ended transfer's tokens.
+size_t TwoWireBus::ended() const {
+  size_t end = pending_.size();
+  while (end > 0 && (pending_[end - 1] & 0xFF00) != kEnd) --end;
+  return end;
+}
+
+// Spells out the transfers that have ended since the last call. A start token begins a line
+// afresh, as the decoder's line began afresh at an address byte.
+const std::vector<std::string>& TwoWireBus::trace() const {
+  const size_t end = ended();
+  std::string line;
+  char buf[16];
+  for (; spelled_ < end; ++spelled_) {
+    const uint16_t t = pending_[spelled_];
+    const unsigned value = t & 0xFF;
+    switch (t & 0xFF00) {
+      case kWriteStart:
+      case kReadStart:
+        std::snprintf(buf, sizeof buf, "%c %02X:", (t & 0xFF00) == kReadStart ? 'R' : 'W', value);
+        line = buf;
+        break;
+      case kByte:
+        std::snprintf(buf, sizeof buf, " %02X", value);
+        line += buf;
+        break;
+      case kRefusedAddress: line += " NACK"; break;
+      case kRefusedByte:
+        std::snprintf(buf, sizeof buf, " %02X NACK", value);
+        line += buf;
+        break;
+      case kLast: line += " (last)"; break;
+      case kEnd: trace_.push_back(line); break;
+    }
+  }
+  return trace_;
+}
+
+// The tokens of a transfer still under way stay.
+void TwoWireBus::clear_trace() {
+  trace_.clear();
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(ended()));
+  spelled_ = 0;
+}
+
 TwoWireBus::TwoWireBus(dm340::Gpio& gpio, unsigned scl, unsigned sda, unsigned driver)
     : gpio_(gpio), scl_(scl), sda_(sda), driver_(driver) {
   scl_level_ = gpio_.level(scl_);
@@ -23,8 +81,8 @@ TwoWireDevice* TwoWireBus::find(uint8_t address) const {
 void TwoWireBus::hold_sda(bool low) { gpio_.drive_input(sda_, !low, driver_); }
 
 void TwoWireBus::close_line() {
-  if (!line_.empty()) trace_.push_back(line_);
-  line_.clear();
+  if (line_open_) note(kEnd);
+  line_open_ = false;
 }
 
 // Start and stop are data changes while the clock is high; everything else on data happens
@@ -70,9 +128,7 @@ void TwoWireBus::on_scl(bool level) {
     if (state_ == State::kRead) {
       bits_ = 0;
       shift_ = current_->read();
-      char buf[8];
-      std::snprintf(buf, sizeof buf, " %02X", shift_);
-      line_ += buf;
+      note(kByte | shift_);
       hold_sda(!(shift_ & 0x80));
     }
     return;
@@ -91,13 +147,11 @@ void TwoWireBus::on_scl(bool level) {
     // End of the master's acknowledge clock.
     if (master_acked_) {
       shift_ = current_->read();
-      char buf[8];
-      std::snprintf(buf, sizeof buf, " %02X", shift_);
-      line_ += buf;
+      note(kByte | shift_);
       bits_ = 0;
       hold_sda(!(shift_ & 0x80));
     } else {
-      line_ += " (last)";
+      note(kLast);
       state_ = State::kIgnore;  // wait for the stop
       hold_sda(false);
     }
@@ -110,16 +164,15 @@ void TwoWireBus::on_scl(bool level) {
 void TwoWireBus::byte_received() {
   bits_ = 0;
   bool ack = false;
-  char buf[16];
   if (state_ == State::kAddress) {
     const uint8_t address = shift_ >> 1;
     const bool read = shift_ & 1;
     current_ = find(address);
     ack = current_ && refuse_ == 0 && current_->begin(read);
-    std::snprintf(buf, sizeof buf, "%c %02X:", read ? 'R' : 'W', address);
-    line_ = buf;
+    note((read ? kReadStart : kWriteStart) | address);
+    line_open_ = true;
     if (!ack) {
-      line_ += " NACK";
+      note(kRefusedAddress);
       state_ = State::kIgnore;
       if (refuse_) --refuse_;
       current_ = nullptr;
@@ -128,8 +181,7 @@ void TwoWireBus::byte_received() {
     state_ = read ? State::kRead : State::kWrite;
   } else {
     ack = refuse_ == 0 && current_->write(shift_);
-    std::snprintf(buf, sizeof buf, " %02X%s", shift_, ack ? "" : " NACK");
-    line_ += buf;
+    note((ack ? kByte : kRefusedByte) | shift_);
     if (!ack) {
       if (refuse_) --refuse_;
       state_ = State::kIgnore;

@@ -8,7 +8,8 @@
 // No clock stretching: the devices are always ready.
 //
 // Every transfer is kept in a decoded trace ("W 4F: 02 1A", "R 4F: 07", with "NACK" where a
-// byte was refused) for tests.
+// byte was refused) for tests. The bus records it in a compact form as it goes (a device on
+// it is polled many times a second) and spells the lines out only when they are read.
 
 #pragma once
 
@@ -43,8 +44,8 @@ class TwoWireBus {
 
   void add(TwoWireDevice* device);
 
-  const std::vector<std::string>& trace() const { return trace_; }
-  void clear_trace() { trace_.clear(); }
+  const std::vector<std::string>& trace() const;
+  void clear_trace();
 
   // Fault injection: the next `count` bytes or addresses get no acknowledge.
   void refuse_next(unsigned count) { refuse_ = count; }
@@ -57,6 +58,8 @@ class TwoWireBus {
   void hold_sda(bool low);
   void byte_received();
   void close_line();
+  void note(uint16_t token) { pending_.push_back(token); }
+  size_t ended() const;
   TwoWireDevice* find(uint8_t address) const;
 
   dm340::Gpio& gpio_;
@@ -73,8 +76,12 @@ class TwoWireBus {
   bool master_acked_ = true;   // after a read byte
   unsigned refuse_ = 0;
 
-  std::vector<std::string> trace_;
-  std::string line_;           // the transfer being decoded
+  // The transfers not yet spelled out: per transfer, a start token, a token per byte and an
+  // end token (see two_wire.cpp). `line_open_` while the transfer being decoded has a start.
+  std::vector<uint16_t> pending_;
+  bool line_open_ = false;
+  mutable std::vector<std::string> trace_;  // the lines spelled out so far
+  mutable size_t spelled_ = 0;              // tokens of pending_ already in trace_
 };
 
 }  // namespace board

@@ -80,23 +80,33 @@ uint16_t Gpio::read16(uint32_t addr) {
   return regs_[off / 2];
 }
 
+// A line's level depends on its direction, its latch and the devices pulling it: only the
+// lines whose direction or latch bit this write changed are looked at again (a bit-banged bus
+// writes one of these registers for every clock edge).
 void Gpio::write16(uint32_t addr, uint16_t value) {
   const uint32_t off = addr - kBase;
   unsigned k;
+  uint16_t before, after;
   if (off >= kBitSet0 && off < kBitSet0 + 2 * kBanks) {
     k = (off - kBitSet0) / 2;
-    latch_[k] |= value;
+    before = latch_[k];
+    after = latch_[k] |= value;
   } else if (off >= kBitClr0 && off < kBitClr0 + 2 * kBanks) {
     k = (off - kBitClr0) / 2;
-    latch_[k] &= static_cast<uint16_t>(~value);
+    before = latch_[k];
+    after = latch_[k] &= static_cast<uint16_t>(~value);
   } else if (off >= kDir0 && off < kDir0 + 2 * kBanks) {
     k = (off - kDir0) / 2;
-    regs_[off / 2] = value;
+    before = regs_[off / 2];
+    after = regs_[off / 2] = value;
   } else {
     regs_[off / 2] = value;
     return;
   }
-  refresh(16 * k, 16 * k + 15);
+  for (uint16_t changed = before ^ after; changed != 0; changed &= changed - 1) {
+    const unsigned line = 16 * k + static_cast<unsigned>(__builtin_ctz(changed));
+    refresh(line, line);
+  }
 }
 
 void Gpio::refresh(unsigned first, unsigned last) {

@@ -8,23 +8,27 @@
 namespace dm340 {
 namespace {
 
-// One output sample's taps: first source index and weights in 1/16384.
+// The taps of every output sample, flat: sample i reads `count[i]` source samples from
+// `first[i]` with the weights (in 1/16384) from `at[i]` in `weights`.
 struct Taps {
-  int first = 0;
-  std::vector<int> weights;
+  std::vector<int> first, count, at, weights;
 };
 
 // Triangle filter from n samples to m: as wide as the reduction when shrinking (an area
 // average that does not alias), plain linear interpolation when enlarging.
-std::vector<Taps> make_taps(unsigned n, unsigned m) {
-  std::vector<Taps> taps(m);
+Taps make_taps(unsigned n, unsigned m) {
+  Taps taps;
+  taps.first.resize(m);
+  taps.count.resize(m);
+  taps.at.resize(m);
   const double scale = double(n) / m;
   const double support = std::max(1.0, scale);
+  std::vector<double> w;
   for (unsigned i = 0; i < m; ++i) {
     const double centre = (i + 0.5) * scale - 0.5;
     const int lo = int(std::floor(centre - support)) + 1;
     const int hi = int(std::ceil(centre + support)) - 1;
-    std::vector<double> w;
+    w.clear();
     double sum = 0;
     for (int j = lo; j <= hi; ++j) {
       const double v = std::max(0.0, 1.0 - std::fabs(j - centre) / support);
@@ -32,47 +36,59 @@ std::vector<Taps> make_taps(unsigned n, unsigned m) {
       sum += v;
     }
     // Taps outside the picture fold back onto its edge samples.
-    Taps& t = taps[i];
     const int count = int(n);
-    t.first = std::clamp(lo, 0, count - 1);
+    const int first = std::clamp(lo, 0, count - 1);
     const int last = std::clamp(hi, 0, count - 1);
-    t.weights.assign(size_t(last - t.first + 1), 0);
+    taps.first[i] = first;
+    taps.count[i] = last - first + 1;
+    taps.at[i] = int(taps.weights.size());
+    taps.weights.resize(taps.weights.size() + size_t(last - first + 1), 0);
+    int* weights = &taps.weights[size_t(taps.at[i])];
     for (int j = lo; j <= hi; ++j) {
-      const int k = std::clamp(j, 0, count - 1) - t.first;
-      t.weights[size_t(k)] += int(std::lround(w[size_t(j - lo)] / sum * 16384));
+      const int k = std::clamp(j, 0, count - 1) - first;
+      weights[k] += int(std::lround(w[size_t(j - lo)] / sum * 16384));
     }
   }
   return taps;
 }
 
 // One plane (every `step` bytes from `offset` in each row) scaled separably.
+template <unsigned step>
 void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, uint8_t* dst,
-                 unsigned dw, unsigned dh, unsigned dpitch, unsigned step, unsigned offset) {
-  const std::vector<Taps> htaps = make_taps(sw, dw);
-  const std::vector<Taps> vtaps = make_taps(sh, dh);
-  // Horizontally scaled, 1/16384 units; every element is written below, and the buffer is
-  // kept for the next job (the preview sends one a frame).
+                 unsigned dw, unsigned dh, unsigned dpitch, unsigned offset) {
+  const Taps htaps = make_taps(sw, dw);
+  const Taps vtaps = make_taps(sh, dh);
+  // Horizontally scaled, 1/16384 units, and a line of sums; every element is written before
+  // it is read, and the buffers are kept for the next job (the preview sends one a frame).
   thread_local std::vector<int> rows;
-  rows.resize(size_t(sh) * dw);
+  thread_local std::vector<int64_t> sums;
+  if (rows.size() < size_t(sh) * dw) rows.resize(size_t(sh) * dw);
+  if (sums.size() < dw) sums.resize(dw);
   for (unsigned y = 0; y < sh; ++y) {
     const uint8_t* line = src + size_t(y) * spitch + offset;
     int* out = &rows[size_t(y) * dw];
     for (unsigned x = 0; x < dw; ++x) {
-      const Taps& t = htaps[x];
+      const uint8_t* from = line + size_t(htaps.first[x]) * step;
+      const int* weights = &htaps.weights[size_t(htaps.at[x])];
+      const int count = htaps.count[x];
       int acc = 0;
-      for (size_t k = 0; k < t.weights.size(); ++k)
-        acc += t.weights[k] * line[(size_t(t.first) + k) * step];
+      for (int k = 0; k < count; ++k) acc += weights[k] * from[size_t(k) * step];
       out[x] = acc;
     }
   }
+  int64_t* acc = sums.data();
   for (unsigned y = 0; y < dh; ++y) {
-    const Taps& t = vtaps[y];
+    const int first = vtaps.first[y], count = vtaps.count[y];
+    const int* weights = &vtaps.weights[size_t(vtaps.at[y])];
+    std::fill(acc, acc + dw, 0);
+    for (int k = 0; k < count; ++k) {
+      const int64_t weight = weights[k];
+      const int* from = &rows[(size_t(first) + k) * dw];
+      for (unsigned x = 0; x < dw; ++x) acc[x] += weight * from[x];
+    }
     uint8_t* line = dst + size_t(y) * dpitch + offset;
     for (unsigned x = 0; x < dw; ++x) {
-      int64_t acc = 0;
-      for (size_t k = 0; k < t.weights.size(); ++k)
-        acc += int64_t{t.weights[k]} * rows[(size_t(t.first) + k) * dw + x];
-      const int64_t v = (acc + (int64_t{1} << 27)) >> 28;
+      const int64_t v = (acc[x] + (int64_t{1} << 27)) >> 28;
       line[size_t(x) * step] = uint8_t(std::clamp<int64_t>(v, 0, 255));
     }
   }
@@ -135,9 +151,9 @@ void Resizer::run_job() {
 
 void Resizer::scale(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, uint8_t* dst,
                     unsigned dw, unsigned dh, unsigned dpitch) {
-  scale_plane(src, sw, sh, spitch, dst, dw, dh, dpitch, 2, 1);          // Y
-  scale_plane(src, sw / 2, sh, spitch, dst, dw / 2, dh, dpitch, 4, 0);  // Cb
-  scale_plane(src, sw / 2, sh, spitch, dst, dw / 2, dh, dpitch, 4, 2);  // Cr
+  scale_plane<2>(src, sw, sh, spitch, dst, dw, dh, dpitch, 1);          // Y
+  scale_plane<4>(src, sw / 2, sh, spitch, dst, dw / 2, dh, dpitch, 0);  // Cb
+  scale_plane<4>(src, sw / 2, sh, spitch, dst, dw / 2, dh, dpitch, 2);  // Cr
 }
 
 }  // namespace dm340

@@ -49,6 +49,7 @@
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/music_stream_decoders.h"
 #include "platform/dsp/pcm_mark.h"
+#include "platform/port/byte_io.h"
 
 namespace dsp {
 namespace {
@@ -278,7 +279,7 @@ class AudioDecoderProgram : public Program {
     size_t pos = 0;
     unsigned units = 0;
     for (; units < kUnitsPerBuffer && pos + 2 <= bytes; ++units) {
-      const size_t words = b[pos] | b[pos + 1] << 8;
+      const size_t words = byteio::le16(b + pos);
       if (words == 0) break;
       pos += 2;
       const size_t n = std::min(2 * words, bytes - pos);

@@ -35,6 +35,7 @@ extern "C" {
 
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/encoder_program.h"
+#include "platform/port/byte_io.h"
 
 namespace dsp {
 namespace {
@@ -304,7 +305,7 @@ class EncoderProgram : public Program {
       }
       av_packet_free(&p);
       while (bytes_.size() >= 2) {
-        fill_.push_back(static_cast<uint16_t>(bytes_[0] | bytes_[1] << 8));
+        fill_.push_back(byteio::le16(bytes_.data()));
         bytes_.erase(bytes_.begin(), bytes_.begin() + 2);
       }
     }
@@ -315,10 +316,7 @@ class EncoderProgram : public Program {
     const uint32_t at = buf_[(seq_ & 1) ? 0 : 1];
     uint8_t* dst = dsp_->sdram(at, words_ * 2);
     if (dst) {
-      for (uint32_t i = 0; i < words_; ++i) {
-        dst[2 * i] = static_cast<uint8_t>(fill_[i]);
-        dst[2 * i + 1] = static_cast<uint8_t>(fill_[i] >> 8);
-      }
+      for (uint32_t i = 0; i < words_; ++i) byteio::put_le16(dst + 2 * i, fill_[i]);
     }
     fill_.erase(fill_.begin(), fill_.begin() + words_);
     dsp_->post_request({kTakeAudio, 4, static_cast<uint16_t>(seq_ >> 16), static_cast<uint16_t>(seq_)});

@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -81,17 +82,31 @@ struct JpegInfo {
   bool truncated = false;
 };
 
-// The top-left w x h of a picture at least that large.
-pic::Rgb top_left(const pic::Rgb& in, int w, int h) {
-  pic::Rgb out;
-  out.w = w;
-  out.h = h;
-  out.px.resize(size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&out.px[size_t(y) * w * 3], &in.px[size_t(y) * in.w * 3], size_t(w) * 3);
+// A decoded picture, RGB24 in lines of `w` pixels, in a buffer kept from call to call.
+struct Decoded {
+  int w = 0, h = 0;
+  const uint8_t* px = nullptr;
+};
+
+// Room for `bytes` in work buffer `slot`, kept for the next decode and never cleared: a decode
+// writes every byte it reads back.
+enum Slot { kRgbSlot, kYuvSlot, kSlots };
+uint8_t* kept(Slot slot, size_t bytes) {
+  thread_local std::unique_ptr<uint8_t[]> buffer[kSlots];
+  thread_local size_t size[kSlots] = {};
+  if (bytes > size[slot]) {
+    buffer[slot].reset(new uint8_t[bytes]);
+    size[slot] = bytes;
   }
-  return out;
+  return buffer[slot].get();
 }
+
+// Lines packed into YUV 4:2:2 while they are decoded: the top-left `line` x `rows` of the
+// picture into an area of `line` pixels a line (`line` even, so that every line starts a pair).
+struct Packing {
+  int line = 0, rows = 0;
+  uint8_t* area = nullptr;
+};
 
 // The number of scans, read from the markers alone (bounded by `avail`).
 int count_scans(const uint8_t* d, size_t avail) {
@@ -116,16 +131,16 @@ int count_scans(const uint8_t* d, size_t avail) {
 
 // Decodes at `scale`/8 of the full size; a progressive file stops after `layers` of six
 // (0: all). Answers 0 or one of the library's error codes.
+// With `packing`, each line is packed as it comes and `out` holds the size alone.
 uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, JpegInfo* info,
-                     pic::Rgb* out) {
+                     Decoded* out, const Packing* packing = nullptr) {
   if (avail < 2 || data[0] != 0xFF || data[1] != 0xD8) return kJpegNoSoi;
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_fail;
   err.mgr.emit_message = jpeg_quiet;
-  std::vector<uint8_t>& px = out->px;
-  px.clear();
+  *out = Decoded{};
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return kJpegBad;
@@ -153,13 +168,17 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   const bool partial = info->progressive && layers > 0 && layers < 6 && scans > 1;
   cinfo.buffered_image = partial ? TRUE : FALSE;
   jpeg_start_decompress(&cinfo);
-  out->w = static_cast<int>(cinfo.output_width);
-  out->h = static_cast<int>(cinfo.output_height);
-  px.resize(size_t(out->w) * out->h * 3);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  uint8_t* px = kept(kRgbSlot, size_t(w) * (packing ? 1 : h) * 3);
   if (partial) jpeg_start_output(&cinfo, std::max(1, (scans * layers + 5) / 6));
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = px.data() + size_t(cinfo.output_scanline) * out->w * 3;
+    const int y = static_cast<int>(cinfo.output_scanline);
+    JSAMPROW row = packing ? px : px + size_t(y) * w * 3;
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (packing && y < packing->rows) {
+      pic::rgb_to_yuv422(row, w, std::min(w, packing->line), 1,
+                         packing->area + size_t(y) * packing->line * 2, packing->line);
+    }
   }
   if (partial) {
     jpeg_finish_output(&cinfo);
@@ -170,6 +189,7 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   info->layer = info->progressive ? (partial ? layers : 6) : 0;
   info->truncated = err.ended_early;
   jpeg_destroy_decompress(&cinfo);
+  *out = Decoded{w, h, packing ? nullptr : px};
   return 0;
 }
 
@@ -296,8 +316,13 @@ class ImagingProgram : public Program {
       return status(kCmdComplete | cmd, r, kSetup);
     }
     JpegInfo info;
-    pic::Rgb rgb;
-    const uint16_t rc = jpeg_decode(dsp.sdram(in, uint32_t(avail)), avail, scale, layers, &info, &rgb);
+    Decoded rgb;
+    // Packed line by line while each is fresh, into a work area that reaches the display
+    // buffer only once the whole decode has succeeded.
+    Packing packing{dw, dh, nullptr};
+    if (dw % 2 == 0) packing.area = kept(kYuvSlot, size_t(dw) * dh * 2);
+    const uint16_t rc = jpeg_decode(dsp.sdram(in, uint32_t(avail)), avail, scale, layers, &info,
+                                    &rgb, packing.area ? &packing : nullptr);
     r[12] = static_cast<uint16_t>(info.width);
     r[13] = static_cast<uint16_t>(info.height);
     r[16] = info.sampling;
@@ -309,8 +334,16 @@ class ImagingProgram : public Program {
     // What does not fit the display area is cut, never written past it.
     const int w = std::min(rgb.w, dw), h = std::min(rgb.h, dh);
     const sim::Nanos cost = kSetup + kPerPixel * rgb.w * rgb.h;
-    if (w != rgb.w || h != rgb.h) rgb = top_left(rgb, w, h);
-    pic::rgb_to_yuv422(rgb, dst, dw);
+    if (packing.area) {
+      // The bytes the packing wrote: whole pairs, and a last pixel's own three bytes.
+      const size_t bytes = size_t(w) * 2 + (w % 2);
+      for (int y = 0; y < h; ++y) {
+        const size_t at = size_t(y) * dw * 2;
+        std::memcpy(dst + at, packing.area + at, bytes);
+      }
+    } else {
+      pic::rgb_to_yuv422(rgb.px, rgb.w, w, h, dst, dw);
+    }
     r[0] = 0;
     r[1] = 1;  // bits taken: never zero after a decode
     r[14] = static_cast<uint16_t>(w);
@@ -335,6 +368,7 @@ class ImagingProgram : public Program {
     }
     const uint8_t* src = dsp.sdram(in, uint32_t(avail));
     pic::Rgb rgb;
+    Decoded full;
     JpegInfo info;
     uint16_t rc;
     int w = 0, h = 0;
@@ -344,9 +378,11 @@ class ImagingProgram : public Program {
       pic::header_size(src, avail, &info.width, &info.height);
       if (rc != 0) rc = rc == pic::kJpegNoSoi ? kJpegNoSoi : kJpegBad;
     } else {
-      rc = jpeg_decode(src, avail, scale, 0, &info, &rgb);
-      w = std::min(rgb.w, bw);
-      h = std::min(rgb.h, bh);
+      rc = jpeg_decode(src, avail, scale, 0, &info, &full);
+      rgb.w = full.w;
+      rgb.h = full.h;
+      w = std::min(full.w, bw);
+      h = std::min(full.h, bh);
     }
     r[12] = static_cast<uint16_t>(info.width);
     r[13] = static_cast<uint16_t>(info.height);
@@ -354,8 +390,13 @@ class ImagingProgram : public Program {
       r[19] = rc;
       return status(kCmdComplete | cmd, r, kSetup);
     }
-    const pic::Rgb shown = autoscale ? pic::scale(rgb, w, h) : top_left(rgb, w, h);
-    pic::rgb_to_yuv422(shown, dst, bw);
+    if (autoscale && (w != rgb.w || h != rgb.h)) {
+      pic::rgb_to_yuv422(pic::scale(rgb, w, h), dst, bw);
+    } else if (autoscale) {
+      pic::rgb_to_yuv422(rgb, dst, bw);
+    } else {
+      pic::rgb_to_yuv422(full.px, full.w, w, h, dst, bw);
+    }
     const uint32_t bytes = static_cast<uint32_t>(std::min<size_t>(avail, 0xFFFFFFFF));
     r[2] = static_cast<uint16_t>(bytes >> 16);
     r[3] = static_cast<uint16_t>(bytes | 1);
@@ -528,7 +569,7 @@ class ImagingProgram : public Program {
       rgb.h = 1;
       rgb.px.resize(size_t(w) * h * 3);
       for (size_t i = 0; i < size_t(w) * h; ++i) {
-        const uint16_t v = static_cast<uint16_t>(in[2 * i] | in[2 * i + 1] << 8);
+        const uint16_t v = byteio::le16(&in[2 * i]);
         int r, g, b;
         if (format == 1) {
           r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
@@ -613,7 +654,7 @@ class ImagingProgram : public Program {
         for (int dy = -1; dy <= 1; ++dy) {
           for (int dx = -1; dx <= 1; ++dx, ++k) {
             vals[k] = px[size_t(std::clamp(y + dy, 0, h - 1)) * w + std::clamp(x + dx, 0, w - 1)].y;
-            if (!is_median) sum += vals[k] * (weights[2 * k] | weights[2 * k + 1] << 8);
+            if (!is_median) sum += vals[k] * byteio::le16(weights + 2 * k);
           }
         }
         int& v = res[size_t(y) * w + x].y;

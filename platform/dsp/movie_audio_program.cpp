@@ -13,6 +13,7 @@
 
 #include "platform/audiokit/host_codecs.h"
 #include "platform/dsp/pcm_mark.h"
+#include "platform/port/byte_io.h"
 
 namespace dsp {
 namespace {
@@ -170,8 +171,8 @@ struct MovieAudio::State {
                                              std::memcmp(b + 8, kTakenPcmMark + 8, sizeof kTakenPcmMark - 8) == 0);
       if (unfilled) return silence(std::max<size_t>(size / 4, 1));
       for (size_t i = 0; i + 3 < size; i += 4) {
-        pcm.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
-        pcm.push_back(static_cast<int16_t>(b[i + 2] | b[i + 3] << 8));
+        pcm.push_back(static_cast<int16_t>(byteio::le16(b + i)));
+        pcm.push_back(static_cast<int16_t>(byteio::le16(b + i + 2)));
       }
       if (size >= sizeof kTakenPcmMark) std::memcpy(b, kTakenPcmMark, sizeof kTakenPcmMark);
       return;
@@ -189,7 +190,7 @@ struct MovieAudio::State {
     }
     size_t pos = 0;
     for (unsigned r = 0; r < kRecords && pos + 2 <= size; ++r) {
-      const size_t words = b[pos] | b[pos + 1] << 8;
+      const size_t words = byteio::le16(b + pos);
       if (words == 0) break;
       pos += 2;
       if (2 * words > size - pos) {

@@ -58,14 +58,17 @@ Program::Answer decode(Dsp& dsp, const Message& cmd) {
       kPictureSetup + kPerSourcePixel * rgb.w * rgb.h + kPerOutputPixel * box_w * box_h;
   int w = 0, h = 0;
   pic::fit(rgb.w, rgb.h, box_w, box_h, &w, &h);
-  const pic::Rgb shown = pic::scale(rgb, w, h);
   if (paint) {
     for (uint32_t i = 0; i + 1 < box_bytes; i += 2) {
       dst[i] = 0x80;  // Cb or Cr
       dst[i + 1] = 0x00;
     }
   }
-  pic::rgb_to_yuv422(shown, dst, box_w);
+  if (w == rgb.w && h == rgb.h) {
+    pic::rgb_to_yuv422(rgb, dst, box_w);
+  } else {
+    pic::rgb_to_yuv422(pic::scale(rgb, w, h), dst, box_w);
+  }
   return reply(pic::kOk, w, h, cost);
 }
 

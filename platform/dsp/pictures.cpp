@@ -459,6 +459,13 @@ struct YuvPixel {
   int y, cb, cr;
 };
 
+// JFIF's full-range BT.601, 16-bit fixed point with rounding.
+inline void yuv_of(int r, int g, int b, int* y, int* cb, int* cr) {
+  *y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
+  *cb = ((-11059 * r - 21709 * g + 32768 * b + 32768) >> 16) + 128;
+  *cr = ((32768 * r - 27439 * g - 5329 * b + 32768) >> 16) + 128;
+}
+
 YuvPixel yuv_at(const uint8_t* in, int line, int x, int y) {
   const size_t pixel = size_t(y) * line + x;
   const uint8_t* p = in + (pixel & ~size_t{1}) * 2;
@@ -574,24 +581,47 @@ Rgb scale(const Rgb& in, int w, int h) {
   return out;
 }
 
-void rgb_to_yuv(int r, int g, int b, int* y, int* cb, int* cr) {
-  // JFIF's full-range BT.601, 16-bit fixed point with rounding.
-  *y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
-  *cb = ((-11059 * r - 21709 * g + 32768 * b + 32768) >> 16) + 128;
-  *cr = ((32768 * r - 27439 * g - 5329 * b + 32768) >> 16) + 128;
-}
+void rgb_to_yuv(int r, int g, int b, int* y, int* cb, int* cr) { yuv_of(r, g, b, y, cb, cr); }
 
 void rgb_to_yuv422(const Rgb& in, uint8_t* out, int line) {
-  // A line at a time, in a line buffer kept from call to call.
+  rgb_to_yuv422(in.px.data(), in.w, in.w, in.h, out, line);
+}
+
+void rgb_to_yuv422(const uint8_t* rgb, int stride, int w, int h, uint8_t* out, int line) {
+  // A line at a time, in a line buffer kept from call to call, for lines whose first pixel
+  // ends a pair; lines that start a pair go pair by pair.
   thread_local std::vector<YuvPixel> px;
-  px.resize(size_t(std::max(in.w, 0)));
-  for (int y = 0; y < in.h; ++y) {
-    const uint8_t* rgb = in.px.data() + size_t(y) * in.w * 3;
-    for (int x = 0; x < in.w; ++x, rgb += 3) {
-      YuvPixel& v = px[size_t(x)];
-      rgb_to_yuv(rgb[0], rgb[1], rgb[2], &v.y, &v.cb, &v.cr);
+  px.resize(size_t(std::max(w, 0)));
+  auto c8 = [](int v) { return static_cast<uint8_t>(v > 255 ? 255 : v); };  // never below 0
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* from = rgb + size_t(y) * stride * 3;
+    const size_t first = size_t(y) * line;
+    if (first % 2 == 0) {
+      uint8_t* p = out + first * 2;
+      int x = 0;
+      for (; x + 1 < w; x += 2, from += 6, p += 4) {
+        int y0, cb0, cr0, y1, cb1, cr1;
+        yuv_of(from[0], from[1], from[2], &y0, &cb0, &cr0);
+        yuv_of(from[3], from[4], from[5], &y1, &cb1, &cr1);
+        p[0] = c8((cb0 + cb1 + 1) >> 1);
+        p[1] = c8(y0);
+        p[2] = c8((cr0 + cr1 + 1) >> 1);
+        p[3] = c8(y1);
+      }
+      if (x < w) {  // the last pixel without its partner keeps its own chroma
+        int y0, cb0, cr0;
+        yuv_of(from[0], from[1], from[2], &y0, &cb0, &cr0);
+        p[0] = c8(cb0);
+        p[1] = c8(y0);
+        p[2] = c8(cr0);
+      }
+      continue;
     }
-    put_pair_line(px.data(), in.w, y, out, line);
+    for (int x = 0; x < w; ++x, from += 3) {
+      YuvPixel& v = px[size_t(x)];
+      yuv_of(from[0], from[1], from[2], &v.y, &v.cb, &v.cr);
+    }
+    put_pair_line(px.data(), w, y, out, line);
   }
 }
 
@@ -605,7 +635,11 @@ std::vector<uint8_t> encode_jpeg(const uint8_t* yuv, int w, int h, int line, int
   err.mgr.emit_message = jpeg_quiet;
   unsigned char* mem = nullptr;
   unsigned long mem_size = 0;
-  std::vector<uint8_t> row(size_t(w) * 3);
+  // The planes of one band of eight lines, each line as wide as the band's blocks reach (the
+  // 16-pixel units of 4:2:2), kept from call to call.
+  const size_t y_width = (size_t(w) + 15) / 16 * 16, c_width = y_width / 2;
+  thread_local std::vector<uint8_t> planes;
+  planes.resize(8 * (y_width + 2 * c_width));
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
     std::free(mem);
@@ -619,22 +653,68 @@ std::vector<uint8_t> encode_jpeg(const uint8_t* yuv, int w, int h, int line, int
   cinfo.in_color_space = JCS_YCbCr;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
-  // 4:2:2, as the camera's pictures are: the chroma is the pair's own, not re-averaged.
+  // 4:2:2, as the camera's pictures are. The planes go in as they are sampled: the chroma of
+  // two columns is what libjpeg's own reduction of a widened line would give, the rounded
+  // mean of the two columns' pairs with its alternating bias (the pair's own chroma when
+  // pairs and columns line up), and the edges repeat the last column and line.
   cinfo.comp_info[0].h_samp_factor = 2;
   cinfo.comp_info[0].v_samp_factor = 1;
   cinfo.comp_info[1].h_samp_factor = cinfo.comp_info[1].v_samp_factor = 1;
   cinfo.comp_info[2].h_samp_factor = cinfo.comp_info[2].v_samp_factor = 1;
+  cinfo.raw_data_in = TRUE;
   jpeg_start_compress(&cinfo, TRUE);
+  uint8_t* const y_plane = planes.data();
+  uint8_t* const cb_plane = y_plane + 8 * y_width;
+  uint8_t* const cr_plane = cb_plane + 8 * c_width;
+  JSAMPROW y_rows[8], cb_rows[8], cr_rows[8];
+  JSAMPARRAY bands[3] = {y_rows, cb_rows, cr_rows};
+  const size_t chroma = (size_t(w) + 1) / 2;
   while (cinfo.next_scanline < cinfo.image_height) {
-    const int y = static_cast<int>(cinfo.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      const YuvPixel p = yuv_at(yuv, line, x, y);
-      row[3 * size_t(x)] = static_cast<uint8_t>(p.y);
-      row[3 * size_t(x) + 1] = static_cast<uint8_t>(p.cb);
-      row[3 * size_t(x) + 2] = static_cast<uint8_t>(p.cr);
+    const int top = static_cast<int>(cinfo.next_scanline);
+    const int lines = std::min(8, h - top);
+    for (int r = 0; r < lines; ++r) {
+      const size_t first = size_t(top + r) * line;
+      uint8_t* yl = y_plane + r * y_width;
+      uint8_t* cbl = cb_plane + r * c_width;
+      uint8_t* crl = cr_plane + r * c_width;
+      if (first % 2 == 0) {
+        // Pairs start at even columns: the pair's bytes are the planes' samples.
+        const uint8_t* p = yuv + first * 2;
+        for (size_t k = 0; k < size_t(w) / 2; ++k, p += 4) {
+          cbl[k] = p[0];
+          yl[2 * k] = p[1];
+          crl[k] = p[2];
+          yl[2 * k + 1] = p[3];
+        }
+        if (w % 2) {
+          cbl[chroma - 1] = p[0];
+          yl[w - 1] = p[1];
+          crl[chroma - 1] = p[2];
+        }
+      } else {
+        for (int x = 0; x < w; ++x) yl[x] = static_cast<uint8_t>(yuv_at(yuv, line, x, top + r).y);
+        for (size_t k = 0; k < chroma; ++k) {
+          const int x0 = static_cast<int>(2 * k), x1 = std::min(x0 + 1, w - 1);
+          const YuvPixel a = yuv_at(yuv, line, x0, top + r), b = yuv_at(yuv, line, x1, top + r);
+          const int bias = static_cast<int>(k & 1);
+          cbl[k] = static_cast<uint8_t>((a.cb + b.cb + bias) >> 1);
+          crl[k] = static_cast<uint8_t>((a.cr + b.cr + bias) >> 1);
+        }
+      }
+      // Past the picture, libjpeg's widened line repeats its last pixel, whose chroma is
+      // then the mean of two equal samples.
+      const YuvPixel last = yuv_at(yuv, line, w - 1, top + r);
+      std::memset(yl + w, yl[w - 1], y_width - size_t(w));
+      std::memset(cbl + chroma, last.cb, c_width - chroma);
+      std::memset(crl + chroma, last.cr, c_width - chroma);
     }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
+    for (int r = 0; r < 8; ++r) {
+      const int from = std::min(r, lines - 1);
+      y_rows[r] = y_plane + from * y_width;
+      cb_rows[r] = cb_plane + from * c_width;
+      cr_rows[r] = cr_plane + from * c_width;
+    }
+    jpeg_write_raw_data(&cinfo, bands, 8);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);

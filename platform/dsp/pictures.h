@@ -49,6 +49,8 @@ Rgb scale(const Rgb& in, int w, int h);
 // Writes `in` into a YUV 4:2:2 area of `line` pixels a line, at its top left. Pairs are
 // formed along the area's pixels, so a line of odd length still packs as the area's bytes do.
 void rgb_to_yuv422(const Rgb& in, uint8_t* out, int line);
+// The same for the top-left w x h of RGB24 pixels in lines of `stride` pixels.
+void rgb_to_yuv422(const uint8_t* rgb, int stride, int w, int h, uint8_t* out, int line);
 // Full-range conversion of one pixel.
 void rgb_to_yuv(int r, int g, int b, int* y, int* cb, int* cr);
 

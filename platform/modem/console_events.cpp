@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/port/byte_io.h"
+
 namespace modem {
 namespace {
 
@@ -47,11 +49,6 @@ bool one_number(const Args& a, long low, long high, long* v, std::string* why) {
 
 Message msg(uint32_t main, uint8_t sub, std::vector<uint8_t> payload = {}) {
   return {main, sub, std::move(payload)};
-}
-
-void u16(std::vector<uint8_t>* p, unsigned v) {
-  p->push_back(static_cast<uint8_t>(v));
-  p->push_back(static_cast<uint8_t>(v >> 8));
 }
 
 std::string joined(const Args& a, size_t from, size_t to) {
@@ -104,8 +101,8 @@ uint8_t file_type(const std::string& path) {
 }
 
 void append_path(std::vector<uint8_t>* p, const std::string& path) {
-  for (char16_t c : utf16(path)) u16(p, c);
-  u16(p, 0);
+  for (char16_t c : utf16(path)) byteio::push_le16(p, c);
+  byteio::push_le16(p, 0);
 }
 
 // An event without arguments: one fixed message.
@@ -173,8 +170,7 @@ const std::vector<ConsoleEvent> kEvents = {
        const std::u16string text = utf16(joined(a, 0, snooze ? a.size() - 1 : a.size()));
        std::vector<uint8_t> p(kAlarmBytes, 0);
        for (size_t i = 0; i < text.size() && i < kAlarmTextUnits; ++i) {
-         p[2 * i] = uint8_t(text[i]);
-         p[2 * i + 1] = uint8_t(text[i] >> 8);
+         byteio::put_le16(&p[2 * i], text[i]);
        }
        p[kAlarmSnoozeByte] = snooze ? 1 : 0;
        out->push_back(msg(kUiEvent, 5, p));
@@ -203,7 +199,7 @@ const std::vector<ConsoleEvent> kEvents = {
        bool on = false;
        if (!on_off(a, &on, why)) return false;
        std::vector<uint8_t> p;
-       u16(&p, on ? 0x1001 : 0x1100);
+       byteio::push_le16(&p, on ? 0x1001 : 0x1100);
        out->push_back(msg(kSetting, 4, p));
        return true;
      }},
@@ -290,12 +286,7 @@ const std::vector<ConsoleEvent> kEvents = {
          return false;
        }
        std::vector<uint8_t> p;
-       for (char16_t c : utf16(joined(a, 0, a.size()))) {
-         p.push_back(uint8_t(c));
-         p.push_back(uint8_t(c >> 8));
-       }
-       p.push_back(0);
-       p.push_back(0);
+       append_path(&p, joined(a, 0, a.size()));
        out->push_back(msg(32, 2, p));
        return true;
      }},
@@ -414,7 +405,7 @@ const std::vector<ConsoleEvent> kEvents = {
        long v = 0;
        if (a.size() == 2 && a[0] == "status" && number(a[1], 0, 0xFFFF, &v)) {
          std::vector<uint8_t> p;
-         u16(&p, unsigned(v));
+         byteio::push_le16(&p, unsigned(v));
          out->push_back(msg(kBluetooth, 1, p));
          return true;
        }
@@ -475,8 +466,8 @@ const std::vector<ConsoleEvent> kEvents = {
          return false;
        }
        std::vector<uint8_t> p = {0, 0, 0, 0, uint8_t(speed), uint8_t(int8_t(direction))};
-       u16(&p, unsigned(button));
-       u16(&p, 0);
+       byteio::push_le16(&p, unsigned(button));
+       byteio::push_le16(&p, 0);
        out->push_back(msg(kTouchKey, uint8_t(a[0] == "click" ? 1 : 2), p));
        return true;
      }},
@@ -514,7 +505,7 @@ bool time_payload(const std::string& date, const std::string& clock, std::vector
     return false;
   }
   out->clear();
-  for (unsigned v : {y, mo, d, h, mi, s}) u16(out, v);
+  for (unsigned v : {y, mo, d, h, mi, s}) byteio::push_le16(out, v);
   return true;
 }
 

@@ -27,17 +27,12 @@ constexpr uint8_t kReplyList = 1, kReplyRead = 3, kReplyConfirm = 4, kReplyDetai
                   kReplyException = 11, kReplySize = 12, kReplyStat = 32;
 constexpr uint8_t kFopen = 16, kFread = 17, kFseek = 18, kFclose = 19;
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return at + 4 > b.size() ? 0 : byteio::le32(&b[at]); }
-
 std::string date_text(const std::vector<uint8_t>& b, size_t at) {
   char text[64];
-  auto f = [&](int i) { return at + 2 * i + 1 < b.size() ? b[at + 2 * i] | b[at + 2 * i + 1] << 8 : 0; };
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f(0), f(1), f(2), f(3), f(4), f(5));
+  int f[6];
+  for (int i = 0; i < 6; ++i) f[i] = byteio::le16_at(b, at + 2 * i);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f[0], f[1], f[2], f[3], f[4], f[5]);
   return text;
-}
-
-int16_t le16s(const std::vector<uint8_t>& b, size_t at) {
-  return at + 2 <= b.size() ? static_cast<int16_t>(b[at] | b[at + 1] << 8) : -1;
 }
 
 // The details request names what the path is: a folder (a path ending in "/"), or a file whose
@@ -64,30 +59,32 @@ std::vector<uint8_t> details_request(std::string path) {
 // The 25-byte folder form or the 45-byte file form, decoded; -1 fields are said as "-".
 std::string details_text(const std::vector<uint8_t>& b) {
   if (b.size() == 20) {
-    return "folder " + std::to_string(le32(b, 0)) + " bytes " + date_text(b, 4) + " folders " +
-           std::to_string(static_cast<uint16_t>(le16s(b, 16))) + " files " +
-           std::to_string(static_cast<uint16_t>(le16s(b, 18)));
+    return "folder " + std::to_string(byteio::le32_at(b, 0)) + " bytes " + date_text(b, 4) + " folders " +
+           std::to_string(byteio::le16_at(b, 16, 0xFFFF)) + " files " +
+           std::to_string(byteio::le16_at(b, 18, 0xFFFF));
   }
   if (b.size() != 40) return "";
   std::string type;
   for (size_t i = 0; i < 4; ++i) {
-    const uint16_t c = static_cast<uint16_t>(le16s(b, 16 + 2 * i));
+    const uint16_t c = byteio::le16_at(b, 16 + 2 * i, 0xFFFF);
     if (c == 0) break;
     type.push_back(c > 0x20 && c < 0x7F ? static_cast<char>(c) : c == 0x20 ? ' ' : '?');
   }
   while (!type.empty() && type.back() == ' ') type.pop_back();
   auto pair = [&](size_t at, const char* sep, bool pad) {
-    const int16_t a = le16s(b, at), c = le16s(b, at + 2);
+    // -1 where the record ends before them.
+    const auto a = static_cast<int16_t>(byteio::le16_at(b, at, 0xFFFF));
+    const auto c = static_cast<int16_t>(byteio::le16_at(b, at + 2, 0xFFFF));
     if (a < 0 || c < 0) return std::string("-");
     char text[32];
     std::snprintf(text, sizeof text, pad ? "%d%s%02d" : "%d%s%d", a, sep, c);
     return std::string(text);
   };
   auto number = [&](size_t at) {
-    const int32_t v = static_cast<int32_t>(le32(b, at));
+    const int32_t v = static_cast<int32_t>(byteio::le32_at(b, at));
     return v < 0 ? std::string("-") : std::to_string(v);
   };
-  return "file " + std::to_string(le32(b, 0)) + " bytes " + date_text(b, 4) + " type " +
+  return "file " + std::to_string(byteio::le32_at(b, 0)) + " bytes " + date_text(b, 4) + " type " +
          (type.empty() ? "-" : type) + " picture " + pair(24, "x", false) + " length " + pair(28, ":", true) +
          " quality " + number(32) + " bitrate " + number(36);
 }
@@ -336,7 +333,7 @@ std::string FileClient::list_text(uint32_t base, uint32_t length) const {
       continue;
     }
     if (i + 9 > b.size()) return "cut record";
-    say_("  file " + name + " " + std::to_string(le32(b, i + 2)) + " bytes attr " +
+    say_("  file " + name + " " + std::to_string(byteio::le32_at(b, i + 2)) + " bytes attr " +
          std::to_string(byteio::le16(&b[i])) + " bt " + std::to_string(b[i + 8]));
     i += 9;
   }
@@ -355,7 +352,7 @@ bool FileClient::on_message(const Message& m) {
 }
 
 bool FileClient::reply(const Message& m) {
-  const int32_t value = static_cast<int32_t>(le32(m.payload, 0));
+  const int32_t value = static_cast<int32_t>(byteio::le32_at(m.payload, 0));
   const bool has_value = m.payload.size() >= 4;
   if (m.sub == kReplyException) {
     finish("fail exception " + std::to_string(value));
@@ -478,7 +475,7 @@ bool FileClient::reply(const Message& m) {
       if (!card_df_) {
         static const char* const kNames[] = {"total", "free", "images", "videos", "sounds", "other"};
         for (size_t i = 0; i < 6 && 4 * i + 4 <= m.payload.size(); ++i) {
-          out << (i ? " " : "") << kNames[i] << " " << le32(m.payload, 4 * i);
+          out << (i ? " " : "") << kNames[i] << " " << byteio::le32_at(m.payload, 4 * i);
         }
       } else {
         const uint32_t length = static_cast<uint32_t>(value);
@@ -491,7 +488,7 @@ bool FileClient::reply(const Message& m) {
         for (size_t i = 0; i + 2 <= b.size();) {
           size_t after = 0;
           const std::string name = narrow(b, i + 2, &after);
-          out << (i ? ", " : "") << name << " " << le32(b, after);
+          out << (i ? ", " : "") << name << " " << byteio::le32_at(b, after);
           i = after + 4;
         }
       }
@@ -507,7 +504,7 @@ bool FileClient::reply(const Message& m) {
 // address, count), seek (handle, offset, origin), close (handle); each answered with
 // (32, 20, handle, result).
 bool FileClient::serve(const Message& m) {
-  const int32_t handle = static_cast<int32_t>(le32(m.payload, 0));
+  const int32_t handle = static_cast<int32_t>(byteio::le32_at(m.payload, 0));
   std::FILE* f = open_.count(handle) ? open_[handle] : nullptr;
   switch (m.sub) {
     case kFopen: {
@@ -525,7 +522,7 @@ bool FileClient::serve(const Message& m) {
       return true;
     }
     case kFread: {
-      const uint32_t address = le32(m.payload, 4), count = le32(m.payload, 8);
+      const uint32_t address = byteio::le32_at(m.payload, 4), count = byteio::le32_at(m.payload, 8);
       uint8_t* p = at(address, count);
       if (f == nullptr || p == nullptr || m.payload.size() < 12) {
         answer(handle, -1);
@@ -535,8 +532,8 @@ bool FileClient::serve(const Message& m) {
       return true;
     }
     case kFseek: {
-      const int32_t offset = static_cast<int32_t>(le32(m.payload, 4));
-      const int32_t origin = static_cast<int32_t>(le32(m.payload, 8));
+      const int32_t offset = static_cast<int32_t>(byteio::le32_at(m.payload, 4));
+      const int32_t origin = static_cast<int32_t>(byteio::le32_at(m.payload, 8));
       const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
       if (f == nullptr || m.payload.size() < 12 || std::fseek(f, offset, whence) != 0) {
         answer(handle, -1);

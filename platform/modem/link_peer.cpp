@@ -23,9 +23,9 @@ std::string describe(const Message& m) {
 }
 
 std::vector<uint8_t> record_of(const Message& m) {
-  std::vector<uint8_t> r = {static_cast<uint8_t>(m.main), static_cast<uint8_t>(m.main >> 8),
-                            static_cast<uint8_t>(m.main >> 16), static_cast<uint8_t>(m.main >> 24),
-                            m.sub};
+  std::vector<uint8_t> r;
+  byteio::push_le32(&r, m.main);
+  r.push_back(m.sub);
   r.insert(r.end(), m.payload.begin(), m.payload.end());
   return r;
 }

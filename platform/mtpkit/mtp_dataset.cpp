@@ -24,38 +24,27 @@ void DatasetWriter::array32(const std::vector<uint32_t>& values) {
   for (uint32_t v : values) u32(v);
 }
 
-bool DatasetReader::take(std::size_t n, uint64_t* v) {
-  if (failed_ || length_ - at_ < n) {
-    failed_ = true;
-    return false;
-  }
-  uint64_t r = 0;
-  for (std::size_t i = 0; i < n; ++i) r |= uint64_t{data_[at_ + i]} << (8 * i);
-  at_ += n;
-  *v = r;
-  return true;
-}
-
 bool DatasetReader::u8(uint8_t* v) {
-  uint64_t r = 0;
-  if (!take(1, &r)) return false;
-  *v = static_cast<uint8_t>(r);
-  return true;
+  const uint8_t* p = in_.take(1);
+  if (p) *v = p[0];
+  return p != nullptr;
 }
 bool DatasetReader::u16(uint16_t* v) {
-  uint64_t r = 0;
-  if (!take(2, &r)) return false;
-  *v = static_cast<uint16_t>(r);
-  return true;
+  const uint8_t* p = in_.take(2);
+  if (p) *v = byteio::le16(p);
+  return p != nullptr;
 }
 bool DatasetReader::u32(uint32_t* v) {
-  uint64_t r = 0;
-  if (!take(4, &r)) return false;
-  *v = static_cast<uint32_t>(r);
-  return true;
+  const uint8_t* p = in_.take(4);
+  if (p) *v = byteio::le32(p);
+  return p != nullptr;
 }
-bool DatasetReader::u64(uint64_t* v) { return take(8, v); }
-bool DatasetReader::u128(uint64_t* low, uint64_t* high) { return take(8, low) && take(8, high); }
+bool DatasetReader::u64(uint64_t* v) {
+  const uint8_t* p = in_.take(8);
+  if (p) *v = byteio::le64(p);
+  return p != nullptr;
+}
+bool DatasetReader::u128(uint64_t* low, uint64_t* high) { return u64(low) && u64(high); }
 
 bool DatasetReader::string(std::u16string* text) {
   uint8_t count = 0;
@@ -63,23 +52,23 @@ bool DatasetReader::string(std::u16string* text) {
   text->clear();
   if (count == 0) return true;
   if (left() < std::size_t{count} * 2) {
-    failed_ = true;
+    in_.fail();
     return false;
   }
   for (uint8_t i = 0; i < count; ++i) {
     uint16_t c = 0;
     u16(&c);
     if (i + 1 < count) text->push_back(static_cast<char16_t>(c));
-    else if (c != 0) failed_ = true;
+    else if (c != 0) in_.fail();
   }
-  return !failed_;
+  return in_.ok();
 }
 
 bool DatasetReader::array16(std::vector<uint16_t>* values) {
   uint32_t n = 0;
   if (!u32(&n)) return false;
   if (left() / 2 < n) {
-    failed_ = true;
+    in_.fail();
     return false;
   }
   values->assign(n, 0);
@@ -91,7 +80,7 @@ bool DatasetReader::array32(std::vector<uint32_t>* values) {
   uint32_t n = 0;
   if (!u32(&n)) return false;
   if (left() / 4 < n) {
-    failed_ = true;
+    in_.fail();
     return false;
   }
   values->assign(n, 0);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/port/byte_io.h"
+
 namespace mtpkit {
 
 inline constexpr uint16_t kContainerCommand = 1;
@@ -25,12 +27,12 @@ inline constexpr std::size_t kMaxStringUnits = 254;  // plus the terminator: a c
 class DatasetWriter {
  public:
   void u8(uint8_t v) { bytes_.push_back(v); }
-  void u16(uint16_t v) { put(v, 2); }
-  void u32(uint32_t v) { put(v, 4); }
-  void u64(uint64_t v) { put(v, 8); }
+  void u16(uint16_t v) { byteio::push_le(&bytes_, v, 2); }
+  void u32(uint32_t v) { byteio::push_le(&bytes_, v, 4); }
+  void u64(uint64_t v) { byteio::push_le(&bytes_, v, 8); }
   void u128(uint64_t low, uint64_t high) {
-    put(low, 8);
-    put(high, 8);
+    u64(low);
+    u64(high);
   }
   // An empty text is the count 0 alone; a longer text than the count byte holds is cut.
   void string(const std::u16string& text);
@@ -40,15 +42,12 @@ class DatasetWriter {
   std::vector<uint8_t> take() { return std::move(bytes_); }
 
  private:
-  void put(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
   std::vector<uint8_t> bytes_;
 };
 
 class DatasetReader {
  public:
-  DatasetReader(const uint8_t* data, std::size_t length) : data_(data), length_(length) {}
+  DatasetReader(const uint8_t* data, std::size_t length) : in_(data, length) {}
   bool u8(uint8_t* v);
   bool u16(uint16_t* v);
   bool u32(uint32_t* v);
@@ -60,15 +59,11 @@ class DatasetReader {
   // Arrays are refused when their count says more elements than the data hold.
   bool array16(std::vector<uint16_t>* values);
   bool array32(std::vector<uint32_t>* values);
-  std::size_t left() const { return failed_ ? 0 : length_ - at_; }
-  bool failed() const { return failed_; }
+  std::size_t left() const { return in_.ok() ? in_.left() : 0; }
+  bool failed() const { return !in_.ok(); }
 
  private:
-  bool take(std::size_t n, uint64_t* v);
-  const uint8_t* data_;
-  std::size_t length_;
-  std::size_t at_ = 0;
-  bool failed_ = false;
+  byteio::reader in_;
 };
 
 struct Container {

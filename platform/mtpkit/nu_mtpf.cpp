@@ -17,40 +17,18 @@ constexpr UINT16 kGetDeviceInfo = 0x1001, kOpenSession = 0x1002, kCloseSession =
                  kResetDevice = 0x1010;
 constexpr UNSIGNED kTaskPriority = 5;
 
-// ---- Little-endian writing into a bounded buffer --------------------------------------------
+// ---- Datasets into the bounded data buffer ------------------------------------------------
 
-struct Packer {
-  UINT8* data;
-  UINT32 size;
-  UINT32 at = 0;
-  BOOLEAN overflow = NU_FALSE;
-  VOID bytes(const VOID* p, UINT32 n) {
-    if (overflow || n > size - at) {
-      overflow = NU_TRUE;
-      return;
-    }
-    std::memcpy(data + at, p, n);
-    at += n;
-  }
-  VOID le(UINT64 v, int n) {
-    UINT8 b[8];
-    for (int i = 0; i < n; ++i) b[i] = static_cast<UINT8>(v >> (8 * i));
-    bytes(b, static_cast<UINT32>(n));
-  }
-  VOID u8(UINT8 v) { le(v, 1); }
-  VOID u16(UINT16 v) { le(v, 2); }
-  VOID u32(UINT32 v) { le(v, 4); }
-  VOID u64(UINT64 v) { le(v, 8); }
-  VOID str(const NU_MTPF_STR& s) {
-    u8(s.num_chars);
-    for (UINT8 i = 0; i < s.num_chars; ++i) u16(s.str ? static_cast<UINT16>(s.str[i]) : 0);
-  }
-  VOID codes(const UINT16* list, UINT32 n) {
-    u32(n);
-    for (UINT32 i = 0; i < n; ++i) u16(list[i]);
-  }
-};
-
+// A string: its count of units (the terminator counted), then the units.
+VOID pack_str(byteio::writer& w, const NU_MTPF_STR& s) {
+  w.u8(s.num_chars);
+  for (UINT8 i = 0; i < s.num_chars; ++i) w.le16(s.str ? static_cast<UINT16>(s.str[i]) : 0);
+}
+// A code array: its count, then the codes.
+VOID pack_codes(byteio::writer& w, const UINT16* list, UINT32 n) {
+  w.le32(n);
+  for (UINT32 i = 0; i < n; ++i) w.le16(list[i]);
+}
 
 // ---- The pool ---------------------------------------------------------------------------------
 
@@ -316,35 +294,35 @@ UINT32 list_events(UINT16* out) {
 
 STATUS op_get_device_info(NU_MTPF_DRVR* d) {
   // DeviceInfo is answered outside a session too, as MTP 1.0 lets a host ask first.
-  Packer w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u16(100);
-  w.u32(d->vendor_ext_id);
-  w.u16(d->vendor_ext_version);
-  w.str(d->vendor_ext);
-  w.u16(d->functional_mode);
+  byteio::writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.le16(100);
+  w.le32(d->vendor_ext_id);
+  w.le16(d->vendor_ext_version);
+  pack_str(w, d->vendor_ext);
+  w.le16(d->functional_mode);
   UINT16 ops[64];
-  w.codes(ops, list_operations(d, ops));
+  pack_codes(w, ops, list_operations(d, ops));
   UINT16 events[32];
-  w.codes(events, list_events(events));
+  pack_codes(w, events, list_events(events));
   UINT16 props[64];
   UINT32 n = 0;
   for (NU_MTPF_PROP_DESC* p = d->dev_props; p && n < 64; p = p->next) props[n++] = p->prop_code;
   sort_codes(props, n);
-  w.codes(props, n);
+  pack_codes(w, props, n);
   UINT16 formats[64];
   const UINT32 num_formats = list_formats(d, formats, 64);
   // A device that describes JPEG objects captures them (the camera's pictures).
   const UINT16 capture = 0x3801;
   BOOLEAN captures = NU_FALSE;
   for (UINT32 i = 0; i < num_formats; ++i) captures = captures || formats[i] == capture;
-  w.codes(&capture, captures ? 1 : 0);
-  w.codes(formats, num_formats);
-  w.str(d->manufacturer);
-  w.str(d->model);
-  w.str(d->version);
-  w.str(d->serial);
-  if (w.overflow) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  pack_codes(w, &capture, captures ? 1 : 0);
+  pack_codes(w, formats, num_formats);
+  pack_str(w, d->manufacturer);
+  pack_str(w, d->model);
+  pack_str(w, d->version);
+  pack_str(w, d->serial);
+  if (!w.ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }
@@ -379,12 +357,12 @@ STATUS op_close_session(NU_MTPF_DRVR* d) {
 
 STATUS op_get_storage_ids(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  Packer w{d->data_buf, NU_MTPF_DATA_BUFFER};
+  byteio::writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   UINT32 n = 0;
   for (NU_MTPF_STORE* s = d->stores; s; s = s->next) ++n;
-  w.u32(n);
-  for (NU_MTPF_STORE* s = d->stores; s; s = s->next) w.u32(s->id);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  w.le32(n);
+  for (NU_MTPF_STORE* s = d->stores; s; s = s->next) w.le32(s->id);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }
@@ -393,16 +371,16 @@ STATUS op_get_storage_info(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   NU_MTPF_STORE* s = d->cmd.num_params ? NU_MTPF_Store_Find(d, d->cmd.params[0]) : nullptr;
   if (!s) return respond(d, MTP_RESP_INVALID_STORAGE);
-  Packer w{d->data_buf, NU_MTPF_DATA_BUFFER};
-  w.u16(s->storage_type);
-  w.u16(s->fs_type);
-  w.u16(s->access);
-  w.u64(s->capacity);
-  w.u64(s->free_space);
-  w.u32(s->free_objects);
-  w.str(s->desc);
-  w.str(s->label);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.at);
+  byteio::writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
+  w.le16(s->storage_type);
+  w.le16(s->fs_type);
+  w.le16(s->access);
+  w.le64(s->capacity);
+  w.le64(s->free_space);
+  w.le32(s->free_objects);
+  pack_str(w, s->desc);
+  pack_str(w, s->label);
+  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
   if (st != NU_SUCCESS) return st;
   return respond(d, MTP_RESP_OK);
 }

@@ -45,12 +45,8 @@ struct Fuzz {
     if (c.size() >= 10 && (op == 0x28 || op == 0x2A || op == 0x2F)) {
       const uint32_t at = lba(lun);
       const uint16_t n = static_cast<uint16_t>(below(3) == 0 ? rng() : below(9));
-      c[2] = static_cast<uint8_t>(at >> 24);
-      c[3] = static_cast<uint8_t>(at >> 16);
-      c[4] = static_cast<uint8_t>(at >> 8);
-      c[5] = static_cast<uint8_t>(at);
-      c[7] = static_cast<uint8_t>(n >> 8);
-      c[8] = static_cast<uint8_t>(n);
+      byteio::put_be32(&c[2], at);
+      byteio::put_be16(&c[7], n);
     }
     return c;
   }

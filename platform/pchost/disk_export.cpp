@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/pchost/bot_client.h"
+#include "platform/port/byte_io.h"
 
 namespace pchost {
 
@@ -109,9 +110,11 @@ const struct fuse_operations kOperations = [] {
 }();
 
 std::vector<uint8_t> cdb10(uint8_t op, uint32_t lba, uint32_t n) {
-  return {op, 0, static_cast<uint8_t>(lba >> 24), static_cast<uint8_t>(lba >> 16),
-          static_cast<uint8_t>(lba >> 8), static_cast<uint8_t>(lba), 0,
-          static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0};
+  std::vector<uint8_t> c(10, 0);
+  c[0] = op;
+  byteio::put_be32(&c[2], lba);
+  byteio::put_be16(&c[7], n);
+  return c;
 }
 
 }  // namespace

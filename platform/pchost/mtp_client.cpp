@@ -442,7 +442,7 @@ void MtpConsole::command(const std::string& rest) {
         std::u16string text;
         if (r.transport != 0 || r.code != 0x2001 || r.data.empty()) return code_line("name", r);
         for (std::size_t i = 1; i + 1 < r.data.size() && text.size() + 1 < r.data[0]; i += 2) {
-          text.push_back(static_cast<char16_t>(r.data[i] | r.data[i + 1] << 8));
+          text.push_back(static_cast<char16_t>(byteio::le16(&r.data[i])));
         }
         say_("mtp name: \"" + narrow(text) + "\"");
       });

@@ -3,58 +3,50 @@
 
 #include "platform/pchost/mtp_datasets.h"
 
+#include "platform/port/byte_io.h"
+
 namespace pchost::mtp {
 
 namespace {
 
 class Cursor {
  public:
-  explicit Cursor(const std::vector<uint8_t>& b) : b_(b) {}
+  explicit Cursor(const std::vector<uint8_t>& b) : in_(b) {}
   template <typename T>
   Cursor& num(T* v) {
-    if (!ok_ || b_.size() - at_ < sizeof(T)) return fail();
-    uint64_t r = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) r |= uint64_t{b_[at_ + i]} << (8 * i);
-    at_ += sizeof(T);
-    *v = static_cast<T>(r);
+    const uint8_t* p = in_.take(sizeof(T));
+    if (p) *v = static_cast<T>(byteio::le_n(p, sizeof(T)));
     return *this;
   }
   Cursor& text(std::u16string* s) {
-    uint8_t count = 0;
-    num(&count);
+    const uint8_t count = in_.u8();
     s->clear();
-    if (!ok_ || count == 0) return *this;
-    if ((b_.size() - at_) / 2 < count) return fail();
-    for (uint8_t i = 0; i < count; ++i, at_ += 2) {
-      const char16_t c = static_cast<char16_t>(b_[at_] | b_[at_ + 1] << 8);
+    if (!in_.ok() || count == 0) return *this;
+    if (in_.left() / 2 < count) return fail();
+    for (uint8_t i = 0; i < count; ++i) {
+      const char16_t c = static_cast<char16_t>(in_.le16());
       if (i + 1 < count) s->push_back(c);
     }
     return *this;
   }
   Cursor& list(std::vector<uint16_t>* v) {
-    uint32_t n = 0;
-    num(&n);
-    if (!ok_ || (b_.size() - at_) / 2 < n) return fail();
+    const uint32_t n = in_.le32();
+    if (!in_.ok() || in_.left() / 2 < n) return fail();
     v->assign(n, 0);
-    for (uint16_t& x : *v) num(&x);
+    for (uint16_t& x : *v) x = in_.le16();
     return *this;
   }
-  Cursor& skip(std::size_t n) {
-    if (!ok_ || b_.size() - at_ < n) return fail();
-    at_ += n;
-    return *this;
-  }
-  bool ok() const { return ok_; }
-  bool done() const { return at_ == b_.size(); }
+  // The next n bytes, or nullptr (and failed) when fewer are left.
+  const uint8_t* take(std::size_t n) { return in_.take(n); }
+  bool ok() const { return in_.ok(); }
+  bool done() const { return in_.left() == 0; }
 
  private:
   Cursor& fail() {
-    ok_ = false;
+    in_.fail();
     return *this;
   }
-  const std::vector<uint8_t>& b_;
-  std::size_t at_ = 0;
-  bool ok_ = true;
+  byteio::reader in_;
 };
 
 }  // namespace
@@ -118,19 +110,13 @@ bool decode_prop_list(const std::vector<uint8_t>& bytes, std::vector<PropValue>*
       c.num(&count);
       const std::size_t w = width(v.type);
       if (w == 0 || !c.ok() || count > bytes.size() / w) return false;
-      for (std::size_t k = 0; k < count * w && c.ok(); ++k) {
-        uint8_t b = 0;
-        c.num(&b);
-        v.raw.push_back(b);
-      }
+      if (const uint8_t* p = c.take(count * w)) v.raw.assign(p, p + count * w);
     } else {
       const std::size_t w = width(v.type);
       if (w == 0) return false;
-      for (std::size_t k = 0; k < w && c.ok(); ++k) {
-        uint8_t b = 0;
-        c.num(&b);
-        v.raw.push_back(b);
-        if (k < 8) v.number |= uint64_t{b} << (8 * k);
+      if (const uint8_t* p = c.take(w)) {
+        v.raw.assign(p, p + w);
+        v.number = byteio::le_n(p, w < 8 ? static_cast<int>(w) : 8);
       }
     }
     if (c.ok()) out->push_back(std::move(v));
@@ -142,38 +128,28 @@ std::vector<uint8_t> encode_string(const std::u16string& text) {
   std::vector<uint8_t> b;
   if (text.empty()) return {0};
   b.push_back(static_cast<uint8_t>(text.size() + 1));
-  for (char16_t ch : text + u'\0') {
-    b.push_back(static_cast<uint8_t>(ch));
-    b.push_back(static_cast<uint8_t>(ch >> 8));
-  }
+  for (char16_t ch : text + u'\0') byteio::push_le16(&b, ch);
   return b;
 }
 
 std::vector<uint8_t> encode_object_info(const ObjectInfo& o) {
   std::vector<uint8_t> b;
-  auto put16 = [&b](uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto put32 = [&b](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
   auto text = [&b](const std::u16string& s) {
     const std::vector<uint8_t> t = encode_string(s);
     b.insert(b.end(), t.begin(), t.end());
   };
-  put32(o.storage_id);
-  put16(o.format);
-  put16(o.protection);
-  put32(o.compressed_size);
-  put16(o.thumb_format);
+  byteio::push_le32(&b, o.storage_id);
+  byteio::push_le16(&b, o.format);
+  byteio::push_le16(&b, o.protection);
+  byteio::push_le32(&b, o.compressed_size);
+  byteio::push_le16(&b, o.thumb_format);
   for (uint32_t v : {o.thumb_size, o.thumb_width, o.thumb_height, o.image_width, o.image_height,
                      o.image_depth, o.parent}) {
-    put32(v);
+    byteio::push_le32(&b, v);
   }
-  put16(o.association_type);
-  put32(o.association_desc);
-  put32(o.sequence_number);
+  byteio::push_le16(&b, o.association_type);
+  byteio::push_le32(&b, o.association_desc);
+  byteio::push_le32(&b, o.sequence_number);
   for (const std::u16string* s : {&o.file_name, &o.date_created, &o.date_modified, &o.keywords}) text(*s);
   return b;
 }

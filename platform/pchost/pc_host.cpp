@@ -53,10 +53,11 @@ std::string string_text(const std::vector<uint8_t>& d) {
 }  // namespace
 
 std::array<uint8_t, 8> SetupPacket::bytes() const {
-  return {bmRequestType, bRequest,
-          static_cast<uint8_t>(wValue), static_cast<uint8_t>(wValue >> 8),
-          static_cast<uint8_t>(wIndex), static_cast<uint8_t>(wIndex >> 8),
-          static_cast<uint8_t>(wLength), static_cast<uint8_t>(wLength >> 8)};
+  std::array<uint8_t, 8> b{bmRequestType, bRequest};
+  byteio::put_le16(&b[2], wValue);
+  byteio::put_le16(&b[4], wIndex);
+  byteio::put_le16(&b[6], wLength);
+  return b;
 }
 
 std::string check_device_descriptor(const std::vector<uint8_t>& d, bool high_speed) {
@@ -423,10 +424,10 @@ void Pc::move_blocks(bool read, uint8_t lun, uint32_t lba, uint32_t count, std::
     }
     const uint32_t n = std::min<uint32_t>(128, count - done);
     const uint32_t at = lba + done;
-    const std::vector<uint8_t> cdb = {static_cast<uint8_t>(read ? 0x28 : 0x2A), 0,
-                                      static_cast<uint8_t>(at >> 24), static_cast<uint8_t>(at >> 16),
-                                      static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at), 0,
-                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0};
+    std::vector<uint8_t> cdb(10, 0);  // READ (10) or WRITE (10)
+    cdb[0] = read ? 0x28 : 0x2A;
+    byteio::put_be32(&cdb[2], at);
+    byteio::put_be16(&cdb[7], n);
     std::vector<uint8_t> out;
     if (!read) out.assign(data->begin() + size_t{done} * 512, data->begin() + size_t{done + n} * 512);
     bot_->command(lun, cdb, read ? n * 512 : 0, std::move(out),

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/dm340/usbc.h"
+#include "platform/port/byte_io.h"
 #include "platform/port/simtime.h"
 
 namespace pchost {
@@ -68,8 +69,8 @@ struct DeviceInfo {
   std::vector<uint8_t> config;      // the whole first configuration
   std::vector<uint8_t> qualifier;   // empty when the device has none
   std::string manufacturer, product, serial;
-  uint16_t vendor() const { return device.size() >= 12 ? device[8] | device[9] << 8 : 0; }
-  uint16_t product_id() const { return device.size() >= 12 ? device[10] | device[11] << 8 : 0; }
+  uint16_t vendor() const { return device.size() >= 12 ? byteio::le16(&device[8]) : 0; }
+  uint16_t product_id() const { return device.size() >= 12 ? byteio::le16(&device[10]) : 0; }
 };
 
 // Checks a device descriptor and a whole configuration as USB 2.0 lays them out;

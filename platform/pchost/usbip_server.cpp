@@ -56,7 +56,7 @@ void put_device(std::vector<uint8_t>* b, const DeviceInfo& d) {
   byteio::push_be(b, d.high_speed ? 3 : 2, 4);  // USB_SPEED_HIGH, USB_SPEED_FULL
   byteio::push_be(b, d.vendor(), 2);
   byteio::push_be(b, d.product_id(), 2);
-  byteio::push_be(b, d.device[12] | d.device[13] << 8, 2);
+  byteio::push_be(b, byteio::le16(&d.device[12]), 2);
   b->push_back(d.device[4]);
   b->push_back(d.device[5]);
   b->push_back(d.device[6]);

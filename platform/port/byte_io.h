@@ -38,6 +38,14 @@ inline void put_le32(uint8_t* p, uint32_t v) {
   put_le16(p + 2, v >> 16);
 }
 
+// A field at a fixed place of a received record, or `missing` where the record ends before it.
+inline uint16_t le16_at(const std::vector<uint8_t>& b, size_t at, uint16_t missing = 0) {
+  return at <= b.size() && b.size() - at >= 2 ? le16(&b[at]) : missing;
+}
+inline uint32_t le32_at(const std::vector<uint8_t>& b, size_t at, uint32_t missing = 0) {
+  return at <= b.size() && b.size() - at >= 4 ? le32(&b[at]) : missing;
+}
+
 // Appends to a growing record (a request the PC or the modem side builds): n bytes of v, the
 // bytes past v's eight zero (a reply's reserved words).
 inline uint8_t byte_of(uint64_t v, int i) { return i < 8 ? static_cast<uint8_t>(v >> (8 * i)) : 0; }
@@ -57,6 +65,12 @@ inline uint64_t be_n(const uint8_t* p, int n) {
   for (int i = 0; i < n; ++i) v = v << 8 | p[i];
   return v;
 }
+// n bytes (up to 8), least significant first.
+inline uint64_t le_n(const uint8_t* p, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
 
 class reader {
  public:
@@ -64,6 +78,8 @@ class reader {
   explicit reader(const std::vector<uint8_t>& v) : reader(v.data(), v.size()) {}
 
   bool ok() const { return ok_; }
+  // A value the parser refuses fails the record as a short read would.
+  void fail() { ok_ = false; }
   size_t pos() const { return pos_; }
   size_t left() const { return size_ - pos_; }
   const uint8_t* here() const { return data_ + pos_; }
@@ -100,6 +116,41 @@ class reader {
 
  private:
   const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// Writing into a buffer of fixed size (a data phase the device answers with): a write that
+// does not fit writes nothing and leaves the writer failed, so a record is checked once.
+class writer {
+ public:
+  writer(void* data, size_t size) : data_(static_cast<uint8_t*>(data)), size_(data ? size : 0) {}
+
+  bool ok() const { return ok_; }
+  size_t pos() const { return pos_; }
+
+  // Room for the next n bytes, or nullptr (and failed) when the buffer is full.
+  uint8_t* take(size_t n) {
+    if (!ok_ || n > size_ - pos_) {
+      ok_ = false;
+      return nullptr;
+    }
+    uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+  }
+  bool u8(uint32_t v) { uint8_t* p = take(1); if (p) p[0] = static_cast<uint8_t>(v); return p != nullptr; }
+  bool le16(uint32_t v) { uint8_t* p = take(2); if (p) put_le16(p, v); return p != nullptr; }
+  bool le32(uint32_t v) { uint8_t* p = take(4); if (p) put_le32(p, v); return p != nullptr; }
+  bool le64(uint64_t v) {
+    uint8_t* p = take(8);
+    if (p) put_le32(p, static_cast<uint32_t>(v)), put_le32(p + 4, static_cast<uint32_t>(v >> 32));
+    return p != nullptr;
+  }
+
+ private:
+  uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
   bool ok_ = true;

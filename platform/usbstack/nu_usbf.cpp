@@ -144,7 +144,8 @@ STATUS standard_request(NU_USBF_STACK* s, NU_USB_SETUP_PKT* setup) {
       } else if (recipient != 1) {
         return NU_USB_INVLD_ARG;
       }
-      const UINT8 answer[2] = {static_cast<UINT8>(status), static_cast<UINT8>(status >> 8)};
+      UINT8 answer[2];
+      byteio::put_le16(answer, status);
       return NU_USBF_STACK_Send_Ctrl_Data(s, answer, 2, setup->wLength);
     }
     case USB_CLEAR_FEATURE: return feature(s, setup, false);

@@ -21,12 +21,6 @@ enum : UINT8 { kIdle, kCbw, kDataIn, kDataOut, kCsw, kNeedReset };
 
 constexpr UINT8 kNoSense = 0, kMediumError = 3, kIllegalRequest = 5;
 
-VOID put_le32(UINT8* p, UINT32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (8 * i));
-}
-VOID put_be32(UINT8* p, UINT32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<UINT8>(v >> (24 - 8 * i));
-}
 
 NU_USBF_MS* of(NU_USB_DRVR* d) { return reinterpret_cast<NU_USBF_MS*>(d); }
 NU_USBF_MS* g_ms_of_irp = nullptr;  // the transport whose IRP is out (one interface per device)
@@ -57,9 +51,9 @@ VOID csw_done(NU_USB_PIPE*, NU_USB_IRP* irp) {
 }
 
 VOID send_csw(NU_USBF_MS* ms) {
-  put_le32(ms->csw, kCswSignature);
-  put_le32(ms->csw + 4, ms->tag);
-  put_le32(ms->csw + 8, ms->residue);
+  byteio::put_le32(ms->csw, kCswSignature);
+  byteio::put_le32(ms->csw + 4, ms->tag);
+  byteio::put_le32(ms->csw + 8, ms->residue);
   ms->csw[12] = ms->csw_status;
   ms->state = kCsw;
   submit(ms, pipe_in(ms), ms->csw, 13, csw_done);
@@ -428,7 +422,7 @@ STATUS _NU_USBF_SCSI_MEDIA_Unknown_SCSI_Command(NU_USBF_SCSI_MEDIA* m, NU_USBF_U
     case 0x23: {  // READ FORMAT CAPACITIES: one current descriptor, formatted media
       std::memset(m->reply, 0, 12);
       m->reply[3] = 8;
-      put_be32(m->reply + 4, NU_USBF_SCSI_MEDIA_Last_Block(m) + 1);
+      byteio::put_be32(m->reply + 4, NU_USBF_SCSI_MEDIA_Last_Block(m) + 1);
       m->reply[8] = 0x02;
       m->reply[10] = 0x02;
       *data = m->reply;

@@ -1,6 +1,7 @@
-// Mutated pictures: 20,000 of each format (scripts/fuzz runs more) through the DSP's picture programs with the file at
-// SDRAM's very end (nothing is mapped behind it), and through the GIF parser and the WBMP
-// decoder in guarded buffers. None may crash, hang or read outside its input.
+// Mutated pictures: 20,000 of each format (2,000 in the sanitizer build; scripts/fuzz runs more)
+// through the DSP's picture programs with the file at SDRAM's very end (nothing is mapped
+// behind it), and through the GIF parser and the WBMP decoder in guarded buffers. None may
+// crash, hang or read outside its input.
 
 #include <cstring>
 #include <string>
@@ -17,7 +18,7 @@
 namespace dsp_test {
 namespace {
 
-const int kRounds = testsupport::FuzzRounds(20000);
+const int kRounds = testsupport::FuzzRounds(20000, 2000);
 constexpr UINT32 kBox = 0x02400000;
 
 using testsupport::Mutate;

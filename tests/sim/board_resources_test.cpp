@@ -11,6 +11,7 @@
 #include "GLib/bmp_holder.h"
 #include "factory_data.h"
 #include "platform/nucleus/nucleus.h"
+#include "fresh_program.h"
 #include "sim/board.h"
 #include "tests/support/temp_dir.h"
 #include "tools/resimage/manifest.h"
@@ -42,7 +43,7 @@ VOID ReadPicture(UNSIGNED, VOID*) {
   g_reading.done = true;
 }
 
-TEST(BoardResources, APictureReadThroughTheHolderIsTheOneTheGeneratorDrew) {
+void APictureReadThroughTheHolderIsTheOneTheGeneratorDrew() {
   resimage::Manifest manifest;
   std::vector<std::string> errors;
   ASSERT_TRUE(resimage::load_manifest(RESIMAGE_MANIFEST_PATH, &manifest, &errors));
@@ -79,6 +80,10 @@ TEST(BoardResources, APictureReadThroughTheHolderIsTheOneTheGeneratorDrew) {
   EXPECT_EQ(g_reading.header.imBytes, 640);
   EXPECT_EQ(g_reading.header.imBits, 16);
   EXPECT_EQ(g_reading.pixels, drawn);
+}
+
+TEST(BoardResources, APictureReadThroughTheHolderIsTheOneTheGeneratorDrew) {
+  testing::InFreshProgram(&APictureReadThroughTheHolderIsTheOneTheGeneratorDrew);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/board/card_image.h"
+#include "fresh_program.h"
 #include "sim/board.h"
 #include "sim/data_folder.h"
 #include "factory_data.h"
@@ -20,7 +21,7 @@ using testsupport::TempDir;
 
 // The modem side watches the slot on the phone: the board reports the card in it at power-on
 // once the firmware's link is up, and each card taken out or put in.
-TEST(BoardStorage, FlashComesUpAndTheSlotReportsItsCardsToTheFirmware) {
+void FlashComesUpAndTheSlotReportsItsCardsToTheFirmware() {
   TempDir tmp;
   DataFolder data;
   std::string error;
@@ -53,6 +54,10 @@ TEST(BoardStorage, FlashComesUpAndTheSlotReportsItsCardsToTheFirmware) {
   EXPECT_TRUE(board->insert_card("", &why)) << why;  // the same card back
   until("SD card is inserted");
   until("SD card need a format.");
+}
+
+TEST(BoardStorage, FlashComesUpAndTheSlotReportsItsCardsToTheFirmware) {
+  testing::InFreshProgram(&FlashComesUpAndTheSlotReportsItsCardsToTheFirmware);
 }
 
 }  // namespace

@@ -437,6 +437,12 @@ TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
     EXPECT_FALSE(Exists(u"/b/Media player/In/cut.mp3"));
     EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, announced.params[2]), nullptr);
     EXPECT_EQ(Op(0x100D, {}).code, 0x2015);
+    // A name with a 0 before its end: the units its count names are all read, so the dates and
+    // keywords after it are read where they are, and the name ends at the 0.
+    const std::vector<UINT8> early = Info(0x3009, 0, std::u16string(u"early.mp3\0xy", 12));
+    ASSERT_EQ(Op(0x100C, {kStore, in}, &early).code, MTP_RESP_OK);
+    EXPECT_EQ(Op(0x100D, {}, &none).code, MTP_RESP_OK);
+    EXPECT_TRUE(Exists(u"/b/Media player/In/early.mp3"));
     // A folder announced alone is made on the drive.
     const std::vector<UINT8> folder = Info(0x3001, 0, u"New");
     EXPECT_EQ(Op(0x100C, {kStore, 0xFFFFFFFF}, &folder).code, MTP_RESP_OK);

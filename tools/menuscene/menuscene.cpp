@@ -6,6 +6,7 @@
 
 #include "platform/uiengine/archive_format.h"
 #include "tools/resimage/painter.h"
+#include "platform/port/byte_io.h"
 
 namespace menuscene {
 namespace {
@@ -69,14 +70,6 @@ resimage::Item Enlarged(const resimage::Item& p) {
   return big;
 }
 
-void Put16(std::vector<uint8_t>* out, uint32_t v) {
-  out->push_back(uint8_t(v));
-  out->push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 }  // namespace
 
@@ -86,8 +79,8 @@ std::vector<uint8_t> DrawPicture(const resimage::Item& picture) {
   const int w = picture.width, h = picture.height;
   std::vector<uint8_t> out;
   for (char c : kengine::kPictureMagic) out.push_back(uint8_t(c));
-  Put16(&out, uint32_t(w));
-  Put16(&out, uint32_t(h));
+  byteio::push_le16(&out, uint32_t(w));
+  byteio::push_le16(&out, uint32_t(h));
   std::vector<uint8_t> alpha;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -109,7 +102,7 @@ std::vector<uint8_t> DrawPicture(const resimage::Item& picture) {
         c = uint16_t(((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 |
                      ((b * 31 + 127) / 255));
       }
-      Put16(&out, c);
+      byteio::push_le16(&out, c);
       alpha.push_back(uint8_t((n * 255 + kSuper * kSuper / 2) / (kSuper * kSuper)));
     }
   }
@@ -121,8 +114,8 @@ bool BuildArchive(const std::vector<File>& files, uint32_t size, std::vector<uin
                   std::string* error) {
   out->clear();
   for (char c : kengine::kArchiveMagic) out->push_back(uint8_t(c));
-  Put32(out, kengine::kArchiveVersion);
-  Put32(out, uint32_t(files.size()));
+  byteio::push_le32(out, kengine::kArchiveVersion);
+  byteio::push_le32(out, uint32_t(files.size()));
   uint32_t offset = uint32_t(sizeof(kengine::ArchiveHeader) +
                              files.size() * sizeof(kengine::ArchiveEntry));
   for (const File& f : files) {
@@ -133,8 +126,8 @@ bool BuildArchive(const std::vector<File>& files, uint32_t size, std::vector<uin
     char name[kengine::kArchiveNameBytes] = {};
     std::memcpy(name, f.name.data(), f.name.size());
     out->insert(out->end(), name, name + sizeof name);
-    Put32(out, offset);
-    Put32(out, uint32_t(f.bytes.size()));
+    byteio::push_le32(out, offset);
+    byteio::push_le32(out, uint32_t(f.bytes.size()));
     offset += uint32_t((f.bytes.size() + 3) & ~size_t(3));
   }
   for (const File& f : files) {

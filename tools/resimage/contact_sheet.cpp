@@ -10,6 +10,7 @@
 
 #include "tools/resimage/glyphs.h"
 #include "tools/resimage/painter.h"
+#include "platform/port/byte_io.h"
 
 namespace resimage {
 namespace {
@@ -33,16 +34,13 @@ std::vector<std::string> label_lines(const std::string &name, int width) {
   return lines;
 }
 
-void put_be32(std::vector<uint8_t> &out, uint32_t v) {
-  for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
-}
 
 void chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_t> &data) {
-  put_be32(png, static_cast<uint32_t>(data.size()));
+  byteio::push_be32(&png, static_cast<uint32_t>(data.size()));
   const size_t start = png.size();
   png.insert(png.end(), type, type + 4);
   png.insert(png.end(), data.begin(), data.end());
-  put_be32(png, static_cast<uint32_t>(
+  byteio::push_be32(&png, static_cast<uint32_t>(
                     ::crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
 }
 
@@ -64,8 +62,8 @@ std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgb> &px) {
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
-  put_be32(ihdr, w);
-  put_be32(ihdr, h);
+  byteio::push_be32(&ihdr, w);
+  byteio::push_be32(&ihdr, h);
   ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
   chunk(png, "IHDR", ihdr);
   chunk(png, "IDAT", z);

@@ -10,18 +10,10 @@
 
 #include "tools/resimage/painter.h"
 #include "tools/resimage/sound.h"
+#include "platform/port/byte_io.h"
 
 namespace resimage {
 namespace {
-
-void append32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void append16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 // imFlags bit 0: the picture holds the colour key, whose pixels the toolkit leaves out. Only
 // such pictures are keyed; every other picture is drawn as it is.
@@ -31,15 +23,15 @@ void append_picture(const Item& p, std::vector<uint8_t>& out) {
   const std::vector<uint16_t> pixels = paint_picture(p);
   bool keyed = false;
   for (uint16_t px : pixels) keyed = keyed || px == kColourKey;
-  append32(out, static_cast<uint32_t>(p.width));       // imWidth
-  append32(out, static_cast<uint32_t>(p.height));      // imHeight
+  byteio::push_le32(&out, static_cast<uint32_t>(p.width));       // imWidth
+  byteio::push_le32(&out, static_cast<uint32_t>(p.height));      // imHeight
   out.push_back(0);                                    // imAlign
   out.push_back(keyed ? kKeyedPicture : 0);            // imFlags
-  append16(out, 0);                                    // pad
-  append32(out, static_cast<uint32_t>(p.width * 2));   // imBytes: one row of RGB565
-  append16(out, 16);                                   // imBits
-  append16(out, 1);                                    // imPlanes
-  for (uint16_t px : pixels) append16(out, px);
+  byteio::push_le16(&out, 0);                                    // pad
+  byteio::push_le32(&out, static_cast<uint32_t>(p.width * 2));   // imBytes: one row of RGB565
+  byteio::push_le16(&out, 16);                                   // imBits
+  byteio::push_le16(&out, 1);                                    // imPlanes
+  for (uint16_t px : pixels) byteio::push_le16(&out, px);
 }
 
 bool read_file(const std::string& path, std::vector<uint8_t>* out) {

@@ -41,6 +41,8 @@
 
 #include <umockdev.h>
 
+#include "platform/port/byte_io.h"
+
 namespace {
 
 constexpr uint16_t kVersion = 0x0111;
@@ -78,12 +80,6 @@ bool full_read(int fd, void* data, size_t n) {
   return true;
 }
 
-void put(std::vector<uint8_t>* b, uint64_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "usbmock: %s\n", why.c_str());
@@ -104,9 +100,9 @@ int connect_to(const std::string& path) {
 
 std::vector<uint8_t> op_header(uint16_t code) {
   std::vector<uint8_t> h;
-  put(&h, kVersion, 2);
-  put(&h, code, 2);
-  put(&h, 0, 4);
+  byteio::push_be(&h, kVersion, 2);
+  byteio::push_be(&h, code, 2);
+  byteio::push_be(&h, 0, 4);
   return h;
 }
 
@@ -119,9 +115,9 @@ struct Device {
 Device parse_device(const uint8_t* r) {
   Device d;
   d.busid.assign(reinterpret_cast<const char*>(r + 256), strnlen(reinterpret_cast<const char*>(r + 256), 32));
-  d.busnum = get32(r + 288);
-  d.devnum = get32(r + 292);
-  d.speed = get32(r + 296);
+  d.busnum = byteio::be32(r + 288);
+  d.devnum = byteio::be32(r + 292);
+  d.speed = byteio::be32(r + 296);
   return d;
 }
 
@@ -156,16 +152,16 @@ class Link {
     std::lock_guard<std::mutex> hold(lock_);
     const uint32_t seq = next_seq_++;
     std::vector<uint8_t> h;
-    put(&h, kCmdSubmit, 4);
-    put(&h, seq, 4);
-    put(&h, devid_, 4);
-    put(&h, in ? 1 : 0, 4);
-    put(&h, ep, 4);
-    put(&h, flags, 4);
-    put(&h, length, 4);
-    put(&h, 0, 4);
-    put(&h, 0xFFFFFFFFu, 4);  // not isochronous
-    put(&h, 0, 4);
+    byteio::push_be(&h, kCmdSubmit, 4);
+    byteio::push_be(&h, seq, 4);
+    byteio::push_be(&h, devid_, 4);
+    byteio::push_be(&h, in ? 1 : 0, 4);
+    byteio::push_be(&h, ep, 4);
+    byteio::push_be(&h, flags, 4);
+    byteio::push_be(&h, length, 4);
+    byteio::push_be(&h, 0, 4);
+    byteio::push_be(&h, 0xFFFFFFFFu, 4);  // not isochronous
+    byteio::push_be(&h, 0, 4);
     h.insert(h.end(), setup, setup + 8);
     if (!in && length) h.insert(h.end(), out, out + length);
     pending_[seq] = p;
@@ -182,11 +178,11 @@ class Link {
         const uint32_t unlink = next_seq_++;
         unlinks_[unlink] = seq;
         std::vector<uint8_t> h;
-        put(&h, kCmdUnlink, 4);
-        put(&h, unlink, 4);
-        put(&h, devid_, 4);
-        put(&h, 0, 8);
-        put(&h, seq, 4);
+        byteio::push_be(&h, kCmdUnlink, 4);
+        byteio::push_be(&h, unlink, 4);
+        byteio::push_be(&h, devid_, 4);
+        byteio::push_be(&h, 0, 8);
+        byteio::push_be(&h, seq, 4);
         h.resize(48, 0);
         if (!full_write(fd_, h.data(), h.size())) fail("the server went away");
         return true;
@@ -232,8 +228,8 @@ class Link {
     for (;;) {
       uint8_t h[48];
       if (!full_read(fd_, h, sizeof h)) fail("the server closed the connection");
-      const uint32_t command = get32(h), seq = get32(h + 4);
-      const int32_t status = static_cast<int32_t>(get32(h + 20));
+      const uint32_t command = byteio::be32(h), seq = byteio::be32(h + 4);
+      const int32_t status = static_cast<int32_t>(byteio::be32(h + 20));
       if (command == kRetUnlink) {
         // Taken back: the URB ends as the kernel ends an unlinked one. Otherwise its
         // RET_SUBMIT came first, or still comes.
@@ -241,7 +237,7 @@ class Link {
         continue;
       }
       if (command != kRetSubmit) fail("unexpected answer " + std::to_string(command));
-      const uint32_t actual = get32(h + 24);
+      const uint32_t actual = byteio::be32(h + 24);
       Done d;
       d.seq = seq;
       d.status = status;
@@ -313,27 +309,27 @@ std::string interface_name;
 // Blocking control transfer before the link's reader runs (descriptors for sysfs).
 std::vector<uint8_t> control_in(int fd, uint32_t seq, uint8_t type, uint8_t index, uint16_t length) {
   std::vector<uint8_t> h;
-  put(&h, kCmdSubmit, 4);
-  put(&h, seq, 4);
-  put(&h, 0, 4);
-  put(&h, 1, 4);
-  put(&h, 0, 4);
-  put(&h, 0, 4);
-  put(&h, length, 4);
-  put(&h, 0, 4);
-  put(&h, 0xFFFFFFFFu, 4);
-  put(&h, 0, 4);
+  byteio::push_be(&h, kCmdSubmit, 4);
+  byteio::push_be(&h, seq, 4);
+  byteio::push_be(&h, 0, 4);
+  byteio::push_be(&h, 1, 4);
+  byteio::push_be(&h, 0, 4);
+  byteio::push_be(&h, 0, 4);
+  byteio::push_be(&h, length, 4);
+  byteio::push_be(&h, 0, 4);
+  byteio::push_be(&h, 0xFFFFFFFFu, 4);
+  byteio::push_be(&h, 0, 4);
   const uint16_t lang = type == 3 ? 0x0409 : 0;
   const uint8_t setup[8] = {0x80, 6, index, type, static_cast<uint8_t>(lang), static_cast<uint8_t>(lang >> 8),
                             static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
   h.insert(h.end(), setup, setup + 8);
   if (!full_write(fd, h.data(), h.size())) fail("the server went away");
   uint8_t r[48];
-  if (!full_read(fd, r, sizeof r) || get32(r) != kRetSubmit || get32(r + 4) != seq) {
+  if (!full_read(fd, r, sizeof r) || byteio::be32(r) != kRetSubmit || byteio::be32(r + 4) != seq) {
     fail("no answer to GET_DESCRIPTOR");
   }
-  if (get32(r + 20) != 0) fail("GET_DESCRIPTOR failed");
-  std::vector<uint8_t> data(get32(r + 24));
+  if (byteio::be32(r + 20) != 0) fail("GET_DESCRIPTOR failed");
+  std::vector<uint8_t> data(byteio::be32(r + 24));
   if (!data.empty() && !full_read(fd, data.data(), data.size())) fail("short GET_DESCRIPTOR");
   return data;
 }
@@ -544,7 +540,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> req = op_header(kReqDevlist);
   uint8_t head[12];
   if (!full_write(fd, req.data(), req.size()) || !full_read(fd, head, sizeof head)) fail("no device list");
-  if (get32(head + 8) == 0) fail("the server has no device");
+  if (byteio::be32(head + 8) == 0) fail("the server has no device");
   std::vector<uint8_t> record(kDeviceRecord);
   if (!full_read(fd, record.data(), record.size())) fail("short device list");
   ::close(fd);
@@ -557,7 +553,7 @@ int main(int argc, char** argv) {
   req.insert(req.end(), bus.begin(), bus.end());
   uint8_t reply[8];
   if (!full_write(fd, req.data(), req.size()) || !full_read(fd, reply, sizeof reply)) fail("no import answer");
-  if (get32(reply + 4) != 0) fail("the server refused the import of " + dev.busid);
+  if (byteio::be32(reply + 4) != 0) fail("the server refused the import of " + dev.busid);
   if (!full_read(fd, record.data(), record.size())) fail("short import answer");
   dev = parse_device(record.data());
   device_speed = dev.speed;

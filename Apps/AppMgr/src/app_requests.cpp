@@ -8,6 +8,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
+#include "SysUtil/byte_stream.h"
 
 UINT8 gselect = 0;
 
@@ -22,17 +23,13 @@ UINT32 PathBytes(const UNICHAR* path) {
 
 UINT32 Header(UINT8* out, UINT32 main, UINT8 sub) {
   std::memset(out, 0, kRequestBytes);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<UINT8>(main >> (8 * i));
+  bytes::PutLe32(out, main);
   out[4] = sub;
   return kHeader;
 }
 
 void PutPath(UINT8* out, const UNICHAR* path, UINT32 bytes) {
-  for (UINT32 i = 0; i + 2 <= bytes; i += 2) {
-    const UNICHAR u = path[i / 2];
-    out[i] = static_cast<UINT8>(u);
-    out[i + 1] = static_cast<UINT8>(u >> 8);
-  }
+  for (UINT32 i = 0; i + 2 <= bytes; i += 2) bytes::PutLe16(out + i, path[i / 2]);
 }
 
 bool Refused(const char* what) {
@@ -68,7 +65,8 @@ UINT32 BuildSendViaRequest(UINT8* out, UINT8 way, UINT32 size, UINT8 type, const
   if (kHeader + 6 + l > kRequestBytes) return 0;
   UINT32 n = Header(out, IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_REQUEST_SEND_VIA);
   out[n++] = way;
-  for (int i = 0; i < 4; ++i) out[n++] = static_cast<UINT8>(size >> (8 * i));
+  bytes::PutLe32(out + n, size);
+  n += 4;
   out[n++] = type;
   PutPath(out + n, path, l);
   return n + l;
@@ -79,12 +77,12 @@ UINT32 BuildRenameConfirmRequest(UINT8* out, const UNICHAR* oldPath, const UNICH
   const UINT32 l2 = PathBytes(newPath);
   if (kHeader + 4 + l1 + l2 > kRequestBytes) return 0;
   UINT32 n = Header(out, IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_INPUTSTRING_RENAME_CONFIRM);
-  out[n++] = static_cast<UINT8>(l1);
-  out[n++] = static_cast<UINT8>(l1 >> 8);
+  bytes::PutLe16(out + n, l1);
+  n += 2;
   PutPath(out + n, oldPath, l1);
   n += l1;
-  out[n++] = static_cast<UINT8>(l2);
-  out[n++] = static_cast<UINT8>(l2 >> 8);
+  bytes::PutLe16(out + n, l2);
+  n += 2;
   PutPath(out + n, newPath, l2);
   return n + l2;
 }

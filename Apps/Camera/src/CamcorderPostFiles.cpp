@@ -27,6 +27,7 @@
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void CCamcorderPostExpWnd::receiveRename(UINT aSize, const UINT8* aData) {
   if (aData == nullptr || aSize < 2 || aData[0] == 0) return;
   std::u16string typed;
   for (UINT i = 0; i + 1 < aSize; i += 2) {
-    const char16_t c = static_cast<char16_t>(aData[i] | aData[i + 1] << 8);
+    const char16_t c = static_cast<char16_t>(bytes::Le16(aData + i));
     if (c == 0) break;
     typed.push_back(c);
   }

@@ -24,6 +24,7 @@
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "Apps/Camera/inc/CameraIPCHandler.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT8 kCableOut = 16, kCableIn = 17;
@@ -50,7 +51,7 @@ UINT32 ApActive() {
 std::u16string Ucs2At(const UINT8* aData, UINT aSize, UINT aFrom, UINT aCount) {
   std::u16string text;
   for (UINT i = 0; i < aCount && aFrom + 2 * i + 1 < aSize; ++i) {
-    text.push_back(static_cast<char16_t>(aData[aFrom + 2 * i] | aData[aFrom + 2 * i + 1] << 8));
+    text.push_back(static_cast<char16_t>(bytes::Le16(aData + aFrom + 2 * i)));
   }
   return text;
 }

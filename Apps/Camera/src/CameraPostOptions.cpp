@@ -20,6 +20,7 @@
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ const std::vector<PostOptionRow> kSendVia = {{LCAMERA_POPUP_MULTIMEDIA_MSG, ECMD
 
 void PutWide(std::vector<UINT8>& out, const std::u16string& s) {
   for (char16_t c : s) {
-    out.push_back(static_cast<UINT8>(c));
-    out.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&out, c);
   }
   out.push_back(0);
   out.push_back(0);
@@ -331,7 +331,7 @@ void CCameraPostExpWnd::receiveRename(UINT aSize, const UINT8* aData) {
   if (aData == nullptr || aSize <= 1 || aData[0] == 0) return;
   std::u16string typed;
   for (UINT i = 0; i + 1 < aSize; i += 2) {
-    const char16_t c = static_cast<char16_t>(aData[i] | aData[i + 1] << 8);
+    const char16_t c = static_cast<char16_t>(bytes::Le16(aData + i));
     if (c == 0) break;
     typed.push_back(c);
   }

@@ -34,6 +34,7 @@
 #include "Apps/DB/SettingDB.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movf.h"
+#include "SysUtil/byte_stream.h"
 
 NU_QUEUE gCamQueue;
 CCameraWnd* CameraWnd = nullptr;
@@ -474,8 +475,7 @@ constexpr UINT32 kCallerImageLimit = 153599, kMessageLimit = 307199;
 
 void PutUtf16z(std::vector<UINT8>& aOut, const std::u16string& aText) {
   for (char16_t c : aText) {
-    aOut.push_back(static_cast<UINT8>(c));
-    aOut.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&aOut, c);
   }
   aOut.push_back(0);
   aOut.push_back(0);
@@ -500,8 +500,7 @@ std::vector<UINT8> CameraSetAsRequest(UINT8 aKind, UINT32 aSize, const std::u16s
   std::vector<UINT8> out;
   PutSizeHeader(out, aKind, aSize);
   for (size_t l : {l1, l2}) {
-    out.push_back(static_cast<UINT8>(l));
-    out.push_back(static_cast<UINT8>(l >> 8));
+    bytes::AppendLe16(&out, l);
   }
   if (aKind == 0) PutUtf16z(out, aFirst);
   PutUtf16z(out, aPhoto);

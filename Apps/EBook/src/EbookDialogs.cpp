@@ -42,15 +42,13 @@ std::u16string Text(Id aId) {
 
 const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 
-UINT16 U16At(const UINT8* aData, UINT aAt) { return bytes::Le16(aData + aAt); }
-
 bool KitUp() { return PicselAgent != nullptr && PicselAgent->IsPicselActive(); }
 }  // namespace
 
 bool EbookDetailDate(const UINT8* aData, UINT aSize, UINT32* aDate) {
   if (aData == nullptr || aSize < 12) return false;
-  const UINT32 year = U16At(aData, 0), month = U16At(aData, 2), day = U16At(aData, 4);
-  const UINT32 hour = U16At(aData, 6), minute = U16At(aData, 8), second = U16At(aData, 10);
+  const UINT32 year = bytes::Le16(aData + 0), month = bytes::Le16(aData + 2), day = bytes::Le16(aData + 4);
+  const UINT32 hour = bytes::Le16(aData + 6), minute = bytes::Le16(aData + 8), second = bytes::Le16(aData + 10);
   const UINT32 date = (((year - 1980) << 9) | (month << 5) | day) & 0xFFFF;
   const UINT32 time = ((hour << 11) | (minute << 5) | (second / 2)) & 0xFFFF;
   *aDate = date << 16 | time;
@@ -73,14 +71,14 @@ bool EbookConfirmRequest(const UINT8* aData, UINT aSize, UINT8* aSeconds, std::u
   if (aData == nullptr || aSize < 2 || 2 + 2 * static_cast<UINT>(aData[1]) > aSize) return false;
   *aSeconds = aData[0];
   aText->clear();
-  for (UINT i = 0; i < aData[1]; ++i) aText->push_back(static_cast<char16_t>(U16At(aData, 2 + 2 * i)));
+  for (UINT i = 0; i < aData[1]; ++i) aText->push_back(static_cast<char16_t>(bytes::Le16(aData + 2 + 2 * i)));
   return true;
 }
 
 bool EbookInformMessage(const UINT8* aData, UINT aSize, std::u16string* aText) {
   if (aData == nullptr || aSize < 1 || 1 + 2 * static_cast<UINT>(aData[0]) > aSize) return false;
   aText->clear();
-  for (UINT i = 0; i < aData[0]; ++i) aText->push_back(static_cast<char16_t>(U16At(aData, 1 + 2 * i)));
+  for (UINT i = 0; i < aData[0]; ++i) aText->push_back(static_cast<char16_t>(bytes::Le16(aData + 1 + 2 * i)));
   return true;
 }
 

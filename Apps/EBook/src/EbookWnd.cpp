@@ -26,6 +26,7 @@
 #include "base/key.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"
+#include "SysUtil/byte_stream.h"
 
 NU_QUEUE QEbook;
 CEbookWnd* eBook = nullptr;
@@ -57,7 +58,7 @@ constexpr Subscription kSubscriptions[] = {
 bool PathAt(const UINT8* aData, UINT aBytes, std::u16string* aPath) {
   aPath->clear();
   for (UINT i = 0; i + 1 < aBytes; i += 2) {
-    const char16_t c = static_cast<char16_t>(aData[i] | aData[i + 1] << 8);
+    const char16_t c = static_cast<char16_t>(bytes::Le16(aData + i));
     if (c == 0) return true;
     aPath->push_back(c);
   }
@@ -642,10 +643,10 @@ void CEbookWnd::CPFileAttributeChange(const UINT8* aData, UINT aSize) {
 
 bool EbookParseRenameNotice(const UINT8* aData, UINT aSize, std::u16string* aOld, std::u16string* aNew) {
   if (aData == nullptr || aSize < 2) return false;
-  const UINT32 a = static_cast<UINT32>(aData[0] | aData[1] << 8);
+  const UINT32 a = bytes::Le16(aData);
   const UINT32 b_at = 2 + 2 * a;
   if (a == 0 || b_at + 2 > aSize) return false;
-  const UINT32 b = static_cast<UINT32>(aData[b_at] | aData[b_at + 1] << 8);
+  const UINT32 b = static_cast<UINT32>(bytes::Le16(aData + b_at));
   if (b == 0 || b_at + 2 + 2 * b > aSize) return false;
   return PathAt(aData + 2, 2 * a, aOld) && PathAt(aData + b_at + 2, 2 * b, aNew);
 }

@@ -100,10 +100,7 @@ BOOL CMPEFrameParser::ID3BodyParse(CMPEBFileTool* reader) {
     if (n < 10) break;  // no whole frame header left in the file
     if (synchsafe) {
       const UINT32 size = Get7bitSizeforMSB(buffer + 4, 4);
-      buffer[4] = static_cast<UINT8>(size >> 24);
-      buffer[5] = static_cast<UINT8>(size >> 16);
-      buffer[6] = static_cast<UINT8>(size >> 8);
-      buffer[7] = static_cast<UINT8>(size);
+      bytes::PutBe32(buffer + 4, size);
     }
     ID3_FRAME frame{};
     ID3FrameParse(buffer, &frame);
@@ -293,9 +290,8 @@ void CMPEFrameParser::SetDefaultFrameDTSus(UINT32 us) {
 
 UINT32 CMPEFrameParser::Get8bitSizeforMSB(const UINT8* bytes, UINT32 count) {
   ASSERT(bytes != nullptr);
-  UINT32 v = 0;
-  for (UINT32 i = 0; i < count && i < 4; ++i) v |= UINT32{bytes[count - 1 - i]} << (8 * i);
-  return v;
+  const UINT32 n = count < 4 ? count : 4;  // the last four bytes
+  return static_cast<UINT32>(bytes::BeN(bytes + count - n, n));
 }
 
 UINT32 CMPEFrameParser::Get7bitSizeforMSB(const UINT8* bytes, UINT32 count) {
@@ -307,16 +303,12 @@ UINT32 CMPEFrameParser::Get7bitSizeforMSB(const UINT8* bytes, UINT32 count) {
 
 UINT32 CMPEFrameParser::Get8bitSizeforLSB(const UINT8* bytes, UINT32 count) {
   ASSERT(bytes != nullptr);
-  UINT32 v = 0;
-  for (UINT32 i = 0; i < count && i < 4; ++i) v |= UINT32{bytes[i]} << (8 * i);
-  return v;
+  return static_cast<UINT32>(bytes::LeN(bytes, count < 4 ? count : 4));
 }
 
 UINT64 CMPEFrameParser::Get8bitSizeforLSBBIG(const UINT8* bytes, UINT32 count) {
   ASSERT(bytes != nullptr);
-  UINT64 v = 0;
-  for (UINT32 i = 0; i < count && i < 8; ++i) v |= UINT64{bytes[i]} << (8 * i);
-  return v;
+  return bytes::LeN(bytes, count < 8 ? count : 8);
 }
 
 BOOL CMPEFrameParser::ChangeEndian(UINT8* buffer, UINT32 count) {

@@ -35,8 +35,6 @@ namespace {
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
 constexpr UINT8 kApActive = 0x11, kApInactive = 0x10;
 
-UINT16 U16(const UINT8* p) { return bytes::Le16(p); }
-UINT32 U32(const UINT8* p) { return bytes::Le32(p); }
 
 void SendLcd(UINT32 code) {
   PublishMessage message;
@@ -105,7 +103,7 @@ struct Kind {
 
 const Kind kKinds[] = {
     {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, 2,
-     [](const UINT8* p, UINT8) { msgproc::LockKeyControl(U16(p)); }},
+     [](const UINT8* p, UINT8) { msgproc::LockKeyControl(bytes::Le16(p)); }},
     {IPC_CMD_SETTING, IPC_SUB_CMD_HALL_SENSING, 1,
      [](const UINT8* p, UINT8) { msgproc::hallSensingControl(p[0]); }},
     {IPC_CMD_SETTING, IPC_SUB_CMD_LANGUAGE, 1,
@@ -187,7 +185,7 @@ const Kind kKinds[] = {
        ASSERT(false);
      }},
     {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_BT_STATUS, 2,
-     [](const UINT8* p, UINT8) { TheBluetooth.SetStatus(U16(p)); }},
+     [](const UINT8* p, UINT8) { TheBluetooth.SetStatus(bytes::Le16(p)); }},
     {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_NOTIFY_EVENT, 2,
      [](const UINT8* p, UINT8) { BtNotifyEvent(p[0], p[1]); }},
     {IPC_CMD_TOUCH_KEY, IPC_SUB_CMD_CLICK, 10,
@@ -399,8 +397,7 @@ void versionControl() {
                               IPC_SEND_SUB_CMD_RESPONSE_AP_VER, static_cast<UINT8>(length),
                               static_cast<UINT8>(length >> 8)};
   for (char16_t c : text) {
-    reply.push_back(static_cast<UINT8>(c));
-    reply.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&reply, c);
   }
   reply.push_back(0);
   reply.push_back(0);
@@ -409,12 +406,12 @@ void versionControl() {
 
 void timeControl(const UINT8* p) {
   struct tm when = {};
-  when.tm_year = U16(p) - 1900;
-  when.tm_mon = U16(p + 2) - 1;
-  when.tm_mday = U16(p + 4);
-  when.tm_hour = U16(p + 6);
-  when.tm_min = U16(p + 8);
-  when.tm_sec = U16(p + 10);
+  when.tm_year = bytes::Le16(p) - 1900;
+  when.tm_mon = bytes::Le16(p + 2) - 1;
+  when.tm_mday = bytes::Le16(p + 4);
+  when.tm_hour = bytes::Le16(p + 6);
+  when.tm_min = bytes::Le16(p + 8);
+  when.tm_sec = bytes::Le16(p + 10);
   TheSystemTime.setTime(&when);
 }
 
@@ -448,7 +445,7 @@ void touchKeyPTE(const UINT8* p, UINT8 sub) {
   const UINT8 type = sub == IPC_SUB_CMD_SWEEP ? tkeySweep : tkeyClick;
   const INT16 speed = p[4];
   const INT16 direction = static_cast<INT8>(p[5]);
-  const INT16 button = static_cast<INT16>(U32(p + 6) & 0xFFFF);
+  const INT16 button = static_cast<INT16>(bytes::Le32(p + 6) & 0xFFFF);
   DBG_LINE(KCOMMON, "---- Touch Key:: %d %d %d %d", type, speed, direction, button);
   SetTaskEvents(T_TOUCHKEY, EV_TOUCHKEY_EVENT_START);
   StoreEvent(type, button, speed, direction);

@@ -78,8 +78,7 @@ std::vector<UINT8> PayloadBytes(const UINT8* payload, UINT32 size, UINT32 count,
 std::vector<UINT8> PathBytes(const std::u16string& path) {
   std::vector<UINT8> b;
   for (char16_t c : path) {
-    b.push_back(static_cast<UINT8>(c & 0xFF));
-    b.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&b, c);
   }
   b.push_back(0);
   b.push_back(0);

@@ -24,7 +24,8 @@ volatile UINT8 gRepeat[kVerdicts];
 NU_SEMAPHORE gWindowLock;
 bool gWindowLockMade = false;
 
-// A reply being built: header, then fields appended little-endian.
+// A message being built (a reply, or a request for a remote file): header, then fields appended
+// little-endian.
 class Reply {
  public:
   explicit Reply(UINT8 sub, UINT32 main = IPC_SEND_CMD_FILE) {
@@ -35,60 +36,54 @@ class Reply {
     bytes_.push_back(v);
     return *this;
   }
-  Reply& U16(UINT16 v) { return U8(v & 0xFF).U8(v >> 8); }
-  Reply& U32(UINT32 v) { return U16(v & 0xFFFF).U16(v >> 16); }
+  Reply& U16(UINT16 v) {
+    bytes::AppendLe16(&bytes_, v);
+    return *this;
+  }
+  Reply& U32(UINT32 v) {
+    bytes::AppendLe32(&bytes_, v);
+    return *this;
+  }
   Reply& Bytes(const UINT8* p, UINT32 n) {
     bytes_.insert(bytes_.end(), p, p + n);
     return *this;
   }
+  const std::vector<UINT8>& Message() const { return bytes_; }
   int Send() const { return SendMessage(bytes_.data(), static_cast<UINT32>(bytes_.size())); }
 
  private:
   std::vector<UINT8> bytes_;
 };
 
-// Packs fields into the window from its start, one running offset, no alignment.
-class WindowWriter {
- public:
-  explicit WindowWriter(UINT32 base) : base_(U32_TO_PTR(UINT8*, base)) {}
-  void U8(UINT8 v) { base_[at_++] = v; }
-  void U16(UINT16 v) {
-    U8(v & 0xFF);
-    U8(v >> 8);
-  }
-  void U32(UINT32 v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void Name(const std::u16string& name) {
-    U16(static_cast<UINT16>(name.size() + 1));
-    for (char16_t c : name) U16(c);
-    U16(0);
-  }
-  UINT32 Length() const { return at_; }
-
- private:
-  UINT8* base_;
-  UINT32 at_ = 0;
-};
+// Fields packed into the window from `base`, one running offset, no alignment; nothing goes
+// past the window's end.
+bytes::Writer WindowFrom(UINT32 base) {
+  return bytes::Writer(U32_TO_PTR(UINT8*, base), IPC_FILE_BASE + IPC_FILE_SIZE - base);
+}
+// A name: its length in units with the terminator, the units, the terminator.
+void PutName(bytes::Writer& w, const std::u16string& name) {
+  w.Le16(static_cast<UINT16>(name.size() + 1));
+  for (char16_t c : name) w.Le16(c);
+  w.Le16(0);
+}
 
 UINT32 WriteList(UINT32 base, const std::vector<IPCListEntry>& entries, bool visible_only) {
-  WindowWriter w(base);
+  bytes::Writer w = WindowFrom(base);
   for (const IPCListEntry& e : entries) {
-    if (e.folder) w.Name(e.path);
+    if (e.folder) PutName(w, e.path);
   }
   w.U8(0x1C);
   w.U8(0x1C);
   for (const IPCListEntry& e : entries) {
     if (e.folder || (visible_only && e.bt == 0)) continue;
-    w.Name(e.path);
-    w.U16(e.attribute);
-    w.U32(e.size);
+    PutName(w, e.path);
+    w.Le16(e.attribute);
+    w.Le32(e.size);
     w.U8(0);  // GENERAL
     w.U8(0);  // valid
     w.U8(e.bt);
   }
-  return w.Length();
+  return w.Pos();
 }
 
 NU_EVENT_GROUP* AnswerGroup() { return &GetSysInfoPtr(T_IPCSYNC)->evGrp; }
@@ -208,13 +203,13 @@ int IPCFilePass::sendMemStatus(const UINT32* values, UINT32 count) {
 }
 
 int IPCFilePass::sendMemStatus(const std::vector<IPCFolderSize>& entries) {
-  WindowWriter w(IPC_SEND_AREA);
+  bytes::Writer w = WindowFrom(IPC_SEND_AREA);
   for (const IPCFolderSize& e : entries) {
     DBG_LINE(KCOMMON, "----sub directory memory status: %ld", static_cast<long>(e.size));
-    w.Name(e.name);
-    w.U32(e.size);
+    PutName(w, e.name);
+    w.Le32(e.size);
   }
-  return Reply(IPC_SEND_SUB_CMD_MEMORY_STATUS).U32(w.Length()).Send();
+  return Reply(IPC_SEND_SUB_CMD_MEMORY_STATUS).U32(w.Pos()).Send();
 }
 
 int IPCFilePass::sendThumbnailList(INT16 size) {
@@ -242,10 +237,7 @@ void IPCFilePass::convertTime(UINT32 packed, UINT8 out[12]) {
   const UINT16 fields[6] = {static_cast<UINT16>(1980 + (date >> 9)), static_cast<UINT16>((date >> 5) & 0xF),
                             static_cast<UINT16>(date & 0x1F),        static_cast<UINT16>(time >> 11),
                             static_cast<UINT16>((time >> 5) & 0x3F), static_cast<UINT16>((time & 0x1F) * 2)};
-  for (int i = 0; i < 6; ++i) {
-    out[2 * i] = fields[i] & 0xFF;
-    out[2 * i + 1] = fields[i] >> 8;
-  }
+  for (int i = 0; i < 6; ++i) bytes::PutLe16(out + 2 * i, fields[i]);
 }
 
 UINT32 IPCFilePass::convertTime(const UINT8 in[12]) {
@@ -338,7 +330,8 @@ void IPCFilePass::fileAnswer(INT32 handle, INT32 result) {
 
 namespace {
 // One request and its answer under "IPCTran".
-INT32 Request(const std::vector<UINT8>& message) {
+INT32 Request(const Reply& request) {
+  const std::vector<UINT8>& message = request.Message();
   NU_Obtain_Semaphore(IPCFilePass::IPCFileCtrl, NU_SUSPEND);
   IPCFilePass::clearIPCFileEvent();
   INT32 result = -1;
@@ -349,43 +342,30 @@ INT32 Request(const std::vector<UINT8>& message) {
   return result;
 }
 
-std::vector<UINT8> Header(UINT8 sub) {
-  return {IPC_SEND_CMD_FILE, 0, 0, 0, sub};
-}
-
-void Put32(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe32(&m, v); }
 }  // namespace
 
 INT32 IPCFilePass::fileOpen(const t_char* path) {
-  std::vector<UINT8> m = Header(IPC_SEND_SUB_CMD_FOPEN);
+  Reply m(IPC_SEND_SUB_CMD_FOPEN);
   for (const t_char* p = path;; ++p) {
-    m.push_back(static_cast<UINT8>(*p & 0xFF));
-    m.push_back(static_cast<UINT8>(*p >> 8));
+    m.U16(static_cast<UINT16>(*p));
     if (*p == 0) break;
   }
   return Request(m);
 }
 
 INT32 IPCFilePass::fileSeek(INT32 handle, INT32 offset, INT32 origin) {
-  std::vector<UINT8> m = Header(IPC_SEND_SUB_CMD_FSEEK);
-  Put32(m, static_cast<UINT32>(handle));
-  Put32(m, static_cast<UINT32>(offset));
-  Put32(m, static_cast<UINT32>(origin));
-  return Request(m);
+  return Request(Reply(IPC_SEND_SUB_CMD_FSEEK)
+                     .U32(static_cast<UINT32>(handle))
+                     .U32(static_cast<UINT32>(offset))
+                     .U32(static_cast<UINT32>(origin)));
 }
 
 INT32 IPCFilePass::fileRead(INT32 handle, UINT32 address, UINT32 count) {
-  std::vector<UINT8> m = Header(IPC_SEND_SUB_CMD_FREAD);
-  Put32(m, static_cast<UINT32>(handle));
-  Put32(m, address);
-  Put32(m, count);
-  return Request(m);
+  return Request(Reply(IPC_SEND_SUB_CMD_FREAD).U32(static_cast<UINT32>(handle)).U32(address).U32(count));
 }
 
 INT32 IPCFilePass::fileClose(INT32 handle) {
-  std::vector<UINT8> m = Header(IPC_SEND_SUB_CMD_FCLOSE);
-  Put32(m, static_cast<UINT32>(handle));
-  return Request(m);
+  return Request(Reply(IPC_SEND_SUB_CMD_FCLOSE).U32(static_cast<UINT32>(handle)));
 }
 
 INT32 IPCFilePass::fileWrite(INT32, const void*, UINT32) { return -1; }

@@ -4,7 +4,9 @@
 // memory, partitioned by sfdisk into /c/ (the database) and /b/ (the card). Beside it, in the
 // same run, the anchor: TagLib alone reading the same songs' tags from host files. The second
 // benchmark does the same with 500 songs and no pictures: the library rebuild of 500 tagged MP3s
-// beside a small TagLib program reading the same tags.
+// beside a small TagLib program reading the same tags; the third the same with the music trace
+// (debug bit 0x1000) on: its lines are formatted and kept in the message history (this program
+// has no debug UART; bench/sim/rebuild_bench.sh measures the whole phone with it).
 //
 // Counters (files per wall second): rebuild_files_per_s, taglib_songs_per_s.
 
@@ -23,6 +25,7 @@
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDB.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "base/DBGUTL/debug.h"
 #include "FSDB/port/fsdb.h"
 #include "base/base/platform.h"
 #include "db_task_run.h"
@@ -34,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 int kSongs = 1000;
 int kPictures = 1000;
+bool kTrace = false;  // the music trace on during the rebuild
 // Sectors of the two partitions: /c/ 64 MB, /b/ 96 MB.
 constexpr uint64_t kC = 2048, kCSize = 131072, kB = kC + kCSize, kBSize = 196608;
 
@@ -83,9 +87,12 @@ void Bench(UNSIGNED, VOID*) {
     MetaDB::Prepare();
     InitMusicEngine();  // the tag readers of the formats, as the library's tests have them
     CDataManager dm;
+    const UINT32 mask = gDebugMask;
+    if (kTrace) gDebugMask |= KMUSIC;
     const auto t0 = Clock::now();
     const UINT16 result = dm.InitializeSDToDB();
     r.rebuild = (kSongs + kPictures) / Since(t0);  // files per second
+    gDebugMask = mask;
     if (result != DB_SUCCESS) r.note = "the rebuild failed";
     FSDB_Fsdb db = nullptr;
     FSDB_Connect(&db);
@@ -110,9 +117,10 @@ void Bench(UNSIGNED, VOID*) {
 }
 
 // The rebuild of `songs` songs and `pictures` pictures beside TagLib reading the songs' tags.
-void RebuildBesideTagLib(benchmark::State& state, int songs, int pictures) {
+void RebuildBesideTagLib(benchmark::State& state, int songs, int pictures, bool trace = false) {
   kSongs = songs;
   kPictures = pictures;
+  kTrace = trace;
   char dir[] = "/tmp/rebuild-bench-XXXXXX";
   if (!mkdtemp(dir)) {
     state.SkipWithError("no temporary folder");
@@ -150,8 +158,8 @@ void RebuildBesideTagLib(benchmark::State& state, int songs, int pictures) {
   std::printf("  files per second: rebuild %8.0f   TagLib alone on the host %8.0f   (%.3fx)\n", g_result.rebuild,
               taglib, g_result.rebuild / taglib);
   if (pictures == 0) {
-    std::printf("figure rebuild_500_songs: rebuild_s=%.3f taglib_s=%.3f x=%.1f (goal: within 4)\n",
-                songs / g_result.rebuild, songs / taglib, taglib / g_result.rebuild);
+    std::printf("figure rebuild_500_songs%s: rebuild_s=%.3f taglib_s=%.3f x=%.1f (goal: within 3)\n",
+                trace ? "_trace_on" : "", songs / g_result.rebuild, songs / taglib, taglib / g_result.rebuild);
   }
 }
 
@@ -160,5 +168,8 @@ BENCHMARK(BM_RebuildTwoThousandFilesBesideTagLib)->Unit(benchmark::kMillisecond)
 
 void BM_Rebuild500SongsBesideTagLib(benchmark::State& state) { RebuildBesideTagLib(state, 500, 0); }
 BENCHMARK(BM_Rebuild500SongsBesideTagLib)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Rebuild500SongsTraceOnBesideTagLib(benchmark::State& state) { RebuildBesideTagLib(state, 500, 0, true); }
+BENCHMARK(BM_Rebuild500SongsTraceOnBesideTagLib)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

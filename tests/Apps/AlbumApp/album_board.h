@@ -25,10 +25,6 @@
 
 namespace album_test {
 
-// While set, the TV output's calls are recorded, not made (the wrappers of album_tv_test.cpp):
-// nothing here hands the panel to a TV.
-extern bool gRecordTv;
-
 inline std::u16string S(const UNICHAR* t) {
   return t == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(t));
 }

@@ -13,6 +13,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "support/guarded_bytes.h"
 #include "support/mutate.h"
+#include "tests/support/tv_set.h"
 #include "gtest/gtest.h"
 
 #include <unistd.h>
@@ -907,8 +908,18 @@ TEST(AlbumModemDate, SixValuesPackAsAFatDateAndTime) {
   }
 }
 
+// The display chip is on the bus: a TV cable report reaches the real TV output.
 class AlbumModemTest : public AlbumFileCommandsTest {
  protected:
+  void SetUp() override {
+    AlbumFileCommandsTest::SetUp();
+    tv.Attach();
+  }
+  void TearDown() override {
+    AlbumFileCommandsTest::TearDown();
+    tv.Detach();
+  }
+  testsupport::TvSet tv;
   static std::vector<std::vector<UINT8>> Answers(UINT32 aMain, UINT8 aSub) {
     std::vector<std::vector<UINT8>> out;
     for (const auto& m : testsupport::TheModemLink().Sent()) {
@@ -1034,6 +1045,7 @@ TEST_F(AlbumModemTest, AMemoryLowAnswerSwitchesScreensOnceItHasGone) {
 TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
   const int rounds = testsupport::FuzzRounds(4000, 1000);
   RunAlbum([&] {
+    testsupport::TvSet::StartInTask();
     AddRows({{"a.jpg", "/c/", 1, 20260101}});
     TestAlbum album;
     OpenLibrary(album);
@@ -1065,8 +1077,6 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
         {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {0, 16}},
     };
     const UINT32 folders = album.mAlbumModel->GetFolderCount();
-    // The TV cable's reports reach the TV output's calls only as records.
-    gRecordTv = true;
     for (int i = 0; i < rounds; ++i) {
       const auto& s = kSeeds[rng.next() % std::size(kSeeds)];
       const std::vector<UINT8> m = s.seed.empty() ? std::vector<UINT8>() : testsupport::Mutate(s.seed, rng);
@@ -1089,7 +1099,6 @@ TEST_F(AlbumModemTest, DamagedRequestsNeitherCrashNorHang) {
         }
       }
     }
-    gRecordTv = false;
     EXPECT_EQ(static_cast<UINT32>(album.mAlbumModel->GetFolderCount()), folders);
   }, 100000 * sim::kSecond);
 }

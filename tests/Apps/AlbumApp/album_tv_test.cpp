@@ -2,9 +2,9 @@
 // show, the selection pop-up) the TV output follows the cable by the screen's owner and the
 // movie engine's status (the clip player's own step before the album's is the video player's
 // table, video_player_tv_test); the display's hand-over stops and restarts it; and the lock
-// key answers a Bluetooth question still open "no" before anything else. The TV calls are
-// recorded, not made: the test executable is linked with them wrapped. Video window 0 stays
-// off here (this board has no display controller to keep it on), so every call asks for it off.
+// key answers a Bluetooth question still open "no" before anything else. The TV is watched at
+// the board: the display chip's models are on the bus, and a TV set on the TV line sees what
+// the encoder sends it.
 
 #include <functional>
 #include <string>
@@ -18,123 +18,101 @@
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/movie_engine.h"
 #include "album_board.h"
-#include "drivers/power/power_manager.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "gtest/gtest.h"
-
-namespace album_test {
-bool gRecordTv = false;
-}  // namespace album_test
-
-namespace {
-
-using album_test::gRecordTv;
-
-std::vector<std::string>& TvCalls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-std::string Win(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  return std::string(w == TVOUT_VID_WIN_ON ? "on" : "off") + (u == TVOUT_UI_BMP ? "" : " tat");
-}
-
-}  // namespace
-
-// The wrapped calls: recorded while a table runs, passed on otherwise.
-extern "C" {
-void __real__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(TVOUT_UI_TYPE);
-void __real__Z14TVoutVideoStopi(int);
-void __real__Z15TVoutVideoPausev();
-void __real__Z22PowersetPowerModeState8APP_MODEh(APP_MODE, UINT8);
-
-void __wrap__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  if (!gRecordTv) return __real__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-  TvCalls().push_back("Start " + Win(w, u));
-}
-void __wrap__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  if (!gRecordTv) return __real__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-  TvCalls().push_back("Stop " + Win(w, u));
-}
-void __wrap__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  if (!gRecordTv) return __real__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-  TvCalls().push_back("StopVideoPause " + Win(w, u));
-}
-void __wrap__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(TVOUT_UI_TYPE u) {
-  if (!gRecordTv) return __real__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(u);
-  TvCalls().push_back(u == TVOUT_UI_BMP ? "StopActiveCP" : "StopActiveCP tat");
-}
-void __wrap__Z14TVoutVideoStopi(int played) {
-  if (!gRecordTv) return __real__Z14TVoutVideoStopi(played);
-  TvCalls().push_back("VideoStop " + std::to_string(played));
-}
-void __wrap__Z15TVoutVideoPausev() {
-  if (!gRecordTv) return __real__Z15TVoutVideoPausev();
-  TvCalls().push_back("VideoPause");
-}
-void __wrap__Z22PowersetPowerModeState8APP_MODEh(APP_MODE mode, UINT8 on) {
-  if (!gRecordTv || mode != POWER_MPEG4Dec) return __real__Z22PowersetPowerModeState8APP_MODEh(mode, on);
-  TvCalls().push_back(on != 0 ? "Decoder on" : "Decoder off");
-}
-}
+#include "tests/support/tv_set.h"
 
 namespace album_test {
 namespace {
-
-using Calls = std::vector<std::string>;
 
 class AlbumTvTest : public AlbumBoard {
  protected:
+  void SetUp() override {
+    AlbumBoard::SetUp();
+    tv.Attach();
+  }
   void TearDown() override {
-    gRecordTv = false;
-    TvCalls().clear();
     AlbumBoard::TearDown();
+    tv.Detach();
   }
   static void SetApActive(UINT32 aValue) { TheKey.SetValue("DATA_AP_ACTIVE", &aValue, sizeof aValue); }
-  // The message as the album's task takes it from its queue; the TV calls it made.
-  static Calls Send(TestAlbum& aAlbum, UNSIGNED aMain, UNSIGNED aSub, std::vector<UINT8> aPayload) {
-    TvCalls().clear();
-    gRecordTv = true;
+  // The TV output as the row starts, from the panel's layout of video window 0: started afresh
+  // showing the interface in PAL, or stopped (the cable as the modem link records it for each).
+  static void TvBefore(bool aShowing) {
+    TheSuperPage.TVoutMode = PAL;
+    TheSuperPage.Flip = 0;  // the phone open: the TV shows the windows
+    if (gTVoutSet == 1) {
+      TheSuperPage.TVout = 0;
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);  // the panel's layout
+    if (aShowing) {
+      TheSuperPage.TVout = 1;
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    TheSuperPage.TVout = aShowing ? 1 : 0;
+    LcdRequests();
+  }
+  // The message as the album's task takes it from its queue.
+  static void Send(TestAlbum& aAlbum, UNSIGNED aMain, UNSIGNED aSub, std::vector<UINT8> aPayload) {
     aAlbum.CommandProc(aMain, aSub, aPayload.data(), static_cast<UINT>(aPayload.size()));
-    gRecordTv = false;
-    return TvCalls();
+  }
+  // The requests the LCD control task's queue holds, oldest first; the queue is emptied.
+  static std::vector<UNSIGNED> LcdRequests() {
+    std::vector<UNSIGNED> codes;
+    UNSIGNED words[6], size = 0;
+    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      codes.push_back(words[0]);
+    }
+    return codes;
   }
   static void AddPictures() {
     AddRows({{"p1.jpg", "/a/Images/", 1, 20260103},
              {"p2.jpg", "/a/Images/", 1, 20260102},
              {"c1.mp4", "/a/Videos/My video clips/", 0, 20260101, 0, 0, 4, "MP4"}});
   }
+
+  testsupport::TvSet tv;
 };
 
+enum Owner : UINT32 { kModem = 0, kAp = 1 };
+
 // One table of cable reports, run in each of the album's states. A stopped clip (its codec
-// released, ended by itself or stopped) is the movie engine's: its TV picture is stopped first.
+// released, ended by itself or stopped) is the movie engine's: its picture keeps its TV place
+// as the panel takes the picture back. With the modem side owning the display the panel is
+// left dark; with this processor owning it the panel is lit again.
 TEST_F(AlbumTvTest, TheTvFollowsTheCableInEveryAlbumState) {
-  enum Owner : UINT32 { kModem = 0, kAp = 1 };
+  using Lcd = std::vector<UNSIGNED>;
+  const Lcd kLit = {LCD_ON}, kDark = {LCD_OFF}, kUntold = {};
   const struct Row {
     UINT8 event;  // 16 out, 17 in
     Owner owner;
     e_MOVStatusFlag movie;
-    UINT16 tvSet;  // gTVoutSet
-    Calls calls;
+    bool showing;  // the TV shows the interface before the report
+    bool clip;     // a clip's picture is in video window 0 before the report
+    std::string seen;
+    Lcd lcd;
+    bool clipKeptForTv;  // video window 0 still in its TV place afterwards
   } kRows[] = {
-      {16, kAp, MOV_STATUS_IDLE, 1, {"Stop off"}},
-      {16, kAp, MOV_STATUS_DEC_STOPC, 1, {"VideoStop 1", "StopVideoPause off"}},
-      {16, kAp, MOV_STATUS_DEC_SELFEND, 1, {"VideoStop 1", "StopVideoPause off"}},
-      {16, kAp, MOV_STATUS_DEC_CODEC_RELEASE, 0, {"VideoStop 1", "StopVideoPause off"}},
-      {16, kModem, MOV_STATUS_IDLE, 1, {"Stop off", "StopActiveCP"}},
-      {16, kModem, MOV_STATUS_DEC_STOPC, 0, {"StopActiveCP"}},
-      {17, kAp, MOV_STATUS_IDLE, 0, {"Start off"}},
-      {17, kAp, MOV_STATUS_DEC_SELFEND, 0, {"VideoStop 1", "Start off"}},
-      {17, kModem, MOV_STATUS_IDLE, 0, {}},
-      {17, kModem, MOV_STATUS_DEC_STOPC, 0, {}},
+      {16, kAp, MOV_STATUS_IDLE, true, false, "none", kLit, false},
+      {16, kAp, MOV_STATUS_DEC_STOPC, true, false, "none", kLit, true},
+      {16, kAp, MOV_STATUS_DEC_SELFEND, true, false, "none", kLit, true},
+      {16, kAp, MOV_STATUS_DEC_CODEC_RELEASE, true, false, "none", kLit, true},
+      {16, kModem, MOV_STATUS_IDLE, true, false, "none", kDark, false},
+      {16, kModem, MOV_STATUS_DEC_STOPC, false, false, "none", kUntold, false},
+      {17, kAp, MOV_STATUS_IDLE, false, false, "PAL ui", kUntold, true},
+      {17, kAp, MOV_STATUS_IDLE, false, true, "PAL ui clip", kUntold, true},
+      {17, kAp, MOV_STATUS_DEC_SELFEND, false, false, "PAL ui", kUntold, true},
+      {17, kModem, MOV_STATUS_IDLE, false, false, "none", kUntold, false},
+      {17, kModem, MOV_STATUS_DEC_STOPC, false, false, "none", kUntold, false},
       // The report's other events (the ear jack, Bluetooth) are not the TV's.
-      {0, kAp, MOV_STATUS_IDLE, 1, {}},
-      {18, kAp, MOV_STATUS_IDLE, 1, {}},
+      {0, kAp, MOV_STATUS_IDLE, true, false, "PAL ui", kUntold, true},
+      {18, kAp, MOV_STATUS_IDLE, true, false, "PAL ui", kUntold, true},
   };
   RunAlbum([&] {
+    testsupport::TvSet::StartInTask();
     AddPictures();
     CAppInterface::SetCurrentApp(EAppAlbum);
     TestAlbum album;
@@ -176,7 +154,6 @@ TEST_F(AlbumTvTest, TheTvFollowsTheCableInEveryAlbumState) {
            album.SetState(EAlbumLibraryActivated);
          }},
     };
-    const UINT16 savedSet = gTVoutSet;
     for (const State& s : kStates) {
       SCOPED_TRACE(s.name);
       s.enter();
@@ -184,51 +161,74 @@ TEST_F(AlbumTvTest, TheTvFollowsTheCableInEveryAlbumState) {
       int n = 0;
       for (const Row& r : kRows) {
         SCOPED_TRACE(n++);
+        SetApActive(kAp);
+        MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+        TvBefore(r.showing);
+        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, r.clip ? 1 : 0);
+        ASSERT_EQ(tv.Seen(), r.showing ? "PAL ui" : "none");
         SetApActive(r.owner);
         MovPlayerStatus(r.movie, nullptr);
-        gTVoutSet = r.tvSet;
-        EXPECT_EQ(Send(album, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {r.event}), r.calls);
+        // The cable as the modem link records it before the album hears of it.
+        if (r.event == 16) TheSuperPage.TVout = 0;
+        if (r.event == 17) TheSuperPage.TVout = 1;
+        Send(album, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {r.event});
+        EXPECT_EQ(tv.Seen(), r.seen);
+        EXPECT_EQ(LcdRequests(), r.lcd);
+        EXPECT_EQ(tv.ClipPlacedForTv(), r.clipKeptForTv);
       }
       s.leave();
     }
     // A report without its byte does nothing.
-    EXPECT_EQ(Send(album, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {}), Calls{});
-    gTVoutSet = savedSet;
+    SetApActive(kAp);
+    MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+    TvBefore(true);
+    Send(album, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {});
+    EXPECT_EQ(tv.Seen(), "PAL ui");
+    TvBefore(false);
+    Send(album, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, {});
+    EXPECT_EQ(tv.Seen(), "none");
     MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
   });
 }
 
 // With the TV on, the modem side taking the display stops it; the display coming back starts
-// it again, a stopped clip's picture laid out first with the decoder powered.
+// it again, a stopped clip's picture laid out first.
 TEST_F(AlbumTvTest, TheDisplaysHandOverStopsAndRestartsTheTv) {
   const struct {
     const char* name;
-    UINT8 tvout;  // TheSuperPage.TVout
+    UINT8 tvout;  // TheSuperPage.TVout: the cable
     UINT8 screen;
     e_MOVStatusFlag movie;
-    Calls calls;
+    std::string seen;
   } kCases[] = {
-      {"taken", 1, 16, MOV_STATUS_IDLE, {"Stop off"}},
-      {"taken over a stopped clip", 1, 16, MOV_STATUS_DEC_STOPC, {"Stop off"}},
-      {"back", 1, 17, MOV_STATUS_IDLE, {"Start off"}},
-      {"back over a stopped clip", 1, 17, MOV_STATUS_DEC_STOPC,
-       {"Decoder on", "VideoStop 1", "Decoder off", "Start off"}},
-      {"back over a clip stopping", 1, 17, MOV_STATUS_DEC_STOP,
-       {"Decoder on", "VideoStop 1", "Decoder off", "Start off"}},
-      {"back over a clip that ended", 1, 17, MOV_STATUS_DEC_SELFEND, {"Start off"}},
-      {"taken without a TV", 0, 16, MOV_STATUS_IDLE, {}},
-      {"back without a TV", 0, 17, MOV_STATUS_DEC_STOPC, {}},
+      {"taken", 1, 16, MOV_STATUS_IDLE, "none"},
+      {"taken over a stopped clip", 1, 16, MOV_STATUS_DEC_STOPC, "none"},
+      {"back", 1, 17, MOV_STATUS_IDLE, "PAL ui"},
+      {"back over a stopped clip", 1, 17, MOV_STATUS_DEC_STOPC, "PAL ui"},
+      {"back over a clip stopping", 1, 17, MOV_STATUS_DEC_STOP, "PAL ui"},
+      {"back over a clip that ended", 1, 17, MOV_STATUS_DEC_SELFEND, "PAL ui"},
+      {"taken without a TV", 0, 16, MOV_STATUS_IDLE, "none"},
+      {"back without a TV", 0, 17, MOV_STATUS_DEC_STOPC, "none"},
   };
   RunAlbum([&] {
+    testsupport::TvSet::StartInTask();
     AddPictures();
     TestAlbum album;
     OpenLibrary(album);
     for (const auto& c : kCases) {
       SCOPED_TRACE(c.name);
+      SetApActive(kAp);
+      MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+      // Taken: the TV showed the album until now; back: the modem side had it.
+      TvBefore(c.tvout == 1 && c.screen == 16);
       TheSuperPage.TVout = c.tvout;
+      SetApActive(c.screen == 17 ? kAp : kModem);
       MovPlayerStatus(c.movie, nullptr);
-      EXPECT_EQ(Send(album, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {1, c.screen}), c.calls);
+      Send(album, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, {1, c.screen});
+      EXPECT_EQ(tv.Seen(), c.seen);
     }
+    SetApActive(kAp);
+    TvBefore(false);
     TheSuperPage.TVout = 0;
     MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
   });
@@ -245,6 +245,7 @@ std::vector<std::vector<UINT8>> BluetoothAnswers() {
 
 TEST_F(AlbumTvTest, TheLockKeyAnswersAnOpenBluetoothQuestionNoFirst) {
   RunAlbum([&] {
+    testsupport::TvSet::StartInTask();
     AddPictures();
     TestAlbum album;
     OpenLibrary(album);

@@ -18,6 +18,7 @@
 #include "BRISVEL/camera/preview_resize.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/gc_engine.h"
 #include "base/key.h"
 #include "base/state.h"
@@ -97,6 +98,9 @@ class CameraBoard : public boot_test::BoardTest {
           LOCK_Semaphore = 0;
           dsplock_init();
           gIG_codecInfo = IG_CodecInfo{};
+          g_CodecType = CODEC_NONE;
+          g_codecStatus = CODE_STATUS{};
+          gDspHisrInfo = tHISRInfo{};
           HDI_init();
           HDI_initFlags();
           IG_InitCodec();
@@ -105,6 +109,7 @@ class CameraBoard : public boot_test::BoardTest {
           standin::CreateAppComQueue();  // the thumbnail's exit request; nobody answers it
           g_status = {};
           g_VDISRInstall = FALSE;
+          g_VD0_Hisr = tHISRInfo{};
           g_VDHandleComplete = FALSE;
           g_capturebuffer = CAPTURE_ADDR;
           g_bUsingTFlashSettingFile = FALSE;

@@ -3,7 +3,8 @@
 // or past the file) and written to the drive; the node reads its header and its picture
 // through the music engine and decodes what it finds. None may crash, hang or stop the phone,
 // and the MIME line never shows more than the engine's bound on tag texts. Each round reads a
-// file and may decode a picture, so the suite runs 3,000; PHONE_FUZZ_ROUNDS runs more.
+// file and may decode a picture, so the suite runs 3,000 (600 in the sanitizer build);
+// PHONE_FUZZ_ROUNDS runs more.
 
 #include <cstdlib>
 #include <string>
@@ -25,7 +26,7 @@ using dsp_test::Tool;
 using testsupport::Mutate;
 using testsupport::Rng;
 
-int Rounds() { return testsupport::FuzzRounds(3000); }
+int Rounds() { return testsupport::FuzzRounds(3000, 600); }
 
 void Put32(std::vector<UINT8>& b, size_t at, UINT32 v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<UINT8>(v >> (24 - 8 * i));

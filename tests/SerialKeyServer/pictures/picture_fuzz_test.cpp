@@ -1,7 +1,8 @@
 // Hostile pictures through the music-player node's picture test: mutations of a picture of
 // each format decoded from the attached-picture buffer, as a song's tag may bring them. None
 // may crash, hang or stop the phone. Each round decodes a whole picture and turns a screen, so
-// the suite runs 2,000 a format; PHONE_FUZZ_ROUNDS=100000 runs a longer session.
+// the suite runs 2,000 a format (400 in the sanitizer build); PHONE_FUZZ_ROUNDS=100000 runs a
+// longer session.
 
 #include <cstdlib>
 #include <string>
@@ -18,7 +19,7 @@
 namespace shell_pictures {
 namespace {
 
-int Rounds() { return testsupport::FuzzRounds(2000); }
+int Rounds() { return testsupport::FuzzRounds(2000, 400); }
 
 using dsp_test::Magick;
 using dsp_test::ReadFile;

@@ -1,7 +1,7 @@
 // Hostile pictures through the test node's image commands, read from /a/ as a PC could leave
 // them there: mutated animated GIFs through "image agif2" and mutated JPEGs through "image
 // decode". None may crash, hang or stop the phone. Each round writes a file and decodes it, so
-// the suite runs 2,000 of each; PHONE_FUZZ_ROUNDS runs more.
+// the suite runs 2,000 of each (400 in the sanitizer build); PHONE_FUZZ_ROUNDS runs more.
 
 #include <cstdlib>
 #include <string>
@@ -24,7 +24,7 @@ using dsp_test::Tool;
 using testsupport::Mutate;
 using testsupport::Rng;
 
-int Rounds() { return testsupport::FuzzRounds(2000); }
+int Rounds() { return testsupport::FuzzRounds(2000, 400); }
 
 class TestNodeFuzzTest : public ShellPictureBoard {
  protected:

@@ -73,6 +73,44 @@ TEST(ByteStream, TheWriterStopsAtItsEnd) {
   EXPECT_EQ(0, memcmp(out, want, sizeof out));
 }
 
+TEST(ByteStream, FieldsOfAWidthTheRecordGives) {
+  EXPECT_EQ(bytes::BeN(kBytes, 3), 0x010203u);
+  EXPECT_EQ(bytes::LeN(kBytes, 3), 0x030201u);
+  EXPECT_EQ(bytes::LeN(kBytes, 8), bytes::Le64(kBytes));
+  EXPECT_EQ(bytes::BeN(kBytes, 0), 0u);
+
+  bytes::Reader r(kBytes, sizeof kBytes);
+  EXPECT_EQ(r.LeN(1), 0x01u);
+  EXPECT_EQ(r.LeN(0), 0u);
+  EXPECT_EQ(r.LeN(8), 0x0908070605040302ull);
+  EXPECT_TRUE(r.Ok());
+  bytes::Reader wide(kBytes, sizeof kBytes);
+  EXPECT_EQ(wide.LeN(9), 0u) << "wider than a number holds";
+  EXPECT_FALSE(wide.Ok());
+  EXPECT_EQ(wide.Pos(), 0u);
+  bytes::Reader refused(kBytes, sizeof kBytes);
+  refused.Fail();
+  EXPECT_EQ(refused.U8(), 0) << "a refused record reads nothing more";
+
+  UINT8 out[12] = {};
+  bytes::Writer w(out, sizeof out);
+  EXPECT_TRUE(w.LeN(0x030201, 3));
+  EXPECT_TRUE(w.LeN(0x0B0A090807060504ull, 8));
+  EXPECT_FALSE(w.LeN(0x0C, 2)) << "one byte left";
+  EXPECT_EQ(w.Pos(), 11u);
+  EXPECT_EQ(w.Data(), out);
+  const UINT8 want[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+  EXPECT_EQ(0, memcmp(out, want, sizeof out));
+
+  UINT8 be[3];
+  bytes::PutBe24(be, 0xAB010203);
+  EXPECT_EQ(bytes::Be24(be), 0x010203u);
+  UINT16 words[2];
+  bytes::PutWords32(words, 0x12345678);
+  EXPECT_EQ(words[0], 0x1234);
+  EXPECT_EQ(words[1], 0x5678);
+}
+
 TEST(ByteStream, BitsReadFromTheTopBit) {
   const UINT8 header[] = {0xFF, 0xFB, 0x90, 0x64};  // an MPEG-1 Layer III frame, 128 kbit/s, 44.1 kHz
   bytes::BitReader b(header, sizeof header);

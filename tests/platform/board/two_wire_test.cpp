@@ -100,4 +100,24 @@ TEST_F(TwoWireTest, UnknownAddressesAndRefusedBytesAreNotAcknowledged) {
   EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 10: NACK", "W 4F: NACK", "W 4F: 01"}));
 }
 
+// The trace holds ended transfers only, read at any point: a transfer under way shows once its
+// stop has come, and clearing the trace in the middle of one keeps it. A NACK after a written
+// byte names the byte.
+TEST_F(TwoWireTest, TheTraceShowsEndedTransfersWheneverItIsRead) {
+  bus.add(&codec);
+  EXPECT_TRUE(master_.write(0x4F, {0x01, 0x11}));
+  start();
+  EXPECT_TRUE(send(0x4F << 1));
+  EXPECT_TRUE(send(0x02));
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 4F: 01 11"}));
+  bus.clear_trace();
+  EXPECT_TRUE(bus.trace().empty());
+  bus.refuse_next(1);
+  EXPECT_FALSE(send(0x22));
+  stop();
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 4F: 02 22 NACK"}));
+  EXPECT_TRUE(master_.write(0x4F, {0x03}));
+  EXPECT_EQ(bus.trace(), (std::vector<std::string>{"W 4F: 02 22 NACK", "W 4F: 03"}));
+}
+
 }  // namespace

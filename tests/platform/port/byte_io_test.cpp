@@ -48,6 +48,32 @@ TEST(ByteIo, AShortReadFailsAndStaysFailed) {
   EXPECT_FALSE(r.ok());
 }
 
+TEST(ByteIo, TheWriterAndFieldsAtAPlace) {
+  uint8_t out[10] = {};
+  byteio::writer w(out, sizeof out);
+  EXPECT_TRUE(w.u8(1));
+  EXPECT_TRUE(w.le16(0x0302));
+  EXPECT_TRUE(w.le32(0x07060504));
+  EXPECT_FALSE(w.le64(0x0F0E0D0C0B0A0908ull)) << "three bytes left: nothing of it is written";
+  EXPECT_FALSE(w.le16(0x0908)) << "a failed writer writes nothing more";
+  EXPECT_EQ(w.pos(), 7u);
+  const uint8_t want[10] = {1, 2, 3, 4, 5, 6, 7, 0, 0, 0};
+  EXPECT_EQ(0, memcmp(out, want, sizeof out));
+
+  EXPECT_EQ(byteio::le_n(kBytes, 3), 0x030201u);
+  EXPECT_EQ(byteio::le_n(kBytes, 8), byteio::le64(kBytes));
+  const std::vector<uint8_t> record(kBytes, kBytes + 6);
+  EXPECT_EQ(byteio::le32_at(record, 2), 0x06050403u);
+  EXPECT_EQ(byteio::le32_at(record, 3), 0u) << "the record ends inside the field";
+  EXPECT_EQ(byteio::le16_at(record, 4), 0x0605);
+  EXPECT_EQ(byteio::le16_at(record, 5, 0xFFFF), 0xFFFF);
+  EXPECT_EQ(byteio::le16_at(record, SIZE_MAX), 0) << "a place past the end";
+
+  byteio::reader r(kBytes, sizeof kBytes);
+  r.fail();
+  EXPECT_EQ(r.u8(), 0) << "a refused record reads nothing more";
+}
+
 TEST(ByteIo, BitsAndTheMp3FrameHeader) {
   const uint8_t header[] = {0xFF, 0xFB, 0x92, 0x64};  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, padded
   byteio::bit_reader b(header, sizeof header);

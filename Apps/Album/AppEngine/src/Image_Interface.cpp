@@ -803,15 +803,16 @@ UINT32 CI_KeepExif(const UINT8* pOriginal, UINT32 aOriginalSize, UINT8* pJpeg, U
     return le ? UINT32{Le16(b)} : UINT32{Be16(b)};
   };
   auto r32 = [&](UINT32 at) -> UINT32 {
-    return le ? r16(at) | r16(at + 2) << 16 : r16(at) << 16 | r16(at + 2);
+    const UINT8* b = seg.data() + kTiff + at;
+    return le ? bytes::Le32(b) : bytes::Be32(b);
   };
   auto w16 = [&](UINT32 at, UINT32 v) {
     UINT8* b = seg.data() + kTiff + at;
     le ? bytes::PutLe16(b, v) : bytes::PutBe16(b, v);
   };
   auto w32 = [&](UINT32 at, UINT32 v) {
-    w16(at + (le ? 0 : 2), v & 0xFFFF);
-    w16(at + (le ? 2 : 0), v >> 16);
+    UINT8* b = seg.data() + kTiff + at;
+    le ? bytes::PutLe32(b, v) : bytes::PutBe32(b, v);
   };
   // Calls `entry` with the offset of every 12-byte entry of the IFD at `ifd`; the next IFD's
   // offset, 0 when there is none or the IFD does not fit.
@@ -853,8 +854,7 @@ UINT32 CI_KeepExif(const UINT8* pOriginal, UINT32 aOriginalSize, UINT8* pJpeg, U
     seg.insert(seg.end(), pThumb, pThumb + aThumbSize);
     w32(thumb_len_entry + 8, aThumbSize);
   }
-  seg[2] = static_cast<UINT8>((seg.size() - 2) >> 8);
-  seg[3] = static_cast<UINT8>(seg.size() - 2);
+  bytes::PutBe16(&seg[2], static_cast<UINT32>(seg.size() - 2));
 
   // The turned JPEG's own JFIF header gives way: APP0 must follow the start of image, and the
   // Exif header says what it would.

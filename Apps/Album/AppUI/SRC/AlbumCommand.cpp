@@ -35,12 +35,10 @@ constexpr UINT8 kSubSendVia = 8;
 constexpr UINT8 kSubSetAs = 9;
 
 void Put8(std::vector<UINT8>& m, UINT32 v) { m.push_back(static_cast<UINT8>(v)); }
-void Put16(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe16(&m, v); }
-void Put32(std::vector<UINT8>& m, UINT32 v) { bytes::AppendLe32(&m, v); }
 // A path in UTF-16 with its terminating 0.
 void PutPath(std::vector<UINT8>& m, const std::u16string& aPath) {
-  for (char16_t c : aPath) Put16(m, c);
-  Put16(m, 0);
+  for (char16_t c : aPath) bytes::AppendLe16(&m, c);
+  bytes::AppendLe16(&m, 0);
 }
 
 std::vector<UINT8> Fitting(std::vector<UINT8> aMessage) {
@@ -53,10 +51,10 @@ std::vector<UINT8> Fitting(std::vector<UINT8> aMessage) {
 // A request naming one file: category, sub category, way, size, file type 0 and the path.
 std::vector<UINT8> FileRequest(UINT8 aSub, UINT8 aWay, UINT32 aSize, const std::u16string& aPath) {
   std::vector<UINT8> m;
-  Put32(m, kFileCategory);
+  bytes::AppendLe32(&m, kFileCategory);
   Put8(m, aSub);
   Put8(m, aWay);
-  Put32(m, aSize);
+  bytes::AppendLe32(&m, aSize);
   Put8(m, 0);
   PutPath(m, aPath);
   return Fitting(std::move(m));
@@ -100,15 +98,15 @@ std::vector<UINT8> CAlbumCommand::PrintViaMessage(UNSIGNED aCmd, UINT32 aSize, c
 std::vector<UINT8> CAlbumCommand::SetAsMessage(UINT8 aKind, UINT32 aSize, const std::u16string& aTempPath,
                                                const std::u16string& aPath) {
   std::vector<UINT8> m;
-  Put32(m, kFileCategory);
+  bytes::AppendLe32(&m, kFileCategory);
   Put8(m, kSubSetAs);
   Put8(m, aKind);
-  Put32(m, aSize);
+  bytes::AppendLe32(&m, aSize);
   Put8(m, 0);
   // Lengths past what 16 bits hold cannot fit the link either.
   if (aTempPath.size() + 1 > 0xFFFF || aPath.size() + 1 > 0xFFFF) return Fitting(std::vector<UINT8>(kAlbumLinkMessageMax + 1));
-  Put16(m, static_cast<UINT32>(aTempPath.size() + 1));
-  Put16(m, static_cast<UINT32>(aPath.size() + 1));
+  bytes::AppendLe16(&m, static_cast<UINT32>(aTempPath.size() + 1));
+  bytes::AppendLe16(&m, static_cast<UINT32>(aPath.size() + 1));
   PutPath(m, aTempPath);
   PutPath(m, aPath);
   return Fitting(std::move(m));

@@ -853,8 +853,7 @@ void CAlbumIVWnd::RequestSlideShowCPImageCount() {
   if (mSEAgent == nullptr) return;
   std::vector<UINT8> path;
   for (char16_t c : mImagePath + u'\0') {
-    path.push_back(static_cast<UINT8>(c));
-    path.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&path, c);
   }
   mSEAgent->SendMessage(IPC_SEND_CMD_FILE, IPC_SEND_SUB_CMD_SLIDESHOW_CP_FILE, path.data(), static_cast<UINT>(path.size()));
 }
@@ -1138,7 +1137,7 @@ bool CAlbumIVWnd::ParseBrowsingAnswer(const UINT8* aData, UINT aSize, TagDetail&
   std::u16string path;
   bool terminated = false;
   for (UINT at = kHead; at + 2 <= aSize - kTail; at += 2) {
-    const auto unit = static_cast<char16_t>(aData[at] | aData[at + 1] << 8);
+    const auto unit = static_cast<char16_t>(bytes::Le16(aData + at));
     if (unit == 0) {
       terminated = true;
       break;

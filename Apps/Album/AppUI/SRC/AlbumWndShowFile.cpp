@@ -16,6 +16,7 @@
 #include "Apps/Common/inc/text_draw.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 // Where the application manager says the file was put (its play-target numbering).
@@ -40,7 +41,7 @@ constexpr UINT kDetailBytes = 12;
 bool TerminatedPath(const UINT8* aData, UINT aFrom, UINT aEnd, std::u16string& aPath) {
   aPath.clear();
   for (UINT at = aFrom; at + 1 < aEnd; at += 2) {
-    const char16_t c = static_cast<char16_t>(aData[at] | (aData[at + 1] << 8));
+    const char16_t c = static_cast<char16_t>(bytes::Le16(aData + at));
     if (c == 0) return true;
     aPath.push_back(c);
   }

@@ -13,6 +13,7 @@
 #include "base/SysUtil/textconv.h"
 #include "base/superpage.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
+#include "SysUtil/byte_stream.h"
 
 INT32 gAppDlgID = 0;
 CDialogManager* gDialogManager = nullptr;
@@ -67,7 +68,7 @@ void CallText(const UINT8* name, UNICHAR* out) {
 void AlarmText(const UINT8* record, UNICHAR* out) {
   UINT32 n = 0;
   for (; n < kAlarmTextChars; ++n) {
-    const UNICHAR c = static_cast<UNICHAR>(record[2 * n] | record[2 * n + 1] << 8);
+    const UNICHAR c = static_cast<UNICHAR>(bytes::Le16(record + 2 * n));
     if (c == 0) break;
     out[n] = c;
   }

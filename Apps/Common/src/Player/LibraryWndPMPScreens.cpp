@@ -24,6 +24,7 @@
 #include "base/base/panic.h"
 #include "base/base/superpage.h"
 #include "image_index.h"
+#include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT32 kColourWhite = 0xFFFF;
@@ -63,7 +64,7 @@ CDataManager& Data() { return PlayerDataManager(); }
 bool TypedName(const UINT8* aData, UINT aSize, std::u16string& aName) {
   aName.clear();
   for (UINT i = 0; aData != nullptr && i + 1 < aSize; i += 2) {
-    const char16_t unit = static_cast<char16_t>(aData[i] | (aData[i + 1] << 8));
+    const char16_t unit = static_cast<char16_t>(bytes::Le16(aData + i));
     if (unit == 0) break;
     if (aName.size() == kTypedNameUnits) return false;
     aName += unit;
@@ -621,8 +622,7 @@ void CLibraryWndPMP::RequestName(UINT8 aKind, const UNICHAR* aProposal) {
   std::vector<UINT8> record{0, aKind};
   const std::u16string name = S(aProposal).substr(0, limit);
   for (char16_t c : name) {
-    record.push_back(static_cast<UINT8>(c));
-    record.push_back(static_cast<UINT8>(c >> 8));
+    bytes::AppendLe16(&record, c);
   }
   record.push_back(0);
   record.push_back(0);

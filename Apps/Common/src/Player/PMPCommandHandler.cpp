@@ -39,12 +39,10 @@ UINT32 PathUnits(const UNICHAR* aPath) {
   return n;
 }
 
-void Put32(std::vector<UINT8>& aOut, UINT32 v) { bytes::AppendLe32(&aOut, v); }
 
 void PutPath(std::vector<UINT8>& aOut, const UNICHAR* aPath, UINT32 aUnits) {
   for (UINT32 i = 0; i < aUnits; ++i) {
-    aOut.push_back(static_cast<UINT8>(aPath[i]));
-    aOut.push_back(static_cast<UINT8>(aPath[i] >> 8));
+    bytes::AppendLe16(&aOut, aPath[i]);
   }
   aOut.push_back(0);
   aOut.push_back(0);
@@ -90,15 +88,14 @@ UINT32 BuildSetAsMessage(std::vector<UINT8>& aOut, UINT8 aUse, UINT32 aSize, UIN
   const UINT32 length = 15 + 2 * units;
   // The path travels whole or not at all: a cut path would name another file.
   if (length - kCategoryBytes > kPMPMessageBytes || units > 0xFFFF) return 0;
-  Put32(aOut, IPC_SEND_CMD_FILE);
+  bytes::AppendLe32(&aOut, IPC_SEND_CMD_FILE);
   aOut.push_back(IPC_SEND_SUB_CMD_REQUEST_SET_AS);
   aOut.push_back(aUse);
-  Put32(aOut, aSize);
+  bytes::AppendLe32(&aOut, aSize);
   aOut.push_back(aKind);
   aOut.push_back(0);
   aOut.push_back(0);
-  aOut.push_back(static_cast<UINT8>(units));
-  aOut.push_back(static_cast<UINT8>(units >> 8));
+  bytes::AppendLe16(&aOut, units);
   PutPath(aOut, aPath, units - 1);
   return length;
 }
@@ -109,10 +106,10 @@ UINT32 BuildSendViaMessage(std::vector<UINT8>& aOut, UINT8 aChannel, UINT32 aSiz
   const UINT32 units = PathUnits(aPath) + 1;
   const UINT32 length = 11 + 2 * units;
   if (length - kCategoryBytes > kPMPMessageBytes) return 0;
-  Put32(aOut, IPC_SEND_CMD_FILE);
+  bytes::AppendLe32(&aOut, IPC_SEND_CMD_FILE);
   aOut.push_back(IPC_SEND_SUB_CMD_REQUEST_SEND_VIA);
   aOut.push_back(aChannel);
-  Put32(aOut, aSize);
+  bytes::AppendLe32(&aOut, aSize);
   aOut.push_back(aKind);
   PutPath(aOut, aPath, units - 1);
   return length;

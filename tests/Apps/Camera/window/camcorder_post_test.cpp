@@ -24,9 +24,9 @@
 #include "base/SysUtil/textconv.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
 #include "tests/support/mutate.h"
-
-// The movie display's TV-output stops (camera_phone_events_test.cpp counts them).
-extern int gTvVideoStops;
+#include "tests/support/tv_set.h"
+#include "drivers/video/osd.h"
+#include "base/base/superpage.h"
 
 namespace {
 
@@ -340,7 +340,23 @@ TEST_F(CamcorderPostTest, TheSettingsPageTakesTheKeysAndWritesTheCamcordersSetti
   });
 }
 
-TEST_F(CamcorderPostTest, TheScreenBackInStandbyEndsTheClipsPlayOnTheTv) {
+// The display chip is on the bus: the OSD's windows are the chip's.
+class CamcorderPostTvTest : public CamcorderPostTest {
+ protected:
+  void SetUp() override {
+    CamcorderPostTest::SetUp();
+    tv.Attach();
+  }
+  void TearDown() override {
+    CamcorderPostTest::TearDown();
+    tv.Detach();
+  }
+  testsupport::TvSet tv;
+};
+
+// With the cable in, the screen coming back over the post view ends the clip's play on the TV:
+// video window 0, left in the panel's layout here, is laid out for the TV raster again.
+TEST_F(CamcorderPostTvTest, TheScreenBackInStandbyEndsTheClipsPlayOnTheTv) {
   RunWithDrives([&] {
     Setup s;
     Open(s);
@@ -348,15 +364,17 @@ TEST_F(CamcorderPostTest, TheScreenBackInStandbyEndsTheClipsPlayOnTheTv) {
     struct Case {
       const char* name;
       UINT8 screen;
-      int tvStops;
+      bool laidOutForTv;
     };
-    const Case kCases[] = {{"taken", 16, 0}, {"back", 17, 1}};
+    const Case kCases[] = {{"taken", 16, false}, {"back", 17, true}};
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
-      gTvVideoStops = 0;
+      TheSuperPage.TVout = 1;
+      H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);
       UINT8 payload[2] = {0, c.screen};
       s.view->_CommandProc(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, payload, sizeof payload);
-      EXPECT_EQ(gTvVideoStops, c.tvStops);
+      EXPECT_EQ(tv.ClipPlacedForTv(), c.laidOutForTv);
+      TheSuperPage.TVout = 0;
       EXPECT_EQ(s.camera.mCameraModel->GetCamcorderState(), ECAMSTANDBY);
       EXPECT_FALSE(mKeyBlocking);
     }

@@ -18,21 +18,23 @@
 #include "Apps/Camera/inc/CameraIPCHandler.h"
 #include "base/base/superpage.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
-
-// The movie display's TV-output stop, counted (the real one runs).
-int gTvVideoStops = 0;
-extern "C" {
-void __real__Z14TVoutVideoStopi(int);
-void __wrap__Z14TVoutVideoStopi(int played) {
-  if (played == 1) ++gTvVideoStops;
-  __real__Z14TVoutVideoStopi(played);
-}
-}
+#include "drivers/video/osd.h"
+#include "tests/support/tv_set.h"
 
 namespace {
 
 class CameraPhoneEventsTest : public camera_test::CameraDriveBoard {
  protected:
+  // The display chip is on the bus: the TV output and the OSD's windows are the chip's.
+  void SetUp() override {
+    CameraDriveBoard::SetUp();
+    tv.Attach();
+  }
+  void TearDown() override {
+    CameraDriveBoard::TearDown();
+    tv.Detach();
+  }
+  testsupport::TvSet tv;
   // The camera in its viewfinder, or the camcorder in its own over it.
   static CCamcorderWnd* Open(CCameraWnd* camera, bool aCamcorder) {
     Prepare(camera);
@@ -166,17 +168,19 @@ TEST_F(CameraPhoneEventsTest, TheScreenBackRestartsTheViewfinderUnlessSomethingH
 }
 
 TEST_F(CameraPhoneEventsTest, TheScreenBackOverThePostViewEndsTheClipsPlayOnTheTv) {
+  // With the cable in, the clip's play on the TV ends with video window 0 laid out for the TV
+  // raster again (it was left in the panel's layout here).
   struct Case {
     const char* name;
     CamcorderState state;
     INT32 call;
-    int tvStops;
+    bool laidOutForTv;
     CamcorderState after;
   };
   const Case kCases[] = {
-      {"the post view", ECAMSTANDBY, 0, 1, ECAMSTANDBY},
-      {"the post view during a call", ECAMSTANDBY, 1, 0, ECAMSTANDBY},
-      {"the stopped viewfinder", ECAMVIEWSTOP, 0, 0, ECAMVIEWFINDER},
+      {"the post view", ECAMSTANDBY, 0, true, ECAMSTANDBY},
+      {"the post view during a call", ECAMSTANDBY, 1, false, ECAMSTANDBY},
+      {"the stopped viewfinder", ECAMVIEWSTOP, 0, false, ECAMVIEWFINDER},
   };
   RunWithDrives([&] {
     for (const Case& c : kCases) {
@@ -186,9 +190,11 @@ TEST_F(CameraPhoneEventsTest, TheScreenBackOverThePostViewEndsTheClipsPlayOnTheT
       Open(&camera, true);
       camera.mCameraModel->SetCamcorderState(c.state);
       gCallStatus = c.call;
-      gTvVideoStops = 0;
+      TheSuperPage.TVout = 1;
+      H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);
       camera.IPCLockProcess(1);
-      EXPECT_EQ(gTvVideoStops, c.tvStops);
+      EXPECT_EQ(tv.ClipPlacedForTv(), c.laidOutForTv);
+      TheSuperPage.TVout = 0;
       EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
     }
     Reset();

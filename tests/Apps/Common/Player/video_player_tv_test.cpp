@@ -1,12 +1,13 @@
-// The video player's TV output: what it asks of TV output, of the movie display and of the
-// power modes when the cable comes or goes and when the screen passes between the processors,
-// as a table over the player's state, the screen owner, the current application, the library's
-// current file, the first-start mark and the TV-out setting, against the calls recorded (the
-// test executable is linked with those calls wrapped); and the OSD window calls a close ends
-// with, for the screen's owner.
+// The video player's TV output: what a TV set on the TV line sees, and what the panel is told,
+// when the cable comes or goes and when the screen passes between the processors, as a table
+// over the player's state, the screen owner, the current application, the library's current
+// file, the first-start mark and whether the TV showed before; and how a close leaves the OSD
+// windows for the screen's owner. The display chip's models are on the bus, and the TV is read
+// off them.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,114 +15,44 @@
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movie_display.h"
-#include "VOZarod/src/video_geometry.h"
 #include "drivers/lcd/backlight_manager.h"
-#include "drivers/power/power_manager.h"
+#include "drivers/lcd/lcd.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/tvout.h"
 #include "player_board.h"
-
-namespace {
-
-bool gRecordOnly = false;
-std::vector<std::string>& TvCalls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-const char* Win(TVOUT_VID_WIN_STATE w) { return w == TVOUT_VID_WIN_ON ? "on" : "off"; }
-
-bool gRecordOsd = false;
-std::vector<std::string>& OsdCalls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-const char* WinName(OSD_WIN_ID w) {
-  switch (w) {
-    case OSD_VID_WIN0: return "video0";
-    case OSD_BMP_WIN0: return "bitmap0";
-    default: return "other";
-  }
-}
-
-}  // namespace
-
-// The wrapped calls: recorded, and passed on unless the table runs.
-extern "C" {
-void __real__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE, TVOUT_UI_TYPE);
-void __real__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(TVOUT_UI_TYPE);
-void __real__Z14TVoutVideoStopi(int);
-void __real__Z15TVoutVideoPausev();
-void __real__Z25IG_VideoWindowSetSizeInfov();
-void __real__Z22PowersetPowerModeState8APP_MODEh(APP_MODE, UINT8);
-void __real__Z19H_OSD_SetWinBasePostt(UINT16, UINT16);
-void __real__Z26H_OSD_SetWinActiveDeactive10OSD_WIN_IDh(OSD_WIN_ID, UINT8);
-void __real__Z20H_OSD_SetWinPosition10OSD_WIN_IDtttt(OSD_WIN_ID, UINT16, UINT16, UINT16, UINT16);
-void __real__Z22H_OSD_SetWinLineOffset10OSD_WIN_IDt(OSD_WIN_ID, UINT16);
-
-void __wrap__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  TvCalls().push_back(std::string("Start ") + Win(w));
-  if (!gRecordOnly) __real__Z10TVoutStart19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-}
-void __wrap__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  TvCalls().push_back(std::string("Stop ") + Win(w));
-  if (!gRecordOnly) __real__Z9TVoutStop19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-}
-void __wrap__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(TVOUT_VID_WIN_STATE w, TVOUT_UI_TYPE u) {
-  TvCalls().push_back(std::string("StopVideoPause ") + Win(w));
-  if (!gRecordOnly) __real__Z19TVoutStopVideoPause19TVOUT_VID_WIN_STATE13TVOUT_UI_TYPE(w, u);
-}
-void __wrap__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(TVOUT_UI_TYPE u) {
-  TvCalls().push_back("StopActiveCP");
-  if (!gRecordOnly) __real__Z17TVoutStopActiveCP13TVOUT_UI_TYPE(u);
-}
-void __wrap__Z14TVoutVideoStopi(int played) {
-  TvCalls().push_back("VideoStop " + std::to_string(played));
-  if (!gRecordOnly) __real__Z14TVoutVideoStopi(played);
-}
-void __wrap__Z15TVoutVideoPausev() {
-  TvCalls().push_back("VideoPause");
-  if (!gRecordOnly) __real__Z15TVoutVideoPausev();
-}
-void __wrap__Z22PowersetPowerModeState8APP_MODEh(APP_MODE mode, UINT8 on) {
-  if (!gRecordOnly) {
-    __real__Z22PowersetPowerModeState8APP_MODEh(mode, on);
-    return;
-  }
-  TvCalls().push_back(std::string(mode == POWER_MPEG4Dec ? "Power " : "Power mode ") + (on != 0 ? "on" : "off"));
-}
-// The OSD window calls, recorded while an OSD recording runs.
-void __wrap__Z19H_OSD_SetWinBasePostt(UINT16 x, UINT16 y) {
-  if (gRecordOsd) OsdCalls().push_back("base " + std::to_string(x) + " " + std::to_string(y));
-  __real__Z19H_OSD_SetWinBasePostt(x, y);
-}
-void __wrap__Z26H_OSD_SetWinActiveDeactive10OSD_WIN_IDh(OSD_WIN_ID w, UINT8 on) {
-  if (gRecordOsd) OsdCalls().push_back(std::string(WinName(w)) + (on != 0 ? " on" : " off"));
-  __real__Z26H_OSD_SetWinActiveDeactive10OSD_WIN_IDh(w, on);
-}
-void __wrap__Z20H_OSD_SetWinPosition10OSD_WIN_IDtttt(OSD_WIN_ID w, UINT16 x, UINT16 y, UINT16 xl, UINT16 yl) {
-  if (gRecordOsd) {
-    OsdCalls().push_back(std::string(WinName(w)) + " at " + std::to_string(x) + " " + std::to_string(y) + " " +
-                         std::to_string(xl) + "x" + std::to_string(yl));
-  }
-  __real__Z20H_OSD_SetWinPosition10OSD_WIN_IDtttt(w, x, y, xl, yl);
-}
-void __wrap__Z22H_OSD_SetWinLineOffset10OSD_WIN_IDt(OSD_WIN_ID w, UINT16 pixels) {
-  if (gRecordOsd) OsdCalls().push_back(std::string(WinName(w)) + " offset " + std::to_string(pixels));
-  __real__Z22H_OSD_SetWinLineOffset10OSD_WIN_IDt(w, pixels);
-}
-void __wrap__Z25IG_VideoWindowSetSizeInfov() {
-  TvCalls().push_back("SetSizeInfo");
-  if (!gRecordOnly) __real__Z25IG_VideoWindowSetSizeInfov();
-}
-}
+#include "tests/support/tv_set.h"
 
 namespace player_test {
 namespace {
 
+using dm340::Osd;
+
+// What a row leaves: the TV's picture, the panel's requests, video window 0 on (on the TV or
+// on the panel) and in its TV place.
+struct After {
+  std::string tv;
+  std::vector<UNSIGNED> lcd;
+  bool clip;
+  bool clipForTv;
+  bool operator==(const After&) const = default;
+};
+
+void PrintTo(const After& a, std::ostream* os) {
+  *os << "{tv " << a.tv << ", lcd " << ::testing::PrintToString(a.lcd) << ", clip " << a.clip << ", for tv "
+      << a.clipForTv << "}";
+}
+
 class VideoPlayerTvTest : public PlayerBoard {
  protected:
+  void SetUp() override {
+    PlayerBoard::SetUp();
+    tv.Attach();
+  }
+  void TearDown() override {
+    PlayerBoard::TearDown();
+    tv.Detach();
+  }
   static CVideoPlayerMain* Open() {
     CBacklightManager::_instance = nullptr;
     CBacklightManager::getInstance()->registerException("VIDEO_PLAYING", false);
@@ -134,158 +65,226 @@ class VideoPlayerTvTest : public PlayerBoard {
     return p;
   }
   static void SetApActive(UINT32 v) { TheKey.SetValue("DATA_AP_ACTIVE", &v, sizeof v); }
+  // The TV output before a row, from the panel's layout of video window 0: started afresh
+  // showing the interface in PAL, or stopped; the panel's requests so far are dropped.
+  static void TvBefore(bool aShowing) {
+    const UINT32 owner = TheKey.GetDWORD("DATA_AP_ACTIVE");
+    SetApActive(1);
+    TheSuperPage.TVoutMode = PAL;
+    TheSuperPage.Flip = 0;  // the phone open: the TV shows the windows
+    if (gTVoutSet == 1) {
+      TheSuperPage.TVout = 0;
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);  // the panel's layout
+    if (aShowing) {
+      TheSuperPage.TVout = 1;
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    TheSuperPage.TVout = aShowing ? 1 : 0;
+    SetApActive(owner);
+    LcdRequests();
+  }
+  static void Deliver(CVideoPlayerMain* p, UNSIGNED aMain, UNSIGNED aSub, UINT8 a, UINT8 b) {
+    UINT8 data[2] = {a, b};
+    MGrafixProc::ObtainUILock();
+    p->CheckTVOutEvent(aMain, aSub, data, sizeof data);
+    MGrafixProc::ReleaseUILock();
+  }
+  After Now() {
+    return {tv.Seen(), LcdRequests(), tv.Chip().osd.active(Osd::kVideo0), tv.ClipPlacedForTv()};
+  }
+
+  testsupport::TvSet tv;
 };
 
 enum Owner : UINT32 { kModem = 0, kAp = 1 };
 
-TEST_F(VideoPlayerTvTest, TvCableTableAgainstTheCallsMade) {
+TEST_F(VideoPlayerTvTest, TheTvFollowsTheCable) {
   Run([&] {
     CVideoPlayerMain* p = Open();
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+    CLCD::CreateSemaCLCD();
+    testsupport::TvSet::StartInTask();
+    const std::vector<UNSIGNED> kLit = {LCD_ON}, kDark = {LCD_OFF}, kUntold = {};
     struct Row {
       UINT8 event;  // 0x10 off, 0x11 on
       PMP_STATE_MACHINE state;
       Owner owner;
       AppId app;
-      bool file;      // the library has a current file
-      BOOL init;      // no clip started yet
-      UINT16 tv_set;  // gTVoutSet
-      bool picture;   // the loaded clip has a display size
-      std::vector<std::string> calls;
+      bool file;     // the library has a current file
+      BOOL init;     // no clip started yet
+      bool showing;  // the TV showed the interface before the report
+      bool picture;  // the loaded clip has a display size
+      After after;
     };
     const PMP_STATE_MACHINE kStop = PMP_STATE_STOP, kPause = PMP_STATE_PAUSE, kStart = PMP_STATE_START;
     const Row kRows[] = {
         // Off while a clip plays or is paused.
-        {0x10, kStart, kAp, EAppVideoPlayer, true, FALSE, 1, true, {"VideoPause", "SetSizeInfo", "StopVideoPause on"}},
-        {0x10, PMP_STATE_FF, kModem, EAppVideoPlayer, true, FALSE, 1, true,
-         {"VideoPause", "StopVideoPause on", "StopActiveCP"}},
-        {0x10, kPause, kModem, EAppVideoPlayer, true, FALSE, 0, true, {"VideoPause", "StopActiveCP"}},
+        {0x10, kStart, kAp, EAppVideoPlayer, true, FALSE, true, true, {"none", kLit, true, true}},
+        {0x10, PMP_STATE_FF, kModem, EAppVideoPlayer, true, FALSE, true, true, {"none", kDark, true, true}},
+        {0x10, kPause, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, true, false}},
         // Off while stopped: the album and the camera only redraw their first frame.
-        {0x10, kStop, kAp, EAppAlbum, true, FALSE, 1, true, {"VideoStop 1"}},
-        {0x10, kStop, kModem, EAppCamera, false, FALSE, 1, true, {"VideoStop 1"}},
-        {0x10, kStop, kAp, EAppVideoPlayer, false, FALSE, 1, true, {"VideoStop 0", "Stop off", "SetSizeInfo"}},
-        {0x10, kStop, kModem, EAppVideoPlayer, false, FALSE, 1, true, {"VideoStop 0", "Stop off", "StopActiveCP"}},
-        {0x10, kStop, kModem, EAppVideoPlayer, false, FALSE, 0, true, {"VideoStop 0", "StopActiveCP"}},
-        {0x10, kStop, kAp, EAppVideoPlayer, true, TRUE, 1, true, {"VideoStop 1", "StopVideoPause off", "SetSizeInfo"}},
-        {0x10, kStop, kAp, EAppVideoPlayer, true, FALSE, 1, true, {"VideoStop 1", "StopVideoPause on", "SetSizeInfo"}},
-        {0x10, kStop, kModem, EAppVideoPlayer, true, FALSE, 0, true, {"VideoStop 1", "StopActiveCP"}},
+        {0x10, kStop, kAp, EAppAlbum, true, FALSE, true, true, {"PAL ui", kUntold, false, true}},
+        {0x10, kStop, kModem, EAppCamera, false, FALSE, true, true, {"PAL ui", kUntold, false, true}},
+        {0x10, kStop, kAp, EAppVideoPlayer, false, FALSE, true, true, {"none", kLit, false, false}},
+        {0x10, kStop, kModem, EAppVideoPlayer, false, FALSE, true, true, {"none", kDark, false, false}},
+        {0x10, kStop, kModem, EAppVideoPlayer, false, FALSE, false, true, {"none", kUntold, false, false}},
+        {0x10, kStop, kAp, EAppVideoPlayer, true, TRUE, true, true, {"none", kLit, false, true}},
+        {0x10, kStop, kAp, EAppVideoPlayer, true, FALSE, true, true, {"none", kLit, true, true}},
+        {0x10, kStop, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, false, false}},
         // Off in another state.
-        {0x10, PMP_STATE_NONE, kAp, EAppVideoPlayer, true, FALSE, 1, true, {"Stop on", "SetSizeInfo"}},
-        {0x10, PMP_STATE_NONE, kAp, EAppMusicPlayer, true, FALSE, 1, true, {"Stop on", "StopActiveCP"}},
-        {0x10, PMP_STATE_NONE, kModem, EAppVideoPlayer, true, FALSE, 0, true, {"StopActiveCP"}},
+        {0x10, PMP_STATE_NONE, kAp, EAppVideoPlayer, true, FALSE, true, true, {"none", kLit, true, false}},
+        {0x10, PMP_STATE_NONE, kAp, EAppMusicPlayer, true, FALSE, true, true, {"none", kLit, true, false}},
+        {0x10, PMP_STATE_NONE, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, false, false}},
         // On while stopped: the video window only with a picture and a clip started before.
-        {0x11, kStop, kAp, EAppAlbum, true, FALSE, 0, true, {"VideoStop 1"}},
-        {0x11, kStop, kAp, EAppVideoPlayer, false, FALSE, 0, false, {"VideoStop 0", "Start off"}},
-        {0x11, kStop, kAp, EAppVideoPlayer, false, FALSE, 0, true, {"VideoStop 0", "Start on"}},
-        {0x11, kStop, kAp, EAppVideoPlayer, true, TRUE, 0, true, {"VideoStop 1", "Start off"}},
-        {0x11, kStop, kAp, EAppVideoPlayer, true, FALSE, 0, false, {"VideoStop 1", "Start off"}},
-        {0x11, kStop, kAp, EAppVideoPlayer, true, FALSE, 0, true, {"VideoStop 1", "Start on"}},
-        {0x11, kStop, kModem, EAppVideoPlayer, true, FALSE, 0, true, {"StopActiveCP"}},
+        {0x11, kStop, kAp, EAppAlbum, true, FALSE, false, true, {"none", kUntold, false, true}},
+        {0x11, kStop, kAp, EAppVideoPlayer, false, FALSE, false, false, {"PAL ui", kUntold, false, true}},
+        {0x11, kStop, kAp, EAppVideoPlayer, false, FALSE, false, true, {"PAL ui clip", kUntold, true, true}},
+        {0x11, kStop, kAp, EAppVideoPlayer, true, TRUE, false, true, {"PAL ui", kUntold, false, true}},
+        {0x11, kStop, kAp, EAppVideoPlayer, true, FALSE, false, false, {"PAL ui", kUntold, false, true}},
+        {0x11, kStop, kAp, EAppVideoPlayer, true, FALSE, false, true, {"PAL ui clip", kUntold, true, true}},
+        {0x11, kStop, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, false, false}},
         // On while paused or stepping, and in another state.
-        {0x11, kPause, kAp, EAppVideoPlayer, true, FALSE, 0, true, {"VideoPause", "Start on"}},
-        {0x11, PMP_STATE_REW, kModem, EAppVideoPlayer, true, FALSE, 0, true, {"VideoPause"}},
-        {0x11, kStart, kAp, EAppVideoPlayer, true, FALSE, 0, true, {"Start on"}},
-        {0x11, kStart, kAp, EAppAlbum, true, FALSE, 0, true, {}},
-        {0x11, kStart, kModem, EAppVideoPlayer, true, FALSE, 0, true, {}},
+        {0x11, kPause, kAp, EAppVideoPlayer, true, FALSE, false, true, {"PAL ui clip", kUntold, true, true}},
+        {0x11, PMP_STATE_REW, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, true, true}},
+        {0x11, kStart, kAp, EAppVideoPlayer, true, FALSE, false, true, {"PAL ui clip", kUntold, true, true}},
+        {0x11, kStart, kAp, EAppAlbum, true, FALSE, false, true, {"none", kUntold, false, false}},
+        {0x11, kStart, kModem, EAppVideoPlayer, true, FALSE, false, true, {"none", kUntold, false, false}},
     };
-    const UINT16 saved_set = gTVoutSet;
-    gRecordOnly = true;
     int n = 0;
     for (const Row& r : kRows) {
       SCOPED_TRACE(n++);
+      // Each row starts from the panel's layout with video window 0 off.
+      SetApActive(kAp);
+      TvBefore(r.showing);
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
       p->mPMPState = r.state;
       p->mPMPInit = r.init;
       SetApActive(r.owner);
       CAppInterface::SetCurrentApp(static_cast<UINT8>(r.app));
       gLibrary->current[0] = r.file ? u'/' : 0;
-      gTVoutSet = r.tv_set;
       Mov.par_info.dispWidth = r.picture ? 176 : 0;
       Mov.par_info.dispHeight = 144;
-      TvCalls().clear();
-      UINT8 data[2] = {r.event, 0};
-      MGrafixProc::ObtainUILock();
-      p->CheckTVOutEvent(IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, data, sizeof data);
-      MGrafixProc::ReleaseUILock();
-      EXPECT_EQ(TvCalls(), r.calls);
+      TheSuperPage.TVout = r.event == 0x11 ? 1 : 0;  // as the modem link records the cable
+      Deliver(p, IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_EXTERNAL_EVENT, r.event, 0);
+      EXPECT_EQ(Now(), r.after);
     }
-    gRecordOnly = false;
-    gTVoutSet = saved_set;
+    SetApActive(kAp);
+    TvBefore(false);
     gLibrary->current[0] = u'/';
     delete p;
   });
 }
 
-// The screen passing between the processors while TV output is on: the modem side taking it
-// lays a paused clip out again before TV output stops; getting it back while stopped redraws
-// the clip's first frame, and a paused engine lays its picture out again afterwards.
-TEST_F(VideoPlayerTvTest, LockKeyHandOverTable) {
+// The screen passing between the processors while the cable is in: the modem side taking it
+// stops TV output, a paused clip laid out again first; getting it back starts TV output with
+// the clip's picture where there is one to show. Without the cable the hand-over leaves the TV
+// alone.
+TEST_F(VideoPlayerTvTest, TheScreensHandOverStopsAndRestartsTheTv) {
   Run([&] {
     CVideoPlayerMain* p = Open();
+    std::memset(&CLCD::SemaCLCD, 0, sizeof CLCD::SemaCLCD);
+    CLCD::CreateSemaCLCD();
+    testsupport::TvSet::StartInTask();
     struct Row {
       UINT8 owner;  // 0x10 the modem side takes the screen, 0x11 it comes back
       PMP_STATE_MACHINE state;
       AppId app;
       bool file;
       e_MOVStatusFlag engine;
-      std::vector<std::string> calls;
+      After after;  // with the cable in
     };
+    const std::vector<UNSIGNED> kLit = {LCD_ON}, kDark = {LCD_OFF}, kUntold = {};
     const Row kRows[] = {
-        {0x10, PMP_STATE_PAUSE, EAppVideoPlayer, true, MOV_STATUS_DEC_PAUSEC, {"VideoPause", "Stop on"}},
-        {0x10, PMP_STATE_START, EAppVideoPlayer, true, MOV_STATUS_DEC_STARTC, {"Stop on"}},
-        {0x11, PMP_STATE_STOP, EAppVideoPlayer, false, MOV_STATUS_DEC_STOPC, {"Start off"}},
-        // The first frame is laid out again with the decoder's power on.
-        {0x11, PMP_STATE_STOP, EAppVideoPlayer, true, MOV_STATUS_DEC_STOPC,
-         {"Power on", "VideoStop 1", "Power off", "Start on"}},
-        {0x11, PMP_STATE_STOP, EAppCamera, false, MOV_STATUS_DEC_STOPC,
-         {"Power on", "VideoStop 1", "Power off", "Start on"}},
-        {0x11, PMP_STATE_PAUSE, EAppVideoPlayer, true, MOV_STATUS_DEC_PAUSEC, {"Start on", "Power on", "VideoPause"}},
-        {0x11, PMP_STATE_FF, EAppVideoPlayer, true, MOV_STATUS_FF_RESUME, {"Start on", "Power on", "VideoPause"}},
+        {0x10, PMP_STATE_PAUSE, EAppVideoPlayer, true, MOV_STATUS_DEC_PAUSEC, {"none", kDark, true, false}},
+        {0x10, PMP_STATE_START, EAppVideoPlayer, true, MOV_STATUS_DEC_STARTC, {"none", kDark, true, false}},
+        {0x11, PMP_STATE_STOP, EAppVideoPlayer, false, MOV_STATUS_DEC_STOPC, {"PAL ui", kUntold, false, true}},
+        // The first frame is laid out again.
+        {0x11, PMP_STATE_STOP, EAppVideoPlayer, true, MOV_STATUS_DEC_STOPC, {"PAL ui clip", kUntold, true, true}},
+        {0x11, PMP_STATE_STOP, EAppCamera, false, MOV_STATUS_DEC_STOPC, {"PAL ui clip", kUntold, true, true}},
+        {0x11, PMP_STATE_PAUSE, EAppVideoPlayer, true, MOV_STATUS_DEC_PAUSEC, {"PAL ui clip", kUntold, true, true}},
+        {0x11, PMP_STATE_FF, EAppVideoPlayer, true, MOV_STATUS_FF_RESUME, {"PAL ui clip", kUntold, true, true}},
     };
-    const UINT8 saved_tv = TheSuperPage.TVout;
     e_MOVStatusFlag saved_status = MOV_STATUS_NULL;
     MovPlayerStatus(MOV_STATUS_NULL, &saved_status);
-    gRecordOnly = true;
     int n = 0;
     for (const Row& r : kRows) {
       SCOPED_TRACE(n++);
-      for (UINT8 tv : {UINT8{0}, UINT8{1}}) {
-        TheSuperPage.TVout = tv;
+      for (UINT8 cable : {UINT8{0}, UINT8{1}}) {
+        SCOPED_TRACE(cable == 1 ? "cable in" : "no cable");
+        // Taken: the TV showed the player until now; back: the modem side had the screen.
+        SetApActive(kAp);
+        MovPlayerStatus(MOV_STATUS_IDLE, nullptr);
+        TvBefore(cable == 1 && r.owner == 0x10);
+        H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, r.owner == 0x10 ? 1 : 0);
+        const After before = Now();
+        TheSuperPage.TVout = cable;
+        SetApActive(r.owner == 0x10 ? kModem : kAp);
         p->mPMPState = r.state;
         CAppInterface::SetCurrentApp(static_cast<UINT8>(r.app));
         gLibrary->current[0] = r.file ? u'/' : 0;
+        Mov.par_info.dispWidth = 176;
+        Mov.par_info.dispHeight = 144;
         MovPlayerStatus(r.engine, nullptr);
-        TvCalls().clear();
-        UINT8 data[2] = {0, r.owner};
-        MGrafixProc::ObtainUILock();
-        p->CheckTVOutEvent(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, data, sizeof data);
-        MGrafixProc::ReleaseUILock();
-        // Without TV output the hand-over leaves TV output alone.
-        EXPECT_EQ(TvCalls(), tv == 1 ? r.calls : std::vector<std::string>{}) << "TVout " << int{tv};
+        Deliver(p, IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, 0, r.owner);
+        EXPECT_EQ(Now(), cable == 1 ? r.after : before);
       }
     }
-    gRecordOnly = false;
-    TheSuperPage.TVout = saved_tv;
+    SetApActive(kAp);
+    TvBefore(false);
     if (saved_status != MOV_STATUS_NULL) MovPlayerStatus(saved_status, nullptr);
     gLibrary->current[0] = u'/';
     delete p;
   });
 }
 
-// A close leaves the OSD windows for whoever owns the screen while TV output is on: this
+// The OSD's layout as the chip holds it: the base position, video window 0 on, the windows'
+// places and bitmap window 0's line length (in 32-byte units).
+struct OsdWindow {
+  UINT16 x, y, w, h;
+  bool operator==(const OsdWindow&) const = default;
+};
+struct OsdLayout {
+  UINT16 baseX, baseY;
+  bool video;
+  OsdWindow video0, bitmap0;
+  UINT16 bitmapLine;
+  bool operator==(const OsdLayout&) const = default;
+};
+void PrintTo(const OsdWindow& w, std::ostream* os) { *os << w.x << "," << w.y << " " << w.w << "x" << w.h; }
+void PrintTo(const OsdLayout& l, std::ostream* os) {
+  *os << "{base " << l.baseX << "," << l.baseY << ", video0 " << (l.video ? "on" : "off") << " at "
+      << ::testing::PrintToString(l.video0) << ", bitmap0 at " << ::testing::PrintToString(l.bitmap0) << ", line "
+      << l.bitmapLine << "}";
+}
+
+// A close leaves the OSD windows for whoever owns the screen while the cable is in: this
 // processor gets its TV layout (base by TV standard, video window 0 off, both windows 640x240),
-// the modem side its own (bitmap window 0 at 960x320, line offset 240); without TV output, or
-// with the owner unknown, the windows are left as they are.
+// the modem side its own (bitmap window 0 at 960x320, lines of 240 pixels); without the cable,
+// or with the owner unknown, the windows are left as they are.
 TEST_F(VideoPlayerTvTest, OsdAfterCloseFollowsTheScreenOwner) {
   Run([&] {
+    const auto read = [&] {
+      const Osd& o = tv.Chip().osd;
+      const auto win = [&](unsigned at) {
+        return OsdWindow{o.reg(at), o.reg(at + 1), o.reg(at + 2), o.reg(at + 3)};
+      };
+      return OsdLayout{o.reg(Osd::kBaseX), o.reg(Osd::kBaseY), o.active(Osd::kVideo0), win(Osd::kVidWin0Xp),
+                       win(Osd::kBmpWin0Xp), o.reg(Osd::kBmpWin0Ofst)};
+    };
+    // What the close finds: neither layout.
+    const OsdLayout kBefore = {30, 7, false, {8, 8, 320, 100}, {8, 8, 320, 100}, 10};
     struct Row {
       UINT8 tv, mode;
       UINT32 owner;  // DATA_AP_ACTIVE; 2: neither
-      std::vector<std::string> last;  // the close's last OSD calls
+      OsdLayout after;
     } const kRows[] = {
-        {1, 1, 1, {"base 175 45", "video0 off", "video0 at 0 0 640x240", "bitmap0 at 0 0 640x240"}},
-        {1, 0, 1, {"base 166 18", "video0 off", "video0 at 0 0 640x240", "bitmap0 at 0 0 640x240"}},
-        {1, 0, 0, {"base 20 1", "bitmap0 at 0 0 960x320", "bitmap0 offset 240"}},
-        {0, 0, 1, {}},
-        {1, 0, 2, {}},
+        {1, 1, 1, {175, 45, false, {0, 0, 640, 240}, {0, 0, 640, 240}, 10}},
+        {1, 0, 1, {166, 18, false, {0, 0, 640, 240}, {0, 0, 640, 240}, 10}},
+        {1, 0, 0, {20, 1, false, {8, 8, 320, 100}, {0, 0, 960, 320}, 15}},
+        {0, 0, 1, kBefore},
+        {1, 0, 2, kBefore},
     };
     const UINT8 saved_tv = TheSuperPage.TVout, saved_mode = TheSuperPage.TVoutMode;
     int n = 0;
@@ -295,22 +294,16 @@ TEST_F(VideoPlayerTvTest, OsdAfterCloseFollowsTheScreenOwner) {
       SetApActive(r.owner);
       TheSuperPage.TVout = r.tv;
       TheSuperPage.TVoutMode = r.mode;
-      gRecordOnly = true;  // the close's own TV-output calls are not under test here
-      gRecordOsd = true;
-      OsdCalls().clear();
+      H_OSD_SetWinBasePos(kBefore.baseX, kBefore.baseY);
+      H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 0);
+      H_OSD_SetWinPosition(OSD_VID_WIN0, 8, 8, 320, 100);
+      H_OSD_SetWinPosition(OSD_BMP_WIN0, 8, 8, 320, 100);
+      H_OSD_SetWinLineOffset(OSD_BMP_WIN0, 160);
+      ASSERT_EQ(read(), kBefore);
       MGrafixProc::ObtainUILock();
       p->CloseApplication();
       MGrafixProc::ReleaseUILock();
-      gRecordOsd = false;
-      gRecordOnly = false;
-      const std::vector<std::string>& calls = OsdCalls();
-      if (r.last.empty()) {
-        for (const std::string& c : calls) EXPECT_NE(c.rfind("base ", 0), 0u) << ::testing::PrintToString(calls);
-      } else {
-        ASSERT_GE(calls.size(), r.last.size()) << ::testing::PrintToString(calls);
-        EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<long>(r.last.size()), calls.end()), r.last)
-            << ::testing::PrintToString(calls);
-      }
+      EXPECT_EQ(read(), r.after);
       delete p;
     }
     TheSuperPage.TVout = saved_tv;

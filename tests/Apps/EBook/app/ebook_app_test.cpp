@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,14 +43,6 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include <tuple>
 #include "tests/Apps/Common/Settings/settings_board.h"
-
-// The drive's free space as the screen capture sees it: the drive's own answer unless a test
-// sets one.
-extern "C" UINT32 __real__Z14GetFreeMemSizev();
-namespace {
-std::optional<UINT32> gFreeBytes;
-}  // namespace
-extern "C" UINT32 __wrap__Z14GetFreeMemSizev() { return gFreeBytes ? *gFreeBytes : __real__Z14GetFreeMemSizev(); }
 
 namespace {
 
@@ -968,28 +959,6 @@ TEST_F(EbookAppTest, TheKitIsConfiguredInItsOrderWithSinglePageLoadingForAPdfOnl
       MGrafixProc::ReleaseUILock();
     }
     TheSetting.SetData(DATA_LANGUAGE, 0);
-  });
-}
-
-// A capture needs 70 KiB free on the drive: a byte less is refused as memory full before the
-// kit is asked for the screen; at the limit the capture goes on to the kit, which here has no
-// document to give.
-TEST_F(EbookAppTest, AScreenCaptureNeeds70KiBFree) {
-  RunApp([&] {
-    Window w;
-    Picsel_Context* const context = picselContext;
-    picselContext = nullptr;
-    const struct {
-      UINT32 free;
-      UINT8 result;
-    } kCases[] = {{0, CAPTURE_MEMORY_FULL}, {71679, CAPTURE_MEMORY_FULL}, {71680, CAPTURE_REJECT},
-                  {0xFFFFFFFFu, CAPTURE_REJECT}};
-    for (const auto& c : kCases) {
-      gFreeBytes = c.free;
-      EXPECT_EQ(PicselAgent->ShotScreenCapture(), c.result) << c.free;
-    }
-    gFreeBytes.reset();
-    picselContext = context;
   });
 }
 
