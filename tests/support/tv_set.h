@@ -18,12 +18,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/base/media_buffers.h"
 #include "base/base/platform.h"
+#include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"
+#include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
+#include "drivers/video/osd.h"
+#include "drivers/video/tvout.h"
 #include "platform/dm340/chip.h"
 #include "platform/port/simtime.h"
 #include "tests/platform/dm340/chip_fixture.h"
@@ -54,6 +59,35 @@ class TvSet {
     if (backlight->backlightException.count("TV_OUT") == 0) backlight->registerException("TV_OUT", false);
     CSleepManager::_instance = nullptr;
     CSleepManager::getInstance()->registerException("TV_OUT", false);
+  }
+
+  // In the machine, the TV as a table row starts: started afresh showing the user interface in
+  // PAL, or stopped (the cable as the modem link records it for each), with the phone open and
+  // video window 0 in the panel's layout. What the LCD task was told on the way is dropped.
+  static void StartRow(bool aShowing) {
+    TheSuperPage.TVoutMode = PAL;
+    TheSuperPage.Flip = 0;  // the phone open: the TV shows the windows
+    if (gTVoutSet == 1) {
+      TheSuperPage.TVout = 0;
+      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);  // the panel's layout
+    if (aShowing) {
+      TheSuperPage.TVout = 1;
+      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
+    }
+    TheSuperPage.TVout = aShowing ? 1 : 0;
+    LcdRequests();
+  }
+
+  // The requests the LCD control task's queue holds, oldest first; the queue is emptied.
+  static std::vector<UNSIGNED> LcdRequests() {
+    std::vector<UNSIGNED> codes;
+    UNSIGNED words[6], size = 0;
+    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+      codes.push_back(words[0]);
+    }
+    return codes;
   }
 
   // A picture reaches the TV.

@@ -38,36 +38,12 @@ class AlbumTvTest : public AlbumBoard {
     tv.Detach();
   }
   static void SetApActive(UINT32 aValue) { TheKey.SetValue("DATA_AP_ACTIVE", &aValue, sizeof aValue); }
-  // The TV output as the row starts, from the panel's layout of video window 0: started afresh
-  // showing the interface in PAL, or stopped (the cable as the modem link records it for each).
-  static void TvBefore(bool aShowing) {
-    TheSuperPage.TVoutMode = PAL;
-    TheSuperPage.Flip = 0;  // the phone open: the TV shows the windows
-    if (gTVoutSet == 1) {
-      TheSuperPage.TVout = 0;
-      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    }
-    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);  // the panel's layout
-    if (aShowing) {
-      TheSuperPage.TVout = 1;
-      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    }
-    TheSuperPage.TVout = aShowing ? 1 : 0;
-    LcdRequests();
-  }
+  static void TvBefore(bool aShowing) { testsupport::TvSet::StartRow(aShowing); }
   // The message as the album's task takes it from its queue.
   static void Send(TestAlbum& aAlbum, UNSIGNED aMain, UNSIGNED aSub, std::vector<UINT8> aPayload) {
     aAlbum.CommandProc(aMain, aSub, aPayload.data(), static_cast<UINT>(aPayload.size()));
   }
-  // The requests the LCD control task's queue holds, oldest first; the queue is emptied.
-  static std::vector<UNSIGNED> LcdRequests() {
-    std::vector<UNSIGNED> codes;
-    UNSIGNED words[6], size = 0;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
-      codes.push_back(words[0]);
-    }
-    return codes;
-  }
+  static std::vector<UNSIGNED> LcdRequests() { return testsupport::TvSet::LcdRequests(); }
   static void AddPictures() {
     AddRows({{"p1.jpg", "/a/Images/", 1, 20260103},
              {"p2.jpg", "/a/Images/", 1, 20260102},

@@ -70,18 +70,7 @@ class VideoPlayerTvTest : public PlayerBoard {
   static void TvBefore(bool aShowing) {
     const UINT32 owner = TheKey.GetDWORD("DATA_AP_ACTIVE");
     SetApActive(1);
-    TheSuperPage.TVoutMode = PAL;
-    TheSuperPage.Flip = 0;  // the phone open: the TV shows the windows
-    if (gTVoutSet == 1) {
-      TheSuperPage.TVout = 0;
-      TVoutStop(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    }
-    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);  // the panel's layout
-    if (aShowing) {
-      TheSuperPage.TVout = 1;
-      TVoutStart(TVOUT_VID_WIN_OFF, TVOUT_UI_BMP);
-    }
-    TheSuperPage.TVout = aShowing ? 1 : 0;
+    testsupport::TvSet::StartRow(aShowing);
     SetApActive(owner);
     LcdRequests();
   }
