@@ -32,6 +32,7 @@
 #include "platform/dm340/chip.h"
 #include "platform/port/simtime.h"
 #include "tests/platform/dm340/chip_fixture.h"
+#include "tests/support/lcd_requests.h"
 
 namespace testsupport {
 
@@ -80,15 +81,7 @@ class TvSet {
     LcdRequests();
   }
 
-  // The requests the LCD control task's queue holds, oldest first; the queue is emptied.
-  static std::vector<UNSIGNED> LcdRequests() {
-    std::vector<UNSIGNED> codes;
-    UNSIGNED words[6], size = 0;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
-      codes.push_back(words[0]);
-    }
-    return codes;
-  }
+  static std::vector<UNSIGNED> LcdRequests() { return testsupport::LcdRequests(); }
 
   // A picture reaches the TV.
   bool Showing() const {

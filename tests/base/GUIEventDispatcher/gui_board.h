@@ -38,6 +38,7 @@
 #include "support/modem_link.h"
 #include "support/firmware_fixture.h"
 #include "support/paged_memory.h"
+#include "tests/support/lcd_requests.h"
 #include "tests/support/pcm_requests.h"
 
 namespace gui_test {
@@ -118,16 +119,7 @@ class GuiBoard : public testsupport::FirmwareTest {
   }
 
   // Codes posted to "LCDCQ" since the last call.
-  static std::vector<UNSIGNED> DrainLcd() {
-    std::vector<UNSIGNED> codes;
-    UNSIGNED words[6];
-    UNSIGNED size = 0;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) ==
-           NU_SUCCESS) {
-      codes.push_back(words[0]);
-    }
-    return codes;
-  }
+  static std::vector<UNSIGNED> DrainLcd() { return testsupport::LcdRequests(); }
 
   standin::StandInWindow window_{"Focused"};
 

@@ -41,6 +41,7 @@
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
 #include "tests/base/board_fixture.h"
+#include "tests/support/lcd_requests.h"
 
 namespace touchkey_test {
 
@@ -181,15 +182,7 @@ class TouchKeyBoard : public boot_test::BoardTest {
 
   static std::vector<rsEvent>& Events() { return testsupport::StoredEvents(); }
 
-  static std::vector<UNSIGNED> DrainLcd() {
-    std::vector<UNSIGNED> codes;
-    UNSIGNED words[6];
-    UNSIGNED size = 0;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
-      codes.push_back(words[0]);
-    }
-    return codes;
-  }
+  static std::vector<UNSIGNED> DrainLcd() { return testsupport::LcdRequests(); }
 
   // Event types, in order, as "80:1" (type:button) or "81:6/2/1" (type:strip/speed/dir).
   static std::vector<std::string> EventText() {

@@ -17,6 +17,7 @@
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/platform/grafix/grafix_test_support.h"
+#include "tests/support/lcd_requests.h"
 
 namespace controls_test {
 
@@ -46,14 +47,7 @@ class ControlBoard : public window_test::WindowBoard {
   }
 
   // The requests the LCD task's queue holds, oldest first; the queue is emptied.
-  static std::vector<UNSIGNED> LcdRequests() {
-    std::vector<UNSIGNED> codes;
-    UNSIGNED words[6], size = 0;
-    while (NU_Receive_From_Queue(LCDC_GetQueue(), words, 6, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
-      codes.push_back(words[0]);
-    }
-    return codes;
-  }
+  static std::vector<UNSIGNED> LcdRequests() { return testsupport::LcdRequests(); }
 
   // The screen's pixel.
   static UINT16 ScreenPixel(INT32 x, INT32 y) {
