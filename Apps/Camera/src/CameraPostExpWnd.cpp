@@ -1206,6 +1206,7 @@ void CCameraPostExpWnd::LaunchDialog(CamPostDialog aType) {
       RegisterDialog(EDlgConfirmation, ECmdNone, Text(LCAMERA_SAVING_FAIL));
       mLockAndBtMsg = TRUE;
       break;
+    case ECamDlgNoFileSelected: break;  // the multiple delete's own notice, opened there
   }
 }
 

@@ -175,9 +175,8 @@ int Decrease_Character(char* s, int n) {
   for (int j = n - 5; j >= 0; --j) {
     if (s[j] < 'A') {
       if (j == 0) {
-        char text[kWorkBytes] = {};
-        std::memset(text, 'Z', static_cast<size_t>(n - 5));
-        std::snprintf(s, kWorkBytes, "%s9999", text);
+        std::memset(s, 'Z', static_cast<size_t>(n - 5));
+        std::strcpy(s + n - 5, "9999");
         break;
       }
       s[j - 1]--;

@@ -327,7 +327,9 @@ TEST_F(AlbumLibraryTest, OnlyADamagedListingEmptiesTheTablesAndAsksForARebuild) 
       }
       album.RefreshLibraryWnd();
       EXPECT_EQ(library->GetNumberOfItems(), c.left);
-      if (c.left != 0) EXPECT_NE(album.mAlbumModel->GetFileLock(u"/a/a.jpg"), 0) << "the lock stays";
+      if (c.left != 0) {
+        EXPECT_NE(album.mAlbumModel->GetFileLock(u"/a/a.jpg"), 0) << "the lock stays";
+      }
     }
     NU_Delete_Queue(&AppComQueue);
   });

@@ -270,7 +270,7 @@ TEST_F(ScannerRules, AFullFat16RootEndsAtItsLastEntry) {
   mkfs(m, "-F 16 -s 1 -r 16");
   std::vector<t_dir_entry> entries;
   for (int i = 0; i < 16; ++i) {
-    char name[12];
+    char name[24];
     std::snprintf(name, sizeof name, "FILE%02d  TXT", i);
     entries.push_back(short_entry(name));
   }
@@ -299,7 +299,7 @@ TEST_F(ScannerRules, ListingGivesBackClustersOfDeletedEntries) {
   const std::string src = scratch("f");
   qnv5test::run("echo x > '" + src + "'");
   for (int i = 1; i <= 50; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "F%02d.TXT", i);
     all += " '" + std::string(scratch(name)) + "'";
     std::filesystem::copy_file(src, scratch(name));

@@ -312,7 +312,9 @@ class ClipLimitTest : public ClipRecordTest {
       EXPECT_GT(f.size(), 0x46000u - 40000u);
       CheckBoxes(f);
     }
-    if (c.card_fails < 0) EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
+    if (c.card_fails < 0) {
+      EXPECT_EQ(Dir().find("incomplete"), std::string::npos);
+    }
   }
 };
 

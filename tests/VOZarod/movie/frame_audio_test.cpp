@@ -511,7 +511,9 @@ TEST_P(FrameAudioFuzz, DamagedUnitsGiveWholeSamplesOrNone) {
     Step(codec, unit);
     if (gFAI.cb.u32WriteIndex != written) ++giving;
     // Transfer buffers take whole multiples of four bytes, so what is left holds whole pairs.
-    if (codec != AAC_CODEC) ASSERT_EQ(gFAI.cb.u32BufferedSize % 4, 0u) << "round " << i;
+    if (codec != AAC_CODEC) {
+      ASSERT_EQ(gFAI.cb.u32BufferedSize % 4, 0u) << "round " << i;
+    }
     ASSERT_LE(gFAI.cb.u32BufferedSize, gFAI.cb.u32BufferSize);
     Drain(codec);
     if (HasFatalFailure()) return;
