@@ -753,4 +753,36 @@ void scale_yuv422(const uint8_t* in, int w, int h, int in_line, uint8_t* out, in
   sws_scale(sws, src, src_stride, 0, h, dst, dst_stride);
 }
 
+Yuv420Packer::~Yuv420Packer() { sws_freeContext(sws_); }
+
+bool Yuv420Packer::pack(const uint8_t* const planes[3], const int strides[3], int w, int h,
+                        uint8_t* out, int out_stride) {
+  const int cw = w / 2, ch = h / 2;
+  // Accurate rounding keeps the vector filter to the bytes of the plain one.
+  sws_ = sws_getCachedContext(sws_, cw, ch, AV_PIX_FMT_GRAY8, cw, h, AV_PIX_FMT_GRAY8,
+                              SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  if (!sws_) return false;
+  cb_.resize(size_t(cw) * h);
+  cr_.resize(size_t(cw) * h);
+  uint8_t* full[2] = {cb_.data(), cr_.data()};
+  for (int p = 0; p < 2; ++p) {
+    uint8_t* dst[1] = {full[p]};
+    const int dst_stride[1] = {cw};
+    sws_scale(sws_, &planes[p + 1], &strides[p + 1], 0, ch, dst, dst_stride);
+  }
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* luma = planes[0] + size_t(y) * strides[0];
+    const uint8_t* cb = cb_.data() + size_t(y) * cw;
+    const uint8_t* cr = cr_.data() + size_t(y) * cw;
+    uint8_t* o = out + size_t(y) * out_stride;
+    for (int x = 0; x < cw; ++x) {
+      o[4 * x] = cb[x];
+      o[4 * x + 1] = luma[2 * x];
+      o[4 * x + 2] = cr[x];
+      o[4 * x + 3] = luma[2 * x + 1];
+    }
+  }
+  return true;
+}
+
 }  // namespace dsp::pictures

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SwsContext;
+
 namespace dsp::pictures {
 
 // The picture programs' return codes (0 success).
@@ -65,5 +67,26 @@ bool rotate_yuv422(const uint8_t* in, int w, int h, int in_line, int angle, uint
 // Scales a YUV 4:2:2 picture (bilinear).
 void scale_yuv422(const uint8_t* in, int w, int h, int in_line, uint8_t* out, int out_w,
                   int out_h, int out_line);
+
+// Packs planar YUV 4:2:0 into interleaved Cb Y0 Cr Y1 4:2:2, the bytes libswscale's own
+// conversion between the two gives (its bicubic filter doubles the chroma lines). That
+// conversion has no vector code for its packed output, so the chroma planes are doubled as
+// grey pictures, which gives the same bytes, and woven in with the luma here. Keeps its
+// scaling context and work lines for the next picture of the same size.
+class Yuv420Packer {
+ public:
+  Yuv420Packer() = default;
+  Yuv420Packer(const Yuv420Packer&) = delete;
+  Yuv420Packer& operator=(const Yuv420Packer&) = delete;
+  ~Yuv420Packer();
+
+  // w x h, both even, into lines of `out_stride` bytes; false when libswscale refuses the size.
+  bool pack(const uint8_t* const planes[3], const int strides[3], int w, int h, uint8_t* out,
+            int out_stride);
+
+ private:
+  SwsContext* sws_ = nullptr;
+  std::vector<uint8_t> cb_, cr_;  // the chroma planes at full height
+};
 
 }  // namespace dsp::pictures

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/dsp/movie_audio_program.h"
+#include "platform/dsp/pictures.h"
 
 namespace dsp {
 namespace {
@@ -60,8 +61,7 @@ class VideoDecoderProgram : public Program {
     if (frame_) av_frame_free(&frame_);
     if (pkt_) av_packet_free(&pkt_);
     sws_freeContext(to_planar_);
-    sws_freeContext(pack_);
-    to_planar_ = pack_ = nullptr;
+    to_planar_ = nullptr;
     skip_ = 0;
   }
 
@@ -182,7 +182,7 @@ class VideoDecoderProgram : public Program {
     // The padding beyond the shown size is black; a picture of the coded size covers it all.
     const bool whole = w == coded_w_ && h == coded_h_;
     if (!whole) paint_black(out, frame_bytes);
-    pack(planes, strides, w, h, out, coded_w_ * 2);
+    pack_upright_.pack(planes, strides, w, h, out, coded_w_ * 2);
     if (!rot) return true;
 
     // Each plane turned clockwise: source (x, y) goes to line x, column height - 1 - y. In
@@ -205,17 +205,8 @@ class VideoDecoderProgram : public Program {
     }
     const int pad = coded_h_ - h;
     if (!whole) paint_black(rot, frame_bytes);
-    pack(tplanes, tstrides, h, w, rot + 2 * pad, coded_h_ * 2);
+    pack_turned_.pack(tplanes, tstrides, h, w, rot + 2 * pad, coded_h_ * 2);
     return true;
-  }
-
-  void pack(uint8_t* const planes[3], const int strides[3], int w, int h, uint8_t* out, int out_stride) {
-    pack_ = sws_getCachedContext(pack_, w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_UYVY422, SWS_BICUBIC,
-                                 nullptr, nullptr, nullptr);
-    if (!pack_) return;
-    uint8_t* dst[1] = {out};
-    const int dst_stride[1] = {out_stride};
-    sws_scale(pack_, planes, strides, 0, h, dst, dst_stride);
   }
 
   Family family_;
@@ -226,7 +217,7 @@ class VideoDecoderProgram : public Program {
   AVFrame* frame_ = nullptr;
   AVPacket* pkt_ = nullptr;
   SwsContext* to_planar_ = nullptr;
-  SwsContext* pack_ = nullptr;
+  pictures::Yuv420Packer pack_upright_, pack_turned_;  // one each, so neither is made anew per frame
   std::vector<uint8_t> input_;
   std::vector<uint8_t> yuv_, turned_;  // the picture as planar 4:2:0, and turned
 };

@@ -1,8 +1,9 @@
 // The DSP's picture pixel work against references built the plain way: the JPEG encoder, which
 // hands libjpeg its 4:2:2 planes as they are, against libjpeg reducing the widened 4:4:4 lines
-// itself; and the RGB to YUV 4:2:2 packing against a pixel-by-pixel packing. Both must give
-// the same bytes for every shape: odd widths, odd line lengths (pairs that straddle lines),
-// heights that end inside a block.
+// itself; the RGB to YUV 4:2:2 packing against a pixel-by-pixel packing; and the video
+// decoder's 4:2:0 packing against libswscale's own conversion. Each must give the same bytes
+// for every shape: odd widths, odd line lengths (pairs that straddle lines), heights that end
+// inside a block.
 
 #include <csetjmp>
 #include <cstdint>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 #include "platform/dsp/pictures.h"
 
@@ -116,6 +120,32 @@ TEST(PicturePixels, PackingFollowsTheAreasPairsForEveryShape) {
         q[2] = c((pcr + ocr + 1) / 2);
       }
     }
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST(PicturePixels, Yuv420PackingGivesLibswscalesBytes) {
+  // The movie sizes both ways up, a line longer than the picture, and the smallest sizes.
+  constexpr struct {
+    int w, h, stride;
+  } kPictures[] = {{320, 240, 320}, {240, 320, 240}, {176, 144, 192}, {128, 96, 128},
+                   {318, 238, 320}, {34, 10, 40},    {2, 2, 2},       {4, 2, 4}};
+  pic::Yuv420Packer packer;  // one for all, as the decoder keeps its own from size to size
+  for (const auto& s : kPictures) {
+    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " in lines of " << s.stride);
+    const std::vector<uint8_t> luma = Noise(size_t(s.stride) * s.h, s.w), cb = Noise(size_t(s.stride) * s.h / 4, s.h),
+                               cr = Noise(size_t(s.stride) * s.h / 4, s.w + s.h);
+    const uint8_t* planes[3] = {luma.data(), cb.data(), cr.data()};
+    const int strides[3] = {s.stride, s.stride / 2, s.stride / 2};
+    const int out_stride = s.w * 2 + 6;  // the bytes past each line stay as they were
+    std::vector<uint8_t> got(size_t(out_stride) * s.h, 0xCD), want = got;
+    ASSERT_TRUE(packer.pack(planes, strides, s.w, s.h, got.data(), out_stride));
+    SwsContext* sws = sws_getContext(s.w, s.h, AV_PIX_FMT_YUV420P, s.w, s.h, AV_PIX_FMT_UYVY422, SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr);
+    ASSERT_NE(sws, nullptr);
+    uint8_t* dst[1] = {want.data()};
+    sws_scale(sws, planes, strides, 0, s.h, dst, &out_stride);
+    sws_freeContext(sws);
     EXPECT_EQ(got, want);
   }
 }
