@@ -3,6 +3,8 @@
 //
 //   BM_ImageService  ms_1600_to_320   a 1600 x 1200 JPEG into 320 x 240 (CI_DecodeJPEG), host ms
 //                    ms_tj_quarter    tjDecompress2 of the same file at 1/4 (400 x 300), host ms
+//                    ms_djpeg_quarter `djpeg -scale 1/4` of the same file, host CPU ms (the
+//                                     command with its start, as the shell's figure has it)
 //                    ms_page_of_12    twelve 640 x 480 camera JPEGs with Exif thumbnails into
 //                                     70 x 52 grid cells, as a page of thumbnails, host ms
 //                    ms_tj_page       twelve tjDecompress2 of the same files at 1/8, host ms
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -143,6 +146,20 @@ double TurboMs(const std::vector<std::vector<UINT8>>& files, int num, int denom,
   return ms;
 }
 
+// Host CPU ms of one `djpeg -scale 1/4` of `file`, over `runs` runs from one shell (std::system's).
+double DjpegQuarterCpuMs(const std::string& file, int runs) {
+  auto cpu_ms = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  const double before = cpu_ms();
+  const std::string loop = "for i in $(seq " + std::to_string(runs) + "); do djpeg -scale 1/4 '" + file +
+                           "' > /dev/null || exit 1; done";
+  if (std::system(loop.c_str()) != 0) return -1;
+  return (cpu_ms() - before) / runs;
+}
+
 void BM_ImageService(benchmark::State& state) {
   Scratch tmp;
   std::system(("/usr/bin/convert -size 1600x1200 -seed 3 plasma:fractal -blur 0x2 -quality 90 " + (tmp / "big.jpg"))
@@ -186,13 +203,16 @@ void BM_ImageService(benchmark::State& state) {
   }
   if (!ok) state.SkipWithError("a picture was not decoded");
   const double tj_quarter = TurboMs({big}, 1, 4, kRuns), tj_page = TurboMs(page, 1, 8, kRuns);
+  const double djpeg_quarter = DjpegQuarterCpuMs(tmp / "big.jpg", kRuns);
+  if (djpeg_quarter < 0) state.SkipWithError("djpeg failed");
   state.counters["ms_1600_to_320"] = decode_ms;
   state.counters["ms_tj_quarter"] = tj_quarter;
+  state.counters["ms_djpeg_quarter"] = djpeg_quarter;
   state.counters["ms_page_of_12"] = page_ms;
   state.counters["ms_tj_page"] = tj_page;
-  std::printf("figure album_jpeg_1600_to_320_ms %.2f beside tj_scaled_quarter_ms %.2f; page_of_12_ms %.2f beside "
-              "tj_page_ms %.2f\n",
-              decode_ms, tj_quarter, page_ms, tj_page);
+  std::printf("figure album_jpeg_1600_to_320_ms %.2f beside djpeg_scale_quarter_cpu_ms %.2f and "
+              "tj_scaled_quarter_ms %.2f; page_of_12_ms %.2f beside tj_page_ms %.2f\n",
+              decode_ms, djpeg_quarter, tj_quarter, page_ms, tj_page);
 }
 BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
 
