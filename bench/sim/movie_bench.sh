@@ -4,7 +4,7 @@
 #   sta_mpeg4_cpu_s   "sta" of a 60-second 320 x 240 MPEG-4 clip (no sound) on a card
 #   sta_h264_cpu_s    "sta" of the same 60 seconds as H.264
 #   sta_aac_cpu_s     "sta" of a 60-second audio-only MP4 (AAC) on a card
-#   vinfo_200_cpu_ms  "vinfo" of 200 clips (MP4, 3GP, AVI and ASF, two lengths each)
+#   vinfo_200_cpu_ms  "vinfo" of 200 clips (MP4, 3GP, AVI and ASF sound, two lengths each)
 # beside `ffmpeg -threads 1 -i clip -f null -` of each played file and `ffprobe` of the 200.
 #
 #   bench/sim/movie_bench.sh [PHONESIM]     (default build/sim/phonesim)
@@ -24,7 +24,8 @@ for t in 1 2; do
   ff $src -t $t -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$work/k$t.mp4"
   ff $src -t $t -c:v h263 -s 128x96 -c:a aac -ac 1 "$work/k$t.3gp"
   ff $src -t $t -c:v libxvid -vtag XVID -c:a libmp3lame "$work/k$t.avi"
-  ff $src -t $t -c:v wmv2 -c:a wmav2 "$work/k$t.wmv"
+  # ffmpeg has no WMV9 encoder, the only ASF pictures the phone plays: its ASF clips are sound.
+  ff -f lavfi -i sine=r=8000 -t $t -c:a wmav2 "$work/k$t.wmv"
 done
 mkfs.fat -C "$work/card.img" 65536 >/dev/null
 mc() { MTOOLS_SKIP_CHECK=1 mcopy -i "$work/card.img" "$@"; }
@@ -65,9 +66,18 @@ $1
 run $2
 SCRIPT
 }
-script '' 1000 >"$work/idle.script"
-# One run to provision the data folder, so that every measured run starts alike.
-"$phonesim" "${run_args[@]}" --script "$work/idle.script" >/dev/null 2>&1 || true
+# One run to provision the data folder and the card's library, so that every measured run
+# starts alike: the library's update after a new card reads every clip's information, and a
+# player asked for information stops its play (the first play would stop at once).
+cat >"$work/provision.script" <<SCRIPT
+until "^===> DBG Level 1$" 10000
+debug-mask 0x04000821
+card insert $work/card.img
+until "^\[AppMsgTask\] dialog: DB update completed$" 600000
+run 1000
+SCRIPT
+"$phonesim" "${run_args[@]}" --script "$work/provision.script" >/dev/null 2>&1 ||
+  { echo "the card's library was not updated" >&2; exit 1; }
 
 # $1: the work's lines, $2: simulated ms after them, $3: a line the shell's output must hold
 # (the shell writes to a file, which the script's "until" does not read: the work is given
