@@ -143,6 +143,10 @@ dm340::SdBusCard::Response MemoryCard::read_command(uint8_t index, uint32_t arg)
   state_ = State::kData;
   cursor_ = arg;
   multi_ = index == sd_cmd::kReadMulti;
+  if (multi_) {
+    if (run_bytes_ > 0) last_run_bytes_ = run_bytes_;
+    run_bytes_ = 0;
+  }
   return r;
 }
 
@@ -185,7 +189,8 @@ dm340::SdBusCard::Data MemoryCard::read_block(std::span<uint8_t> out) {
 bool MemoryCard::read_sector(std::span<uint8_t> out) {
   if (!multi_) return image_->read(cursor_, out);
   if (ahead_.empty() || cursor_ < ahead_at_ || cursor_ + kSector > ahead_at_ + ahead_.size()) {
-    ahead_.resize(static_cast<size_t>(std::min<uint64_t>(kReadAhead, capacity_ - cursor_)));
+    const size_t piece = std::clamp<size_t>(std::max(last_run_bytes_, 2 * run_bytes_), kMinPiece, kReadAhead);
+    ahead_.resize(static_cast<size_t>(std::min<uint64_t>(piece, capacity_ - cursor_)));
     ahead_at_ = cursor_;
     if (!image_->read(cursor_, ahead_)) {  // the failing block is found one at a time
       ahead_.clear();
@@ -193,6 +198,7 @@ bool MemoryCard::read_sector(std::span<uint8_t> out) {
     }
   }
   std::copy_n(ahead_.begin() + static_cast<ptrdiff_t>(cursor_ - ahead_at_), kSector, out.begin());
+  run_bytes_ += kSector;
   return true;
 }
 

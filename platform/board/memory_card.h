@@ -147,10 +147,15 @@ class MemoryCard : public dm340::SdBusCard {
   uint64_t cursor_ = 0;  // byte address of the next block
   bool multi_ = false;
   // A multiple-block read takes the image a piece at a time: what it read ahead serves its
-  // next blocks, and goes at the next command or data phase.
+  // next blocks, and goes at the next command or data phase. A piece is as long as the last
+  // multiple-block read was, and twice what this one has read so far when it runs on, up to
+  // kReadAhead: a reader of short runs does not read 64 KB of the image for each.
   static constexpr size_t kReadAhead = 64 * 1024;
+  static constexpr size_t kMinPiece = 16 * 1024;
   std::vector<uint8_t> ahead_;
   uint64_t ahead_at_ = 0;
+  size_t run_bytes_ = 0;       // what this multiple-block read has served
+  size_t last_run_bytes_ = 0;  // what the last one served
 
   uint64_t write_budget_ = UINT64_MAX;
   uint32_t bad_sector_ = 0;

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -230,6 +231,29 @@ TEST_F(SdHostTest, ReadAfterAWriteFindsTheWrittenBlockNotWhatAnEarlierReadTookAh
   std::vector<uint8_t> expected = old;
   std::copy(fresh.begin(), fresh.end(), expected.begin() + 1024);
   EXPECT_EQ(second, expected);
+}
+
+// The card takes the image ahead in pieces sized by the reads before: a long read after short
+// ones runs over several pieces, and a short one after it ends inside its first.
+TEST_F(SdHostTest, ReadsOfAnyLengthAfterOthersFindTheImagesBytes) {
+  identify_flash();
+  select(MMC_RCA, DIV2);
+  const std::vector<uint8_t> data = pattern(200 * 512, 31);
+  ASSERT_EQ(write_blocks(0x10000, data), 200u);
+  ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+  ASSERT_TRUE(cmd(12));
+  const struct {
+    uint32_t first;
+    uint16_t count;
+  } kReads[] = {{0, 2}, {2, 1}, {3, 190}, {10, 3}, {150, 50}};
+  for (const auto& r : kReads) {
+    SCOPED_TRACE(testing::Message() << r.count << " blocks from block " << r.first);
+    std::vector<uint8_t> back;
+    ASSERT_EQ(read_blocks(0x10000 + r.first * 512, r.count, &back), r.count);
+    ASSERT_TRUE(run_until([] { return (REG16(INFO1) & ACCS_END) != 0; }));
+    ASSERT_TRUE(cmd(12));
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin() + r.first * 512));
+  }
 }
 
 TEST_F(SdHostTest, SectorCountZeroRunsOnUntilStopped) {
