@@ -22,5 +22,6 @@ set(PHONE_TEST_COSTS
   scenario.clip_factory 9
   scenario.movie_video_tv 8
   scenario.factory_recording_document 7
+  scenario.usb_mtp_large_file 6
   PictureFuzzTest.MutatedPicturesNeverStopThePhone 11
 )

@@ -30,6 +30,9 @@ constexpr sim::Nanos kResetRecovery = 10 * sim::kMilli;
 constexpr sim::Nanos kSetAddressRecovery = 2 * sim::kMilli;
 constexpr sim::Nanos kNakRetry = 50 * sim::kMicro;
 constexpr sim::Nanos kControlTimeout = 5 * sim::kSecond;
+// A bulk or interrupt transfer gives up after this long without a packet the device took or
+// gave. A host's client moves a large object in transfers of a bounded size, each timed on its
+// own, so however long the whole object takes, only a device that stops moving fails it.
 constexpr sim::Nanos kBulkTimeout = 30 * sim::kSecond;
 constexpr int kNoAnswerLimit = 3;
 
@@ -843,6 +846,7 @@ bool Pc::transact(Transfer& t) {
   switch (h) {
     case dm340::UsbHandshake::kAck:
       t.no_answer = 0;
+      if (t.kind != Kind::kControl) t.deadline = events_.now() + kBulkTimeout;
       schedule(wire_time(sent));
       break;
     case dm340::UsbHandshake::kNak:
