@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A 15-picture series' host cost, with its anchor from the same run:
-#   series_cpu_ms        host CPU ms of the series: the camera opened, "15 shots" chosen in the
-#                        option menu and the centre key pressed, in `fast` time, to the end of
-#                        the series, less the same run stopped where the centre key would come
-#                        (the pictures, thumbnails, JPEGs, files and the preview between them)
+#   series_cpu_ms        host CPU ms of the series: the camera opened and "15 shots" chosen in
+#                        the option menu, phonesim's own CPU from the centre key to the end of
+#                        the series, in `fast` time (the pictures, thumbnails, JPEGs, files and
+#                        the preview between them), read from /proc with the phone stopped
 #   ffmpeg_jpeg_cpu_ms   the anchor: `ffmpeg -threads 1` encoding the same 15 frames of
 #                        320 x 240 to JPEG files, host CPU ms
 #   cjpeg_cpu_ms         the other anchor: `cjpeg` encoding the same 15 frames, one run each
@@ -18,14 +18,15 @@ trap 'rm -rf "$work"' EXIT
 run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
           --audio none --camera "$root/tests/fixtures/camera-scene.jpg")
 
-# Host CPU seconds of one command (user + system, children included).
+# Host CPU seconds of one command (user + system, children included): the anchors.
 cpu_of() {
   local t
   t=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
   awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.4f", a[1] + a[2] }'
 }
 
-# Camera, option menu, "Multi-shot", "15 shots"; then the series or the same time idle.
+# Camera, option menu, "Multi-shot", "15 shots"; then the series, with phonesim's CPU ticks
+# (user + system, all threads) read just before the centre key and just after its end.
 script() {
   cat <<SCRIPT
 debug-mask 0x04200809
@@ -58,18 +59,20 @@ key ok press
 run 100
 key ok release
 run 5000
+host "awk '{ print \$14 + \$15 }' /proc/\$PPID/stat > $work/cpu-before"
+key ok press
+run 100
+key ok release
+until "^MultiShot Finished$" 30000
+host "awk '{ print \$14 + \$15 }' /proc/\$PPID/stat > $work/cpu-after"
+quit
 SCRIPT
-  if [ "$1" = shoot ]; then
-    printf 'key ok press\nrun 100\nkey ok release\nuntil "^MultiShot Finished$" 30000\n'
-  fi
-  printf 'quit\n'
 }
-script shoot >"$work/shoot.script"
-script idle >"$work/idle.script"
-with=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/shoot.script" --speed fast)
-rm -rf "$work/data"
-without=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed fast)
-series=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1f", 1000 * (a - b) }')
+script >"$work/shoot.script"
+"$phonesim" "${run_args[@]}" --script "$work/shoot.script" --speed fast >"$work/phonesim.out" 2>&1 ||
+  { echo "phonesim failed:"; tail -20 "$work/phonesim.out"; exit 1; }
+series=$(awk -v a="$(cat "$work/cpu-before")" -v b="$(cat "$work/cpu-after")" -v t="$(getconf CLK_TCK)" \
+  'BEGIN { printf "%.1f", 1000 * (b - a) / t }')
 
 # The anchor: 15 frames of the scene at 320 x 240, each encoded to its own JPEG on one thread.
 ffmpeg -v error -y -loop 1 -i "$root/tests/fixtures/camera-scene.jpg" -frames:v 15 \
