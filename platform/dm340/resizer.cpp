@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/port/sdram.h"
 
 namespace dm340 {
 namespace {
 
-// The taps of every output sample, flat: sample i reads `count[i]` source samples from
-// `first[i]` with the weights (in 1/16384) from `at[i]` in `weights`.
+// The taps of every output sample: sample i reads `count[i]` source samples from `first[i]`,
+// with the weights (in 1/16384) at `weights[i * width]`, zero past its own count, so that every
+// sample can be filtered with the same number of taps.
 struct Taps {
-  std::vector<int> first, count, at, weights;
+  int width = 0;    // the most taps an output sample has
+  int64_t most = 0;  // the largest sum of one sample's weights
+  std::vector<int> first, count, weights;
 };
 
 // Triangle filter from n samples to m: as wide as the reduction when shrinking (an area
@@ -20,10 +24,11 @@ Taps make_taps(unsigned n, unsigned m) {
   Taps taps;
   taps.first.resize(m);
   taps.count.resize(m);
-  taps.at.resize(m);
   const double scale = double(n) / m;
   const double support = std::max(1.0, scale);
   std::vector<double> w;
+  std::vector<int> own;  // sample i's own weights, before they are laid out
+  std::vector<int> at(m);
   for (unsigned i = 0; i < m; ++i) {
     const double centre = (i + 0.5) * scale - 0.5;
     const int lo = int(std::floor(centre - support)) + 1;
@@ -41,57 +46,92 @@ Taps make_taps(unsigned n, unsigned m) {
     const int last = std::clamp(hi, 0, count - 1);
     taps.first[i] = first;
     taps.count[i] = last - first + 1;
-    taps.at[i] = int(taps.weights.size());
-    taps.weights.resize(taps.weights.size() + size_t(last - first + 1), 0);
-    int* weights = &taps.weights[size_t(taps.at[i])];
+    taps.width = std::max(taps.width, taps.count[i]);
+    at[i] = int(own.size());
+    own.resize(own.size() + size_t(last - first + 1), 0);
+    int* weights = &own[size_t(at[i])];
     for (int j = lo; j <= hi; ++j) {
       const int k = std::clamp(j, 0, count - 1) - first;
       weights[k] += int(std::lround(w[size_t(j - lo)] / sum * 16384));
     }
   }
+  taps.weights.assign(size_t(m) * size_t(taps.width), 0);
+  for (unsigned i = 0; i < m; ++i) {
+    const int* weights = &own[size_t(at[i])];
+    std::copy_n(weights, taps.count[i], &taps.weights[size_t(i) * size_t(taps.width)]);
+    taps.most = std::max(taps.most, std::accumulate(weights, weights + taps.count[i], int64_t{0}));
+  }
   return taps;
 }
 
-// One plane (every `step` bytes from `offset` in each row) scaled separably.
+// One line of vertical sums filtered across and written out: `sums` holds the line and at
+// least `width` - 1 more, so that every output sample takes `width` taps (the ones past its own
+// weigh nothing).
+template <int width, unsigned step, typename Sum>
+void filter_line(const Taps& taps, const Sum* sums, unsigned dw, uint8_t* out) {
+  const int w = width > 0 ? width : taps.width;
+  for (unsigned x = 0; x < dw; ++x) {
+    const Sum* from = sums + taps.first[x];
+    const int* weights = &taps.weights[size_t(x) * size_t(w)];
+    double acc = 0;
+    for (int k = 0; k < w; ++k) acc += double(weights[k]) * from[k];
+    const int64_t v = (int64_t(acc) + (int64_t{1} << 27)) >> 28;
+    out[size_t(x) * step] = uint8_t(std::clamp<int64_t>(v, 0, 255));
+  }
+}
+
+// One plane (every `step` bytes from `offset` in each row) scaled separably, down the columns
+// first. Every sum is a whole number that the `Sum` or double holding it keeps exactly: a
+// vertical sum is at most 255 times the largest sum of weights, a whole one below 2^53. So the
+// result is the integer filter's to the bit, in whichever order the sums are taken.
+template <typename Sum, unsigned step>
+void scale_plane_in(const Taps& htaps, const Taps& vtaps, const uint8_t* src, unsigned sw,
+                    unsigned sh, unsigned spitch, uint8_t* dst, unsigned dw, unsigned dh,
+                    unsigned dpitch, unsigned offset) {
+  // The plane's samples, and one line of vertical sums with a tail of zeros for the padded
+  // taps; kept for the next job (the preview sends one a frame).
+  thread_local std::vector<Sum> plane, sums;
+  plane.resize(size_t(sw) * sh);
+  for (unsigned y = 0; y < sh; ++y) {
+    const uint8_t* line = src + size_t(y) * spitch + offset;
+    Sum* to = &plane[size_t(y) * sw];
+    for (unsigned x = 0; x < sw; ++x) to[x] = line[size_t(x) * step];
+  }
+  sums.assign(sw + size_t(htaps.width), Sum{0});
+  for (unsigned y = 0; y < dh; ++y) {
+    const int first = vtaps.first[y], count = vtaps.count[y];
+    const int* weights = &vtaps.weights[size_t(y) * size_t(vtaps.width)];
+    Sum* acc = sums.data();
+    std::fill(acc, acc + sw, Sum{0});
+    for (int k = 0; k < count; ++k) {
+      const Sum weight = Sum(weights[k]);
+      const Sum* from = &plane[(size_t(first) + k) * sw];
+      for (unsigned x = 0; x < sw; ++x) acc[x] += weight * from[x];
+    }
+    uint8_t* line = dst + size_t(y) * dpitch + offset;
+    switch (htaps.width) {  // the widths of the usual reductions, with their loops unrolled
+      case 2: filter_line<2, step, Sum>(htaps, acc, dw, line); break;
+      case 3: filter_line<3, step, Sum>(htaps, acc, dw, line); break;
+      case 4: filter_line<4, step, Sum>(htaps, acc, dw, line); break;
+      case 5: filter_line<5, step, Sum>(htaps, acc, dw, line); break;
+      case 6: filter_line<6, step, Sum>(htaps, acc, dw, line); break;
+      default: filter_line<0, step, Sum>(htaps, acc, dw, line); break;
+    }
+  }
+}
+
+// Float lanes for the vertical sums while they stay below 2^24. A sample's rounded weights add
+// up to 16384 give or take a few, so that is every job; doubles keep the sums exact should a
+// reduction's rounding ever add up beyond.
 template <unsigned step>
 void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, uint8_t* dst,
                  unsigned dw, unsigned dh, unsigned dpitch, unsigned offset) {
   const Taps htaps = make_taps(sw, dw);
   const Taps vtaps = make_taps(sh, dh);
-  // Horizontally scaled, 1/16384 units, and a line of sums; every element is written before
-  // it is read, and the buffers are kept for the next job (the preview sends one a frame).
-  thread_local std::vector<int> rows;
-  thread_local std::vector<int64_t> sums;
-  if (rows.size() < size_t(sh) * dw) rows.resize(size_t(sh) * dw);
-  if (sums.size() < dw) sums.resize(dw);
-  for (unsigned y = 0; y < sh; ++y) {
-    const uint8_t* line = src + size_t(y) * spitch + offset;
-    int* out = &rows[size_t(y) * dw];
-    for (unsigned x = 0; x < dw; ++x) {
-      const uint8_t* from = line + size_t(htaps.first[x]) * step;
-      const int* weights = &htaps.weights[size_t(htaps.at[x])];
-      const int count = htaps.count[x];
-      int acc = 0;
-      for (int k = 0; k < count; ++k) acc += weights[k] * from[size_t(k) * step];
-      out[x] = acc;
-    }
-  }
-  int64_t* acc = sums.data();
-  for (unsigned y = 0; y < dh; ++y) {
-    const int first = vtaps.first[y], count = vtaps.count[y];
-    const int* weights = &vtaps.weights[size_t(vtaps.at[y])];
-    std::fill(acc, acc + dw, 0);
-    for (int k = 0; k < count; ++k) {
-      const int64_t weight = weights[k];
-      const int* from = &rows[(size_t(first) + k) * dw];
-      for (unsigned x = 0; x < dw; ++x) acc[x] += weight * from[x];
-    }
-    uint8_t* line = dst + size_t(y) * dpitch + offset;
-    for (unsigned x = 0; x < dw; ++x) {
-      const int64_t v = (acc[x] + (int64_t{1} << 27)) >> 28;
-      line[size_t(x) * step] = uint8_t(std::clamp<int64_t>(v, 0, 255));
-    }
-  }
+  if (vtaps.most * 255 < (int64_t{1} << 24))
+    scale_plane_in<float, step>(htaps, vtaps, src, sw, sh, spitch, dst, dw, dh, dpitch, offset);
+  else
+    scale_plane_in<double, step>(htaps, vtaps, src, sw, sh, spitch, dst, dw, dh, dpitch, offset);
 }
 
 }  // namespace
