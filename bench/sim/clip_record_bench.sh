@@ -3,7 +3,8 @@
 # QVGA MPEG-4 at 15 frames a second and AMR-NB of the board's tone), with its anchor from the
 # same run:
 #   record_cpu_ms_per_s   host CPU ms per recorded second in `fast` time, the camera's preview
-#                         and the saving included (the same run idle for as long taken off)
+#                         and the saving included: phonesim's own CPU from "csta" to 3 s after
+#                         "csto", read from /proc with the phone stopped
 #   ffmpeg_cpu_ms_per_s   the anchor: `ffmpeg -threads 1` encoding the recorded clip's own frames
 #                         to MPEG-4 at 348 kbit/s, and SoX the same seconds of tone to AMR-NB
 #                         12.2 kbit/s, host CPU ms per second of clip
@@ -18,37 +19,35 @@ seconds=10
 
 run_args=(--data "$work/data" --shell --uart0 "file:$work/uart0.txt" --uart1 none --display none --audio none)
 
-# Host CPU seconds of one command (user + system, children included).
+# Host CPU seconds of one command (user + system, children included): the anchor.
 cpu_of() {
   local t
   t=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
   awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.4f", a[1] + a[2] }'
 }
 
-script() {  # $1: "record" or nothing
+# phonesim's CPU ticks (user + system, all threads) into a file, with the phone stopped.
+ticks() { printf 'host "awk '"'"'{ print $14 + $15 }'"'"' /proc/$PPID/stat > %s"\n' "$1"; }
+{
   cat <<SCRIPT
 until "^===> DBG Level 1$" 10000
 run 500
 debug-mask 0x04000809
 SCRIPT
-  if [ "$1" = record ]; then
-    printf '%s\n' 'shell "camera poweron"' 'run 200' 'shell "camera restart"' 'run 500' \
-      'shell "ci_control cammode 1"' 'shell "ci_control size 0"' 'run 500' 'shell "csta"' \
-      "run $((seconds * 1000))" 'shell "csto"' 'run 3000' 'shell "camera poweroff"'
-  else
-    echo "run $((seconds * 1000 + 4200))"
-  fi
-}
-script record >"$work/record.script"
-script '' >"$work/idle.script"
-"$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed fast >/dev/null 2>&1 || true
-rm -f "$work/uart0.txt"
-with=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/record.script" --speed fast)
+  printf '%s\n' 'shell "camera poweron"' 'run 200' 'shell "camera restart"' 'run 500' \
+    'shell "ci_control cammode 1"' 'shell "ci_control size 0"' 'run 500'
+  ticks "$work/cpu-before"
+  printf '%s\n' 'shell "csta"' "run $((seconds * 1000))" 'shell "csto"' 'run 3000'
+  ticks "$work/cpu-after"
+  printf '%s\n' 'shell "camera poweroff"'
+} >"$work/record.script"
+"$phonesim" "${run_args[@]}" --script "$work/record.script" --speed fast >"$work/phonesim.out" 2>&1 ||
+  { echo "phonesim failed:"; tail -20 "$work/phonesim.out"; exit 1; }
 grep -q "Cam_Stop :: Time" "$work/uart0.txt" || { echo "the recording did not run"; exit 1; }
 MTOOLS_SKIP_CHECK=1 mcopy -n -i "$work/data/flash.img@@62915072" ::/a.mp4 "$work/a.mp4"
-without=$(cpu_of "$phonesim" "${run_args[@]}" --script "$work/idle.script" --speed fast)
 clip_s=$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 "$work/a.mp4")
-per=$(awk -v a="$with" -v b="$without" -v s="$clip_s" 'BEGIN { printf "%.1f", 1000 * (a - b) / s }')
+per=$(awk -v a="$(cat "$work/cpu-before")" -v b="$(cat "$work/cpu-after")" -v t="$(getconf CLK_TCK)" \
+  -v s="$clip_s" 'BEGIN { printf "%.1f", 1000 * (b - a) / t / s }')
 
 # The anchor encodes the very frames the phone encoded, taken out of its clip beforehand.
 ffmpeg -nostdin -v error -y -i "$work/a.mp4" -f rawvideo -pix_fmt yuv420p "$work/frames.yuv"
