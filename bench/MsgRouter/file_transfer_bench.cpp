@@ -4,7 +4,8 @@
 //
 // Counters:
 //   put_cpu_s, get_cpu_s      host CPU seconds phonesim spent on each transfer (read from
-//                             /proc as the modem side's console reports each one done)
+//                             /proc, in clock ticks, as the modem side's console reports each one
+//                             done; median of 3 runs)
 //   mcopy_put_cpu_s, ..._get  the anchor: mcopy's CPU seconds for the same (median of 3)
 //   put_x, get_x              the ratios                                      (goal: within 4)
 //   put_sim_MBps, get_sim_MBps megabytes per simulated second
@@ -141,10 +142,16 @@ void BM_PutAndGet16MBBesideMcopy(benchmark::State& state) {
   const std::string d = dir.string();
   bool same = std::system(("mkfs.fat -C " + d + "/fat.img 65536 >/dev/null").c_str()) == 0;
   Transfer t;
-  std::vector<double> mput, mget;
+  std::vector<double> put_cpu, get_cpu, mput, mget;
   for (auto _ : state) {
-    t = PutAndGet(dir);
-    same = same && t.same;
+    for (int i = 0; i < 3; ++i) {
+      t = PutAndGet(dir);
+      same = same && t.same;
+      put_cpu.push_back(t.put_cpu);
+      get_cpu.push_back(t.get_cpu);
+    }
+    t.put_cpu = Median(put_cpu);
+    t.get_cpu = Median(get_cpu);
     for (int i = 0; i < 3; ++i) {
       std::filesystem::remove(dir / "back2.bin");
       (void)!std::system(("mdel -i " + d + "/fat.img ::/big.bin 2>/dev/null").c_str());
