@@ -18,8 +18,11 @@ extern "C" {
 }
 
 #include "platform/dsp/pictures.h"
+#include "tests/support/noise.h"
 
 namespace {
+
+using testsupport::Noise;
 
 namespace pic = dsp::pictures;
 
@@ -30,16 +33,6 @@ constexpr Shape kShapes[] = {
     {320, 240, 320}, {33, 17, 33}, {34, 9, 35}, {16, 8, 16}, {1, 1, 1},
     {7, 13, 10},     {2, 3, 3},    {49, 20, 64}, {640, 7, 641},
 };
-
-// Bytes that change from pixel to pixel and line to line, in every channel.
-std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  for (uint8_t& b : v) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(seed >> 16);
-  }
-  return v;
-}
 
 // libjpeg reducing 4:4:4 lines to 4:2:2 itself: each pixel with its pair's chroma.
 std::vector<uint8_t> WidenedEncode(const uint8_t* yuv, int w, int h, int line, int quality) {

@@ -10,18 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/dm340/resizer.h"
+#include "tests/support/noise.h"
 
 namespace {
 
-// Bytes that change from pixel to pixel and line to line.
-std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  for (uint8_t& b : v) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(seed >> 16);
-  }
-  return v;
-}
+using testsupport::Noise;
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t h = 0xcbf29ce484222325u;
