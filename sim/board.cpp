@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"

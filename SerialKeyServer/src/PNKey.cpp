@@ -2,7 +2,7 @@
 
 #include "SerialKeyServer/inc/PNKey.h"
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "SerialKeyServer/inc/SerialParser.h"
 #include "base/panic.h"
 #include "base/smart_ptr.h"
-#include "base/startup.h"
+#include "base/system_memory.h"
 #include "base/system_label.h"
 #include "drivers/SERIAL/serial.h"
 #include "drivers/video/osd.h"

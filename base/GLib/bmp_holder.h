@@ -12,7 +12,7 @@
 #include "base/smart_ptr.h"
 #include "base/types.h"
 #include "image_index.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "platform/grafix/grafix.h"
 
 class CBmpHolder {
  public:

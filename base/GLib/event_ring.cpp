@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/GLib/event_ring.h"
-#include "base/GUIEventDispatcher/gui_event_dispatcher.h"
+#include "base/grafix_events.h"
 #include "base/panic.h"
 #include "drivers/UTIL/semaphore.h"
 

@@ -3,3 +3,5 @@
 #include "base/grafix_events.h"
 
 NU_EVENT_GROUP evGrafixDefaultEvent;
+
+void SetGuiEvent() { NU_Set_Events(&evGrafixDefaultEvent, EV_GRAFIX_GUI_EVENT, NU_OR); }

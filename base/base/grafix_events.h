@@ -15,6 +15,9 @@ inline constexpr UNSIGNED EV_GRAFIX_STARTED = 0x1;    // the toolkit is up; neve
 inline constexpr UNSIGNED EV_LAUNCH_COMPLETE = 0x2;   // an application's window is up
 inline constexpr UNSIGNED EV_GRAFIX_GUI_EVENT = 0x4;  // an input event was stored
 
+// Wakes the GUI event dispatcher: an event has been stored (or refused by the toolkit's mask).
+void SetGuiEvent();
+
 // The camera's bits: the camera runs (1 << ((EAppCamera + 1) x 4)); a start or a queued
 // command is in progress (the manager and TV-out changes wait for it to clear).
 inline constexpr UNSIGNED EV_CAMERA_LAUNCH = 0x00100000;

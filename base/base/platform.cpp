@@ -10,7 +10,7 @@
 #include "base/memory_pool.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
-#include "base/startup.h"
+#include "base/system_memory.h"
 #include "base/system_label.h"
 
 namespace {

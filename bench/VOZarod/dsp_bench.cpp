@@ -27,7 +27,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "base/platform.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
 #include "drivers/UTIL/dsplock.h"

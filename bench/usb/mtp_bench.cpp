@@ -18,7 +18,7 @@
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "base/platform.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/mtpkit/nu_mtpf.h"

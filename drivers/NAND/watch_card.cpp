@@ -14,7 +14,7 @@
 #include "QNV5/OAL/qnv5_oal.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "base/panic.h"
-#include "base/startup.h"
+#include "base/system_memory.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
 #include "MsgRouter/inc/msgrouter.h"

@@ -12,7 +12,7 @@
 
 #include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/panic.h"
-#include "base/startup.h"
+#include "base/system_memory.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/bus_run.h"
 

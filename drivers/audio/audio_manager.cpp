@@ -6,7 +6,7 @@
 #include "drivers/audio/audio_manager.h"
 
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/init_order.h"
 #include "base/panic.h"
 #include "base/platform.h"

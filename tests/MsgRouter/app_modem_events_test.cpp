@@ -22,7 +22,7 @@
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "tests/support/standin_window.h"
 #include "usb/ums_mtp.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "MsgRouter/src/CommMgr/msg_processor.h"
-#include "base/GUIEventDispatcher/gui_board.h"
+#include "UIFramework/GUIEventDispatcher/gui_board.h"
 #include "base/Settings/setting_manager.h"
 #include "base/Settings/sys_time.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/platform.h"
 #include "base/state.h"
 #include "drivers/TouchKey/touchkey_task.h"

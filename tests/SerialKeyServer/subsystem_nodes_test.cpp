@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "SerialKeyServer/inc/PNEventDispatcher.h"

@@ -30,7 +30,7 @@
 #include "base/Policy/robot.h"
 #include "base/WDTTask/wdt_task.h"
 #include "base/platform.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
 #include "base/gc_engine.h"

@@ -6,8 +6,13 @@
 #   platform   the platform (stand-ins, models, the modem side, the PC) includes no firmware
 #   platform-folders  the platform's folders include each other without a cycle (the port
 #              below the CPU, the CPU below the chip, the chip below the board and the kernel)
+#   order      the firmware's top-level folders in their order (the rank table below, lowest
+#              first): a folder includes only folders of its own rank or lower. An include of a
+#              higher folder fails unless it stands in upward_exceptions.txt; a listed include
+#              that no longer occurs fails too, so the list only shrinks.
 #   engines    the engines, the board drivers, the USB layer and the modem link sit below the
-#              applications: nothing in their folders includes a header of Apps/ (an engine or
+#              applications: nothing in their folders includes a header of Apps/, of the window
+#              framework (UIFramework/) or of the start-up (Startup/) (an engine or
 #              driver reports upwards through a listener or a call-back declared in its own
 #              header, which the application implements or installs; what both sides share
 #              lives down here). Two includes are let through, each the media library's: the
@@ -16,13 +21,33 @@
 #   platform-links  no library of the platform links the firmware (a platform library that
 #              needs functions from its user declares them and lets the program link them)
 # Prints every line that breaks the rule and fails when there is one.
-# Usage: check_layers.sh firmware|platform|platform-folders|engines|platform-links ROOT
+# Usage: check_layers.sh firmware|platform|platform-folders|order|engines|platform-links ROOT
 set -u
 rule=$1
 root=$2
+# The order rule's list of upward includes; LAYERING_EXCEPTIONS names another (the planted test's).
+exceptions=${LAYERING_EXCEPTIONS:-$(cd "$(dirname "$0")" && pwd)/upward_exceptions.txt}
 cd "$root" || exit 2
 
-firmware="base drivers QNV5 NUCLEUS FSDB MsgRouter Apps VOZarod BRISVEL usb SerialKeyServer MiniDebugger"
+firmware="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer MiniDebugger"
+# The order of the firmware's folders, lowest first: "folder rank". Folders of one rank may
+# include each other. base/ is also reached through its own root ("DBGUTL/debug.h"): an include
+# whose first name is a folder of base/ counts as base/.
+ranks="base 1
+NUCLEUS 2
+drivers 3
+QNV5 4
+FSDB 5
+MsgRouter 6
+BRISVEL 7
+VOZarod 8
+usb 8
+UIFramework 9
+Apps 10
+Startup 11
+SerialKeyServer 12
+MiniDebugger 12"
+
 # The engines and drivers: the media engine, the camera's drivers, the file system, the board
 # port's glue, the database core, the board drivers, the USB layer and the modem link.
 engines="VOZarod BRISVEL QNV5 NUCLEUS FSDB drivers usb MsgRouter"
@@ -65,12 +90,41 @@ case $rule in
     done)
     bad=$(echo "$pairs" | tsort 2>&1 >/dev/null)
     ;;
+  order)
+    # Every include of a higher folder as "file: \"include\"" (quoted or bracketed alike),
+    # then the comparison with the list: an upward include not listed, or a listed one gone.
+    subs=$(cd base && ls -d */ 2>/dev/null | tr -d / | tr '\n' ' ')
+    found=$(for d in $firmware; do [ -d "$d" ] && echo "$d"; done |
+      xargs -r grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' |
+      sed -nE 's|^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*|\1 \2|p' |
+      awk -v ranks="$ranks" -v subs="$subs" '
+        BEGIN {
+          n = split(ranks, lines, "\n")
+          for (i = 1; i <= n; i++) { split(lines[i], f, " "); rank[f[1]] = f[2] }
+          n = split(subs, s, " ")
+          for (i = 1; i <= n; i++) if (!(s[i] in rank)) rank[s[i]] = rank["base"]
+        }
+        {
+          file = $1; inc = $2
+          split(file, a, "/"); split(inc, b, "/")
+          if (!(a[1] in rank) || !(b[1] in rank) || b[2] == "") next
+          if (rank[b[1]] > rank[a[1]]) printf "%s: \"%s\"\n", file, inc
+        }' | sort -u)
+    listed=$(sed -e 's/[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "$exceptions" 2>/dev/null | sort -u)
+    unlisted=$(printf '%s\n' "$found" | grep -v '^$' | grep -vxF -e "$listed" | sed 's/^/upward include: /')
+    [ -n "$listed" ] || unlisted=$(printf '%s\n' "$found" | grep -v '^$' | sed 's/^/upward include: /')
+    gone=$(printf '%s\n' "$listed" | grep -v '^$' | grep -vxF -e "$found" | sed 's/^/listed but gone: /')
+    [ -n "$found" ] || gone=$(printf '%s\n' "$listed" | grep -v '^$' | sed 's/^/listed but gone: /')
+    bad=$(printf '%s\n%s\n' "$unlisted" "$gone" | grep -v '^$')
+    ;;
   engines)
     # Quoted or bracketed: the include path names the root, so either form reaches Apps/.
     dirs=""
     for d in $engines; do [ -d "$d" ] && dirs="$dirs $d"; done
     bad=$([ -z "$dirs" ] || grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
-      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]Apps/' $dirs | grep -vE "$engines_below")
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](Apps|UIFramework|Startup)/' $dirs |
+      grep -vE "$engines_below")
     ;;
   platform-links)
     # The libraries named in every link call of the platform's build files (comments dropped,

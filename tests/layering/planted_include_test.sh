@@ -1,7 +1,8 @@
 #!/bin/sh
-# The engines rule must catch an application header included from any folder it covers: the
-# media engine, the camera's drivers, the board drivers, the USB layer and the modem link. A
-# copy of their sources passes as it is; the same copy with one `#include "Apps/..."` planted
+# The engines rule must catch a header of the applications, the window framework or the
+# start-up included from any folder it covers: the media engine, the camera's drivers, the
+# board drivers, the USB layer and the modem link. A copy of their sources passes as it is;
+# the same copy with one `#include "Apps/..."` (or UIFramework/, Startup/) planted
 # at the top of a file fails, and names that file and line. The two media-library includes
 # the rule lets through pass in their own files only.
 # Usage: planted_include_test.sh ROOT
@@ -39,7 +40,8 @@ for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
               MsgRouter/src/CommMgr/msg_processor.cpp MsgRouter/src/FileMgr/ipc_file_control.cpp \
               MsgRouter/src/FileMgr/file_manager.cpp; do
   for planted in '#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"' \
-                 '  #  include <Apps/Common/inc/grafix_wnd.h>'; do
+                 '  #  include <UIFramework/inc/grafix_wnd.h>' \
+                 '#include "Startup/startup.h"'; do
     plant "$target" "$planted"
   done
 done

@@ -5,8 +5,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "GLib/bmp_holder.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/gc_engine.h"

@@ -6,6 +6,7 @@
 #include "support/firmware_fixture.h"
 
 #include "DBGUTL/dbg_port.h"
+#include "Startup/startup.h"
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
@@ -53,6 +54,7 @@ void FirmwareTest::StartServices() {
   SetPanicHaltRoutine(&ThrowHalt);
   SetReportObserver(&RecordReport);
   FirmwareTest::reports().clear();
+  InstallHooks();  // as the start-up does first: the layers' calls up into the applications
 }
 
 void FirmwareTest::Rearm() {

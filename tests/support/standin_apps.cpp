@@ -5,7 +5,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "base/DBGUTL/debug.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"

@@ -8,7 +8,7 @@
 #include "base/DBGUTL/dbg_port.h"
 #include "base/DBGUTL/debug.h"
 #include "base/key.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "tests/support/standin_apps.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

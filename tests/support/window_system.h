@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/grafix_system.h"
+#include "UIFramework/inc/task.h"
 
 namespace testsupport {
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/command_proc.h"
-#include "Apps/Common/inc/mse_agent.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/command_proc.h"
+#include "UIFramework/inc/mse_agent.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/popup_wnd.h"

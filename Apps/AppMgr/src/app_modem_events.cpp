@@ -35,7 +35,7 @@
 #include "Apps/Common/inc/ui_text.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/key_events.h"
 #include "SysUtil/byte_stream.h"
 

@@ -5,8 +5,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"  // gImageData
 #include "Apps/Common/inc/spin_control.h"
 #include "base/types.h"

@@ -13,7 +13,7 @@
 
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/DetailWnd.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "base/types.h"

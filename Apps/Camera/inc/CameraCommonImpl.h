@@ -8,7 +8,7 @@
 #include "Apps/Camera/inc/CameraData.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Camera/inc/CameraModel.h"
-#include "Apps/Common/inc/node_manager.h"
+#include "UIFramework/inc/node_manager.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/progress_bar.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/Camera/inc/CameraGridBase.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/types.h"
 
 class CCameraWnd;

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
 #include "base/grafix_events.h"
 #include "base/types.h"
 #include "drivers/power/sleep_task.h"
@@ -15,11 +16,8 @@ extern UINT8 gPowerStatus;
 extern UINT8 gCameraSleepStatus;
 // GetUIPowerStatus and SetUICameraSleepStatus, which the sleep task calls, are declared with it.
 
-// Shared with the modem-side key parser: the viewfinder's zoom or brightness step (0..12), 1
-// while a long press drives the zoom, 1 while the shot key is held.
-extern INT32 BrightZoomvalue;
-extern UINT8 gLongZoomON;
-extern UINT8 gShotkeyPressed;
+// The viewfinder's zoom or brightness step, the long-press zoom and the held shot key are the
+// modem-side key parser's (UIFramework/GUIEventDispatcher/dispatcher_hooks.h).
 
 // The camera's bits of "EV_GRAFIX", EV_CAMERA_LAUNCH and EV_CAMERA_WAIT_EVT, are declared with
 // the event group (base/grafix_events.h).

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Apps/Camera/inc/CameraGridBase.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/popup_wnd.h"
 #include "base/types.h"

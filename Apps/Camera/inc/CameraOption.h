@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Apps/Camera/inc/CameraCommonImpl.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/sound_proc.h"
 #include "Apps/Common/inc/sweeper.h"
 #include "base/types.h"
 

@@ -11,7 +11,7 @@
 
 #include "Apps/Camera/inc/CameraCommonImpl.h"
 #include "Apps/Camera/inc/CameraGridBase.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/grid_drawer.h"
 #include "Apps/Common/inc/option_wnd.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "base/types.h"
 

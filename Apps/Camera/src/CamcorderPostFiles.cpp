@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/ControlFiles.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/indicator.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/AlbumDBMgr.h"

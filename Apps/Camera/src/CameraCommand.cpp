@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/sound_proc.h"
 #include "Apps/Common/inc/text_table.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"

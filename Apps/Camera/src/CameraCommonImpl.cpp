@@ -9,9 +9,6 @@
 
 UINT8 gPowerStatus = 0;
 UINT8 gCameraSleepStatus = 0;
-INT32 BrightZoomvalue = 0;
-UINT8 gLongZoomON = 0;
-UINT8 gShotkeyPressed = 0;
 INT32 gCountOffset = 320;
 
 int GetUIPowerStatus() { return gPowerStatus; }

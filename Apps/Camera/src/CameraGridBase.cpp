@@ -10,7 +10,7 @@
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -10,7 +10,7 @@
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "base/DBGUTL/debug.h"

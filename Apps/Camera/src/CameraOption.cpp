@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/label.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/text_table.h"
 #include "MsgRouter/inc/ipc_categories.h"

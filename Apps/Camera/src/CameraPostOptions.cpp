@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/GSettingDB.h"
 #include "MsgRouter/inc/ipc_categories.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/ui_text.h"
 #include "base/Settings/setting_manager.h"

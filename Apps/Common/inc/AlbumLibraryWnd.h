@@ -20,7 +20,7 @@
 #include "Apps/Common/inc/ILibrary.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/label.h"

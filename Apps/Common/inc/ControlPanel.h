@@ -12,8 +12,8 @@
 
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/image_label.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/mse_agent.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/mse_agent.h"
+#include "UIFramework/inc/task.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -15,7 +15,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/scroll_bar.h"

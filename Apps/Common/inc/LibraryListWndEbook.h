@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/types.h"
 
 class MLibraryListWndObserver;

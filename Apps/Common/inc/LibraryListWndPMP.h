@@ -10,9 +10,9 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/LibraryWnd.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/option_wnd.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/PMPDefs.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/file_type.h"
 #include "base/types.h"
 

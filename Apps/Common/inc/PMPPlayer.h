@@ -15,7 +15,7 @@
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/sweeper.h"

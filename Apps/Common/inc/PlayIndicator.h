@@ -4,8 +4,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/label.h"
 #include "base/types.h"
 

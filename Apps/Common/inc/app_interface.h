@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include "UIFramework/inc/app_ids.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 
@@ -14,20 +15,6 @@ enum DialogType : INT32;
 enum CmdBarType : UINT8;
 class MDialogWndObserver;
 
-enum AppId : int {
-  EAppNone = -1,
-  EAppVideoPlayer = 0,
-  EAppMusicPlayer = 1,
-  EAppAlbum = 2,
-  EAppEbookViewer = 3,
-  EAppCamera = 4,
-  EAppSetting = 5,
-  EAppTutorial = 6,
-  EAppCamcorder = 7,
-  ECPKeyAgent = 8,
-  EMainMenu = 9,
-  EAppMax = 10,
-};
 
 enum AppStatus : UINT8 {
   EAppNoInit = 0,

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "usb/ums_mtp.h"
 
 // A yes first ends a PC connection: it holds the link the other device needs.

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "base/types.h"
 #include "Apps/Common/inc/picture_box.h"

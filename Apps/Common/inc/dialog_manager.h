@@ -8,7 +8,7 @@
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/Common/inc/node_manager.h"
+#include "UIFramework/inc/node_manager.h"
 #include "base/types.h"
 
 // Application dialog ids are taken modulo this.

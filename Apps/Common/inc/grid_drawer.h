@@ -13,13 +13,13 @@
 
 #include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"
 #include "Apps/Common/inc/scroll_bar.h"
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/sound_proc.h"
 
 struct _CGridItemDrawerInfo {
   INT32 mItemWidth, mItemHeight;  // the cell size in force

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 

@@ -7,7 +7,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 
 enum SYS_INDICATOR : UINT32 {

@@ -7,9 +7,9 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "base/types.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "platform/grafix/grafix.h"
 
 // Buffers of a label, in UTF-16 units. A text is kept to kLabelTextUnits - 1 units, so the

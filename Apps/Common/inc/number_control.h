@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 
 enum NumCtrlEvent { LeftKeyClosed = 0, RightKeyClosed = 1, DownKeyClosed = 2, CenterKeyClosed = 3 };

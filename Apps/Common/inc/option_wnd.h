@@ -7,7 +7,7 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/jump_menu.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 
 enum OptionWndEvent {

@@ -9,8 +9,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/types.h"
 #include "image_index.h"
 #include "platform/grafix/grafix.h"

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/sweeper.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 
 enum PopupWndEvent {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/scroll_bar.h"
 #include "Apps/Common/inc/setting_handler.h"

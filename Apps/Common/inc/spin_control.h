@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/progress_bar.h"
 

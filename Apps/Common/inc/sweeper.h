@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
 

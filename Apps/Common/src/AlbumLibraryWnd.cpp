@@ -13,7 +13,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
 #include "base/base/superpage.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"

@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/src/DataManagerRows.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/FMDB.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/src/DataManagerRows.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/DB/GSettingDB.h"

@@ -13,7 +13,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "base/app_notices.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"

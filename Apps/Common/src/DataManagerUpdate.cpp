@@ -18,7 +18,7 @@
 #include "Apps/Common/inc/IPTCParser.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/AppMgr/inc/ipc_file_type.h"

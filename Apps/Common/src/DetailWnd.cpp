@@ -11,7 +11,7 @@
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -3,7 +3,7 @@
 #include "Apps/Common/inc/LibraryListWndEbook.h"
 
 #include "Apps/Common/inc/LibraryWnd.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/key_events.h"
 
 namespace {

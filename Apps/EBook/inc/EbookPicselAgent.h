@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "QNV5/API/qnv5.h"
 #include "base/base/memory_map.h"

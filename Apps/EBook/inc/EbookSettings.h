@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "base/types.h"
 

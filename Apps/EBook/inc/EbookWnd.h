@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/MetaDBCommonDef.h"

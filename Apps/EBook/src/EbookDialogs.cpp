@@ -15,7 +15,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "drivers/video/osd.h"
 #include "usb/ums_mtp.h"
 #include "SysUtil/byte_stream.h"

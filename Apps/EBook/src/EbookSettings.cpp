@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/DB/SettingDB.h"
 #include "base/DBGUTL/debug.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Apps/Common/inc/text_compose.h"
-#include "Apps/Common/inc/text_draw.h"
+#include "UIFramework/inc/text_compose.h"
+#include "UIFramework/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/tab_control.h"
 #include "base/types.h"

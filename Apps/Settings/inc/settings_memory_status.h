@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Apps/Common/Controls/inc/ListBox.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/progress_bar.h"
 #include "Apps/Common/inc/tab_control.h"

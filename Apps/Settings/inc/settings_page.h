@@ -11,8 +11,8 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/number_control.h"
 #include "Apps/Common/inc/option_wnd.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/tab_control.h"
 #include "Apps/Common/inc/text_table.h"
 #include "base/key_events.h"

@@ -6,10 +6,10 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/default_name.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Settings/inc/settings_page.h"
 #include "base/types.h"
 

@@ -5,7 +5,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/DB/MetaDBCommonDef.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "QNV5/API/qnv5.h"

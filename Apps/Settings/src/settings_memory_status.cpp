@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/DBGUTL/debug.h"

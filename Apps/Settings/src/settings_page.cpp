@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/AlbumDBMgr.h"
 #include "Apps/DB/FileViewerDBMgr.h"

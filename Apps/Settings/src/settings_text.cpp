@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "image_index.h"
 
 CTRL* SettingsTextControl(CControlGrafixWnd* aWnd, INT16 aType, UNICHAR* aText, INT32 aX, INT32 aY, INT32 aW,

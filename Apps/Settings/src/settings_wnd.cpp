@@ -8,11 +8,11 @@
 #include <string>
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/grafix_system.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/inc/ipc_categories.h"

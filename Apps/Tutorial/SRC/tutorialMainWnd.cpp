@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key_events.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"

@@ -12,8 +12,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/types.h"

@@ -9,8 +9,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Tutorial/inc/Tutorial_Common.h"
 #include "base/types.h"
 

@@ -47,7 +47,7 @@
 #include "base/base/memory_map.h"
 #include "base/panic.h"
 #include "base/platform.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/UTIL/semaphore.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/SysCtrl/screen_manager.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "base/media_buffers.h"
 #include "base/panic.h"
 #include "base/platform.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "base/state.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/power/power_manager.h"

@@ -13,7 +13,7 @@
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "api_fixture.h"
 #include "drivers/UTIL/semaphore.h"
 #include "platform/dm340/resizer.h"

@@ -4,7 +4,7 @@
 
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 #include "base/key_events.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "album_board.h"
 #include "gtest/gtest.h"

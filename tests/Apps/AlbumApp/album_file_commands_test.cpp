@@ -7,7 +7,7 @@
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "QNV5/API/qnv5.h"
 #include "album_board.h"
 #include "MsgRouter/inc/ipc_categories.h"

@@ -10,7 +10,7 @@
 #include "Apps/Album/AppUI/inc/AlbumOptions.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/PMPDefs.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "base/key_events.h"
 #include "album_board.h"
 #include "gtest/gtest.h"

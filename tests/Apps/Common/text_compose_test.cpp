@@ -1,7 +1,7 @@
 // Thai and Vietnamese composition: the rewriting of the system's own cases, and the Thai cells
 // of real sentences held against libthai's cell splitting.
 
-#include "Apps/Common/inc/text_compose.h"
+#include "UIFramework/inc/text_compose.h"
 
 #include <gtest/gtest.h>
 #include <thai/thcell.h>

@@ -2,7 +2,7 @@
 // the replacement glyph for characters and entries the font cannot draw, strips, alignment,
 // and golden pictures of one line of every text-table column.
 
-#include "Apps/Common/inc/text_draw.h"
+#include "UIFramework/inc/text_draw.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/text_compose.h"
+#include "UIFramework/inc/text_compose.h"
 #include "Apps/Common/inc/text_table.h"
 #include "platform/port/addr.h"
 #include "sim/png_file.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/grafix_system.h"
-#include "Apps/Common/inc/text_draw.h"
+#include "UIFramework/inc/grafix_system.h"
+#include "UIFramework/inc/text_draw.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "image_index.h"
 #include "platform/grafix/grafix.h"

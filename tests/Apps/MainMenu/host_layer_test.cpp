@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Apps/Common/inc/text_draw.h"
+#include "UIFramework/inc/text_draw.h"
 #include "tests/Apps/MainMenu/menu_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_memory.h"
 #include "Apps/Settings/inc/settings_memory_detail.h"

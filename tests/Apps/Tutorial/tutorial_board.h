@@ -13,7 +13,7 @@
 #include "support/pcm_requests.h"
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "base/key_events.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/key.h"

@@ -2,7 +2,7 @@
 // ring loses the event but still wakes the dispatcher, masked types are never stored, and the
 // reader takes the oldest first.
 
-#include "tests/base/GUIEventDispatcher/gui_board.h"
+#include "tests/UIFramework/GUIEventDispatcher/gui_board.h"
 
 namespace gui_test {
 namespace {

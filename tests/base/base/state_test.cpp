@@ -22,7 +22,7 @@
 #include "support/modem_link.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/power/sleep_manager.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "support/firmware_fixture.h"
 #include "tests/platform/dm340/chip_fixture.h"
 

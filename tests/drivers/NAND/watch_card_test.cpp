@@ -16,7 +16,7 @@
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "drivers/NAND/nand.h"
 #include "QNV5/image_device.h"
 #include "tests/support/standin_window.h"

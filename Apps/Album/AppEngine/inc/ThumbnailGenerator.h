@@ -7,8 +7,8 @@
 
 #pragma once
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/command_proc.h"
 #include "Apps/Common/inc/grid_model.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"

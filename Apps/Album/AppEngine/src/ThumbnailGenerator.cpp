@@ -7,7 +7,7 @@
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/grid_drawer.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"

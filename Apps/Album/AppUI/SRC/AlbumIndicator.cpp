@@ -4,7 +4,7 @@
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/base/superpage.h"
 
 namespace {

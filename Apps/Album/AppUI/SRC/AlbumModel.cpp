@@ -9,7 +9,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/GFunctions.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "FSDB/port/fsdb.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"

@@ -9,7 +9,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/DB/MetaDBCommonDef.h"

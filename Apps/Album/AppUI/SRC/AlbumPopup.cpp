@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "base/key_events.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/DB/MetaDBCommonDef.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"

@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/LibraryWnd.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/indicator.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/VideoDBMgr.h"
 #include "VOZarod/src/vei.h"

@@ -20,7 +20,7 @@
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 
 class CAlbumAGIFDecode : public CControlGrafixWnd, public CAsyncTimer {
  public:

@@ -13,10 +13,10 @@
 #include "Apps/Album/AppUI/inc/AlbumPopup.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/DetailWnd.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/popup_wnd.h"
 #include "Apps/Common/inc/PMPDefs.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "base/types.h"
 

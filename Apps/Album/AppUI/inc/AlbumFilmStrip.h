@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"

@@ -12,12 +12,12 @@
 
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/grid.h"
 #include "Apps/Common/inc/popup_wnd.h"
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/sound_proc.h"
 
 class CAlbumAGIFDecode;
 class CAlbumLibraryWnd;

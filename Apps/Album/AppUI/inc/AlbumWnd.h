@@ -13,10 +13,10 @@
 #include "Apps/Album/AppUI/inc/AlbumSettings.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
 
 class CAlbumCommand;

@@ -9,7 +9,7 @@
 
 #include "Apps/Common/Controls/inc/ListBoxItemDrawer.h"
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/scroll_bar.h"
 #include "Apps/Common/inc/sweeper.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/row_widgets.h"

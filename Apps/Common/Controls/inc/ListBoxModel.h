@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/types.h"
 #include "image_index.h"
 

@@ -2,7 +2,7 @@
 // and its requests to the application manager and the LCD control task.
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Apps/Common/inc/loading_wnd.h"
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/DBGUTL/debug.h"
 
 BOOL gLoadingIsDeleted = FALSE;

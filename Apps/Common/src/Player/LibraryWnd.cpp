@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "Apps/Common/inc/LibraryListWndEbook.h"
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/PMPPlayer.h"

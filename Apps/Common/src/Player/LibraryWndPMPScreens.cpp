@@ -12,7 +12,7 @@
 #include "base/app_notices.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/MusicDBMgr.h"
 #include "Apps/DB/VideoDBMgr.h"

@@ -4,7 +4,7 @@
 #include "Apps/Common/inc/MUIListener.h"
 
 #include "Apps/Common/inc/PMPDefs.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"

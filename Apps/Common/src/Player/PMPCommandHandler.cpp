@@ -20,7 +20,7 @@
 #include "drivers/video/osd.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/panic.h"
 #include "base/base/superpage.h"

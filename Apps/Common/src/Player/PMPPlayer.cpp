@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/MUIListener.h"
 #include "Apps/Common/inc/PMPCommandHandler.h"
 #include "Apps/Common/inc/PlayIndicator.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/setting_page.h"

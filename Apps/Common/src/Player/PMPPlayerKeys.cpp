@@ -10,7 +10,7 @@
 #include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/base/key.h"
 #include "base/base/panic.h"
 #include "base/base/superpage.h"

@@ -20,7 +20,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/key.h"
 #include "base/base/panic.h"
@@ -28,7 +28,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "SysUtil/byte_stream.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/DB/SettingDB.h"
 #include "Apps/DB/SettingRecords.h"

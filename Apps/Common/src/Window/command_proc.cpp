@@ -1,16 +1,16 @@
 // Command queues: the queue wrapper, the receive loop and the sends.
 
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 
 #include <cstring>
 #include <string>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "base/startup.h"
+#include "base/system_memory.h"
 
 namespace {
 

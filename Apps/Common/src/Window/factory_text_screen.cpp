@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/GLib/bmp_holder.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/grafix_wnd.h"
+#include "UIFramework/inc/task.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 
 namespace {
 constexpr INT32 kDelayTimer = 15;

@@ -1,12 +1,12 @@
 // The window side of the modem-link router.
 
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
 

@@ -1,6 +1,6 @@
 // Key sounds and the phone's sound policy.
 
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/sound_proc.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "base/key_events.h"
@@ -10,7 +10,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "VOZarod/src/movie_engine.h"
 #include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
 

@@ -7,7 +7,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/PMPPlayer.h"
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/VideoPlayer/AppUI/inc/PlayerSettings.h"
 #include "base/types.h"

@@ -1,6 +1,6 @@
 #include "Apps/VideoPlayer/AppUI/inc/SmiViewer.h"
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/DBGUTL/debug.h"
 
 #include <algorithm>

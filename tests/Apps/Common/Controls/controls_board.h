@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/platform.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/platform/grafix/grafix_test_support.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Common/inc/grafix_system.h"
+#include "UIFramework/inc/grafix_system.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "platform/grafix/grafix.h"
 

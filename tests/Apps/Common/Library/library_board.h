@@ -10,7 +10,7 @@
 
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
-#include "Apps/Common/inc/mse_agent.h"
+#include "UIFramework/inc/mse_agent.h"
 #include "Apps/DB/MusicDBMgr.h"
 #include "base/base/key.h"
 #include "base/base/state.h"

@@ -16,7 +16,7 @@
 #include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 #include "base/memory_pool.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "base/system_label.h"
 #include "platform/dm340/picture.h"
 #include "support/firmware_fixture.h"

@@ -19,7 +19,7 @@
 #include "tests/Apps/Common/Window/window_board.h"
 #include "tests/support/modem_link.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
-#include "base/SysCtrl/bluetooth_manager.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "tests/support/standin_window.h"
 #include "Apps/Camera/inc/CameraGlobals.h"

@@ -1,7 +1,7 @@
 // Timers: ids from the class-wide counter, container expiries delivered in slot order 5 ticks
 // apart under the UI lock, a stop that withdraws an expiry not yet delivered, and slots reused.
 
-#include "Apps/Common/inc/async_timer.h"
+#include "UIFramework/inc/async_timer.h"
 
 #include <memory>
 #include <vector>

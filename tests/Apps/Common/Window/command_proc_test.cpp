@@ -1,7 +1,7 @@
 // Command queues: the message format as the receiver sees it, urgent sends, routed messages,
 // and the end of the receive loop when the queue is deleted.
 
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/command_proc.h"
 
 #include <cstring>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "base/GLib/bmp_holder.h"
 #include "support/paged_memory.h"
 #include "support/resource_image.h"

@@ -2,7 +2,7 @@
 // until one consumes them, control ids that step over the toolkit's own, and the agent's
 // message to the modem side byte by byte.
 
-#include "Apps/Common/inc/control_grafix_wnd.h"
+#include "UIFramework/inc/control_grafix_wnd.h"
 
 #include <string>
 #include <vector>

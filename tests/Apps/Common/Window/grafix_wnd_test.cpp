@@ -3,7 +3,7 @@
 // window hands the focus on; hiding twice changes nothing the first hide did
 // not.
 
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/key_events.h"
 
 #include <string>

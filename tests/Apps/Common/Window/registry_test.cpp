@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/Common/inc/command_proc.h"
-#include "Apps/Common/inc/node_manager.h"
+#include "UIFramework/inc/command_proc.h"
+#include "UIFramework/inc/node_manager.h"
 
 namespace {
 

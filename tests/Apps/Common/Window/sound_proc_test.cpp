@@ -1,7 +1,7 @@
 // Key sounds: which hook each key and gesture selects, what the default hooks play, and when
 // the phone's sound policy keeps them quiet.
 
-#include "Apps/Common/inc/sound_proc.h"
+#include "UIFramework/inc/sound_proc.h"
 
 #include <string>
 #include <vector>

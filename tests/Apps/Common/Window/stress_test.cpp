@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/command_proc.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/command_proc.h"
 #include "tests/Apps/Common/Window/window_board.h"
 
 namespace {

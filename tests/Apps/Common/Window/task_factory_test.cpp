@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "base/memory_pool.h"
 #include "tests/Apps/Common/Window/window_board.h"
 

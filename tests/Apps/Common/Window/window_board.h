@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Common/inc/async_timer.h"
-#include "Apps/Common/inc/command_proc.h"
-#include "Apps/Common/inc/grafix_wnd.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/async_timer.h"
+#include "UIFramework/inc/command_proc.h"
+#include "UIFramework/inc/grafix_wnd.h"
+#include "UIFramework/inc/task.h"
 #include "base/DBGUTL/debug.h"
-#include "base/startup.h"
+#include "Startup/startup.h"
 #include "base/system_label.h"
 #include "support/firmware_fixture.h"
 #include "support/paged_memory.h"

@@ -11,7 +11,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/src/DataManagerLists.h"
 #include "Apps/Common/src/DataManagerRows.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/DB/GSettingDB.h"

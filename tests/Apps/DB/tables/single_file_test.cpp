@@ -8,7 +8,7 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/Common/inc/grafix_wnd.h"
+#include "UIFramework/inc/grafix_wnd.h"
 #include "base/base/platform.h"
 #include "library_drives.h"
 #include "tests/support/standin_window.h"

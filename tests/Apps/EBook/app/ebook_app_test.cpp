@@ -17,7 +17,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/dialog_manager.h"
-#include "Apps/Common/inc/task.h"
+#include "UIFramework/inc/task.h"
 #include "Apps/DB/FileViewerDBMgr.h"
 #include "Apps/Common/inc/LibraryListWndEbook.h"
 #include "Apps/Common/inc/LibraryWndEbook.h"

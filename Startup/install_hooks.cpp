@@ -1,0 +1,28 @@
+// The tables through which the layers below the applications call up into them. A file of its
+// own, so that a test machine installs them without the rest of the start-up.
+
+#include "Startup/startup.h"
+
+#include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Common/inc/app_interface.h"
+#include "Apps/PcmPlayer/pcm_player.h"
+#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
+#include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
+
+namespace {
+
+UINT8 KeyLockStatus() { return gKeyLockStatus; }
+
+// Only the players and the album move their sound to a newly connected headset.
+bool SoundFollowsHeadset() {
+  const AppId app = CurrentAppId();
+  return app == EAppVideoPlayer || app == EAppMusicPlayer || app == EAppAlbum;
+}
+
+}  // namespace
+
+void InstallHooks() {
+  GUIEventDispatcher_InstallHooks(
+      {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
+  Bluetooth_InstallHooks({SoundFollowsHeadset});
+}
