@@ -43,7 +43,7 @@
 #include "Apps/DB/MetaDB.h"
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "UIFramework/inc/grafix_wnd.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "Apps/Album/AppEngine/inc/image_transfer.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "BRISVEL/camera/Camera_Task.h"

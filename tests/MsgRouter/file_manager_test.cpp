@@ -15,7 +15,7 @@
 #include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "base/base/platform.h"

@@ -16,7 +16,7 @@
 #include "base/types.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
 

@@ -32,7 +32,7 @@ class CPMPCommandHandler;
 class MUIListener;
 class CAlbumLibraryWnd;
 class CLoadingWnd;
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 
 // The play state and library tab the option list was built for.

@@ -23,7 +23,7 @@
 #include "Apps/Common/inc/GFunctions.h"
 #include "Apps/Album/AppEngine/inc/Image_Interface.h"
 #include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "VOZarod/MusicEngine/MusicEngineTypes.h"
 #include "drivers/power/power_manager.h"
 #include "usb/mtp_prop_hndl.h"
 #include "platform/grafix/grafix.h"

@@ -31,7 +31,7 @@
 #include "DBGUTL/debug.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 
 INT gLangDBUpdateStop = 0;

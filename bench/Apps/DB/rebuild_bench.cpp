@@ -24,7 +24,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/DBAccess.h"
 #include "Apps/DB/MetaDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/DBGUTL/debug.h"
 #include "FSDB/port/fsdb.h"
 #include "base/base/platform.h"

@@ -23,7 +23,7 @@
 #include "UIFramework/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/DB/SettingDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicCommandHandler.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Apps/Common/inc/setting_page.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
 #include "platform/grafix/grafix.h"
 

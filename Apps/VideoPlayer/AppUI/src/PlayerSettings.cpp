@@ -9,7 +9,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/DB/SettingDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

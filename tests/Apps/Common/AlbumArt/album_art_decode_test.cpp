@@ -13,7 +13,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/DB/MetaDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
 #include "drivers/UTIL/semaphore.h"
 #include "fsdb_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "tables_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Apps/DB/MetaDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
 #include "fsdb_fixture.h"
 #include "tests/support/music_engine_stop.h"
