@@ -44,7 +44,7 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
-#include "Apps/Album/AppEngine/inc/image_transfer.h"
+#include "VOZarod/ImageService/image_transfer.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "BRISVEL/camera/Camera_Task.h"
 #include "platform/dm340/bus.h"

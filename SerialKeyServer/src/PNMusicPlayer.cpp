@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"

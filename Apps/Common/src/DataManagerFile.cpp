@@ -31,7 +31,7 @@
 #include "SysUtil/textconv.h"
 #include "drivers/UTIL/semaphore.h"
 #include "base/platform.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 
 namespace {
 

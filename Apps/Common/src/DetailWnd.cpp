@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Apps/Album/AppUI/inc/AlbumText.h"
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/DB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_system.h"

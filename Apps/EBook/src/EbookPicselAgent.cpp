@@ -26,7 +26,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;

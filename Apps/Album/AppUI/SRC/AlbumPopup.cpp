@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/label.h"

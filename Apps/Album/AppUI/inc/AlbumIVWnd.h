@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Album/AppUI/inc/AlbumSettings.h"
 #include "Apps/Common/inc/CommonFileManager.h"

@@ -2,7 +2,7 @@
 // the caller hands in (and, inside an Exif block, by the block), so a damaged or hostile file
 // is refused, never read past.
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "VOZarod/ImageService/ImageHandler.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "api_fixture.h"

@@ -1,11 +1,11 @@
 // The grid's thumbnails, one item per timer expiry, decoded in the owner's task.
 
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/inc/grid_drawer.h"

@@ -2,12 +2,12 @@
 // name and then by its bytes, and decoded through the image codec interface; the handler copies
 // the resized RGB565 result into the caller's record.
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"
 #include "BRISVEL/camera/preview_resize.h"

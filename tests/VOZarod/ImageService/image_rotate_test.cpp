@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/ImageHandler.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "base/base/memory_map.h"
 #include "drivers/UTIL/semaphore.h"
 #include "platform/dm340/resizer.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "drivers/video/picture_decode.h"
 #include "tests/VOZarod/picture_board.h"
 

@@ -38,8 +38,8 @@
 
 #include "bench_machine.h"
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/ImageHandler.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"

@@ -2,11 +2,11 @@
 // does; the camera task ends the running application before it asks, so nothing else is
 // decoding then.
 
-#include "Apps/Album/AppEngine/inc/image_transfer.h"
+#include "VOZarod/ImageService/image_transfer.h"
 
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"  // FILE_FORMAT

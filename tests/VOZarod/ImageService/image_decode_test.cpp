@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/src/movie_engine.h"
 #include "drivers/UTIL/semaphore.h"
 #include "drivers/video/picture_decode.h"
