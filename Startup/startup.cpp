@@ -40,7 +40,7 @@
 #include "base/state.h"
 #include "base/system_label.h"
 #include "FSDB/port/fsdb.h"
-#include "Apps/DB/MetaDB.h"
+#include "FSDB/MediaDB/MetaDB.h"
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"

@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"

@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/sweeper.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"

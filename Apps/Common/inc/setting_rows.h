@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "base/types.h"
 
 // One text of the text table, in the phone's current language.

@@ -9,7 +9,7 @@
 
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "VOZarod/ImageService/ImageHandler.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "base/key_events.h"

@@ -21,7 +21,7 @@
 #include "base/key_events.h"
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"

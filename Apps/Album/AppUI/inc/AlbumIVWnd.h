@@ -16,7 +16,7 @@
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 
 class CAlbumAGIFDecode;
 class CAlbumWnd;

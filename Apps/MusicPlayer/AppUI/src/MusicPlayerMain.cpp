@@ -22,7 +22,7 @@
 #include "Apps/Common/inc/setting_page.h"
 #include "UIFramework/inc/task.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicCommandHandler.h"
 #include "MsgRouter/inc/ipc_categories.h"

@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/indicator.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/DB/MetaDB.h"
+#include "FSDB/MediaDB/MetaDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
 #include "drivers/UTIL/semaphore.h"
