@@ -14,6 +14,8 @@
 #include "FSDB/MediaDB/SettingDB.h"
 #include "base/types.h"
 
+class CEbookSettings;
+
 // One text of the text table, in the phone's current language.
 using SettingTextFn = const char* (*)(UINT16 aLanguage);
 
