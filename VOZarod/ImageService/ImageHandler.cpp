@@ -10,7 +10,7 @@
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
@@ -273,7 +273,8 @@ UINT16 CImageHandler::CheckFileFormat(const t_char* aImagePath, UNSIGNED aFileSi
     wbmp = NameCheck(path) == WBMP_FILE;
   } else {
     FileManager manager;
-    const FileDetails details = manager.fileDetails(0, aImagePath);
+    FileDetails details = manager.fileStats(aImagePath);
+    FileDetailsOfImage(aImagePath, &details);
     const UINT16* type = details.getFileType();
     wbmp = type != nullptr && type[0] == 'W' && type[1] == 'B' && type[2] == 'M' && type[3] == 'P' && type[4] == 0;
   }

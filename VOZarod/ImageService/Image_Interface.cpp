@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/DspAlgs/ig_codec.h"

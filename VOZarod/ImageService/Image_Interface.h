@@ -16,6 +16,8 @@
 #include "base/base/memory_map.h"  // the image service's areas
 #include "base/types.h"
 
+class FileDetails;
+
 typedef enum { UIIMG_OK = 0, UIIMG_FILE_ERR = 1, UIIMG_DECODE_ERR = 2, UIIMG_UNKNOWN_ERR = 3 } PIC_IMG_ERR;
 
 typedef enum {
@@ -68,6 +70,9 @@ PIC_DATA_FORMAT CI_ImageRealtype(const UINT8* pImgAddr, UINT32 aImgSize);
 
 // 0 with infoData filled, 1 when the file cannot be read or its name is no picture's.
 INT32 CI_ImgFileAnalysis(const t_char* pwFilePath, ImageInfo_t* infoData);
+// A picture's details for the file server: its type and size. A file that is no picture
+// keeps the details it had.
+void FileDetailsOfImage(const t_char* path, FileDetails* d);
 
 // The JPEG header walk over `len` bytes: TRUE with size and sampling filled in `info` (cleared by
 // the caller) when the picture is one the decoder takes.

@@ -8,6 +8,8 @@
 #include "VOZarod/src/mui_interface.h"
 #include "platform/nucleus/nucleus.h"
 
+class FileDetails;
+
 // The engine's states, as bit values.
 enum : UINT32 {
   MPE_STATE_IDLE = 1,
@@ -52,6 +54,9 @@ void MEI_OpenPlayerUI();
 void MEI_ClosePlayerUI();
 // The play state to the modem side (1 playing, 2 paused, 0 stopped): 0 when sent, -1 when not.
 int SendMp3StateToCp(UINT8 mp3Status);
+// A song's details for the file server: its format, length and bit rate. A file the engine
+// cannot describe keeps the details it had.
+void FileDetailsOfMusic(const t_char* path, FileDetails* d);
 // A song sent over MTP, described for the library: each of the title, artist and album (30
 // characters) that is still empty gets its tag's text, and *playTime the song's length in ms (0
 // when unknown). FALSE, and nothing filled, when the engine cannot describe the file.

@@ -78,6 +78,24 @@ bool AppReadsTable(ExtType ext) {
 
 }  // namespace
 
+// ---- The file server's table ----
+
+FileServerLibrary CDataManager::ForFileServer() {
+  return {
+      &CDataManager::IsOpenedFile,
+      &CDataManager::GetUpdateFlag,
+      &CDataManager::SetUpdateFlag,
+      &CDataManager::AppExitHandshake,
+      [](const t_char* path) { return CDataManager().InsertFile(path); },
+      [](const t_char* path) { return CDataManager().DeleteFile(path); },
+      [](const t_char* from, const t_char* to) { return CDataManager().RenameFile(from, to); },
+      [](const t_char* from, const t_char* to) { return CDataManager().renameFolder(from, to); },
+      [](const t_char* path) { return CDataManager().removeFolder(path); },
+      [](const t_char* path, UINT8 protect) { return CDataManager().SetProtection(path, protect); },
+      [] { return CDataManager().ExternalDBFormat(); },
+  };
+}
+
 // ---- The application-exit handshake ----
 
 bool CDataManager::AppExitHandshake(const char* who, UNSIGNED ticks) {
