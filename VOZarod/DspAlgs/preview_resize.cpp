@@ -1,11 +1,10 @@
 // The ISP resizer's entries: zoom crop, padding to multiples of 16, passes for large
 // enlargements, strips for wide outputs, then the register set-up, start and wait.
 
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 
 #include <cstring>
 
-#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
 #include "base/base/panic.h"
@@ -28,9 +27,9 @@ struct Crop {
 };
 
 // The zoomed centre of a picture; the whole picture without a zoom type.
-Crop ZoomCrop(UINT16 in_w, UINT16 in_h, UINT8 zoom_type) {
+Crop ZoomCrop(UINT16 in_w, UINT16 in_h, UINT8 zoom_type, UINT16 zoom_level) {
   if (!zoom_type) return {0, 0, in_w, in_h};
-  UINT16 z = get_zoom_level();
+  UINT16 z = zoom_level;
   if (z > 20) z = 20;
   Crop c;
   c.w = static_cast<UINT16>(in_w * zoom_in_ratios[z].resample_d / zoom_in_ratios[z].resample_u & ~1u);
@@ -42,9 +41,9 @@ Crop ZoomCrop(UINT16 in_w, UINT16 in_h, UINT8 zoom_type) {
 
 // Equal sizes without a crop are a copy, not a job.
 bool PlainCopy(UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h, UINT16 out_w, UINT16 out_h,
-               UINT8 zoom_type) {
+               UINT8 zoom_type, UINT16 zoom_level) {
   if (in_w != out_w || in_h != out_h) return false;
-  if (zoom_type != 0 && !(zoom_type == 1 && get_zoom_level() == 0)) return false;
+  if (zoom_type != 0 && !(zoom_type == 1 && zoom_level == 0)) return false;
   // An empty picture has nothing to copy, and its buffers may not be set yet.
   const size_t bytes = size_t{out_w} * out_h * 2;
   if (bytes != 0) std::memmove(At(dst), At(src), bytes);
@@ -181,10 +180,10 @@ int Resize16(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 src_bw, UINT16 src_
 }
 
 void ResizeCommon(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h,
-                  UINT16 out_w, UINT16 out_h, UINT8 zoom_type, bool tvout) {
-  if (PlainCopy(src, dst, in_w, in_h, out_w, out_h, zoom_type)) return;
+                  UINT16 out_w, UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level, bool tvout) {
+  if (PlainCopy(src, dst, in_w, in_h, out_w, out_h, zoom_type, zoom_level)) return;
   WaitForPreviewEnCheck();
-  const Crop c = ZoomCrop(in_w, in_h, zoom_type);
+  const Crop c = ZoomCrop(in_w, in_h, zoom_type, zoom_level);
   if (!c.w || !c.h || !out_w || !out_h) return;
   Resize16(clock_flag, src, dst, in_w, in_h, c.x, c.y, c.w, c.h, out_w, out_w, out_h, tvout);
 }
@@ -216,13 +215,13 @@ int ISP_Resize_16Multiple_TVout(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 
 }
 
 void preview_resize(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h,
-                    UINT16 out_w, UINT16 out_h, UINT8 zoom_type) {
-  ResizeCommon(clock_flag, src, dst, in_w, in_h, out_w, out_h, zoom_type, false);
+                    UINT16 out_w, UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level) {
+  ResizeCommon(clock_flag, src, dst, in_w, in_h, out_w, out_h, zoom_type, zoom_level, false);
 }
 
 void preview_resize_tvout(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h,
-                          UINT16 out_w, UINT16 out_h, UINT8 zoom_type) {
-  ResizeCommon(clock_flag, src, dst, in_w, in_h, out_w, out_h, zoom_type, true);
+                          UINT16 out_w, UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level) {
+  ResizeCommon(clock_flag, src, dst, in_w, in_h, out_w, out_h, zoom_type, zoom_level, true);
 }
 
 void Copy_realwidth(UINT32 src, UINT32 dst, UINT16 padding, UINT16 width, UINT16 height) {
@@ -262,10 +261,10 @@ void ISP_Resize(BOOL clock_flag, UINT32 src, UINT32 dst, UINT32 src_tmp, UINT32 
 
 void preview_resize_nolimit(BOOL clock_flag, UINT32 src, UINT32 dst, UINT32 src_tmp,
                             UINT32 dst_tmp, UINT16 in_w, UINT16 in_h, UINT16 out_w,
-                            UINT16 out_h, UINT8 zoom_type) {
-  if (PlainCopy(src, dst, in_w, in_h, out_w, out_h, zoom_type)) return;
+                            UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level) {
+  if (PlainCopy(src, dst, in_w, in_h, out_w, out_h, zoom_type, zoom_level)) return;
   WaitForPreviewEnCheck();
-  const Crop c = ZoomCrop(in_w, in_h, zoom_type);
+  const Crop c = ZoomCrop(in_w, in_h, zoom_type, zoom_level);
   if (!c.w || !c.h || !out_w || !out_h) {
     DBG_LINE(KCOMMON,
              "[resize] resize err:inWidth:%d,inHeight:%d,cropWidth:%d,cropHeight:%d,"

@@ -12,17 +12,18 @@
 // 1 while a 16-multiple job runs; the sensor driver waits for it before powering off.
 extern volatile UINT8 gPreviewResizeRunning;
 
-// Scales the source (its zoomed centre when zoom_type is not 0) into out_w x out_h; out_w is a
-// multiple of 16 and also the destination's row width. Equal sizes without zoom copy.
+// Scales the source into out_w x out_h; out_w is a multiple of 16 and also the destination's
+// row width. zoom_type 0 takes the whole source; otherwise its centre at zoom step zoom_level
+// (the camera's zoom, 0 to 20). Equal sizes copy without zoom, and with zoom type 1 at step 0.
 void preview_resize(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h,
-                    UINT16 out_w, UINT16 out_h, UINT8 zoom_type);
+                    UINT16 out_w, UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level = 0);
 // The same for any widths and any enlargement; the scratch areas take padded copies.
 void preview_resize_nolimit(BOOL clock_flag, UINT32 src, UINT32 dst, UINT32 src_tmp,
                             UINT32 dst_tmp, UINT16 in_w, UINT16 in_h, UINT16 out_w,
-                            UINT16 out_h, UINT8 zoom_type);
+                            UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level = 0);
 // For TV-out frames: two spare lines above and below the destination are written too.
 void preview_resize_tvout(BOOL clock_flag, UINT32 src, UINT32 dst, UINT16 in_w, UINT16 in_h,
-                          UINT16 out_w, UINT16 out_h, UINT8 zoom_type);
+                          UINT16 out_w, UINT16 out_h, UINT8 zoom_type, UINT16 zoom_level = 0);
 
 // One pass with the rows padded to multiples of 16 through the scratch areas.
 void ISP_Resize(BOOL clock_flag, UINT32 src, UINT32 dst, UINT32 src_tmp, UINT32 dst_tmp,

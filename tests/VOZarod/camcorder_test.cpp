@@ -51,7 +51,7 @@ class CamcorderTest : public PictureBoard {
 
 TEST_F(CamcorderTest, IntraFramesComeOnceASecondAndTwiceAfterAResume) {
   Record([&] {
-    IG_EncodeInit(kQcif, 64 * 1024, 15);
+    IG_EncodeInit(kQcif, 64 * 1024, 15, 2);
     std::memset(Sdram(gEncInfo.resizeBuf, kW * kH * 2), 0x80, kW * kH * 2);
     std::vector<int> intra;
     for (UINT32 n = 0; n < 36; ++n) {
@@ -88,7 +88,7 @@ TEST_F(CamcorderTest, TenSecondsOfTestPictureDecodeAsMpeg4OrH263AtTheirRate) {
   Record([&] {
     for (const ClipCase& c : kCases) {
       save_format = c.save_format == 2 ? 2 : 4;
-      IG_EncodeInit(kQcif, kRate, 15);
+      IG_EncodeInit(kQcif, kRate, 15, 2);
       std::vector<UINT8> stream;
       for (UINT32 n = 0; n < frames; ++n) {
         std::memcpy(Sdram(gEncInfo.resizeBuf, frame), &src[n * frame], frame);

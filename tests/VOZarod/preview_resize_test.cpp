@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
 #include "drivers/UTIL/dm340_regs.h"
@@ -71,7 +70,6 @@ class ResizeTest : public audio_test::AudioBoardTest {
  protected:
   void StartInTask() override {
     AudioBoardTest::StartInTask();
-    g_status = {};
     gPreviewResizeRunning = 0;
   }
   void SetUp() override {
@@ -106,11 +104,11 @@ TEST_F(ResizeTest, ZoomCropsTheCentreAndEqualSizesCopy) {
         {"no zoom", 0, 640, 480, 0, 0},
         {"zoom 20: a fifth of each side", 20, 128, 96, 256, 192},
         {"zoom 7", 7, 460, 345, 90, 67},
+        {"a step past the table: the deepest zoom", 25, 128, 96, 256, 192},
     };
     for (const auto& c : kCases) {
       SCOPED_TRACE(c.name);
-      g_status.cam_settings.Zoom = c.zoom;
-      preview_resize(FALSE, kSrc, kDst, 640, 480, 320, 240, 2);
+      preview_resize(FALSE, kSrc, kDst, 640, 480, 320, 240, 2, c.zoom);
       EXPECT_EQ(REG16(ISP_HSZ) + 1, c.w);
       EXPECT_EQ(REG16(ISP_VSZ) + 1, c.h);
       // The source address is in 32-byte units: the crop's offset is checked to that grain.
@@ -121,7 +119,6 @@ TEST_F(ResizeTest, ZoomCropsTheCentreAndEqualSizesCopy) {
     }
 
     // Equal sizes: a copy with zoom type 1 at zoom 0, a job with type 2.
-    g_status.cam_settings.Zoom = 0;
     std::memset(At(kSrc), 0x5A, 320 * 240 * 2);
     std::memset(At(kDst), 0, 320 * 240 * 2);
     const uint64_t jobs = resizer.jobs();
