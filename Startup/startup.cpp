@@ -44,12 +44,8 @@
 #include "Apps/Common/inc/DataManagerTask.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
-#include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/ImageService/image_transfer.h"
-#include "VOZarod/src/movie_engine.h"
-#include "VOZarod/src/vei.h"
 #include "Apps/Common/inc/DataManager.h"
-#include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Camera_Task.h"
 #include "platform/dm340/bus.h"
 
@@ -170,9 +166,6 @@ void StartEngine() {
                                  T_MOVEVHandler, T_MOVDISP, T_VDSVC, T_CAMERA, T_SLEEP,
                                  T_TOUCHKEY, T_LCDC,   T_WATCH_CARD};
   Camera_InstallThumbnailHooks({&CDataManager::AppExitHandshake, &imageThumbnailDecode});
-  MOVCTRL_InstallClipRecorder(CamFunc::ClipRecorder());
-  IPCFileControl_InstallLibrary(CDataManager::ForFileServer());
-  FileManager_InstallDetailReaders({&FileDetailsOfImage, &FileDetailsOfVideo, &FileDetailsOfMusic});
   for (Tasks t : kFirst) ThePlatform.CreateTask(t, 1);
   FSDB_Init();
   MetaDB::Prepare();
