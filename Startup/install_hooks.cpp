@@ -5,9 +5,17 @@
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/DataManager.h"
 #include "Apps/PcmPlayer/pcm_player.h"
+#include "BRISVEL/camera/CamVClip.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
+#include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
+#include "VOZarod/src/movie_engine.h"
+#include "VOZarod/src/vei.h"
 
 namespace {
 
@@ -25,4 +33,9 @@ void InstallHooks() {
   GUIEventDispatcher_InstallHooks(
       {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
   Bluetooth_InstallHooks({SoundFollowsHeadset});
+  // The movie engine runs the camcorder's recording; the file server keeps the library in step
+  // and asks the engines for the details of their files.
+  MOVCTRL_InstallClipRecorder(CamFunc::ClipRecorder());
+  IPCFileControl_InstallLibrary(CDataManager::ForFileServer());
+  FileManager_InstallDetailReaders({&FileDetailsOfImage, &FileDetailsOfVideo, &FileDetailsOfMusic});
 }

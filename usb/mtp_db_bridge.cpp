@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Apps/DB/DBAccess.h"
+#include "FSDB/MediaDB/DBAccess.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "usb/mtp_db_bridge.h"
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_paths.h"

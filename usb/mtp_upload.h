@@ -23,11 +23,5 @@ BOOLEAN MTP_FUN_Object_Name_Taken(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* obj);
 // Ends the announcement SendObject would write, before a new one is read.
 VOID MTP_FUN_Forget_Pending_Object(NU_MTPF_DRVR* drvr);
 
-// A sent song's own tags, which the music engine reads (it implements this): each of the
-// title, artist and album (30 characters) that is still empty gets its tag's text, and
-// *playTime the song's length in ms (0 when unknown). FALSE, and nothing filled, when the
-// engine cannot describe the file.
-BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime);
-
 // The album name of the music most recently entered by an upload.
 extern UNICHAR AlbumStr[30];

@@ -489,14 +489,6 @@ void notifySelectedUsbMode() {
   to_modem(IPC_SEND_SUB_CMD_USB_SEL, &mode, 1);
 }
 void notifyCableDisconn() { to_modem(IPC_SEND_SUB_CMD_USB_DISCONNECT, nullptr, 0); }
-void notifyDbUpdateStart(int aDBTarget) {
-  const UINT8 payload[2] = {0, static_cast<UINT8>(aDBTarget)};
-  to_modem(IPC_SEND_SUB_CMD_USB_DB_UPDATE, payload, 2);
-}
-void notifyDbUpdateCompleted(int aDBTarget) {
-  const UINT8 payload[2] = {1, static_cast<UINT8>(aDBTarget)};
-  to_modem(IPC_SEND_SUB_CMD_USB_DB_UPDATE, payload, 2);
-}
 void notifyMtpInitCompleted() { to_modem(IPC_SEND_SUB_CMD_MTP_INIT_COMPLETED, nullptr, 0); }
 void askCpToCloseBtSpp(int data) {
   const UINT8 payload = static_cast<UINT8>(data);

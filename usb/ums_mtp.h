@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include "MsgRouter/inc/library_notices.h"  // the library-update notices
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 #include "usb/Event.h"
@@ -42,8 +43,6 @@ void sendEndUsbMsgToUsb();  // only while a session runs
 // Notices to the modem side: {1, sub, payload}.
 void notifySelectedUsbMode();
 void notifyCableDisconn();
-void notifyDbUpdateStart(int aDBTarget);
-void notifyDbUpdateCompleted(int aDBTarget);
 void notifyMtpInitCompleted();
 void askCpToCloseBtSpp(int data);
 

@@ -8,7 +8,7 @@
 
 #include "BRISVEL/camera/Exif22.h"
 #include "BRISVEL/camera/CI_Camera.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_picture.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
@@ -257,7 +257,8 @@ int CMR_Enc_CaptureImage(int nIndex, UINT32* encBuf) {
     if (framed != 0) input = framed;
     std::memcpy(At(g_resizedBuffer), At(framed != 0 ? framed : CAPTURE_RESIZE_ADDR), 320 * 240 * 2);
   } else {
-    preview_resize(FALSE, g_capturebuffer, g_resizedBuffer, rw, rh, g_capture.width, g_capture.height, 1);
+    preview_resize(FALSE, g_capturebuffer, g_resizedBuffer, rw, rh, g_capture.width, g_capture.height, 1,
+                   get_zoom_level());
   }
   // The preview's imaging program holds the DSP while it is loaded; the shot's frame is in and
   // the stream stopped, so the encoder takes the DSP over (the next preview loads it again).

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "BRISVEL/camera/CI_Camera.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_picture.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
@@ -52,7 +52,7 @@ void CMR_SeriesEncode(UINT32 aFrame, UINT16 aFrameWidth, UINT16 aFrameHeight) {
   if (i >= MAX_MULTI_CAPTURE) return;
   const UINT16 w = g_capture.width, h = g_capture.height;
   const UINT32 picture = g_seriesbuffer[i];
-  preview_resize(FALSE, aFrame, picture, aFrameWidth, aFrameHeight, w, h, 1);
+  preview_resize(FALSE, aFrame, picture, aFrameWidth, aFrameHeight, w, h, 1, get_zoom_level());
   const UINT16 tw = g_capture.thumbWidth, th = g_capture.thumbHeight;
   const UINT16 bw = g_capture.bigThumbWidth, bh = g_capture.bigThumbHeight;
   if (tw != 0 && th != 0 && UINT32{tw} * th * 2 <= MULTI_THUMB_SLOT_SIZE) {

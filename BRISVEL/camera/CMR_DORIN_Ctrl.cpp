@@ -3,7 +3,7 @@
 
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 
 #include <cstdio>
 #include <cstring>

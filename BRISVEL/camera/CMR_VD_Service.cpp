@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "BRISVEL/camera/CI_Camera.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "MsgRouter/src/IPCL/screen_socket.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
@@ -226,13 +226,13 @@ void CMR_VD_Preview(BOOL video_mode) {
   if (g_waitedPreviewNum == 0) {
     if (!video_mode) {
       preview_resize(FALSE, frame, g_status.circular_buffer[i], g_status.preview_mode.width,
-                     g_status.preview_mode.height, w.width, w.height, 1);
+                     g_status.preview_mode.height, w.width, w.height, 1, get_zoom_level());
       TheSuperPage.Camera.VideoAddrForTVOUT = g_status.circular_buffer[i];
       TurnForLcd(i, 90);
     } else {
       preview_resize(FALSE, gEncInfo.fullBuf, g_status.circular_buffer[i],
                      g_status.preview_mode.width, g_status.preview_mode.height, w.width, w.height,
-                     1);
+                     1, get_zoom_level());
       // The encoder's frame lies as the preview's does: the same quarter turn shows it the
       // viewfinder's way round (a three-quarter turn showed it upside down and mirrored).
       TurnForLcd(i, 90);
@@ -284,7 +284,7 @@ void CMR_VD_NormalShot() {
     UINT16 rw = 0, rh = 0;
     CMR_Get_Size(g_capturedImageSize, &rw, &rh);
     preview_resize(FALSE, g_capturebuffer, g_status.circular_buffer[i], rw, rh, w.width, w.height,
-                   1);
+                   1, get_zoom_level());
     TurnForLcd(i, 90);
     ShowDisplayBuffer(i);
     std::memcpy(U32_TO_PTR(UINT8*, CAPTURE_RESIZE_ADDR),

@@ -10,7 +10,10 @@
 
 #pragma once
 
+#include "VOZarod/DspAlgs/ig_encode.h"  // the recording's run flags the encoder reads
 #include "base/types.h"
+
+struct MovieClipRecorder;
 
 // ---- The recording record ----
 
@@ -54,10 +57,7 @@ extern UINT32 VideoClip_Quality;
 extern UINT8 voice_rec;
 extern UINT32 frames_per_chunk;
 
-extern UINT8 VIDEO_ENC_ACTIVE;
 extern UINT8 VideoClip_Active;
-extern UINT8 flag_pause;
-extern UINT8 vclip_pause;
 extern UINT16 pause_count;
 extern UINT8 video_pause;
 extern UINT32 ev_videoclip_stop_on;
@@ -107,6 +107,9 @@ void del_incompleteData();
 // Builds the movie box of `rec` at `dest`; returns its size.
 UINT32 Making_MP4Format(_mp4& rec, UINT8* dest);
 UINT8* Copy4Byte(UINT8* dest, UINT32 value);
+// The recording as the movie control task carries out the clip commands (start-up installs
+// it there).
+MovieClipRecorder ClipRecorder();
 }  // namespace CamFunc
 
 UINT8* SwitchNCopy4Byte(UINT8* dest, UINT32 value);

@@ -367,7 +367,7 @@ VOID IG_VideoEncodeTask(UNSIGNED, VOID*) {
   FrameBufferIndex = 0;
   std::memset(FrameEncodeSize, 0, sizeof FrameEncodeSize);
   std::memset(FrameEncodeTime, 0, sizeof FrameEncodeTime);
-  IG_EncodeInit(save_size, get_Vclip_avgbitrate_for_encoding(), 15);
+  IG_EncodeInit(save_size, get_Vclip_avgbitrate_for_encoding(), 15, save_format);
   NU_Sleep(80);
   if (Mov.AudioType == 1) IG_EncodeAudioInit(GSMAMR_CODEC);
   NU_Sleep(1);

@@ -95,10 +95,7 @@ UINT8 voice_rec = 1;
 UINT32 frames_per_chunk = 15;
 static UINT8 use_ftyp = 1;
 
-UINT8 VIDEO_ENC_ACTIVE = 0;
 UINT8 VideoClip_Active = 0;
-UINT8 flag_pause = 0;
-UINT8 vclip_pause = 0;
 UINT16 pause_count = 0;
 UINT8 video_pause = 0;
 UINT32 ev_videoclip_stop_on = 0;
@@ -176,6 +173,20 @@ void CamVClipTask::EncodeTask_Termination() {
   NU_Sleep(500);
   SetTaskEvents(T_VCLIPSAVE, 8);
   NU_Sleep(5);
+}
+
+MovieClipRecorder CamFunc::ClipRecorder() {
+  return {
+      &CamFunc::VideoClipStart,
+      [] {
+        fn_ESDCheck_Stop();
+        CamFunc::VideoClipStop();
+      },
+      &CamFunc::VideoClipPause,
+      &CamFunc::VideoClipResume,
+      &CamFunc::VideoClipKill,
+      &CamFunc::del_incompleteData,
+  };
 }
 
 void CamFunc::del_incompleteData() {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Apps/Common/inc/MUIListener.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "VOZarod/MusicEngine/MusicEngineTypes.h"
 #include "SerialKeyServer/inc/SerialParser.h"
 
 // The listener the node registers for playback: it prints every engine event.

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/panic.h"

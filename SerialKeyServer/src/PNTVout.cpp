@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/image_transfer.h"
+#include "VOZarod/ImageService/image_transfer.h"
 #include "base/key.h"
 #include "base/panic.h"
 #include "base/superpage.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "Apps/MainMenu/inc/tat_task.h"
 #include "Apps/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"

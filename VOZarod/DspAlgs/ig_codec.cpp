@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/DspAlgs/ig_frameaudio.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/interrupt.h"
-#include "BRISVEL/camera/CamVClip.h"
 #include "platform/nucleus/nucleus.h"
 
 CODEC_TYPE g_CodecType = CODEC_NONE;

@@ -11,7 +11,6 @@
 #include "base/base/media_buffers.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"
-#include "BRISVEL/camera/CamVClip.h"
 #include "drivers/video/picture_decode.h"
 #include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/bus.h"
@@ -19,6 +18,9 @@
 
 EncoderInfo gEncInfo;
 IG_AudioEncodeInfo gAudEncInfo;
+UINT8 VIDEO_ENC_ACTIVE = 0;
+UINT8 flag_pause = 0;
+UINT8 vclip_pause = 0;
 
 namespace {
 
@@ -52,7 +54,7 @@ UINT32 Join(const UINT16* hi_lo) { return (UINT32{hi_lo[0]} << 16) | hi_lo[1]; }
 
 }  // namespace
 
-void IG_EncodeInit(UINT16 nEncodeSize, UINT32 kbps, UINT16 framePerSec) {
+void IG_EncodeInit(UINT16 nEncodeSize, UINT32 kbps, UINT16 framePerSec, UINT8 videoFormat) {
   MediaCodecsOwn();
   IG_InitCodec();
   const UINT16 w = VIDEO_get_Hsize(nEncodeSize & 0xFF), h = VIDEO_get_Vsize(nEncodeSize & 0xFF);
@@ -85,7 +87,7 @@ void IG_EncodeInit(UINT16 nEncodeSize, UINT32 kbps, UINT16 framePerSec) {
   gEncInfo.init_encoder = TRUE;
 
   MAF_Video_EncodeInit(w, h, w, h, kTimerRate,
-                       get_Vclip_saveformat() == 2 ? MP4110_MPEG4 : MP4110_H263);
+                       videoFormat == 2 ? MP4110_MPEG4 : MP4110_H263);
   cmdlock_release(kSource, 95);
   RC_Init(g_cp.videoKBitrate, &gEncInfo.minQuality, &gEncInfo.maxQuality);
 }

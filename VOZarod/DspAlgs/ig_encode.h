@@ -53,7 +53,15 @@ inline constexpr UINT32 IG_AUDENC_RAW = 0x024C0000;
 inline constexpr UINT32 IG_AUDENC_RAW_SIZE = 0x200000;
 inline constexpr UINT32 AHB_MCBSPCTRL_REG = 0x00060F10;
 
-void IG_EncodeInit(UINT16 nEncodeSize, UINT32 kbps, UINT16 framePerSec);
+// The recording's run flags, which the camcorder's tasks set and the encoder reads: the video
+// encoder runs, the recording is paused (every frame intra), and the intra frames still owed
+// after a resume (the encoder counts them down).
+extern UINT8 VIDEO_ENC_ACTIVE;
+extern UINT8 flag_pause;
+extern UINT8 vclip_pause;
+
+// videoFormat as the camcorder stores it: 2 MPEG-4, another value H.263.
+void IG_EncodeInit(UINT16 nEncodeSize, UINT32 kbps, UINT16 framePerSec, UINT8 videoFormat);
 UINT32 IG_Encode(UINT32 u32OutBufferAddr);
 BOOL IG_EncodePostProcess(UINT32* u32EncodedBytes);
 void IG_EncodeAudioInit(AUDIO_CODEC codec);

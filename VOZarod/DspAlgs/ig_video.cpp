@@ -15,7 +15,7 @@
 #include "base/panic.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/video/osd.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "drivers/video/picture_decode.h"
 #include "SysUtil/byte_stream.h"
 

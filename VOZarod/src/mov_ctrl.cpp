@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "VOZarod/src/vei.h"
-#include "BRISVEL/camera/CI_Camera.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movf.h"
 #include "VOZarod/src/movie_firstframe.h"
@@ -21,7 +20,6 @@
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
-#include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/audio_codec_if.h"
 #include "VOZarod/src/movie_engine.h"
 
@@ -673,9 +671,18 @@ void Ctrl_Dec_Errend(UINT8*, BOOL& rq, UINT32& ec) {
 
 // ---- The task ----
 
+namespace {
+MovieClipRecorder gClipRecorder = {};
+void Recorder(void (*step)()) {
+  if (step != nullptr) step();
+}
+}  // namespace
+
+void MOVCTRL_InstallClipRecorder(const MovieClipRecorder& recorder) { gClipRecorder = recorder; }
+
 VOID MOVCTRL_Task(UNSIGNED, VOID*) {
   QUEINFO* q = CreateQueue(Q_MOVCTRL);
-  CamFunc::del_incompleteData();
+  Recorder(gClipRecorder.dropIncomplete);
   SetStatus(MOV_STATUS_IDLE);
   Mov.lastCommand[0] = Mov.lastCommand[1] = MOVCTRL_NONE;
   MovSts.stopKeyPress = 0;
@@ -701,25 +708,24 @@ VOID MOVCTRL_Task(UNSIGNED, VOID*) {
       case MOVCTRL_CLIP_START:
         DBG_LINE(KCAM, "[CAM] :: Video Start :: Time(%d)", static_cast<int>(NU_Retrieve_Clock()));
         TheState = ENGINE_CAMCORDER_START;
-        CamFunc::VideoClipStart();
+        Recorder(gClipRecorder.start);
         break;
       case MOVCTRL_CLIP_STOP:
         DBG_LINE(KCAM, "[CAM] :: Video Stop :: Time(%d)", static_cast<int>(NU_Retrieve_Clock()));
-        fn_ESDCheck_Stop();
-        CamFunc::VideoClipStop();
+        Recorder(gClipRecorder.stop);
         TheState = ENGINE_CAMCORDER_STOP;
         break;
       case MOVCTRL_CLIP_PAUSE:
         DBG_LINE(KCAM, "[CAM] :: Video Pause ::");
-        CamFunc::VideoClipPause();
+        Recorder(gClipRecorder.pause);
         break;
       case MOVCTRL_CLIP_RESUME:
         DBG_LINE(KCAM, "[CAM] :: Video Resume ::");
-        CamFunc::VideoClipResume();
+        Recorder(gClipRecorder.resume);
         break;
       case MOVCTRL_CLIP_KILL:
         DBG_LINE(KCAM, "[CAM] :: Video Kill ::");
-        CamFunc::VideoClipKill();
+        Recorder(gClipRecorder.kill);
         break;
       case MOVCTRL_DEC_START:
         TheState = ENGINE_VIDEO;

@@ -10,6 +10,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
+#include "VOZarod/mp4parser/mp4trackinfo.h"
 #include "platform/port/addr.h"
 #include "SysUtil/byte_stream.h"
 
@@ -90,7 +91,13 @@ void MOVF_setHeaderMode() { bHeaderParse = TRUE; }
 void MOVF_resetHeaderMode() {
   bHeaderParse = FALSE;
   if (!bLocalFile && gVideo.fid >= 0) {
-    IPCFileManager::Instance()->readDoneMP4Header(gVideo.fid, Mov.MP4.Meta_data, Mov.MP4.g_u32MoovSize);
+    // The modem-side cache gives each of the parsed movie's tracks caches of its own.
+    MP4TrackInfo tracks;
+    tracks.init();
+    UINT32 kinds[kMp4Tracks] = {};
+    const UINT32 count = std::min<UINT32>(tracks.getTrackCount(), kMp4Tracks);
+    for (UINT32 i = 0; i < count; ++i) kinds[i] = tracks.getMediaType(i);
+    IPCFileManager::Instance()->readDoneMP4Header(gVideo.fid, kinds, count);
   }
 }
 

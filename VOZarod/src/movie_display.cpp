@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/rx_buffers.h"

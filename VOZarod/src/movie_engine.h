@@ -459,6 +459,19 @@ extern NU_TIMER nu_tid_iframeplay;
 void nu_tid_iframeplay_timer(UNSIGNED id);
 
 VOID MOVCTRL_Task(UNSIGNED argc, VOID* argv);
+// The camcorder's recording, which the control task carries out for the clip commands
+// (MOVCTRL_CLIP_*). It lives with the camera above the engine; start-up installs it before the
+// task starts. Without it the clip commands do nothing. dropIncomplete deletes what an
+// interrupted recording left, at the task's start; stop ends the camera's ESD check first.
+struct MovieClipRecorder {
+  void (*start)();
+  void (*stop)();
+  void (*pause)();
+  void (*resume)();
+  void (*kill)();
+  void (*dropIncomplete)();
+};
+void MOVCTRL_InstallClipRecorder(const MovieClipRecorder& recorder);
 VOID MOVEVHandler_Task(UNSIGNED argc, VOID* argv);
 VOID LocalPlay_Task(UNSIGNED argc, VOID* argv);
 VOID MOVText_Task(UNSIGNED argc, VOID* argv);

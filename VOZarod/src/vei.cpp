@@ -10,6 +10,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/movie_info.h"
 #include "VOZarod/src/video_geometry.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/key.h"
 
 namespace {
@@ -324,6 +325,19 @@ e_VEI_ErrCode VEI_GetFileInfo(const UNICHAR* path, UINT32 size, BOOL bLocalFile,
     return VEI_ERR_PARSING_FAIL;
   }
   return VEI_ERR_OK;
+}
+
+void FileDetailsOfVideo(const UNICHAR* path, FileDetails* d) {
+  VEI_File_INFO info;
+  if (VEI_GetFileInfo(path, 0, 1, GENERAL, &info) != VEI_ERR_OK) return;
+  d->setFileType(info.FileFormat == VEI_MP4_FILE   ? u"mp4"
+                 : info.FileFormat == VEI_ASF_FILE ? u"asf"
+                 : info.FileFormat == VEI_AVI_FILE ? u"avi"
+                                                   : u" ");
+  FileDetailsSetPlayingTime(d, info.TimeDuration);
+  const INT16 wh[2] = {static_cast<INT16>(info.Width), static_cast<INT16>(info.Height)};
+  d->setResolution(wh);
+  d->setBitrate(static_cast<INT32>(info.Bitrate));
 }
 
 e_VEI_ErrCode VEI_ChangeScreenMode(UINT32 mode) {

@@ -12,6 +12,8 @@
 #include "base/file_type.h"
 #include "base/types.h"
 
+class FileDetails;
+
 // Container kinds; 1 to 15 equal the engine's FILE_FORMAT values.
 typedef enum : UINT8 {
   VEI_RAW_FILE = 1,
@@ -91,6 +93,9 @@ e_VEI_ErrCode VEI_getDecodedFirstFrame(UINT16 width, UINT16 height, UINT8* buffe
 e_VEI_ErrCode VEI_dispDecodedFirstFrame();
 e_VEI_ErrCode VEI_GetFileInfo(const UNICHAR* path, UINT32 size, BOOL bLocalFile, FILE_TYPE fileType,
                               MOV_File_INFO_t* info);
+// A clip's details for the file server: its container, length, size and bit rate. A file the
+// engine cannot describe keeps the details it had.
+void FileDetailsOfVideo(const UNICHAR* path, FileDetails* d);
 e_VEI_ErrCode VEI_ChangeScreenMode(UINT32 mode);
 e_VEI_ErrCode VEI_IsAVIFile(const UNICHAR* path);
 UINT32 VEI_GetEngineState();

@@ -2,7 +2,7 @@
 
 #include "VOZarod/src/video_geometry.h"
 
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/movie_engine.h"

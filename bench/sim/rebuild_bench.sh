@@ -9,11 +9,11 @@
 #   uart_bytes           what the trace-on run's debug UART wrote
 #
 #   bench/sim/rebuild_bench.sh [PHONESIM] [TAGLIB_TAGS]
-#                                 (default build/sim/phonesim, build/bench/Apps/DB/taglib_tags)
+#                                 (default build/sim/phonesim, build/bench/FSDB/MediaDB/taglib_tags)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
-taglib=${2:-$root/build/bench/Apps/DB/taglib_tags}
+taglib=${2:-$root/build/bench/FSDB/MediaDB/taglib_tags}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 songs=500

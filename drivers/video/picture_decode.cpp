@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ig_picture.h"
 #include "VOZarod/DspAlgs/ti_codec.h"

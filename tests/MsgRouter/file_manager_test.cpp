@@ -15,7 +15,9 @@
 #include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
+#include "VOZarod/src/vei.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "base/base/platform.h"
@@ -122,6 +124,13 @@ TEST_F(FileManagerTest, FolderAndFileDetailsPerKind) {
   RunOnDrive(
       [&] {
         FileManager fm;
+        // Without the engines' readers a file's details are its size and date alone.
+        FileManager_InstallDetailReaders({});
+        const FileDetails bare = fm.fileDetails(DETAIL_MUSIC, u"/a/s.mp3");
+        EXPECT_EQ(bare.getSize(), fm.getFileSize(u"/a/s.mp3"));
+        EXPECT_NE(bare.getDate(), 0u);
+        EXPECT_EQ(bare.getLength()[0], -1);
+        FileManager_InstallDetailReaders({&FileDetailsOfImage, &FileDetailsOfVideo, &FileDetailsOfMusic});
         for (int i = 0; i < 2; ++i) {  // a second request reports the same
           const FolderDetails d = fm.folderDetails(u"/a/Pics");
           EXPECT_EQ(d.getSize(), 100u + 7u);

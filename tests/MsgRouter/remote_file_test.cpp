@@ -25,6 +25,7 @@
 #include "base/base/task_entries.h"
 #include "platform/port/sdram.h"
 #include "VOZarod/mp4parser/mp4parser.h"
+#include "VOZarod/mp4parser/mp4trackinfo.h"
 #include "platform/modem/file_client.h"
 #include "support/firmware_fixture.h"
 #include "support/modem_link.h"
@@ -223,10 +224,12 @@ TEST_F(RemoteFileTest, TheTracksOfAnMp4ClipReadTheirOwnPartsOfTheFile) {
     cache->readRamfileHeader(h, odd.data(), 7, 10);
     EXPECT_TRUE(std::equal(odd.begin(), odd.end(), mp4.begin() + 7));
     ASSERT_EQ(mp4parser_main(header.data(), moov_size), 0);  // the play manager's parse
-    EXPECT_EQ(cache->readDoneMP4Header(h, header.data(), moov_size), 1);
-    ASSERT_EQ(cache->trackInfo.getTrackCount(), 2u);
-    const UINT32 kinds = cache->trackInfo.getMediaType(0) ^ cache->trackInfo.getMediaType(1);
-    EXPECT_EQ(kinds, 0x76696465u ^ 0x736F756Eu);  // the picture and the sound
+    MP4TrackInfo parsed;
+    parsed.init();
+    ASSERT_EQ(parsed.getTrackCount(), 2u);
+    const UINT32 trackKinds[2] = {parsed.getMediaType(0), parsed.getMediaType(1)};
+    EXPECT_EQ(trackKinds[0] ^ trackKinds[1], 0x76696465u ^ 0x736F756Eu);  // the picture and the sound
+    EXPECT_EQ(cache->readDoneMP4Header(h, trackKinds, 2), 1);
     auto track = [&](UINT32 at, UINT32 n, UINT8 type) {
       std::vector<uint8_t> got(n);
       cache->seekFile(h, at, 0, type);

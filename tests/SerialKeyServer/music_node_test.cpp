@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
 #include "api_fixture.h"
 #include "base/base/panic.h"

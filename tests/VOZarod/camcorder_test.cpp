@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/DspAlgs/ig_encode.h"
-#include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/movie_engine.h"
 #include "platform/dm340/mcbsp.h"
 #include "tests/VOZarod/picture_board.h"
@@ -51,7 +50,7 @@ class CamcorderTest : public PictureBoard {
 
 TEST_F(CamcorderTest, IntraFramesComeOnceASecondAndTwiceAfterAResume) {
   Record([&] {
-    IG_EncodeInit(kQcif, 64 * 1024, 15);
+    IG_EncodeInit(kQcif, 64 * 1024, 15, 2);
     std::memset(Sdram(gEncInfo.resizeBuf, kW * kH * 2), 0x80, kW * kH * 2);
     std::vector<int> intra;
     for (UINT32 n = 0; n < 36; ++n) {
@@ -87,8 +86,7 @@ TEST_F(CamcorderTest, TenSecondsOfTestPictureDecodeAsMpeg4OrH263AtTheirRate) {
   std::vector<std::vector<UINT8>> streams;
   Record([&] {
     for (const ClipCase& c : kCases) {
-      save_format = c.save_format == 2 ? 2 : 4;
-      IG_EncodeInit(kQcif, kRate, 15);
+      IG_EncodeInit(kQcif, kRate, 15, c.save_format == 2 ? 2 : 4);
       std::vector<UINT8> stream;
       for (UINT32 n = 0; n < frames; ++n) {
         std::memcpy(Sdram(gEncInfo.resizeBuf, frame), &src[n * frame], frame);
@@ -103,7 +101,6 @@ TEST_F(CamcorderTest, TenSecondsOfTestPictureDecodeAsMpeg4OrH263AtTheirRate) {
       }
       streams.push_back(std::move(stream));
     }
-    save_format = 2;
   });
   ASSERT_EQ(streams.size(), 2u);
   for (size_t k = 0; k < 2; ++k) {

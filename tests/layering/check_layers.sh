@@ -15,9 +15,7 @@
 #              framework (UIFramework/) or of the start-up (Startup/) (an engine or
 #              driver reports upwards through a listener or a call-back declared in its own
 #              header, which the application implements or installs; what both sides share
-#              lives down here). Two includes are let through, each the media library's: the
-#              USB layer's MTP bridge reads the library's tables (Apps/DB/, below it), and the
-#              modem link's file server updates the library through its data manager.
+#              lives down here). No include is let through.
 #   platform-links  no library of the platform links the firmware (a platform library that
 #              needs functions from its user declares them and lets the program link them)
 # Prints every line that breaks the rule and fails when there is one.
@@ -39,8 +37,8 @@ drivers 3
 QNV5 4
 FSDB 5
 MsgRouter 6
-BRISVEL 7
-VOZarod 8
+VOZarod 7
+BRISVEL 8
 usb 8
 UIFramework 9
 Apps 10
@@ -51,9 +49,6 @@ MiniDebugger 12"
 # The engines and drivers: the media engine, the camera's drivers, the file system, the board
 # port's glue, the database core, the board drivers, the USB layer and the modem link.
 engines="VOZarod BRISVEL QNV5 NUCLEUS FSDB drivers usb MsgRouter"
-# The includes of Apps/ let through (file:line:include, as grep prints them): the media
-# library's tables in the MTP bridge, the data manager in the file server.
-engines_below='^(usb/mtp_db_bridge\.cpp:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"Apps/DB/[A-Za-z]+\.h"|MsgRouter/src/FileMgr/ipc_file_control\.cpp:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"Apps/Common/inc/DataManager\.h")$'
 
 # The include lines of the C and C++ sources below the given folders (those that exist).
 includes() {
@@ -123,8 +118,7 @@ case $rule in
     dirs=""
     for d in $engines; do [ -d "$d" ] && dirs="$dirs $d"; done
     bad=$([ -z "$dirs" ] || grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
-      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](Apps|UIFramework|Startup)/' $dirs |
-      grep -vE "$engines_below")
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](Apps|UIFramework|Startup)/' $dirs)
     ;;
   platform-links)
     # The libraries named in every link call of the platform's build files (comments dropped,

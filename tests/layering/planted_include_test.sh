@@ -3,8 +3,8 @@
 # start-up included from any folder it covers: the media engine, the camera's drivers, the
 # board drivers, the USB layer and the modem link. A copy of their sources passes as it is;
 # the same copy with one `#include "Apps/..."` (or UIFramework/, Startup/) planted
-# at the top of a file fails, and names that file and line. The two media-library includes
-# the rule lets through pass in their own files only.
+# at the top of a file fails, and names that file and line, also where the media library's
+# tables and its data manager were once let through.
 # Usage: planted_include_test.sh ROOT
 set -u
 root=$1
@@ -45,7 +45,8 @@ for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
     plant "$target" "$planted"
   done
 done
-for target in drivers/audio/audio_manager.cpp usb/mtp_upload.cpp MsgRouter/src/FileMgr/file_manager.cpp; do
+for target in drivers/audio/audio_manager.cpp usb/mtp_upload.cpp usb/mtp_db_bridge.cpp \
+              MsgRouter/src/FileMgr/file_manager.cpp MsgRouter/src/FileMgr/ipc_file_control.cpp; do
   plant "$target" '#include "Apps/DB/DBAccess.h"'
   plant "$target" '#include "Apps/Common/inc/DataManager.h"'
 done

@@ -51,6 +51,9 @@ plant drivers/lcd/lcd.cpp '#include "Apps/Common/inc/app_interface.h"' \
       'drivers/lcd/lcd.cpp: "Apps/Common/inc/app_interface.h"'
 plant MsgRouter/src/msg_router.cpp '#include "VOZarod/src/movie_engine.h"' \
       'MsgRouter/src/msg_router.cpp: "VOZarod/src/movie_engine.h"'
+plant VOZarod/src/mov_ctrl.cpp '#include "BRISVEL/camera/CamVClip.h"' \
+      'VOZarod/src/mov_ctrl.cpp: "BRISVEL/camera/CamVClip.h"'
+plant VOZarod/src/mov_ctrl.cpp '#include "usb/ums_mtp.h"' 'VOZarod/src/mov_ctrl.cpp: "usb/ums_mtp.h"'
 plant UIFramework/src/Window/task.cpp '#include <Apps/AppMgr/inc/app_msg_task.h>' \
       'UIFramework/src/Window/task.cpp: "Apps/AppMgr/inc/app_msg_task.h"'
 plant Apps/Camera/src/CameraCommonImpl.cpp '#include "Startup/startup.h"' \
@@ -59,7 +62,8 @@ plant Startup/startup.cpp '#include "SerialKeyServer/inc/SerialKeyServerTask.h"'
       'Startup/startup.cpp: "SerialKeyServer/inc/SerialKeyServerTask.h"'
 # Not upward: the same rank, a lower one, base/ through its own root, a file of its own folder.
 plant usb/ums_mtp.cpp '#include "VOZarod/src/movie_engine.h"' ''
-plant VOZarod/src/mov_ctrl.cpp '#include "usb/ums_mtp.h"' ''
+plant usb/ums_mtp.cpp '#include "BRISVEL/camera/CI_Camera.h"' ''
+plant BRISVEL/camera/CI_Capture.cpp '#include "usb/ums_mtp.h"' ''
 plant Apps/Camera/src/CameraCommonImpl.cpp '#include "UIFramework/inc/task.h"' ''
 plant drivers/lcd/lcd.cpp '#include "DBGUTL/debug.h"' ''
 plant UIFramework/src/Window/task.cpp '#include "grafix_wnd.h"' ''

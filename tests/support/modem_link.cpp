@@ -4,7 +4,13 @@
 #include <new>
 #include <tuple>
 
+#include "Apps/Common/inc/DataManager.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
+#include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
+#include "VOZarod/src/vei.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
 #include "base/task_entries.h"
@@ -82,6 +88,9 @@ void ModemLink::Start(bool connect) {
 
   AppManager::Instance()->clear();
   SubscriberRepository::clear();
+  // The file server reaches the library and the engines' file details as start-up wires them.
+  IPCFileControl_InstallLibrary(CDataManager::ForFileServer());
+  FileManager_InstallDetailReaders({&FileDetailsOfImage, &FileDetailsOfVideo, &FileDetailsOfMusic});
   if (Running()) {
     // The same machine: its tasks, queues and locks stay; the link is made again.
     Socket.m_bConnect = false;

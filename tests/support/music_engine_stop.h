@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "platform/nucleus/testing/after_each_machine.h"
 
 namespace testsupport {

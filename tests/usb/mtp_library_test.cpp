@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/DB/MusicDBMgr.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
 #include "platform/mtpkit/nu_mtpf.h"
 #include "tables_fixture.h"
 #include "usb/mtp_config.h"

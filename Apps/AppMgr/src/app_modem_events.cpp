@@ -27,7 +27,7 @@
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "drivers/video/osd.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "base/Policy/engine_policy.h"
 #include "drivers/video/tvout.h"
 #include "usb/ums_mtp.h"

@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "base/app_notices.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/grafix_wnd.h"

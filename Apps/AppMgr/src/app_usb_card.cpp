@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "Settings/setting_manager.h"

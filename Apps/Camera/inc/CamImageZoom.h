@@ -7,7 +7,7 @@
 
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"  // gImageData
+#include "VOZarod/ImageService/ImageHandler.h"  // gImageData
 #include "Apps/Common/inc/spin_control.h"
 #include "base/types.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "Apps/DB/SettingRecords.h"
+#include "FSDB/MediaDB/SettingRecords.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "base/types.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Apps/Camera/inc/CameraData.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 
 // The global copy of the camcorder state, which the model writes on every change (2 or 4: a
 // recording runs); the camera's closing also marks it 7 or 9, and the TV output reads it.

@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/sweeper.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/CommonFileManager.h"
-#include "Apps/DB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "base/types.h"
 #include "Apps/Common/inc/DetailWnd.h"

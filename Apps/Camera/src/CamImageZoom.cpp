@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"

@@ -21,7 +21,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/time_label.h"
-#include "Apps/DB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "VOZarod/src/vei.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"

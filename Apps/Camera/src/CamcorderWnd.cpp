@@ -15,7 +15,7 @@
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "Apps/Common/inc/time_label.h"
-#include "Apps/DB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
 #include "drivers/video/osd.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/control_grafix_wnd.h"

@@ -16,7 +16,7 @@
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "base/key_events.h"
-#include "Apps/DB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/superpage.h"

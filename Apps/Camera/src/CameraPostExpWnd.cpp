@@ -27,7 +27,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/text_table.h"
 #include "BRISVEL/camera/CI_Camera.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "QNV5/API/qnv5.h"
 #include "drivers/video/picture_decode.h"
 #include "VOZarod/src/movf.h"

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/Controls/inc/ListBox.h"

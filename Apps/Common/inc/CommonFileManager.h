@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 
 struct _CFileInfo {
   UINT32 mFileID;

@@ -11,12 +11,13 @@
 
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
+#include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "QNV5/API/qnv5.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 inline constexpr UINT32 MAX_NAME_SIZE = 256;
 
@@ -351,6 +352,10 @@ class CDataManager {
   // holds the board semaphore SM_CP_COMMAND: the running application is asked to end and the
   // manager's confirmation awaited for `ticks`. False when it did not come (logged with `who`).
   static bool AppExitHandshake(const char* who, UNSIGNED ticks);
+
+  // The file server's way to the library (start-up installs it): each change it makes on a
+  // drive goes to a data manager of its own.
+  static FileServerLibrary ForFileServer();
 
  private:
   // The handshake under SM_CP_COMMAND, with the library's own wait.

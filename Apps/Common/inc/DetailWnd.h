@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/scroll_bar.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "image_index.h"
 

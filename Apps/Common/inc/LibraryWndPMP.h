@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/LibraryWnd.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "Apps/Common/inc/DetailWnd.h"
 

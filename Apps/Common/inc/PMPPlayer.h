@@ -19,7 +19,7 @@
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/sweeper.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
@@ -32,7 +32,7 @@ class CPMPCommandHandler;
 class MUIListener;
 class CAlbumLibraryWnd;
 class CLoadingWnd;
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 
 // The play state and library tab the option list was built for.

@@ -10,7 +10,7 @@
 
 #include "Apps/Common/inc/grid_drawer.h"
 #include "Apps/Common/inc/grid_model.h"
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 
 class CGrid : public MControlProc, public MGridDrawerObserver {
  public:

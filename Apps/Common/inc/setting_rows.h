@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "base/types.h"
+
+class CEbookSettings;
 
 // One text of the text table, in the phone's current language.
 using SettingTextFn = const char* (*)(UINT16 aLanguage);

@@ -3,7 +3,7 @@
 // settings, so the library side implements these for the file service below it.
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 
 void NandFileMgr::markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) {

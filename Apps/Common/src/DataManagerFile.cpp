@@ -19,19 +19,19 @@
 #include "Apps/Common/src/DataManagerRows.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/AlbumDBMgr.h"
-#include "Apps/DB/FMDB.h"
-#include "Apps/DB/FileViewerDBMgr.h"
-#include "Apps/DB/MusicDBMgr.h"
-#include "Apps/DB/SettingDB.h"
-#include "Apps/DB/VideoDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/FMDB.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
+#include "FSDB/MediaDB/SettingDB.h"
+#include "FSDB/MediaDB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "drivers/UTIL/semaphore.h"
 #include "base/platform.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 
 namespace {
 
@@ -77,6 +77,24 @@ bool AppReadsTable(ExtType ext) {
 }
 
 }  // namespace
+
+// ---- The file server's table ----
+
+FileServerLibrary CDataManager::ForFileServer() {
+  return {
+      &CDataManager::IsOpenedFile,
+      &CDataManager::GetUpdateFlag,
+      &CDataManager::SetUpdateFlag,
+      &CDataManager::AppExitHandshake,
+      [](const t_char* path) { return CDataManager().InsertFile(path); },
+      [](const t_char* path) { return CDataManager().DeleteFile(path); },
+      [](const t_char* from, const t_char* to) { return CDataManager().RenameFile(from, to); },
+      [](const t_char* from, const t_char* to) { return CDataManager().renameFolder(from, to); },
+      [](const t_char* path) { return CDataManager().removeFolder(path); },
+      [](const t_char* path, UINT8 protect) { return CDataManager().SetProtection(path, protect); },
+      [] { return CDataManager().ExternalDBFormat(); },
+  };
+}
 
 // ---- The application-exit handshake ----
 

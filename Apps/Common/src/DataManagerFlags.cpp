@@ -3,11 +3,11 @@
 // given by its path, in the table of the file's class.
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/DB/AlbumDBMgr.h"
-#include "Apps/DB/FMDB.h"
-#include "Apps/DB/FileViewerDBMgr.h"
-#include "Apps/DB/GSettingDB.h"
-#include "Apps/DB/MusicDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/FMDB.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
 #include "DBGUTL/debug.h"
 #include "SysUtil/textconv.h"
 

@@ -10,10 +10,10 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "Apps/Common/src/DataManagerRows.h"
-#include "Apps/DB/FileViewerDBMgr.h"
-#include "Apps/DB/GSettingDB.h"
-#include "Apps/DB/MusicDBMgr.h"
-#include "Apps/DB/VideoDBMgr.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
+#include "FSDB/MediaDB/VideoDBMgr.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 
 namespace datamgr::lists {

@@ -7,12 +7,12 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/GFunctions.h"
 #include "Apps/Common/src/DataManagerRows.h"
-#include "Apps/DB/AlbumDBMgr.h"
-#include "Apps/DB/FileViewerDBMgr.h"
-#include "Apps/DB/GSettingDB.h"
-#include "Apps/DB/MusicDBMgr.h"
-#include "Apps/DB/SettingDB.h"
-#include "Apps/DB/VideoDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
+#include "FSDB/MediaDB/SettingDB.h"
+#include "FSDB/MediaDB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "Apps/Album/AppUI/inc/AlbumText.h"
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
-#include "Apps/DB/GSettingDB.h"
+#include "VOZarod/ImageService/ImageHandler.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "base/key_events.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Common/inc/DetailWnd.h"
 #include "base/GLib/bmp_holder.h"
 

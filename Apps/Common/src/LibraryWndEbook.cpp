@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/types.h"
 
 class CControlGrafixWnd;

@@ -13,6 +13,7 @@
 
 #include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/setting_page.h"
+#include "FSDB/MediaDB/SettingRecords.h"
 #include "base/types.h"
 
 class CControlGrafixWnd;
@@ -38,7 +39,9 @@ class MSettingObserver {
   virtual void HandleSettingEvent(UINT8 aItem) = 0;
 };
 
-class CEbookSettings : public MSettingPageObserver {
+static_assert(FileViewerSettingRecord{}.Panning == Panning_30_PIXEL);
+
+class CEbookSettings : public MSettingPageObserver, public FileViewerSettingRecord {
  public:
   explicit CEbookSettings(CControlGrafixWnd* aParentWnd = nullptr, MSettingObserver* aSettingObserver = nullptr);
   ~CEbookSettings() override;
@@ -78,12 +81,6 @@ class CEbookSettings : public MSettingPageObserver {
   void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                               INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
                               INT32 aSubCmd) override;
-
-  // The viewer's choices, 0 = on for the last three; the settings page reads them.
-  UINT8 Panning = Panning_30_PIXEL;
-  UINT8 Reflow = 0;
-  UINT8 MapOn = 0;
-  UINT8 Controller = 0;
 
  private:
   void Change(UINT8* aField, UINT8 aValue, UINT16 (FileViewerSettingDB::*aSet)(UINT8), UINT8 aItem);

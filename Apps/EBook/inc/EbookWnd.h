@@ -12,7 +12,7 @@
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/option_wnd.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "Apps/EBook/inc/EbookIndicator.h"
 #include "Apps/EBook/inc/EbookLibrary.h"
 #include "Apps/EBook/inc/EbookOptionCommand.h"

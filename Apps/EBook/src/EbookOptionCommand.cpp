@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Apps/DB/FileViewerDBMgr.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/EBook/inc/EbookPicselAgent.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"

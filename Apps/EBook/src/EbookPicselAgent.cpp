@@ -12,7 +12,7 @@
 #include "base/base/documents_arena.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "Apps/Picsel/picsel_platform.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
@@ -26,7 +26,7 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "platform/port/addr.h"
 
 CEbookPicselAgent* PicselAgent = nullptr;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "UIFramework/inc/control_grafix_wnd.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "base/DBGUTL/debug.h"
 
 namespace {

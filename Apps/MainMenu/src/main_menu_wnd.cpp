@@ -15,7 +15,7 @@
 #include "base/key_events.h"
 #include "UIFramework/inc/text_draw.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/Tutorial/inc/tutorialMainWnd.h"
 #include "Apps/MainMenu/inc/tat_task.h"
 #include "Apps/Camera/inc/CameraWnd.h"

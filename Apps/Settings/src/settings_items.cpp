@@ -2,7 +2,7 @@
 
 #include "Apps/Settings/inc/settings_items.h"
 
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 
 namespace {
 

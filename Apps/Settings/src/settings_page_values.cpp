@@ -4,7 +4,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/command_bar.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/Settings/inc/settings_items.h"
 #include "Apps/Settings/inc/settings_page.h"
 #include "Apps/Settings/inc/settings_text.h"

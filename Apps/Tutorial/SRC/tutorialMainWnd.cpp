@@ -9,7 +9,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key_events.h"
 #include "UIFramework/inc/task.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"

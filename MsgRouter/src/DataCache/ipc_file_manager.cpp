@@ -313,20 +313,19 @@ INT32 IPCFileManager::readRamfileHeader(INT32 handle, void* buffer, UINT32 offse
   return r;
 }
 
-INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT8*, UINT32) {
+INT32 IPCFileManager::readDoneMP4Header(INT32 handle, const UINT32* trackKinds, UINT32 trackCount) {
   if (cacheMap.findKeyIndex(handle) < 0) return -1;
   takeWindow();
   settle();
   // The play manager parsed the header before it gave the cache back its reads.
-  trackInfo.init();
   const MapData& e = cacheMap[handle];
-  DBG_LINE(KCOMMON, "====readDoneMP4Header:: %d", static_cast<int>(trackInfo.getTrackCount()));
+  DBG_LINE(KCOMMON, "====readDoneMP4Header:: %d", static_cast<int>(trackCount));
   // The read caches hold the file's first two blocks since the open; the reads of the header
   // went through the header buffer.
   if (readFileHandle != handle || IPCFileWindow::serverUses != seenServerUses) reprime(handle, 0);
   settle();
-  for (UINT32 i = 0; i < trackInfo.getTrackCount(); ++i) {
-    const UINT32 type = trackInfo.getMediaType(i);
+  for (UINT32 i = 0; i < trackCount; ++i) {
+    const UINT32 type = trackKinds[i];
     int index = -1;
     if (type == 0x736F756E) index = kAudioTrack;        // 'soun'
     if (type == 0x74657875) index = kSecondTextTrack;   // 'texu'

@@ -14,7 +14,6 @@
 
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
-#include "VOZarod/mp4parser/mp4trackinfo.h"
 #include "platform/nucleus/nucleus.h"
 
 enum IPC_OPERATION_OPTION : UINT8 {
@@ -83,13 +82,14 @@ class IPCFileManager {
   void changeFileOPerOption(INT32 handle, IPC_OPERATION_OPTION option);
 
   // The track mode of an MP4 file: the header is read through the header buffer; once the
-  // engine has parsed it (the movie box handed over here), the blocks read so far go to the
-  // tracks, and each track then reads and seeks in caches of its own. The video track uses the
+  // engine has parsed it (handing over its tracks' kinds in track order: 'soun', 'vide', 'text',
+  // or 'texu' for the enhancement video layer), the blocks read so far go to the tracks, and
+  // each track then reads and seeks in caches of its own. The video track uses the
   // read caches, the audio track the write caches, the text streams the text caches. Each
   // track read follows a seek of that track to the read's position (as the engine does it).
   INT32 readMP4Header(INT32 handle, void* buffer, UINT32 offset, UINT32 size);
   INT32 readRamfileHeader(INT32 handle, void* buffer, UINT32 offset, UINT32 size);
-  INT32 readDoneMP4Header(INT32 handle, const UINT8* moov, UINT32 size);
+  INT32 readDoneMP4Header(INT32 handle, const UINT32* trackKinds, UINT32 trackCount);
   INT32 readFile(INT32 handle, void* buffer, UINT32 size, UINT8 type);
   INT32 seekFile(INT32 handle, UINT32 position, INT32 origin, UINT8 type);
 
@@ -98,7 +98,6 @@ class IPCFileManager {
   void SyncRelease() { isSyncNeed = 0; }
 
   PointerMap cacheMap;
-  MP4TrackInfo trackInfo;
 
  private:
   // A pair of caches, which of them is current, the file offset up to which blocks were asked

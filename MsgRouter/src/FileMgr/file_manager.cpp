@@ -7,7 +7,6 @@
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
-#include "VOZarod/src/vei.h"
 #include "platform/port/addr.h"
 
 void FileDetailsSetPlayingTime(FileDetails* d, UINT32 ms) {
@@ -21,6 +20,8 @@ namespace {
 constexpr UINT32 kErrorBit = 0x4000000;
 constexpr UINT32 kFormatBit = 0x800;
 constexpr UINT32 kFolderBit = 0x10;
+
+FileDetailReaders gDetailReaders = {};
 
 
 bool Dots(const t_char* name) {
@@ -40,6 +41,8 @@ constexpr DriveEntry kDrives[] = {
 };
 
 }  // namespace
+
+void FileManager_InstallDetailReaders(const FileDetailReaders& readers) { gDetailReaders = readers; }
 
 INT32 FileManager::openFile(const t_char* path, UINT32 flags, FILE_TYPE type) {
   fileType = type;
@@ -238,23 +241,13 @@ FileDetails FileManager::fileStats(const t_char* path) {
 FileDetails FileManager::fileDetails(UINT8 kind, const t_char* path) {
   FileDetails d = fileStats(path);
   if (kind == DETAIL_IMAGE) {
-    FileDetailsOfImage(path, &d);
+    if (gDetailReaders.image != nullptr) gDetailReaders.image(path, &d);
   } else if (kind == DETAIL_VIDEO) {
     DBG_LINE(0x1, "---- Video file detail info ");
-    VEI_File_INFO info;
-    if (VEI_GetFileInfo(path, 0, 1, GENERAL, &info) == VEI_ERR_OK) {
-      d.setFileType(info.FileFormat == VEI_MP4_FILE   ? u"mp4"
-                    : info.FileFormat == VEI_ASF_FILE ? u"asf"
-                    : info.FileFormat == VEI_AVI_FILE ? u"avi"
-                                                      : u" ");
-      FileDetailsSetPlayingTime(&d, info.TimeDuration);
-      const INT16 wh[2] = {static_cast<INT16>(info.Width), static_cast<INT16>(info.Height)};
-      d.setResolution(wh);
-      d.setBitrate(static_cast<INT32>(info.Bitrate));
-    }
+    if (gDetailReaders.video != nullptr) gDetailReaders.video(path, &d);
   } else if (kind == DETAIL_MUSIC) {
     DBG_LINE(0x1, "---- Music file detail info ");
-    FileDetailsOfMusic(path, &d);
+    if (gDetailReaders.music != nullptr) gDetailReaders.music(path, &d);
   } else {
     DBG_LINE(0x1, "---- Other file detail info ");
   }

@@ -68,8 +68,14 @@ class FileManager {
 // Playing time in whole minutes and the seconds left over.
 void FileDetailsSetPlayingTime(FileDetails* d, UINT32 ms);
 
-// The details only the image service and the music engine read, which they implement: a
-// picture's type and size, and a song's format, length and bit rate. A file they cannot read
-// leaves the details as they were.
-void FileDetailsOfImage(const t_char* path, FileDetails* d);
-void FileDetailsOfMusic(const t_char* path, FileDetails* d);
+// The details only the engines above the file class can read: a picture's type and size (the
+// image service), a clip's format, length, size and bit rate (the movie engine), a song's
+// format, length and bit rate (the music engine). A file a reader cannot read keeps the
+// details it had. Start-up installs the readers; a kind without one gets the file's size and
+// date alone.
+struct FileDetailReaders {
+  void (*image)(const t_char* path, FileDetails* d);
+  void (*video)(const t_char* path, FileDetails* d);
+  void (*music)(const t_char* path, FileDetails* d);
+};
+void FileManager_InstallDetailReaders(const FileDetailReaders& readers);

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "DBGUTL/debug.h"
+#include "MsgRouter/inc/library_notices.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
+#include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "base/panic.h"
 #include "drivers/UTIL/semaphore.h"
-#include "Apps/Common/inc/DataManager.h"
 #include "base/app_notices.h"
-#include "usb/ums_mtp.h"
 #include "SysUtil/byte_stream.h"
 
 NU_SEMAPHORE* IPCFileControl::fileControl = nullptr;
@@ -32,6 +32,21 @@ NandFileMgr gNand;
 ExternalFileMgr gCard;
 // Descriptors the modem side opened with FOPEN and has not closed.
 std::set<t_int32> gRemoteFds;
+
+// The library as start-up installs it; until then, one that holds nothing and owes a rebuild.
+FileServerLibrary gLibrary = {
+    [](const t_char*) { return false; },
+    [](UINT8*) -> UINT16 { return 1; },
+    [](UINT8) -> UINT16 { return 1; },
+    [](const char*, UNSIGNED) { return false; },
+    [](const t_char*) -> INT32 { return 0; },
+    [](const t_char*) -> INT32 { return 0; },
+    [](const t_char*, const t_char*) -> INT32 { return 0; },
+    [](const t_char*, const t_char*) -> INT32 { return 0; },
+    [](const t_char*) -> INT32 { return 0; },
+    [](const t_char*, UINT8) -> INT32 { return 0; },
+    []() -> INT32 { return 0; },
+};
 
 using bytes::Le32;
 
@@ -107,7 +122,7 @@ void ListFolder(const std::u16string& path, bool bt) {
 bool Refused(bool named, const std::u16string& path) {
   if (!named) {
     IPCFilePass::sendConfirmMsg(kRefused);
-  } else if (CDataManager::IsOpenedFile(path.c_str())) {
+  } else if (gLibrary.isOpenedFile(path.c_str())) {
     IPCFilePass::sendConfirmMsg(kInUse);
   } else {
     return false;
@@ -123,12 +138,12 @@ class LibraryUpdate {
   LibraryUpdate() {
     UINT8 found = 1;
     // An unreadable flag counts as owed: lowering it could lose a rebuild.
-    if (CDataManager::GetUpdateFlag(&found) != 0) found = 1;
+    if (gLibrary.getUpdateFlag(&found) != 0) found = 1;
     owed_ = found != 0;
-    CDataManager::SetUpdateFlag(1);
+    gLibrary.setUpdateFlag(1);
   }
   ~LibraryUpdate() {
-    if (!owed_) CDataManager::SetUpdateFlag(0);
+    if (!owed_) gLibrary.setUpdateFlag(0);
   }
 
  private:
@@ -172,7 +187,7 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
 // waits for its answer.
 FileDetails FileDetailsForModem(UINT8 kind, const std::u16string& path) {
   Semaphore_P(SM_CP_COMMAND);
-  if (kind == DETAIL_IMAGE) CDataManager::AppExitHandshake("IPCFileControl", kAppExitTicks);
+  if (kind == DETAIL_IMAGE) gLibrary.appExitHandshake("IPCFileControl", kAppExitTicks);
   FileManager files;
   const FileDetails details = files.fileDetails(kind, path.c_str());
   Semaphore_V(SM_CP_COMMAND);
@@ -254,6 +269,8 @@ bool IPCFileControl::takePath(const UINT8* payload, UINT32 size, UINT32 offset, 
   return false;
 }
 
+void IPCFileControl_InstallLibrary(const FileServerLibrary& library) { gLibrary = library; }
+
 IPCFileControl::IPCFileControl() {}
 
 void IPCFileControl::commandControl() {
@@ -277,7 +294,6 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
   std::u16string path;
   UINT32 after = 0;
   const bool has_path = takePath(payload, size, 0, &path, &after);
-  CDataManager library;
   switch (sub) {
     case IPC_SUB_CMD_UPDATE_LIST:
     case IPC_SUB_CMD_UPDATE_BT_LIST:
@@ -305,7 +321,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       const INT32 r = Errno(qnv5_unlink(path.c_str()));
       IPCFilePass::sendConfirmMsg(r);
       if (r >= 0) {
-        library.DeleteFile(path.c_str());
+        gLibrary.deleteFile(path.c_str());
         NotifyApplications(APP_FILE_DELETE_INFO, PathBytes(path));
       }
       break;
@@ -322,13 +338,13 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       const std::vector<UINT8> notice =
           PayloadBytes(payload, size, static_cast<UINT32>(2 + 2 * (from.size() + 1) + 2 * (to.size() + 1)), 2);
       if (folder) {
-        if (r >= 0) library.renameFolder(from.c_str(), to.c_str());
+        if (r >= 0) gLibrary.renameFolder(from.c_str(), to.c_str());
         IPCFilePass::sendConfirmMsg(r);
         NotifyApplications(APP_FILE_RENAME_INFO, notice);
       } else {
         IPCFilePass::sendConfirmMsg(r);
         if (r >= 0) {
-          library.RenameFile(from.c_str(), to.c_str());
+          gLibrary.renameFile(from.c_str(), to.c_str());
           NotifyApplications(APP_FILE_RENAME_INFO, notice);
         }
       }
@@ -346,7 +362,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       {
         LibraryUpdate update;
         r = deleteFolderAll(path.back() == u'/' ? path : path + u'/');
-        if (r >= 0) library.removeFolder(path.c_str());
+        if (r >= 0) gLibrary.removeFolder(path.c_str());
       }
       IPCFilePass::sendConfirmMsg(r);
       NotifyApplications(APP_FOLDER_DELETE_INFO, PathBytes(path));
@@ -361,7 +377,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       }
       st.st_mode = payload[after] == 1 ? (st.st_mode | kReadOnlyBit) : (st.st_mode & ~kReadOnlyBit);
       const INT32 r = Errno(qnv5_stat_set(path.c_str(), &st));
-      if (r >= 0) library.SetProtection(path.c_str(), payload[after]);
+      if (r >= 0) gLibrary.setProtection(path.c_str(), payload[after]);
       IPCFilePass::sendConfirmMsg();
       NotifyApplications(APP_CHANGE_LOCK_INFO, PathBytes(path));
       break;
@@ -423,7 +439,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       const bool ok = TakeTwoPaths(payload, size, &from, &to) && !SameFile(from, to);
       if (Refused(ok, to)) break;
       if (IPCFileControl::copyFile(from, to) == 0) {
-        library.InsertFile(to.c_str());
+        gLibrary.insertFile(to.c_str());
         NotifyApplications(APP_FILE_COPY_INFO,
                            PayloadBytes(payload, size,
                                         static_cast<UINT32>(2 + 2 * (from.size() + 1) + 2 * (to.size() + 1)), 2));
@@ -482,7 +498,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       remoteFileAccessControl(sub, payload, size);
       break;
     case IPC_SUB_CMD_FILE_OPENED:
-      IPCFilePass::sendConfirmMsg(has_path && CDataManager::IsOpenedFile(path.c_str()) ? -1 : 0);
+      IPCFilePass::sendConfirmMsg(has_path && gLibrary.isOpenedFile(path.c_str()) ? -1 : 0);
       break;
     case IPC_SUB_CMD_SHOW_FILE_STAT: {
       t_stat st{};
@@ -500,7 +516,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
         IPCFilePass::sendConfirmMsg();
         // The USB side hears of the card's library being rebuilt, as after a card change.
         notifyDbUpdateStart(1);
-        if (r >= 0) library.ExternalDBFormat();
+        if (r >= 0) gLibrary.removeCardRows();
         notifyDbUpdateCompleted(1);
       } else {
         ThePanic.ResetPanicCode();
@@ -583,7 +599,7 @@ void IPCFileControl::remoteFileAccessControl(UINT8 sub, const UINT8* payload, UI
         handle = result = fd < 0 ? Errno(fd) : fd;
         if (fd >= 0) {
           gRemoteFds.insert(fd);
-          if (CDataManager::IsOpenedFile(path.c_str())) result = kInUse;
+          if (gLibrary.isOpenedFile(path.c_str())) result = kInUse;
         }
       } else {
         handle = -1;
@@ -680,8 +696,7 @@ void IPCFileTransferSync_Handle(PublishMessage& m) {
     UINT32 after = 0;
     if (sub == IPC_FILE_TRANS_DONE &&
         IPCFileControl::takePath(m.getData(), m.getSize(), 0, &path, &after)) {
-      CDataManager library;
-      library.InsertFile(path.c_str());
+          gLibrary.insertFile(path.c_str());
       NotifyApplications(APP_FILE_MOVE_INFO, PathBytes(path));
       if (after < m.getSize()) {
         const UINT8 bt = m.getData()[after];

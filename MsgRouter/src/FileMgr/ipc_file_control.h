@@ -1,7 +1,7 @@
 // The file server for the modem side: its task T_FILEMGR carries out the modem side's file
 // commands (main category IPC_CMD_FILE) on the user's drives /a/ and /b/, one at a time under
-// "FileLoc", answers through IPCFilePass and keeps the media library in step through the data
-// manager. The transfer task T_IPCSYNC releases the file server between the pieces of a
+// "FileLoc", answers through IPCFilePass and keeps the media library in step through the table
+// below. The transfer task T_IPCSYNC releases the file server between the pieces of a
 // whole-file transfer, enters received files in the library and hands remote-file answers to
 // the request that waits for them.
 //
@@ -16,6 +16,28 @@
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
+
+// What the file server asks of the media library, which sits above the modem link: whether the
+// running application has a path open, the library's update flag (1 while the drives may differ
+// from the library, so that the next start rebuilds it), the application-exit handshake for a
+// caller holding SM_CP_COMMAND, and the library's rows following each change the server makes
+// on a drive. Start-up installs the data manager's before the file server's task starts.
+// Without one the server changes the drives alone: no path is open, the flag reads as owed
+// and is never lowered, and no application is asked to end.
+struct FileServerLibrary {
+  bool (*isOpenedFile)(const t_char* path);
+  UINT16 (*getUpdateFlag)(UINT8* flag);  // 0 when the flag was read
+  UINT16 (*setUpdateFlag)(UINT8 flag);
+  bool (*appExitHandshake)(const char* who, UNSIGNED ticks);
+  INT32 (*insertFile)(const t_char* path);
+  INT32 (*deleteFile)(const t_char* path);
+  INT32 (*renameFile)(const t_char* from, const t_char* to);
+  INT32 (*renameFolder)(const t_char* from, const t_char* to);
+  INT32 (*removeFolder)(const t_char* path);
+  INT32 (*setProtection)(const t_char* path, UINT8 protect);
+  INT32 (*removeCardRows)();  // after the card was formatted
+};
+void IPCFileControl_InstallLibrary(const FileServerLibrary& library);
 
 class IPCFileControl {
  public:

@@ -18,7 +18,7 @@
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_wnd.h"
-#include "Apps/DB/MetaDB.h"
+#include "FSDB/MediaDB/MetaDB.h"
 #include "FSDB/port/fsdb.h"
 #include "db_task_run.h"
 

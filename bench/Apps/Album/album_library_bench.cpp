@@ -16,9 +16,9 @@
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "UIFramework/inc/grafix_wnd.h"
-#include "Apps/DB/MetaDB.h"
+#include "FSDB/MediaDB/MetaDB.h"
 #include "FSDB/port/fsdb.h"
-#include "bench/Apps/DB/library_rows.h"
+#include "bench/FSDB/MediaDB/library_rows.h"
 #include "db_task_run.h"
 
 namespace {

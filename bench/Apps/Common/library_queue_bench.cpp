@@ -16,16 +16,16 @@
 
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/src/DataManagerLists.h"
-#include "Apps/DB/DBAccess.h"
-#include "Apps/DB/MetaDB.h"
-#include "Apps/DB/MusicDBMgr.h"
+#include "FSDB/MediaDB/DBAccess.h"
+#include "FSDB/MediaDB/MetaDB.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
 #include "FSDB/core/fsdb_core.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "FSDB/port/fsdb.h"
 #include "base/gc_engine.h"
-#include "bench/Apps/DB/library_rows.h"
+#include "bench/FSDB/MediaDB/library_rows.h"
 #include "db_task_run.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "UIFramework/inc/grafix_wnd.h"

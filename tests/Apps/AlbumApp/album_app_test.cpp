@@ -2,7 +2,7 @@
 // bits and state once it has ended, the picker's hand-back to the camera, the key filter by
 // state, the exit's bounded wait for a decode and the settings page's choices.
 
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 #include "base/key_events.h"
 #include "UIFramework/inc/task.h"
 #include "Apps/Camera/inc/CameraGlobals.h"

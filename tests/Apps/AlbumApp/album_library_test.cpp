@@ -4,7 +4,7 @@
 // the turned picker's command bar and key hints, what a listing's failure does to the tables,
 // and the generator stopped in the list view.
 
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 #include "Apps/Album/AppUI/inc/AlbumFilmStrip.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"

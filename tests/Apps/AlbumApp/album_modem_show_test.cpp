@@ -9,7 +9,7 @@
 
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "album_board.h"
 #include "gtest/gtest.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "album_board.h"
 #include "MsgRouter/inc/ipc_categories.h"

@@ -10,7 +10,7 @@
 
 #include "Apps/Common/inc/DetailWnd.h"
 #include "base/key_events.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "album_board.h"
 #include "gtest/gtest.h"
 #include "support/mutate.h"

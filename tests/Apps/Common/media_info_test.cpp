@@ -19,7 +19,7 @@
 #include "api_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "VOZarod/src/vei.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 namespace {
 

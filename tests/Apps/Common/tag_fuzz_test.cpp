@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MPEFileInfoMgr.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "platform/nucleus/testing/kernel_test.h"
 #include "support/guarded_bytes.h"
 

@@ -20,7 +20,7 @@
 #include "base/base/superpage.h"
 #include "drivers/audio/audio_manager.h"
 #include "VOZarod/src/movie_engine.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "tests/support/standin_window.h"
 #include "support/history.h"
 #include "tests/Apps/Common/Settings/settings_board.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Tutorial/inc/Tutorial_BackTouch.h"
 #include "Apps/Tutorial/inc/Tutorial_IconsAndComplete.h"

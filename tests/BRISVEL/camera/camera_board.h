@@ -15,7 +15,7 @@
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "BRISVEL/camera/Camera_Task.h"
-#include "BRISVEL/camera/preview_resize.h"
+#include "VOZarod/DspAlgs/preview_resize.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ti_codec.h"

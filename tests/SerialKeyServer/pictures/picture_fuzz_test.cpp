@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "VOZarod/MusicEngine/MusicEngineTypes.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/panic.h"
 #include "shell_pictures.h"

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
@@ -218,6 +219,7 @@ class MovieBoard : public boot_test::BoardTest {
             Mount();
           }
           if (engine_tasks_) {
+            MOVCTRL_InstallClipRecorder(CamFunc::ClipRecorder());  // as start-up wires it
             ASSERT_NE(ThePlatform.CreateTask(T_MOVCTRL, 1), nullptr);
             ASSERT_NE(ThePlatform.CreateTask(T_MOVEVHandler, 1), nullptr);
             ASSERT_NE(ThePlatform.CreateTask(T_MOVDISP, 1), nullptr);

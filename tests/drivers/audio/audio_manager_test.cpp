@@ -15,7 +15,7 @@
 #include "base/platform.h"
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "VOZarod/src/movie_engine.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "tests/drivers/audio/audio_board.h"
 
 namespace {

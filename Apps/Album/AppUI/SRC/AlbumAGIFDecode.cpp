@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/Image_Interface.h"
+#include "VOZarod/ImageService/Image_Interface.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "MsgRouter/src/DataCache/ipc_file_manager.h"

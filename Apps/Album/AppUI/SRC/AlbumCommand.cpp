@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
@@ -19,7 +19,7 @@
 #include "base/base/superpage.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"

@@ -10,7 +10,7 @@
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
 #include "Apps/AppMgr/inc/app_requests.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "base/DBGUTL/debug.h"

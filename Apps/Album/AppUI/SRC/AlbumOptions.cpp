@@ -12,7 +12,7 @@
 #include "UIFramework/inc/command_proc.h"
 #include "base/key_events.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "base/DBGUTL/debug.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
@@ -21,7 +21,7 @@
 #include "base/key_events.h"
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"

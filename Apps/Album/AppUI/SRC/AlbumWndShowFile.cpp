@@ -10,7 +10,7 @@
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
 #include "Apps/AppMgr/inc/app_requests.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "UIFramework/inc/command_proc.h"
 #include "UIFramework/inc/text_draw.h"

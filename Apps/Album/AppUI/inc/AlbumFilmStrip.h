@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/grid_model.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/Common/inc/picture_box.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 
 inline constexpr UINT8 KFilmStripXMin = 0;
 inline constexpr UINT8 KFilmStripYMin = 60;

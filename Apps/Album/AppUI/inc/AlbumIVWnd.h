@@ -9,14 +9,14 @@
 #include <ctime>
 #include <string>
 
-#include "Apps/Album/AppEngine/inc/ImageHandler.h"
+#include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Album/AppUI/inc/AlbumModel.h"
 #include "Apps/Album/AppUI/inc/AlbumSettings.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
-#include "Apps/DB/MetaDBCommonDef.h"
+#include "FSDB/MediaDB/MetaDBCommonDef.h"
 
 class CAlbumAGIFDecode;
 class CAlbumWnd;

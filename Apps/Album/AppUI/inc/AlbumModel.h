@@ -11,9 +11,9 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Common/inc/CommonFileManager.h"
 #include "Apps/Common/inc/grid_model.h"
-#include "Apps/DB/AlbumDBMgr.h"
-#include "Apps/DB/GSettingDB.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/AlbumDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "base/types.h"
 
 // Status of the model's last album list query (the library window cleans the tables on 11 or 19).

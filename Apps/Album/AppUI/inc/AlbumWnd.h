@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/DetailWnd.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "UIFramework/inc/mse_agent.h"
-#include "Apps/Album/AppEngine/inc/ThumbnailGenerator.h"
+#include "Apps/Common/inc/ThumbnailGenerator.h"
 
 class CAlbumCommand;
 class CAlbumIVWnd;

@@ -5,7 +5,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "base/key_events.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "GLib/bmp_holder.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "base/DBGUTL/debug.h"

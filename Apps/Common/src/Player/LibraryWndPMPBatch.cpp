@@ -9,12 +9,12 @@
 #include <algorithm>
 
 #include "Apps/AppMgr/inc/app_requests.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "base/SysUtil/textconv.h"

@@ -8,11 +8,11 @@
 
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/CommonFileManager.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/window_lists.h"
-#include "Apps/DB/GSettingDB.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"

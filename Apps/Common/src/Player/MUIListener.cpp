@@ -5,7 +5,7 @@
 
 #include "Apps/Common/inc/PMPDefs.h"
 #include "UIFramework/inc/command_proc.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"

@@ -8,7 +8,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "Apps/AppMgr/inc/app_requests.h"
-#include "Apps/AppMgr/inc/ipc_file_type.h"
+#include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/ControlPanel.h"
 #include "Apps/Common/inc/DataManager.h"

@@ -12,7 +12,7 @@
 #include "base/app_notices.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "VOZarod/src/movie_engine.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "Apps/MusicPlayer/AppEngine/MusicEngineTypes.h"
+#include "VOZarod/MusicEngine/MusicEngineTypes.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
 
 // What the routing gives a format: the engine, fast moves, set-as and the detail format text.

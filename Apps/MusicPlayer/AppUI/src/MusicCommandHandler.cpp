@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "base/Settings/setting_manager.h"

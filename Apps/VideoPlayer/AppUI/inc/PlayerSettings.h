@@ -7,7 +7,8 @@
 #pragma once
 
 #include "Apps/Common/inc/setting_page.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "FSDB/MediaDB/SettingRecords.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
 #include "platform/grafix/grafix.h"
 
@@ -50,7 +51,10 @@ class CSettings : public MSettingPageObserver {
   virtual void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) = 0;
 };
 
-class CMusicSettings : public CSettings {
+// The table's default equaliser is the engine's normal one.
+static_assert(MusicSettingRecord{}.mEqualizerType == EQ_NORMAL);
+
+class CMusicSettings : public CSettings, public MusicSettingRecord {
  public:
   explicit CMusicSettings(CPMPPlayer* aOwner = nullptr);
   ~CMusicSettings() override = default;
@@ -76,20 +80,12 @@ class CMusicSettings : public CSettings {
                               INT32 aSubCmd) override;
   void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) override;
 
-  UINT8 mEqualizerType = EQ_NORMAL;
-  UINT8 mRepeatMode = 0;
-  UINT8 mVolume = 7;
-  UINT8 mShuffle = 1;
-  UINT8 mMusicOverrider = 0;
-  UINT8 mVisualization = 0;
-  UINT8 mSkin = 0;
-  UINT8 mAlbumart = 0;
   BOOL mIsSettingValueChanged = FALSE;
   CPMPPlayer* mMusicPlayer;
   MusicSettingDB* mMusicSettingDB = nullptr;
 };
 
-class CMovieSettings : public CSettings {
+class CMovieSettings : public CSettings, public VideoSettingRecord {
  public:
   explicit CMovieSettings(CPMPPlayer* aOwner = nullptr);
   // Gives the backlight back the level it had when the object was made.
@@ -114,12 +110,6 @@ class CMovieSettings : public CSettings {
   void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) override;
 
   UINT8 mPrivacyMode = 0;
-  UINT8 mRepeatMode = 0;
-  UINT8 mCaptionSize = 0;
-  UINT8 mMenuHideTime = 0;
-  UINT8 mAspectRatio = 0;
-  UINT8 mVolume = 7;
-  UINT8 mDisplayBrightness = 5;
   UINT8 mAfterFileEnds = 0;
   INT32 mSystemBrightness;
   CPMPPlayer* mVideoPlayer;

@@ -15,7 +15,7 @@
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/text_table.h"
-#include "Apps/DB/SettingDB.h"
+#include "FSDB/MediaDB/SettingDB.h"
 #include "Apps/VideoPlayer/AppUI/inc/SmiViewer.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"

@@ -10,8 +10,8 @@
 
 #include "Apps/Common/inc/ControlFiles.h"
 #include "Apps/Common/inc/default_name.h"
-#include "Apps/DB/SettingDB.h"
-#include "Apps/DB/SettingRecords.h"
+#include "FSDB/MediaDB/SettingDB.h"
+#include "FSDB/MediaDB/SettingRecords.h"
 #include "QNV5/API/qnv5.h"
 #include "tables_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Common/inc/DataManager.h"
-#include "Apps/DB/MetaDB.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "FSDB/MediaDB/MetaDB.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
 #include "drivers/UTIL/semaphore.h"
 #include "fsdb_fixture.h"

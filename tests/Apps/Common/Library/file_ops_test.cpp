@@ -3,8 +3,8 @@
 // again; the lock reaches the file system's read-only bit and the modem side.
 
 #include "MsgRouter/inc/ipc_categories.h"
-#include "Apps/DB/GSettingDB.h"
-#include "Apps/DB/VideoDBMgr.h"
+#include "FSDB/MediaDB/GSettingDB.h"
+#include "FSDB/MediaDB/VideoDBMgr.h"
 #include "QNV5/API/qnv5.h"
 #include "tests/Apps/Common/Library/library_board.h"
 

@@ -11,7 +11,7 @@
 #include "Apps/Common/inc/LibraryWndPMP.h"
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "UIFramework/inc/mse_agent.h"
-#include "Apps/DB/MusicDBMgr.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
 #include "base/base/key.h"
 #include "base/base/state.h"
 #include "tests/Apps/Common/Settings/settings_board.h"

@@ -3,7 +3,7 @@
 // message size limit, and next and previous through the stop acknowledgement.
 
 #include "Apps/Common/inc/MUIListener.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"

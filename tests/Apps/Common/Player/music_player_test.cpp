@@ -16,8 +16,8 @@
 #include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "Apps/Common/inc/LibraryWndPMP.h"
-#include "Apps/MusicPlayer/AppEngine/MPEFileInfoMgr.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MPEFileInfoMgr.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
 #include "player_board.h"
 

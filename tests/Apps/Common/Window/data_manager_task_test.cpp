@@ -10,7 +10,7 @@
 
 #include "base/app_notices.h"
 #include "Apps/Common/inc/DataManagerTask.h"
-#include "Apps/DB/MetaDB.h"
+#include "FSDB/MediaDB/MetaDB.h"
 #include "FSDB/port/fsdb.h"
 #include "FSDB/port/fsdb_task.h"
 #include "MsgRouter/inc/ipc_categories.h"

@@ -12,7 +12,7 @@
 #include "drivers/audio/audio_manager.h"
 #include "tests/support/standin_window.h"
 #include "VOZarod/src/movie_engine.h"
-#include "Apps/MusicPlayer/AppEngine/MusicEngineInterface.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "tests/support/pcm_requests.h"
 #include "tests/Apps/Common/Window/window_board.h"
 

@@ -18,7 +18,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "UIFramework/inc/task.h"
-#include "Apps/DB/FileViewerDBMgr.h"
+#include "FSDB/MediaDB/FileViewerDBMgr.h"
 #include "Apps/Common/inc/LibraryListWndEbook.h"
 #include "Apps/Common/inc/LibraryWndEbook.h"
 #include "Apps/EBook/inc/EbookWnd.h"

@@ -1,0 +1,126 @@
+// What the music engine's playback tests share: a recording listener, the board's set-up for
+// the engine and its two tasks, and the comparison of played sound with a reference decode.
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "VOZarod/MusicEngine/MPEFrameBufferingMgr.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
+#include "VOZarod/DspAlgs/ig_codec.h"
+#include "VOZarod/MMCodecMgr/MMCodecManager.h"
+#include "base/base/gc_engine.h"
+#include "base/base/media_buffers.h"
+#include "base/base/platform.h"
+#include "base/base/state.h"
+#include "drivers/power/power_manager.h"
+#include "support/paged_memory.h"
+#include "tests/VOZarod/dsp_board.h"
+#include "tests/support/music_engine_stop.h"
+
+namespace music_test {
+
+class Recorder : public MUInterface {
+ public:
+  void MUI_DisplayS2V() override {}
+  void MUI_SendCurrentTime(UINT32 t) override { times.push_back(t), log.push_back("time"); }
+  void MUI_SendPlayStart() override { log.push_back("start"); }
+  void MUI_SendDecodeDone() override { log.push_back("done"); }
+  void MUI_SendPauseAck() override { log.push_back("pause"); }
+  void MUI_SendResumeAck() override { log.push_back("resume"); }
+  void MUI_SendFastMoveAck() override { log.push_back("fast"); }
+  void MUI_SendFastResumeAck() override { log.push_back("fast resume"); }
+  void MUI_SetError(UINT8 code) override { log.push_back("error " + std::to_string(code)); }
+  bool Saw(const std::string& what) const {
+    for (const std::string& s : log) {
+      if (s == what) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> log;
+  std::vector<UINT32> times;
+};
+
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline void Shell(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
+
+inline bool WaitFor(const std::function<bool()>& done, UNSIGNED ticks) {
+  for (UNSIGNED t = 0; t < ticks && !done(); t += 10) NU_Sleep(10);
+  return done();
+}
+
+// SNR in dB of `out` against `ref` (interleaved stereo) from `ref_at` frames on, with `out`
+// taken from the offset in 0..`search` frames that fits the first two seconds best, over the
+// frames both hold but the last 300 ms of `ref`.
+inline double AlignedSnr(const std::vector<int16_t>& ref, const std::vector<int16_t>& out, long search, long rate,
+                  long ref_at = 0) {
+  const long rn = static_cast<long>(ref.size() / 2) - rate * 3 / 10 - ref_at, on = static_cast<long>(out.size() / 2);
+  const int16_t* r0 = ref.data() + 2 * ref_at;
+  long best = 0;
+  double best_err = -1;
+  for (long d = 0; d <= search; ++d) {
+    double e = 0;
+    for (long i = 0; i < 2 * rate && i < rn && i + d < on; i += 5) {
+      const double x = double(r0[2 * i]) - out[2 * (i + d)];
+      e += x * x;
+    }
+    if (best_err < 0 || e < best_err) best_err = e, best = d;
+  }
+  double sig = 0, err = 0;
+  for (long i = 0; i < rn && i + best < on; ++i) {
+    for (int ch = 0; ch < 2; ++ch) {
+      const double r = r0[2 * i + ch], o = out[2 * (i + best) + ch];
+      sig += r * r;
+      err += (r - o) * (r - o);
+    }
+  }
+  return err == 0 ? 200 : 10 * std::log10(sig / err);
+}
+
+// The board's services the engine needs, fresh for each test (the first step of RunBoardTask,
+// after the debug port).
+inline void EngineBoardUp() {
+  TheGCEngine.Create();
+  testsupport::PagedMemoryUp();
+  ThePlatform.Create();
+  TheState.history.clear();
+  TheState.tick.clear();
+  TheState.m_lPolicy.clear();
+  TheState.Init();
+  delete CPowerManager::_instance;
+  CPowerManager::_instance = nullptr;
+  InitPowerMode();
+  Allocate_memory_pool();
+  LOCK_Semaphore = 0;
+  LOCK_MetaSemaphore = 0;
+  dsplock_init();
+  gIG_codecInfo = {};
+  gDspHisrInfo = {};
+  g_CodecType = CODEC_NONE;
+  NEW_DSP_MANAGER = FALSE;
+  CMusicPlayerEngine::CurrentMPEngineState = MPE_STATE_IDLE;
+  CMusicPlayerEngine::PowerModevalue = 0;
+}
+
+// The engine with its buffering and engine tasks, on the board's task.
+inline void EngineTasksUp() {
+  HDI_init();
+  HDI_initFlags();
+  InitMusicEngine();
+  ASSERT_NE(ThePlatform.CreateTask(T_MPEBUFFER, 1), nullptr);
+  ASSERT_NE(ThePlatform.CreateTask(T_MUSICENGINE, 1), nullptr);
+  NU_Sleep(5);
+}
+
+}  // namespace music_test
