@@ -32,6 +32,7 @@
 #include "base/gc_engine.h"
 #include "base/media_buffers.h"
 #include "base/memory_map.h"
+#include "base/base/memory_areas.h"
 #include "base/memory_pool.h"
 #include "base/smart_memory.h"
 #include "base/virtual_memory.h"
@@ -166,6 +167,7 @@ void StartEngine() {
                                  T_MOVEVHandler, T_MOVDISP, T_VDSVC, T_CAMERA, T_SLEEP,
                                  T_TOUCHKEY, T_LCDC,   T_WATCH_CARD};
   Camera_InstallThumbnailHooks({&CDataManager::AppExitHandshake, &imageThumbnailDecode});
+  InstallRunningApplicationHolders(&RunningAppHolders);
   for (Tasks t : kFirst) ThePlatform.CreateTask(t, 1);
   FSDB_Init();
   MetaDB::Prepare();

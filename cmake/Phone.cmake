@@ -81,8 +81,13 @@ endfunction()
 
 # phone_test(NAME SOURCES... [LIBS ...] [TIMEOUT S] [COST C] [RUN_WHOLE]): a GoogleTest
 # executable whose test bodies run on a low-address thread (the port's test main); each test case
-# is its own ctest entry (TIMEOUT each, 120 s by default). COST gives every case of a program of
-# long cases its cost (see below).
+# is its own ctest entry (TIMEOUT each). COST gives every case of a program of long cases its cost
+# (see below).
+#
+# A time-out only guards against a hang, never against a slow host: the longest case costs about
+# 20 s of a calm release run and several times that in the Debug build, and a machine four times
+# oversubscribed stretches that again. So no entry gets less than 900 s; a program's
+# own TIMEOUT can only raise it.
 #
 # RUN_WHOLE adds the whole program as one more entry, whole.NAME: every case in one process, in
 # order, as a person runs the program. A case that leaves something behind for the next (a
@@ -96,8 +101,9 @@ function(phone_test name)
   cmake_parse_arguments(A "RUN_WHOLE" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   phone_executable(${name} SOURCES ${A_SOURCES} ${A_UNPARSED_ARGUMENTS}
                    LIBS ${A_LIBS} port_testmain GTest::gtest GTest::gmock)
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
+  set(hang_guard 900)
+  if(NOT A_TIMEOUT OR A_TIMEOUT LESS hang_guard)
+    set(A_TIMEOUT ${hang_guard})
   endif()
   set(cost)
   if(A_COST)
@@ -110,7 +116,7 @@ function(phone_test name)
     # The time-out guards against a hang only: the cases' own bounds hold inside.
     add_test(NAME whole.${name} COMMAND ${name} --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(whole.${name} PROPERTIES TIMEOUT 900 LABELS whole)
+    set_tests_properties(whole.${name} PROPERTIES TIMEOUT 1800 LABELS whole)
   endif()
   # The cases are known only when ctest runs, so their costs are given then, after every
   # program of this folder has listed its cases.

@@ -104,7 +104,9 @@ class FdPort : public HostPort {
   std::thread reader_;
 };
 
-// A TCP server on the loopback interface; the client of the moment gets the output.
+// A TCP server on the loopback interface; the client of the moment gets the output. The port
+// listens and accepts from its creation, before the board has set up the console's reader:
+// what a client sends meanwhile waits for the reader instead of being lost.
 class TcpPort : public HostPort {
  public:
   explicit TcpPort(int listen_fd, int port)
@@ -134,9 +136,12 @@ class TcpPort : public HostPort {
     }
   }
 
+  // What a client typed before the board took the input is handed over first, in order.
   void start_input(Input input) override {
     std::lock_guard<std::mutex> lock(mu_);
     input_ = std::move(input);
+    if (!early_.empty()) input_(std::move(early_));
+    early_.clear();
   }
 
   std::string where() const override { return where_; }
@@ -168,6 +173,8 @@ class TcpPort : public HostPort {
         close_fd(client_);  // the client left; the next one may connect
       } else if (input_) {
         input_(std::vector<uint8_t>(buf, buf + n));
+      } else {
+        early_.insert(early_.end(), buf, buf + n);
       }
     }
   }
@@ -178,6 +185,7 @@ class TcpPort : public HostPort {
   std::mutex mu_;
   int client_ = -1;
   Input input_;
+  std::vector<uint8_t> early_;  // received before start_input, kept for it
   std::thread thread_;
 };
 

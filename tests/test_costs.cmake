@@ -24,4 +24,6 @@ set(PHONE_TEST_COSTS
   scenario.factory_recording_document 7
   scenario.usb_mtp_large_file 6
   PictureFuzzTest.MutatedPicturesNeverStopThePhone 11
+  LongUse.TenMinutesOfKeysGrowTheSimulatorByLessThan3MB 15
+  RandomSession.NoPanicSoundStorageAndTheSameOutputOnEveryRun 15
 )

@@ -9,7 +9,7 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
-#include "base/base/documents_arena.h"
+#include "base/base/memory_areas.h"
 #include "base/panic.h"
 #include "platform/mtpkit/nu_usbf_mtp.h"
 #include "platform/port/addr.h"
@@ -32,6 +32,9 @@ NU_USBF NU_USB_MTP_Singleton;
 NU_USBF_STACK NU_USB_MTP_Stack;
 NU_USBF_MTP* NU_USB_MTP_Transp_Drvr = nullptr;
 bool g_pool_made = false;
+// How far the session's build got: the teardown deletes what was made and nothing else.
+bool g_usbf_made = false;
+bool g_stack_made = false;
 
 // The MTP personality: the maker's vendor ID with the MTP product ID (the mass-storage one
 // plus 1), still-image interface 6/1/1 with bulk 0x01 and 0x82 and interrupt 0x83.
@@ -594,13 +597,27 @@ VOID Init_MTP_Tflash() {
   if (NU_USB_Store2_Cap == 0) gTflashInserted = 0;
 }
 
-INT mtp_demo() {
-  // The session's memory is the documents kit's arena too: the application manager ends
-  // every application first, and a kit that still holds it keeps MTP off.
-  if (gDocumentsArenaHeld) {
-    DBG_LINE(KERROR, "[MTP] The documents viewer still holds its memory: MTP not started");
-    return 0;
+namespace {
+// The session's memory is the applications' working memory: the application manager ends
+// every application before a session starts, and one that is still ending gets a moment to let
+// go. One that keeps it keeps MTP off rather than have the session's pools written over.
+bool claim_session_memory() {
+  constexpr UNSIGNED kStepTicks = 20, kWaitTicks = 2000;
+  UINT32 blocking = ClaimSdramAreas(kHeldByMtpSession);
+  for (UNSIGNED waited = 0; blocking != 0 && waited < kWaitTicks; waited += kStepTicks) {
+    NU_Sleep(kStepTicks);
+    blocking = ClaimSdramAreas(kHeldByMtpSession);
   }
+  if (blocking != 0) {
+    DBG_LINE(KERROR, "[MTP] The %s still holds its memory: MTP not started", SdramHolderName(blocking));
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+INT mtp_demo() {
+  if (!claim_session_memory()) return 0;
   if (!UMS_Create_Hisr(UMS_HISR_PRIORITY_MTP)) fail("[MTP] Create HISR Err!");
   MTP_DEMO_INIT_Reset_Counters();
   if (NU_Create_Memory_Pool(&MTP_Mem_Pool, const_cast<CHAR*>("MTP_Mem_Pool"),
@@ -609,15 +626,18 @@ INT mtp_demo() {
     fail("[MTP] Create MemPool Err!");
   } else {
     g_pool_made = true;
-    gMtpMemoryHeld = TRUE;
   }
   if (gTflashInserted) Init_MTP_Tflash();
   ensure_folder(u"/a/Media player");
   if (NU_USBF_Create(&NU_USB_MTP_Singleton, "USBF", &MTP_Mem_Pool) != NU_SUCCESS) {
     fail("[MTP] NU_USBF_Create() Err!");
+  } else {
+    g_usbf_made = true;
   }
   if (NU_USBF_STACK_Create(&NU_USB_MTP_Stack, &NU_USB_MTP_Singleton, "USB Function Stack") != NU_SUCCESS) {
     fail("[MTP] NU_USBF_STACK_Create failed");
+  } else {
+    g_stack_made = true;
   }
   if (gIMEILength != 0 && gIMEILength < sizeof gMtpImei) {
     std::memcpy(gMtpImei, gIMEI, gIMEILength);
@@ -691,13 +711,26 @@ VOID mtp_delete_session() {
       NU_USB_MTP_Driver = nullptr;
     }
   }
-  if (_NU_USBF_STACK_Delete(&NU_USB_MTP_Stack) != NU_SUCCESS) fail("[UMS_MTP] _NU_USBF_STACK_Delete() failed");
-  if (NU_USBF_Delete(&NU_USB_MTP_Singleton) != NU_SUCCESS) fail("[UMS_MTP] NU_USBF_Delete() failed");
+  // A session whose start was never confirmed built no stack: there is nothing to delete.
+  if (g_stack_made) {
+    if (_NU_USBF_STACK_Delete(&NU_USB_MTP_Stack) != NU_SUCCESS) {
+      fail("[UMS_MTP] _NU_USBF_STACK_Delete() failed");
+    } else {
+      g_stack_made = false;
+    }
+  }
+  if (g_usbf_made) {
+    if (NU_USBF_Delete(&NU_USB_MTP_Singleton) != NU_SUCCESS) {
+      fail("[UMS_MTP] NU_USBF_Delete() failed");
+    } else {
+      g_usbf_made = false;
+    }
+  }
   if (g_pool_made) {
     NU_Delete_Memory_Pool(&MTP_Mem_Pool);
     g_pool_made = false;
-    gMtpMemoryHeld = FALSE;
   }
+  ReleaseSdramAreas(kHeldByMtpSession);
 }
 
 VOID mtp_signal_reset() {

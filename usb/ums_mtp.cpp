@@ -106,6 +106,11 @@ const char* event_name(UINT32 e) {
 
 bool ums_mode() { return gUsbMode == UMS_DEFAULT || gUsbMode == UMS_ASK; }
 bool mtp_mode() { return gUsbMode == MTP_DEFAULT || gUsbMode == MTP_ASK; }
+// The side a card change or a pulled cable belongs to: the session that runs, whatever the
+// mode says (the modem side may have chosen another mode since it started); with none
+// running, the mode.
+bool ums_side() { return umsStatus != kIdle || (mtpStatus == kIdle && ums_mode()); }
+bool mtp_side() { return mtpStatus != kIdle || (umsStatus == kIdle && mtp_mode()); }
 bool session_running() {
   return umsStatus == kUmsRunning || umsStatus == kUmsCounted || mtpStatus == kMtpHost;
 }
@@ -268,7 +273,7 @@ bool ums_demo() {
 
 VOID card_inserted() {
   gTflashInserted = 1;
-  if (ums_mode()) {
+  if (ums_side()) {
     if (USB_CABLE_CONNECTED == 1 && gTflashInserted == 1 && mount_card() != 0 &&
         qnv5_get_errno() != QNV5_EBUSY) {
       bool ok = false;
@@ -326,11 +331,33 @@ bool wait_rescan() {
 VOID end_request() {
   if (!session_running()) return;
   post(&UMS_MTP_Queue, EV_USB_CABLE_DISCONNECTED, NU_NO_SUSPEND);
-  if (mtp_mode() || mtpStatus != kIdle) post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED, NU_SUSPEND);
+  if (mtp_side()) post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED, NU_SUSPEND);
+}
+
+// A mode chosen while the other mode's session runs: that session ends first, as a pulled cable
+// would end it but without telling anybody it ended (the choice goes on to the new session,
+// which the application manager and the modem side hear of). Two sessions never share the
+// controller, the interrupt routines or the drives.
+VOID end_other_session_for(bool ums) {
+  if (ums && mtpStatus != kIdle) {
+    DBG_LINE(KMTP, "[UMS_MTP] mass storage chosen: the MTP session ends first (mtpStatus = %d)", mtpStatus);
+    NU_USB_Turn_Off();
+    mtp_delete_session();
+    UMS_Delete_Hisrs();
+    mtpStatus = kIdle;
+  } else if (!ums && umsStatus != kIdle) {
+    DBG_LINE(KMTP, "[UMS_MTP] media player chosen: the mass-storage session ends first");
+    NU_USB_Turn_Off();
+    mountUmsDrive();
+    delete_ums_stack();
+    UMS_Delete_Hisrs();
+    umsStatus = kIdle;
+  }
 }
 
 bool ums_selected() {
   if (umsStatus != kIdle) return true;
+  end_other_session_for(true);
   delete_ums_hisr();
   if (gUsbMode == UMS_DEFAULT) {
     UINT32 word = 0;
@@ -364,6 +391,7 @@ bool mtp_selected() {
     return true;
   }
   if (mtpStatus != kIdle) return true;
+  end_other_session_for(false);
   delete_ums_hisr();
   UINT32 word = 0;
   if (gUsbMode == MTP_DEFAULT) {
@@ -393,7 +421,7 @@ bool mtp_selected() {
 // cable from the modem side too and may have set the mode to cancelled before this event is
 // handled, and a session left standing would keep /a/ from the phone until it restarts.
 VOID cable_disconnected() {
-  if (ums_mode() || umsStatus != kIdle) {
+  if (ums_side()) {
     NU_USB_Turn_Off();
     mountUmsDrive();
     notifyCableDisconn();
@@ -404,7 +432,7 @@ VOID cable_disconnected() {
     umsStatus = kIdle;
     return;
   }
-  if (!mtp_mode() && mtpStatus == kIdle) return;
+  if (!mtp_side()) return;
   power_down();
   if (mtpStatus != kMtpHost) post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED, NU_SUSPEND);
 }
@@ -560,6 +588,9 @@ bool handle(UINT32 event) {
     case EV_USB_UMS_SELECTED: return ums_selected();
     case EV_USB_MTP_SELECTED: return mtp_selected();
     case EV_USB_MTP_CONN_SUCCESS:
+      // A report the MTP function posted just before its session was ended belongs to no
+      // session: it must not make the manager believe one runs.
+      if (mtpStatus == kIdle) return true;
       if (mtpStatus == kMtpHost) {
         mtpStatus = kMtpSecondHost;
         DBG_LINE(KMTP, "[UMS_MTP] MTP Multiple Connected!");

@@ -137,13 +137,18 @@ static_assert(IMG_RESIZE_DST_TMP_SIZE >= 0x300000);
 // it whole (its pool "MTP_Mem_Pool", then the kit's "MTPMEM" with the session's task and
 // stacks); the documents viewer turns each page frame in a scratch at its start and keeps the
 // kit's arena from 0x2400000; the camera, the camcorder and the image service use the areas
-// named above.
+// named above; the music player's unit store is the first media buffer, and the movie engine's
+// buffers fill the media buffer area from there (base/media_buffers.cpp).
 inline constexpr UINT32 kMtpSessionMemory = 0x02200000;
 inline constexpr UINT32 kMtpSessionMemorySize = 0x00080000 + 0x01500000;
 inline constexpr UINT32 kDocumentsScratch = 0x02200000;
 inline constexpr UINT32 kDocumentsScratchSize = 320 * 240 * 2;
 inline constexpr UINT32 kDocumentsArena = 0x02400000;
 inline constexpr UINT32 kDocumentsArenaSize = 8 * 1024 * 1024;
+inline constexpr UINT32 kMediaBufferArea = 0x02200000;
+inline constexpr UINT32 kMediaBufferAreaEnd = 0x038D0000;
+inline constexpr UINT32 kMusicUnitStore = kMediaBufferArea;  // the movie engine's ARxBuff
+inline constexpr UINT32 kMusicUnitStoreSize = 0x100000;
 
 // Who holds an area (a bit each), and the table of the areas.
 inline constexpr UINT32 kHeldByMtpSession = 1u << 0;
@@ -151,6 +156,9 @@ inline constexpr UINT32 kHeldByDocuments = 1u << 1;
 inline constexpr UINT32 kHeldByCamera = 1u << 2;
 inline constexpr UINT32 kHeldByCamcorder = 1u << 3;
 inline constexpr UINT32 kHeldByImageService = 1u << 4;
+inline constexpr UINT32 kHeldByMusicPlayer = 1u << 5;
+inline constexpr UINT32 kHeldByMoviePlayer = 1u << 6;
+inline constexpr UINT32 kSdramHolderCount = 7;
 struct SdramArea {
   const char* name;
   UINT32 base, size;
@@ -164,17 +172,26 @@ inline constexpr SdramArea kSdramAreas[] = {
     {"camcorder", kClipVideoRing, kClipRecord + kClipRecordSize - kClipVideoRing, kHeldByCamcorder},
     {"image service", IMG_DEC_DST_ADDR, IMG_ROTATE_JPEG_ADDR + IMG_DEC_MAX_SIZE - IMG_DEC_DST_ADDR,
      kHeldByImageService},
+    {"music unit store", kMusicUnitStore, kMusicUnitStoreSize, kHeldByMusicPlayer},
+    {"movie buffers", kMediaBufferArea, kMediaBufferAreaEnd - kMediaBufferArea, kHeldByMoviePlayer},
 };
 
-// Holders that may hold their areas at one time. Applications run one at a time, and every one
-// ends before a USB session starts; an application asked to start during an MTP session by the
-// modem side is the documents viewer's case: it refuses while the session holds the memory
-// (gMtpMemoryHeld), and a session does not start while the viewer holds its arena
-// (gDocumentsArenaHeld). Two holders listed here must never share an area.
-inline constexpr UINT32 kMayRunTogether[][2] = {
-    {kHeldByMtpSession, 0},  // nothing of this memory's holders runs beside a session
-};
-// Holders that share memory and keep each other out at run time, each pair once.
-inline constexpr UINT32 kExcludeEachOther[][2] = {
-    {kHeldByMtpSession, kHeldByDocuments},
-};
+// The holders that are applications' (the documents viewer, the camera and camcorder, the
+// image service of the album and the camera, the players): the application manager runs one
+// application at a time and ends every one before a USB session starts, and it starts none
+// while a holder outside this set holds its memory (AppMayStart). The MTP session is the one
+// holder outside it: the modem side may ask for an application while a session runs.
+inline constexpr UINT32 kApplicationHolders = kHeldByDocuments | kHeldByCamera | kHeldByCamcorder |
+                                              kHeldByImageService | kHeldByMusicPlayer |
+                                              kHeldByMoviePlayer;
+
+// Whether two holders' areas share a byte.
+constexpr bool SdramHoldersShare(UINT32 a, UINT32 b) {
+  for (const SdramArea& x : kSdramAreas) {
+    if ((x.holder & a) == 0) continue;
+    for (const SdramArea& y : kSdramAreas) {
+      if ((y.holder & b) != 0 && x.base < y.base + y.size && y.base < x.base + x.size) return true;
+    }
+  }
+  return false;
+}

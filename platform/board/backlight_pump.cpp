@@ -1,5 +1,7 @@
 #include "platform/board/backlight_pump.h"
 
+#include "platform/board/bounded_trace.h"
+
 #include <cmath>
 
 namespace board {
@@ -79,7 +81,7 @@ void BacklightPump::latch() {
     return;
   }
   expect_data_ = false;
-  trace_.push_back({address_, n, events_.now()});
+  append_bounded(trace_, Write{address_, n, events_.now()}, kTraceKept);
   if (n < 1 || n > 16) return;
   switch (address_) {
     case kAddrStep: step_ = n; break;

@@ -45,6 +45,7 @@ class BacklightPump {
   double brightness() const;    // as the eye sees it: 0 (dark) .. 1 (30 mA)
   unsigned mode() const { return mode_; }
 
+  static constexpr std::size_t kTraceKept = 4096;  // the last writes, at least
   const std::vector<Write>& trace() const { return trace_; }
   void clear_trace() { trace_.clear(); }
 

@@ -1,5 +1,7 @@
 #include "platform/board/lcd_controller.h"
 
+#include "platform/board/bounded_trace.h"
+
 #include <cstdio>
 
 namespace board {
@@ -48,7 +50,7 @@ std::vector<std::string> LcdController::trace_text() const {
 }
 
 void LcdController::record(Transaction::Kind kind, uint16_t index, uint32_t value) {
-  trace_.push_back({kind, index, value, events_.now()});
+  append_bounded(trace_, Transaction{kind, index, value, events_.now()}, kTraceKept);
 }
 
 void LcdController::chip_select(bool level) {
@@ -111,7 +113,7 @@ void LcdController::reset_line(bool level) {
   regs_.fill(0);
   index_ = 0;
   selected_ = false;
-  trace_.push_back({Transaction::Kind::kReset, 0, 0, reset_since_});
+  append_bounded(trace_, Transaction{Transaction::Kind::kReset, 0, 0, reset_since_}, kTraceKept);
 }
 
 }  // namespace board

@@ -55,6 +55,7 @@ class LcdController {
   bool showing() const { return state() == State::kOn; }
   uint16_t reg(uint16_t index) const { return regs_[index & 0xFF]; }
 
+  static constexpr std::size_t kTraceKept = 4096;  // the last transactions, at least
   const std::vector<Transaction>& trace() const { return trace_; }
   std::vector<std::string> trace_text() const;
   void clear_trace() { trace_.clear(); }

@@ -1,5 +1,7 @@
 #include "platform/board/touch_key_controller.h"
 
+#include "platform/board/bounded_trace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -169,7 +171,7 @@ bool TouchKeyController::write(uint8_t byte) {
 }
 
 void TouchKeyController::write_register(uint8_t reg, uint8_t value) {
-  writes_.push_back({events_.now(), reg, value});
+  append_bounded(writes_, RegisterWrite{events_.now(), reg, value}, kWritesKept);
   regs_[reg] = value;
   if (reg == kSel && (value & 0x0F) == kSampleCommand) {
     result_ = sample(value >> 4);

@@ -107,6 +107,8 @@ class TouchKeyController : public TwoWireDevice {
   uint8_t sample(unsigned pin) const;         // what a sample of the pin would read now
   uint8_t address() const override;
 
+  // The register writes, the last kWritesKept at least (at most twice as many), oldest first.
+  static constexpr size_t kWritesKept = 4096;
   const std::vector<RegisterWrite>& writes() const { return writes_; }
   void clear_writes() { writes_.clear(); }
   const std::vector<std::string>& trace() const { return bus_.trace(); }

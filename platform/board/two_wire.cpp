@@ -52,7 +52,16 @@ const std::vector<std::string>& TwoWireBus::trace() const {
       case kEnd: trace_.push_back(line); break;
     }
   }
+  if (trace_.size() > 2 * kTraceKept) {
+    trace_.erase(trace_.begin(), trace_.end() - static_cast<std::ptrdiff_t>(kTraceKept));
+  }
   return trace_;
+}
+
+void TwoWireBus::compact() {
+  trace();
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(spelled_));
+  spelled_ = 0;
 }
 
 // The tokens of a transfer still under way stay.

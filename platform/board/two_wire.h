@@ -7,9 +7,10 @@
 // as a real slave does. Several devices share one bus, told apart by their 7-bit addresses.
 // No clock stretching: the devices are always ready.
 //
-// Every transfer is kept in a decoded trace ("W 4F: 02 1A", "R 4F: 07", with "NACK" where a
-// byte was refused) for tests. The bus records it in a compact form as it goes (a device on
-// it is polled many times a second) and spells the lines out only when they are read.
+// The transfers are kept in a decoded trace ("W 4F: 02 1A", "R 4F: 07", with "NACK" where a
+// byte was refused) for tests: the last kTraceKept of them, so that a day of use costs what a
+// minute does (a device on the bus is polled many times a second). The bus records them in a
+// compact form as it goes and spells the lines out only when they are read or too many wait.
 
 #pragma once
 
@@ -44,6 +45,8 @@ class TwoWireBus {
 
   void add(TwoWireDevice* device);
 
+  // The last kTraceKept transfers at least, oldest first (at most twice as many).
+  static constexpr size_t kTraceKept = 4096;
   const std::vector<std::string>& trace() const;
   void clear_trace();
 
@@ -58,7 +61,13 @@ class TwoWireBus {
   void hold_sda(bool low);
   void byte_received();
   void close_line();
-  void note(uint16_t token) { pending_.push_back(token); }
+  void note(uint16_t token) {
+    pending_.push_back(token);
+    if (pending_.size() > kPendingLimit) compact();
+  }
+  // Spells out what waits and drops the tokens and the lines beyond what the trace keeps.
+  void compact();
+  static constexpr size_t kPendingLimit = 1u << 16;
   size_t ended() const;
   TwoWireDevice* find(uint8_t address) const;
 

@@ -140,10 +140,22 @@ void ModemSide::poll() {
     Pipe& out = link_.write_pipe();
     const bool unread = out.in() != out.out();
     if (unread && unread_seen_ && unread_in_ == out.in() && wake_event_ == 0) {
-      intc_.pulse(kHostInterrupt);
+      // The processor clears whatever interrupt is pending as it goes down: a wake-up or a
+      // doorbell that came between this side's consent and its stop is lost there. Its awake
+      // line says it is down, whatever came from it meanwhile; only the wake-up line brings
+      // it back.
+      if (down()) {
+        wake();
+      } else {
+        intc_.pulse(kHostInterrupt);
+      }
     }
     unread_seen_ = unread;
     unread_in_ = out.in();
+    // A file command waits for the phone's answer while the phone is down: it took the command
+    // and then slept (the sleep's request crossed the command on the link). It is woken to
+    // answer.
+    if (files_.busy() && down() && wake_event_ == 0) wake();
   }
   if (options_.screen) {
     Pipe& pipe = screen_;
@@ -193,6 +205,7 @@ void ModemSide::answer(const Message& m) {
   if (m.main == 2 && m.sub == 1) {  // a sleep request: consent
     send({4, 1, {}});
     asleep_ = true;
+    slept_ = true;
     say("the application processor may sleep");
   } else if (m.main == 1 && m.sub == 9 && m.payload.size() == 1 && m.payload[0] <= 5) {
     // The user chose a mode on the phone: this side starts it. A cancelled or missing choice
@@ -224,7 +237,7 @@ void ModemSide::usb_cable(bool in) {
 void ModemSide::send(const Message& m) {
   if (log_) say("-> " + describe(m));
   outbox_.push_back(cells_of(record_of(m)));
-  if (asleep_) return wake();
+  if (asleep_ || down()) return wake();
   if (wake_event_ == 0) flush();
 }
 

@@ -52,6 +52,9 @@ class ModemSide {
   static constexpr sim::Nanos kWakePulse = 1 * sim::kMilli;
   // After the wake-up line, the messages wait this long for the processor to come back.
   static constexpr sim::Nanos kWakeDelay = 20 * sim::kMilli;
+  // GIO 37 of the application processor: high while it is up, low from just before it stops
+  // its clocks until it is back.
+  static constexpr unsigned kAwakeLine = 37;
 
   struct Options {
     bool hand_over_display = true;  // the lock-key report after connecting
@@ -131,6 +134,9 @@ class ModemSide {
   uint64_t frames_ = 0;
   bool log_ = true;
   bool asleep_ = false;  // it consented to a sleep request and nothing came from it since
+  bool slept_ = false;   // it has consented to a sleep request at least once
+  // The processor is down: it has slept before and its awake line is low now.
+  bool down() const { return slept_ && !gpio_.level(kAwakeLine); }
   // The phone's USB setting as this side keeps it: 0 PC companion, 1 media player, 2 mass
   // storage, 3 ask at each connection.
   uint8_t usb_setting_ = 3;

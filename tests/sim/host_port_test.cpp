@@ -123,6 +123,32 @@ TEST(HostPort, ATcpConsoleListensOnLoopbackOnly) {
   ::close(client);
 }
 
+// A client may connect and type before the board has set up the console's reader (a tool
+// that starts phonesim and connects at once): nothing it sends is lost, and the order stays.
+TEST(HostPort, WhatATcpClientTypesBeforeTheReaderIsSetUpIsKept) {
+  std::string error;
+  auto port = phonesim::open_host_port("tcp:0", &error);
+  ASSERT_NE(port, nullptr) << error;
+  const std::string where = port->where();
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(std::stoi(where.substr(where.find(':') + 1))));
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::send(client, "first line\n", 11, 0), 11);
+  // The port's own thread takes the line off the socket while nobody reads it yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Received received;
+  port->start_input([&](std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(received.mu);
+    received.text.append(bytes.begin(), bytes.end());
+  });
+  ASSERT_EQ(::send(client, "second\n", 7, 0), 7);
+  EXPECT_EQ(received.wait_for(18), "first line\nsecond\n");
+  ::close(client);
+}
+
 TEST(HostPort, ARefusedConsoleSaysWhy) {
   std::string error;
   EXPECT_EQ(phonesim::open_host_port("file:/nonexistent-folder/x.log", &error), nullptr);

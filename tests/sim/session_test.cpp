@@ -396,3 +396,39 @@ TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
 }
 
 }  // namespace
+
+// ---- A long use of the main menu ----
+
+// Sweeps along the main menu's carousel and back, one a second, for ten simulated minutes after
+// a minute of the same: phonesim's resident memory may not grow by 3 MB over them. Records the
+// simulator keeps for tests and the debug console (bus traces, the touch controller's register
+// writes) are bounded, so an hour costs what a minute does. The shell the script starts reads
+// its parent's (phonesim's) memory while simulated time stands still.
+TEST(LongUse, TenMinutesOfKeysGrowTheSimulatorByLessThan3MB) {
+  testsupport::TempDir tmp;
+  const std::string data = tmp / "data";
+  std::string script =
+      "debug-mask 0x04000001\nuntil \"^\\\\[INIT\\\\] T_INIT done$\" 5000\nrun 3000\n";
+  const auto sweeps = [&script](unsigned seconds) {
+    for (unsigned s = 0; s < seconds; s += 2) {
+      script += "touch sweep nw ne 300\nrun 300\ntouch up\nrun 700\n"
+                "touch sweep ne nw 300\nrun 300\ntouch up\nrun 400\n";
+    }
+  };
+  const auto rss = [&script, &tmp](const char* file) {
+    script += "host \"grep VmRSS /proc/$PPID/status | tr -dc 0-9 > " + (tmp / file) + "\"\n";
+  };
+  sweeps(60);
+  rss("before.txt");
+  sweeps(600);
+  rss("after.txt");
+  script += "quit\n";
+  std::ofstream(tmp / "use.script") << script;
+  const ProgramRun r = run_phonesim(tmp, {"--data", data, "--uart1", "none", "--script", tmp / "use.script"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const long before = std::atol(phonesim::testing::slurp(tmp / "before.txt").c_str());
+  const long after = std::atol(phonesim::testing::slurp(tmp / "after.txt").c_str());
+  ASSERT_GT(before, 0);
+  std::printf("resident memory: %ld kB after a minute, %ld kB after eleven\n", before, after);
+  EXPECT_LT(after - before, 3 * 1024) << "kB grown in ten minutes of use";
+}

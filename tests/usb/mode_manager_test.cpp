@@ -4,6 +4,7 @@
 // file system is not up here: the units are built from nothing and the mounts fail, which the
 // manager must survive.
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,118 @@ TEST_F(ModeManagerTest, EventsDuringARescanWaitForItsEnd) {
     EXPECT_EQ(umsStatus, 5);
     EXPECT_EQ(App(), (V{"UMS/1", "UMS/2"}));
     EXPECT_EQ(Modem(), V{"10"});
+  });
+}
+
+// A mode chosen while the other mode's session runs ends that session first: the controller,
+// its interrupt routines and the drives are never the two sessions' at once, and a video call
+// afterwards ends the one session that runs.
+TEST_F(ModeManagerTest, AModeChosenDuringTheOtherModesSessionEndsThatSessionFirst) {
+  RunManager([&] {
+    gUsbMode = MTP_ASK;
+    Post(&UMS_MTP_SUB_Queue, EV_USB_MTP_INITPOPUP_SUCCESS);
+    SelectMTP();
+    Settle();
+    Post(&UMS_MTP_Queue, EV_USB_MTP_CONN_SUCCESS);
+    Settle();
+    ASSERT_EQ(mtpStatus, 3);
+    App();
+    Modem();
+    gUsbMode = UMS_ASK;
+    SelectUMS();
+    Settle();
+    EXPECT_EQ(mtpStatus, 5);
+    EXPECT_EQ(umsStatus, 1);
+    EXPECT_EQ(NU_USB_MTP_Driver, nullptr);
+    EXPECT_EQ(App(), V{"UMS/1"});
+    sendVtCallStartToUsb();
+    Settle();
+    EXPECT_EQ(umsStatus, 5);
+    EXPECT_EQ(mtpStatus, 5);
+    EXPECT_EQ(App(), V{"UMS/2"});
+    // And back: MTP chosen during a mass-storage session.
+    SelectUMS();
+    Settle();
+    ASSERT_EQ(umsStatus, 1);
+    gUsbMode = MTP_ASK;
+    Post(&UMS_MTP_SUB_Queue, EV_USB_MTP_INITPOPUP_SUCCESS);
+    SelectMTP();
+    Settle();
+    EXPECT_EQ(umsStatus, 5);
+    EXPECT_EQ(mtpStatus, 2);
+    EXPECT_NE(NU_USB_MTP_Driver, nullptr);
+    CablePulled();
+    Settle();
+    EXPECT_EQ(mtpStatus, 5);
+  });
+}
+
+// Any order of mode choices, cables, calls, end requests, card changes and host connections
+// leaves the USB side in one mode at most, and a pulled cable then leaves it in none. Each seed
+// is one long random session; the test answers the MTP start as the application manager does
+// (on its connect notice), and an assertion inside the manager (a teardown of something that
+// was never built) fails the run.
+TEST_F(ModeManagerTest, AnyOrderOfEventsLeavesAtMostOneSession) {
+  RunManager([&] {
+    // Until the manager waits on its queue with nothing in it (after card remount rounds and
+    // retries that sleep), answering the start of an MTP session on the way.
+    const auto waiting = [] {
+      CHAR name[8];
+      VOID* start = nullptr;
+      UNSIGNED size = 0, available = 0, messages = 0, message_size = 0, waiters = 0;
+      OPTION type = 0, suspend = 0;
+      NU_TASK* first = nullptr;
+      NU_Queue_Information(&UMS_MTP_Queue, name, &start, &size, &available, &messages, &type,
+                           &message_size, &suspend, &waiters, &first);
+      return messages == 0 && waiters == 1;
+    };
+    const auto settle = [&] {
+      for (int i = 0; i < 500; ++i) {
+        Settle();
+        for (const std::string& notice : App()) {
+          if (notice == "MTP/1") Post(&UMS_MTP_SUB_Queue, EV_USB_MTP_INITPOPUP_SUCCESS);
+        }
+        if (waiting()) break;
+      }
+      Modem();
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      for (int step = 0; step < 30; ++step) {
+        switch (random() % 8) {
+          case 0:
+          case 1:
+            gUsbMode = UMS_ASK;
+            SelectUMS();
+            break;
+          case 2:
+          case 3:
+            gUsbMode = MTP_ASK;
+            SelectMTP();
+            break;
+          case 4: CablePulled(); break;
+          case 5: random() % 2 ? sendVtCallStartToUsb() : sendEndUsbMsgToUsb(); break;
+          case 6:
+            // The MTP function reports a host only while its session is built.
+            if (random() % 2 && (mtpStatus == 2 || mtpStatus == 3 || mtpStatus == 6)) {
+              Post(&UMS_MTP_Queue, EV_USB_MTP_CONN_SUCCESS);
+            } else {
+              Post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED);
+            }
+            break;
+          case 7: Post(&UMS_MTP_Queue, random() % 2 ? EV_USB_TFLASH_INSERTED : EV_USB_TFLASH_REMOVED); break;
+        }
+        settle();
+        ASSERT_TRUE(umsStatus == 5 || mtpStatus == 5)
+            << "step " << step << ": ums " << int(umsStatus) << ", mtp " << int(mtpStatus);
+      }
+      CablePulled();
+      Post(&UMS_MTP_Queue, EV_USB_MTP_DISCONNECTED);
+      settle();
+      EXPECT_EQ(umsStatus, 5);
+      EXPECT_EQ(mtpStatus, 5);
+    }
   });
 }
 

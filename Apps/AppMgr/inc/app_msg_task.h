@@ -171,6 +171,10 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   INT32 mLangDBUpdate = 0;
   UINT8 mOwedUsbMode = 0;  // a mode the modem side chose while the card's update ran, or 0
 
+  // An application was not started because the USB session holds its memory: the person is
+  // told the phone is connected to the PC, in a notice that closes by itself or on a key.
+  void TellStartRefused();
+
  private:
   INT32 ShowDlg(DialogType type, int text, INT32 ms, INT32 state, CmdBarType keys = ECmdNone);
   void DeleteDlg(INT32* id);
@@ -192,13 +196,18 @@ extern UINT8 gKeyLockStatus;
 
 // Which entry starts which application, the one table the manager and the main menu read: a
 // start command (AppCmd) starts the application, 0 closes it; the camera's entry also takes
-// whether its key was held long.
-void AppStartEntry(AppId app, int cmd, BOOL aLongKey = FALSE);
+// whether its key was held long. False when the application was not started: a start is
+// refused while a USB session keeps the application's working memory (the person is told).
+bool AppStartEntry(AppId app, int cmd, BOOL aLongKey = FALSE);
+// The fixed SDRAM areas (memory_map.h's holders) the running applications work in: the query
+// start-up installs for the areas' holders.
+UINT32 RunningAppHolders();
 // Ends every running application (the manager's HandleCPCmdAppEnd).
 void EndAllApplications();
 // Starts an application for a request of the modem side, taking the screen from the menu
-// engine first; one already running only confirms its launch (EV_LAUNCH_COMPLETE).
-void StartApplication(AppId app);
+// engine first; one already running only confirms its launch (EV_LAUNCH_COMPLETE). False when
+// the start was refused (AppStartEntry).
+bool StartApplication(AppId app);
 // Hands an application, on its own queue, the message the manager is handling, unchanged;
 // an application without a queue (not running) gets nothing.
 void ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size);

@@ -778,7 +778,7 @@ bool RemoteFilePlayRequest(UINT32 main, UINT8 sub, UINT8 type, const UINT8* data
   // A running application's window is up already (its launch bit stays until it ends); for a
   // new one the bit must come from this launch.
   if (!AppRunning(app)) NU_Set_Events(&evGrafixDefaultEvent, ~EV_LAUNCH_COMPLETE, NU_AND);
-  StartApplication(app);
+  if (!StartApplication(app)) return false;
   UNSIGNED events = 0;
   // An application with a task of its own needs the UI lock to put its window up: the wait
   // gives up whatever hold this task has on it.

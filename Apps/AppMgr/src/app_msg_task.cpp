@@ -23,6 +23,7 @@
 #include "base/SysCtrl/screen_manager.h"
 #include "base/panic.h"
 #include "base/superpage.h"
+#include "base/base/memory_areas.h"
 #include "drivers/audio/audio_manager.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
@@ -132,19 +133,24 @@ const struct {
     {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_COUNT_INIT},
 };
 
-// Which entry starts which application.
+// Which entry starts which application, and the fixed SDRAM areas it works in while it runs
+// (the album decodes pictures and clips' first frames; the camera shoots, records, reviews
+// and plays back).
 struct AppEntryRow {
   AppId app;
   void (*entry)(int cmd, BOOL longKey);
+  UINT32 holders;
 };
 const AppEntryRow kAppEntries[] = {
-    {EAppVideoPlayer, [](int cmd, BOOL) { gVideoAppEntry(cmd); }},
-    {EAppMusicPlayer, [](int cmd, BOOL) { gMusicAppEntry(cmd); }},
-    {EAppAlbum, [](int cmd, BOOL) { gAlbumAppEntry(cmd); }},
-    {EAppEbookViewer, [](int cmd, BOOL) { CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE); }},
-    {EAppCamera, [](int cmd, BOOL longKey) { gCameraAppEntry(cmd != 0 ? TRUE : FALSE, longKey); }},
-    {EAppSetting, [](int cmd, BOOL) { CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE); }},
-    {EAppTutorial, [](int cmd, BOOL) { CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0); }},
+    {EAppVideoPlayer, [](int cmd, BOOL) { gVideoAppEntry(cmd); }, kHeldByMoviePlayer},
+    {EAppMusicPlayer, [](int cmd, BOOL) { gMusicAppEntry(cmd); }, kHeldByMusicPlayer},
+    {EAppAlbum, [](int cmd, BOOL) { gAlbumAppEntry(cmd); }, kHeldByImageService | kHeldByMoviePlayer},
+    {EAppEbookViewer, [](int cmd, BOOL) { CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE); },
+     kHeldByDocuments},
+    {EAppCamera, [](int cmd, BOOL longKey) { gCameraAppEntry(cmd != 0 ? TRUE : FALSE, longKey); },
+     kHeldByCamera | kHeldByCamcorder | kHeldByImageService | kHeldByMoviePlayer},
+    {EAppSetting, [](int cmd, BOOL) { CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE); }, 0},
+    {EAppTutorial, [](int cmd, BOOL) { CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0); }, 0},
 };
 
 void StartEntry(AppId app, int cmd) { AppStartEntry(app, cmd); }
@@ -205,28 +211,45 @@ void EndApp(AppId app, AppCmd cmd) {
 
 bool AppRunning(int app) { return app >= 0 && app <= EAppTutorial && EventSet(AppRunningBit(app)); }
 
-void AppStartEntry(AppId app, int cmd, BOOL aLongKey) {
+UINT32 RunningAppHolders() {
+  UINT32 holders = 0;
   for (const AppEntryRow& row : kAppEntries) {
-    if (row.app == app) {
-      row.entry(cmd, aLongKey);
-      return;
+    if (AppRunning(row.app)) holders |= row.holders;
+  }
+  return holders;
+}
+
+bool AppStartEntry(AppId app, int cmd, BOOL aLongKey) {
+  for (const AppEntryRow& row : kAppEntries) {
+    if (row.app != app) continue;
+    // A start while a USB session keeps the application's memory is refused, and the person
+    // is told why; a close always goes through.
+    if (cmd != 0 && !AppRunning(app) && !AppMayStart(row.holders)) {
+      const UINT32 blocking = SdramAreasInTheWay(row.holders) & ~kApplicationHolders;
+      DBG_LINE(KCOMMON, "[AppMsgTask] application %d not started: the %s holds its memory",
+               static_cast<int>(app), SdramHolderName(blocking));
+      if (theAppMsgTask != nullptr) theAppMsgTask->TellStartRefused();
+      return false;
     }
+    row.entry(cmd, aLongKey);
+    return true;
   }
   DBG_LINE(KERROR, "[AppMsgTask] no application %d to start", static_cast<int>(app));
+  return false;
 }
 
 void EndAllApplications() {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
-void StartApplication(AppId app) {
+bool StartApplication(AppId app) {
   TakeScreenFromMenuEngine();
   if (AppRunning(app)) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
-    return;
+    return true;
   }
   // The players start on their library's default screen, the album on its own.
-  AppStartEntry(app, app == EAppAlbum ? EAppStart : EAppStartWithDefault);
+  return AppStartEntry(app, app == EAppAlbum ? EAppStart : EAppStartWithDefault);
 }
 
 void ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {

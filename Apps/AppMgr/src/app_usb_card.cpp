@@ -89,6 +89,8 @@ INT32 CAppMsgTask::ShowDlg(DialogType type, int text, INT32 ms, INT32 state, Cmd
   return id > 0 ? id : 0;
 }
 
+void CAppMsgTask::TellStartRefused() { ShowDlg(EDlgConfirmation, LDLG_CONNECTED_PC, kNoticeMs, kPlain); }
+
 void CAppMsgTask::DeleteDlg(INT32* id) {
   if (*id == 0) return;
   if (gDialogManager != nullptr) {

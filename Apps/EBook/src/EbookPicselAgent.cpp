@@ -9,7 +9,7 @@
 
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/ControlFiles.h"
-#include "base/base/documents_arena.h"
+#include "base/base/memory_areas.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/text_table.h"
 #include "FSDB/MediaDB/AlbumDBMgr.h"
@@ -296,16 +296,15 @@ void CEbookPicselAgent::TimerExpirationRoutineA(UNSIGNED) {
 // The arena is handed out once: a second request while the kit holds it would alias the
 // first, so it gets nothing.
 void* CEbookPicselAgent::PicselMemory_malloc(size_t* aSize) {
-  if (gMtpMemoryHeld) {
-    DBG_LINE(KERROR, "[Picsel] PicselMemory_malloc: an MTP session holds the memory");
-    return nullptr;
-  }
   if (mArenaOut) {
     DBG_LINE(KERROR, "[Picsel] PicselMemory_malloc: the arena is already out");
     return nullptr;
   }
+  if (const UINT32 blocking = ClaimSdramAreas(kHeldByDocuments)) {
+    DBG_LINE(KERROR, "[Picsel] PicselMemory_malloc: the %s holds the memory", SdramHolderName(blocking));
+    return nullptr;
+  }
   mArenaOut = TRUE;
-  gDocumentsArenaHeld = TRUE;
   void* arena = U32_TO_PTR(void*, PICSEL_HEAP_START_POSITION);
   std::memset(arena, 0, PICSEL_HEAP_SIZE_BYTES);
   *aSize = PICSEL_HEAP_SIZE_BYTES;
@@ -318,7 +317,7 @@ void CEbookPicselAgent::PicselMemory_free(void* aMem) {
   if (aMem == U32_TO_PTR(void*, PICSEL_HEAP_START_POSITION)) {
     std::memset(aMem, 0, PICSEL_HEAP_SIZE_BYTES);
     mArenaOut = FALSE;
-    gDocumentsArenaHeld = FALSE;
+    ReleaseSdramAreas(kHeldByDocuments);
   }
   NU_SUPERVISOR_MODE();
   TheSmartMemory.ChangeCBFlag(PICSEL_HEAP_START_POSITION, PICSEL_HEAP_SIZE_BYTES, false, false);

@@ -58,6 +58,21 @@ INT32 Errno(INT32 result) {
   return e < 0 ? e : result;
 }
 
+// A folder another task reads (the library's walk, a listing) is busy for the file system
+// until that task closes it, which it does once it has read it: a person's rename or removal
+// waits for that rather than fail. The wait is bounded; a folder still held after it is
+// answered busy.
+template <typename Operation>
+INT32 OnceNotBusy(Operation operation) {
+  constexpr UNSIGNED kStepTicks = 50, kWaitTicks = 5000;
+  INT32 r = Errno(operation());
+  for (UNSIGNED waited = 0; r == QNV5_EBUSY && waited < kWaitTicks; waited += kStepTicks) {
+    NU_Sleep(kStepTicks);
+    r = Errno(operation());
+  }
+  return r;
+}
+
 // The window is the file server's for one command; a cache finds its blocks gone afterwards.
 class WindowUse {
  public:
@@ -334,7 +349,7 @@ void IPCFileControl::command(UINT8 sub, const UINT8* payload, UINT32 size) {
       t_DIR* dir = qnv5_opendir(from.c_str());
       const bool folder = dir != nullptr;
       if (folder) qnv5_closedir(dir);
-      const INT32 r = Errno(qnv5_rename(from.c_str(), to.c_str()));
+      const INT32 r = OnceNotBusy([&] { return qnv5_rename(from.c_str(), to.c_str()); });
       const std::vector<UINT8> notice =
           PayloadBytes(payload, size, static_cast<UINT32>(2 + 2 * (from.size() + 1) + 2 * (to.size() + 1)), 2);
       if (folder) {
@@ -666,7 +681,7 @@ INT32 IPCFileControl::deleteFolderAll(const std::u16string& folder) {
   for (const std::u16string& f : files) IPCFilePass::sendProcessingMsg(Errno(qnv5_unlink(f.c_str())));
   for (const std::u16string& f : folders) deleteFolderAll(f + u"/");
   const std::u16string bare = folder.size() > 3 ? folder.substr(0, folder.size() - 1) : folder;
-  return Errno(qnv5_rmdir(bare.c_str()));
+  return OnceNotBusy([&] { return qnv5_rmdir(bare.c_str()); });
 }
 
 void IPCFileTransferSync_Handle(PublishMessage& m) {

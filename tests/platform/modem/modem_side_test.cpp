@@ -297,6 +297,27 @@ TEST_F(BehavingModemTest, StartsTheLinkAnswersSleepAndWakesTheProcessor) {
   EXPECT_EQ(wake_line.size(), 2u);
 }
 
+// The processor clears whatever is pending as it goes down, so a doorbell that crossed its
+// sleep request is lost there. While its awake line (GIO 37) is low, a message it has not read
+// pulls the wake-up line; once it is up again it reads it.
+TEST_F(BehavingModemTest, AProcessorThatSleptOverAMessageIsWoken) {
+  ApConnect();
+  ApReceive();
+  std::vector<bool> wake_line;
+  chip.gpio.on_change(ModemSide::kWakeLine, [&](bool level) { wake_line.push_back(level); });
+  constexpr uint32_t kGpioDir2 = dm340::Gpio::kBase + 0x04;
+  const auto down = [&](bool is_down) { chip.gpio.write16(kGpioDir2, is_down ? 0xFFDF : 0xFFFF); };
+
+  modem.console_line("sms");  // rung for, and then the processor asks to sleep
+  ApSend({2, 1, {}});
+  down(true);
+  events.advance(3 * ModemSide::kPoll);
+  EXPECT_EQ(wake_line, (std::vector<bool>{false, true})) << "an unread message";
+  down(false);
+  events.advance(ModemSide::kWakeDelay + 3 * ModemSide::kPoll);
+  EXPECT_EQ(ApReceive().size(), 2u);  // the message and the consent
+}
+
 // The phone's USB mode: the mode chosen on its screen is started (8 4 MODE), a cancelled or
 // missing choice starts nothing; the setting it reports is kept and confirmed (8 7 SETTING),
 // and the next cable starts a stored media-player or mass-storage mode instead of reporting
