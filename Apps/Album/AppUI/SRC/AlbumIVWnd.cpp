@@ -702,10 +702,13 @@ void CAlbumIVWnd::SaveRotate() {
   DBG_LINE(KGRAFIX, "[AlbumIVWnd] SaveRotate %s (%u bytes)", Narrow(target).c_str(), static_cast<unsigned>(size));
   SaveToDB(folder, fileName, static_cast<INT>(size));
   RequestSaveCPFile(EImage, reinterpret_cast<const UNICHAR*>(target.c_str()));
+  // The message names where the picture went: the downloads folder only for a modem-side
+  // picture; another format's JPEG beside its original under its new name.
   if (jpeg) {
     mRotateSavedDlgID = ShowMessage(EDlgWaiting, AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS : LDLG_SAVED));
   } else {
-    mRotateSavedDlgID = ShowMessage(EDlgWaiting, Fill(AlbumText(LDLG_SAVED_IN_DOWNLOADS_XXX), fileName));
+    mRotateSavedDlgID =
+        ShowMessage(EDlgWaiting, Fill(AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS_XXX : LDLG_SAVED_AS_XXX), fileName));
   }
 
   ResetTimer(kSavedMs, 0, NU_DISABLE_TIMER);
