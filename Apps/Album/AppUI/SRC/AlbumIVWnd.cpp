@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
@@ -997,7 +998,7 @@ void CAlbumIVWnd::HideFileName() {
 
 // ---- Keys, commands and the timer ----
 
-INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr || EventBit(EV_ALBUM_EXITAPPFUNC_LAUNCH)) return 0;
   CAlbumWnd::KeepLcdOn();
   if (RotatedLayout() && Is_lcd_off() && pEvent->eventType == tkeyClick) {
@@ -1005,6 +1006,14 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     return 0;
   }
   if (mImageHandler != nullptr && mImageHandler->CurrentState() == EDecode) return 0;
+  // A pop-up or window of the album's commands shown over the picture (the set-as preview, the
+  // folder list) takes every event until it closes.
+  if (CAlbumCommand* command = mAlbumWnd != nullptr ? mAlbumWnd->AlbumCommand() : nullptr;
+      command != nullptr && !command->IsHidden()) {
+    const INT32 result = command->GrafixWndProc(aWnd, pEvent, aCommand);
+    if (result == -1) mDialogOn = false;
+    return result;
+  }
   // The option menu and the album's other windows above the viewer take their own keys.
   auto toAlbum = [&] {
     mIsHidden = true;
