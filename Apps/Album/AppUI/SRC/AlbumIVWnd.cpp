@@ -700,17 +700,19 @@ void CAlbumIVWnd::SaveRotate() {
     ShowMessage(EDlgConfirmation, AlbumText(LALBUM_DLG_FAIL));
     return;
   }
-  DBG_LINE(KGRAFIX, "[AlbumIVWnd] SaveRotate %s (%u bytes)", Narrow(target).c_str(), static_cast<unsigned>(size));
   SaveToDB(folder, fileName, static_cast<INT>(size));
   RequestSaveCPFile(EImage, reinterpret_cast<const UNICHAR*>(target.c_str()));
   // The message names where the picture went: the downloads folder only for a modem-side
   // picture; another format's JPEG beside its original under its new name.
+  std::u16string message;
   if (jpeg) {
-    mRotateSavedDlgID = ShowMessage(EDlgWaiting, AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS : LDLG_SAVED));
+    message = AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS : LDLG_SAVED);
   } else {
-    mRotateSavedDlgID =
-        ShowMessage(EDlgWaiting, Fill(AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS_XXX : LDLG_SAVED_AS_XXX), fileName));
+    message = Fill(AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS_XXX : LDLG_SAVED_AS_XXX), fileName);
   }
+  DBG_LINE(KGRAFIX, "[AlbumIVWnd] SaveRotate %s (%u bytes): %s", Narrow(target).c_str(), static_cast<unsigned>(size),
+           Narrow(message).c_str());
+  mRotateSavedDlgID = ShowMessage(EDlgWaiting, message);
 
   ResetTimer(kSavedMs, 0, NU_DISABLE_TIMER);
   SaveScrPort();
