@@ -516,6 +516,16 @@ class SimBoard : public Machine {
     sim::events().post([this, on] { camera_sensor_.set_discharge(on); });
     return true;
   }
+  bool camera_scene(const std::string& path, std::string* why) override {
+    board::FileScene* scene = board::FileScene::open(path, why).release();
+    if (scene == nullptr) return false;
+    // The sensor takes the new scene at a definite time; the old one lives until then.
+    sim::events().post([this, scene] {
+      camera_sensor_.set_source(scene);
+      camera_scene_.reset(scene);
+    });
+    return true;
+  }
   static dm340::Picture picture_of_422(const std::vector<uint8_t>& frame, int w, int h) {
     dm340::Picture p(w, h);
     if (frame.size() < size_t(w) * h * 2) return p;

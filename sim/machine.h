@@ -155,6 +155,13 @@ class Machine {
     (void)on;
     return false;
   }
+  // What the camera module sees from now on: a picture or clip file, as --camera gives it.
+  // False when the board has no camera module or the file gives no picture (`why` says why).
+  virtual bool camera_scene(const std::string& path, std::string* why) {
+    (void)path;
+    *why = "the board has no camera module in this build";
+    return false;
+  }
   // Types one line on the modem side's console, as a person at --modem would; its answer goes
   // where the console's output goes.
   virtual bool modem_console(const std::string& line) {

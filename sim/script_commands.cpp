@@ -155,6 +155,14 @@ Step camera_esd_command(ScriptRunner& runner, const ScriptCommand& c) {
   return {};
 }
 
+Step camera_scene_command(ScriptRunner& runner, const ScriptCommand& c) {
+  std::string why;
+  if (!runner.machine().camera_scene(beside_script(c, c.args[0].text), &why)) {
+    return {Step::Kind::kFailed, "camera scene: " + why};
+  }
+  return {};
+}
+
 Step expect_screen_command(ScriptRunner& runner, const ScriptCommand& c) {
   dm340::Picture seen;
   Step step = current_screen(runner, &seen);
@@ -402,6 +410,10 @@ const CommandDef kCommands[] = {
     {"camera light", "LEVEL",
      "the light the camera module sees, in % of a bright day (0 is dark, default 100)",
      &camera_light_command},
+    {"camera scene", "FILE",
+     "what the camera module sees from now on: a picture or clip FILE (relative to the script's "
+     "folder), as --camera gives it",
+     &camera_scene_command},
     {"camera esd", "STATE",
      "on: a discharge knocks the image sensor out until off (it then needs a restart)",
      &camera_esd_command},

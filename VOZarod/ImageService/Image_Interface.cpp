@@ -292,6 +292,68 @@ UINT8 CI_GetThumbnailJPEG(UINT8* src, UINT32 size, UINT8** thumb, UINT32* thumb_
 
 namespace {
 
+// How a picture is to be shown, as its Exif header says (tag 0x0112 of the first directory):
+// 1 as stored, 2 to 8 the mirrors and quarter turns Exif numbers. A picture without one, or
+// with a damaged one, is shown as stored.
+UINT8 ExifOrientation(const UINT8* data, UINT32 size) {
+  JpegSegments segments(data, size);
+  for (JpegSegment s; segments.Next(&s);) {
+    if (s.marker == 0xDA || s.marker == 0xD9) break;
+    if (s.marker != 0xE1 || s.length < 16 || s.length > size - s.at - 2) continue;
+    const UINT8* t = data + s.at + 10;  // the TIFF header, after "Exif\0\0"
+    const UINT32 n = s.length - 8;
+    if (std::memcmp(data + s.at + 4, "Exif\0\0", 6) != 0) continue;
+    const bool le = t[0] == 'I' && t[1] == 'I';
+    if (!le && !(t[0] == 'M' && t[1] == 'M')) return 1;
+    auto u16 = [&](UINT32 at) -> UINT32 { return le ? Le16(t + at) : Be16(t + at); };
+    auto u32 = [&](UINT32 at) -> UINT32 { return le ? Le32(t + at) : bytes::Be32(t + at); };
+    const UINT32 ifd0 = u32(4);
+    if (ifd0 > n || n - ifd0 < 2) return 1;
+    const UINT32 count = u16(ifd0);
+    for (UINT32 i = 0; i < count; ++i) {
+      const UINT64 e = UINT64{ifd0} + 2 + UINT64{i} * 12;
+      if (e + 12 > n) return 1;
+      const UINT32 at = static_cast<UINT32>(e);
+      if (u16(at) != 0x0112) continue;
+      const UINT32 v = u16(at + 2) == 3 ? u16(at + 8) : 0;
+      return v >= 1 && v <= 8 ? static_cast<UINT8>(v) : 1;
+    }
+    return 1;
+  }
+  return 1;
+}
+
+// Turns and mirrors a 4:2:2 picture (Cb Y0 Cr Y1 for each pixel pair) in place as an Exif
+// orientation asks, so that it stands as it was taken. Each pair of the result takes its colour
+// from the stored pixel of its first half; a result of odd width loses its last column.
+void Orient(UINT8* yuv, UINT16* w, UINT16* h, UINT8 orientation) {
+  const UINT32 sw = *w, sh = *h;
+  if (orientation <= 1 || orientation > 8 || sw < 2 || sh < 2) return;
+  const bool across = orientation >= 5;
+  const UINT32 ow = (across ? sh : sw) & ~1u, oh = across ? sw : sh;
+  const std::vector<UINT8> src(yuv, yuv + size_t{sw} * sh * 2);
+  for (UINT32 y = 0; y < oh; ++y) {
+    for (UINT32 x = 0; x < ow; ++x) {
+      UINT32 sx = x, sy = y;
+      switch (orientation) {
+        case 2: sx = sw - 1 - x; break;
+        case 3: sx = sw - 1 - x, sy = sh - 1 - y; break;
+        case 4: sy = sh - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = sh - 1 - x; break;
+        case 7: sx = sw - 1 - y, sy = sh - 1 - x; break;
+        case 8: sx = sw - 1 - y, sy = x; break;
+      }
+      const UINT8* pair = src.data() + (size_t{sy} * sw + (sx & ~1u)) * 2;
+      UINT8* out = yuv + (size_t{y} * ow + (x & ~1u)) * 2;
+      out[1 + 2 * (x & 1)] = pair[1 + 2 * (sx & 1)];
+      if ((x & 1) == 0) out[0] = pair[0], out[2] = pair[2];
+    }
+  }
+  *w = static_cast<UINT16>(ow);
+  *h = static_cast<UINT16>(oh);
+}
+
 PIC_IMG_ERR Report(bool ok, UINT8* yuv, UINT8* rgb, UINT16 rw, UINT16 rh, const char* tag) {
   const UINT32 bytes = UINT32{rw} * rh * 2;
   if (ok && bytes != 0) {
@@ -327,6 +389,11 @@ PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTm
     return UIIMG_DECODE_ERR;
   }
   const UINT16 ratio = aRatioFlag > 1 ? 1 : aRatioFlag;
+  // A picture its camera stored turned is shown upright: read before a thumbnail may move over
+  // the header, and a quarter turn is decoded into the box turned the other way.
+  const UINT8 orientation = ExifOrientation(pJPEGAddr, aJPEGSize);
+  const bool across = orientation >= 5;
+  const UINT16 boxW = across ? aNeedRGBHeight : aNeedRGBWidth, boxH = across ? aNeedRGBWidth : aNeedRGBHeight;
   PowerOn power;
   UINT8* source = pJPEGAddr;
   UINT32 source_size = aJPEGSize;
@@ -345,9 +412,13 @@ PIC_IMG_ERR CI_DecodeJPEG(UINT8* pJPEGAddr, UINT8* pDecodeAddr, UINT8* pDecodeTm
       std::memmove(pJPEGAddr, source, source_size);
       source = pJPEGAddr;
     }
-    ok = JpegDecode_TI(source, pDecodeAddr, pDecodeTmpAddr, pResizedYUVAddr, aNeedRGBWidth,
-                       aNeedRGBHeight, pDecodedYUVWidth, pDecodedYUVHeight, pResizedWidth,
-                       pResizedHeight, ratio, level);
+    ok = JpegDecode_TI(source, pDecodeAddr, pDecodeTmpAddr, pResizedYUVAddr, boxW, boxH, pDecodedYUVWidth,
+                       pDecodedYUVHeight, pResizedWidth, pResizedHeight, ratio, level);
+  }
+  if (ok && orientation > 1) {
+    DBG_LINE(KCOMMON, "[JPEG] Exif orientation %d", orientation);
+    Orient(pDecodeAddr, pDecodedYUVWidth, pDecodedYUVHeight, orientation);
+    Orient(pResizedYUVAddr, pResizedWidth, pResizedHeight, orientation);
   }
   const PIC_IMG_ERR rc = Report(ok, pResizedYUVAddr, pResizedRGBAddr, ok ? *pResizedWidth : 0,
                                 ok ? *pResizedHeight : 0, "[JPEG]");

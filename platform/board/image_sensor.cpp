@@ -152,17 +152,19 @@ const std::vector<uint8_t>& ImageSensor::frame_now() {
   const double exposure = std::min(1.0, std::min(needed, most) * light_ / 100.0);
   const double offset =
       ((reg(0, kBrightHigh) << 8 | reg(0, kBrightLow)) - 0x400) * 32.0 / 0x100;
-  double cb_shift = 0, cr_shift = 0;
+  // A fixed white balance scales red and blue as its gains say: a grey card under the light a
+  // preset is made for comes out grey.
+  double red_gain = 1, blue_gain = 1;
   if (reg(kWbPage, kWbMode) != 0) {
-    cr_shift = (reg(kWbPage, kWbRed) - 0x9C) / 4.0;
-    cb_shift = (reg(kWbPage, kWbBlue) - 0x94) / 4.0;
+    red_gain = reg(kWbPage, kWbRed) / 128.0;
+    blue_gain = reg(kWbPage, kWbBlue) / 128.0;
   }
   const uint8_t effect = reg(0, kEffect);
   const unsigned orientation = reg(0, kOrientation) & 3;
   const bool upside_down = orientation == 3 || orientation == 1;
   const bool mirrored = orientation == 2 || orientation == 1;
 
-  const Cooking cooking{w, h, exposure, offset, cb_shift, cr_shift, effect, orientation};
+  const Cooking cooking{w, h, exposure, offset, red_gain, blue_gain, effect, orientation};
   const size_t row = size_t{w} * 3;
   const bool same_cooking = cooked_.size() == size_t{w} * h * 2 &&
                             cooked_rgb_.size() == rgb_.size() && cooking == cooking_;
@@ -171,10 +173,11 @@ const std::vector<uint8_t>& ImageSensor::frame_now() {
   auto pixel = [&](unsigned x, unsigned sy, double* yy, double* cb, double* cr) {
     const unsigned sx = mirrored ? w - 1 - x : x;
     const uint8_t* p = rgb_.data() + (size_t{sy} * w + sx) * 3;
-    const double r = p[0] * exposure, g = p[1] * exposure, b = p[2] * exposure;
+    const double r = std::min(255.0, p[0] * exposure * red_gain), g = p[1] * exposure;
+    const double b = std::min(255.0, p[2] * exposure * blue_gain);
     *yy = 0.299 * r + 0.587 * g + 0.114 * b + offset;
-    *cb = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b + cb_shift;
-    *cr = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b + cr_shift;
+    *cb = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+    *cr = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
     switch (effect) {
       case 0x08: *cb = *cr = 128; break;
       case 0x01: *cb = 108, *cr = 148; break;

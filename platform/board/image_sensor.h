@@ -24,8 +24,9 @@
 //   02:02       bit 7 night mode: the exposure may take twice the gain
 //   00:6C       sensitivity: 0x98 ISO 100 (2x gain at most), 0xA8 ISO 200 (4x), 0xB8 ISO 400
 //               (8x), anything else automatic (4x)
-//   22:7A       white balance: 0 automatic, else fixed with red and blue gains 22:7C, 22:7D
-//               (0x9C and 0x94 neutral, 4 steps a level of Cr / Cb)
+//   22:7A       white balance: 0 automatic (the colours as the scene has them), else fixed
+//               with the red and blue gains 22:7C, 22:7D (0x80 is 1, 0x40 one half), which
+//               multiply the scene's red and blue before the conversion
 // Everything else reads back what was written.
 //
 // Frames: while streaming, ~15 a second, each the readout's width x height in 4:2:2 bytes
@@ -111,7 +112,7 @@ class ImageSensor : public TwoWireDevice {
   // What turns the scene into a frame; the frame's rows are kept while it stays the same.
   struct Cooking {
     unsigned width = 0, height = 0;
-    double exposure = 0, offset = 0, cb_shift = 0, cr_shift = 0;
+    double exposure = 0, offset = 0, red_gain = 1, blue_gain = 1;
     uint8_t effect = 0;
     unsigned orientation = 0;
     bool operator==(const Cooking&) const = default;

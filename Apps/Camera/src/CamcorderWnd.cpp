@@ -35,6 +35,14 @@ constexpr UNSIGNED kIdleTicks = 120000;
 constexpr INT32 kWidth = 320, kHeight = 240;
 constexpr UINT32 kTextChars = 64;  // the 128-byte buffer of the saving label
 
+// The live picture on video window 0, seen through the window's black pixels. A player that
+// ran in between (the post view's clip, the album's) leaves the bitmap window opaque, so the
+// see-through is switched on again with the video window every time the viewfinder comes back.
+void ShowLivePicture() {
+  H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_ENABLE);
+  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+}
+
 // The payloads of the queued observer calls.
 struct DialogReport {
   UINT8 event;
@@ -129,7 +137,7 @@ void CCamcorderWnd::PrepareNOpenWindow() {
   gPowerStatus = 1;
   mKeyBlocking = TRUE;
   const PIC_CAM_ERR preview = CI_StartPreview(*mCameraModel->GetPreviewSettings());
-  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+  ShowLivePicture();
   mCameraModel->SetCamcorderState(ECAMVIEWFINDER);
   if (preview == UICAM_OK) {
     mCamcorderWnd = CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, kWidth, kHeight, 0, 0);
@@ -182,7 +190,7 @@ void CCamcorderWnd::WindowOpen(BOOL aRotateMode) {
   if (TheSuperPage.HallSensing == 1) RotateMode(1);
   PaintWindow();
   ShowWindow(nullptr);
-  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+  ShowLivePicture();
   MoveToFront();
   mTimerMode = 0;
   CAsyncTimerContainer::mEnableTimerEvent = TRUE;
@@ -204,7 +212,7 @@ void CCamcorderWnd::ChangeCameraWnd() {
   MGrafixProc::UpdateUILock();
   mCommonImpl->ChangeCountData();
   CI_StartPreview(*mCameraModel->GetPreviewSettings());
-  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+  ShowLivePicture();
   mCameraWnd->Timer120Sec(TRUE);
   if (mWindow != nullptr) HideWindow();
   mCameraModel->SetCamcorderState(ECAMNOTYET);
@@ -225,7 +233,7 @@ void CCamcorderWnd::AlbomToCamcorder() {
   MGrafixProc::ReleaseUILock();
   NU_Sleep(200);
   MGrafixProc::ObtainUILock();
-  H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
+  ShowLivePicture();
   Timer120Sec(TRUE);
   mCameraModel->SetCameraState(ERECORDING);
   mCameraWnd->DrawLoadingWaitAlarm(FALSE);

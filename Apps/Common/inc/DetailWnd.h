@@ -97,6 +97,8 @@ class CDetailWnd : public CControlGrafixWnd, public MListBoxObserver {
   // The thumbnail and the icons at the left of the picture styles.
   void CheckEtcInfo();
   void MakeThumbnailImage();
+  // The decoded thumbnail, fitted inside aWidth x aHeight, laid in the middle of that square.
+  void CentreThumbnail(INT32 aWidth, INT32 aHeight);
   void PrepareImage();
   IMAGE_INDEX GetThumbNailImageIndex() const;
 

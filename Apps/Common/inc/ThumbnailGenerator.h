@@ -72,6 +72,8 @@ class CThumbnailGenerator : public CAsyncTimer {
   void DoStart();
   void DoDecode(CGridItem* aItem);
   void DoResize(CGridItem* aItem);
+  // The decoded picture fitted inside aWidth x aHeight and centred in aRecord.
+  void FitInto(image* aRecord, UINT32 aWidth, UINT32 aHeight);
   void MakeBroken(CGridItem* aItem);
   // Stores the finished item, tells the observer and moves on to the next index.
   void Finish(CGridItem* aItem);
@@ -82,5 +84,7 @@ class CThumbnailGenerator : public CAsyncTimer {
 
   bool mTimerMade = false;
   bool mFramePending = false;
+  // The focused record holds a picture fitted inside its size, not yet centred.
+  bool mFitted = false;
   UNSIGNED mFrameWaited = 0;
 };

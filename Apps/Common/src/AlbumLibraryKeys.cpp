@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
 #include "base/key_events.h"
@@ -47,6 +48,12 @@ INT32 CAlbumLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCo
   const bool exiting = EventBit(EV_ALBUM_EXITAPPFUNC_LAUNCH);
   LcdOn();
   if (exiting) return 0;
+  // A pop-up of the album's commands (a preview, a check-box grid) lies over the library's own
+  // controls: while one shows, every event is the pop-up's, which the album window routes.
+  if (mAlbumCommand != nullptr && !mAlbumCommand->IsHidden()) {
+    OfferKeyEvent(aWnd, pEvent, aCommand);
+    return 0;
+  }
   if (Landscape()) {
     if (pEvent->eventType != tkeyClick) return 0;
     if (Is_lcd_off()) {

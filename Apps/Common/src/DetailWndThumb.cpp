@@ -1,7 +1,9 @@
 // The detail window's left column in the picture styles: the file's thumbnail (or a document's
 // icon, or the camera's broken picture) and the Bluetooth and lock icons under it.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Common/inc/DetailWnd.h"
@@ -81,6 +83,22 @@ void CDetailWnd::FreeThumbnail() {
   mThumbnailImage = nullptr;
 }
 
+void CDetailWnd::CentreThumbnail(INT32 aWidth, INT32 aHeight) {
+  const INT32 w = std::min(mThumbnailImage->imWidth, aWidth), h = std::min(mThumbnailImage->imHeight, aHeight);
+  if (w <= 0 || h <= 0) return;
+  auto* pixels = reinterpret_cast<UINT16*>(mThumbnailImage + 1);
+  const std::vector<UINT16> picture(pixels, pixels + size_t(mThumbnailImage->imWidth) * h);
+  const INT32 stride = mThumbnailImage->imWidth;
+  std::fill(pixels, pixels + size_t(aWidth) * aHeight, UINT16{0});
+  const INT32 x0 = (aWidth - w + 1) / 2, y0 = (aHeight - h + 1) / 2;
+  for (INT32 y = 0; y < h; ++y) {
+    std::copy_n(picture.data() + size_t(y) * stride, w, pixels + size_t(y0 + y) * aWidth + x0);
+  }
+  mThumbnailImage->imWidth = aWidth;
+  mThumbnailImage->imHeight = aHeight;
+  mThumbnailImage->imBytes = aWidth * 2;
+}
+
 void CDetailWnd::MakeThumbnailImage() {
   if (!needImageDecode || mTagDetail == nullptr) return;
   SaveScrPort();
@@ -91,11 +109,14 @@ void CDetailWnd::MakeThumbnailImage() {
   mThumbnailImage = reinterpret_cast<image*>(new UINT8[kDetailThumbBytes]());
   if (mImageHandler == nullptr) mImageHandler = new CImageHandler;
   const t_char* path = reinterpret_cast<const t_char*>(mTagDetail->FilePath.c_str());
+  // Fitted with its proportions kept, then centred on black in the square the stretched
+  // picture took (the service makes the width even).
   const bool decoded =
       mTagDetail->IsCPFile
-          ? mImageHandler->DecodeIPCFile(path, mThumbnailImage, kDetailThumbWidth, kDetailThumbHeight, 0,
+          ? mImageHandler->DecodeIPCFile(path, mThumbnailImage, kDetailThumbWidth, kDetailThumbHeight, 1,
                                          mTagDetail->FileSize)
-          : mImageHandler->Decode(path, mThumbnailImage, kDetailThumbWidth, kDetailThumbHeight, 0, false);
+          : mImageHandler->Decode(path, mThumbnailImage, kDetailThumbWidth, kDetailThumbHeight, 1, false);
+  if (decoded) CentreThumbnail(kDetailThumbWidth & ~1, kDetailThumbHeight);
   if (decoded) {
     if (mNoImagePicBox != nullptr) mNoImagePicBox->HideControl();
     PrepareImage();

@@ -220,12 +220,20 @@ TEST_F(AlbumOptionsTest, MenusOpenFromTheAlbumAndHandTheirCommandsBack) {
     ASSERT_GE(library->GetNumberOfItems(), 2u);
 
     // The library's menu: the focused picture is locked in the tables (no file: not a JPEG).
-    album.mAlbumModel->SetItemIndex(1);
+    // The model's item is the one last opened, which the menu of the focused one ignores.
+    const UINT32 locked = S(library->GetImagePath(0)) == u"/a/Images/p2.jpg" ? 0 : 1;
+    album.mAlbumModel->SetItemIndex(1 - locked);
+    library->SetFocus(locked);
     CAlbumOptions options(&album, library, &album, album.mAlbumModel, nullptr);
     const AlbumMenuState s = options.LibraryState(1);
     EXPECT_EQ(s.tab, 0u);
     EXPECT_TRUE(s.fileExists);
     EXPECT_FALSE(s.jpeg);
+    EXPECT_TRUE(s.locked);
+    library->SetFocus(1 - locked);
+    album.mAlbumModel->SetItemIndex(locked);
+    EXPECT_FALSE(options.LibraryState(1).locked);
+    library->SetFocus(locked);
     options.OpenLibraryOptionsWnd(1);
     ASSERT_NE(options.mOptionWnd, nullptr);
     ASSERT_NE(options.mListBox, nullptr);

@@ -183,8 +183,9 @@ TEST_F(SensorTest, ThePictureFollowsTheSettingRegisters) {
       {"dark scene, night", {{2, 0x02, 0x8E}}, 10, 204, 128, 128, 204},
       {"dark scene, ISO 400", {{0, 0x6C, 0xB8}}, 10, 204, 128, 128, 204},
       {"dark scene, ISO 100", {{0, 0x6C, 0x98}}, 10, 51, 128, 128, 51},
-      {"incandescent", {{0x22, 0x7A, 0x02}, {0x22, 0x7C, 0xC0}, {0x22, 0x7D, 0x70}}, 100, 255,
-       119, 137, 255},
+      // Gains of 0.6 and 1.7 (0x4D, 0xDA): the white bar's red drops, its blue stays at its top.
+      {"incandescent", {{0x22, 0x7A, 0x02}, {0x22, 0x7C, 0x4D}, {0x22, 0x7D, 0xDA}}, 100, 225,
+       145, 77, 225},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

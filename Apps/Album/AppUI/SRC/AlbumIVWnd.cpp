@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Apps/Album/AppUI/inc/AlbumAGIFDecode.h"
+#include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIndicator.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Album/AppUI/inc/AlbumWnd.h"
@@ -699,14 +700,19 @@ void CAlbumIVWnd::SaveRotate() {
     ShowMessage(EDlgConfirmation, AlbumText(LALBUM_DLG_FAIL));
     return;
   }
-  DBG_LINE(KGRAFIX, "[AlbumIVWnd] SaveRotate %s (%u bytes)", Narrow(target).c_str(), static_cast<unsigned>(size));
   SaveToDB(folder, fileName, static_cast<INT>(size));
   RequestSaveCPFile(EImage, reinterpret_cast<const UNICHAR*>(target.c_str()));
+  // The message names where the picture went: the downloads folder only for a modem-side
+  // picture; another format's JPEG beside its original under its new name.
+  std::u16string message;
   if (jpeg) {
-    mRotateSavedDlgID = ShowMessage(EDlgWaiting, AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS : LDLG_SAVED));
+    message = AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS : LDLG_SAVED);
   } else {
-    mRotateSavedDlgID = ShowMessage(EDlgWaiting, Fill(AlbumText(LDLG_SAVED_IN_DOWNLOADS_XXX), fileName));
+    message = Fill(AlbumText(fromModem ? LDLG_SAVED_IN_DOWNLOADS_XXX : LDLG_SAVED_AS_XXX), fileName);
   }
+  DBG_LINE(KGRAFIX, "[AlbumIVWnd] SaveRotate %s (%u bytes): %s", Narrow(target).c_str(), static_cast<unsigned>(size),
+           Narrow(message).c_str());
+  mRotateSavedDlgID = ShowMessage(EDlgWaiting, message);
 
   ResetTimer(kSavedMs, 0, NU_DISABLE_TIMER);
   SaveScrPort();
@@ -994,7 +1000,7 @@ void CAlbumIVWnd::HideFileName() {
 
 // ---- Keys, commands and the timer ----
 
-INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
+INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr || EventBit(EV_ALBUM_EXITAPPFUNC_LAUNCH)) return 0;
   CAlbumWnd::KeepLcdOn();
   if (RotatedLayout() && Is_lcd_off() && pEvent->eventType == tkeyClick) {
@@ -1002,6 +1008,14 @@ INT32 CAlbumIVWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     return 0;
   }
   if (mImageHandler != nullptr && mImageHandler->CurrentState() == EDecode) return 0;
+  // A pop-up or window of the album's commands shown over the picture (the set-as preview, the
+  // folder list) takes every event until it closes.
+  if (CAlbumCommand* command = mAlbumWnd != nullptr ? mAlbumWnd->AlbumCommand() : nullptr;
+      command != nullptr && !command->IsHidden()) {
+    const INT32 result = command->GrafixWndProc(aWnd, pEvent, aCommand);
+    if (result == -1) mDialogOn = false;
+    return result;
+  }
   // The option menu and the album's other windows above the viewer take their own keys.
   auto toAlbum = [&] {
     mIsHidden = true;

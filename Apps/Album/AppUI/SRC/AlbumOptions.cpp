@@ -292,10 +292,15 @@ CAlbumOptions::~CAlbumOptions() {
   mAlbumIVWnd = nullptr;
 }
 
-std::u16string CAlbumOptions::CurrentFilePath() const {
-  if (mAlbumLibrary == nullptr || mAlbumModel == nullptr) return {};
-  const UNICHAR* path = mAlbumLibrary->GetFilePath(static_cast<INT32>(mAlbumModel->ItemIndex()));
+std::u16string CAlbumOptions::FilePathAt(INT32 aIndex) const {
+  if (mAlbumLibrary == nullptr || aIndex < 0) return {};
+  const UNICHAR* path = mAlbumLibrary->GetFilePath(aIndex);
   return path == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::u16string CAlbumOptions::CurrentFilePath() const {
+  if (mAlbumModel == nullptr) return {};
+  return FilePathAt(static_cast<INT32>(mAlbumModel->ItemIndex()));
 }
 
 AlbumMenuState CAlbumOptions::LibraryState(UINT8 aItemType) const {
@@ -313,7 +318,9 @@ AlbumMenuState CAlbumOptions::LibraryState(UINT8 aItemType) const {
     s.listBy = mAlbumModel->ListBy(tab);
     if (s.tab != EAlbumAllTab && s.depth == 0) s.folderCount = mAlbumModel->GetFolderCount();
   }
-  const std::u16string path = CurrentFilePath();
+  // The library's menu speaks of the focused item, which the model learns only when an item
+  // is opened.
+  const std::u16string path = FilePathAt(mAlbumLibrary->GetCurrentItemIndex());
   if (s.fileExists && aItemType != 2 && !path.empty()) {
     if (mAlbumModel != nullptr) s.locked = mAlbumModel->GetFileLock(path) == 1;
     if (aItemType == 1) {

@@ -106,5 +106,6 @@ class CAlbumOptions : public MOptionWndObserver {
   void Open(const AlbumMenuState& aState, bool aJumpMenu);
   UINT32 AddItem(const UNICHAR* aText, bool aHasSubList, INT32 aCommand, UINT32 aExpandRatio);
   void AddSubListBoxItem(UINT32 aIndex, UINT32 aSubIndex, const UNICHAR* aText, INT32 aCommand);
+  std::u16string FilePathAt(INT32 aIndex) const;
   std::u16string CurrentFilePath() const;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -32,6 +33,35 @@ void WriteHeader(image* record, UINT32 w, UINT32 h) {
   record->imBytes = static_cast<int32_t>(w * 2);
   record->imBits = 16;
   record->imPlanes = 1;
+}
+
+UINT16* PixelsOf(image* record) { return reinterpret_cast<UINT16*>(record + 1); }
+
+// The size a w x h picture takes inside a box, proportions kept; the width stays even for the
+// resizer's pixel pairs.
+void FitInBox(UINT32 w, UINT32 h, UINT32 boxW, UINT32 boxH, UINT32* fitW, UINT32* fitH) {
+  if (UINT64{w} * boxH >= UINT64{h} * boxW) {
+    *fitW = boxW;
+    *fitH = static_cast<UINT32>(UINT64{h} * boxW / w);
+  } else {
+    *fitH = boxH;
+    *fitW = static_cast<UINT32>(UINT64{w} * boxH / h);
+  }
+  *fitW = std::max<UINT32>(*fitW & ~1u, 2);
+  *fitH = std::max<UINT32>(*fitH, 2);
+}
+
+// Lays a picture of its own size in the middle of a boxW x boxH record on black.
+void Centre(const UINT16* pixels, UINT32 w, UINT32 h, image* box, UINT32 boxW, UINT32 boxH) {
+  std::vector<UINT16> copy(pixels, pixels + size_t{w} * h);
+  std::memset(PixelsOf(box), 0, size_t{boxW} * boxH * 2);
+  // An odd margin leaves its extra line above and to the left, as ImageMagick centres.
+  const UINT32 x0 = (boxW - std::min(w, boxW) + 1) / 2, y0 = (boxH - std::min(h, boxH) + 1) / 2;
+  for (UINT32 y = 0; y < std::min(h, boxH); ++y) {
+    std::memcpy(PixelsOf(box) + size_t{y0 + y} * boxW + x0, copy.data() + size_t{y} * w,
+                size_t{std::min(w, boxW)} * 2);
+  }
+  WriteHeader(box, boxW, boxH);
 }
 
 UINT32 BrokenPicture(GridDrawingType type) {
@@ -228,9 +258,12 @@ void CThumbnailGenerator::DoDecode(CGridItem* aItem) {
   aItem->mIsHeapFocusImage = true;
   aItem->mThumbnail = mThumbnailImage;
   aItem->mIsHeapImage = true;
+  mFitted = false;
   bool ok = false;
   if (aItem->mFileType == kTGPictureItem && aItem->mImagePath != nullptr) {
-    ok = mImageHandler->Decode(aItem->mImagePath, mFocusImage, fw, fh, 0, true);
+    // Fitted, not stretched: each cell shows the picture in its own proportions.
+    ok = mImageHandler->Decode(aItem->mImagePath, mFocusImage, fw, fh, 1, true);
+    mFitted = ok;
   } else if (aItem->mFileType == kTGClipItem && aItem->mImagePath != nullptr) {
     if (mImageHandler->GetFrame(aItem->mImagePath, static_cast<UINT16>(fw), static_cast<UINT16>(fh))) {
       mFramePending = true;
@@ -261,8 +294,36 @@ void CThumbnailGenerator::MakeBroken(CGridItem* aItem) {
   DBG_LINE(KGRAFIX, "[CThumbnailGenerator] DoDecode  >>> thumbnail is Broken... ");
 }
 
+void CThumbnailGenerator::FitInto(image* aRecord, UINT32 aWidth, UINT32 aHeight) {
+  const UINT32 pw = static_cast<UINT32>(mFocusImage->imWidth), ph = static_cast<UINT32>(mFocusImage->imHeight);
+  UINT32 fw = 0, fh = 0;
+  FitInBox(pw, ph, aWidth, aHeight, &fw, &fh);
+  image* fitted = NewRecord(fw, fh);
+  mImageHandler->Resize(mFocusImage, fitted, fw, fh);
+  Centre(PixelsOf(fitted), fw, fh, aRecord, aWidth, aHeight);
+  FreeGridPicture(fitted);
+}
+
 void CThumbnailGenerator::DoResize(CGridItem* aItem) {
   const UINT32 w = mGridInfo->mItemWidth & ~1u, h = mGridInfo->mItemHeight & ~1u;
+  if (mFitted) {
+    // The decode fitted the picture inside the focused size: every record is fitted from it and
+    // centred, the focused one last since it is the source of the others.
+    mFitted = false;
+    const UINT32 fw = mGridInfo->mItemFocusedWidth, fh = mGridInfo->mItemFocusedHeight;
+    FitInto(mThumbnailImage, w, h);
+    if (mNonExpandedFocusImage != nullptr) {
+      FitInto(mNonExpandedFocusImage, KNonExpandedItemFocusedWidth, KNonExpandedItemFocusedHeight);
+      FitInto(mNonExpandedThumbnailImage, KNonExpandedItemWidth, KNonExpandedItemHeight);
+      aItem->mNonExpandedFocusThumbnail = mNonExpandedFocusImage;
+      aItem->mNonExpandedThumbnail = mNonExpandedThumbnailImage;
+    }
+    Centre(PixelsOf(mFocusImage), static_cast<UINT32>(mFocusImage->imWidth),
+           static_cast<UINT32>(mFocusImage->imHeight), mFocusImage, fw, fh);
+    aItem->mFocusThumbnail = mFocusImage;
+    aItem->mThumbnail = mThumbnailImage;
+    return;
+  }
   aItem->mFocusThumbnail = mFocusImage;
   mImageHandler->Resize(mFocusImage, mThumbnailImage, w, h);
   aItem->mThumbnail = mThumbnailImage;

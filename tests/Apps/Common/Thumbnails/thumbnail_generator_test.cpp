@@ -169,7 +169,9 @@ TEST_F(ThumbnailGeneratorTest, ARangeMakesItsItemsInOrderWrappingOnlyInTheStrips
 
 TEST_F(ThumbnailGeneratorTest, PhotosDecodeBesideImageMagickClipsWaitForTheirFrameOthersBreak) {
   Magick("-size 200x100 gradient:red-blue '" + (tmp / "wide.jpg") + "'");
-  Magick("'" + (tmp / "wide.jpg") + "' -resize 86x68! -depth 8 rgb:'" + (tmp / "focus.rgb") + "'");
+  // Fitted in the cell with its proportions kept, centred on black.
+  Magick("'" + (tmp / "wide.jpg") + "' -resize 86x68 -background black -gravity center -extent 86x68 -depth 8 rgb:'" +
+         (tmp / "focus.rgb") + "'");
   ASSERT_EQ(Tool("echo 'not a picture' > '" + (tmp / "notes.jpg") + "'"), 0);
   Card({"mcopy '" + (tmp / "wide.jpg") + "' ::wide.jpg", "mcopy '" + (tmp / "notes.jpg") + "' ::notes.jpg"});
   const std::vector<UINT8> focus_ref = ReadFile(tmp / "focus.rgb");
@@ -200,7 +202,16 @@ TEST_F(ThumbnailGeneratorTest, PhotosDecodeBesideImageMagickClipsWaitForTheirFra
     EXPECT_EQ(photo->mFileType, kTGPictureItem);
     ASSERT_EQ(photo->mFocusThumbnail->imWidth, 86);
     ASSERT_EQ(photo->mFocusThumbnail->imHeight, 68);
-    EXPECT_GE(Psnr(Rgb(photo->mFocusThumbnail), focus_ref), 30.0);
+    // The picture's rows against ImageMagick's (the decoder may round its height down by one
+    // line), and black above and below it.
+    const std::vector<UINT8> focus = Rgb(photo->mFocusThumbnail);
+    auto rows = [](const std::vector<UINT8>& rgb, size_t from, size_t to) {
+      return std::vector<UINT8>(rgb.begin() + from * 86 * 3, rgb.begin() + to * 86 * 3);
+    };
+    EXPECT_GE(Psnr(rows(focus, 14, 54), rows(focus_ref, 14, 54)), 30.0);
+    for (const auto& bar : {rows(focus, 0, 12), rows(focus, 56, 68)}) {
+      EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](UINT8 v) { return v == 0; }));
+    }
     EXPECT_EQ(photo->mThumbnail->imWidth, 70);
     EXPECT_EQ(photo->mThumbnail->imHeight, 50);
     EXPECT_TRUE(photo->mIsHeapImage && photo->mIsHeapFocusImage);
