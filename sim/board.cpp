@@ -305,7 +305,7 @@ class SimBoard : public Machine {
       hw_.on_frame = [this] {
         display_->keypad(keypad_view());
         display_->frame(sim::events().now(), [this] {
-          return Screens{hw_.screen.picture(), hw_.screen.tv_picture()};
+          return Screens{panel_picture(), hw_.screen.tv_picture()};
         });
       };
     }
@@ -381,8 +381,13 @@ class SimBoard : public Machine {
   const DebugLog& log() const override { return log_; }
 
   bool screen(dm340::Picture* out) const override {
-    *out = hw_.screen.picture();
+    *out = panel_picture();
     return true;
+  }
+  // One screen and one keypad serve both processors: while the modem side holds the screen
+  // the person sees its screen and its keys go there.
+  dm340::Picture panel_picture() const {
+    return modem_->holds_screen() ? modem_->screen_picture() : hw_.screen.picture();
   }
   bool tv_screen(dm340::Picture* out) const override {
     *out = hw_.screen.tv_picture();
@@ -481,7 +486,7 @@ class SimBoard : public Machine {
 
   // Between runs, with the machine paused: the modem side acts at once.
   bool modem_send(const ModemMessage& message) override {
-    modem_->send({message.main, message.sub, message.payload});
+    modem_->send_on_purpose({message.main, message.sub, message.payload});
     return true;
   }
   bool modem_received(std::vector<ModemMessage>* out) const override {
@@ -545,21 +550,50 @@ class SimBoard : public Machine {
     return true;
   }
 
+  // A finger or key that went down on the modem side's screen comes up there too.
   bool touch_down(unsigned pad) override {
-    sim::events().post([this, pad] { touch_.touch(pad); });
+    sim::events().post([this, pad] {
+      if (finger_on_modem_) return;
+      if (modem_->holds_screen() && !touch_.finger_down()) {
+        finger_on_modem_ = true;
+        return modem_->screen_key(pad == kCentrePad ? modem::OwnScreens::Key::kOk
+                                  : pad == kBackPad ? modem::OwnScreens::Key::kBack
+                                                    : modem::OwnScreens::Key::kOther);
+      }
+      touch_.touch(pad);
+    });
     return true;
   }
   bool touch_up() override {
-    sim::events().post([this] { touch_.lift(); });
+    sim::events().post([this] {
+      if (finger_on_modem_) {
+        finger_on_modem_ = false;
+        return;
+      }
+      touch_.lift();
+    });
     return true;
   }
   bool touch_sweep(unsigned from, unsigned to, sim::Nanos duration) override {
-    sim::events().post([this, from, to, duration] { touch_.sweep(from, to, duration); });
+    sim::events().post([this, from, to, duration] {
+      if (modem_->holds_screen()) return;  // this side's screens take no sweeps
+      touch_.sweep(from, to, duration);
+    });
     return true;
   }
   bool side_key(SideKey key, bool pressed) override {
     board::PushKey& k = key == SideKey::kOk ? ok_key_ : camera_key_;
-    sim::events().post([&k, pressed] {
+    bool& on_modem = key == SideKey::kOk ? ok_on_modem_ : camera_on_modem_;
+    sim::events().post([this, &k, &on_modem, key, pressed] {
+      if (pressed && !k.pressed() && modem_->holds_screen()) {
+        on_modem = true;
+        return modem_->screen_key(key == SideKey::kOk ? modem::OwnScreens::Key::kOk
+                                                      : modem::OwnScreens::Key::kOther);
+      }
+      if (on_modem) {
+        if (!pressed) on_modem = false;
+        return;
+      }
       if (pressed) k.press();
       else k.release();
     });
@@ -709,6 +743,11 @@ class SimBoard : public Machine {
   std::unique_ptr<HostPort> modem_console_;
   std::string console_line_;  // the console's line being typed (its input thread only)
   std::unique_ptr<modem::ModemSide> modem_;
+  // The pad the phone's back key sits on and its centre, which is OK too.
+  static constexpr unsigned kBackPad = 5, kCentrePad = 4;
+  bool finger_on_modem_ = false;
+  bool ok_on_modem_ = false;
+  bool camera_on_modem_ = false;
   std::unique_ptr<HostPort> pc_console_;
   std::string pc_line_;  // the PC console's line being typed (its input thread only)
   std::unique_ptr<pchost::Pc> pc_;

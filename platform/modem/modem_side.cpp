@@ -196,7 +196,10 @@ void ModemSide::doorbell() {
     files_.on_message(m);
     asleep_ = false;
     received_.push_back(m);
-    if (options_.behave) answer(m);
+    if (options_.behave) {
+      answer(m);
+      screens_.from_phone(m);
+    }
   }
 }
 
@@ -239,6 +242,11 @@ void ModemSide::send(const Message& m) {
   outbox_.push_back(cells_of(record_of(m)));
   if (asleep_ || down()) return wake();
   if (wake_event_ == 0) flush();
+}
+
+void ModemSide::send_on_purpose(const Message& m) {
+  screens_.from_console(m);
+  send(m);
 }
 
 // The wake-up line is pulled low for a moment; the messages go once the processor is back.
@@ -322,7 +330,7 @@ void ModemSide::console_line(const std::string& line) {
   Message m;
   if (command == "send") {
     if (!parse_message(words, &m, &why)) return say("error: " + why);
-    send(m);
+    send_on_purpose(m);
   } else if (command == "expect") {
     if (!parse_message(words, &m, &why)) return say("error: " + why);
     // Without a payload any payload matches.
@@ -360,7 +368,7 @@ void ModemSide::console_line(const std::string& line) {
     if (!build_console_event(words, &messages, &why, &found)) {
       return say(found ? "error: " + why : "error: unknown command " + command + " (help lists them)");
     }
-    for (const Message& each : messages) send(each);
+    for (const Message& each : messages) send_on_purpose(each);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/dm340/intc.h"
 #include "platform/modem/file_client.h"
 #include "platform/modem/link_peer.h"
+#include "platform/modem/own_screens.h"
 #include "platform/port/simtime.h"
 
 namespace modem {
@@ -63,6 +64,7 @@ class ModemSide {
     // sends its time, the phone's identity number, its language and the database-ready report; it consents to every sleep
     // request and raises the wake-up line before it sends to a sleeping processor. It keeps
     // the phone's USB setting and answers the phone's USB mode choice with the mode to start.
+    // It also shows its own screens when the phone hands it the screen (own_screens.h).
     bool behave = false;
     std::string time = "2008-01-01 09:00:00";  // YYYY-MM-DD HH:MM:SS
     uint8_t language = 1;                      // the modem side's code (1: English)
@@ -81,6 +83,9 @@ class ModemSide {
 
   // Inside the machine.
   void send(const Message& m);
+  // A message a person or a script at the console sends on purpose: it may answer what this
+  // side's own screen shows.
+  void send_on_purpose(const Message& m);
   // The USB cable as this side sees its power: in, it reports the cable (8 8) when the setting
   // asks at each connection, or starts the stored mode (8 4 MODE); out, 8 10.
   void usb_cable(bool in);
@@ -101,6 +106,12 @@ class ModemSide {
   // What the modem side does when the phone asks to be restarted: it cuts and restores the
   // application processor's power, which the board carries out.
   void set_on_reset(std::function<void()> reset) { on_reset_ = std::move(reset); }
+
+  // This side's own screen: while it holds the screen, the person sees it and its keys come
+  // here (OK, back and the others).
+  bool holds_screen() const { return screens_.holds_screen(); }
+  dm340::Picture screen_picture() const { return screens_.picture(); }
+  void screen_key(OwnScreens::Key key) { screens_.key(key); }
 
   LinkPeer& link() { return link_; }
   // The file-transfer window (host memory of the 2 MB from 0x1180000) for the file commands.
@@ -146,6 +157,9 @@ class ModemSide {
   std::function<void(const std::string&)> output_;
   std::function<void()> on_reset_;
   FileClient files_{[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); }};
+  OwnScreens screens_{events_,
+                      {[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); },
+                       [this](std::vector<uint8_t>* frame) { return last_frame(frame); }}};
 };
 
 // "send 8 6 01" and the like: false with the reason for a line that is not one.

@@ -1062,6 +1062,17 @@ void CAlbumWnd::DisplayHandOver(bool aActiveCP) {
   mResumeAGIFDecodingByFlipIt = false;
   gReStartDecodeAGIFbyFlipIt = false;
   TvOutForHandOver(false);
+  // The display came back before any name: the person gave the name entry up over there. The
+  // "Switch screens" dialog goes, or it would hold the keys for good.
+  if (mCreateAndRename_DialogID != -1) {
+    DBG_LINE(KGRAFIX, "[CAlbumWnd] name entry given up");
+    CAppInterface::RequestSysDlgDelete(mCreateAndRename_DialogID);
+    mCreateAndRename_DialogID = -1;
+    if (mSEAgent != nullptr) {
+      mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK);
+      mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING);
+    }
+  }
 }
 
 void CAlbumWnd::ReturnToLibrary() {

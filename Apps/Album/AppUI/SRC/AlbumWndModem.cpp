@@ -139,12 +139,13 @@ bool CAlbumWnd::ModemRequest(UNSIGNED aMainCmd, UNSIGNED aSubCmd, const UINT8* a
         std::u16string name;
         if (!TerminatedText(aData, aSize, 0, kCheckedNameBytes, &name)) return true;
         const UINT8 free = IsSameFolder(name) ? 0 : 1;
-        UINT8 m[6] = {static_cast<UINT8>(kFileCategory), 0, 0, 0, kSubDuplicationAnswer, free};
-        SendMessage(m, sizeof m);
+        // The name may follow the answer at once: the album listens for it before answering.
         if (free != 0 && mSEAgent != nullptr) {
           mSEAgent->UnSubscribe(IPC_CMD_FILE, IPC_SUB_CMD_CP_DUPLICATION_CHECK);
           mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING);
         }
+        UINT8 m[6] = {static_cast<UINT8>(kFileCategory), 0, 0, 0, kSubDuplicationAnswer, free};
+        SendMessage(m, sizeof m);
         return true;
       }
       case IPC_SUB_CMD_RESPONSE_INPUTED_STRING: {
