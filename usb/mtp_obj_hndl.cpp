@@ -25,7 +25,8 @@ namespace {
 
 constexpr UINT16 kRespStoreFull = 0x200C, kRespObjectWriteProtected = 0x200D,
                  kRespNoThumbnail = 0x2010, kRespPartialDeletion = 0x2012,
-                 kRespInvalidParent = 0x201A, kRespInvalidReference = 0xA804;
+                 kRespInvalidParent = 0x201A, kRespInvalidReference = 0xA804,
+                 kRespIncompleteTransfer = 0x2007;
 constexpr UINT32 kRefBufferBytes = 0x1500;
 constexpr UINT16 kFolder = 0x3001;
 
@@ -84,17 +85,23 @@ NU_MTPF_OBJ* readable_object(NU_MTPF_DRVR* d, UINT32 handle) {
 }
 
 // Sends `count` bytes of the open file from where it stands; the last chunk marked as such.
-// `*sent` is what went out.
-STATUS send_file(NU_MTPF_DRVR* d, t_int32 fd, UINT32 count, UINT8* chunk, const char* who) {
+// A read that fails once the data phase has begun fills the rest with zeros and makes the
+// response Incomplete_Transfer, so the PC drops what it got.
+STATUS send_file(NU_MTPF_DRVR* d, t_int32 fd, UINT32 count, UINT8* chunk, const char* who, UINT16* code) {
   UINT32 sent = 0;
   while (sent < count) {
     const UINT32 want = count - sent < MTP_FILE_CHUNK ? count - sent : MTP_FILE_CHUNK;
-    const t_int32 got = qnv5_read(fd, chunk, want);
-    if (got <= 0) {
-      DBG_LINE(KERROR, "%s read Err no = %d", who, static_cast<int>(qnv5_get_errno()));
-      return NU_MTPF_INVALID_OBJECT;
+    UINT32 n = want;
+    if (*code == MTP_RESP_OK) {
+      const t_int32 got = qnv5_read(fd, chunk, want);
+      if (got <= 0) {
+        DBG_LINE(KERROR, "%s read Err no = %d", who, static_cast<int>(qnv5_get_errno()));
+        *code = kRespIncompleteTransfer;
+      } else {
+        n = static_cast<UINT32>(got);
+      }
     }
-    const UINT32 n = static_cast<UINT32>(got);
+    if (*code != MTP_RESP_OK) std::memset(chunk, 0, n);
     const STATUS st = d->tsp->Send_Data(d->tsp->port, chunk, n, count, sent + n == count ? 2 : 1);
     if (st != NU_SUCCESS) {
       DBG_LINE(KERROR, "%s - Send Data error.", who);
@@ -105,39 +112,73 @@ STATUS send_file(NU_MTPF_DRVR* d, t_int32 fd, UINT32 count, UINT8* chunk, const 
   return NU_SUCCESS;
 }
 
+// What a file that cannot be read answers: one the drive no longer holds is no object any
+// more, any other failure is the device's own.
+UINT16 refusal_for(t_int32 error) {
+  return error == QNV5_ENOENT || error == QNV5_ENOTDIR || error == QNV5_EINVALIDPATH ? MTP_RESP_INVALID_HANDLE
+                                                                                      : MTP_RESP_GENERAL_ERROR;
+}
+
 // Sends `count` bytes of the object's file from `offset` (the caller checked they exist).
-STATUS send_object_bytes(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT32 offset, UINT32 count, const char* who) {
-  if (count == 0) return NU_MTPF_Send_Dataset(d, nullptr, 0);
+// `*code` is the response the operation gives when the returned status is NU_SUCCESS: a file
+// that does not open or seek is refused before any data goes out.
+STATUS send_object_bytes(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT32 offset, UINT32 count, const char* who,
+                         UINT16* code) {
+  *code = MTP_RESP_OK;
   UNICHAR path[MTP_PATH_BUFFER + 1];
-  if (!MTP_Get_FullFilePath(o, path, 1)) return NU_MTPF_INVALID_OBJECT;
+  if (!MTP_Get_FullFilePath(o, path, 1)) {
+    *code = MTP_RESP_INVALID_HANDLE;
+    return NU_SUCCESS;
+  }
   const t_int32 fd = qnv5_open(path, O_RDONLY);
   if (fd < 0) {
-    DBG_LINE(KERROR, "%s OpenFile Err. %d", who, static_cast<int>(qnv5_get_errno()));
-    return NU_MTPF_INVALID_OBJECT;
+    const t_int32 error = qnv5_get_errno();
+    DBG_LINE(KERROR, "%s OpenFile Err. %d", who, static_cast<int>(error));
+    *code = refusal_for(error);
+    return NU_SUCCESS;
   }
-  STATUS st = NU_SUCCESS;
   if (offset && qnv5_lseek(fd, offset, SEEK_SET) != static_cast<off_t>(offset)) {
     DBG_LINE(KERROR, "%s lseek Err no = %d", who, static_cast<int>(qnv5_get_errno()));
-    st = NU_MTPF_INVALID_OBJECT;
+    qnv5_close(fd);
+    *code = MTP_RESP_GENERAL_ERROR;
+    return NU_SUCCESS;
   }
-  UINT8* chunk = nullptr;
-  if (st == NU_SUCCESS) {
+  STATUS st = NU_SUCCESS;
+  if (count == 0) {
+    st = NU_MTPF_Send_Dataset(d, nullptr, 0);
+  } else {
     DBG_LINE(KMTP, "total_length = %d\r\n", static_cast<int>(count));
-    chunk = static_cast<UINT8*>(take(d, MTP_FILE_CHUNK));
-    st = chunk ? send_file(d, fd, count, chunk, who) : NU_MTPF_MEM_FAIL;
+    UINT8* chunk = static_cast<UINT8*>(take(d, MTP_FILE_CHUNK));
+    st = chunk ? send_file(d, fd, count, chunk, who, code) : NU_MTPF_MEM_FAIL;
+    if (chunk) NU_Deallocate_Memory(chunk);
+    if (d->app && d->app->Media_Access_Cmplt) d->app->Media_Access_Cmplt(d->app->context);
   }
-  if (chunk) NU_Deallocate_Memory(chunk);
-  if (d->app && d->app->Media_Access_Cmplt) d->app->Media_Access_Cmplt(d->app->context);
   qnv5_close(fd);
   return st;
 }
 
-// The byte count the file has now (0 when it cannot be read).
-UINT32 file_size(NU_MTPF_OBJ* o) {
+// The byte count the file has now; false, with the response that refuses the read, when the
+// drive does not hold it as the object's path names it.
+bool file_size(NU_MTPF_OBJ* o, UINT32* size, UINT16* refusal) {
   UNICHAR path[MTP_PATH_BUFFER + 1];
   t_stat st;
-  if (!MTP_Get_FullFilePath(o, path, 1) || qnv5_stat(path, &st) != 0) return 0;
-  return st.st_size;
+  *size = 0;
+  if (!MTP_Get_FullFilePath(o, path, 1)) {
+    *refusal = MTP_RESP_INVALID_HANDLE;
+    return false;
+  }
+  if (qnv5_stat(path, &st) != 0) {
+    const t_int32 error = qnv5_get_errno();
+    DBG_LINE(KERROR, "[MTP] stat Err no = %d", static_cast<int>(error));
+    *refusal = refusal_for(error);
+    return false;
+  }
+  if (st.st_mode & 0x10) {
+    *refusal = MTP_RESP_INVALID_HANDLE;
+    return false;
+  }
+  *size = st.st_size;
+  return true;
 }
 
 // ---- Deleting ----------------------------------------------------------------------------
@@ -379,12 +420,14 @@ STATUS MTP_FUN_Get_Obj_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
   NU_MTPF_OBJ* o = readable_object(d, param(d, 0));
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
-  const UINT32 size = static_cast<UINT32>(o->size);
-  // The tree's size may be older than the file: what is sent is what the file has.
-  const UINT32 now = size ? file_size(o) : 0;
-  const STATUS st = send_object_bytes(d, o, 0, now, "Get_Obj_Handler()");
+  // The tree's size may be older than the file: what is sent is what the file has. A file
+  // that is not there is refused, never sent as an empty one.
+  UINT32 now = 0;
+  UINT16 code = MTP_RESP_OK;
+  if (!file_size(o, &now, &code)) return respond(d, code);
+  const STATUS st = send_object_bytes(d, o, 0, now, "Get_Obj_Handler()", &code);
   if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return respond(d, code);
 }
 
 STATUS MTP_FUN_Get_Partial_Obj_Handler(NU_MTPF_DRVR* d) {
@@ -393,10 +436,13 @@ STATUS MTP_FUN_Get_Partial_Obj_Handler(NU_MTPF_DRVR* d) {
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
   // Past the end the PC gets what the file has, and its count as the response's parameter.
   const UINT32 offset = param(d, 1), want = param(d, 2);
-  const UINT32 size = file_size(o);
+  UINT32 size = 0;
+  UINT16 code = MTP_RESP_OK;
+  if (!file_size(o, &size, &code)) return respond(d, code);
   const UINT32 count = offset >= size ? 0 : (want < size - offset ? want : size - offset);
-  const STATUS st = send_object_bytes(d, o, offset, count, "Get_Partial_Obj_Handler()");
+  const STATUS st = send_object_bytes(d, o, count ? offset : 0, count, "Get_Partial_Obj_Handler()", &code);
   if (st != NU_SUCCESS) return st;
+  if (code != MTP_RESP_OK) return respond(d, code);
   return respond1(d, MTP_RESP_OK, count);
 }
 

@@ -15,7 +15,7 @@ NU_MTPF_DRVR* NU_USB_MTP_Driver = nullptr;
 
 namespace {
 
-constexpr UINT32 kMaxNameCount = 76;  // counted characters an object name keeps whole
+constexpr UINT32 kMaxNameCount = 76;  // counted characters a new object's name keeps whole
 constexpr UINT32 kMaxExt = 10;
 
 UINT32 length_of(const UNICHAR* t) {
@@ -53,33 +53,62 @@ bool plain_name(const UNICHAR* name, UINT32 n) {
   return true;
 }
 
-// The object's name as a path keeps it: long names are shortened, a file's keeping its
-// extension. `out` holds kMaxNameCount characters.
-UINT32 path_name(NU_MTPF_OBJ* o, UNICHAR* out) {
+// The object's name as the kit holds it (its ObjectFileName value first, copied into the
+// object's file name). `*n` is its length in characters.
+const UNICHAR* object_name(NU_MTPF_OBJ* o, UINT32* n) {
   NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
   if (v && v->set && v->value.str.num_chars && NU_USB_MTP_Driver) {
     NU_MTPF_Str_Set(NU_USB_MTP_Driver, &o->file_name, v->value.str.str);
   }
   const NU_MTPF_STR& s = (v && v->set && v->value.str.num_chars) ? v->value.str : o->file_name;
-  const UINT32 n = s.num_chars ? s.num_chars - 1u : 0u;
-  if (!s.str || n == 0) return 0;
-  if (s.num_chars <= kMaxNameCount) {
-    std::memcpy(out, s.str, n * sizeof(UNICHAR));
-    return n;
-  }
+  *n = s.num_chars ? s.num_chars - 1u : 0u;
+  return s.str;
+}
+
+// The shortened form of a long name, a file's keeping its extension; `out` holds
+// kMaxNameCount - 1 characters.
+UINT32 short_name(NU_MTPF_OBJ* o, const UNICHAR* s, UINT32 n, UNICHAR* out) {
+  constexpr UINT32 kKept = kMaxNameCount - 1;
   if (o->assoc_type == 1 || o->format == 0x3001) {
-    std::memcpy(out, s.str, 75 * sizeof(UNICHAR));
-    return 75;
+    std::memcpy(out, s, kKept * sizeof(UNICHAR));
+    return kKept;
   }
   UNICHAR name[256] = {};
-  std::memcpy(name, s.str, n * sizeof(UNICHAR));
+  std::memcpy(name, s, n * sizeof(UNICHAR));
   UNICHAR ext[kMaxExt + 1] = {};
   MTP_Get_Ext_From_FileName(name, ext);
   const UINT32 e = length_of(ext);
-  std::memcpy(out, name, (74 - e) * sizeof(UNICHAR));
-  out[74 - e] = u'.';
-  std::memcpy(out + 75 - e, ext, e * sizeof(UNICHAR));
-  return 75;
+  std::memcpy(out, name, (kKept - 1 - e) * sizeof(UNICHAR));
+  out[kKept - 1 - e] = u'.';
+  std::memcpy(out + kKept - e, ext, e * sizeof(UNICHAR));
+  return kKept;
+}
+
+bool on_drive(const UNICHAR* path) {
+  t_stat st;
+  return qnv5_stat(path, &st) == 0;
+}
+
+// Appends the object's name at `at`: a long name whole when the drive holds it so (a file
+// copied in by mass storage), else shortened as the object's new file is named. The new
+// length, or 0 when it would not fit.
+UINT32 append_name(NU_MTPF_OBJ* o, UNICHAR* path, UINT32 at) {
+  UINT32 n = 0;
+  const UNICHAR* s = object_name(o, &n);
+  if (!s || !plain_name(s, n)) return 0;
+  UNICHAR cut[kMaxNameCount];
+  if (n + 1 > kMaxNameCount) {
+    if (at + n <= MTP_PATH_CHARS) {
+      std::memcpy(path + at, s, n * sizeof(UNICHAR));
+      path[at + n] = 0;
+      if (on_drive(path)) return at + n;
+    }
+    n = short_name(o, s, n, cut);
+    s = cut;
+  }
+  if (at + n > MTP_PATH_CHARS) return 0;
+  std::memcpy(path + at, s, n * sizeof(UNICHAR));
+  return at + n;
 }
 
 }  // namespace
@@ -92,27 +121,36 @@ BOOLEAN MTP_Get_FullFilePath(NU_MTPF_OBJ* ps_obj, UNICHAR* FilePath, UINT8 IsAdd
                      : ps_obj->storage_id == NU_USB_Store2_ID ? "/b/Media player/"
                                                                : nullptr;
   if (!root) return NU_FALSE;
-  // The names from the object up to the top level, the object's own first.
+  // The objects from the object up to the top level, the object's own first.
   constexpr UINT32 kMaxDepth = MTP_PATH_CHARS / 2;
-  UNICHAR names[kMaxDepth][kMaxNameCount];
-  UINT32 lengths[kMaxDepth];
+  NU_MTPF_OBJ* chain[kMaxDepth];
   UINT32 depth = 0;
   for (NU_MTPF_OBJ* o = ps_obj; o && o->handle != 0; o = o->parent) {
     if (depth == kMaxDepth) return NU_FALSE;
-    lengths[depth] = path_name(o, names[depth]);
-    if (!plain_name(names[depth], lengths[depth])) return NU_FALSE;
-    ++depth;
+    chain[depth++] = o;
   }
-  UNICHAR path[MTP_PATH_CHARS + 1];
+  UNICHAR path[MTP_PATH_CHARS + 2];
   UINT32 at = 0;
   for (const char* r = root; *r; ++r) path[at++] = static_cast<UNICHAR>(*r);
-  const UINT32 last = IsAddFileName ? 0 : 1;
-  for (UINT32 i = depth; i-- > last;) {
-    const bool own = i == 0;
-    if (at + lengths[i] + (own ? 0 : 1) > MTP_PATH_CHARS) return NU_FALSE;
-    std::memcpy(path + at, names[i], lengths[i] * sizeof(UNICHAR));
-    at += lengths[i];
-    if (!own) path[at++] = u'/';
+  path[at] = 0;
+  // Every name is checked, the object's own too when only its folder path is asked for.
+  for (UINT32 i = depth; i-- > 0;) {
+    if (i == 0 && !IsAddFileName) {
+      UINT32 n = 0;
+      const UNICHAR* s = object_name(chain[0], &n);
+      if (!s || !plain_name(s, n)) return NU_FALSE;
+      break;
+    }
+    const UINT32 end = append_name(chain[i], path, at);
+    if (end == 0) return NU_FALSE;
+    if (i == 0) {
+      at = end;
+      break;
+    }
+    if (end + 1 > MTP_PATH_CHARS) return NU_FALSE;
+    at = end;
+    path[at++] = u'/';
+    path[at] = 0;
   }
   path[at] = 0;
   std::memcpy(FilePath, path, (at + 1) * sizeof(UNICHAR));

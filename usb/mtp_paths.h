@@ -21,7 +21,9 @@ inline constexpr UINT32 NU_USB_Store2_ID = 0x00020001;
 extern NU_MTPF_DRVR* NU_USB_MTP_Driver;
 
 // The object's full path (IsAddFileName 1) or its folder path ending in "/" (0), into a
-// buffer of MTP_PATH_BUFFER + 1 characters. NU_FALSE, with an empty buffer, when a name on
+// buffer of MTP_PATH_BUFFER + 1 characters. A name of more than 75 characters is taken whole
+// where the drive holds it so (copied in by mass storage), else in the shortened form the
+// object's new file or folder gets. NU_FALSE, with an empty buffer, when a name on
 // the way is not a plain name, the store has no media folder, or the path would be too long.
 BOOLEAN MTP_Get_FullFilePath(NU_MTPF_OBJ* ps_obj, UNICHAR* FilePath, UINT8 IsAddFileName);
 // The characters after the last "." when there are at most 10 of them; resStr is cleared by

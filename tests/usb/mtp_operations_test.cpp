@@ -5,6 +5,7 @@
 // names that would leave the folder, moves and copies that take the file along, and uploads
 // that leave a whole file or nothing, and a format that keeps only the top "WMPInfo.xml".
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,6 +242,90 @@ TEST_F(MtpOperationsTest, ListingCountingAndReading) {
     EXPECT_EQ(Op(0x100A, {pic}).code, 0x2010);
     EXPECT_EQ(Op(0x100A, {big + 100}).code, MTP_RESP_INVALID_HANDLE);
     EXPECT_EQ(Op(0x9201, {}).code, MTP_RESP_NOT_SUPPORTED);
+    TearDownDriver();
+  });
+}
+
+// Files copied onto the card by a card reader keep names of up to 255 characters: each is read
+// whole, also in a long-named folder. A file gone from the drive, or one whose reading fails
+// half-way, is answered with a response code, never passed off as a whole (or empty) copy.
+TEST_F(MtpOperationsTest, LongNamesReadWholeAndFailuresAnswered) {
+  const std::string folder(79, 'f');
+  struct File {
+    std::string path;  // below "Media player"
+    size_t size;
+  };
+  const std::vector<File> kFiles = {
+      {std::string(66, 'a') + ".mp3", 3000},                      // 70 characters: kept whole by any rule
+      {std::string(73, 'b') + ".mp3", 70001},                     // 77
+      {std::string(96, 'c') + ".txt", 0x80000 + 5},               // 100, two chunks
+      {std::string(196, 'd') + ".pdf", 4097},                     // 200
+      {folder + "/" + std::string(87, 'e') + ".mp3", 20000},      // 91 in a folder of 79
+      {std::string(90, 'g') + ".mp3", 100},                       // removed behind the PC's back
+  };
+  MakeCard(65536, "-F 16", {"mmd '::Media player' '::Media player/" + folder + "'"});
+  for (size_t i = 0; i < kFiles.size(); ++i) {
+    const std::string src = HostFile("f" + std::to_string(i), qnv5test::Pattern(kFiles[i].size, unsigned(i)));
+    Mtools("mcopy '" + src + "' '::Media player/" + kFiles[i].path + "'");
+  }
+  // The last file copied lies at the card's used end: reads from its second chunk on fail.
+  const std::string broken = HostFile("broken", qnv5test::Pattern(0xC0000, 99));
+  Mtools("mcopy '" + broken + "' '::Media player/broken.mp3'");
+  const std::string chain = Mtools("mshowfat '::Media player/broken.mp3'");
+  const size_t lt = chain.find('<');
+  ASSERT_NE(lt, std::string::npos) << chain;
+  const UINT32 first_cluster = static_cast<UINT32>(std::stoul(chain.substr(lt + 1)));
+  std::vector<UINT8> boot(512);
+  {
+    FILE* f = std::fopen(card_path_.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(boot.data(), 1, boot.size(), f), boot.size());
+    std::fclose(f);
+  }
+  const UINT32 per_cluster = boot[13], reserved = boot[14] | boot[15] << 8, fats = boot[16],
+               root_entries = boot[17] | boot[18] << 8, fat_sectors = boot[22] | boot[23] << 8;
+  const UINT32 data_start = reserved + fats * fat_sectors + root_entries * 32 / 512;
+  const UINT32 fail_sector = data_start + (first_cluster - 2) * per_cluster + 0x90000 / 512;
+
+  Run([&] {
+    Mount();
+    Configure();
+    auto name_of = [](const std::string& path) {
+      const std::string n = path.substr(path.rfind('/') + 1);
+      return std::u16string(n.begin(), n.end());
+    };
+    for (size_t i = 0; i + 1 < kFiles.size(); ++i) {
+      SCOPED_TRACE(kFiles[i].path.size());
+      const std::string want = qnv5test::Pattern(kFiles[i].size, unsigned(i));
+      const UINT32 h = Handle(name_of(kFiles[i].path));
+      const Wire got = Op(0x1009, {h});
+      EXPECT_EQ(got.code, MTP_RESP_OK);
+      EXPECT_TRUE(std::string(got.data.begin(), got.data.end()) == want) << got.data.size() << " bytes";
+      const Wire part = Op(0x101B, {h, 1000, 64});
+      EXPECT_EQ(part.code, MTP_RESP_OK);
+      EXPECT_EQ(part.params, std::vector<UINT32>{64});
+      EXPECT_TRUE(std::string(part.data.begin(), part.data.end()) == want.substr(1000, 64));
+    }
+
+    // Gone from the drive: no such object any more, and nothing sent.
+    const std::u16string gone = name_of(kFiles.back().path);
+    const UINT32 h = Handle(gone);
+    ASSERT_EQ(qnv5_unlink((u"/b/Media player/" + gone).c_str()), 0);
+    for (const Wire& w : {Op(0x1009, {h}), Op(0x101B, {h, 0, 10})}) {
+      EXPECT_EQ(w.code, MTP_RESP_INVALID_HANDLE);
+      EXPECT_TRUE(w.data.empty());
+    }
+
+    // A read that fails once the data phase has begun: the phase is completed with filler
+    // and the answer is Incomplete_Transfer.
+    card_->fail_from(fail_sector);
+    const Wire cut = Op(0x1009, {Handle(u"broken.mp3")});
+    card_->fail_from(UINT32_MAX);
+    EXPECT_EQ(cut.code, 0x2007);
+    ASSERT_EQ(cut.data.size(), 0xC0000u);
+    EXPECT_EQ(cut.chunks.back().type, 2);
+    EXPECT_TRUE(std::string(cut.data.begin(), cut.data.begin() + 0x80000) ==
+                qnv5test::Pattern(0xC0000, 99).substr(0, 0x80000));
     TearDownDriver();
   });
 }

@@ -76,7 +76,7 @@ TEST_F(MtpWalkTest, TheMediaFolderBecomesTheObjectTree) {
     const std::string root = "/b/Media player/";
     const std::map<std::string, UINT16> kWant = {
         {root + "Music", 0x3001},          {root + "Video", 0x3001},
-        {root + "Other", 0x3001},          {root + deep_dir.substr(0, 75), 0x3001},  // as paths shorten it
+        {root + "Other", 0x3001},          {root + deep_dir, 0x3001},  // whole, as the drive holds it
         {root + "Song.MP3", 0x3009},       {root + "photo.JPEG", 0x3801},
         {root + "Music/a.alb", 0xBA03},    {root + "Video/v.alb", 0xBA04},
         {root + "notes.txt", 0x3004},
