@@ -427,7 +427,12 @@ void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd* aGrafixWnd) {
   if (modemFile && !mPMPPlayer->mCPFileInfo.FilePath.empty()) mTagDetail = mPMPPlayer->mCPFileInfo;
   const bool first = mDetailWnd == nullptr;
   if (first) {
-    mDetailWnd = new CDetailWnd(aGrafixWnd != nullptr ? aGrafixWnd : this, mPMPPlayer);
+    // The library is itself a child of the player's window, and the toolkit shows only the
+    // children of a top window: details opened from the library's own menu stand on the
+    // player's window, over the library, as those opened from the player's screen do.
+    CControlGrafixWnd* parent = aGrafixWnd;
+    if (parent == nullptr) parent = mPMPPlayer != nullptr ? static_cast<CControlGrafixWnd*>(mPMPPlayer) : this;
+    mDetailWnd = new CDetailWnd(parent, mPMPPlayer);
     mDetailWnd->SetWindow(0, 0, 320, 240);
   }
   mDetailWnd->SetData(&mTagDetail, EDetailWndMusicStyle);
