@@ -75,6 +75,14 @@ VOID set_protection(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const _TagDetail& detail) {
   check(NU_MTPF_Obj_Set_Protection(d, o->storage_id, o->handle, protection), "[MTP] NU_MTPF_Set_Obj_Protection failed.");
 }
 
+// Every object says where it lies, its store and its parent (0 at the top), as every MTP
+// object must: a PC that reads the whole tree as one property list (libmtp's folder list)
+// places folders and files by these two values alone.
+VOID set_place(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
+  set_small(d, o, 0xDC01, o->storage_id);
+  set_small(d, o, 0xDC0B, o->parent_handle);
+}
+
 }  // namespace
 
 VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
@@ -89,8 +97,12 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
   const bool music = f == 0x3009 || f == 0xB901 || f == 0x3008;
   const bool video = f == 0xB981 || f == 0x300C;
   const bool abstract = f == 0xBA03 || f == 0xBA04 || f == 0xBA05;
-  if (f != 0x3001 && !picture && !music && !video && !abstract) return;
+  if (f != 0x3001 && !picture && !music && !video && !abstract) {
+    set_place(d, o);
+    return;
+  }
   check(NU_MTPF_Obj_Build_Supp_Prop(d, o->storage_id, handle), "[MTP] NU_MTPF_Obj_Build_Supp_Prop failed.");
+  set_place(d, o);
   if (f == 0x3001) {
     MTP_DEMO_INIT_Set_Root_Desc_Prop(d, o->storage_id, handle, name);
     if (have_path) set_hash(d, o, full);
