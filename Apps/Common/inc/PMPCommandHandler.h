@@ -12,6 +12,7 @@
 #include "base/types.h"
 
 class CPMPPlayer;
+class ILibraryPMP;
 
 // The link carries at most this many bytes of one message's payload.
 inline constexpr UINT32 kPMPMessageBytes = 2048;
@@ -74,11 +75,21 @@ class CPMPCommandHandler {
 
  protected:
   void PauseIfPlaying();
+  // A file whose information cannot be read: the player is unlocked, says "Unsupported content
+  // type" and shows its library again, so that a person has a named list to go on from. While
+  // the end of a clip passes over such files, the file is only marked.
+  void FileCannotBePlayed();
 
  private:
+  // The next file after the end of the last: files that cannot be played are passed over, at
+  // most once round the list.
+  void PlayNextPassingOver(ILibraryPMP* aLibrary);
   void Stop(void* aData);
   void TransferPhoneOrBT();
   void PlayNow(UNSIGNED aCmd, void* aData);
   void SettingsPause(const char* aLog);
   bool IsModemClip();
+
+  bool mPassingOver = false;
+  bool mCannotPlay = false;
 };

@@ -29,6 +29,7 @@
 
 namespace {
 constexpr UINT16 kSysDlgSwitchScreens = 4;
+constexpr INT32 kUnsupportedWarningMs = 3000;
 constexpr UINT32 kCategoryBytes = 4;
 
 CAudioManager* Audio() { return CAudioManager::pSelf; }
@@ -496,8 +497,49 @@ void CPMPCommandHandler::ON_ECMD_PMP_NEXT(void* aData) {
   }
   stack.SetData(next, 0, GENERAL);
   mPMP->mShowLib = FALSE;
-  ON_ECMD_PMP_PLAY(nullptr);
+  if (byUser) {
+    ON_ECMD_PMP_PLAY(nullptr);
+  } else {
+    PlayNextPassingOver(library);
+  }
   mPMP->mKeyClick = FALSE;
+}
+
+void CPMPCommandHandler::PlayNextPassingOver(ILibraryPMP* aLibrary) {
+  CCommandStack& stack = mPMP->mCommandStack;
+  const UINT16 count = aLibrary->GetCurrentListCount();
+  mPassingOver = true;
+  for (UINT16 tried = 1;; ++tried) {
+    mCannotPlay = false;
+    ON_ECMD_PMP_PLAY(nullptr);
+    if (!mCannotPlay || tried >= count) break;
+    DBG_LINE(kPMPLogBit, "[PMP Player] passes over a file it cannot play");
+    const UNICHAR* next = aLibrary->GetNextFile(-1, FALSE);
+    if (next == nullptr || next[0] == 0) break;
+    stack.SetData(next, 0, GENERAL);
+  }
+  mPassingOver = false;
+  if (mCannotPlay) FileCannotBePlayed();
+}
+
+void CPMPCommandHandler::FileCannotBePlayed() {
+  mCannotPlay = true;
+  mPMP->mAppLock = FALSE;
+  PMPOption_flag = FALSE;
+  mPMP->mShowLib = TRUE;
+  if (mPassingOver) return;
+  // The player's own screen would show the last file's panel over nothing: the library comes
+  // back, as when a person sweeps to it, and the message stands over it. A file of the modem
+  // side and the album's clips have no library of the player to go back to.
+  if (mPMP->mCAppID != EAppAlbum && mPMP->mCommandStack.PlayMode() == AP_FILE_DEFAULT_AP_PLAY &&
+      mPMP->mLibraryWnd != nullptr && !gLibraryWndOpend) {
+    mPMP->RemoveTitle();
+    mPMP->ShowLibraryWnd(FALSE);
+    gLibraryWndOpend = 1;
+  }
+  UNICHAR text[kDlgTextUnits];
+  UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_UNSUPPORTED_TYPE, TheSetting.GetData(DATA_LANGUAGE)));
+  CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kUnsupportedWarningMs, 0);
 }
 
 void CPMPCommandHandler::ON_ECMD_PMP_PREVIOUS(void*) {

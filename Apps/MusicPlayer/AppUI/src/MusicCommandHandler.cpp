@@ -21,7 +21,6 @@
 #include "base/base/panic.h"
 
 namespace {
-constexpr INT32 kWarningMs = 3000;
 constexpr UNSIGNED kMusicPlayingBit = 0x200;  // EV_MUSIC_PLAYING
 constexpr UINT32 kLineUnits = 256;
 constexpr UINT32 kDetailTitleUnits = 50;
@@ -182,18 +181,13 @@ void CMusicCommandHandler::PlayMedia(UNICHAR*, UNSIGNED, FILE_TYPE) {
   p->mLastPlay = FALSE;
   if (!p->CheckDisplaySilentPlayDialog(EPmpDlgSilentPlay)) return;
   if (GetFileInfo(stack.Clip(), stack.Size(), stack.FileType()) != 0) {
-    p->mAppLock = FALSE;
-    UNICHAR text[kDlgTextUnits];
-    UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_UNSUPPORTED_TYPE, TheSetting.GetData(DATA_LANGUAGE)));
-    CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kWarningMs, 0);
-    PMPOption_flag = FALSE;
     if (p->mControlPanel != nullptr) p->mControlPanel->CreateAlbumArt(u"", 0);
     if (p->mpAppIndicator != nullptr) {
       UNICHAR empty[1] = {0};
       p->mpAppIndicator->SetIndicator(0, 0, empty);
       p->mpAppIndicator->SetIndicator(1, 0, empty);
     }
-    p->mShowLib = TRUE;
+    FileCannotBePlayed();
     return;
   }
   if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(stack.Clip());

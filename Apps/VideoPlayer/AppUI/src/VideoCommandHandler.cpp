@@ -30,7 +30,6 @@ OPTION old_ui_priority = 0;
 
 namespace {
 constexpr UINT32 kFileInfoLogBit = 0x1000;
-constexpr INT32 kWarningMs = 3000;
 const char kVideoPlaying[] = "VIDEO_PLAYING";
 
 void Backlight(bool aOn) { CBacklightManager::getInstance()->setExceptionState(kVideoPlaying, aOn); }
@@ -147,14 +146,9 @@ void CVideoCommandHandler::PlayMedia(UNICHAR*, UNSIGNED, FILE_TYPE) {
   }
   p->mPMPInit = FALSE;
   if (stack.IsNewStack() && GetFileInfo(stack.Clip(), stack.Size(), stack.FileType()) != 0) {
-    p->mAppLock = FALSE;
     stack.ResetStack(FALSE);
-    UNICHAR text[kDlgTextUnits];
-    UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_UNSUPPORTED_TYPE, TheSetting.GetData(DATA_LANGUAGE)));
-    CAppInterface::RegisterAppDlg(nullptr, EDlgWarning, ECmdNone, text, kWarningMs, 0);
-    PMPOption_flag = FALSE;
     if (!IsMusicPlayer()) Backlight(false);
-    p->mShowLib = TRUE;
+    FileCannotBePlayed();
     return;
   }
   if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(stack.Clip());
