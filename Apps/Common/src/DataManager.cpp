@@ -345,8 +345,15 @@ bool CDataManager::FillVideoRow(const VEI_File_INFO& info, const t_stat& st, con
                                 const std::u16string& path, Video_t* row) {
   std::memset(row, 0, sizeof *row);
   DBG_LINE(0x1000, "CDataManager::SetVideoData() aFileInfo.FileFormat = %d", static_cast<int>(info.FileFormat));
+  // The camcorder's clip folders belong to the album.
+  const bool clip_folder = path.rfind(u"/a/Videos/My video clips/", 0) == 0 || path.rfind(u"/b/My video clips/", 0) == 0;
+  const bool album_clip = info.FileFormat == VEI_MP4_FILE && clip_folder;
   if (info.MovTitle != nullptr) {
     Put(row->Title, kRowText + 1, info.MovTitle);
+  } else if (!album_clip) {
+    // A clip without a title of its own is listed by title under its file name: a list of
+    // "None" rows would leave a person nothing to choose by.
+    Put(row->Title, kRowText + 1, name);
   } else {
     UTF8toUCS2(row->Title, kRowText + 1, get_text(LNONE, TheSetting.GetData(DATA_LANGUAGE)));
   }
@@ -362,9 +369,7 @@ bool CDataManager::FillVideoRow(const VEI_File_INFO& info, const t_stat& st, con
   }
   Put(row->Format, 10, format);
   FillFileFields(row, st, info.TimeDuration);
-  // The camcorder's clip folders belong to the album.
-  const bool clip_folder = path.rfind(u"/a/Videos/My video clips/", 0) == 0 || path.rfind(u"/b/My video clips/", 0) == 0;
-  return info.FileFormat == VEI_MP4_FILE && clip_folder;
+  return album_clip;
 }
 
 void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aState, const std::u16string& aFileName,
