@@ -24,6 +24,9 @@ namespace {
 
 constexpr UINT16 kTitleHeight = 28, kRowHeight = 24;
 constexpr UINT16 kWide = 150, kNarrow = 141;
+// A row's text starts clear of the check mark (20 pixels, its ink up to the 19th) and ends
+// clear of the sub-list arrow of a first-level row, or of the second level's arrow column.
+constexpr INT32 kTextLeft = 23, kTextRightSub = 13, kTextRightSecond = 10, kTextRight = 3;
 constexpr int kLines = 5;
 constexpr INT32 kTitleFore = 0xBD97, kTitleFocusFore = 0xFFFF, kTitleBack = 0x490B;
 constexpr INT32 kRowFore = 0xFFFF, kRowBack = 0xF81F, kRowFocusFore = 0xEFEB, kRowFocusBack = 0x490B;
@@ -371,7 +374,7 @@ void CCameraOption::AddRow(const std::u16string& aText, BOOL aHasSub) {
     label->SetAttrib(SS_18d, alignLeft, -1);
     // The right offset leaves room for the sub-list arrow of the first-level row at this place.
     const bool sub = mFirstMenuItem[row] != nullptr && mFirstMenuItem[row]->mHasSubItem;
-    label->SetTextOffset(20, sub ? (mCurrentMenuDepth == 0 ? 13 : 10) : 3);
+    label->SetTextOffset(kTextLeft, sub ? (mCurrentMenuDepth == 0 ? kTextRightSub : kTextRightSecond) : kTextRight);
   }
   mYPos = static_cast<UINT16>(mYPos + kRowHeight);
 }

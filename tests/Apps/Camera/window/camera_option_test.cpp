@@ -83,8 +83,8 @@ TEST_F(CameraOptionTest, EachOptionListsItsRowsAndChecksTheCurrentValue) {
         {"white balance: cloudy second", 0, 0, 0, 1, 0, 5, {"Automatic", "Cloudy", "Daylight", "Tungsten", "Fluorescent"}, 1},
         {"ISO", 0, 0, 0, 0, 0, 6, {"100", "200", "400", "Automatic"}, -1},
         {"viewfinder", 0, 0, 0, 0, 2, 9,
-         {"Full screen view", "Full screen view and indicator", "Full screen view and guidelines"}, 2},
-        {"viewfinder, mosaic: one row", 2, 0, 0, 0, 2, 9, {"Full screen view"}, 0},
+         {"Full screen", "Indicators", "Guidelines"}, 2},
+        {"viewfinder, mosaic: one row", 2, 0, 0, 0, 2, 9, {"Full screen"}, 0},
         {"frames: no rows", 0, 0, 0, 0, 0, 4, {}, -1},
         {"settings: no rows", 0, 0, 0, 0, 0, 10, {}, -1},
     };
@@ -211,7 +211,7 @@ TEST_F(CameraOptionTest, TheShootingModeOpensASecondLevelAndBackKeepsTheMark) {
     menu.PopCameraOption();
     Click(menu, EKEYCENTER);  // "Single shot"
     EXPECT_EQ(menu.Depth(), 1);
-    EXPECT_EQ(Rows(menu), (std::vector<std::string>{"Take and save", "Automatic save", "Self shot"}));
+    EXPECT_EQ(Rows(menu), (std::vector<std::string>{"Take and save", "Auto save", "Self shot"}));
     EXPECT_EQ(menu.CheckedRow(), 1);
     EXPECT_EQ(Click(menu, EKEYDOWN), EKeyConsumed);
     EXPECT_EQ(menu.Depth(), 0);
