@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "usb/mtp_config.h"
 #include "usb/mtp_db_bridge.h"
 #include "usb/mtp_paths.h"
@@ -128,6 +129,13 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
   set_protection(d, o, detail);
   if (picture) return;
   if (music) {
+    // The library keeps no track number: the song's own tag gives it.
+    UINT16 track = 0;
+    UNICHAR kept[2] = {u'-', 0};  // not empty, so the texts are left alone
+    UINT32 play_time = 0;
+    if (have_path && MTP_ReadSongTags(full, kept, kept, kept, &play_time, &track) && track != 0) {
+      set_small(d, o, 0xDC8B, track);
+    }
     set_str(d, o, 0xDC9A, detail.Album);
     set_str(d, o, 0xDC46, detail.Artist);
     set_str(d, o, 0xDC8C, detail.Genre);

@@ -177,6 +177,15 @@ BOOLEAN MTP_Get_Obj_FileName(NU_MTPF_OBJ* ps_obj, UNICHAR* TitleStr) {
   return NU_TRUE;
 }
 
+VOID MTP_Get_Playlist_Name(const UNICHAR* file_name, UNICHAR* out) {
+  UINT32 n = length_of(file_name);
+  std::memmove(out, file_name, (n + 1) * sizeof(UNICHAR));  // out may be file_name itself
+  if (n > 4 && out[n - 4] == u'.' && lower(out[n - 3]) == u'p' && lower(out[n - 2]) == u'l' &&
+      lower(out[n - 1]) == u'a') {
+    out[n - 4] = 0;
+  }
+}
+
 VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID) {
   UINT64 low = 0, high = 0;
   const UINT32 n = length_of(pString);

@@ -32,6 +32,10 @@ VOID MTP_Get_Ext_From_FileName(const UNICHAR* srcStr, UNICHAR* resStr);
 // The object's ObjectFileName value into a cleared buffer of MTP_PATH_BUFFER characters;
 // NU_FALSE when the object has none.
 BOOLEAN MTP_Get_Obj_FileName(NU_MTPF_OBJ* ps_obj, UNICHAR* TitleStr);
+// A playlist object's name in the library: its file name without the ".pla" the file is
+// stored with ("Road trip.pla" is the playlist "Road trip"); `out` holds the name's length
+// plus one.
+VOID MTP_Get_Playlist_Name(const UNICHAR* file_name, UNICHAR* out);
 // The 16-byte identifier of a path: its UTF-16LE bytes added up as pairs of 64-bit numbers.
 VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID);
 // 1 for the formats the media library holds (their identifier comes from the library).

@@ -263,7 +263,10 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
     if (name_and_folder(o, name, folder)) {
       if (is_music(o->format)) RemoveFileByPath_InMusic(name, folder);
       else if (is_video(o->format) || is_picture(o->format)) RemoveFileByPath_InVideo(name, folder);
-      else if (o->format == 0xBA05) MTP_DB_Delete_PlayList(name);
+      else if (o->format == 0xBA05) {
+        MTP_Get_Playlist_Name(name, name);
+        MTP_DB_Delete_PlayList(name);
+      }
     }
   }
   DBG_LINE(KMTP, "MTP_ALERT : Object deleted. %x %x", static_cast<unsigned>(handle),
@@ -364,9 +367,12 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
     }
   } else {
     if (o->format == 0xBA05 && old_fileName) {
-      if (RenamePlaylist_InMusic(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
-      if (RenamePlaylist_InVideo(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
-      if (RenamePlaylist_InAlbum(old_fileName, name) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+      UNICHAR old_list[MTP_PATH_BUFFER + 1], new_list[MTP_PATH_BUFFER + 1];
+      MTP_Get_Playlist_Name(old_fileName, old_list);
+      MTP_Get_Playlist_Name(name, new_list);
+      if (RenamePlaylist_InMusic(old_list, new_list) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+      if (RenamePlaylist_InVideo(old_list, new_list) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
+      if (RenamePlaylist_InAlbum(old_list, new_list) != 0) DBG_LINE(KERROR, "[MTP] RenamePlaylist Err");
     }
     UINT8 guid[16];
     MTP_vHashWCStrToGUID(path, guid);
@@ -389,6 +395,7 @@ STATUS On_Set_Obj_Ref(VOID*, UINT32 handle) {
   if (o->format != 0xBA05 || o->p_ref.count > kMaxReferences) return NU_SUCCESS;
   UNICHAR list[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
   if (!name_and_folder(o, list, folder)) return NU_SUCCESS;
+  MTP_Get_Playlist_Name(list, list);
   MTP_DB_Delete_PlayList(list);
   bool made_music = false, made_video = false, made_album = false;
   for (UINT32 i = 0; i < o->p_ref.count; ++i) {
@@ -570,6 +577,7 @@ BOOLEAN add_ref(const UNICHAR* name, const UNICHAR* location, VOID* ctx) {
 VOID MTP_DB_Set_Obj_Ref(NU_MTPF_DRVR* d, NU_MTPF_OBJ* list) {
   UNICHAR name[MTP_PATH_BUFFER] = {};
   if (!d || !list || !MTP_Get_Obj_FileName(list, name)) return;
+  MTP_Get_Playlist_Name(name, name);
   static RefLoad load;
   load.d = d;
   load.count = 0;

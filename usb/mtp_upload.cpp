@@ -150,20 +150,48 @@ VOID insert_video_or_image(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, bool picture) {
 
 bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
 
+// Whether `title` (30 characters at most, so perhaps cut) is the file's name, with or without
+// its extension.
+bool names_the_file(const UNICHAR* title, const UNICHAR* file) {
+  UINT32 t = 0, f = 0, dot = 0;
+  while (title[t]) ++t;
+  while (file[f]) {
+    if (file[f] == u'.') dot = f;
+    ++f;
+  }
+  if (t == 0) return false;
+  auto lower = [](UNICHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<UNICHAR>(c + 32) : c; };
+  auto same = [&](UINT32 n) {
+    for (UINT32 i = 0; i < n; ++i) {
+      if (lower(title[i]) != lower(file[i])) return false;
+    }
+    return true;
+  };
+  if (t == f || (dot && t == dot)) return same(t);
+  return t == 29 && f > 29 && same(t);  // a long name, cut to the title's width
+}
+
 // A PC that sends a song without its title, artist, album or length (most send only the file)
 // leaves them to the song's own tags, as a song copied over mass storage gets them; the
 // object's values follow, so this session lists what the next one will.
 VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
-  if (m->Title[0] && m->Artist[0] && m->Album[0] && m->Duration) return;
   UNICHAR full[MTP_PATH_BUFFER + 1];
   if (!MTP_Get_FullFilePath(o, full, 1)) return;
+  // A title that only repeats the file's name is what a PC sends when it knows no better
+  // (libmtp's mtp-sendfile does): the song's own tag comes first, the name is the last resort.
+  UNICHAR given[30];
+  std::memcpy(given, m->Title, sizeof given);
+  if (names_the_file(m->Title, m->FileName)) m->Title[0] = 0;
   const struct {
     UNICHAR* field;
     UINT16 code;
     bool empty;
   } kTexts[] = {{m->Title, 0xDC44, !m->Title[0]}, {m->Artist, 0xDC46, !m->Artist[0]}, {m->Album, 0xDC9A, !m->Album[0]}};
   UINT32 play_time = 0;
-  if (!MTP_ReadSongTags(full, m->Title, m->Artist, m->Album, &play_time)) return;
+  UINT16 track = 0;
+  const bool tagged = MTP_ReadSongTags(full, m->Title, m->Artist, m->Album, &play_time, &track);
+  if (!m->Title[0]) std::memcpy(m->Title, given, sizeof given);
+  if (!tagged) return;
   for (const auto& t : kTexts) {
     if (t.empty && t.field[0]) set_value_str(d, o, t.code, t.field);
   }
@@ -171,6 +199,7 @@ VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
     m->Duration = play_time;
     set_value_int(d, o, 0xDC89, m->Duration);
   }
+  if (track != 0 && int_value(o, 0xDC8B) == 0) set_value_int(d, o, 0xDC8B, track);
 }
 
 // Receives the data phase into the open file, chunk by chunk; the bytes written.

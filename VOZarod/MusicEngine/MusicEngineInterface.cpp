@@ -41,9 +41,21 @@ BFDES CMusicPlayerEngine::MPEFileDes = [] {
   return d;
 }();
 
-BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime) {
+BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime,
+                      UINT16* track) {
   MHINFO info = MEI_GetFileInfo(path, 0, 1, GENERAL);
   const bool described = info.PRes != 0;
+  if (track) *track = 0;
+  if (described && track && info.ID3Info.Track.Size != 0 && info.ID3Info.Track.Info != nullptr) {
+    // "7" or "7/12": the number before any slash.
+    UNICHAR text[16] = {};
+    MEI_GetTextFromID3Tag(text, info.ID3Info.Track, 15);
+    UINT32 n = 0;
+    const UNICHAR* c = text;
+    while (*c == u' ') ++c;
+    for (; *c >= u'0' && *c <= u'9' && n < 10000; ++c) n = n * 10 + static_cast<UINT32>(*c - u'0');
+    *track = static_cast<UINT16>(n < 10000 ? n : 0);
+  }
   if (described) {
     const ID3_TAG& tag = info.ID3Info;
     const struct {

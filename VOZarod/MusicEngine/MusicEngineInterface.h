@@ -59,8 +59,10 @@ int SendMp3StateToCp(UINT8 mp3Status);
 void FileDetailsOfMusic(const t_char* path, FileDetails* d);
 // A song sent over MTP, described for the library: each of the title, artist and album (30
 // characters) that is still empty gets its tag's text, and *playTime the song's length in ms (0
-// when unknown). FALSE, and nothing filled, when the engine cannot describe the file.
-BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime);
+// when unknown); *track, when given, the tag's track number (0 when it has none). FALSE, and
+// nothing filled, when the engine cannot describe the file.
+BOOL MTP_ReadSongTags(const UNICHAR* path, UNICHAR* title, UNICHAR* artist, UNICHAR* album, UINT32* playTime,
+                      UINT16* track = nullptr);
 
 // Errors reported through MUI_SetError.
 enum _MusicErrorFlag : UINT8 {
