@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The start of a play as a person sees it, in simulated time: for each clip kind (20 s clips:
 # AVI with MPEG-4 and MP3, MP4 with MPEG-4 and AAC at 320 x 240, H.264 and AAC at 176 x 144 and
-# 320 x 240, 3GP with MPEG-4 and AMR) one phonesim run with that clip alone on the card opens "Video" from the main
-# menu, sweeps to its library and presses the centre key on the clip: the figure is the time
-# from the key press to the first picture on the screen. Beside it, from the same run, the
-# anchor: the same clip started with the shell's "sta", the movie engine alone with its own
-# prescribed pre-buffering. Every clip flashes white and beeps from its first moment: the first
+# 320 x 240, 3GP with MPEG-4 and AMR) one phonesim run with that clip alone on the card opens
+# "Video" from the main menu, sweeps to its library and presses the centre key on the clip: the
+# figure is the time from the key press to the first picture on the screen. Beside it, from the
+# same run, the anchor: the same clip started with the shell's "sta", the movie engine alone
+# with its own pre-buffering. Every clip flashes white and beeps from its first moment: the first
 # picture is the first screen (taken every 10 ms) with a white middle after the blank one.
 #
 #   bench/sim/first_picture_bench.sh [PHONESIM]     (default build/sim/phonesim)
