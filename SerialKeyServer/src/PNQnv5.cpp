@@ -229,8 +229,8 @@ void CPNQnv5::Parser(wstrvector w) {
     OnMount();
   } else if (c == u"umount") {
     OnUnmount();
-  } else if (c == u"dir") {
-    OnDir();
+  } else if (n <= 2 && c == u"dir") {
+    OnDir(n == 2 ? w[1] : std::u16string());
   } else if (n == 2 && c == u"mkdir") {
     CDirectory d;
     d.m_CurDir = CurrentPath();
@@ -247,11 +247,11 @@ void CPNQnv5::Parser(wstrvector w) {
     } else {
       SHELL_PRINT("[CPNQNV5] error :: can't remove directory \r\n");
     }
-  } else if (n == 2 && c == u"cd") {
-    OnQNV5ReadCd(w[1]);
-  } else if (c == u"cd") {
-    // A name with blanks is typed with '%' for each blank; split words name no folder.
-    SHELL_PRINT("Error directory name wrong\r\n");
+  } else if (n >= 2 && c == u"cd") {
+    // A folder name with blanks may also be typed as it is: the words are joined again.
+    std::u16string folder = w[1];
+    for (size_t i = 2; i < n; ++i) folder += u" " + w[i];
+    OnQNV5ReadCd(folder);
   } else if (n == 1 && c.size() == 2 && c[1] == u':' &&
              std::u16string(u"aAbBcCdD").find(c[0]) != std::u16string::npos) {
     OnQNV5ReadCd(c);
@@ -486,8 +486,12 @@ void CPNQnv5::OnQNV5ReadCd(const std::u16string& w) {
   if (qnv5_closedir(dir) != 0) SHELL_PRINT("Err:qnv5_closedir fail ()\r\n");
 }
 
-void CPNQnv5::OnDir() {
-  const std::u16string path = CurrentPath();
+void CPNQnv5::OnDir(const std::u16string& folder) {
+  std::u16string path = CurrentPath();
+  if (!folder.empty()) {
+    path = CDirectory::IsAbsPath(folder) ? folder : path + folder;
+    if (path.back() != u'/') path += u'/';
+  }
   t_DIR* dir = qnv5_opendir(path.c_str());
   if (dir == nullptr) {
     SHELL_PRINT("Err:qnv5_opendir fail ()\r\n");
@@ -705,7 +709,9 @@ void CPNQnv5::OnDelete(const std::u16string& path) {
 
 void CPNQnv5::OnFileWrite(const std::u16string& name, UINT32 bytes) {
   if (bytes > kWorkArea) bytes = kWorkArea;
-  const std::u16string path = CurrentPath() + name;
+  CDirectory d;
+  d.m_CurDir = CurrentPath();
+  const std::u16string path = d.GetAbsPathName(name);
   t_int32 fd = qnv5_open(path.c_str(), kOpenWrite);
   if (fd < 0) {
     SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
@@ -928,8 +934,8 @@ void CPNQnv5::PrintCmd() {
       "\t format  \r\n",
       "\t mount \r\n",
       "\t umount \r\n",
-      "\t dir\r\n",
-      "\t cd directory \t ex) cd orvilan, cd /a/orvilan, cd ..\r\n",
+      "\t dir [directory]\t ex) dir, dir /a/Music\r\n",
+      "\t cd directory \t ex) cd orvilan, cd /a/orvilan, cd \"Other files\", cd ..\r\n",
       "\t fread -x(-c) Filename\t ex)fread -x 1.txt \r\n",
       "\t fwrite Filename [bytes=100] \t ex) fwrite 1.txt \r\n",
       "\t del/fdel Filepath ex) fdel /a/1.txt \r\n",
