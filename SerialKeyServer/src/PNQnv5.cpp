@@ -64,6 +64,13 @@ std::string Narrow(const std::u16string& w) { return NarrowWord(w); }
 
 int Errno() { return static_cast<int>(qnv5_get_errno()); }
 
+// A name typed to the shell: from the drive down, or relative to the current folder.
+std::u16string FullPath(const std::u16string& current, const std::u16string& name) {
+  CDirectory d;
+  d.m_CurDir = current;
+  return d.GetAbsPathName(name);
+}
+
 // A name without wildcards names one file: when it is not there, the user hears so (a pattern
 // that takes nothing stays silent).
 bool NamedFileMissing(const CDirectory& d, const std::u16string& path) {
@@ -355,7 +362,7 @@ void CPNQnv5::OnVideoInfo(const std::u16string& name) {
   serial_start = TRUE;
   VEI_setMUIInterface(nullptr);
   SHELL_PRINT("wcscmp Get file information\r\n");
-  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
   // A record of zeros would read as a clip without streams; a missing file says so.
   if (!name.empty() && qnv5_access(path.c_str(), 0) != 0) {
     SHELL_PRINT("Error file not exist %d\r\n", Errno());
@@ -385,7 +392,7 @@ void CPNQnv5::OnDisplayFirstFrame(const std::u16string& name) {
   g_osd_regs->vidwinmd |= 0x1;
   g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
   g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
-  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
   VEI_dispFirstFrame(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, 1, GENERAL, 0, 0);
 }
 
@@ -428,7 +435,7 @@ void CPNQnv5::OnVideoStart(const std::u16string& name) {
   g_osd_regs->vidwinmd |= 0x1;
   g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
   g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
-  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
+  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
   VEI_playStart(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, TRUE, GENERAL, 0,
                 nullptr);
 }
@@ -603,7 +610,7 @@ void CPNQnv5::OnDrvSize() {
 }
 
 void CPNQnv5::OnFileRead(const std::u16string& flag, const std::u16string& name) {
-  const std::u16string path = CurrentPath() + name;
+  const std::u16string path = FullPath(CurrentPath(), name);
   std::unique_ptr<UINT8[]> buffer(new UINT8[kReadLimit]());
   SHELL_PRINT("FileName = %s \n", Narrow(path).c_str());
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR);
@@ -709,9 +716,7 @@ void CPNQnv5::OnDelete(const std::u16string& path) {
 
 void CPNQnv5::OnFileWrite(const std::u16string& name, UINT32 bytes) {
   if (bytes > kWorkArea) bytes = kWorkArea;
-  CDirectory d;
-  d.m_CurDir = CurrentPath();
-  const std::u16string path = d.GetAbsPathName(name);
+  const std::u16string path = FullPath(CurrentPath(), name);
   t_int32 fd = qnv5_open(path.c_str(), kOpenWrite);
   if (fd < 0) {
     SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
