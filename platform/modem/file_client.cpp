@@ -332,8 +332,9 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
   } else if (command == "rm" || command == "mkdir" || command == "rmdir") {
     start(Kind::kConfirm, command == "rm" ? kDelete : command == "mkdir" ? kMkdir : kRmdir, wide(args[0]));
   } else if (command == "mv" || command == "cp") {
-    // u16 length of the first path, then both paths.
-    std::vector<uint8_t> payload{static_cast<uint8_t>(args[0].size() & 0xFF), static_cast<uint8_t>(args[0].size() >> 8)};
+    // u16 length of the first path in UTF-16 units, then both paths.
+    const size_t units = wide(args[0]).size() / 2 - 1;
+    std::vector<uint8_t> payload{static_cast<uint8_t>(units & 0xFF), static_cast<uint8_t>(units >> 8)};
     for (const std::string& p : args) {
       const std::vector<uint8_t> w = wide(p);
       payload.insert(payload.end(), w.begin(), w.end());

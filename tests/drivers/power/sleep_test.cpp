@@ -126,7 +126,7 @@ class SleepTest : public BoardTest {
   // two-wire bus idle high, the modem side's emergency line and the backlight line high, the
   // audio pins on their alternate function), the tick, the debug UART, the link's and the OK
   // key's interrupts enabled. Then the sleep task, and `body`.
-  void RunSleep(FakeModem& modem, std::function<void()> body) {
+  void RunSleep(FakeModem& modem, std::function<void()> body, sim::Nanos limit = 60 * sim::kSecond) {
     g_modem = &modem;
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
@@ -158,7 +158,8 @@ class SleepTest : public BoardTest {
                    ThePlatform.CreateTask(T_SLEEP, 1);
                    NU_Sleep(1);  // the sleep task registers its exceptions
                    body();
-                 });
+                 },
+                 10, limit);
   }
 
   // Snapshots the chip when it stops and presses the OK key `press_after` later.
@@ -392,10 +393,10 @@ TEST_F(SleepTest, TheWallClockRunsThroughTheSleep) {
       NU_Sleep(1000);
       read = TheSystemTime.getCurrentTime();
       read_at = sim::events().now();
-      prescale = REG16(0x30000 + 3 * 0x80 + 0x4);
-      divisor = REG16(0x30000 + 3 * 0x80 + 0x6);
-      mode = REG16(0x30000 + 3 * 0x80);
-    });
+      prescale = REG16(0x30000 + 2 * 0x80 + 0x4);
+      divisor = REG16(0x30000 + 2 * 0x80 + 0x6);
+      mode = REG16(0x30000 + 2 * 0x80);
+    }, length + 60 * sim::kSecond);
     ASSERT_TRUE(at.seen);
     const time_t passed = static_cast<time_t>((read_at - set_at) / sim::kSecond);
     EXPECT_GE(read, k20070304_050607 + passed - 1);
@@ -403,7 +404,7 @@ TEST_F(SleepTest, TheWallClockRunsThroughTheSleep) {
     EXPECT_EQ(prescale, 26);
     EXPECT_EQ(divisor, 10000);
     EXPECT_EQ(mode & 0x3, 2) << "free-running again";
-    EXPECT_TRUE(Chip().timers.running(3));
+    EXPECT_TRUE(Chip().timers.running(2));
   }
 }
 
