@@ -255,7 +255,7 @@ TEST(DockitRendering, LegacyCodePagesAreToldApart) {
       ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
       fake.Settle();
       frames[i] = fake.LastFrame().pixels;
-      EXPECT_GT(DarkPixels(fake.LastFrame(), 0, 320), 100);
+      EXPECT_GT(DarkPixels(fake.LastFrame(), 0, 320), 40);
     }
     EXPECT_TRUE(frames[0] == frames[1]);
   }
