@@ -51,7 +51,7 @@ class CPNQnv5 : public CParserNode {
 
  private:
   void OnQNV5ReadCd(const std::u16string& word);
-  void OnDir(const std::u16string& folder);  // empty: the current folder
+  void OnDir();
   void OnMount();
   void OnUnmount();
   void OnFormat();

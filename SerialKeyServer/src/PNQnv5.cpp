@@ -64,13 +64,6 @@ std::string Narrow(const std::u16string& w) { return NarrowWord(w); }
 
 int Errno() { return static_cast<int>(qnv5_get_errno()); }
 
-// A name typed to the shell: from the drive down, or relative to the current folder.
-std::u16string FullPath(const std::u16string& current, const std::u16string& name) {
-  CDirectory d;
-  d.m_CurDir = current;
-  return d.GetAbsPathName(name);
-}
-
 // A name without wildcards names one file: when it is not there, the user hears so (a pattern
 // that takes nothing stays silent).
 bool NamedFileMissing(const CDirectory& d, const std::u16string& path) {
@@ -236,8 +229,8 @@ void CPNQnv5::Parser(wstrvector w) {
     OnMount();
   } else if (c == u"umount") {
     OnUnmount();
-  } else if (n <= 2 && c == u"dir") {
-    OnDir(n == 2 ? w[1] : std::u16string());
+  } else if (c == u"dir") {
+    OnDir();
   } else if (n == 2 && c == u"mkdir") {
     CDirectory d;
     d.m_CurDir = CurrentPath();
@@ -254,11 +247,11 @@ void CPNQnv5::Parser(wstrvector w) {
     } else {
       SHELL_PRINT("[CPNQNV5] error :: can't remove directory \r\n");
     }
-  } else if (n >= 2 && c == u"cd") {
-    // A folder name with blanks may also be typed as it is: the words are joined again.
-    std::u16string folder = w[1];
-    for (size_t i = 2; i < n; ++i) folder += u" " + w[i];
-    OnQNV5ReadCd(folder);
+  } else if (n == 2 && c == u"cd") {
+    OnQNV5ReadCd(w[1]);
+  } else if (c == u"cd") {
+    // A name with blanks is typed with '%' for each blank; split words name no folder.
+    SHELL_PRINT("Error directory name wrong\r\n");
   } else if (n == 1 && c.size() == 2 && c[1] == u':' &&
              std::u16string(u"aAbBcCdD").find(c[0]) != std::u16string::npos) {
     OnQNV5ReadCd(c);
@@ -362,7 +355,7 @@ void CPNQnv5::OnVideoInfo(const std::u16string& name) {
   serial_start = TRUE;
   VEI_setMUIInterface(nullptr);
   SHELL_PRINT("wcscmp Get file information\r\n");
-  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
   // A record of zeros would read as a clip without streams; a missing file says so.
   if (!name.empty() && qnv5_access(path.c_str(), 0) != 0) {
     SHELL_PRINT("Error file not exist %d\r\n", Errno());
@@ -392,7 +385,7 @@ void CPNQnv5::OnDisplayFirstFrame(const std::u16string& name) {
   g_osd_regs->vidwinmd |= 0x1;
   g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
   g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
-  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
   VEI_dispFirstFrame(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, 1, GENERAL, 0, 0);
 }
 
@@ -435,7 +428,7 @@ void CPNQnv5::OnVideoStart(const std::u16string& name) {
   g_osd_regs->vidwinmd |= 0x1;
   g_osd_regs->bmpwin0md &= static_cast<UINT16>(~0x1u);
   g_osd_regs->bmpwin1md &= static_cast<UINT16>(~0x1u);
-  const std::u16string path = name.empty() ? std::u16string() : FullPath(CurrentPath(), name);
+  const std::u16string path = name.empty() ? std::u16string() : CurrentPath() + name;
   VEI_playStart(name.empty() ? nullptr : reinterpret_cast<const UNICHAR*>(path.c_str()), 0, TRUE, GENERAL, 0,
                 nullptr);
 }
@@ -493,12 +486,8 @@ void CPNQnv5::OnQNV5ReadCd(const std::u16string& w) {
   if (qnv5_closedir(dir) != 0) SHELL_PRINT("Err:qnv5_closedir fail ()\r\n");
 }
 
-void CPNQnv5::OnDir(const std::u16string& folder) {
-  std::u16string path = CurrentPath();
-  if (!folder.empty()) {
-    path = CDirectory::IsAbsPath(folder) ? folder : path + folder;
-    if (path.back() != u'/') path += u'/';
-  }
+void CPNQnv5::OnDir() {
+  const std::u16string path = CurrentPath();
   t_DIR* dir = qnv5_opendir(path.c_str());
   if (dir == nullptr) {
     SHELL_PRINT("Err:qnv5_opendir fail ()\r\n");
@@ -610,7 +599,7 @@ void CPNQnv5::OnDrvSize() {
 }
 
 void CPNQnv5::OnFileRead(const std::u16string& flag, const std::u16string& name) {
-  const std::u16string path = FullPath(CurrentPath(), name);
+  const std::u16string path = CurrentPath() + name;
   std::unique_ptr<UINT8[]> buffer(new UINT8[kReadLimit]());
   SHELL_PRINT("FileName = %s \n", Narrow(path).c_str());
   const t_int32 fd = qnv5_open(path.c_str(), O_RDWR);
@@ -716,7 +705,7 @@ void CPNQnv5::OnDelete(const std::u16string& path) {
 
 void CPNQnv5::OnFileWrite(const std::u16string& name, UINT32 bytes) {
   if (bytes > kWorkArea) bytes = kWorkArea;
-  const std::u16string path = FullPath(CurrentPath(), name);
+  const std::u16string path = CurrentPath() + name;
   t_int32 fd = qnv5_open(path.c_str(), kOpenWrite);
   if (fd < 0) {
     SHELL_PRINT("OnQNV5FileRead] QNV5_Open Fail  Error Num : 0x%x\r\n", Errno());
@@ -939,8 +928,8 @@ void CPNQnv5::PrintCmd() {
       "\t format  \r\n",
       "\t mount \r\n",
       "\t umount \r\n",
-      "\t dir [directory]\t ex) dir, dir /a/Music\r\n",
-      "\t cd directory \t ex) cd orvilan, cd /a/orvilan, cd \"Other files\", cd ..\r\n",
+      "\t dir\r\n",
+      "\t cd directory \t ex) cd orvilan, cd /a/orvilan, cd ..\r\n",
       "\t fread -x(-c) Filename\t ex)fread -x 1.txt \r\n",
       "\t fwrite Filename [bytes=100] \t ex) fwrite 1.txt \r\n",
       "\t del/fdel Filepath ex) fdel /a/1.txt \r\n",

@@ -2,13 +2,11 @@
 //
 // The line is widened into a buffer of 108 characters and every word is rewritten in a
 // scratch area of 1024; text beyond either is cut, never written past. A '%' inside a word
-// stands for a blank that does not split it, and text between double quotes is one word with
-// its blanks, so a file name with blanks can be typed either way.
+// stands for a blank that does not split it, so a file name with blanks can be typed.
 
 #include "SerialKeyServer/inc/SerialParser.h"
 
 #include "DBGUTL/debug.h"
-#include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/system_label.h"
 
 namespace {
@@ -20,7 +18,7 @@ bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
-// The words of a wide line, each with '%' turned into a blank; quotes group and are dropped.
+// The words of a wide line, each with '%' turned into a blank.
 wstrvector SplitWords(const char16_t* text) {
   wstrvector words;
   char16_t scratch[kScratch];
@@ -29,12 +27,7 @@ wstrvector SplitWords(const char16_t* text) {
     while (*p != 0 && IsBlank(*p)) ++p;
     if (*p == 0) break;
     size_t n = 0;
-    bool quoted = false;
-    for (; *p != 0 && (quoted || !IsBlank(*p)); ++p) {
-      if (*p == u'"') {
-        quoted = !quoted;
-        continue;
-      }
+    for (; *p != 0 && !IsBlank(*p); ++p) {
       if (n + 1 < kScratch) scratch[n++] = *p == u'%' ? u' ' : *p;
     }
     words.emplace_back(scratch, n);
@@ -76,11 +69,6 @@ void CSerialParser::OnHelp() {
   if (DBG_ON(KSERIAL)) uprint("[SA Command ver.1.0.0]  \r\n");
   if (DBG_ON(KSERIAL)) uprint("{\r\n");
   if (DBG_ON(KSERIAL)) uprint("\thelp \r\n");
-  if (DBG_ON(KSERIAL)) {
-    uprint("\t(a line holds up to %d characters, a longer one is dropped; a name with blanks is\r\n",
-           CSerialLineInput::kMaxLine);
-    uprint("\t typed in double quotes or with %% for each blank)\r\n");
-  }
   for (CParserNode* node : Nodes) node->PrintCmd();
   if (DBG_ON(KSERIAL)) uprint("}\r\n");
 }
