@@ -19,6 +19,8 @@ void CSysTime::setTime(struct tm* cp_time) {
   last_ap_tick = TMD_System_Clock;
 }
 
+void CSysTime::addSleep(UINT32 ms) { last_ap_tick -= ms; }
+
 time_t CSysTime::getCurrentTime() {
   const UINT32 elapsed = static_cast<UINT32>(TMD_System_Clock - last_ap_tick);
   return last_cp_time + static_cast<time_t>(elapsed / 1000);

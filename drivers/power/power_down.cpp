@@ -5,12 +5,14 @@
 #include "drivers/power/power_down.h"
 
 #include "base/DBGUTL/debug.h"
+#include "base/Settings/sys_time.h"
 #include "base/types.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/UTIL/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"
+#include "drivers/power/sleep_clock.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -99,7 +101,11 @@ void PowerDownDM340() {
   for (int i = 0; i < 3; ++i) REG16(DM320_GIO_BITCLR0 + 2 * i) = kSleepClear[i];
   for (int i = 0; i < kFselCount; ++i) REG16(Fsel(i)) = 0;
 
+  // The tick stops with the interrupts; the wall clock is given the sleep's length instead.
+  SleepClock_Start();
   Sleep_iram();
+  const UINT32 slept = SleepClock_Stop();
+  TheSystemTime.addSleep(slept);
 
   for (int i = 0; i < kFselCount; ++i) REG16(Fsel(i)) = fsel[i];
   REG16(DM320_GIO_BITSET0) = bitset[0];
@@ -122,6 +128,7 @@ void PowerDownDM340() {
   REG16(DM320_GIO_BITSET2) = kGio37;
 
   DBG_LINE(KCOMMON, "Shortly after Sleeping  : %ld", static_cast<long>(NU_Retrieve_Clock()));
+  DBG_LINE(KCOMMON, "Slept for %lu ms", static_cast<unsigned long>(slept));
 }
 
 void Sleep_iram() {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace dockit {
@@ -58,6 +59,75 @@ std::string ToUtf8(const char* from, const uint8_t* data, size_t size, size_t un
   return out;
 }
 
+// Whether the whole text decodes in `charset`, nothing it cannot read (a sequence cut short at
+// the very end is forgiven); the decoded text goes to `out`.
+bool Decodes(const char* charset, const uint8_t* data, size_t size, std::u32string* out) {
+  iconv_t cd = iconv_open("UTF-32LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::vector<char> chunk(16384);
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(data));
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    char* o = chunk.data();
+    size_t room = chunk.size();
+    const size_t r = iconv(cd, &in, &left, &o, &room);
+    for (char* p = chunk.data(); p + 4 <= o; p += 4) {
+      uint32_t c;
+      std::memcpy(&c, p, 4);
+      out->push_back(static_cast<char32_t>(c));
+    }
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    ok = errno == EINVAL;
+    break;
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+bool LocaleIs(const char* locale, const char* language) {
+  return locale != nullptr && strncasecmp(locale, language, 2) == 0;
+}
+
+// Text with neither a byte-order mark nor valid UTF-8 is in a legacy code page; what can be
+// told from the bytes and the phone's language decides which:
+// - Shift-JIS when it decodes as that and kana make up a fair share of its letters (Japanese
+//   text always has them; Chinese text read as Shift-JIS has none);
+// - on a phone in Thai, TIS-620 (Windows 874) and in Russian or Ukrainian, Windows 1251, when
+//   the text decodes so;
+// - GBK (Big5 on a phone in traditional Chinese) when it decodes so, and always on a phone in
+//   Chinese, whose damaged text still shows what can be read;
+// - else a single-byte Windows code page: 1251 when its letters above ASCII mostly stand next
+//   to one another (words of Cyrillic), else 1252 (Western European, accents between ASCII).
+const char* LegacyCharset(const uint8_t* data, size_t size, const char* locale) {
+  std::u32string decoded;
+  if (Decodes("SHIFT_JIS", data, size, &decoded)) {
+    size_t wide = 0, kana = 0;
+    for (char32_t c : decoded) {
+      if (c < 0x80) continue;
+      ++wide;
+      if (c >= 0x3041 && c <= 0x30FF) ++kana;
+    }
+    if (wide > 0 && kana * 5 >= wide) return "SHIFT_JIS";
+  }
+  if (LocaleIs(locale, "th") && Decodes("CP874", data, size, &decoded)) return "CP874";
+  if ((LocaleIs(locale, "ru") || LocaleIs(locale, "uk")) && Decodes("CP1251", data, size, &decoded)) return "CP1251";
+  const bool big5 = locale && strcasecmp(locale, "zh-tw") == 0;
+  const char* chinese = big5 ? "BIG5" : "GBK";
+  if (LocaleIs(locale, "zh") || Decodes(chinese, data, size, &decoded)) return chinese;
+  size_t high = 0, joined = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] < 0xC0) {
+      high += data[i] >= 0x80;
+      continue;
+    }
+    ++high;
+    if ((i > 0 && data[i - 1] >= 0xC0) || (i + 1 < size && data[i + 1] >= 0xC0)) ++joined;
+  }
+  return joined * 2 > high ? "CP1251" : "CP1252";
+}
+
 void AppendEscaped(std::string* out, const std::string& text) {
   out->reserve(out->size() + text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -91,8 +161,7 @@ std::string TextToXhtml(const uint8_t* data, size_t size, const char* locale) {
   } else if (ValidUtf8(data, size)) {
     text.assign(reinterpret_cast<const char*>(data), size);
   } else {
-    bool big5 = locale && strcasecmp(locale, "zh-tw") == 0;
-    text = ToUtf8(big5 ? "BIG5" : "GBK", data, size, 1);
+    text = ToUtf8(LegacyCharset(data, size, locale), data, size, 1);
   }
   std::string page =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/port/byte_io.h"
@@ -95,26 +97,77 @@ FileClient::~FileClient() {
   for (auto& [h, f] : open_) std::fclose(f);
 }
 
+// The console's text is UTF-8; the link's is UTF-16LE. A byte that does not begin or continue
+// a sequence as UTF-8 says stands for itself (Latin-1), so nothing typed is lost.
 std::vector<uint8_t> FileClient::wide(const std::string& path) {
   std::vector<uint8_t> out;
-  for (unsigned char c : path) {  // the console's paths are plain ASCII
-    out.push_back(c);
-    out.push_back(0);
+  auto unit = [&out](uint32_t u) {
+    out.push_back(static_cast<uint8_t>(u & 0xFF));
+    out.push_back(static_cast<uint8_t>(u >> 8));
+  };
+  for (size_t i = 0; i < path.size();) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    size_t extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    bool ok = extra > 0 && c < 0xF5 && i + extra < path.size();
+    for (size_t k = 1; ok && k <= extra; ++k) {
+      const unsigned char d = static_cast<unsigned char>(path[i + k]);
+      ok = (d & 0xC0) == 0x80;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp < 0xE000))) {
+      ok = false;
+    }
+    if (!ok) {
+      cp = c;
+      extra = 0;
+    }
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+    i += 1 + extra;
   }
-  out.push_back(0);
-  out.push_back(0);
+  unit(0);
   return out;
 }
 
 std::string FileClient::narrow(const std::vector<uint8_t>& b, size_t at, size_t* after) {
   std::string out;
+  auto utf8 = [&out](uint32_t cp) {
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  };
   for (; at + 1 < b.size(); at += 2) {
-    const uint16_t c = byteio::le16(&b[at]);
+    uint32_t c = byteio::le16(&b[at]);
     if (c == 0) {
       *after = at + 2;
       return out;
     }
-    out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    if (c >= 0xD800 && c < 0xDC00 && at + 3 < b.size()) {
+      const uint32_t low = byteio::le16(&b[at + 2]);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    utf8(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
   }
   *after = b.size();
   return out;
@@ -171,16 +224,32 @@ void FileClient::close_file(bool keep) {
 }
 
 bool FileClient::command(const std::string& command, const std::vector<std::string>& given) {
-  // The phone's path of a put, and the one path of ls, stat and details, is the rest of the
-  // line: its folders may hold spaces ("Media player", "Other files").
+  // One rule for every command: a path of the phone may hold spaces ("Media player", "Other
+  // files") with or without quotes. A command of one path takes the whole rest of the line;
+  // one of two takes the second from the word that begins with a drive ("/a/" ... "/d/"), or
+  // else, for a put, after the host file's word, and for the others at the last word.
   std::vector<std::string> args = given;
-  if (command == "put" && args.size() > 2) {
-    for (size_t i = 2; i < args.size(); ++i) args[1] += " " + args[i];
-    args.resize(2);
-  }
-  if ((command == "ls" || command == "stat" || command == "details") && args.size() > 1) {
-    for (size_t i = 1; i < args.size(); ++i) args[0] += " " + args[i];
-    args.resize(1);
+  auto join = [&args](size_t from, size_t to) {
+    std::string joined = args[from];
+    for (size_t i = from + 1; i < to; ++i) joined += " " + args[i];
+    return joined;
+  };
+  static const std::set<std::string> kOnePath = {"ls", "stat", "details", "rm", "mkdir", "rmdir"};
+  static const std::set<std::string> kTwoPaths = {"get", "put", "mv", "cp"};
+  if (kOnePath.count(command) && args.size() > 1) {
+    args = {join(0, args.size())};
+  } else if (kTwoPaths.count(command) && args.size() > 2) {
+    auto drive = [](const std::string& w) {
+      return w.size() >= 3 && w[0] == '/' && w[1] >= 'a' && w[1] <= 'd' && w[2] == '/';
+    };
+    size_t split = command == "put" ? 1 : args.size() - 1;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (drive(args[i])) {
+        split = i;
+        break;
+      }
+    }
+    args = {join(0, split), join(split, args.size())};
   }
   static const std::map<std::string, size_t> kArgs = {
       {"ls", 1}, {"get", 2}, {"put", 2}, {"rm", 1},    {"mv", 2},     {"cp", 2}, {"mkdir", 1},
@@ -263,8 +332,9 @@ bool FileClient::command(const std::string& command, const std::vector<std::stri
   } else if (command == "rm" || command == "mkdir" || command == "rmdir") {
     start(Kind::kConfirm, command == "rm" ? kDelete : command == "mkdir" ? kMkdir : kRmdir, wide(args[0]));
   } else if (command == "mv" || command == "cp") {
-    // u16 length of the first path, then both paths.
-    std::vector<uint8_t> payload{static_cast<uint8_t>(args[0].size() & 0xFF), static_cast<uint8_t>(args[0].size() >> 8)};
+    // u16 length of the first path in UTF-16 units, then both paths.
+    const size_t units = wide(args[0]).size() / 2 - 1;
+    std::vector<uint8_t> payload{static_cast<uint8_t>(units & 0xFF), static_cast<uint8_t>(units >> 8)};
     for (const std::string& p : args) {
       const std::vector<uint8_t> w = wide(p);
       payload.insert(payload.end(), w.begin(), w.end());

@@ -4,12 +4,13 @@
 //
 // Writes one toolkit font record (platform/grafix/font_record.h) per cell size into OUTDIR:
 // SS_C14_11.fnt, SS_C16_12.fnt and SS_C20_15.fnt (cell height _ ascent). Each covers ASCII,
-// Latin-1 and the Vietnamese letters, Thai with the prepared cluster glyphs that the text
-// composition asks for, the simplified Chinese characters and punctuation that the text files
-// use (TEXTFILE: assets/text/*.txt) and the hanzi of GB 2312 for what people name their songs,
-// clips and files. Every source goes through FreeType: DejaVu Sans (its
-// condensed cut in the largest record) for Latin, TLWG's TlwgTypo (the clearest Thai at these
-// small sizes) for Thai, the WenQuanYi bitmap song faces for Chinese.
+// Latin-1, Latin Extended-A and the Vietnamese letters, Greek and Cyrillic, Thai with the
+// prepared cluster glyphs that the text composition asks for, the simplified Chinese
+// characters and punctuation that the text files use (TEXTFILE: assets/text/*.txt) and the
+// hanzi of GB 2312 for what people name their songs, clips and files. Every source goes
+// through FreeType: DejaVu Sans (its condensed cut in the largest record) for Latin, Greek and
+// Cyrillic, TLWG's TlwgTypo (the clearest Thai at these small sizes) for Thai, the WenQuanYi
+// bitmap song faces for Chinese.
 //
 // Record layout, everything reached by offsets from the record's first byte:
 //   header | character map | lookup cache | glyph entries | glyph positions | bitmap map |
@@ -392,6 +393,14 @@ bool BuildRecord(const RecordSpec& spec, const std::set<uint32_t>& text_chars, s
                      0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2026u, 0x20ACu})
     latin.push_back(c);
   for (uint32_t c = 0x1EA0; c <= 0x1EF9; ++c) latin.push_back(c);
+  // What people name their songs and files with beside that: the rest of Latin Extended-A,
+  // Greek and Cyrillic (the faces' own shapes, sized with the Latin letters).
+  for (uint32_t c = 0x100; c <= 0x17F; ++c)
+    if (std::find(latin.begin(), latin.end(), c) == latin.end()) latin.push_back(c);
+  for (uint32_t c = 0x384; c <= 0x3CE; ++c)
+    if (c != 0x38B && c != 0x38D && c != 0x3A2) latin.push_back(c);
+  for (uint32_t c = 0x400; c <= 0x45F; ++c) latin.push_back(c);
+  for (uint32_t c : {0x490u, 0x491u}) latin.push_back(c);
   for (uint32_t c = 0x0E01; c <= 0x0E5B; ++c) thai.push_back(c);
   for (uint32_t c : text_chars) {
     if (IsCjk(c)) cjk.push_back(c);

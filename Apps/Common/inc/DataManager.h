@@ -334,6 +334,7 @@ class CDataManager {
   void SetFileviewerVector(const char* rootName);
   UINT16 UpdateDirectory(UINT16 app, const t_char* root);
   UINT16 SetDirectory(const t_char* folder);
+  static void LeftOut(const std::u16string& path, const char* why);
   UINT16 SaveToDB(UINT16 app, const t_char* folder);
   UINT16 IsExistInMusicDB(const UNICHAR* name, UINT32 modifiedTime, const UNICHAR* folder);
   UINT16 IsExistInVideoAlbumDB(const UNICHAR* name, UINT32 modifiedTime, const UNICHAR* folder);

@@ -248,8 +248,11 @@ UINT16 CDataManager::SetDirectory(const t_char* folder) {
     }
     if (!(st.st_mode & kFolderBit) || Dotted(e->d_name)) continue;
     const U16 name = reinterpret_cast<const char16_t*>(e->d_name);
-    if (name.size() > kMaxFolderName) continue;
     const U16 sub = base + name + u"/";
+    if (name.size() > kMaxFolderName) {
+      LeftOut(sub, "the folder's name is over 56 characters");
+      continue;
+    }
     // A tree deeper than the folder buffer is not walked; its rows stay.
     if (sub.size() >= kFolderRoom) {
       mKept.push_back(sub);
@@ -345,6 +348,7 @@ void CDataManager::SaveFile(UINT16 app, const std::u16string& folder, const std:
   }
   // A file over the limits is neither looked up nor entered; a row it has stays.
   if (*k.counter >= kKindCap || full.size() >= kFullPathRoom) {
+    if (ext == k.ext && full.size() >= kFullPathRoom) LeftOut(full, "the path is over 259 characters");
     if (kind == APP_ID_MUSIC) Keep(MusicVector, W(name), W(folder));
     if (kind == APP_ID_FILEVIEWER) Keep(FileviewerVector, W(name), W(folder));
     if (kind == APP_ID_VIDEO || kind == APP_ID_ALBUM) {
@@ -363,6 +367,7 @@ void CDataManager::SaveFile(UINT16 app, const std::u16string& folder, const std:
     default: found = IsExistInFileviewerDB(W(name), st.st_mtime, W(folder)); break;
   }
   if (found == DB_EXIST) ++*k.counter;
+  if (found == DB_OVERFILENAME && ext == k.ext) LeftOut(full, "the name is over 76 characters");
   if (found != DB_SAVED || ext != k.ext || GetRootFreeMemSize() <= kMinFreeForRows) return;
   ++*k.counter;
   EnterFile(kind, folder, name, st, iptc, mRowChanged);
@@ -416,6 +421,11 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
     }
     default: AddFileInfoToDBFV(name, folder, full, refresh); break;
   }
+}
+
+// A file or folder the library cannot hold leaves a line saying which and why.
+void CDataManager::LeftOut(const std::u16string& path, const char* why) {
+  DBG_LINE(KERROR, "[DB] left out of the library: %s (%s)", Utf8(path).c_str(), why);
 }
 
 bool CDataManager::DriveGone(const char* line) {

@@ -133,7 +133,7 @@ TEST_F(TextDraw, CharactersOutsideEveryMapDrawTheReplacementGlyph) {
   const INT32 bad = Draw(u"\u0001", 0);
   const dm340::Picture expected = canvas.picture;
   EXPECT_GT(bad, 0);
-  for (std::u16string s : {u"\uAC00", u"\u0400", u"\uE000"}) {
+  for (std::u16string s : {u"\uAC00", u"\u0531", u"\uE000"}) {
     canvas.picture = dm340::Picture(320, 24, 0x16306B);
     EXPECT_EQ(MeasureString(s), bad);  // measured as the character code 1
     EXPECT_EQ(Draw(s, 0), bad);
@@ -159,6 +159,31 @@ TEST_F(TextDraw, ChineseSongTextsDrawTheirOwnGlyphs) {
       Draw(u"\u0001", 0);
       EXPECT_NE(glyph, canvas.picture);
       EXPECT_GT(MeasureString(std::u16string(1, c)), bad);
+    }
+  }
+}
+
+// File names, titles and artists in the other scripts people name their files with: Cyrillic,
+// Greek and the Latin letters beyond Latin-1 draw real glyphs in every font, never the box.
+TEST_F(TextDraw, CyrillicGreekAndExtendedLatinNamesDrawTheirOwnGlyphs) {
+  for (const char* name : {"SS_C14_11", "SS_C16_12", "SS_C20_15"}) {
+    SCOPED_TRACE(name);
+    GuardedFont f(name);
+    Use(f.get());
+    canvas.picture = dm340::Picture(320, 24, 0x16306B);
+    Draw(u"\u0001", 0);
+    const dm340::Picture box = canvas.picture;
+    for (const std::u16string word : {std::u16string(u"\u0420\u043E\u043C\u0430\u043D\u0401\u0451\u0404\u0491"),
+                                       std::u16string(u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1\u03C2\u03A9"),
+                                       std::u16string(u"\u0141\u00F3d\u017A \u0160\u0165\u0151\u0131")}) {
+      for (char16_t c : word) {
+        if (c == u' ' || c < 0x100) continue;
+        SCOPED_TRACE(static_cast<int>(c));
+        canvas.picture = dm340::Picture(320, 24, 0x16306B);
+        Draw(std::u16string(1, c), 0);
+        EXPECT_NE(canvas.picture, box);
+        EXPECT_NE(canvas.picture, dm340::Picture(320, 24, 0x16306B)) << "not blank";
+      }
     }
   }
 }

@@ -64,4 +64,19 @@ TEST_F(SysTimeTest, TheClockCarriesOnAcrossTheTickCounterWrapping) {
   });
 }
 
+// Time the chip slept counts as time passed, summed with the ticks, until the modem side's next
+// time replaces both.
+TEST_F(SysTimeTest, SleepsCountAsTimePassed) {
+  RunBoardTask(nullptr, [] {
+    modem_test::Deliver(modem_test::Time(2007, 3, 4, 5, 6, 7));
+    NU_Sleep(600);
+    TheSystemTime.addSleep(90500);  // 600 + 90500 ms
+    EXPECT_EQ(TheSystemTime.getCurrentTime(), k20070304_050607 + 91);
+    TheSystemTime.addSleep(3 * 86400 * 1000u);
+    EXPECT_EQ(TheSystemTime.getCurrentTime(), k20070304_050607 + 3 * 86400 + 91);
+    modem_test::Deliver(modem_test::Time(2007, 3, 4, 5, 6, 7));
+    EXPECT_EQ(TheSystemTime.getCurrentTime(), k20070304_050607);
+  });
+}
+
 }  // namespace

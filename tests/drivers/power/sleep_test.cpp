@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Settings/sys_time.h"
+#include "base/SysUtil/us_timer.h"
 #include "base/gc_engine.h"
 #include "base/platform.h"
 #include "base/state.h"
@@ -124,7 +126,7 @@ class SleepTest : public BoardTest {
   // two-wire bus idle high, the modem side's emergency line and the backlight line high, the
   // audio pins on their alternate function), the tick, the debug UART, the link's and the OK
   // key's interrupts enabled. Then the sleep task, and `body`.
-  void RunSleep(FakeModem& modem, std::function<void()> body) {
+  void RunSleep(FakeModem& modem, std::function<void()> body, sim::Nanos limit = 60 * sim::kSecond) {
     g_modem = &modem;
     RunBoardTask([] { OpenDebugPort(); },
                  [this, &modem, body] {
@@ -156,7 +158,8 @@ class SleepTest : public BoardTest {
                    ThePlatform.CreateTask(T_SLEEP, 1);
                    NU_Sleep(1);  // the sleep task registers its exceptions
                    body();
-                 });
+                 },
+                 10, limit);
   }
 
   // Snapshots the chip when it stops and presses the OK key `press_after` later.
@@ -359,6 +362,49 @@ TEST_F(SleepTest, TheKeysAndTheModemSidesWakeUpLineWakeTheChip) {
     });
     ASSERT_GT(slept_at, 0u);
     EXPECT_EQ(woke_at - slept_at, c.wakes ? 200 * kMs : sim::kSecond);
+  }
+}
+
+// The tick stops while the chip sleeps; the wall clock does not. However long the sleep (within
+// a timer period, across many of them, for hours), the time afterwards is the modem side's
+// plus the time that really passed, to the second, and the timers lent to the measure are
+// back as they were: the camera bus's free-running microsecond count runs again.
+TEST_F(SleepTest, TheWallClockRunsThroughTheSleep) {
+  constexpr time_t k20070304_050607 = 1172984767;
+  const sim::Nanos kLengths[] = {500 * kMs, 200 * sim::kSecond, 2 * 3600 * sim::kSecond};
+  for (const sim::Nanos length : kLengths) {
+    SCOPED_TRACE(length / kMs);
+    StartFresh();
+    Forget();
+    TheSystemTime = CSysTime();
+    FakeModem modem;
+    modem.answer_after = {30 * kMs};
+    AtSleep at;
+    WatchTheStop(&at, length);
+    sim::Nanos set_at = 0, read_at = 0;
+    time_t read = 0;
+    UINT16 prescale = 0, divisor = 0, mode = 0;
+    RunSleep(modem, [&] {
+      usEnableTimer(US_TMR_2);
+      modem_test::Deliver(modem_test::Time(2007, 3, 4, 5, 6, 7));
+      set_at = sim::events().now();
+      NU_Sleep(300);
+      NU_Set_Events(&GetSysInfoPtr(T_SLEEP)->evGrp, EV_SLEEP_TEST, NU_OR);
+      NU_Sleep(1000);
+      read = TheSystemTime.getCurrentTime();
+      read_at = sim::events().now();
+      prescale = REG16(0x30000 + 2 * 0x80 + 0x4);
+      divisor = REG16(0x30000 + 2 * 0x80 + 0x6);
+      mode = REG16(0x30000 + 2 * 0x80);
+    }, length + 60 * sim::kSecond);
+    ASSERT_TRUE(at.seen);
+    const time_t passed = static_cast<time_t>((read_at - set_at) / sim::kSecond);
+    EXPECT_GE(read, k20070304_050607 + passed - 1);
+    EXPECT_LE(read, k20070304_050607 + passed + 1);
+    EXPECT_EQ(prescale, 26);
+    EXPECT_EQ(divisor, 10000);
+    EXPECT_EQ(mode & 0x3, 2) << "free-running again";
+    EXPECT_TRUE(Chip().timers.running(2));
   }
 }
 

@@ -227,6 +227,40 @@ TEST(DockitRendering, TextInEveryEncodingGivesTheSameFrame) {
   EXPECT_FALSE(fake.LastFrame().pixels == first);
 }
 
+// Text in a legacy code page other than the Chinese ones is told by its bytes or the phone's
+// language, never read as GBK: each gives the frame of the same text in UTF-8.
+TEST(DockitRendering, LegacyCodePagesAreToldApart) {
+  struct Case { const char* name; std::string text; const char* charset; const char* locale; };
+  const Case cases[] = {
+      {"Windows 1252 on a phone in English", "Caf\u00E9 na\u00EFve fa\u00E7ade, \u00FCber die Stra\u00DFe\n",
+       "CP1252", "en-gb"},
+      {"Windows 1251 on a phone in English",
+       "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! \u041A\u0430\u043A \u0434\u0435\u043B\u0430?\n",
+       "CP1251", "en-gb"},
+      {"Shift-JIS on a phone in English", "\u3053\u3093\u306B\u3061\u306F \u4E16\u754C\u3002\u30AB\u30BF\u30AB\u30CA\n",
+       "SHIFT_JIS", "en-gb"},
+      {"Windows 874 on a phone in Thai", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A\n", "CP874", "th-th"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> frames[2];
+    const std::string bytes[2] = {c.text, Converted(c.text, c.charset)};
+    ASSERT_NE(bytes[0], bytes[1]);
+    for (int i = 0; i < 2; ++i) {
+      FakePlatform fake;
+      fake.locale = c.locale;
+      fake.files["/a/t.txt"] = bytes[i];
+      fake.Start("/a/t.txt");
+      ASSERT_TRUE(fake.errors.empty());
+      ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
+      fake.Settle();
+      frames[i] = fake.LastFrame().pixels;
+      EXPECT_GT(DarkPixels(fake.LastFrame(), 0, 320), 40);
+    }
+    EXPECT_TRUE(frames[0] == frames[1]);
+  }
+}
+
 std::string Base64Of(const std::string& bytes) {
   testsupport::TempDir dir;
   std::string in = dir.WriteFile("b", bytes);
