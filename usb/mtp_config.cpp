@@ -72,7 +72,10 @@ VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
   UINT32* count;
   switch (format) {
     case 0x3801: case 0x3807: case 0x3804: table = NU_USB_Image_Handle; count = &ImageCnt; break;
-    case 0x3009: case 0xB901: case 0x3008: table = NU_USB_Audio_Handle; count = &AudioCnt; break;
+    case 0x3009: case 0xB901: case 0x3008: case 0xB902: case 0xB215:
+      table = NU_USB_Audio_Handle;
+      count = &AudioCnt;
+      break;
     case 0xB981: case 0x300C: table = NU_USB_Video_Handle; count = &VideoCnt; break;
     default: table = NU_USB_Undef_Handle; count = &UndefCnt; break;
   }

@@ -30,7 +30,7 @@ constexpr UINT16 kRespStoreFull = 0x200C, kRespObjectWriteProtected = 0x200D,
 constexpr UINT32 kRefBufferBytes = 0x1500;
 constexpr UINT16 kFolder = 0x3001;
 
-bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
+bool is_music(UINT16 f) { return MTP_Is_Song_Format(f); }
 
 UINT32 param(NU_MTPF_DRVR* d, int i) { return d->cmd.params[i]; }
 

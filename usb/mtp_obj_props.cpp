@@ -95,7 +95,7 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
   if (o->file_name.str) std::memcpy(name, o->file_name.str, (o->file_name.num_chars - 1u) * sizeof(UNICHAR));
   const UINT16 f = o->format;
   const bool picture = f == 0x3807 || f == 0x3804 || f == 0x3801;
-  const bool music = f == 0x3009 || f == 0xB901 || f == 0x3008;
+  const bool music = MTP_Is_Song_Format(f);
   const bool video = f == 0xB981 || f == 0x300C;
   const bool abstract = f == 0xBA03 || f == 0xBA04 || f == 0xBA05;
   if (f != 0x3001 && !picture && !music && !video && !abstract) {

@@ -204,7 +204,7 @@ VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID) {
 UINT8 MTP_Is_Inserted_InDB(UINT16 format) {
   switch (format) {
     case 0x3008: case 0x3009: case 0x300C: case 0x3801: case 0x3804: case 0x3807:
-    case 0xB901: case 0xB981:
+    case 0xB901: case 0xB981: case 0xB902: case 0xB215:
       return 1;
     default:
       return 0;
@@ -236,7 +236,8 @@ UINT16 MTP_DEMO_INIT_Get_FRMTC_For_FileName(const UNICHAR* name, const UNICHAR* 
     UINT16 format;
   };
   static const Entry kFormats[] = {
-      {"wma", 0xB901}, {"pla", 0xBA05}, {"mp3", 0x3009}, {"wav", 0x3008}, {"wmv", 0xB981},
+      {"wma", 0xB901}, {"ogg", 0xB902}, {"m4a", 0xB215}, {"pla", 0xBA05}, {"mp3", 0x3009},
+      {"wav", 0x3008}, {"wmv", 0xB981},
       {"asf", 0x300C}, {"jpg", 0x3801}, {"jpeg", 0x3801}, {"gif", 0x3807}, {"bmp", 0x3804},
       {"html", 0x3005}, {"htm", 0x3005}, {"txt", 0x3004}, {"xml", 0x3000},
   };

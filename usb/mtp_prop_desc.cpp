@@ -40,7 +40,7 @@ struct FormatList {
 const FormatList kFormats[] = {
     LIST(0x3005, kGeneric), LIST(0x3804, kImage), LIST(0x3801, kImage), LIST(0x3807, kImage),
     LIST(0xB901, kAudio),   LIST(0x3008, kAudio), LIST(0x300C, kVideo), LIST(0xB981, kVideo),
-    LIST(0x3009, kAudio),   LIST(0x3004, kGeneric), LIST(0x3001, kGeneric), LIST(0x3000, kGeneric),
+    LIST(0x3009, kAudio),   LIST(0xB902, kAudio),   LIST(0xB215, kAudio),   LIST(0x3004, kGeneric), LIST(0x3001, kGeneric), LIST(0x3000, kGeneric),
     LIST(0xB802, kGeneric), LIST(0xBA05, kAbstractPlaylist), LIST(0xBA03, kAlbum),
     LIST(0xBA04, kAlbum),
 };

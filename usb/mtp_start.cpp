@@ -85,7 +85,7 @@ t_int32 ensure_folder(const t_char* path) {
 constexpr UINT32 MTP_PLAYLIST_MUSIC = 0x7001, MTP_PLAYLIST_VIDEO = 0x7002, MTP_PLAYLIST_ALBUM = 0x7003;
 constexpr UINT32 kMaxReferences = 100;
 
-bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
+bool is_music(UINT16 f) { return MTP_Is_Song_Format(f); }
 bool is_video(UINT16 f) { return f == 0xB981 || f == 0x300C; }
 bool is_picture(UINT16 f) { return f == 0x3807 || f == 0x3801 || f == 0x3804; }
 

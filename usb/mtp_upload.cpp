@@ -148,7 +148,7 @@ VOID insert_video_or_image(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, bool picture) {
   set_identifier(d, o, 2, id);
 }
 
-bool is_music(UINT16 f) { return f == 0x3009 || f == 0xB901 || f == 0x3008; }
+bool is_music(UINT16 f) { return MTP_Is_Song_Format(f); }
 
 // Whether `title` (30 characters at most, so perhaps cut) is the file's name, with or without
 // its extension.
@@ -302,7 +302,13 @@ VOID MTP_FUN_DB_Insert_InMusic(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
   text_field(o, 0xDC8C, m.Genre, u"UnKnown");
   NU_MTPF_PROP_VAL* genre = NU_MTPF_Obj_Get_PropVal(o, 0xDC8C);
   if (genre && genre->set && (!genre->value.str.str || !genre->value.str.str[0])) copy_text(m.Genre, u"UnKnown", 30);
-  copy_text(m.Format, o->format == 0x3009 ? u"MP3" : o->format == 0xB901 ? u"WMA" : u"UNKNOWN", 10);
+  copy_text(m.Format,
+            o->format == 0x3009   ? u"MP3"
+            : o->format == 0xB901 ? u"WMA"
+            : o->format == 0xB902 ? u"OGG"
+            : o->format == 0xB215 ? u"M4A"
+                                  : u"UNKNOWN",
+            10);
   m.AlbumImageSize = 100;
   m.FileSize = static_cast<UINT32>(o->size);
   m.Duration = static_cast<UINT32>(int_value(o, 0xDC89));

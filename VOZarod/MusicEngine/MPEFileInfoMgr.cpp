@@ -3,6 +3,7 @@
 #include "VOZarod/MusicEngine/MPEFileInfoMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -558,6 +559,16 @@ void ReadM4ATags(CMPEBFileTool* t, BFDES* d) {
         UINT8 buf[kTagTextLimit];
         const INT32 got = t->FSRead(static_cast<INT32>(db + 8), START, buf, static_cast<INT32>(std::min(length, kTagTextLimit)));
         if (got > 0) SetText(text, buf, static_cast<UINT32>(got), UTF_8);
+      } else if (std::memcmp(h + 4, "trkn", 4) == 0 && kind == 0 && length >= 4 && tag.Track.Info == nullptr) {
+        // The track number: two bytes of padding, then the number, big-endian (the count of
+        // tracks follows); kept as the text an ID3 tag would give.
+        UINT8 n[4] = {};
+        const UINT32 number = t->FSRead(static_cast<INT32>(db + 8), START, n, 4) == 4 ? (UINT32{n[2]} << 8) | n[3] : 0;
+        if (number != 0) {
+          char text[8];
+          const int len = std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(number));
+          SetText(&tag.Track, reinterpret_cast<const UINT8*>(text), static_cast<UINT32>(len), TEXT_STRING);
+        }
       } else if (std::memcmp(h + 4, "covr", 4) == 0 && (kind == 13 || kind == 14) && length > 0 &&
                  tag.Apic.Size == 0) {
         const char* mime = kind == 13 ? "image/jpeg" : "image/png";

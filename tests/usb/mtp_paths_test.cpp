@@ -135,6 +135,7 @@ TEST(MtpNamesTest, HashFormatsAndDates) {
   const Case kCases[] = {
       {u"a.MP3", u"/a/Media player/", 0x3009},   {u"a.Wma", u"/a/Media player/", 0xB901},
       {u"a.wav", u"/a/Media player/", 0x3008},   {u"a.wmv", u"/a/Media player/", 0xB981},
+      {u"a.ogg", u"/a/Media player/", 0xB902},   {u"a.M4A", u"/a/Media player/", 0xB215},
       {u"a.asf", u"/a/Media player/", 0x300C},   {u"a.JPEG", u"/a/Media player/", 0x3801},
       {u"a.jpg", u"/a/Media player/", 0x3801},   {u"a.gif", u"/a/Media player/", 0x3807},
       {u"a.bmp", u"/a/Media player/", 0x3804},   {u"a.htm", u"/a/Media player/", 0x3005},

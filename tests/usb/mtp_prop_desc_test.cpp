@@ -309,7 +309,7 @@ TEST_F(MtpPropDescTest, EveryDescriptionReadsAsMtpDefinesIt) {
     Open();
     const std::vector<UINT16> formats = Formats();
     ASSERT_FALSE(formats.empty());
-    for (UINT16 known : {0x3001, 0x3009, 0xB901, 0x3801, 0x300C, 0xB981}) {
+    for (UINT16 known : {0x3001, 0x3009, 0xB901, 0xB902, 0xB215, 0x3801, 0x300C, 0xB981}) {
       EXPECT_NE(std::find(formats.begin(), formats.end(), known), formats.end()) << std::hex << known;
     }
     std::map<std::pair<UINT16, UINT16>, Desc> all;

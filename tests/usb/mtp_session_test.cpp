@@ -72,8 +72,8 @@ TEST_F(MtpSessionTest, ThePcSeesTheConfiguredDevice) {
     pchost::mtp::DeviceInfo d;
     ASSERT_TRUE(pchost::mtp::decode_device_info(info.data, &d));
     EXPECT_EQ(d.playback_formats, (std::vector<uint16_t>{0x3000, 0x3001, 0x3004, 0x3005, 0x3008, 0x3009,
-                                                         0x300C, 0x3801, 0x3804, 0x3807, 0xB802, 0xB901,
-                                                         0xB981, 0xBA03, 0xBA04, 0xBA05}));
+                                                         0x300C, 0x3801, 0x3804, 0x3807, 0xB215, 0xB802,
+                                                         0xB901, 0xB902, 0xB981, 0xBA03, 0xBA04, 0xBA05}));
     EXPECT_EQ(d.capture_formats, std::vector<uint16_t>{0x3801});
     EXPECT_EQ(d.device_properties, (std::vector<uint16_t>{0x5001, 0xD401, 0xD402}));
     ASSERT_EQ(d.events.size(), 18u);
