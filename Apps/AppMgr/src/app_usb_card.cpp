@@ -312,7 +312,9 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
         }
         break;
       case ELinkDeskEnable:
-        if (USB_Inserted != 0 && USBUPdateStatus == USB_INSERTED) {
+        // Link Desk mode is a mode, not yet a connection: the PC sees the phone only once its
+        // companion software has connected (reported as the companion's start).
+        if (USB_Inserted != 0 && USBUPdateStatus == USB_INSERTED && mBTSPPConnected) {
           ShowDlg(EDlgConfirmation, LDLG_CONNECTED_PC, kNoticeMs, kPlain);
         }
         break;
