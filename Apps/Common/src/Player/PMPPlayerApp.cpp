@@ -113,6 +113,12 @@ BOOL CPMPPlayer::HandlePassThroughCommand(UNSIGNED aMainCmd, UNSIGNED aSubCmd, v
     CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     return TRUE;
   }
+  // The library's option window, closed, is destroyed by the library itself, never inside its
+  // own handler: the library posted this on the player's queue.
+  if (aMainCmd == ECMD_MAIN_PMP_MUI && aSubCmd == kCloseLibraryOptionSub) {
+    if (mLibraryWnd != nullptr) mLibraryWnd->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    return TRUE;
+  }
   if (aMainCmd == ECMD_MAIN_PMP_UIEVENT && aSubCmd == ECMD_MULTIPLE_OPERATION) {
     UINT32 word = 0;
     if (aData != nullptr) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);

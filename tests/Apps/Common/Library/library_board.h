@@ -43,6 +43,7 @@ class Owner : public CPMPPlayer {
     reports.push_back({aEvent, aMain, aSub, S(aPath)});
   }
   void ShowSettingWnd() override { settingsShown = true; }
+  using CPMPPlayer::HandlePassThroughCommand;
   std::vector<Report> reports;
   bool settingsShown = false;
 };

@@ -179,7 +179,8 @@ TEST_F(OptionsTest, AChosenRowGoesWhereItBelongs) {
     ASSERT_EQ(owner.reports.size(), 1u);
     EXPECT_EQ(owner.reports[0].sub, ECMD_PMP_PLAY_VIA_PHONE);
     EXPECT_EQ(owner.reports[0].path, u"/a/Music/a.mp3");
-    // Closing posts the close to the player's queue; it reaches the library that shows.
+    // Closing posts the close to the player's queue; the player's procedure hands it to its
+    // library, which destroys the window.
     lib.UnHideWindow(FALSE);
     lib.DoOpenOptionWnd();
     ASSERT_NE(lib.mOptionWnd, nullptr);
@@ -190,7 +191,9 @@ TEST_F(OptionsTest, AChosenRowGoesWhereItBelongs) {
               NU_SUCCESS);
     EXPECT_EQ(words[0], ECMD_MAIN_PMP_MUI);
     EXPECT_EQ(words[1], kCloseLibraryOptionSub);
-    lib.CommandProc(words[0], words[1], nullptr, 0);
+    owner.mLibraryWnd = &lib;
+    EXPECT_TRUE(owner.HandlePassThroughCommand(words[0], words[1], nullptr, 0));
+    owner.mLibraryWnd = nullptr;
     EXPECT_EQ(lib.mOptionWnd, nullptr);
     EXPECT_EQ(lib.mListBox, nullptr);
     delete owner.mCmdHandler;
