@@ -70,6 +70,13 @@ struct OkKey {
   UINT32 presses = 0;
 };
 
+// The last OK press that found the screen dimmed or dark, by its tick.
+struct WakingOk {
+  bool pending = false;
+  UNSIGNED tick = 0;
+};
+volatile WakingOk g_waking_ok;
+
 void OkPressed() {
   if (TheSuperPage.APKeyDisable) {
     if (Verbose()) sprintln("[TOUCHKEY] EV_TOUCHKEY_OK is ignored! (APKeyDisable");
@@ -84,6 +91,8 @@ void OkPressed() {
     NU_Set_Events(Group(), EV_TOUCHKEY_OK_LOCKED, NU_OR);
     return;
   }
+  g_waking_ok.pending = Is_lcd_off() || Is_lcd_stats() == LCD_DIM;
+  g_waking_ok.tick = NU_Retrieve_Clock();
   bool to_modem = false;
   TheKey.QueryBinaryValue("SEND_TOUCH_KEY", to_modem);
   if (!Is_lcd_off() || TheSuperPage.TVout != 0 || to_modem) {
@@ -302,4 +311,10 @@ void TouchCAMHISR() {
   }
   cam_OldTick = now;
   Post(EV_TOUCHKEY_CAM_HISR, __LINE__);
+}
+
+bool TouchKey_TakeWakingOk(UNSIGNED within) {
+  if (!g_waking_ok.pending) return false;
+  g_waking_ok.pending = false;
+  return NU_Retrieve_Clock() - g_waking_ok.tick <= within;
 }

@@ -35,6 +35,10 @@ void TouchOKISR(INT vector);
 void TouchOKHISR();
 void TouchOKEnable();   // the sleep handshake switches the OK key off and on around sleep
 void TouchOKDisable();
+// Whether the last OK press found the screen dimmed or dark, so that it only lit it again, and
+// came at most `within` ticks ago. Answered once: the press is then forgotten. A pop-up asks
+// so that the OK that wakes the phone chooses none of its rows.
+bool TouchKey_TakeWakingOk(UNSIGNED within);
 void InitTouchCAM();
 void TouchCAMISR(INT vector);
 void TouchCAMHISR();

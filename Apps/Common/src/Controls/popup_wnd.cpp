@@ -14,10 +14,14 @@
 #include "base/panic.h"
 #include "base/SysCtrl/screen_manager.h"
 #include "base/superpage.h"
+#include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
 
 namespace {
+
+// How long after the OK press that lit the screen its click may still arrive here.
+constexpr UNSIGNED kWakingOkTicks = 1000;
 
 constexpr INT32 kX = 5;
 constexpr INT32 kWidth = 310;
@@ -328,6 +332,8 @@ INT32 CPopupWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
 
   if (click) {
     const INT16 key = pEvent->eventButtons;
+    // The OK that lights a dimmed or dark screen chooses nothing: its row was not seen.
+    if (key == EKEYCENTER && TouchKey_TakeWakingOk(kWakingOkTicks)) return EKeyConsumed;
     if (camera && (key == EKEYCPHALLSENSINGON || key == EKEYCPHALLSENSINGOFF)) {
       const bool on = key == EKEYCPHALLSENSINGON;
       DBG_LINE(KGRAFIX, on ? "CPopupWnd::GrafixWndProc >>>>  EKEYCPHALLSENSINGON"
