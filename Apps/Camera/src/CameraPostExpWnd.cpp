@@ -489,15 +489,16 @@ void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL) {
   Copy(row.Title, std::size(row.Title), Text(LNONE));
   row.FileSize = static_cast<int>(st.st_size);
   Copy(row.Format, std::size(row.Format), u"JPG");
-  static const int kSizes[7][2] = {{1600, 1200}, {1280, 960}, {1024, 768}, {800, 600},
-                                   {640, 480},   {320, 240},  {176, 144}};
   if (mShutMode == FRAMESHOT || mShutMode == GMOSAICSHOT || mShutMode == GMULTISHOT) {
     row.Xres = 320;
     row.Yres = 240;
   } else {
-    const UINT8 size = std::min<UINT8>(mCameraModel->GetViewfinderOptions()->Size, 6);
-    row.Xres = kSizes[size][0];
-    row.Yres = kSizes[size][1];
+    // The camera's own size table, through the code of the chosen still size.
+    const UINT8 size = std::min<UINT8>(mCameraModel->GetViewfinderOptions()->Size, SIZE_QCIF);
+    UINT16 w = 0, h = 0;
+    CI_Get_Size(CI_GetImageSize(MM_CAM_SHOT, size), &w, &h);
+    row.Xres = w;
+    row.Yres = h;
   }
   row.CreatedDate = st.st_ctime;
   row.ModifiedDate = st.st_mtime;
