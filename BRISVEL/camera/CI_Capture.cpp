@@ -134,6 +134,54 @@ UINT32 EncodeThumbnail() {
   return 0;
 }
 
+// Scales the kept frame to the picture's size (a framed shot: the screen-size picture under its
+// frame) and hands the DSP to the encoder; the scaled picture's address.
+UINT32 ScaleShot() {
+  UINT16 rw = 0, rh = 0;
+  CMR_Get_Size(g_capturedImageSize, &rw, &rh);
+  UINT32 input = g_resizedBuffer;
+  if (TheSuperPage.Camera.FrameNum != 0) {
+    // A framed shot is the screen-size picture with the frame laid over it.
+    g_capture.width = 320;
+    g_capture.height = 240;
+    const UINT32 framed = CMR_FrameShotOverlay(TheSuperPage.Camera.FrameNum);
+    if (framed != 0) input = framed;
+    std::memcpy(At(g_resizedBuffer), At(framed != 0 ? framed : CAPTURE_RESIZE_ADDR), 320 * 240 * 2);
+  } else {
+    preview_resize(FALSE, g_capturebuffer, g_resizedBuffer, rw, rh, g_capture.width, g_capture.height, 1,
+                   get_zoom_level());
+  }
+  // The preview's imaging program holds the DSP while it is loaded; the shot's frame is in and
+  // the stream stopped, so the encoder takes the DSP over (the next preview loads it again).
+  TI_Codec_Exit();
+  return input;
+}
+
+// Encodes the scaled picture at `out` in at most `limit` bytes, with coarser codes until it is
+// within the main JPEG's bound; its size, 0 when no code fits. The picture's size and place are
+// handed on in TheSuperPage.
+UINT32 EncodeShot(UINT32 input, UINT8* out, UINT32 limit) {
+  const UINT16 w = g_capture.width, h = g_capture.height;
+  const UINT16 rounded = static_cast<UINT16>((h + 7) & ~7);
+  UINT16 q = g_capture.quality > 16 ? 16 : g_capture.quality;
+  UINT32 size = 0;
+  for (;;) {
+    if (rounded != h) std::memset(At(input) + size_t{w} * h * 2, 0, size_t{w} * (rounded - h) * 2);
+    size = IG_JPEGEncode(At(input), w, rounded, out, limit, q, 0);
+    DBG_LINE(KCAM, "[CAM] Capture Image Size = %d * %d (Quality:%d), JPEG Size:%d", w, rounded, q,
+             static_cast<int>(size));
+    q = static_cast<UINT16>(q + 2);
+    // A result of 0 is an output past the limit: coarser codes may still fit.
+    if ((size != 0 && size < CMR_MAX_MAIN_JPEG) || q > 16) break;
+  }
+  if (size != 0 && rounded != h) PatchHeight(out, size, h);
+  TheSuperPage.Camera.CaptureYUVWidth = w;
+  TheSuperPage.Camera.CaptureYUVHeight = h;
+  TheSuperPage.Camera.CaptureYUVAddr = At(input);
+  g_encFileSize = size;
+  return size;
+}
+
 }  // namespace
 
 void PlayShutterSound() { PcmPlayer_Play_Camera(); }
@@ -246,42 +294,7 @@ BOOL CMR_Get_CaptureImage(UINT8 index, UINT32* bThumbnailAddr, UINT32* bBigThumb
 int CMR_Enc_CaptureImage(int nIndex, UINT32* encBuf) {
   (void)nIndex;
   if (!g_status.camera_power) return -1;
-  UINT16 rw = 0, rh = 0;
-  CMR_Get_Size(g_capturedImageSize, &rw, &rh);
-  UINT32 input = g_resizedBuffer;
-  if (TheSuperPage.Camera.FrameNum != 0) {
-    // A framed shot is the screen-size picture with the frame laid over it.
-    g_capture.width = 320;
-    g_capture.height = 240;
-    const UINT32 framed = CMR_FrameShotOverlay(TheSuperPage.Camera.FrameNum);
-    if (framed != 0) input = framed;
-    std::memcpy(At(g_resizedBuffer), At(framed != 0 ? framed : CAPTURE_RESIZE_ADDR), 320 * 240 * 2);
-  } else {
-    preview_resize(FALSE, g_capturebuffer, g_resizedBuffer, rw, rh, g_capture.width, g_capture.height, 1,
-                   get_zoom_level());
-  }
-  // The preview's imaging program holds the DSP while it is loaded; the shot's frame is in and
-  // the stream stopped, so the encoder takes the DSP over (the next preview loads it again).
-  TI_Codec_Exit();
-  const UINT16 w = g_capture.width, h = g_capture.height;
-  const UINT16 rounded = static_cast<UINT16>((h + 7) & ~7);
-  UINT16 q = g_capture.quality > 16 ? 16 : g_capture.quality;
-  UINT32 size = 0;
-  for (;;) {
-    if (rounded != h) std::memset(At(input) + size_t{w} * h * 2, 0, size_t{w} * (rounded - h) * 2);
-    size = IG_JPEGEncode(At(input), w, rounded, U32_TO_PTR(UINT8*, *encBuf), CMR_ENC_OUTPUT_LIMIT, q, 0);
-    DBG_LINE(KCAM, "[CAM] Capture Image Size = %d * %d (Quality:%d), JPEG Size:%d", w, rounded, q,
-             static_cast<int>(size));
-    q = static_cast<UINT16>(q + 2);
-    // A result of 0 is an output past the limit: coarser codes may still fit.
-    if ((size != 0 && size < CMR_MAX_MAIN_JPEG) || q > 16) break;
-  }
-  if (size != 0 && rounded != h) PatchHeight(U32_TO_PTR(UINT8*, *encBuf), size, h);
-  TheSuperPage.Camera.CaptureYUVWidth = w;
-  TheSuperPage.Camera.CaptureYUVHeight = h;
-  TheSuperPage.Camera.CaptureYUVAddr = At(input);
-  g_encFileSize = size;
-  return static_cast<int>(size);
+  return static_cast<int>(EncodeShot(ScaleShot(), U32_TO_PTR(UINT8*, *encBuf), CMR_ENC_OUTPUT_LIMIT));
 }
 
 PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJPEGSize, UINT32* pRGBAddr) {
@@ -292,7 +305,22 @@ PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJP
     DBG_LINE(KCAM, "[CAM] ERROR : Singleshot Capture Fail !!");
     return UICAM_UNKNOWN_ERR;
   }
-  const int j = CMR_Enc_CaptureImage(0, pJPEGAddr);
+  // Pictures larger than the screen are files with the Exif header and a thumbnail in front of
+  // the main JPEG's frame. The thumbnail is made first, so that the main JPEG is encoded where it
+  // stays, behind the header's room; the header's pad byte and the thumbnail's last byte take
+  // the place of its start-of-image marker.
+  UINT8* file = U32_TO_PTR(UINT8*, *pJPEGAddr);
+  int j = -1;
+  bool exif = false;
+  UINT32 thumb = 0, header = 0;
+  if (g_status.camera_power) {
+    const UINT32 input = ScaleShot();
+    exif = g_capture.width > 320 && g_capture.height > 240;
+    if (exif) thumb = EncodeThumbnail();
+    if (thumb != 0) header = WriteExifHeader(file, g_capture.width, g_capture.height, thumb) + thumb + 1;
+    const UINT32 room = header != 0 ? header - 2 : 0;
+    j = static_cast<int>(EncodeShot(input, file + room, CMR_ENC_OUTPUT_LIMIT - room));
+  }
   if (j <= 0 || static_cast<UINT32>(j) > CMR_MAX_MAIN_JPEG) {
     DBG_LINE(KCAM, "[CAM] Singleshot JPEG Enc fail. (cause : Camera Power off, jpgFileSize=%d)", j);
     return UICAM_UNKNOWN_ERR;
@@ -305,24 +333,14 @@ PIC_CAM_ERR CI_SingleShotCapture(UINT8 aFrameNum, UINT32* pJPEGAddr, UINT32* pJP
   for (size_t i = 0; i < 320 * 240; ++i) {
     if (rgb[2 * i] == 0 && rgb[2 * i + 1] == 0) rgb[2 * i] = 2;
   }
-  UINT8* main = U32_TO_PTR(UINT8*, *pJPEGAddr);
   UINT32 fileSize = jpeg;
-  const UINT16 w = g_capture.width, h = g_capture.height;
-  if (w > 320 && h > 240) {
-    const UINT32 t = EncodeThumbnail();
-    if (t == 0) {
-      // Without a thumbnail that fits the APP1 length the picture stays a plain JPEG.
-      DBG_LINE(KCAM, "[CAM] thumbnail encode failed: plain JPEG");
-    } else {
-      UINT8* file = At(COMPENSATION_ADDR);
-      UINT32 at = WriteExifHeader(file, w, h, t);
-      std::memcpy(file + at, At(IMG_THUMB_JPEG_ADDR), t);
-      at += t;
-      file[at++] = 0;
-      std::memcpy(file + at, main + 2, jpeg - 2);
-      fileSize = at + jpeg - 2;
-      std::memcpy(main, file, fileSize);
-    }
+  if (exif && thumb == 0) {
+    // Without a thumbnail that fits the APP1 length the picture stays a plain JPEG.
+    DBG_LINE(KCAM, "[CAM] thumbnail encode failed: plain JPEG");
+  } else if (header != 0) {
+    std::memcpy(file + header - thumb - 1, At(IMG_THUMB_JPEG_ADDR), thumb);
+    file[header - 1] = 0;
+    fileSize = header + jpeg - 2;
   }
   *pJPEGSize = fileSize;
   if (fileSize == 0 || fileSize > IMG_ENC_MAX_SIZE) {

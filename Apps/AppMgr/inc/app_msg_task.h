@@ -199,6 +199,8 @@ extern UINT8 gKeyLockStatus;
 // whether its key was held long. False when the application was not started: a start is
 // refused while a USB session keeps the application's working memory (the person is told).
 bool AppStartEntry(AppId app, int cmd, BOOL aLongKey = FALSE);
+// Starts the application of a main menu icon with the command its row keeps for the menu.
+bool StartFromMainMenu(AppId app, BOOL aLongKey);
 // The fixed SDRAM areas (memory_map.h's holders) the running applications work in: the query
 // start-up installs for the areas' holders.
 UINT32 RunningAppHolders();

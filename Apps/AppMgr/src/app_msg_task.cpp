@@ -133,26 +133,6 @@ const struct {
     {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_COUNT_INIT},
 };
 
-// Which entry starts which application, and the fixed SDRAM areas it works in while it runs
-// (the album decodes pictures and clips' first frames; the camera shoots, records, reviews
-// and plays back).
-struct AppEntryRow {
-  AppId app;
-  void (*entry)(int cmd, BOOL longKey);
-  UINT32 holders;
-};
-const AppEntryRow kAppEntries[] = {
-    {EAppVideoPlayer, [](int cmd, BOOL) { gVideoAppEntry(cmd); }, kHeldByMoviePlayer},
-    {EAppMusicPlayer, [](int cmd, BOOL) { gMusicAppEntry(cmd); }, kHeldByMusicPlayer},
-    {EAppAlbum, [](int cmd, BOOL) { gAlbumAppEntry(cmd); }, kHeldByImageService | kHeldByMoviePlayer},
-    {EAppEbookViewer, [](int cmd, BOOL) { CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE); },
-     kHeldByDocuments},
-    {EAppCamera, [](int cmd, BOOL longKey) { gCameraAppEntry(cmd != 0 ? TRUE : FALSE, longKey); },
-     kHeldByCamera | kHeldByCamcorder | kHeldByImageService | kHeldByMoviePlayer},
-    {EAppSetting, [](int cmd, BOOL) { CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE); }, 0},
-    {EAppTutorial, [](int cmd, BOOL) { CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0); }, 0},
-};
-
 void StartEntry(AppId app, int cmd) { AppStartEntry(app, cmd); }
 
 // Players and the album close on a command to their queue; without a queue (the stand-ins)
@@ -164,6 +144,62 @@ void CloseThroughQueue(AppId app, UNSIGNED sub, const void* data, UINT size) {
   } else {
     StartEntry(app, 0);
   }
+}
+
+// The ways an application ends: a jump command on its queue (the music player is told the
+// command it ends for), or its entry called to close.
+void EndOnQueue(AppId app, AppCmd) { CloseThroughQueue(app, ECMD_SYS_JUMP, nullptr, 0); }
+void EndOnQueueTelling(AppId app, AppCmd cmd) {
+  const INT32 word = cmd;
+  CloseThroughQueue(app, ECMD_SYS_JUMP, &word, sizeof word);
+}
+void EndByEntry(AppId app, AppCmd) { StartEntry(app, 0); }
+
+// One row per application: the entry that starts it (a start command starts, 0 closes; the
+// players and the album take the command itself, the others only whether to start), the fixed
+// SDRAM areas it works in while it runs (the album decodes pictures and clips' first frames;
+// the camera shoots, records, reviews and plays back), the command its main menu icon and a
+// request of the modem side start it with, and how it is ended. A start from anywhere else
+// hands the entry the caller's command.
+struct AppEntryRow {
+  AppId app;
+  void (*entry)(int cmd, BOOL longKey);
+  UINT32 holders;
+  AppCmd menuStart;
+  AppCmd modemStart;
+  void (*end)(AppId app, AppCmd cmd);
+};
+const AppEntryRow kAppEntries[] = {
+    {EAppVideoPlayer, [](int cmd, BOOL) { gVideoAppEntry(cmd); }, kHeldByMoviePlayer,
+     EAppStartWithDefault, EAppStartWithDefault, EndOnQueue},
+    {EAppMusicPlayer, [](int cmd, BOOL) { gMusicAppEntry(cmd); }, kHeldByMusicPlayer,
+     EAppStartWithDefault, EAppStartWithDefault, EndOnQueueTelling},
+    {EAppAlbum, [](int cmd, BOOL) { gAlbumAppEntry(cmd); }, kHeldByImageService | kHeldByMoviePlayer,
+     EAppStartWithDefault, EAppStart, EndOnQueue},
+    {EAppEbookViewer, [](int cmd, BOOL) { CEbookWnd::AppInit_Ebook(cmd != 0 ? TRUE : FALSE); },
+     kHeldByDocuments, EAppStart, EAppStartWithDefault,
+     [](AppId app, AppCmd cmd) { gEbookEndStatus = 2; EndByEntry(app, cmd); }},
+    {EAppCamera, [](int cmd, BOOL longKey) { gCameraAppEntry(cmd != 0 ? TRUE : FALSE, longKey); },
+     kHeldByCamera | kHeldByCamcorder | kHeldByImageService | kHeldByMoviePlayer, EAppStart,
+     EAppStartWithDefault, EndByEntry},
+    {EAppSetting, [](int cmd, BOOL) { CSettingsWnd::AppInit_Settings(cmd != 0 ? TRUE : FALSE); }, 0,
+     EAppStart, EAppStartWithDefault,
+     [](AppId app, AppCmd cmd) { gSettingEndStatus = 2; EndByEntry(app, cmd); }},
+    {EAppTutorial, [](int cmd, BOOL) { CTutorialMainWnd::AppInit_Tutorial(cmd != 0 ? 1 : 0); }, 0,
+     EAppStart, EAppStartWithDefault, EndByEntry},
+};
+
+const AppEntryRow* FindEntry(AppId app) {
+  for (const AppEntryRow& row : kAppEntries) {
+    if (row.app == app) return &row;
+  }
+  return nullptr;
+}
+
+// Starts with the command the row keeps for this kind of start.
+bool StartAs(AppId app, AppCmd AppEntryRow::*kind, BOOL longKey) {
+  const AppEntryRow* row = FindEntry(app);
+  return AppStartEntry(app, row != nullptr ? row->*kind : EAppNoCmd, longKey);
 }
 
 // The album's forced end: long album work stops on the emergency bit, and the end command
@@ -179,33 +215,20 @@ void ForceAlbumEnd() {
 }
 
 void StartApp(AppId app, AppCmd cmd) {
-  switch (app) {
-    case EAppVideoPlayer:
-    case EAppMusicPlayer:
-    case EAppAlbum: StartEntry(app, cmd); break;
-    case EAppEbookViewer:
-    case EAppCamera:
-    case EAppSetting:
-    case EAppTutorial: StartEntry(app, 1); break;
-    default: ASSERT(false); break;
+  if (FindEntry(app) == nullptr) {
+    ASSERT(false);
+    return;
   }
+  StartEntry(app, cmd);
 }
 
 void EndApp(AppId app, AppCmd cmd) {
-  switch (app) {
-    case EAppVideoPlayer:
-    case EAppAlbum: CloseThroughQueue(app, ECMD_SYS_JUMP, nullptr, 0); break;
-    case EAppMusicPlayer: {
-      const INT32 word = cmd;
-      CloseThroughQueue(app, ECMD_SYS_JUMP, &word, sizeof word);
-      break;
-    }
-    case EAppEbookViewer: gEbookEndStatus = 2; StartEntry(app, 0); break;
-    case EAppCamera: StartEntry(app, 0); break;
-    case EAppSetting: gSettingEndStatus = 2; StartEntry(app, 0); break;
-    case EAppTutorial: StartEntry(app, 0); break;
-    default: ASSERT(false); break;
+  const AppEntryRow* row = FindEntry(app);
+  if (row == nullptr) {
+    ASSERT(false);
+    return;
   }
+  row->end(app, cmd);
 }
 }  // namespace
 
@@ -220,8 +243,8 @@ UINT32 RunningAppHolders() {
 }
 
 bool AppStartEntry(AppId app, int cmd, BOOL aLongKey) {
-  for (const AppEntryRow& row : kAppEntries) {
-    if (row.app != app) continue;
+  if (const AppEntryRow* found = FindEntry(app)) {
+    const AppEntryRow& row = *found;
     // A start while a USB session keeps the application's memory is refused, and the person
     // is told why; a close always goes through.
     if (cmd != 0 && !AppRunning(app) && !AppMayStart(row.holders)) {
@@ -242,14 +265,17 @@ void EndAllApplications() {
   if (theAppMsgTask != nullptr) theAppMsgTask->HandleCPCmdAppEnd();
 }
 
+bool StartFromMainMenu(AppId app, BOOL aLongKey) {
+  return StartAs(app, &AppEntryRow::menuStart, aLongKey);
+}
+
 bool StartApplication(AppId app) {
   TakeScreenFromMenuEngine();
   if (AppRunning(app)) {
     NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
     return true;
   }
-  // The players start on their library's default screen, the album on its own.
-  return AppStartEntry(app, app == EAppAlbum ? EAppStart : EAppStartWithDefault);
+  return StartAs(app, &AppEntryRow::modemStart, FALSE);
 }
 
 void ForwardToApplication(AppId app, UINT32 main, UINT8 sub, const UINT8* data, UINT32 size) {

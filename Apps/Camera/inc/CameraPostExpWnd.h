@@ -290,7 +290,9 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   INT32 GridKeys(rsEvent* pEvent);
   void _HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData);
   void _HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId);
-  void ParsingDBTag(const UNICHAR* aPath, BOOL aUpdate);
+  // The picture's album row; a picture the window has just taken comes with its size, any
+  // other is read from its file.
+  void ParsingDBTag(const UNICHAR* aPath, BOOL aUpdate, UINT16 aWidth = 0, UINT16 aHeight = 0);
   CTRL* TextLabel(INT32 aX, INT32 aY, INT32 aW, INT32 aH, UINT32 aColour, const UNICHAR* aText, UNICHAR* aBuffer);
   void ShowCaption(const std::u16string& aText);
   void PushRect(CTRL* aControl);

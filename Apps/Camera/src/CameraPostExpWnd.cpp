@@ -469,15 +469,25 @@ void CCameraPostExpWnd::SaveAlbumDB(UINT8 aShotKind) {
     ParsingDBTag(GetFilePath(2), FALSE);
     return;
   }
-  ParsingDBTag(w_filename, FALSE);
+  // A single shot's picture is as large as the capture handed on; the other kinds' files say.
+  if (aShotKind == GNONE || aShotKind == FRAMESHOT) {
+    ParsingDBTag(w_filename, FALSE, static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVWidth),
+                 static_cast<UINT16>(TheSuperPage.Camera.CaptureYUVHeight));
+  } else {
+    ParsingDBTag(w_filename, FALSE);
+  }
   if (aShotKind != GMULTIGRID) RequestSaveCPFile(kImageFileType, w_filename);
 }
 
-void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL) {
-  ImageInfo_t info{};
-  if (mFileManager->GetImageInfo(aPath, info)) {
-    mRotateEnable = !(info.mWidth > 1200 || info.mHeight > 1200);
+void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL, UINT16 aWidth, UINT16 aHeight) {
+  bool known = aWidth != 0 && aHeight != 0;
+  if (!known) {
+    ImageInfo_t info{};
+    known = mFileManager->GetImageInfo(aPath, info);
+    aWidth = info.mWidth;
+    aHeight = info.mHeight;
   }
+  if (known) mRotateEnable = !(aWidth > 1200 || aHeight > 1200);
   t_stat st{};
   if (qnv5_stat(aPath, &st) != 0) {
     DBG_LINE(0x4000000, "getFileSize file error: %d \r\n", static_cast<int>(qnv5_get_errno()));
@@ -489,15 +499,16 @@ void CCameraPostExpWnd::ParsingDBTag(const UNICHAR* aPath, BOOL) {
   Copy(row.Title, std::size(row.Title), Text(LNONE));
   row.FileSize = static_cast<int>(st.st_size);
   Copy(row.Format, std::size(row.Format), u"JPG");
-  static const int kSizes[7][2] = {{1600, 1200}, {1280, 960}, {1024, 768}, {800, 600},
-                                   {640, 480},   {320, 240},  {176, 144}};
   if (mShutMode == FRAMESHOT || mShutMode == GMOSAICSHOT || mShutMode == GMULTISHOT) {
     row.Xres = 320;
     row.Yres = 240;
   } else {
-    const UINT8 size = std::min<UINT8>(mCameraModel->GetViewfinderOptions()->Size, 6);
-    row.Xres = kSizes[size][0];
-    row.Yres = kSizes[size][1];
+    // The camera's own size table, through the code of the chosen still size.
+    const UINT8 size = std::min<UINT8>(mCameraModel->GetViewfinderOptions()->Size, SIZE_QCIF);
+    UINT16 w = 0, h = 0;
+    CI_Get_Size(CI_GetImageSize(MM_CAM_SHOT, size), &w, &h);
+    row.Xres = w;
+    row.Yres = h;
   }
   row.CreatedDate = st.st_ctime;
   row.ModifiedDate = st.st_mtime;

@@ -69,10 +69,6 @@ constexpr Subscription kMenuSubscriptions[] = {
     {IPC_CMD_BLUETOOTH, IPC_SUB_CMD_INFORM_MSG},
 };
 
-// How each icon's application starts (its start entry's command).
-constexpr int kStartCommand[kRing] = {EAppStartWithDefault, EAppStartWithDefault,
-                                      EAppStartWithDefault, 1, 1, 1};
-
 bool MenuShown() {
   const UI_STATE s = TheState.GetCurrent();
   return s == UI_MAIN_MENU_START || s == UI_MAIN_MENU;
@@ -443,7 +439,7 @@ void CTatMainMenuWnd::Select(INT32 aApp) {
     TheScreenManager.SetOwner(SCREEN_TAT);
     return;
   }
-  AppStartEntry(static_cast<AppId>(aApp), kStartCommand[aApp], mCameraLongKey);
+  StartFromMainMenu(static_cast<AppId>(aApp), mCameraLongKey);
   mAppLock = TRUE;
   TatMenuStop();
   CAppInterface::SetCurrentApp(static_cast<UINT8>(aApp));

@@ -302,6 +302,67 @@ TEST_F(AppMsgTaskTest, EveryApplicationStartsAndEndsThroughItsEntry) {
   });
 }
 
+// The command each kind of start hands the entries that take one: the main menu starts the
+// players and the album on their default screens, a modem request starts the album on its
+// own, and a start the manager is sent hands on the sender's command. The camera's long key
+// comes only from the menu.
+TEST_F(AppMsgTaskTest, EachKindOfStartHandsTheEntryItsCommand) {
+  // What the entries heard when asked to start (a close hands them 0).
+  static int got[EAppTutorial + 1];
+  static BOOL longKey;
+  const struct {
+    const char* name;
+    void (*start)(CAppMsgTask&, AppId);
+    int video, music, album;
+    BOOL cameraLong;
+  } kCases[] = {
+      {"main menu", [](CAppMsgTask&, AppId a) { StartFromMainMenu(a, TRUE); }, EAppStartWithDefault,
+       EAppStartWithDefault, EAppStartWithDefault, TRUE},
+      {"modem request", [](CAppMsgTask&, AppId a) { StartApplication(a); }, EAppStartWithDefault,
+       EAppStartWithDefault, EAppStart, FALSE},
+      {"manager's message",
+       [](CAppMsgTask& t, AppId a) {
+         const UINT8 data[1] = {static_cast<UINT8>(a)};
+         t.HandleAppMsg(SUB_CMD_APP_START, data, EAppEmbeded);
+       },
+       EAppEmbeded, EAppEmbeded, EAppEmbeded, FALSE},
+  };
+  Run([&] {
+    // The fixture puts its own stand-ins in as the task starts.
+    gVideoAppEntry = [](int c) {
+      if (c != 0) got[EAppVideoPlayer] = c;
+      standin::StandInAppEntry(EAppVideoPlayer, c);
+    };
+    gMusicAppEntry = [](int c) {
+      if (c != 0) got[EAppMusicPlayer] = c;
+      standin::StandInAppEntry(EAppMusicPlayer, c);
+    };
+    gAlbumAppEntry = [](int c) {
+      if (c != 0) got[EAppAlbum] = c;
+      standin::StandInAppEntry(EAppAlbum, c);
+    };
+    gCameraAppEntry = [](BOOL on, BOOL aLong) {
+      if (on) longKey = aLong;
+      standin::StandInAppEntry(EAppCamera, on ? EAppStartWithDefault : 0);
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      for (AppId app : {EAppVideoPlayer, EAppMusicPlayer, EAppAlbum, EAppCamera}) {
+        got[app] = -1;
+        longKey = -1;
+        c.start(task, app);
+        EXPECT_TRUE(AppRunning(app)) << app;
+        End(app);
+        EXPECT_FALSE(AppRunning(app)) << app;
+      }
+      EXPECT_EQ(got[EAppVideoPlayer], c.video);
+      EXPECT_EQ(got[EAppMusicPlayer], c.music);
+      EXPECT_EQ(got[EAppAlbum], c.album);
+      EXPECT_EQ(longKey, c.cameraLong);
+    }
+  });
+}
+
 TEST_F(AppMsgTaskTest, EndAllClosesInItsOrderAndSkipsClosingPlayers) {
   Run([&] {
     EXPECT_EQ(task.HandleCPCmdAppEnd(), EAppNone);
