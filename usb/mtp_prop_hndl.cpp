@@ -137,6 +137,9 @@ UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, by
   if (v->prop_code == kFileName) {
     // A name that would leave its folder, or no name, renames nothing.
     if (!MTP_Is_Plain_Name(r.text, r.text_length)) return kRespInvalidObjPropValue;
+    // Nor does a name its folder already has: the drive would keep the old name while the PC
+    // lists the new one.
+    if (MTP_FUN_Name_Taken_Beside(o, r.text)) return kRespInvalidObjPropValue;
     if (MTP_Get_Obj_FileName(o, old_name)) {
       renamed = MTP_Get_FullFilePath(o, old_folder, 0) && MTP_Get_FullFilePath(o, old_path, 1);
     }
@@ -604,7 +607,8 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
   if (parent != 0) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!up) return respond(d, 0x201A);
-    if (up->format != 0x3001) return respond(d, kRespByFormatUnsupported);
+    // A file is no parent: the MTP specification's answer is Invalid_ParentObject.
+    if (up->format != 0x3001) return respond(d, 0x201A);
   }
   UINT32 got = 0;
   UINT8* buf = receive(d, kListBuffer, &got);

@@ -19,7 +19,7 @@ UNICHAR AlbumStr[30];
 
 namespace {
 
-constexpr UINT16 kRespStoreFull = 0x200C, kRespInvalidObjectFormat = 0x2014,
+constexpr UINT16 kRespStoreFull = 0x200C,
                  kRespNoValidObjectInfo = 0x2015, kRespInvalidParent = 0x201A,
                  kRespInvalidDataset = 0xA806;
 constexpr UINT32 kInfoBuffer = 2048;
@@ -278,6 +278,26 @@ BOOLEAN MTP_FUN_Object_Name_Taken(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
   return MTP_Get_FullFilePath(o, path, 1) && qnv5_stat(path, &st) == 0 ? NU_TRUE : NU_FALSE;
 }
 
+BOOLEAN MTP_FUN_Name_Taken_Beside(NU_MTPF_OBJ* o, const UNICHAR* name) {
+  UINT32 n = 0;
+  while (name[n]) ++n;
+  NU_MTPF_STR wanted;
+  wanted.str = const_cast<UNICHAR*>(name);
+  wanted.num_chars = static_cast<UINT8>(n + 1 > 255 ? 255 : n + 1);
+  if (same_name(name_of(o), &wanted)) return NU_FALSE;
+  for (NU_MTPF_OBJ* sib = o->parent ? o->parent->first_child : nullptr; sib; sib = sib->next_sibling) {
+    if (sib != o && same_name(name_of(sib), &wanted)) return NU_TRUE;
+  }
+  UNICHAR path[MTP_PATH_BUFFER + 2];
+  if (!MTP_Get_FullFilePath(o, path, 0)) return NU_FALSE;
+  UINT32 at = 0;
+  while (path[at]) ++at;
+  if (at + n > MTP_PATH_BUFFER) return NU_FALSE;
+  std::memcpy(path + at, name, (n + 1) * sizeof(UNICHAR));
+  t_stat st;
+  return qnv5_stat(path, &st) == 0 ? NU_TRUE : NU_FALSE;
+}
+
 // A new announcement ends the one before it, accepted or not: SendObject may only ever write
 // the object of the last announcement the phone accepted. A file announced but never sent has
 // nothing on the drive, so its object goes too; a folder was made when it was announced.
@@ -337,7 +357,8 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   if (parent != 0 && parent != 0xFFFFFFFF) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!up) return respond(d, kRespInvalidParent);
-    if (up->format != 0x3001) return respond(d, kRespInvalidObjectFormat);
+    // A file is no parent: the MTP specification's answer is Invalid_ParentObject.
+    if (up->format != 0x3001) return respond(d, kRespInvalidParent);
   } else {
     parent = 0;
   }

@@ -19,6 +19,9 @@ VOID MTP_FUN_Register_Upload_Handlers(NU_MTPF_DRVR* drvr);
 
 // True when the object's folder already holds that name, in the tree or on the drive.
 BOOLEAN MTP_FUN_Object_Name_Taken(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* obj);
+// Whether `name` is taken beside the object: by another object of its folder or by a file or
+// folder on the drive. The object's own name in other letter case is not.
+BOOLEAN MTP_FUN_Name_Taken_Beside(NU_MTPF_OBJ* obj, const UNICHAR* name);
 
 // Ends the announcement SendObject would write, before a new one is read.
 VOID MTP_FUN_Forget_Pending_Object(NU_MTPF_DRVR* drvr);

@@ -414,6 +414,12 @@ TEST_F(MtpOperationsTest, ReferencesAndPropertiesReadOnlyWhatArrived) {
       const std::vector<UINT8> v = Str(bad);
       EXPECT_EQ(Op(0x9804, {b, 0xDC07}, &v).code, 0xA803);
     }
+    // A name the folder already has, in any letter case, is refused and renames nothing.
+    for (const std::u16string& taken : {std::u16string(u"first.mp3"), std::u16string(u"FIRST.MP3")}) {
+      const std::vector<UINT8> v = Str(taken);
+      EXPECT_EQ(Op(0x9804, {b, 0xDC07}, &v).code, 0xA803);
+      EXPECT_EQ(Handle(u"b.mp3"), b);
+    }
     std::vector<UINT8> cut = Str(u"long-name.mp3");
     cut.resize(9);
     EXPECT_EQ(Op(0x9804, {b, 0xDC07}, &cut).code, 0xA803);
@@ -485,7 +491,7 @@ TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
       UINT32 parent;
       std::u16string name;
       UINT16 code;
-    } kRefused[] = {{a, u"x.mp3", 0x2014}, {a + 100, u"x.mp3", 0x201A}, {in, u"../x.mp3", 0xA806},
+    } kRefused[] = {{a, u"x.mp3", 0x201A}, {a + 100, u"x.mp3", 0x201A}, {in, u"../x.mp3", 0xA806},
                     {in, u"a\\b.mp3", 0xA806}, {in, u"..", 0xA806}, {in, u"", 0xA806}};
     const UINT32 objects = d_.num_objects;
     for (const auto& c : kRefused) {
@@ -662,7 +668,7 @@ TEST_F(MtpOperationsTest, PropertyListAnnouncements) {
     const std::vector<UINT8> out = list(u"../out.mp3", u"T");
     EXPECT_EQ(Op(0x9808, {kStore, 0xFFFFFFFF, 0x3009, 0, 5}, &out).code, 0xA803);
     const std::vector<UINT8> good = list(u"new.mp3", u"A title");
-    EXPECT_EQ(Op(0x9808, {kStore, a, 0x3009, 0, 5}, &good).code, 0x2014);
+    EXPECT_EQ(Op(0x9808, {kStore, a, 0x3009, 0, 5}, &good).code, 0x201A);
     EXPECT_EQ(d_.num_objects, objects);
     const Wire made = Op(0x9808, {kStore, 0xFFFFFFFF, 0x3009, 0, 5}, &good);
     ASSERT_EQ(made.code, MTP_RESP_OK);
