@@ -202,6 +202,27 @@ VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
   if (track != 0 && int_value(o, 0xDC8B) == 0) set_value_int(d, o, 0xDC8B, track);
 }
 
+// A date the PC did not give is the new file's own, as the next session's walk gives it: a
+// file just sent is listed with its time, not with none.
+VOID date_from_drive(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const UNICHAR* path) {
+  const bool no_created = !o->cap_date.str || !o->cap_date.str[0];
+  const bool no_modified = !o->mod_date.str || !o->mod_date.str[0];
+  if (!no_created && !no_modified) return;
+  t_stat st;
+  if (qnv5_stat(path, &st) != 0) return;
+  UNICHAR date[25];
+  if (no_created) {
+    MTP_DEMO_INIT_Date2String(st.st_ctime, date);
+    NU_MTPF_Str_Set(d, &o->cap_date, date);
+    set_value_str(d, o, 0xDC08, date);
+  }
+  if (no_modified) {
+    MTP_DEMO_INIT_Date2String(st.st_mtime, date);
+    NU_MTPF_Str_Set(d, &o->mod_date, date);
+    set_value_str(d, o, 0xDC09, date);
+  }
+}
+
 // Receives the data phase into the open file, chunk by chunk; the bytes written.
 STATUS receive_file(NU_MTPF_DRVR* d, t_int32 fd, UINT8* chunk, UINT32* written) {
   *written = 0;
@@ -458,6 +479,7 @@ STATUS MTP_FUN_Send_Obj_Handler(NU_MTPF_DRVR* d) {
   }
   o->size = written;
   if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC04)) v->value.lo = written;
+  date_from_drive(d, o, path);
   if (is_music(o->format)) {
     MTP_FUN_DB_Insert_InMusic(d, o);
   } else if (o->format == 0xB981 || o->format == 0x300C) {
