@@ -349,11 +349,15 @@ void ModemSide::console_line(const std::string& line) {
   } else if (command == "log" && words.size() == 1 && (words[0] == "on" || words[0] == "off")) {
     log_ = words[0] == "on";
     say("log " + words[0]);
+  } else if (command == "screens" && words.size() == 1 && (words[0] == "on" || words[0] == "off")) {
+    screens_.set_enabled(words[0] == "on");
+    say("screens " + words[0]);
   } else if (command == "help") {
     say("send MAIN SUB [HEX...]   send the application processor a message");
     say("expect MAIN SUB [HEX...] check that it sent this one (since the last match)");
     say("log on|off               show every message both ways");
     say("imei DIGITS              report the phone's identity number");
+    say("screens on|off           off: take no screen the phone hands over, answer nothing");
     say("(a word in double quotes keeps its blanks: \"/a/Other files\")");
     FileClient::help([this](const std::string& l) { say(l); });
     say("events (each sends MAIN SUB payload):");

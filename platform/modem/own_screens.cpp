@@ -116,6 +116,7 @@ OwnScreens::~OwnScreens() {
 }
 
 void OwnScreens::from_phone(const Message& m) {
+  if (!enabled_ && kind_ == Kind::kNone) return;
   if (m.main == 32 && m.sub == 3) {  // connect the stereo headset
     if (kind_ == Kind::kNone) start(Kind::kHeadset);
   } else if (m.main == 64 && m.sub == 3) {  // the self shot begins

@@ -65,6 +65,11 @@ class OwnScreens {
   void from_console(const Message& m);
   void key(Key k);
 
+  // Off, this side stays silent on a hand-over, as a modem side busy elsewhere would: the phone
+  // is left to find its own way back. A screen already under way runs its course.
+  void set_enabled(bool on) { enabled_ = on; }
+  bool enabled() const { return enabled_; }
+
   bool holds_screen() const { return held_; }
   // What this side shows while it holds the screen, as the person sees it (landscape).
   dm340::Picture picture() const;
@@ -97,6 +102,7 @@ class OwnScreens {
   Phase phase_ = Phase::kSwitching;
   bool held_ = false;
   bool answered_ = false;
+  bool enabled_ = true;
   int count_ = 0;
   uint8_t text_app_ = 0, text_kind_ = 0;
   std::u16string text_;

@@ -127,6 +127,9 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   void DefaultSettingValue();
   // The system dialog the manager keeps in mDialogID goes.
   void DeleteSystemDialog() { DeleteDlg(&mDialogID); }
+  // A screen switch the modem side never took is given up: the lock key that gives this side
+  // the screen goes to every subscriber as if the modem side had sent it.
+  void ScreenComesBack();
 
   // ---- USB and memory-card arbitration, media library updates (app_usb_card.cpp) ----
   // 1 USB in, 2 card in, 3 USB out, 4 card out.

@@ -322,6 +322,11 @@ UINT32 DimmedBacklightMs(UINT8 code) {
 
 // Every column is read before anything is applied: a missing row leaves the variables as they
 // were, and applying those would set the panel from nothing.
+void CAppMsgTask::ScreenComesBack() {
+  const UINT8 lock[2] = {0, kActive};
+  mSEAgent.Publish(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, lock, sizeof lock);
+}
+
 void CAppMsgTask::DefaultSettingValue() {
   constexpr UINT8 kUnread = 0xFF;
   UINT8 brightness = kUnread, normal = kUnread, dimmed = kUnread, light = kUnread, tv = kUnread;

@@ -36,6 +36,9 @@ class CCameraIPCHandler {
   void MessageHandleCommand(UINT8 aType, UINT8 aStatus);
   void StartSelfShot();
   void StopSelfShot();
+  // The self-portrait's frames go to the modem side's screen through the self-shot screen
+  // socket, connected once when the modem side starts the self camera.
+  void ConnectSelfShotSocket();
   INT32 DeleteSysDlg();
 
   // Shared steps: the preview again at the stored zoom and brightness; the sensor powered again

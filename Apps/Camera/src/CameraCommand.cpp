@@ -381,6 +381,7 @@ void CCameraWnd::ModemSelfCamera(UNSIGNED aSub) {
   const CCamSettings* settings = mCameraModel->GetCameraSettings();
   switch (aSub) {
     case 7:
+      IPCHandler()->ConnectSelfShotSocket();
       if (CI_SelfStartPreview(static_cast<UINT16>(mSelfShotZoomLavel), static_cast<UINT16>(mSelfShotBRLavel)) == UICAM_OK ||
           CI_SelfStartPreview(static_cast<UINT16>(mSelfShotZoomLavel), static_cast<UINT16>(mSelfShotBRLavel)) == UICAM_OK) {
         TheSuperPage.Camera.isSelfCameraPreviewState = true;

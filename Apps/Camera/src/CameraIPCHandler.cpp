@@ -175,6 +175,25 @@ void CCameraIPCHandler::StartSelfShot() {
   }
 }
 
+void CCameraIPCHandler::ConnectSelfShotSocket() {
+  constexpr UINT32 kWindow = 0xA2C000, kFrameBursts = 0x974, kFrames = 3;
+  constexpr INT32 kTries = 10;
+  constexpr UNSIGNED kTryTicks = 100;
+  if (TheSuperPage.Camera.isSelfshotsocketConnectState) {
+    DBG_LINE(0x1, "[SELF_CAMERA] no action : selfshot screen socket already connected  !!");
+    return;
+  }
+  for (INT32 i = 0; i < kTries; ++i) {
+    if (i > 0) NU_Sleep(kTryTicks);
+    if (g_SelfshotScreenSocket.Connect(kWindow, kFrameBursts, kFrames)) {
+      TheSuperPage.Camera.isSelfshotsocketConnectState = true;
+      DBG_LINE(0x1, "[SELF_CAMERA] selfshot screen socket connect. [T:%d]", static_cast<int>(NU_Retrieve_Clock()));
+      return;
+    }
+  }
+  DBG_LINE(0x1, "[SELF_CAMERA] error : selfshot screen socket connect time out !!");
+}
+
 void CCameraIPCHandler::StopSelfShot() { CBacklightManager::getInstance()->setExceptionState("UI_Camera!", false); }
 
 INT32 CCameraIPCHandler::DeleteSysDlg() {
@@ -289,6 +308,13 @@ void CCameraWnd::IPCLockProcess(UINT8 aMode) {
       RestoreScrPort();
     }
     if (mCameraModel->GetCameraState() != EPREVIEWSTOP) {
+      // A self shot the modem side never took: the viewfinder still runs and the self shot is
+      // over, so the keys shoot again.
+      if (mSelfShotActive && !TheSuperPage.Camera.isSelfcameramodeInCPstate) {
+        mSelfShotActive = FALSE;
+        IPCHandler()->DeleteSysDlg();
+        IPCHandler()->StopSelfShot();
+      }
       mKeyBlocking = FALSE;
       return;
     }

@@ -28,6 +28,7 @@ enum DialogWndEvent : INT32 {
   EDlgWndReceivedKeyEvent = 3,  // any key on a waiting dialog
   EDlgWndUpdating = 4,          // one animation step of a USB dialog
   EDlgWndNone = 5,
+  EDlgWndScreenNotTaken = 6,    // a hand-over dialog whose screen the modem side never took
 };
 
 enum eUMS_state : INT32 { EUMS_notconnect = 0, EUMS_connect = 1, EUMS_disconnect = 2 };
@@ -39,6 +40,11 @@ inline constexpr INT32 kDlgCmdBarId = 180;
 // Time-outs of a system dialog and of a plain dialog after its report; a USB dialog's step.
 inline constexpr UNSIGNED kSysDlgAutoCloseMs = 3000;
 inline constexpr UNSIGNED kUsbDlgStepMs = 500;
+// How long a "Switch screens" dialog waits for the modem side to take the screen. The modem
+// side takes it within a few seconds of the request (the person turns to its screen); twelve
+// seconds of an unchanging "Switch screens" is as long as a person waits before thinking the
+// phone hung, so after that the switch is given up and the application gets its screen back.
+inline constexpr UNSIGNED kScreenSwitchBoundMs = 12000;
 
 struct CDlgStruct {
   INT32 DialogType;
@@ -91,6 +97,10 @@ class CDialogBox : public CControlGrafixWnd, public CAsyncTimer {
   TK_WINDOW PrepareControl();
   void OpenDlg();
   void NoOpenDlg();
+  // A waiting dialog of a screen hand-over: aBoundMs after it opens, and as long as this side
+  // still has the screen, it reports EDlgWndScreenNotTaken. While the modem side holds the
+  // screen it waits on.
+  void WatchScreenSwitch(UNSIGNED aBoundMs);
 
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   void TimerExpirationRoutineA(UNSIGNED aTimerBit) override;
@@ -119,6 +129,7 @@ class CDialogBox : public CControlGrafixWnd, public CAsyncTimer {
   CPictureStruct mBGPicStruct{};
   CPictureBoxToggle* mDbIconToggle = nullptr;
   INT32 mUMSState = EUMS_notconnect;
+  UNSIGNED mScreenSwitchBoundMs = 0;  // 0: not a hand-over dialog
 
  private:
   void SetCommon(DialogType aDlgType, CmdBarType aCmdType, const UNICHAR* pDlgText);

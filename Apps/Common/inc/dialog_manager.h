@@ -112,6 +112,7 @@ class CDialogManager : public MSysDialogWndObserver, public MDialogWndObserver {
                                INT32 aState);
   BOOL CompareSysDlgPriority(TK_WINDOW aWnd);
   void FinishSysDialog();
+  void ScreenSwitchNotTaken(INT32 aSysDlgId);
   void OpenAppDialog();
   void RemoveAppDialog(INT32 aAppDlgId, CDlgNode* aNode);
 };

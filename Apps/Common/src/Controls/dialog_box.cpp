@@ -194,7 +194,13 @@ void CDialogBox::SetSysData(DialogType aDlgType, CmdBarType aCmdType, const UNIC
   }
 }
 
+void CDialogBox::WatchScreenSwitch(UNSIGNED aBoundMs) {
+  mScreenSwitchBoundMs = aBoundMs;
+  CreateTimer("DialogTimer", aBoundMs, 0, NU_DISABLE_TIMER);
+}
+
 bool CDialogBox::TimesOut() const {
+  if (mScreenSwitchBoundMs != 0) return true;
   const INT32 type = mDlgStruct.DialogType;
   if (type == EDlgQuestionTimelimit) return true;
   if (type == EDlgWaiting) return mUMSState != EUMS_notconnect;
@@ -340,6 +346,15 @@ INT32 CDialogBox::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand)
 }
 
 void CDialogBox::TimerExpirationRoutineA(UNSIGNED) {
+  if (mScreenSwitchBoundMs != 0) {
+    // The modem side has the screen: it gives it back in its own time.
+    if (!ApActive()) {
+      ResetTimer(mScreenSwitchBoundMs, 0, NU_ENABLE_TIMER);
+      return;
+    }
+    Report(EDlgWndScreenNotTaken, 0);
+    return;
+  }
   if (mUMSState == EUMS_notconnect) {
     ResetTimer(kSysDlgAutoCloseMs, 0, NU_DISABLE_TIMER);
     Report(EDlgWndAutoClose, 0);

@@ -160,6 +160,10 @@ INT32 CDialogManager::SetupSystemDialog(UINT16 aEvent, void* aData) {
   }
   auto* dialog = new CDialogBox(nullptr, nullptr, this);
   dialog->SetSysData(type, cmd, text, id, aEvent);
+  // "Switch screens": the modem side is to take the screen; the wait for it is bounded.
+  if (aEvent == SUB_CMD_FLIP_IT || aEvent == SUB_CMD_FORMAT) {
+    dialog->WatchScreenSwitch(kScreenSwitchBoundMs);
+  }
   dialog->PrepareControl();
   mSysDlgNodeMgr.AddNode(new CNode(id, dialog));
   static_cast<CwExt*>(dialog->GetWindowHandle()->wExt)->mPriority = priority;
@@ -209,6 +213,7 @@ void CDialogManager::HandleSysDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCod
                                              INT32 aSysDlgEvent) {
   // Waiting system dialogs do not close on keys.
   if (aEvent == EDlgWndReceivedKeyEvent) return;
+  if (aEvent == EDlgWndScreenNotTaken) return ScreenSwitchNotTaken(aSysDlgId);
   CDialogBox* dialog = SysDialog(aSysDlgId);
   const bool closed = dialog != nullptr;
   if (closed) {
@@ -227,6 +232,19 @@ void CDialogManager::HandleSysDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCod
   // A dialog shown over the animated main menu lives in the engine's frames: whether a key or
   // its own timer closed it, the engine must drop or re-merge it, or its picture stays.
   if (closed && gTatStarted != 0) MenuOverayStopOrMenuOverayRefresh();
+}
+
+// The modem side never took the screen it was handed: the switch is given up as if the modem
+// side had given the screen straight back, so the application takes its screen and keys back
+// the way it always does.
+void CDialogManager::ScreenSwitchNotTaken(INT32 aSysDlgId) {
+  if (SysDialog(aSysDlgId) == nullptr) return;
+  DBG_LINE(KGRAFIX, "[CDialogManager] the modem side did not take the screen in %u ms: switch given up",
+           static_cast<unsigned>(kScreenSwitchBoundMs));
+  _WaitSysDlgDelete(aSysDlgId);
+  FinishSysDialog();
+  if (gTatStarted != 0) MenuOverayStopOrMenuOverayRefresh();
+  if (theAppMsgTask != nullptr) theAppMsgTask->ScreenComesBack();
 }
 
 void CDialogManager::FinishSysDialog() {

@@ -460,6 +460,40 @@ TEST_F(DialogTest, SwitchScreensWaitsForItsCloseAndRefusesApplicationDialogsMean
   });
 }
 
+TEST_F(DialogTest, ASwitchTheModemSideNeverTakesIsGivenUpAfterItsBound) {
+  Run([&] {
+    for (UINT16 event : {SUB_CMD_FLIP_IT, SUB_CMD_FORMAT}) {
+      SCOPED_TRACE(event);
+      MGrafixProc::ObtainUILock();
+      gDialogManager->RequestSysDlg(event, nullptr);
+      MGrafixProc::ReleaseUILock();
+      NU_Sleep(kScreenSwitchBoundMs - 100);
+      EXPECT_TRUE(gDialogManager->isOpendSysDialogWidthSubCMD(event)) << "not before the bound";
+      NU_Sleep(200);
+      EXPECT_FALSE(gDialogManager->isOpendSysDialogWidthSubCMD(event)) << "never taken: given up";
+      EXPECT_FALSE(gDialogManager->GetSysDialogFlag());
+      EXPECT_TRUE(Posted().empty()) << "no dialog answer: the switch ends as the screen's return";
+    }
+  });
+}
+
+TEST_F(DialogTest, ASwitchTheModemSideTookWaitsWhileItHoldsTheScreen) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    gDialogManager->RequestSysDlg(SUB_CMD_FLIP_IT, nullptr);
+    MGrafixProc::ReleaseUILock();
+    NU_Sleep(2000);
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);  // the modem side took the screen
+    NU_Sleep(kScreenSwitchBoundMs + 2000);
+    EXPECT_TRUE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT))
+        << "the modem side gives the screen back in its own time";
+    // Back on this side and the dialog still up: the next bound ends it.
+    TheKey.SetDWORDValue("DATA_AP_ACTIVE", 1);
+    NU_Sleep(kScreenSwitchBoundMs);
+    EXPECT_FALSE(gDialogManager->isOpendSysDialogWidthSubCMD(SUB_CMD_FLIP_IT));
+  });
+}
+
 TEST_F(DialogTest, ANewerSystemDialogIsPlacedByPriority) {
   Run([&] {
     controls_test::TestWnd application;  // priority 0, beneath every dialog
