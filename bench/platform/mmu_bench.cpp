@@ -50,4 +50,33 @@ void BM_PageFaultRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFaultRoundTrip);
 
+// A kernel call's write into a page user code may only read (a control block, a font's row
+// pointers): the way into a privileged mode, the write, and the way back to user mode.
+void BM_PrivilegedWriteRoundTrip(benchmark::State& state) {
+  dm340::sdram_map();
+  arm926::cpu_reset();
+  std::memset(U32_TO_PTR(void*, kL1), 0, 0x4000);
+  std::memset(U32_TO_PTR(void*, kL2), 0, 44 * 1024);
+  for (uint32_t s = 0; s < 44; ++s)
+    U32_TO_PTR(uint32_t*, kL1)[(kWindow >> 20) + s] = (kL2 + s * 1024) | 0x11;
+  const uint32_t va = kWindow + 0x123000;
+  *l2_entry(va) = kFrame | 0xAA0 | 2;  // AP 2: user code reads, privileged code writes
+  arm926::cp15_write(arm926::Cp15Reg::kDomainAccess, 0x55555555);
+  arm926::cp15_write(arm926::Cp15Reg::kControl,
+                     arm926::cp15_read(arm926::Cp15Reg::kControl) | arm926::kControlMmu);
+  arm926::mmu_attach();
+  arm926::set_mode(arm926::kUser);
+  uint8_t n = 0;
+  for (auto _ : state) {
+    arm926::set_mode(arm926::kSupervisor);
+    *U32_TO_PTR(volatile uint8_t*, va) = ++n;
+    arm926::set_mode(arm926::kUser);
+  }
+  state.counters["refills_per_trip"] = benchmark::Counter(
+      static_cast<double>(arm926::mmu_counters().refills) / static_cast<double>(state.iterations()));
+  arm926::mmu_detach();
+  arm926::cpu_reset();
+}
+BENCHMARK(BM_PrivilegedWriteRoundTrip);
+
 }  // namespace

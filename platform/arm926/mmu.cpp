@@ -163,6 +163,7 @@ struct PageState {
   uint32_t frame = 0;      // physical address of the 4 KB frame
   uint32_t alias = 0;      // frame the host page aliases now, 0 for none
   Rights granted = kNone;  // host protection now
+  uint8_t key = 0;         // host protection key of the host page (0: none)
   bool elevated = false;   // granted more than user code may have (on g_elevated)
   bool known = false;      // `entries` are what the last walk of the tables read
   Entries entries;
@@ -246,6 +247,121 @@ Rights base_rights(const PageState& p, uint32_t dacr, uint32_t control) {
   return r;
 }
 
+// ---- Protection keys ----
+//
+// Where the host has protection keys, a page whose four sub-pages share one access permission
+// carries a key of its class (its domain and that permission) and is mapped readable and
+// writable; what the running code may do there is then the key's rights in the thread's
+// protection key register, which the model rewrites whenever the privilege, the domain register
+// or the control register changes. Entering a privileged mode, interrupt code's manager domains
+// and the way back cost a register write, not a fault and two protection changes per page.
+// Pages of mixed sub-pages, classes beyond the host's keys and hosts without keys go the way
+// described above (rights granted lazily and withdrawn).
+
+constexpr int kMaxKeys = 15;
+bool g_keys = false;                 // the host has keys and the model uses them
+int g_key_pool[kMaxKeys];            // keys allocated at attach
+int g_key_pool_count = 0;
+int g_key_used = 0;                  // how many of them serve a class
+uint8_t g_key_class[kMaxKeys];       // domain << 2 | permission of each key in use
+uint8_t g_class_key[64];             // the key of each class, 0 for none yet
+uint32_t g_pkru_offset = 0;          // the register's place in a standard XSAVE area
+
+uint32_t read_pkru() {
+  uint32_t eax, edx;
+  asm volatile(".byte 0x0f, 0x01, 0xee" : "=a"(eax), "=d"(edx) : "c"(0));
+  return eax;
+}
+
+void write_pkru(uint32_t value) {
+  asm volatile(".byte 0x0f, 0x01, 0xef" : : "a"(value), "c"(0), "d"(0) : "memory");
+}
+
+void probe_keys() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(c & (1u << 4))) return;  // OSPKE
+  __cpuid_count(0xD, 9, a, b, c, d);
+  if (a < 4 || b < 576) return;
+  g_pkru_offset = b;
+  while (g_key_pool_count < kMaxKeys) {
+    const int key = pkey_alloc(0, 0);
+    if (key <= 0) break;
+    g_key_pool[g_key_pool_count++] = key;
+  }
+  g_keys = g_key_pool_count > 0;
+}
+
+void release_keys() {
+  for (int i = 0; i < g_key_pool_count; ++i) pkey_free(g_key_pool[i]);
+  g_key_pool_count = 0;
+  g_key_used = 0;
+  std::memset(g_class_key, 0, sizeof g_class_key);
+  g_keys = false;
+}
+
+// The key of a cached page's class, 0 when it has none (mixed sub-pages, no key left).
+uint8_t page_key(const PageState& p) {
+  if (!g_keys || !p.valid) return 0;
+  const unsigned ap = p.ap & 3;
+  if (p.ap != ap * 0x55) return 0;
+  const unsigned cls = (p.domain & 0xF) << 2 | ap;
+  if (g_class_key[cls] == 0 && g_key_used < g_key_pool_count) {
+    g_key_class[g_key_used] = static_cast<uint8_t>(cls);
+    g_class_key[cls] = static_cast<uint8_t>(g_key_pool[g_key_used++]);
+  }
+  return g_class_key[cls];
+}
+
+// The register value that gives each class what the running code may do in it, the bits of
+// keys the model does not use kept as in `base`.
+uint32_t pkru_now(uint32_t base) {
+  const bool privileged = arm926::privileged();
+  const uint32_t dacr = cp15_read(Cp15Reg::kDomainAccess);
+  const uint32_t control = cp15_read(Cp15Reg::kControl);
+  uint32_t ours = 0, value = 0;
+  for (int i = 0; i < g_key_used; ++i) {
+    const unsigned domain = g_key_class[i] >> 2, ap = g_key_class[i] & 3;
+    Rights r = kNone;
+    switch (domain_mode(domain, dacr)) {
+      case 3: r = kReadWrite; break;
+      case 1: r = ap_rights(ap, privileged, control); break;
+      default: break;
+    }
+    const unsigned shift = 2 * static_cast<unsigned>(g_key_pool[i]);
+    ours |= 3u << shift;
+    if (r == kNone) value |= 1u << shift;       // access disabled
+    else if (r == kRead) value |= 2u << shift;  // write disabled
+  }
+  return (base & ~ours) | value;
+}
+
+void apply_keys() {
+  if (g_key_used == 0) return;
+  const uint32_t was = read_pkru();
+  const uint32_t value = pkru_now(was);
+  if (value != was) write_pkru(value);
+}
+
+// The register as the interrupted code gets it back when the fault handler returns (the host
+// restores it from the signal frame): what the running code may do now.
+void set_frame_pkru(ucontext_t* uc) {
+  auto* area = reinterpret_cast<uint8_t*>(uc->uc_mcontext.fpregs);
+  if (area == nullptr || g_key_used == 0) return;
+  uint32_t magic = 0, size = 0;
+  uint64_t features = 0, present = 0;
+  std::memcpy(&magic, area + 464, 4);  // the software bytes at the end of the legacy area
+  std::memcpy(&features, area + 472, 8);
+  std::memcpy(&size, area + 480, 4);
+  if (magic != 0x46505853u || !(features & (1u << 9)) || g_pkru_offset + 4 > size) return;
+  std::memcpy(&present, area + 512, 8);
+  uint32_t was = 0;  // a component absent from the area is in its initial state, 0
+  if (present & (1u << 9)) std::memcpy(&was, area + g_pkru_offset, 4);
+  const uint32_t value = pkru_now(was);
+  std::memcpy(area + g_pkru_offset, &value, 4);
+  present |= 1u << 9;
+  std::memcpy(area + 512, &present, 8);
+}
+
 // ---- Host mappings ----
 
 [[noreturn]] void host_failure(const char* what, uint32_t va) {
@@ -261,11 +377,20 @@ void* host_address(uint32_t index) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(kWindowBase + index * kPage));
 }
 
-// Makes the host page show `frame` (0: nothing) with `rights`.
-void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
+// Sets the host protection of a page and its key.
+bool protect(void* at, Rights rights, uint8_t key) {
+  if (g_keys) return pkey_mprotect(at, kPage, host_prot(rights), key) == 0;
+  return mprotect(at, kPage, host_prot(rights)) == 0;
+}
+
+// Makes the host page show `frame` (0: nothing) with `rights` under `key`.
+void set_mapping(uint32_t index, uint32_t frame, Rights rights, uint8_t key = 0) {
   PageState& p = g_pages[index];
   void* at = host_address(index);
-  if (frame == 0) rights = kNone;
+  if (frame == 0) {
+    rights = kNone;
+    key = p.key;
+  }
   if (frame != 0 && frame != p.alias) {
     // Populated at once: a page is mapped because it is in use (most often the access that
     // faulted is about to be made again), and filling the entry here costs far less than the
@@ -274,15 +399,17 @@ void set_mapping(uint32_t index, uint32_t frame, Rights rights) {
                      dm340::sdram_fd(),
                      static_cast<off_t>(dm340::sdram_offset(frame)));
     if (got != at) host_failure("aliasing a frame", kWindowBase + index * kPage);
+    if (key != 0 && !protect(at, rights, key)) host_failure("keying a page", kWindowBase + index * kPage);
     p.alias = frame;
     p.granted = rights;
+    p.key = key;
     ++g_counters.maps;
     return;
   }
-  if (rights == p.granted) return;
-  if (mprotect(at, kPage, host_prot(rights)) != 0)
-    host_failure("protecting a page", kWindowBase + index * kPage);
+  if (rights == p.granted && key == p.key) return;
+  if (!protect(at, rights, key)) host_failure("protecting a page", kWindowBase + index * kPage);
   p.granted = rights;
+  p.key = key;
 }
 
 bool frame_in_ram(uint32_t frame) { return dm340::sdram_contains(frame, kPage); }
@@ -299,10 +426,13 @@ void remember(PageState& p, const Walk& w) {
 void map_base(uint32_t index, uint32_t dacr, uint32_t control) {
   PageState& p = g_pages[index];
   p.elevated = false;
-  if (p.valid && frame_in_ram(p.frame))
-    set_mapping(index, p.frame, base_rights(p, dacr, control));
-  else
+  if (p.valid && frame_in_ram(p.frame)) {
+    // A page of a keyed class is open to the host; the key gives the running code its rights.
+    const uint8_t key = page_key(p);
+    set_mapping(index, p.frame, key != 0 ? kReadWrite : base_rights(p, dacr, control), key);
+  } else {
     set_mapping(index, 0, kNone);
+  }
 }
 
 // Follows the tables for pages [first, first + count): what changed is cached and mapped anew.
@@ -398,7 +528,7 @@ void narrow_rights() {
     if (now <= floor) {
       map_base(i, dacr, control);
     } else {
-      if (now < p.granted) set_mapping(i, p.alias, now);
+      if (now < p.granted) set_mapping(i, p.alias, now, p.key);
       g_elevated[kept++] = i;
     }
   }
@@ -466,17 +596,26 @@ uint32_t guard_address(uint32_t index) {
   return 0;
 }
 
-void guard_protect(uint32_t index, Rights rights) {
+void guard_protect(uint32_t index, Rights rights, uint8_t key = 0) {
   PageState& p = g_guard[index];
-  if (p.granted == rights) return;
+  if (p.granted == rights && p.key == key) return;
   const uint32_t va = guard_address(index);
-  if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(va)), kPage, host_prot(rights)) != 0)
+  if (!protect(reinterpret_cast<void*>(static_cast<uintptr_t>(va)), rights, key))
     host_failure("guarding a page", va);
   p.granted = rights;
+  p.key = key;
 }
 
 Rights guard_floor(const PageState& p, uint32_t dacr, uint32_t control) {
   return p.valid ? base_rights(p, dacr, control) : kReadWrite;
+}
+
+// What user code may have in a guarded page, or for a keyed class the host's all.
+void guard_base(uint32_t index, uint32_t dacr, uint32_t control) {
+  PageState& p = g_guard[index];
+  p.elevated = false;
+  const uint8_t key = page_key(p);
+  guard_protect(index, key != 0 ? kReadWrite : guard_floor(p, dacr, control), key);
 }
 
 // Reads the tables again for the guarded pages; `forget` ignores what the last look saw.
@@ -522,8 +661,7 @@ void sync_guards(bool forget) {
           } else {
             p.valid = false;
           }
-          p.elevated = false;
-          guard_protect(span.first_page + j, guard_floor(p, dacr, control));
+          guard_base(span.first_page + j, dacr, control);
         }
       }
       k = end;
@@ -550,10 +688,9 @@ void narrow_guards() {
     const Rights floor = guard_floor(p, dacr, control);
     const Rights now = p.valid ? rights_now(p, privileged, dacr, control) : kReadWrite;
     if (now <= floor) {
-      p.elevated = false;
-      guard_protect(i, floor);
+      guard_base(i, dacr, control);
     } else {
-      if (now < p.granted) guard_protect(i, now);
+      if (now < p.granted) guard_protect(i, now, p.key);
       g_guard_elevated[kept++] = i;
     }
   }
@@ -602,6 +739,7 @@ void on_cpu_event(const CpuEvent& e, void*) {
       }
       break;
   }
+  apply_keys();
 }
 
 // ---- Faults ----
@@ -635,6 +773,13 @@ Decision decide(uint32_t va, bool write) {
   if (r < (write ? kReadWrite : kRead))
     return {true, dom | (p.section ? kPermissionSection : kPermissionPage)};
   if (!frame_in_ram(p.frame)) return {true, dom | (p.section ? kExternalSection : kExternalPage)};
+  ++g_counters.refills;
+  if (const uint8_t key = page_key(p); key != 0) {
+    // A mapping the TLB had not caught up with, or a key register that had not (the handler
+    // hands the interrupted code the right one).
+    set_mapping(index, p.frame, kReadWrite, key);
+    return {false, 0};
+  }
   // Allowed: a right granted on demand, or a mapping the TLB had not caught up with.
   const Rights floor = base_rights(p, dacr, control);
   const Rights grant = r > floor ? r : floor;
@@ -650,7 +795,6 @@ Decision decide(uint32_t va, bool write) {
     p.elevated = true;
     g_elevated[g_elevated_count++] = index;
   }
-  ++g_counters.refills;
   return {false, 0};
 }
 
@@ -680,6 +824,8 @@ Decision decide_guard(uint32_t index, uint32_t va, bool write) {
   const Decision d = judge(va, write, &rights);
   if (d.abort) return d;
   PageState& p = g_guard[index];
+  ++g_counters.refills;
+  if (p.key != 0) return {false, 0};  // the key register had not caught up
   const Rights floor = guard_floor(p, cp15_read(Cp15Reg::kDomainAccess),
                                    cp15_read(Cp15Reg::kControl));
   // At least what the access needs: a sub-page wider than the rest of its page is granted the
@@ -690,7 +836,6 @@ Decision decide_guard(uint32_t index, uint32_t va, bool write) {
     p.elevated = true;
     g_guard_elevated[g_guard_elevated_count++] = index;
   }
-  ++g_counters.refills;
   return {false, 0};
 }
 
@@ -743,7 +888,10 @@ void on_segv(int sig, siginfo_t* info, void* context) {
     return;
   }
   errno = saved_errno;
-  if (!d.abort) return;
+  if (!d.abort) {
+    set_frame_pkru(uc);
+    return;
+  }
   ++g_counters.aborts;
   // The trampoline's four words go below everything this handler and the signal frame use,
   // which is also below the interrupted code's red zone; nothing is called after this.
@@ -769,7 +917,8 @@ void probe_xsave() {
   uint32_t lo, hi;
   asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   // Tile data is left out: firmware code never uses AMX, and its state is large.
-  arm926_xsave_mask = ((uint64_t{hi} << 32) | lo) & ~uint64_t{0x60000};
+  // Nor is the protection key register: the model sets it for the mode the abort returns to.
+  arm926_xsave_mask = ((uint64_t{hi} << 32) | lo) & ~uint64_t{0x60200};
   __cpuid_count(0xD, 0, a, b, c, d);
   arm926_xsave_bytes = (b + 63) & ~uint32_t{63};
 }
@@ -780,6 +929,7 @@ void mmu_attach() {
   if (g_attached) return;
   dm340::sdram_map();
   probe_xsave();
+  probe_keys();
   struct sigaction sa {};
   sa.sa_sigaction = on_segv;
   sa.sa_flags = SA_SIGINFO;
@@ -788,6 +938,7 @@ void mmu_attach() {
   g_listener = cpu_subscribe(on_cpu_event, nullptr);
   g_attached = true;
   sync_pages(0, kWindowPages, true);
+  apply_keys();
 }
 
 void mmu_detach() {
@@ -803,6 +954,7 @@ void mmu_detach() {
   for (SectionState& sec : g_sections) sec = SectionState{};
   g_elevated_count = 0;
   for (uint32_t i = 0; i < g_guard_count; ++i) guard_protect(i, kReadWrite);
+  release_keys();
   for (uint32_t i = 0; i < g_guard_section_count; ++i) g_guard_sections[i] = GuardSection{};
   g_span_count = 0;
   g_guard_count = 0;

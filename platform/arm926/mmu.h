@@ -13,6 +13,12 @@
 //   user mode; a manager domain is not checked. Rights that grow (entering a privileged mode,
 //   manager domains in interrupt code) are granted lazily, at the first access that needs them;
 //   rights that shrink are withdrawn at once.
+// - Where the host has protection keys, a page whose four sub-pages share one access permission
+//   is mapped readable and writable under a key of its class (domain and permission), and the
+//   thread's key register gives each class what the running code may do there; the model
+//   rewrites the register when the privilege, the domain register or the control register
+//   changes. A privilege round trip or interrupt code's manager domains then cost no fault and
+//   no protection change. Other pages, and every page on a host without keys, go as above.
 // - An access the tables refuse is a host fault (SIGSEGV) that the model turns into the core's
 //   data abort (or prefetch abort, below), taken in the faulting context exactly where the access was made, with the fault
 //   status and address in CP15 as the ARM926 reports them (7 translation fault of a page, 5 of a

@@ -194,12 +194,14 @@ TEST_F(MmuTest, ReadOnlyPagesAreWritableOnlyWhilePrivileged) {
   EXPECT_EQ(*at(page), pattern(page));  // user code may read it
   ASSERT_EQ(g_aborts.size(), 1u);
 
-  // Privileged code may write it: no abort, the right is granted on demand.
+  // Privileged code may write it: no abort; the right is granted on demand, at one fault at
+  // most (none where the host's protection keys give it with the mode).
   set_mode(kSupervisor);
   const uint64_t refills = mmu_counters().refills;
   *at(page) = 9;
   EXPECT_EQ(g_aborts.size(), 1u);
-  EXPECT_EQ(mmu_counters().refills, refills + 1);
+  EXPECT_LE(mmu_counters().refills, refills + 1);
+  EXPECT_EQ(*at(page), 9);
 
   // Back in user mode the right is gone again.
   set_mode(kUser);
@@ -212,6 +214,45 @@ TEST_F(MmuTest, ReadOnlyPagesAreWritableOnlyWhilePrivileged) {
   ASSERT_EQ(g_aborts.size(), 2u);
   EXPECT_EQ(g_aborts[1].status, 15u);
   EXPECT_EQ(*at(page + 1), 10);
+}
+
+// Many round trips between user and privileged code, and interrupt code's manager domains in
+// between: each access gets exactly what the mode and the domains give at that moment, on a
+// read-only page and a privileged-only one side by side.
+TEST_F(MmuTest, RightsFollowEveryRoundTrip) {
+  const uint32_t shared = kWindow + 0x11000, kernel_only = kWindow + 0x12000;
+  g_ap_for_new_pages = kApUserRead;
+  (void)*at(shared);
+  g_ap_for_new_pages = 0x550;  // AP 1: privileged read/write, nothing for user code
+  (void)*at(kernel_only);
+  ASSERT_EQ(g_aborts.size(), 2u);
+  // Each refusal gives user code the page for that one access, then takes it back.
+  g_on_abort = [](const Abort& a) {
+    const uint32_t entry = *l2_entry(a.address);
+    *l2_entry(a.address) = (entry & ~0xFF0u) | kApReadWrite;
+    cp15_maintain(CacheOp::kInvalidateTlbs);
+  };
+  for (int round = 0; round < 20; ++round) {
+    set_mode(kSupervisor);
+    *at(shared + 4) = static_cast<uint8_t>(round);
+    *at(kernel_only + 4) = static_cast<uint8_t>(round + 1);
+    set_mode(kUser);
+    cp15_write(Cp15Reg::kDomainAccess, 0xFFFFFFFF);  // an interrupt in user code
+    *at(kernel_only + 8) = static_cast<uint8_t>(round);
+    cp15_write(Cp15Reg::kDomainAccess, 0x55555555);
+    const size_t before = g_aborts.size();
+    EXPECT_EQ(*at(shared + 4), round) << "user code still reads it";
+    EXPECT_EQ(g_aborts.size(), before);
+    *at(shared + 5) = 1;
+    ASSERT_EQ(g_aborts.size(), before + 1) << round;
+    EXPECT_EQ(g_aborts.back().status, 15u);
+    EXPECT_EQ(*at(kernel_only + 4), round + 1);  // reads through the abort that opens it
+    ASSERT_EQ(g_aborts.size(), before + 2) << round;
+    EXPECT_EQ(g_aborts.back().status, 15u);
+    *l2_entry(shared) = (*l2_entry(shared) & ~0xFF0u) | kApUserRead;
+    *l2_entry(kernel_only) = (*l2_entry(kernel_only) & ~0xFF0u) | 0x550;
+    cp15_maintain(CacheOp::kInvalidateTlbs);
+  }
 }
 
 TEST_F(MmuTest, ManagerDomainsAreNotChecked) {
