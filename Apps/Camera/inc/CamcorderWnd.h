@@ -26,7 +26,6 @@
 class AlbumDB;
 class CCameraWnd;
 class CCamcorderControlPanel;
-class CSpinControl;
 class CTimeLabel;
 
 // Sub codes of ECMD_MAIN_CAMCORDER_UIEVENT besides the camera's own.

@@ -29,8 +29,6 @@ class CCameraIPCHandler;
 class CLoadingWnd;
 class CCameraPostExpWnd;
 class CFrameGuideWnd;
-class CSettingPage;
-class CSpinControl;
 
 // Commands of the camera's own queue.
 inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
