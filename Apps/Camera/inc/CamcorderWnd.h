@@ -14,6 +14,7 @@
 #include "Apps/Camera/inc/CameraOption.h"
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CameraWndBase.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
@@ -25,7 +26,6 @@
 class AlbumDB;
 class CCameraWnd;
 class CCamcorderControlPanel;
-class CSpinControl;
 class CTimeLabel;
 
 // Sub codes of ECMD_MAIN_CAMCORDER_UIEVENT besides the camera's own.
@@ -74,14 +74,7 @@ inline constexpr UINT8 kRecordWriteFailed = 6;
 inline constexpr UINT8 kRecordDriveFull = 9;
 inline constexpr UINT8 kRecordTooShort = 11;
 
-class CCamcorderWnd : public CControlGrafixWnd,
-                      public MSweepObserver,
-                      public CAsyncTimer,
-                      public MOptionWndObserver,
-                      public MDialogWndObserver,
-                      public MCameraOptionObserver,
-                      public MSettingPageObserver,
-                      public MDefaultNameHost {
+class CCamcorderWnd : public CCameraWndBase {
  public:
   CCamcorderWnd(CCameraCommonImpl* aCommonImpl, CCameraWnd* aCameraWnd, BOOL aRotateMode);
   ~CCamcorderWnd() override;
@@ -169,20 +162,6 @@ class CCamcorderWnd : public CControlGrafixWnd,
   void ShowSettingWnd();
   void OSDON(BOOL aOn);
 
-  // Key sounds.
-  void SoundOnSweepLeftToRight() override { MSoundProc::SoundOnSlideLibraryWnd(); }
-  void SoundOnSweepRightToLeft() override { MSoundProc::SoundOnSlideSettingWnd(); }
-  void SoundOnKey1() override { MSoundProc::SoundOnKeyLeft(); }
-  void SoundOnKeyStar() override { MSoundProc::SoundOnKeyRight(); }
-  void SoundOnKeyCenter() override {}
-  void SoundOnKeyCamera() override {}
-  void SoundOnKeyUpLeft() override {}
-  void SoundOnKeyUpRight() override {}
-  void SoundOnKeyDownLeft() override {}
-  void SoundOnKeyDownRight() override {}
-  void SoundOnHallsensingOff() override {}
-  void SoundOnHallsensingOn() override {}
-
   // The recording interface's reports, posted to the camera's queue.
   class Reports : public MCameraObserver {
    public:
@@ -201,51 +180,30 @@ class CCamcorderWnd : public CControlGrafixWnd,
     CCamcorderWnd* mOwner;
   };
 
-  CSettingPage* mSettingPage = nullptr;
   CCameraWnd* mCameraWnd;
   CCameraCommonImpl* mCommonImpl;
   CCameraModel* mCameraModel;
   CRecordViewfinderOptions* mViewfinderOption;
   CRecordSettings* mSetting;
   TK_WINDOW mCamcorderWnd = nullptr;
-  CSweeper* mpSweeper = nullptr;
-  CSpinControl* mSpinControl = nullptr;
-  UINT8 mSpinType = ESpinNone;
-  UINT8 mOldSpinType = ESpinNone;
-  CCameraOption* mOption = nullptr;
-  COptionWnd* mOptionWnd = nullptr;
   CPictureBoxBase* mCamcorderPicA[18] = {};
-  CPictureBoxBase* mGuidelinePic[4] = {};
   CPictureBoxBase* mSideKeyPic[4] = {};
   CPictureBoxBase* mBotKeyPic[2] = {};
-  CPictureBoxBase* mTFCardPic[2] = {};
   CPictureBoxMultiToggle* mCamcorderTogglePic[7] = {};
   CPictureBoxToggle* mRECTogglePic = nullptr;
   CToggleStruct mRECToggle{};
   CCamcorderControlPanel* mControlPanel = nullptr;
   CTRL* mTextLabel = nullptr;
   UNICHAR* mTextData = nullptr;
-  UINT8 mTimerMode = 0;
-  UNSIGNED mTimerTime = 120000;
-  BOOL mTimerActive = FALSE;
-  BOOL mTimerCancel = FALSE;
-  UINT8 mMulitCount = 0;
-  UINT8 mTimerCountTal = 0;
   INT32 mRecordTime = 0;
-  BOOL mRotateMode = FALSE;
   AlbumDB* mAlbumDB = nullptr;
-  IMAGE_INDEX mZoomBrightSound{};
   BOOL mAppLock = FALSE;
   CTimeLabel* mTimeLabel = nullptr;
   BOOL mDrawBlocking = FALSE;
-  BOOL mMemoryFullDlgOpened = FALSE;
   BOOL mSavingFailDlgOpened = FALSE;
   BOOL mBrightnessValueChanged = FALSE;
   BOOL mZoomValueChanged = FALSE;
   BOOL mRecordingWndCreated = FALSE;
-  BOOL mLongSoundON = FALSE;
-  BOOL mGuidelinesDrawn = FALSE;
-  BOOL mRotatedHintsDrawn = FALSE;
   Reports mReports{this};
   INT32 mDialogId = 0;  // the last end-of-recording or start dialog
 
@@ -269,8 +227,6 @@ class CCamcorderWnd : public CControlGrafixWnd,
   void _HandleDialogWndEvent(DialogWndEvent aDlgEvent);
   void OpenPostView();
   void StopPreviewForPage();
-
-  std::u16string mDlgText;
 };
 
 // The application closes while recording, or two minutes paused: stop and keep the clip.

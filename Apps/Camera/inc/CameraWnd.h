@@ -13,6 +13,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "Apps/Camera/inc/CameraCommonImpl.h"
 #include "Apps/Camera/inc/CameraOption.h"
+#include "Apps/Camera/inc/CameraWndBase.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
@@ -28,8 +29,6 @@ class CCameraIPCHandler;
 class CLoadingWnd;
 class CCameraPostExpWnd;
 class CFrameGuideWnd;
-class CSettingPage;
-class CSpinControl;
 
 // Commands of the camera's own queue.
 inline constexpr UNSIGNED ECMD_MAIN_CAMERA_MUI = 0x8040F004;
@@ -96,7 +95,6 @@ struct CameraKeyOperation {
 };
 
 enum CameraKeyProc : UINT8 { ECameraWnd = 1, EFrameWnd = 2 };
-enum SpinType : UINT8 { ESpinNone = 0, EBrigthess = 1, EZoom = 2 };
 enum CameraError : UINT8 { EPOWERONFAIL = 2, ECAPTUREFAIL = 5 };
 enum Cam_Dialog_Type : UINT8 {
   ECamDlgFlipIt = 13,
@@ -120,14 +118,7 @@ extern BOOL gCameraError;
 // 1 while the camera's settings page is open: phone events wait until it closes.
 extern BOOL gSettingOpened;
 
-class CCameraWnd : public CControlGrafixWnd,
-                   public CAsyncTimer,
-                   public MSweepObserver,
-                   public MOptionWndObserver,
-                   public MDialogWndObserver,
-                   public MCameraOptionObserver,
-                   public MSettingPageObserver,
-                   public MDefaultNameHost {
+class CCameraWnd : public CCameraWndBase {
  public:
   CCameraWnd();
   ~CCameraWnd() override;
@@ -148,20 +139,9 @@ class CCameraWnd : public CControlGrafixWnd,
   void HideWaitWnd();
   void SetShutterSound();
 
-  // Key sounds: the sliding panels for horizontal sweeps, Key 1 and Key * as Left and Right
-  // except while a series or a self-timer runs, and silence for the keys that shoot.
-  void SoundOnSweepLeftToRight() override { MSoundProc::SoundOnSlideLibraryWnd(); }
-  void SoundOnSweepRightToLeft() override { MSoundProc::SoundOnSlideSettingWnd(); }
+  // Key 1 and Key * as Left and Right except while a series or a self-timer runs.
   void SoundOnKey1() override;
   void SoundOnKeyStar() override;
-  void SoundOnKeyCenter() override {}
-  void SoundOnKeyCamera() override {}
-  void SoundOnKeyUpLeft() override {}
-  void SoundOnKeyUpRight() override {}
-  void SoundOnKeyDownLeft() override {}
-  void SoundOnKeyDownRight() override {}
-  void SoundOnHallsensingOff() override {}
-  void SoundOnHallsensingOn() override {}
 
   // Commands.
   void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
@@ -303,57 +283,36 @@ class CCameraWnd : public CControlGrafixWnd,
   void frameWndToPreview();
   MSEAgent* mSEAgent = nullptr;
   CCameraModel* mCameraModel = nullptr;
-  CSweeper* mpSweeper = nullptr;
   CCameraCommonImpl* mCommonImpl = nullptr;
   CPictureBoxBase* CameraPicA[17] = {};
   CPictureBoxMultiToggle* mToggleCamPic[11] = {};
-  CPictureBoxBase* mGuidelinePic[4] = {};
   CPictureBoxBase* mRotateKeyPic[2] = {};
   CPictureBoxBase* mKeyPic[6] = {};
   CPictureBoxBase* mNightShotBGPic[1] = {};
   CPictureBoxBase* mNightShotPic[1] = {};
-  CPictureBoxBase* mTFCardPic[2] = {};
-  UINT8 mMulitCount = 0;
   UINT8 mMultiCountNum = 0;
-  UINT8 mTimerCountTal = 0;
   BOOL mIsDisplayDlg = FALSE;
   INT32 dialogID = 0;
   INT32 mBtConfirmDlgID = 0;
   INT32 mFlitItAppDlgID = 0;
   INT32 mCommand = 0;
   TK_WINDOW mPreviewWnd = nullptr;
-  CSpinControl* mSpinControl = nullptr;
-  UINT8 mSpinType = ESpinNone;
   UINT8 mCameraKeyProc = ECameraWnd;
   BOOL mFrameShotToggle = FALSE;
   BOOL mMultiShotToggle = FALSE;
   BOOL mMosaicShotToggle = FALSE;
-  BOOL mTimerActive = FALSE;
-  UINT8 mTimerMode = 0;
   BOOL mLongKeyActive = FALSE;
   UINT16 mLongKeyType = 99;
-  IMAGE_INDEX mZoomBrightSound{};
-  BOOL mRotateMode = FALSE;
-  UNSIGNED mTimerTime = 120000;
   BOOL mKeyBlocking2 = FALSE;
-  BOOL mTimerCancel = FALSE;
   BOOL mTimerBreak = FALSE;
   INT32 mSelfShotZoomLavel = 0;
   INT32 mSelfShotBRLavel = 4;
   BOOL mSelfShotActive = FALSE;
-  BOOL mMemoryFullDlgOpened = FALSE;
-  BOOL mGuidelinesDrawn = FALSE;
   BOOL mCardDrawn = FALSE;
   BOOL mNightDrawn = FALSE;
-  BOOL mRotatedHintsDrawn = FALSE;
   IMAGE_INDEX mBeepSound{};
   BOOL mSoundOff = FALSE;
-  CCameraOption* mOption = nullptr;
-  COptionWnd* mOptionWnd = nullptr;
-  CSettingPage* mSettingPage = nullptr;
   CDefaultname* mDefaultname = nullptr;
-  UINT8 mOldSpinType = ESpinNone;
-  BOOL mLongSoundON = FALSE;
   BOOL TmpQuality = FALSE;
   UINT8 TmpQualityIndex = 0;
   BOOL TmpExposure = FALSE;
@@ -393,7 +352,6 @@ class CCameraWnd : public CControlGrafixWnd,
   void ViewfinderSnapshotShown();
 
   CQueue* mCameraQueue = nullptr;
-  std::u16string mDlgText;
 };
 
 extern CCameraWnd* CameraWnd;

@@ -61,14 +61,12 @@ struct SettingReport {
 }  // namespace
 
 CCamcorderWnd::CCamcorderWnd(CCameraCommonImpl* aCommonImpl, CCameraWnd* aCameraWnd, BOOL aRotateMode)
-    : CControlGrafixWnd(FALSE),
-      CAsyncTimer(static_cast<CAsyncTimerContainer*>(nullptr)),
-      mCameraWnd(aCameraWnd),
+    : mCameraWnd(aCameraWnd),
       mCommonImpl(aCommonImpl),
       mCameraModel(aCommonImpl->GetCameraModel()),
       mViewfinderOption(mCameraModel->GetRecordViewfinderOptions()),
-      mSetting(mCameraModel->GetRecordSettings()),
-      mRotateMode(aRotateMode) {
+      mSetting(mCameraModel->GetRecordSettings()) {
+  mRotateMode = aRotateMode;
   mCommonImpl->InitCamcorder2();
   mTimerTime = kIdleTicks;
   CreateTimer("SpinTimer", kIdleTicks, 0, NU_DISABLE_TIMER);

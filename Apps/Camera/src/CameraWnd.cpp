@@ -64,7 +64,7 @@ constexpr Subscription kSubscriptions[] = {
 };
 }  // namespace
 
-CCameraWnd::CCameraWnd() : CControlGrafixWnd(FALSE), CAsyncTimer(static_cast<CAsyncTimerContainer*>(nullptr)) {
+CCameraWnd::CCameraWnd() {
   mKeyBlocking = TRUE;
   mCameraClosing = FALSE;
   gLongZoomON = 0;

@@ -9,11 +9,6 @@ using namespace tutorial_ui;
 
 namespace {
 
-constexpr UNSIGNED kFrameTicks = 150;
-constexpr UNSIGNED kPageTicks = 1000;
-constexpr UNSIGNED kPauseTicks = 200;
-constexpr UNSIGNED kCreatedTicks = 2000;
-
 const IMAGE_INDEX kIndexFrames[] = {
     BMP_IMG_TUTORIAL_ANI_S_IND_02, BMP_IMG_TUTORIAL_ANI_S_IND_03, BMP_IMG_TUTORIAL_ANI_S_IND_04,
     BMP_IMG_TUTORIAL_ANI_S_IND_05, BMP_IMG_TUTORIAL_ANI_S_IND_06, BMP_IMG_TUTORIAL_ANI_S_IND_07};
@@ -25,14 +20,14 @@ const IMAGE_INDEX kItemFrames[] = {
 const UINT16 kItemSizes[] = {111, 95, 111, 111, 111, 114, 111, 120, 111, 129, 111, 134};
 
 const TutorialScrollValues kIndex = {
-    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollIndex",
-    "TutorialSweepScrollIndexTimer",
-    u"Tutorial_SweepScrollIndexWnd",
-    u"Tutorial_SweepScrollIndex",
-    ESCEN_Sweep_ScrollItem,
-    7,
-    LTUTORIAL_SCROLL_INDEXLIST_TITLE,
-    LTUTORIAL_SCROLL_INDEXLIST_MAINTEXT,
+    {"Apps\\Tutorial\\SRC\\Tutorial_SweepScrollIndex",
+     "TutorialSweepScrollIndexTimer",
+     u"Tutorial_SweepScrollIndexWnd",
+     u"Tutorial_SweepScrollIndex",
+     ESCEN_Sweep_ScrollItem,
+     7,
+     LTUTORIAL_SCROLL_INDEXLIST_TITLE,
+     LTUTORIAL_SCROLL_INDEXLIST_MAINTEXT},
     true,
     false,
     {136, 50, 200, 163},
@@ -45,14 +40,14 @@ const TutorialScrollValues kIndex = {
 };
 
 const TutorialScrollValues kItem = {
-    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollItem",
-    "TutorialSweepScrollItemTimer",
-    u"Tutorial_SweepScrollItemWnd",
-    u"Tutorial_SweepScrollItem",
-    ESCEN_Sweep_ScrollList,
-    8,
-    LTUTORIAL_SCROLL_ITEMLIST_TITLE,
-    LTUTORIAL_SCROLL_ITEMLIST_MAINTEXT,
+    {"Apps\\Tutorial\\SRC\\Tutorial_SweepScrollItem",
+     "TutorialSweepScrollItemTimer",
+     u"Tutorial_SweepScrollItemWnd",
+     u"Tutorial_SweepScrollItem",
+     ESCEN_Sweep_ScrollList,
+     8,
+     LTUTORIAL_SCROLL_ITEMLIST_TITLE,
+     LTUTORIAL_SCROLL_ITEMLIST_MAINTEXT},
     true,
     true,
     {136, 50, 200, 163},
@@ -69,14 +64,14 @@ const UINT16 kListSizes[] = {111, 134};
 
 // A touch on either lower corner key moves the list down; the keypad blinks with them lit.
 const TutorialScrollValues kList = {
-    "Apps\\Tutorial\\SRC\\Tutorial_SweepScrollList",
-    "TutorialSweepScrollListTimer",
-    u"Tutorial_SweepScrollListWnd",
-    u"Tutorial_SweepScrollList",
-    ESCEN_SwitchKey,
-    9,
-    LTUTORIAL_SCROLL_LIST_TITLE,
-    LTUTORIAL_SCROLL_LIST_MAINTEXT,
+    {"Apps\\Tutorial\\SRC\\Tutorial_SweepScrollList",
+     "TutorialSweepScrollListTimer",
+     u"Tutorial_SweepScrollListWnd",
+     u"Tutorial_SweepScrollList",
+     ESCEN_SwitchKey,
+     9,
+     LTUTORIAL_SCROLL_LIST_TITLE,
+     LTUTORIAL_SCROLL_LIST_MAINTEXT},
     false,
     false,
     {136, 60, 184, 139},
@@ -100,26 +95,9 @@ CTutorial_SweepScrollList::CTutorial_SweepScrollList(CControlGrafixWnd* aParentW
     : CTutorialScrollStep(aParentWnd, kList) {}
 
 CTutorialScrollStep::CTutorialScrollStep(CControlGrafixWnd* aParentWnd, const TutorialScrollValues& aValues)
-    : CControlGrafixWnd(FALSE), CAsyncTimer(mMainTContainer), mValues(aValues), mParentWnd(aParentWnd) {
-  CAsyncTimer::CreateTimer(mValues.timerName, kCreatedTicks, 0, NU_DISABLE_TIMER);
-  mContinueText = LoadText(LTUTORIAL_SK_CONTINUE, mValues.source, __LINE__);
-  mExitText = LoadText(LTUTORIAL_SK_EXIT, mValues.source, __LINE__);
-  mOkText = LoadText(LTUTORIAL_SK_OK, mValues.source, __LINE__);
-}
+    : CTutorialGestureStep(aParentWnd, aValues, 2, aValues.frameCount), mValues(aValues) {}
 
-CTutorialScrollStep::~CTutorialScrollStep() {
-  CAsyncTimer::DeleteTimer();
-  mState = EScrollNone;
-  if (mWindow != nullptr) {
-    ClearSet(this, mBase.Set());
-    ClearSet(this, mAnimation.Set());
-    ClearSet(this, mTryAgain.Set());
-  }
-  delete[] mContinueText;
-  delete[] mExitText;
-  delete[] mOkText;
-  CloseWindow(FALSE);
-}
+CTutorialScrollStep::~CTutorialScrollStep() { Close({mBase.Set(), mAnimation.Set(), mTryAgain.Set()}); }
 
 UINT32 CTutorialScrollStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const {
   if (aSweepImageNum < 1 || aSweepImageNum > mValues.frameCount) {
@@ -130,20 +108,6 @@ UINT32 CTutorialScrollStep::GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL 
   return (static_cast<UINT32>(mValues.frameSize[2 * i]) << 16) | mValues.frameSize[2 * i + 1];
 }
 
-void CTutorialScrollStep::InitWindow() {
-  OpenStepWindow(this, mParentWnd, mValues.windowName, mValues.setupTitle);
-}
-
-void CTutorialScrollStep::CreateTutorial() {
-  InitWindow();
-  DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
-  CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
-}
-
-void CTutorialScrollStep::DrawSequence(void (CTutorialScrollStep::*aBuilder)()) {
-  tutorial_ui::DrawSequence(this, aBuilder);
-}
-
 fontRcd* CTutorialScrollStep::TitleFont() const {
   const UINT16 language = CurrentLanguage();
   const bool small = (mValues.smallTitleGreek && language == LANGUAGE_GREEK) ||
@@ -152,20 +116,7 @@ fontRcd* CTutorialScrollStep::TitleFont() const {
 }
 
 void CTutorialScrollStep::DrawTutorialBaseBGPage() {
-  const ControlSet set = mBase.Set();
-  EmptySet(this, set);
-  BackgroundAndMarks(this, set, TRUE, mValues.steps);
-  const UINT8 frame = static_cast<UINT8>(mAinSweepScrollCount);
-  const UINT32 size = GetSweepKeyImageNum_Size(frame, TRUE);
-  PictureSlot(this, set, 12, "Navikey image", 20, 72, static_cast<INT32>(size >> 16),
-              static_cast<INT32>(size & 0xFF),
-              static_cast<IMAGE_INDEX>(GetSweepKeyImageNum_Size(frame, FALSE)));
-  set.text[0] = LoadText(mValues.title, mValues.source, __LINE__);
-  set.text[1] = LoadText(mValues.instruction, mValues.source, __LINE__);
-  TextSlot(this, set, 13, CTEXT, set.text[0], 0, 19, 320, 40, TitleFont(), true, true);
-  const TutorialBox& box = mValues.instructionBox;
-  TextSlot(this, set, 14, LTEXT, set.text[1], box.x, box.y, box.w, box.h, SS_20d, false, true);
-  SoftKeyRow(this, set, 15, kArrowLeft, kArrowRight, mContinueText, mExitText);
+  DrawBasePage(mBase.Set(), TitleFont(), mValues.instructionBox);
 }
 
 void CTutorialScrollStep::DrawTutorialTryAgainPage() {
@@ -192,98 +143,31 @@ void CTutorialScrollStep::DrawTutorialPlayAni() {
 
 void CTutorialScrollStep::DrawTutorialPlayAni02() { AnimationPicture(mAnipageCount == 0 ? 2 : -1); }
 
-INT32 CTutorialScrollStep::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
-  return mParentWnd != nullptr ? mParentWnd->GrafixWndProc(aWnd, pEvent, aCommand) : 0;
-}
-
-void CTutorialScrollStep::HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCEN aScene, INT32 aCommand) {
-  TutoialSCENNum = aScene;
-  if (aCommand == ESCEN_EXIT) mState = EScrollNone;
-  CControlGrafixWnd* parent = mParentWnd;
-  // This object is gone when the call returns.
-  parent->GrafixWndProc(aWnd, pEvent, aCommand);
-}
-
 void CTutorialScrollStep::Answer() {
   LockKey = TRUE;
   mAnipageCount = 0;
   CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
-  DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni02);
+  DrawSequence(this, &CTutorialScrollStep::DrawTutorialPlayAni02);
 }
 
-void CTutorialScrollStep::TryAgain() {
-  mState = EScrollTryagain;
-  DrawSequence(&CTutorialScrollStep::DrawTutorialTryAgainPage);
-  mAinSweepScrollCount = 0;
-}
-
-INT32 CTutorialScrollStep::Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT32) {
-  if (pEvent == nullptr) return 0;
-  const bool click = pEvent->eventType == tkeyClick;
-  switch (mState) {
-    case EScrollMain:
-      if (!click) return 0;
-      if (pEvent->eventButtons == EKEYLEFT) {
-        CAsyncTimer::StopTimer();
-        NU_Sleep(kPauseTicks);
-        mState = EScrollPlayAni01;
-        CAsyncTimer::ResetTimer(kPageTicks, 0, NU_ENABLE_TIMER);
-        DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni);
-        mAnipageCount = 1;
-      } else if (pEvent->eventButtons == EKEYRIGHT) {
-        CAsyncTimer::StopTimer();
-        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
-      }
-      return 0;
-    case EScrollPlayAni02:
-      if (click && pEvent->eventButtons == EKEYLEFT) {
-        HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
-      } else if (click && pEvent->eventButtons == EKEYRIGHT) {
-        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
-      } else if (click && mValues.strip == 0 &&
-                 (pEvent->eventButtons == EKEYLEFTDOWN || pEvent->eventButtons == EKEYRIGHTDOWN)) {
-        if (!LockKey) Answer();
-      } else if (click) {
-        if (!LockKey) TryAgain();
-      } else if (pEvent->eventType == tkeySweep && !LockKey) {
-        const INT16 strip = pEvent->eventButtons;
-        if (mValues.strip != 0 && strip == mValues.strip && pEvent->eventUser[1] == ESWEEPUP2DOWN) {
-          Answer();
-        } else if (strip >= ESWEEPONUP && strip <= ESWEEPONRIGHT) {
-          TryAgain();
-        }
-      }
-      return 0;
-    case EScrollTryagain:
-      if (!click) return 0;
-      if (pEvent->eventButtons == EKEYLEFT) {
-        mState = EScrollMain;
-        CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
-        mAinSweepScrollCount = 0;
-        mAnipageCount = 2;
-        DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
-      } else if (pEvent->eventButtons == EKEYRIGHT) {
-        HandOver(aWnd, pEvent, ESCEN_NONE, ESCEN_EXIT);
-      }
-      return 0;
-    default: return 0;  // the first picture takes no input; None and Next none at all
+// Any sweep on the four strips or any other key is wrong.
+void CTutorialScrollStep::Judge(const rsEvent& aEvent) {
+  const bool click = aEvent.eventType == tkeyClick;
+  if (click && mValues.strip == 0 &&
+      (aEvent.eventButtons == EKEYLEFTDOWN || aEvent.eventButtons == EKEYRIGHTDOWN)) {
+    Answer();
+  } else if (click) {
+    TryAgain();
+  } else if (aEvent.eventType == tkeySweep) {
+    const INT16 strip = aEvent.eventButtons;
+    if (mValues.strip != 0 && strip == mValues.strip && aEvent.eventUser[1] == ESWEEPUP2DOWN) {
+      Answer();
+    } else if (strip >= ESWEEPONUP && strip <= ESWEEPONRIGHT) {
+      TryAgain();
+    }
   }
 }
 
-void CTutorialScrollStep::TimerExpirationRoutineA(UNSIGNED) {
-  switch (mState) {
-    case EScrollMain:
-      DrawSequence(&CTutorialScrollStep::DrawTutorialBaseBGPage);
-      mAinSweepScrollCount = mAinSweepScrollCount >= mValues.frameCount ? 0 : mAinSweepScrollCount + 1;
-      CAsyncTimer::ResetTimer(kFrameTicks, 0, NU_ENABLE_TIMER);
-      break;
-    case EScrollPlayAni01:
-      DrawSequence(&CTutorialScrollStep::DrawTutorialPlayAni);
-      mState = EScrollPlayAni02;
-      break;
-    case EScrollPlayAni02:
-      if (mAnipageCount < 1) HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
-      break;
-    default: break;
-  }
+void CTutorialScrollStep::PagesTimer() {
+  if (mAnipageCount < 1) HandOver(nullptr, nullptr, mValues.nextScene, ESCEN_NEXT);
 }

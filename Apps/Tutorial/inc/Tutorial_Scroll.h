@@ -8,17 +8,9 @@
 
 #pragma once
 
-#include "Apps/Tutorial/inc/Tutorial_Common.h"
+#include "Apps/Tutorial/inc/Tutorial_Gesture.h"
 
-struct TutorialScrollValues {
-  const char* source;
-  const char* timerName;
-  const UNICHAR* windowName;
-  const UNICHAR* setupTitle;
-  Tutorial_SCEN nextScene;
-  UINT8 steps;
-  ENUM_LCommon title;
-  ENUM_LCommon instruction;
+struct TutorialScrollValues : TutorialGestureValues {
   bool smallTitleGreek;          // SS_20b for the title in Greek
   bool smallTitleSpanish;        // and in Spanish
   TutorialBox instructionBox;
@@ -30,60 +22,33 @@ struct TutorialScrollValues {
   INT16 strip;                   // the side strip the sweep goes down; 0: the answer is a click
 };
 
-class CTutorialScrollStep : public CControlGrafixWnd, public CAsyncTimer {
+class CTutorialScrollStep : public CTutorialGestureStep {
  public:
-  enum ScrollState : UINT8 {
-    EScrollNone = 0,
-    EScrollMain = 1,
-    EScrollTryagain = 2,
-    EScrollPlayAni01 = 3,
-    EScrollPlayAni02 = 4,
-    EScrollNext = 40,
-  };
-
   CTutorialScrollStep(CControlGrafixWnd* aParentWnd, const TutorialScrollValues& aValues);
   ~CTutorialScrollStep() override;
 
-  void CreateTutorial();
-  INT32 Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
-  void TimerExpirationRoutineA(UNSIGNED aID) override;
-  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   // The keypad picture of a frame, or with aIsSize its size as (width << 16) | height.
-  UINT32 GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const;
+  UINT32 GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const override;
 
-  ScrollState State() const { return mState; }
-  INT32 AnipageCount() const { return mAnipageCount; }
-  INT32 Frame() const { return mAinSweepScrollCount; }
-  BOOL Locked() const { return LockKey; }
   tutorial_ui::ControlSet BaseSet() { return mBase.Set(); }
   tutorial_ui::ControlSet AnimationSet() { return mAnimation.Set(); }
 
  private:
-  void InitWindow();
-  void DrawSequence(void (CTutorialScrollStep::*aBuilder)());
   fontRcd* TitleFont() const;
-  void DrawTutorialBaseBGPage();
-  void DrawTutorialTryAgainPage();
-  void DrawTutorialPlayAni();
+  void DrawTutorialBaseBGPage() override;
+  void DrawTutorialTryAgainPage() override;
+  void DrawTutorialPlayAni() override;
   void DrawTutorialPlayAni02();
   void AnimationPicture(int aSlot);
+  void Judge(const rsEvent& aEvent) override;
+  void PagesTimer() override;
   // The right answer: the scrolled list at once, the next scene 1000 ticks later.
   void Answer();
-  void TryAgain();
-  void HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCEN aScene, INT32 aCommand);
 
   const TutorialScrollValues& mValues;
-  CControlGrafixWnd* mParentWnd;
   tutorial_ui::ControlArrays<19, 2> mBase;
   tutorial_ui::ControlArrays<7, 0> mAnimation;
   tutorial_ui::ControlArrays<18, 2> mTryAgain;
-  ScrollState mState = EScrollMain;
-  INT32 mAnipageCount = 2;
-  INT32 mAinSweepScrollCount = 0;
-  BOOL LockKey = FALSE;
-  UNICHAR* mContinueText = nullptr;
-  UNICHAR* mExitText = nullptr;
-  UNICHAR* mOkText = nullptr;
 };
 
 class CTutorial_SweepScrollIndex : public CTutorialScrollStep {

@@ -7,17 +7,9 @@
 
 #pragma once
 
-#include "Apps/Tutorial/inc/Tutorial_Common.h"
+#include "Apps/Tutorial/inc/Tutorial_Gesture.h"
 
-struct TutorialSweepValues {
-  const char* source;
-  const char* timerName;
-  const UNICHAR* windowName;
-  const UNICHAR* setupTitle;
-  Tutorial_SCEN nextScene;
-  UINT8 steps;
-  ENUM_LCommon title;
-  ENUM_LCommon instruction;
+struct TutorialSweepValues : TutorialGestureValues {
   const IMAGE_INDEX* frames;   // frames 1 to 9 of the glow (111 x 105)
   IMAGE_INDEX ani01;           // the second picture of the first animation
   TutorialBox ani01Box;
@@ -27,62 +19,32 @@ struct TutorialSweepValues {
   bool verticalAnyDirection;   // every sweep on the side strips is wrong, whatever its way
 };
 
-class CTutorialSweepStep : public CControlGrafixWnd, public CAsyncTimer {
+class CTutorialSweepStep : public CTutorialGestureStep {
  public:
-  enum SweepState : UINT8 {
-    ESweepNone = 0,
-    ESweepMain = 1,
-    ESweepTryagain = 2,
-    ESweepPlayAni01 = 3,
-    ESweepPlayAni02 = 4,
-    ESweepNext = 40,
-  };
-
   CTutorialSweepStep(CControlGrafixWnd* aParentWnd, const TutorialSweepValues& aValues);
   ~CTutorialSweepStep() override;
 
-  void CreateTutorial();
-  INT32 Handle_tutorial(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
-  void TimerExpirationRoutineA(UNSIGNED aID) override;
-  INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   // The base page's picture of a frame, or with aIsSize its size as (width << 16) | height.
-  UINT32 GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const;
+  UINT32 GetSweepKeyImageNum_Size(UINT8 aSweepImageNum, BOOL aIsSize) const override;
 
-  SweepState State() const { return mState; }
-  INT32 AnipageCount() const { return mAnipageCount; }
-  INT32 Frame() const { return mAinSweepCount; }
-  BOOL Locked() const { return LockKey; }
   tutorial_ui::ControlSet BaseSet() { return mBase.Set(); }
   tutorial_ui::ControlSet AnimationSet() { return mAnimation.Set(); }
   tutorial_ui::ControlSet TryAgainSet() { return mTryAgain.Set(); }
 
  private:
-  void InitWindow();
-  void DrawSequence(void (CTutorialSweepStep::*aBuilder)());
-  void DrawTutorialBaseBGPage();
-  void DrawTutorialTryAgainPage();
-  void DrawTutorialPlayAni();
+  void DrawTutorialBaseBGPage() override;
+  void DrawTutorialTryAgainPage() override;
+  void DrawTutorialPlayAni() override;
   void DrawTutorialPlayAni02();
   void SoftKeyRow();
-  void TryAgain();
-  INT32 Handle_tutorial_Ani02(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
-  INT32 Handle_tutorial_Tryagain(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
-  void HandOver(TK_WINDOW aWnd, rsEvent* pEvent, Tutorial_SCEN aScene, INT32 aCommand);
+  void Judge(const rsEvent& aEvent) override;
+  void PagesTimer() override;
 
   const TutorialSweepValues& mValues;
-  CControlGrafixWnd* mParentWnd;
   tutorial_ui::ControlArrays<19, 2> mBase;
   tutorial_ui::ControlArrays<8, 0> mAnimation;
   tutorial_ui::ControlArrays<18, 2> mUnused;  // a set the step never fills
   tutorial_ui::ControlArrays<18, 2> mTryAgain;
-  SweepState mState = ESweepMain;
-  INT32 mAnipageCount = 3;
-  BOOL mAni01Complete = FALSE;
-  INT32 mAinSweepCount = 0;
-  BOOL LockKey = FALSE;
-  UNICHAR* mContinueText = nullptr;
-  UNICHAR* mExitText = nullptr;
-  UNICHAR* mOkText = nullptr;
 };
 
 class CTutorial_SweepContent : public CTutorialSweepStep {

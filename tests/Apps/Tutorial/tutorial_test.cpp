@@ -536,27 +536,27 @@ TEST_F(TutorialTest, SweepScenesJudgeStripAndDirection) {
         const rsEvent sweep = KeyEvent(tkeySweep, c.strip, 1, c.direction);
         // Neither the base page nor the first animation takes a sweep.
         PressSweep(parent, sweep);
-        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepMain);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGestureMain);
         PressSweep(parent, KeyEvent(tkeyClick, EKEYLEFT));
-        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni01);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGesturePlayAni01);
         PressSweep(parent, sweep);
         PressSweep(parent, KeyEvent(tkeyClick, EKEYRIGHT));
-        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni01);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGesturePlayAni01);
         // The timer container delivers a slot's expiry up to 5 ticks per slot late.
         NU_Sleep(1200);
-        ASSERT_EQ(static_cast<int>(parent.sweep->State()), CTutorialSweepStep::ESweepPlayAni02);
+        ASSERT_EQ(static_cast<int>(parent.sweep->State()), CTutorialSweepStep::EGesturePlayAni02);
         EXPECT_NE(parent.sweep->AnimationSet().ctrl[1], nullptr);
         PressSweep(parent, sweep);
         ASSERT_TRUE(parent.handed.empty());
         if (want == 'T') {
-          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepTryagain);
+          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGestureTryagain);
           // "OK" brings the base page back at frame 0.
           PressSweep(parent, KeyEvent(tkeyClick, EKEYLEFT));
-          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepMain);
+          EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGestureMain);
           EXPECT_EQ(parent.sweep->Frame(), 0);
           continue;
         }
-        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni02);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGesturePlayAni02);
         EXPECT_EQ(parent.sweep->Locked(), want == 'A');
         if (want == '.') continue;
         EXPECT_NE(parent.sweep->AnimationSet().ctrl[2], nullptr);
@@ -564,7 +564,7 @@ TEST_F(TutorialTest, SweepScenesJudgeStripAndDirection) {
         PressSweep(parent, sweep);
         PressSweep(parent, KeyEvent(tkeyClick, EKEYUP));
         PressSweep(parent, KeyEvent(tkeySweep, ESWEEPONLEFT, 1, ESWEEPUP2DOWN));
-        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::ESweepPlayAni02);
+        EXPECT_EQ(parent.sweep->State(), CTutorialSweepStep::EGesturePlayAni02);
         NU_Sleep(1200);
         ASSERT_NE(parent.sweep, nullptr);
         EXPECT_NE(parent.sweep->AnimationSet().ctrl[3], nullptr);
@@ -653,28 +653,28 @@ TEST_F(TutorialTest, ScrollScenesJudgeStripAndDirection) {
         parent.scroll->CreateTutorial();
         MGrafixProc::ReleaseUILock();
         PressScroll(parent, c.event);
-        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollMain);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGestureMain);
         PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
         PressScroll(parent, c.event);
-        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni01);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGesturePlayAni01);
         NU_Sleep(1200);  // the container delivers a slot's expiry up to 5 ticks per slot late
-        ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EScrollPlayAni02);
+        ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EGesturePlayAni02);
         PressScroll(parent, c.event);
         ASSERT_TRUE(parent.handed.empty());
         if (want == 'T') {
-          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollTryagain);
+          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGestureTryagain);
           PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
-          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollMain);
+          EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGestureMain);
           EXPECT_EQ(parent.scroll->Frame(), 0);
           EXPECT_EQ(parent.scroll->AnipageCount(), 2);
           continue;
         }
-        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni02);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGesturePlayAni02);
         EXPECT_EQ(parent.scroll->Locked(), want == 'A');
         if (want == '.') continue;
         EXPECT_NE(parent.scroll->AnimationSet().ctrl[2], nullptr);
         PressScroll(parent, KeyEvent(tkeyClick, EKEYUP));  // ignored after the answer
-        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EScrollPlayAni02);
+        EXPECT_EQ(parent.scroll->State(), CTutorialScrollStep::EGesturePlayAni02);
         NU_Sleep(1200);
         EXPECT_EQ(parent.handed, std::vector<INT32>{ESCEN_NEXT});
         EXPECT_EQ(TutoialSCENNum, scene + 1);
@@ -904,7 +904,7 @@ TEST_F(TutorialTest, LaterPagesLookAsBefore) {
       MGrafixProc::ReleaseUILock();
       PressScroll(parent, KeyEvent(tkeyClick, EKEYLEFT));
       NU_Sleep(1200);
-      ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EScrollPlayAni02);
+      ASSERT_EQ(static_cast<int>(parent.scroll->State()), CTutorialScrollStep::EGesturePlayAni02);
       ExpectScreenGolden("tutorial_item_scroll");
     }
     {
