@@ -31,6 +31,7 @@
 #include "base/superpage.h"
 #include "tests/support/standin_apps.h"
 #include "Apps/Camera/inc/CameraWnd.h"
+#include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "support/resource_image.h"
@@ -284,6 +285,18 @@ TEST_F(AppModemEventsTest, StatusReports) {
          EXPECT_EQ(SystemBoard::Group(T_TOUCHKEY), EV_TOUCHKEY_DISABLE);
          EXPECT_EQ(SystemBoard::UsbEvents(), (std::vector<UNSIGNED>{EV_USB_VT_CALL_START}));
          EXPECT_TRUE(EveryApplicationEnded());
+       }},
+      {"a call clears the camcorder's chosen command", [] { mSelectedCommand = ECMDSAVE; },
+       IPC_CMD_UI_EVENT, IPC_SUB_CMD_CALL_OFFERING, {1, 2, 3},
+       [](auto&) { EXPECT_EQ(mSelectedCommand, ECMDNONE); }},
+      {"an alarm clears the camcorder's chosen command", [] {
+         mSelectedCommand = ECMDDELETE;
+         TheKey.SetDWORDValue("DATA_AP_ACTIVE", 0);
+       },
+       IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM, {0},
+       [](auto&) {
+         EXPECT_EQ(mSelectedCommand, ECMDNONE);
+         EXPECT_EQ(gAlarmstatus, 1);
        }},
       {"a video call's end without the display: no touch keys", [] {
          gCallStatus = gCallStatus_VT = 1;

@@ -137,6 +137,8 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   void HandleUSBConnecte();
   void CableTakesFormatDialog();
   void HandleUSBConnectePopup();
+  // With the Bluetooth serial-port link open, the cable waits for the person to give the link up.
+  void AskSerialPortQuestion();
   void USBRemoved();
   void _DeletePopupWidow();
   void DeletePopupWidow();

@@ -27,6 +27,7 @@
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "drivers/video/osd.h"
 #include "Apps/Album/AppUI/inc/album_command.h"
+#include "Apps/Camera/inc/CamcorderWnd.h"
 #include "FSDB/MediaDB/GSettingDB.h"
 #include "base/Policy/engine_policy.h"
 #include "drivers/video/tvout.h"
@@ -193,6 +194,8 @@ void Connection(const char* what, UINT8 value, INT32* status) {
 void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_CALL_OFFERING:
+      // A clip being recorded ends for the call, not as the command chosen before it.
+      mSelectedCommand = ECMDNONE;
       gCallStatus = 1;
       if (gAlarmstatus) AlarmEnd();
       // Byte 86 tells a video call; a shorter report is a voice call.
@@ -220,6 +223,7 @@ void HandleCPCmdUIEvent(UINT8 sub, const UINT8* data, UINT32 size) {
       CAppInterface::RequestSetLCDStatus(LCD_ON);
       break;
     case IPC_SUB_CMD_ALARM:
+      mSelectedCommand = ECMDNONE;
       gAlarmstatus = 1;
       if (!TheSuperPage.Camera.isMultishotCapturing) CameraLoadingWaitEvent();
       WaitingEventAppExiting();

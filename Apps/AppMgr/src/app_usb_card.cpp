@@ -363,6 +363,11 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
 
 // ---- The modem side's USB and card reports ----
 
+void CAppMsgTask::AskSerialPortQuestion() {
+  DeleteDlg(&mLinkDeskDialogID);
+  AppDlg = ShowDlg(EDlgConfirmation, LDLG_MSG_USB_CONNECTED, kSppQuestionMs, kPlain, ECmdYesNo);
+}
+
 void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size) {
   switch (sub) {
     case IPC_SUB_CMD_USB_CONNECTED:
@@ -380,7 +385,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
         SendToMainMenu(ECMD_MAINMENU_PRIVACY);
       } else if (gIsBtSppConnected != 0) {
         USB_Inserted = 1;
-        AppDlg = ShowDlg(EDlgConfirmation, LDLG_MSG_USB_CONNECTED, kSppQuestionMs, kPlain, ECmdYesNo);
+        AskSerialPortQuestion();
       } else {
         HandleEvent(1);
       }
@@ -401,6 +406,10 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       CableTakesFormatDialog();
       EndEveryApplication();
       CAppInterface::RequestSetLCDStatus(LCD_ON);
+      if (gIsBtSppConnected != 0) {
+        AskSerialPortQuestion();
+        break;
+      }
       if (CAppInterface::GetDialogPopup()) {
         // A system dialog holds the screen and refuses the notice whose closing would let the
         // USB mode manager go on: it goes on at once.
@@ -660,6 +669,10 @@ void CAppMsgTask::HandleLINKDESKEventHandle(UNSIGNED sub) {
         }
       } else {
         USB_Inserted = 1;
+        if (gIsBtSppConnected != 0) {
+          AskSerialPortQuestion();
+          break;
+        }
         USBUPdateStatus = USB_INSERTED;
         EndEveryApplication();
         CAppInterface::RequestSetLCDStatus(LCD_ON);

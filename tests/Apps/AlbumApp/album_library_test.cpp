@@ -244,6 +244,42 @@ TEST_F(AlbumLibraryTest, KeysOfTheAllTabAndThePicker) {
   });
 }
 
+// With the folder closed, the picker opened from the camera takes the modem side's star key as
+// its delete menu (Selected, Multiple, All); the album started on its own, or the picker with
+// the folder open, leaves the key alone.
+TEST_F(AlbumLibraryTest, TheClosedPickersStarKeyOpensItsDeleteMenu) {
+  const struct {
+    AppCmd start;
+    UINT8 hall;
+    bool menu;
+  } cases[] = {{EAppEmbeded, 1, true}, {EAppEmbeded, 0, false}, {EAppStartWithDefault, 1, false}};
+  RunAlbum([&] {
+    AddRows({{"a.jpg", "/a/", 1, 20260101}, {"b.jpg", "/a/", 1, 20260102}});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.start << " hall " << int(c.hall));
+      gAppCommand = c.start;
+      TheSuperPage.HallSensing = c.hall;
+      TestAlbum album;
+      OpenLibrary(album);
+      CAlbumCommand* command = album.AlbumCommand();
+      ASSERT_NE(command, nullptr);
+      album.CpKeyProcessing(EKEYCPSTAR);
+      CPopupWnd* menu = command->mEmbeddedDeletePopupWnd;
+      EXPECT_EQ(menu != nullptr && !menu->IsHidden(), c.menu);
+      if (c.menu) {
+        ASSERT_NE(command->mEmbeddedDeletePopupListBox, nullptr);
+        EXPECT_EQ(command->mEmbeddedDeletePopupListBox->GetListBoxItemCount(), 3u);
+        EXPECT_EQ(command->mCommand, ECMD_CAMERA_ALBUM_DELETE);
+      }
+      delete album.mAlbumCommand;
+      album.mAlbumCommand = nullptr;
+      album.mAlbumLibraryWnd->mAlbumModel->SetLibrary(0);
+    }
+    gAppCommand = EAppStartWithDefault;
+    TheSuperPage.HallSensing = 0;
+  });
+}
+
 TEST_F(AlbumLibraryTest, TheTurnedPickerHasItsBarAndOneSetOfHints) {
   RunAlbum([&] {
     AddRows({{"a.jpg", "/a/", 1, 20260101}});

@@ -268,6 +268,44 @@ TEST_F(CameraPhoneEventsTest, AnAlarmPausesAndItsEndRestartsTheCamerasPreview) {
   });
 }
 
+// The alarm's answer handed over by the manager (any of its keys, a key it does not know
+// logged): the alarm is over and a viewfinder the alarm stopped runs again with its keys; a
+// camera doing anything else keeps doing it, and an answer without its byte is dropped.
+TEST_F(CameraPhoneEventsTest, TheAlarmsAnswerRestartsTheViewfinderTheAlarmStopped) {
+  RunWithDrives([&] {
+    const struct {
+      const char* what;
+      CameraState before;
+      std::vector<UINT8> answer;
+      CameraState after;
+      INT32 alarm;
+    } kCases[] = {
+        {"snooze over the stopped viewfinder", EPREVIEWSTOP, {EIDSNOOZE}, EPREVIEW, 0},
+        {"OK over the stopped viewfinder", EPREVIEWSTOP, {EIDOK}, EPREVIEW, 0},
+        {"an unknown key still ends the alarm", EPREVIEWSTOP, {77}, EPREVIEW, 0},
+        {"a running viewfinder is left alone", EPREVIEW, {EIDOK}, EPREVIEW, 0},
+        {"a photo being saved is left alone", ECAPTURE, {EIDOK}, ECAPTURE, 0},
+        {"an answer without its byte", EPREVIEWSTOP, {}, EPREVIEWSTOP, 1},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.what);
+      Reset();
+      CCameraWnd camera;
+      Open(&camera, false);
+      camera.mCameraModel->SetCameraState(c.before);
+      gAlarmstatus = 1;
+      mKeyBlocking = TRUE;
+      std::vector<UINT8> answer = c.answer;
+      camera._CommandProc(ECMD_MAIN_SYS_CMD, ECMD_SYS_ALRAM, answer.empty() ? nullptr : answer.data(),
+                          static_cast<UINT>(answer.size()));
+      EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
+      EXPECT_EQ(gAlarmstatus, c.alarm);
+      if (c.before == EPREVIEWSTOP && c.after == EPREVIEW) EXPECT_FALSE(mKeyBlocking);
+    }
+    Reset();
+  });
+}
+
 TEST_F(CameraPhoneEventsTest, ABluetoothConfirmationAnsweredEitherWayEndsThePausedRecording) {
   RunWithDrives([&] {
     for (UINT8 answer : {EIDYES, EIDNO}) {

@@ -4,6 +4,8 @@
 // update that becomes owed and runs again, and a data manager that cannot be told.
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,55 @@ TEST_F(UsbCardTest, AnUpdateTheDataManagerCannotBeToldEndsAsFailed) {
     EXPECT_EQ(USBUPdateStatus, USB_FINISH);
     m.HandleUMSEventHandle(SUB_CMD_ERRDB_UPDATE_START);
     EXPECT_EQ(m.mERRDBUpdateDlg, 0);
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
+// With the Bluetooth serial-port link open, every way a connection can start asks the person
+// to give the link up first: the cable in, the modem side confirming a mode, and the PC
+// companion's connection with the Link Desk setting. Without the link each goes on to its own notice.
+TEST_F(UsbCardTest, AnOpenSerialPortLinkIsQuestionedWhateverStartsTheConnection) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    const UINT8 massStorage = 2;
+    const struct {
+      const char* what;
+      std::function<void()> start;
+      const char* without;
+    } kStarts[] = {
+        {"the cable in", [&] { m.HandleUsbSysControl(IPC_SUB_CMD_USB_CONNECTED, nullptr, 0); },
+         "USB cable connected"},
+        {"the modem side's mode", [&] { m.HandleUsbSysControl(IPC_SUB_CMD_USB_SEL, &massStorage, 1); },
+         "USB cable connected"},
+        {"the PC companion",
+         [&] {
+           gUsbSettingsMode = LINKDESK_DEFAULT;
+           m.HandleLINKDESKEventHandle(SUB_CMD_LINKDESK_CONNECT);
+         },
+         "USB cable connected"},
+    };
+    for (const auto& s : kStarts) {
+      for (const UINT8 spp : {1, 0}) {
+        SCOPED_TRACE(std::string(s.what) + (spp ? ", link open" : ", link closed"));
+        gUsbSettingsMode = LINKDESK_ASK;
+        USB_Inserted = 0;
+        USBUPdateStatus = USB_NONE;
+        gIsBtSppConnected = spp;
+        m.AppDlg = 0;
+        s.start();
+        EXPECT_EQ(USB_Inserted, 1);
+        if (spp) {
+          EXPECT_EQ(Dialogs(), V{"USB cable connected. Disconnect SPP to use USB?"});
+          EXPECT_NE(m.AppDlg, 0);
+        } else {
+          EXPECT_EQ(Dialogs(), V{s.without});
+        }
+        CloseDialogs();
+        m._DeletePopupWidow();
+      }
+    }
+    gIsBtSppConnected = 0;
     MGrafixProc::ReleaseUILock();
   });
 }
