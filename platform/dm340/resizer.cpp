@@ -88,15 +88,25 @@ template <typename Sum, unsigned step>
 void scale_plane_in(const Taps& htaps, const Taps& vtaps, const uint8_t* src, unsigned sw,
                     unsigned sh, unsigned spitch, uint8_t* dst, unsigned dw, unsigned dh,
                     unsigned dpitch, unsigned offset) {
-  // The plane's samples, and one line of vertical sums with a tail of zeros for the padded
-  // taps; kept for the next job (the preview sends one a frame).
-  thread_local std::vector<Sum> plane, sums;
-  plane.resize(size_t(sw) * sh);
-  for (unsigned y = 0; y < sh; ++y) {
-    const uint8_t* line = src + size_t(y) * spitch + offset;
-    Sum* to = &plane[size_t(y) * sw];
-    for (unsigned x = 0; x < sw; ++x) to[x] = line[size_t(x) * step];
-  }
+  // The source lines the vertical taps reach, as sums, in a ring of as many lines as the widest
+  // output line takes (line r in slot r % lines), each converted once; and one line of vertical
+  // sums with a tail of zeros for the padded taps. Both are kept for the next job (the preview
+  // sends one a frame); neither grows with the picture's height.
+  thread_local std::vector<Sum> ring, sums;
+  thread_local std::vector<int> held;  // the source line in each slot, -1 for none
+  const unsigned lines = unsigned(std::max(vtaps.width, 1));
+  ring.resize(size_t(sw) * lines);
+  held.assign(lines, -1);
+  auto source_line = [&](int r) -> const Sum* {
+    const unsigned slot = unsigned(r) % lines;
+    Sum* to = &ring[size_t(slot) * sw];
+    if (held[slot] != r) {
+      const uint8_t* line = src + size_t(r) * spitch + offset;
+      for (unsigned x = 0; x < sw; ++x) to[x] = line[size_t(x) * step];
+      held[slot] = r;
+    }
+    return to;
+  };
   sums.assign(sw + size_t(htaps.width), Sum{0});
   for (unsigned y = 0; y < dh; ++y) {
     const int first = vtaps.first[y], count = vtaps.count[y];
@@ -105,7 +115,7 @@ void scale_plane_in(const Taps& htaps, const Taps& vtaps, const uint8_t* src, un
     std::fill(acc, acc + sw, Sum{0});
     for (int k = 0; k < count; ++k) {
       const Sum weight = Sum(weights[k]);
-      const Sum* from = &plane[(size_t(first) + k) * sw];
+      const Sum* from = source_line(first + k);
       for (unsigned x = 0; x < sw; ++x) acc[x] += weight * from[x];
     }
     uint8_t* line = dst + size_t(y) * dpitch + offset;
@@ -181,10 +191,16 @@ void Resizer::run_job() {
   uint8_t* out = dw && dpitch >= dw * 2 ? sdram_ptr(dst, dpitch * (dh - 1) + dw * 2) : nullptr;
   if (in && out) {
     // The source may lie under the destination (the firmware scales in place through its
-    // work areas): read it whole first.
-    thread_local std::vector<uint8_t> copy;
-    copy.assign(in, in + size_t(spitch) * (sh - 1) + sw * 2);
-    scale(copy.data(), sw, sh, spitch, out, dw, dh, dpitch);
+    // work areas): then it is read whole first.
+    const size_t in_bytes = size_t(spitch) * (sh - 1) + sw * 2;
+    const size_t out_bytes = size_t(dpitch) * (dh - 1) + dw * 2;
+    if (in + in_bytes <= out || out + out_bytes <= in) {
+      scale(in, sw, sh, spitch, out, dw, dh, dpitch);
+    } else {
+      thread_local std::vector<uint8_t> copy;
+      copy.assign(in, in + in_bytes);
+      scale(copy.data(), sw, sh, spitch, out, dw, dh, dpitch);
+    }
   }
   regs_[kIspIfEn / 2] = regs_[kEn / 2] = regs_[kRzaEn / 2] = 0;
 }

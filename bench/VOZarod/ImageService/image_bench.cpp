@@ -2,6 +2,8 @@
 // same files in the same run (tjDecompress2 at the nearest scale it offers), its anchor:
 //
 //   BM_ImageService  ms_1600_to_320   a 1600 x 1200 JPEG into 320 x 240 (CI_DecodeJPEG), host ms
+//                    ms_first_1600_to_320  the same, the first of the process (goal: within 3x
+//                                     ms_djpeg_full, a plain `djpeg` of the file, host CPU ms)
 //                    ms_tj_quarter    tjDecompress2 of the same file at 1/4 (400 x 300), host ms
 //                    ms_djpeg_quarter `djpeg -scale 1/4` of the same file, host CPU ms (the
 //                                     command with its start, as the shell's figure has it)
@@ -146,15 +148,15 @@ double TurboMs(const std::vector<std::vector<UINT8>>& files, int num, int denom,
   return ms;
 }
 
-// Host CPU ms of one `djpeg -scale 1/4` of `file`, over `runs` runs from one shell (std::system's).
-double DjpegQuarterCpuMs(const std::string& file, int runs) {
+// Host CPU ms of one `djpeg OPTIONS` of `file`, over `runs` runs from one shell (std::system's).
+double DjpegCpuMs(const std::string& file, int runs, const std::string& options) {
   auto cpu_ms = [] {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
   };
   const double before = cpu_ms();
-  const std::string loop = "for i in $(seq " + std::to_string(runs) + "); do djpeg -scale 1/4 '" + file +
+  const std::string loop = "for i in $(seq " + std::to_string(runs) + "); do djpeg " + options + " '" + file +
                            "' > /dev/null || exit 1; done";
   if (std::system(loop.c_str()) != 0) return -1;
   return (cpu_ms() - before) / runs;
@@ -174,7 +176,7 @@ void BM_ImageService(benchmark::State& state) {
     page.push_back(Read(f));
   }
   const std::vector<UINT8> big = Read(tmp / "big.jpg");
-  double decode_ms = 0, page_ms = 0;
+  double first_ms = 0, decode_ms = 0, page_ms = 0;
   bool ok = true;
   for (auto _ : state) {
     Board b;
@@ -191,7 +193,11 @@ void BM_ImageService(benchmark::State& state) {
                                  At(IMG_DEC_RESIZED_YUV_ADDR), At(IMG_DEC_RESIZED_RGB_ADDR),
                                  static_cast<UINT32>(file.size()), &dw, &dh, w, h, &rw, &rh, 1, thumb) == UIIMG_OK;
       };
+      // The first picture of the process apart: the work areas it finds are the ones it makes.
       auto t0 = Clock::now();
+      decode(big, 320, 240, false);
+      first_ms = Ms(t0);
+      t0 = Clock::now();
       for (int r = 0; r < kRuns; ++r) decode(big, 320, 240, false);
       decode_ms = Ms(t0) / kRuns;
       t0 = Clock::now();
@@ -203,8 +209,11 @@ void BM_ImageService(benchmark::State& state) {
   }
   if (!ok) state.SkipWithError("a picture was not decoded");
   const double tj_quarter = TurboMs({big}, 1, 4, kRuns), tj_page = TurboMs(page, 1, 8, kRuns);
-  const double djpeg_quarter = DjpegQuarterCpuMs(tmp / "big.jpg", kRuns);
-  if (djpeg_quarter < 0) state.SkipWithError("djpeg failed");
+  const double djpeg_quarter = DjpegCpuMs(tmp / "big.jpg", kRuns, "-scale 1/4");
+  const double djpeg_full = DjpegCpuMs(tmp / "big.jpg", kRuns, "");
+  if (djpeg_quarter < 0 || djpeg_full < 0) state.SkipWithError("djpeg failed");
+  state.counters["ms_first_1600_to_320"] = first_ms;
+  state.counters["ms_djpeg_full"] = djpeg_full;
   state.counters["ms_1600_to_320"] = decode_ms;
   state.counters["ms_tj_quarter"] = tj_quarter;
   state.counters["ms_djpeg_quarter"] = djpeg_quarter;
@@ -213,6 +222,8 @@ void BM_ImageService(benchmark::State& state) {
   std::printf("figure album_jpeg_1600_to_320_ms %.2f beside djpeg_scale_quarter_cpu_ms %.2f and "
               "tj_scaled_quarter_ms %.2f; page_of_12_ms %.2f beside tj_page_ms %.2f\n",
               decode_ms, djpeg_quarter, tj_quarter, page_ms, tj_page);
+  std::printf("figure album_jpeg_first_1600_to_320_ms %.2f beside djpeg_full_cpu_ms %.2f (goal: within 3x)\n",
+              first_ms, djpeg_full);
 }
 BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
 
