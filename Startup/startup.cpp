@@ -21,7 +21,7 @@
 #include "base/superpage.h"
 #include "base/task_entries.h"
 #include "drivers/I2C/basic_drv_init.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"

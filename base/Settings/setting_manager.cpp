@@ -6,7 +6,7 @@
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 namespace {
 

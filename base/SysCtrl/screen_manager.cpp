@@ -8,7 +8,7 @@
 #include "base/key.h"
 #include "base/superpage.h"
 #include "DBGUTL/debug.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 

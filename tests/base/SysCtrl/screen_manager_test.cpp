@@ -16,7 +16,7 @@
 #include "base/gc_engine.h"
 #include "base/key.h"
 #include "base/superpage.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 #include "platform/port/sdram.h"

@@ -11,7 +11,7 @@
 #include "Apps/Common/inc/label.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/SysCtrl/screen_manager.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
