@@ -30,7 +30,7 @@
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/memory_map.h"
 #include "base/base/memory_areas.h"
 #include "base/memory_pool.h"

@@ -12,7 +12,7 @@
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/memory_map.h"
 #include "base/base/panic.h"
 #include "base/base/platform.h"

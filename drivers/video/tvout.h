@@ -11,7 +11,7 @@
 
 #pragma once
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/types.h"
 #include "base/dm340_regs.h"
 

@@ -4,7 +4,7 @@
 // straight from what each effect is meant to look like, independently of how the manager
 // composes its portrait buffers; on a mismatch both pictures are written as PNG files.
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 #include <cstring>
 #include <new>

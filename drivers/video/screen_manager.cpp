@@ -1,6 +1,6 @@
 // The screen manager: owner, effects and the blit of every frame the system draws.
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 #include <cstring>
 
