@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "QNV5/PIL/flash_page_store.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "UIFramework/GUIEventDispatcher/gui_event_dispatcher.h"
 #include "UIFramework/GUIEventDispatcher/parsing_event_queue_task.h"
@@ -91,7 +92,7 @@ void Application_Initialize(VOID*) {
   // The protection map and the paged window are set up while assertions are still inert:
   // a failure there goes unnoticed rather than stopping a phone that has no panic yet.
   SetProtection();
-  SetVirtualMemory();
+  SetVirtualMemory(&TheFlashPageStore);
   ThePanic.Create();
   SystemMemory_Init();
   DBG_Init();
