@@ -89,6 +89,7 @@ void NEW_ERR() {
 void Application_Initialize(VOID*) {
   std::set_new_handler(NEW_ERR);
   ClearMem();
+  InstallBaseHooks();
   // The protection map and the paged window are set up while assertions are still inert:
   // a failure there goes unnoticed rather than stopping a phone that has no panic yet.
   SetProtection();
