@@ -10,6 +10,7 @@
 #include "BRISVEL/camera/CamVClip.h"
 #include "FSDB/port/fsdb_alloc.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/CommMgr/cp_screen_policy.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
@@ -22,6 +23,7 @@
 #include "base/DBGUTL/dbg_task.h"
 #include "base/Settings/setting_manager.h"
 #include "base/panic.h"
+#include "base/state.h"
 #include "drivers/NAND/nand.h"
 #include "drivers/power/power_manager.h"
 
@@ -37,6 +39,8 @@ bool SoundFollowsHeadset() {
 
 INT32 ChangeCodepage(UINT32 codepage) { return qnv5_chcp(codepage); }
 
+CPolicyBase* MakeModemScreenPolicy() { return new CCPScreenPolicy; }
+
 }  // namespace
 
 void InstallBaseHooks() {
@@ -44,6 +48,7 @@ void InstallBaseHooks() {
   DBG_InstallDatabaseHeap(
       {FSDBGetHeapSize, FSDBGetCurrAllocMem, FSDBGetMaxMemoryUsed, FSDBTestHeap});
   SettingManager_InstallCodepageChange(ChangeCodepage);
+  State_InstallPolicyMaker(MakeModemScreenPolicy);
 }
 
 void InstallHooks() {

@@ -18,8 +18,8 @@ void NEW_ERR();
 void InstallHooks();
 
 // The platform base's calls up into the drivers, the file system, the database and the modem
-// link: the panic's power report, reset request and flash, the memory report's database heap
-// and the settings' code page. Application_Initialize installs them before it arms the panic.
+// link: the panic's power report, reset request and flash, the memory report's database heap,
+// the settings' code page and the modem-side screen's policy. Application_Initialize installs them before it arms the panic.
 void InstallBaseHooks();
 
 void StartSystem();
