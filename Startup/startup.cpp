@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "QNV5/PIL/flash_page_store.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
 #include "UIFramework/GUIEventDispatcher/gui_event_dispatcher.h"
 #include "UIFramework/GUIEventDispatcher/parsing_event_queue_task.h"
@@ -21,7 +22,7 @@
 #include "base/superpage.h"
 #include "base/task_entries.h"
 #include "drivers/I2C/basic_drv_init.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
@@ -30,7 +31,7 @@
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/memory_map.h"
 #include "base/base/memory_areas.h"
 #include "base/memory_pool.h"
@@ -88,10 +89,11 @@ void NEW_ERR() {
 void Application_Initialize(VOID*) {
   std::set_new_handler(NEW_ERR);
   ClearMem();
+  InstallBaseHooks();
   // The protection map and the paged window are set up while assertions are still inert:
   // a failure there goes unnoticed rather than stopping a phone that has no panic yet.
   SetProtection();
-  SetVirtualMemory();
+  SetVirtualMemory(&TheFlashPageStore);
   ThePanic.Create();
   SystemMemory_Init();
   DBG_Init();

@@ -14,8 +14,13 @@ void ClearMem();
 void NEW_ERR();
 
 // The tables through which the layers below call up into the applications: the GUI event
-// dispatcher's and the Bluetooth manager's. StartSystem installs them first.
+// dispatcher's and the Bluetooth manager's. StartSystem installs them first, with the base's.
 void InstallHooks();
+
+// The platform base's calls up into the drivers, the file system, the database and the modem
+// link: the panic's power report, reset request and flash, the memory report's database heap,
+// the settings' code page and the modem-side screen's policy. Application_Initialize installs them before it arms the panic.
+void InstallBaseHooks();
 
 void StartSystem();
 void StartGrafixWnd();

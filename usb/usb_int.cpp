@@ -11,7 +11,7 @@
 #include "base/panic.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/video/tvout.h"
 #include "usb/ums_mtp.h"

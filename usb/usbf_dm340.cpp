@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "SysUtil/copy_loops.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "platform/dm340/bus.h"
 #include "platform/port/addr.h"

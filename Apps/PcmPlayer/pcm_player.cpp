@@ -12,7 +12,7 @@
 #include "base/superpage.h"
 #include "base/task_entries.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/audio/audio_manager.h"
 #include "platform/dm340/bus.h"

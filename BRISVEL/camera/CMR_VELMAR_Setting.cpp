@@ -8,10 +8,10 @@
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CMR_VELMAR_Tables.h"
 #include "base/DBGUTL/debug.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 #include "base/base/superpage.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/nucleus/nucleus.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/memory_map.h"
 #include "base/base/platform.h"
 #include "platform/nucleus/nucleus.h"

@@ -19,7 +19,7 @@
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/panic.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"

@@ -14,7 +14,7 @@
 #include "base/base/platform.h"
 #include "base/base/state.h"
 #include "base/base/superpage.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "BRISVEL/camera/CamVClip.h"

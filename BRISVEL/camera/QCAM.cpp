@@ -5,7 +5,7 @@
 #include "BRISVEL/camera/Camera_Task.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"

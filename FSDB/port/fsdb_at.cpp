@@ -17,7 +17,7 @@
 #include "FSDB/core/fsdb_mempool.h"
 #include "FSDB/port/fsdb.h"
 #include "FSDB/port/fsdb_qnv5.h"
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 
 namespace {
 

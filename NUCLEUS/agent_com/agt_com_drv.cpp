@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 #include "NUCLEUS/agent_com/agt_services.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/nucleus/nucleus.h"
 
 // ---- Interrupt sources and their shells ----

@@ -23,7 +23,7 @@
 #include "base/platform.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"

@@ -32,7 +32,7 @@
 #include "base/smart_ptr.h"
 #include "base/system_memory.h"
 #include "base/system_label.h"
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 #include "drivers/video/osd.h"
 #include "drivers/video/picture_decode.h"
 

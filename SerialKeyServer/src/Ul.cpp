@@ -13,7 +13,7 @@
 #include "DBGUTL/dbg_port.h"
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 #include "drivers/power/sleep_manager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "VOZarod/DspAlgs/hdi.h"
 
 #include "base/DBGUTL/debug.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/port/addr.h"

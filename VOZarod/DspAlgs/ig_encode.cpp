@@ -8,7 +8,7 @@
 #include "VOZarod/DspAlgs/maf.h"
 #include "VOZarod/DspMcBSP/mcbsp.h"
 #include "base/DBGUTL/debug.h"
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/platform.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/video/picture_decode.h"

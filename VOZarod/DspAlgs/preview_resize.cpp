@@ -8,7 +8,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
 #include "base/base/panic.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

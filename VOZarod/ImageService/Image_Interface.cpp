@@ -17,7 +17,7 @@
 #include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/picture_decode.h"
 #include "platform/nucleus/nucleus.h"

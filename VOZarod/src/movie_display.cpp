@@ -11,7 +11,7 @@
 #include "VOZarod/src/video_geometry.h"
 #include "base/key.h"
 #include "base/superpage.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/video/osd.h"
 
 namespace {

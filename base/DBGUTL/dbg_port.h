@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 
 extern SD_PORT NuSerialPort;
 extern BOOL bUartInitialized;

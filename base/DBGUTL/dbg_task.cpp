@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FSDB/port/fsdb_alloc.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 
@@ -21,6 +20,8 @@ constexpr int kLineBadStatus = 80;
 
 constexpr UNSIGNED kMaxObjects = 128;  // per kind; a system with more shows the first ones
 constexpr int kNameColumn = 10;        // a task's name and its padding
+
+DbgDatabaseHeap g_database_heap{};
 
 const char* const kStatusNames[] = {
     "NU_READY",           "NU_PURE_SUSPEND",      "NU_SLEEP_SUSPEND",  "NU_MAILBOX_SUSPEND",
@@ -226,11 +227,13 @@ void DBG_PrintMemoryInfo(void (*out)(void* file, const char* fmt, ...), BOOL ver
           static_cast<unsigned>(min_allocation), static_cast<unsigned>(waiting));
     }
   }
+  const DbgDatabaseHeap& db = g_database_heap;
+  if (db.size == nullptr || db.inUse == nullptr || db.mostUsed == nullptr) return;
   out(nullptr, "[DB Heap] %u bytes, %u in use, %u at most\r\n",
-      static_cast<unsigned>(FSDBGetHeapSize()), static_cast<unsigned>(FSDBGetCurrAllocMem()),
-      static_cast<unsigned>(FSDBGetMaxMemoryUsed()));
-  if (!verbose) return;
-  const uintptr_t bad = FSDBTestHeap();
+      static_cast<unsigned>(db.size()), static_cast<unsigned>(db.inUse()),
+      static_cast<unsigned>(db.mostUsed()));
+  if (!verbose || db.firstBadHead == nullptr) return;
+  const uintptr_t bad = db.firstBadHead();
   if (bad == 0) {
     out(nullptr, "[DB Heap] every block head is sound\r\n");
   } else {
@@ -248,3 +251,5 @@ void DBG_TaskInfo_OFF() {
   DBG_LINE(KTASKINFO, "OFF TaskInfo start");
   DBG_LINE(KERROR, "Not create TaskInfo task. but call DBG_TaskInfo_OFF()");
 }
+
+void DBG_InstallDatabaseHeap(const DbgDatabaseHeap& heap) { g_database_heap = heap; }

@@ -29,6 +29,16 @@ void DBG_SaveOsInformation();
 // firmware did, never on the host, so two runs of one session print the same.
 void DBG_PrintMemoryInfo(void (*out)(void* file, const char* fmt, ...), BOOL verbose);
 
+// The database heap's figures and the walk of its block heads (0 when every head is sound, else
+// the first bad one), installed by the start-up; without them the report has no database lines.
+struct DbgDatabaseHeap {
+  UINT32 (*size)();
+  UINT32 (*inUse)();
+  UINT32 (*mostUsed)();
+  uintptr_t (*firstBadHead)();
+};
+void DBG_InstallDatabaseHeap(const DbgDatabaseHeap& heap);
+
 // The serial shell's switch for a periodic task reporter, which this system does not have.
 void DBG_TaskInfo_ON();
 void DBG_TaskInfo_OFF();

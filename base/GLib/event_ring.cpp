@@ -7,7 +7,7 @@
 #include "base/GLib/event_ring.h"
 #include "base/grafix_events.h"
 #include "base/panic.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Policy/music_disp_policy.h"
 
 #include "DBGUTL/debug.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 

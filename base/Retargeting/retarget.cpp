@@ -5,7 +5,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/Settings/sys_time.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -3,10 +3,9 @@
 
 #include "base/Settings/setting_manager.h"
 
-#include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 #include "base/init_order.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 namespace {
 
@@ -14,6 +13,8 @@ constexpr UINT16 kNoItem = 0xFFFF;
 constexpr INT32 kUnset = -1;
 // The file system starts in ISO 8859-1.
 constexpr INT32 kStartCodepage = 28591;
+
+INT32 (*g_change_codepage)(UINT32 codepage) = nullptr;
 
 INT32 CodepageOf(DM_LANGUAGE language) {
   switch (language) {
@@ -152,7 +153,7 @@ INT32 CSettingManager::SetCodepage(DM_LANGUAGE language) {
     return codepage;
   }
   if (DBG_ON(KCOMMON)) sprint("[language]codepage : %d -> %d \r\n", cp.nCodepage, codepage);
-  const int result = qnv5_chcp(codepage);
+  const int result = g_change_codepage != nullptr ? g_change_codepage(codepage) : -1;
   if (result < 0) {
     if (DBG_ON(KERROR)) sprint("[language]qnv5_chcp(%d) : %d \r\n", codepage, result);
     cp.bChanged = false;
@@ -166,3 +167,7 @@ INT32 CSettingManager::SetCodepage(DM_LANGUAGE language) {
 }
 
 BOOL CSettingManager::ChangedCodepage() { return m_Codepage.bChanged ? TRUE : FALSE; }
+
+void SettingManager_InstallCodepageChange(INT32 (*change)(UINT32 codepage)) {
+  g_change_codepage = change;
+}

@@ -115,3 +115,7 @@ class CSettingManager {
 };
 
 extern CSettingManager TheSetting;
+
+// The file system's switch of the code page file names are read in: below 0 when refused. The
+// start-up installs it; until then every change is refused.
+void SettingManager_InstallCodepageChange(INT32 (*change)(UINT32 codepage));

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 
 enum : UINT16 { TMR_ONE_SHOT = 1, TMR_FREE_RUN = 2 };
 enum : UINT16 { TMR_REF_CLK_ARM = 0, TMR_REF_CLK_PLLIN = 1 };

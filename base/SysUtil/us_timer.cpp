@@ -1,8 +1,8 @@
 #include "SysUtil/us_timer.h"
 
+#include "SysUtil/clock_gates.h"
 #include "SysUtil/dm340_timer.h"
 #include "base/panic.h"
-#include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "platform/dm340/bus.h"
 
 namespace {

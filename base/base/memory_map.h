@@ -1,5 +1,5 @@
 // The phone's memory map as the firmware sees it: the SDRAM and the paged window over the
-// flash, each named once. (The chip's registers are in drivers/UTIL/dm340_regs.h.)
+// flash, each named once. (The chip's registers are in base/base/dm340_regs.h.)
 
 #pragma once
 

@@ -19,8 +19,6 @@
 #include "base/memory_pool.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
-#include "drivers/power/power_manager.h"
-#include "MsgRouter/inc/msgrouter.h"
 #include "platform/port/addr.h"
 
 extern "C" char __executable_start;  // the linker's start of this image
@@ -37,6 +35,7 @@ constexpr UINT8 kResetRequest[6] = {1, 0, 0, 0, 11, 1};
 
 ReportObserver g_report_observer = nullptr;
 PanicHaltRoutine g_halt_routine = nullptr;
+PanicHooks g_hooks{};
 
 const char* const kFaultNames[16] = {
     "Verctor Execption",
@@ -226,7 +225,7 @@ void CPanic::Run(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code
   DBG_SaveOsInformation();
 
   dprint("\r\n=========== [Power Management Information] ===========\r\n");
-  DBG_SavePMInformation();
+  if (g_hooks.printPowerInformation != nullptr) g_hooks.printPowerInformation();
 
   dprint("\r\n=========== [Virtual Memory Information] ===========\r\n");
   PrintVirtualMemoryForPanicMode();
@@ -240,7 +239,7 @@ void CPanic::Run(PANIC_REASON reason, PANIC_STATE state, UINT8 code1, UINT8 code
   // itself, so neither a record nor a reset request goes out for it.
   if (state != S_CP) {
     SavePanicCode(reason, state, code1, code2);
-    SendMessage(kResetRequest, sizeof(kResetRequest));
+    if (g_hooks.sendToModem != nullptr) g_hooks.sendToModem(kResetRequest, sizeof(kResetRequest));
   }
   Halt();
 }
@@ -340,6 +339,10 @@ void SysCheckStub(const char* file, int line, const void* pointer) {
 }
 
 void PanicHalt() { Halt(); }
+
+void Panic_InstallHooks(const PanicHooks& hooks) { g_hooks = hooks; }
+
+const PanicHooks& Panic_Hooks() { return g_hooks; }
 
 PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine) {
   PanicHaltRoutine old = g_halt_routine;

@@ -119,6 +119,18 @@ using PanicHaltRoutine = void (*)();
 PanicHaltRoutine SetPanicHaltRoutine(PanicHaltRoutine routine);  // returns the previous one
 [[noreturn]] void PanicHalt();  // that last act, for the record display that ends the same way
 
+// What the panic asks of the layers above the base, installed by the start-up before the
+// service is armed: the power manager's report for the history, the reset request to the modem
+// side, and the embedded flash the record goes to. A call not installed is left out (the flash
+// calls then fail, and the panic says the record was not stored).
+struct PanicHooks {
+  void (*printPowerInformation)();
+  int (*sendToModem)(const void* message, UINT32 size);
+  PanicFlashCalls flash;
+};
+void Panic_InstallHooks(const PanicHooks& hooks);
+const PanicHooks& Panic_Hooks();
+
 #define ASSERT(expr)                                                   \
   do {                                                                 \
     if (!(expr) && IsPanicMode()) AssertCStub(__FILE__, __LINE__);     \

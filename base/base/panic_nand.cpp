@@ -2,20 +2,25 @@
 
 #include "base/panic_nand.h"
 
-#include "drivers/NAND/nand.h"
+#include "base/panic.h"
 
 namespace {
 constexpr UINT32 kSector = 512;
+constexpr INT32 kNoFlash = -1;  // no flash calls installed yet
 }  // namespace
 
 BOOL CPanicNand::NAND_MRead(UINT32 sector, UINT32 count, UINT8* buffer) {
-  const INT32 status = Flash_Read_Data(buffer, sector * kSector, count * kSector);
+  const PanicFlashCalls& flash = Panic_Hooks().flash;
+  const INT32 status =
+      flash.read != nullptr ? flash.read(buffer, sector * kSector, count * kSector) : kNoFlash;
   if (status != 0) m_NandStatus = status;
   return status == 0 ? TRUE : FALSE;
 }
 
 BOOL CPanicNand::NAND_MWrite(UINT32 sector, UINT32 count, const UINT8* buffer) {
-  const INT32 status = Flash_Write_Data(buffer, sector * kSector, count * kSector);
+  const PanicFlashCalls& flash = Panic_Hooks().flash;
+  const INT32 status =
+      flash.write != nullptr ? flash.write(buffer, sector * kSector, count * kSector) : kNoFlash;
   if (status != 0) m_NandStatus = status;
   return status == 0 ? TRUE : FALSE;
 }

@@ -44,3 +44,11 @@ struct PanicSlotChoice {
   UINT32 rev;
 };
 PanicSlotChoice PanicChooseSlot(const PanicSlotHeader (&slots)[PANIC_LOG_BLOCKS]);
+
+// The flash block calls the slots go through, by byte address and length, 0 when the flash took
+// the transfer. The start-up installs the flash driver's (Panic_InstallHooks); until then every
+// transfer fails.
+struct PanicFlashCalls {
+  INT32 (*read)(UINT8* buffer, UINT32 address, UINT32 length);
+  INT32 (*write)(const UINT8* buffer, UINT32 address, UINT32 length);
+};

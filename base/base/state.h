@@ -45,5 +45,10 @@ class CState {
 
 extern State::CState TheState;
 
-// Installs the policies in the order they run.
+// Installs the policies in the order they run: the base's own, then the one the installed maker
+// makes.
 void PolicyFactory();
+
+// The maker of the policy of the layers above the base (the modem-side screen's hand-over),
+// installed by the start-up before the state record starts; PolicyFactory runs its policy last.
+void State_InstallPolicyMaker(CPolicyBase* (*make)());

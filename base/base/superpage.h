@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/audio/audio_path.h"
+#include "base/audio_path.h"
 
 // The camera's stored preview settings. The camera subsystem gives the bytes their meaning.
 typedef struct {

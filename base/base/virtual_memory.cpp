@@ -20,7 +20,6 @@
 
 #include "DBGUTL/debug.h"
 #include "MiniDebugger/inc/ARM4Parser.h"
-#include "base/flash_page_store.h"
 #include "base/init_order.h"
 #include "base/memory_map.h"
 #include "base/memory_pool.h"
@@ -106,7 +105,7 @@ void CVirtualMemory::Create(UINT32 virtualAddr, UINT32 ramBase, UINT32 ramSize, 
   m_NandBase = nandBase;
   m_NandSize = size;
   m_VirtualSize = size;
-  m_pStore = store != nullptr ? store : &TheFlashPageStore;
+  m_pStore = store;
   ASSERT(virtualAddr % kMegabyte == 0);
   ASSERT(ramBase % kMegabyte == 0);
   ASSERT(ramSize % kMegabyte == 0);

@@ -26,7 +26,7 @@ class CVirtualMemory {
   // Every value a multiple of 1 MB. The store holds the window's pages while they are out of
   // RAM; the system's window keeps them in the embedded flash.
   void Create(UINT32 virtualAddr, UINT32 ramBase, UINT32 ramSize, UINT32 nandBase, UINT32 size,
-              MPageStore* store = nullptr);
+              MPageStore* store);
   void Destroy();
 
   // Maps the page of a faulting address. FALSE when it could not be done: no frame could be
@@ -91,9 +91,10 @@ class CVirtualMemoryManager {
 
 extern CVirtualMemoryManager TheVirtualMemoryManager;
 
-// Start-up: the system's window, its pages kept in the embedded flash (tests name a store of
-// their own), registered with the manager and the kernel's abort return.
-void SetVirtualMemory(MPageStore* store = nullptr);
+// Start-up: the system's window, its pages kept in the given store (the start-up names the
+// embedded flash's, tests a store of their own), registered with the manager and the kernel's
+// abort return.
+void SetVirtualMemory(MPageStore* store);
 
 // The memory-fault handler the kernel's abort return calls in the faulting task. When it
 // returns, the faulting access is made again.

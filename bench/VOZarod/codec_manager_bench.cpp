@@ -33,7 +33,7 @@
 #include "VOZarod/MMCodecMgr/MMCodecManager.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/gc_engine.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/panic.h"
 #include "base/platform.h"
 #include "Startup/startup.h"

@@ -32,7 +32,7 @@
 #include "drivers/I2C/i2c.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/UTIL/interrupt.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 #include "platform/arm926/cpu.h"
 #include "platform/board/ak2443.h"

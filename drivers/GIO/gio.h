@@ -8,7 +8,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 
 // Registers (16-bit, one bit per line).
 inline constexpr UINT32 DM320_GIO_DIR0 = GIO_DIR0;

@@ -6,7 +6,7 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
 #include "drivers/UTIL/dsplock.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 
 int basic_drv_init() {

@@ -7,7 +7,7 @@
 #include "base/SysUtil/us_timer.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 DM320_I2C_Speed I2C_Speed = eDM320_I2C_SPEED_400KHZ;
 

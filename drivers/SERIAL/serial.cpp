@@ -6,7 +6,7 @@
 // only with interrupts masked. A character a task sends stays in the ring while it is on the
 // wire: the transmit interrupt moves the read index past it when the UART is done with it.
 
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "drivers/TouchKey/tkey.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 
 enum DM320_Interrupt_Index : UINT8 {
   eDM320_Interrupt_Timer0 = 0,

@@ -13,7 +13,7 @@
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/clock_out.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -13,7 +13,7 @@
 #include "base/superpage.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"

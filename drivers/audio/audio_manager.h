@@ -17,7 +17,7 @@
 #include "base/superpage.h"
 #include "base/types.h"
 #include "drivers/audio/audio_driver.h"
-#include "drivers/audio/audio_path.h"
+#include "base/audio_path.h"
 #include "platform/nucleus/nucleus.h"
 
 // What is playing.

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "platform/nucleus/nucleus.h"
 

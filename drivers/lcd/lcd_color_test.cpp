@@ -20,7 +20,7 @@
 #include "base/state.h"
 #include "DBGUTL/debug.h"
 #include "GLib/bmp_holder.h"
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/panic.h"
 #include "base/platform.h"
 #include "drivers/lcd/lcd.h"

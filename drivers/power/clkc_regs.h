@@ -1,10 +1,10 @@
 // The DM340 clock controller as the power modes, the clock reports and the power-down use it:
-// its registers (in drivers/UTIL/dm340_regs.h) and its reference clock.
+// its registers (in base/base/dm340_regs.h) and its reference clock.
 
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 
 // Where a clock comes from: the 27 MHz reference itself (the clock output only) or a PLL.
 enum CLKC_SOURCE_ID : UINT8 {

@@ -8,7 +8,7 @@
 #include "base/Settings/sys_time.h"
 #include "base/types.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/UTIL/interrupt.h"
 #include "drivers/power/clkc_regs.h"
 #include "drivers/power/power_manager.h"

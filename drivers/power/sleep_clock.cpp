@@ -1,7 +1,7 @@
 #include "drivers/power/sleep_clock.h"
 
 #include "SysUtil/dm340_timer.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/power/power_manager.h"
 #include "platform/dm340/bus.h"
 

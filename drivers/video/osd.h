@@ -6,7 +6,7 @@
 
 #include "base/memory_map.h"
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 enum OSD_WIN_ID : UINT8 {

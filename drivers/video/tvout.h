@@ -11,9 +11,9 @@
 
 #pragma once
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 
 enum TVOUT_MODE : UINT8 { NTSC = 0, PAL = 1 };
 

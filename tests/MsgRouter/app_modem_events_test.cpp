@@ -21,7 +21,7 @@
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "UIFramework/inc/command_proc.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "tests/support/standin_window.h"

@@ -21,7 +21,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "base/base/platform.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "tests/support/standin_window.h"
 #include "api_fixture.h"
 #include "support/firmware_fixture.h"

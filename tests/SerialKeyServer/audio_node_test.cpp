@@ -12,7 +12,7 @@
 #include "SerialKeyServer/inc/PNAudio.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_driver_ak2443.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/two_wire.h"

@@ -12,7 +12,7 @@
 #include "base/GLib/bmp_holder.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/arm_audio_port.h"

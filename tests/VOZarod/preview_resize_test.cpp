@@ -13,7 +13,7 @@
 #include "VOZarod/DspAlgs/preview_resize.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/board/image_sensor.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/resizer.h"

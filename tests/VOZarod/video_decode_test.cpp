@@ -21,7 +21,7 @@ extern "C" {
 #include "VOZarod/src/vid_task.h"
 #include "VOZarod/src/video_geometry.h"
 #include "base/key.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/superpage.h"
 #include "drivers/video/osd.h"
 #include "VOZarod/src/movie_display.h"

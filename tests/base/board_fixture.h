@@ -129,6 +129,7 @@ inline void ResetFirmwareState() {
   display->m_TVState = SYSTEM_TVOUT_OFF;
   dm340::sdram_clear();
   ForgetDiagnosticTasks();
+  InstallBaseHooks();  // as the start-up does before anything else
 }
 
 class BoardTest : public nucleus::testing::KernelTest {

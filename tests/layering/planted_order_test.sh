@@ -66,6 +66,8 @@ plant usb/ums_mtp.cpp '#include "BRISVEL/camera/CI_Camera.h"' ''
 plant BRISVEL/camera/CI_Capture.cpp '#include "usb/ums_mtp.h"' ''
 plant Apps/Camera/src/CameraCommonImpl.cpp '#include "UIFramework/inc/task.h"' ''
 plant drivers/lcd/lcd.cpp '#include "DBGUTL/debug.h"' ''
+plant base/base/key.cpp '#include "NUCLEUS/plus_specific/board_port.h"' ''
+plant NUCLEUS/plus_specific/int.cpp '#include "MiniDebugger/inc/ARM4Parser.h"' ''
 plant UIFramework/src/Window/task.cpp '#include "grafix_wnd.h"' ''
 
 # A listed include taken out of its file: that line of the list is reported as gone.

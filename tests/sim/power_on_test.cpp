@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "sim/hardware.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "UIFramework/inc/grafix_system.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "GLib/bmp_holder.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/gc_engine.h"
 #include "platform/grafix/grafix.h"
 #include "support/paged_memory.h"

@@ -10,7 +10,7 @@
 #include "base/critical_section.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/nucleus/testing/after_each_machine.h"
 #include "support/file_system_stop.h"
 #include "support/paged_memory.h"

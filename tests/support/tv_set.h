@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/platform.h"
 #include "base/base/superpage.h"
 #include "drivers/lcd/backlight_manager.h"

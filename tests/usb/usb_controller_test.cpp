@@ -15,7 +15,7 @@
 
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/video/tvout.h"
 #include "usb/ums_mtp.h"
 #include "platform/pchost/pc_host.h"

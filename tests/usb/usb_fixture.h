@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "drivers/GIO/board_lines.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "usb/ums_mtp.h"
 #include "platform/pchost/pc_host.h"
 #include "tests/base/board_fixture.h"

@@ -2,7 +2,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "base/state.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/superpage.h"
 #include "VOZarod/src/movie_display.h"
 #include "base/Settings/sys_time.h"

@@ -20,7 +20,7 @@
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "base/DBGUTL/debug.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "base/base/memory_areas.h"

@@ -29,7 +29,7 @@
 #include "MsgRouter/inc/ipc_categories.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "base/platform.h"
 #include "VOZarod/ImageService/Image_Interface.h"
 

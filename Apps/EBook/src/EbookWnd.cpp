@@ -17,7 +17,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/state.h"
 #include "base/base/system_label.h"

@@ -27,7 +27,7 @@
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/base/state.h"
 #include "base/key.h"
 #include "drivers/audio/audio_manager.h"

@@ -5,7 +5,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/base/platform.h"
 #include "base/base/state.h"
 #include "base/panic.h"

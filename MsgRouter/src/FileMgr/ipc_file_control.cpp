@@ -14,7 +14,7 @@
 #include "base/base/platform.h"
 #include "base/base/task_entries.h"
 #include "base/panic.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "base/app_notices.h"
 #include "SysUtil/byte_stream.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 static_assert(GRAFIX_SCREEN_FRAME == GRAFIX_FRAME);
 static_assert(GRAFIX_SCREEN_BYTES == SCREEN_FRAME_BYTES);

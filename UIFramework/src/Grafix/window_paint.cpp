@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/SysUtil/copy_loops.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/init_order.h"
 #include "base/panic.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "GLib/bmp_holder.h"
 #include "base/gc_engine.h"
 #include "base/panic.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 #include "support/bench_window_system.h"

@@ -14,7 +14,7 @@
 
 #include "Apps/Tutorial/inc/Tutorial_Option.h"
 #include "GLib/bmp_holder.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/gc_engine.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"

@@ -52,7 +52,7 @@
 #include "Startup/startup.h"
 #include "drivers/UTIL/dsplock.h"
 #include "drivers/UTIL/interrupt.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/chip.h"
 #include "platform/dm340/hpi.h"

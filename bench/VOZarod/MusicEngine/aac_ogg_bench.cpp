@@ -34,7 +34,7 @@
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "base/gc_engine.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/panic.h"
 #include "base/platform.h"
 #include "Startup/startup.h"

@@ -17,7 +17,7 @@
 #include "UIFramework/inc/grafix_wnd.h"
 #include "api_fixture.h"
 #include "Startup/startup.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "support/paged_memory.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"

@@ -11,7 +11,7 @@
 
 #include "UIFramework/inc/grafix_system.h"
 #include "UIFramework/inc/text_draw.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "image_index.h"
 #include "platform/grafix/grafix.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"

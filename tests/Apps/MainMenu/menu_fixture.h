@@ -14,7 +14,7 @@
 #include "Apps/MainMenu/inc/kkmenu.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "image_index.h"
 #include "platform/dm340/picture.h"
 #include "platform/port/addr.h"

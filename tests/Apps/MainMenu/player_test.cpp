@@ -6,7 +6,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/MainMenu/inc/tat_task.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/base/platform.h"
 #include "base/base/state.h"
 #include "tests/Apps/MainMenu/menu_fixture.h"

@@ -26,7 +26,7 @@
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
 #include "drivers/UTIL/dsplock.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "tests/support/standin_window.h"
 #include "BRISVEL/camera/CamVClip.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"

@@ -9,7 +9,7 @@
 
 #include "SerialKeyServer/inc/PNMusicPlayer.h"
 #include "base/system_label.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"

@@ -28,7 +28,7 @@
 #include "Startup/startup.h"
 #include "base/superpage.h"
 #include "base/system_label.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "tests/support/standin_window.h"
 #include "Apps/Camera/inc/CameraGlobals.h"

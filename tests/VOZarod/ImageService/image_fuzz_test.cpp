@@ -13,7 +13,7 @@
 
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/src/movie_engine.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
 #include "tests/support/guarded_bytes.h"

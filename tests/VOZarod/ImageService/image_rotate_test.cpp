@@ -13,7 +13,7 @@
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "base/base/memory_map.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
 

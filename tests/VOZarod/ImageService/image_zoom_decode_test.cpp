@@ -10,7 +10,7 @@
 
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "VOZarod/ImageService/Image_Interface.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
 

@@ -25,7 +25,7 @@
 #include "VOZarod/src/rx_buffers.h"
 #include "api_fixture.h"
 #include "base/key.h"
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/state.h"
 #include "base/system_label.h"
 #include "drivers/UTIL/dsplock.h"

@@ -12,7 +12,7 @@
 
 #include "QNV5/API/qnv5.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "tests/QNV5/image_device.h"
 #include "tests/base/board_fixture.h"
 #include "tests/base/modem_router.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "base/flash_page_store.h"
+#include "QNV5/PIL/flash_page_store.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"
 #include "drivers/NAND/nand.h"

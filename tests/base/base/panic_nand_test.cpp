@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Startup/startup.h"
 #include "base/panic_nand.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
@@ -57,7 +58,14 @@ TEST(PanicSlots, NewRecordTakesTheFirstEmptySlotOrTheOldest) {
   EXPECT_FALSE(PanicChooseSlot(none).found);
 }
 
-class PanicNandTest : public StorageTest {};
+// The slots reach the flash through the calls the start-up installs.
+class PanicNandTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    InstallBaseHooks();
+  }
+};
 
 TEST_F(PanicNandTest, SlotsLandAtTheirBlocksAndFailuresAreReported) {
   Run([&] {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Startup/startup.h"
 #include "base/panic.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 #include "tests/support/panic_record_decoder.h"
@@ -21,6 +22,11 @@ uint64_t SlotOffset(UINT32 block) { return uint64_t{block} * kSlotBytes; }
 
 class PanicRecordFlashTest : public StorageTest {
  protected:
+  // The slots reach the flash through the calls the start-up installs.
+  void SetUp() override {
+    StorageTest::SetUp();
+    InstallBaseHooks();
+  }
   // A stored record as another run of the phone would have left it.
   void PutRecord(UINT32 block, UINT32 rev) {
     std::vector<uint8_t> header(512, 0);

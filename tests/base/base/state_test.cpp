@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "DBGUTL/debug.h"
-#include "Policy/cp_screen_policy.h"
+#include "MsgRouter/src/CommMgr/cp_screen_policy.h"
 #include "Policy/engine_policy.h"
 #include "Policy/music_disp_policy.h"
 #include "Policy/ui_policy.h"

@@ -1,7 +1,7 @@
 // The UART driver against the UART and interrupt-controller models: what it refuses, how its
 // rings fill and drain, what it does with bad characters, and who may write.
 
-#include "drivers/SERIAL/serial.h"
+#include "base/serial_port.h"
 
 #include <string>
 #include <vector>

@@ -32,7 +32,7 @@
 #include "drivers/TouchKey/tkey_led.h"
 #include "drivers/TouchKey/tkey_msg.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "tests/support/standin_window.h"
 #include "tests/support/window_system.h"
 #include "drivers/lcd/lcdc_task.h"

@@ -18,7 +18,7 @@
 #include "base/superpage.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/types.h"
 #include "platform/dm340/picture.h"
 #include "platform/port/sdram.h"

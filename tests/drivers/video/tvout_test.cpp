@@ -25,7 +25,7 @@
 #include "drivers/I2C/i2c.h"
 #include "drivers/TouchKey/tkey.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcdc_task.h"

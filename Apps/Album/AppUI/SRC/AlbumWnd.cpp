@@ -30,7 +30,7 @@
 #include "UIFramework/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"
 #include "drivers/video/picture_decode.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/base/panic.h"
 #include "base/base/state.h"
 #include "base/base/superpage.h"

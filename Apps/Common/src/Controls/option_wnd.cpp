@@ -11,7 +11,7 @@
 #include "GLib/bmp_holder.h"
 #include "Settings/setting_manager.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/panic.h"
 
 struct COptionWnd::Layout {

@@ -12,7 +12,7 @@
 #include "GLib/bmp_holder.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/superpage.h"
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcdc_task.h"

@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "base/SysUtil/textconv.h"
 #include "base/base/panic.h"
 #include "image_index.h"

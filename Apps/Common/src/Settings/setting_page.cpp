@@ -7,7 +7,7 @@
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/EBook/inc/EbookSettings.h"
 #include "base/DBGUTL/debug.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "image_index.h"
 
 namespace {

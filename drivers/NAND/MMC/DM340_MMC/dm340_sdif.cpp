@@ -291,15 +291,3 @@ void _mem2buf(UINT32 port, const UINT8* memory, UINT32 bytes) {
 // Nothing waits on the flag: every wait polls the status registers. The routine only records
 // that the controller asked.
 void int_sdif_handler(INT) { sdif_int_flag = 1; }
-
-// ---- Module clock gates ----
-
-void CLKC_CLK_Enable(UINT32 id) {
-  if (id >= 48) return;
-  REG16(CLKC_MOD0 + 2 * (id / 16)) |= static_cast<UINT16>(1u << (id % 16));
-}
-
-void CLKC_CLK_Disable(UINT32 id) {
-  if (id >= 48) return;
-  REG16(CLKC_MOD0 + 2 * (id / 16)) &= static_cast<UINT16>(~(1u << (id % 16)));
-}

@@ -6,14 +6,12 @@
 // the sharing of the bus (mmc.h) select a card and tell the transfers which one through
 // current_card. Nothing here takes a lock; every caller holds the file system's lock around
 // a selection and the transfers that follow it.
-//
-// The clock controller's module gates live here as well: other drivers switch their blocks'
-// clocks with CLKC_CLK_Enable and CLKC_CLK_Disable.
 
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "SysUtil/clock_gates.h"
+#include "base/dm340_regs.h"
 #include "platform/dm340/bus.h"
 
 // ---- Registers ----
@@ -173,13 +171,3 @@ void _mem2buf(UINT32 port, const UINT8* memory, UINT32 bytes);
 
 // The low-level interrupt routine of INT_SDIF; only raises sdif_int_flag.
 void int_sdif_handler(INT vector);
-
-// ---- Module clock gates of the clock controller (CLKC_MOD0..2) ----
-
-#define CLK_TMR0 33
-#define CLK_GIO 37
-#define CLK_SD 43
-#define CLK_SDCD 44
-
-void CLKC_CLK_Enable(UINT32 id);   // ids 0..47: bits of MOD0, MOD1, MOD2; others ignored
-void CLKC_CLK_Disable(UINT32 id);

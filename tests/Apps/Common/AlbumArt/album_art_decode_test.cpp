@@ -15,7 +15,7 @@
 #include "FSDB/MediaDB/MetaDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "fsdb_fixture.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"

@@ -10,8 +10,8 @@
 
 #include "Apps/Common/inc/label.h"
 #include "base/GLib/bmp_holder.h"
-#include "base/SysCtrl/screen_manager.h"
-#include "drivers/UTIL/semaphore.h"
+#include "drivers/video/screen_manager.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "support/resource_image.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"

@@ -13,7 +13,7 @@
 #include "base/key_events.h"
 #include "GLib/bmp_holder.h"
 #include "base/platform.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "tests/Apps/Common/Window/control_fixture.h"
 
 namespace controls_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "tests/Apps/Common/Grafix/toolkit_start.h"
 #include "tests/platform/grafix/grafix_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "platform/grafix/grafix.h"
 
 namespace grafix_test {

@@ -11,7 +11,7 @@
 #include "Apps/Album/AppUI/inc/album_command.h"
 #include "Apps/Common/inc/grid.h"
 #include "base/GLib/bmp_holder.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "tests/Apps/Common/Grid/grid_items.h"
 #include "support/resource_image.h"
 #include "tests/Apps/Common/Window/window_board.h"

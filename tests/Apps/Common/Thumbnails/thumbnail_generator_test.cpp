@@ -15,7 +15,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "api_fixture.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
 

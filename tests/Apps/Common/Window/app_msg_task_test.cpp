@@ -20,7 +20,7 @@
 #include "tests/support/modem_link.h"
 #include "MsgRouter/src/CommMgr/publish_message.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 #include "tests/support/standin_window.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Camera/inc/CameraWnd.h"

@@ -52,7 +52,7 @@ class WindowTest : public WindowBoard {
 
 }  // namespace
 
-#include "base/SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 void WindowTest::TheScreenManager_SetOwnerTat() { TheScreenManager.SetOwner(SCREEN_TAT); }
 

@@ -17,7 +17,7 @@
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/MMCodecMgr/MMCodecManager.h"
 #include "base/base/gc_engine.h"
-#include "base/base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 #include "base/base/platform.h"
 #include "base/base/state.h"
 #include "drivers/power/power_manager.h"

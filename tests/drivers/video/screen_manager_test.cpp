@@ -4,7 +4,7 @@
 // straight from what each effect is meant to look like, independently of how the manager
 // composes its portrait buffers; on a mismatch both pictures are written as PNG files.
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 #include <cstring>
 #include <new>
@@ -16,7 +16,7 @@
 #include "base/gc_engine.h"
 #include "base/key.h"
 #include "base/superpage.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 #include "platform/port/sdram.h"

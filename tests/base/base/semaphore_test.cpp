@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "support/firmware_fixture.h"
 
 namespace {

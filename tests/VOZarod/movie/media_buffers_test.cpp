@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 
 namespace {
 

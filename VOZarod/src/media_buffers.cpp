@@ -3,7 +3,7 @@
 // the media buffer area from 0x02200000, which the chain fills up to 0x038CFF80 (the area ends
 // at 0x038D0000).
 
-#include "base/media_buffers.h"
+#include "VOZarod/src/media_buffers.h"
 
 #include "base/base/memory_map.h"
 

@@ -2,7 +2,7 @@
 // get its semaphore skips its work (a bus transfer then reports failure) rather than stopping
 // the phone.
 
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 
 #include "base/panic.h"
 

@@ -1,6 +1,6 @@
 // The modem-side screen policy: its protocol check, then the hand-over itself.
 
-#include "Policy/cp_screen_policy.h"
+#include "MsgRouter/src/CommMgr/cp_screen_policy.h"
 
 #include "DBGUTL/debug.h"
 #include "base/key.h"

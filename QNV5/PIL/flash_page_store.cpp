@@ -11,7 +11,7 @@
 // in always owns the bus for the whole page-in, and a task inside a file-system call never waits
 // for a window lock held by a task that waits for the file system.
 
-#include "base/flash_page_store.h"
+#include "QNV5/PIL/flash_page_store.h"
 
 #include "QNV5/OAL/qnv5_oal.h"
 #include "QNV5/PIL/qnv5_pdev_heronp.h"

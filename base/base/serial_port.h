@@ -1,4 +1,6 @@
-// The UART driver, in the shape of the kernel's serial-driver interface.
+// The UART driver's interface, in the shape of the kernel's serial-driver interface. It lives
+// with the platform base because the base's debug output writes through it; the driver itself
+// is drivers/SERIAL/serial.cpp.
 //
 // A caller describes a port in an SD_PORT record it owns and opens it with SDC_Init_Port.
 // Output goes into a transmit ring that the transmit interrupt drains one character at a time;
@@ -9,7 +11,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/UTIL/dm340_regs.h"
+#include "base/dm340_regs.h"
 #include "platform/nucleus/nucleus.h"
 
 // Port numbers, register bases and interrupt sources.

@@ -1,6 +1,6 @@
 // The screen manager: owner, effects and the blit of every frame the system draws.
 
-#include "SysCtrl/screen_manager.h"
+#include "drivers/video/screen_manager.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "base/key.h"
 #include "base/superpage.h"
 #include "DBGUTL/debug.h"
-#include "drivers/UTIL/semaphore.h"
+#include "base/semaphore.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/video/osd.h"
 
