@@ -22,7 +22,7 @@
 #include "VOZarod/src/media_buffers.h"
 #include "base/base/panic.h"
 #include "base/base/platform.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/power/power_manager.h"
 #include "platform/nucleus/nucleus.h"

@@ -17,7 +17,7 @@
 #include "BRISVEL/camera/Cam_Interface.h"
 #include "MsgRouter/inc/ipc_categories.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/dm340/mcbsp.h"
 #include "tests/BRISVEL/camera/clip_box_reader.h"
 #include "tests/VOZarod/movie/movie_board.h"

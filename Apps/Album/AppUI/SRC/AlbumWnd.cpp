@@ -29,7 +29,7 @@
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "UIFramework/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "drivers/video/screen_manager.h"
 #include "base/base/panic.h"
 #include "base/base/state.h"

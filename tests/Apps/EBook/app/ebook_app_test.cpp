@@ -29,7 +29,7 @@
 #include "base/base/platform.h"
 #include "base/Settings/setting_manager.h"
 #include "base/key.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "platform/dockit/kit_testing.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"
