@@ -36,10 +36,6 @@
 #include "drivers/video/osd.h"
 #include "VOZarod/DspAlgs/picture_decode.h"
 
-tHISRInfo UART0_R_HISR;
-NU_QUEUE* gpSER_QUE = nullptr;
-int gEnableUl = 0;
-
 namespace {
 
 constexpr UINT8 kRawOpen = 0x06;

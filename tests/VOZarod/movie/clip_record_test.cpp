@@ -15,7 +15,7 @@
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/DspAlgs/ig_encode.h"
 #include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/dm340/mcbsp.h"

@@ -25,7 +25,7 @@
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "UIFramework/inc/text_draw.h"
 #include "base/DBGUTL/debug.h"

@@ -23,7 +23,7 @@
 #include "Apps/Common/inc/LibraryWndEbook.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "base/base/superpage.h"
 #include "base/base/platform.h"
