@@ -22,6 +22,7 @@
 #include "base/superpage.h"
 #include "base/task_entries.h"
 #include "drivers/I2C/basic_drv_init.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "base/dm340_regs.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/power_manager.h"
@@ -98,6 +99,7 @@ void Application_Initialize(VOID*) {
   SystemMemory_Init();
   DBG_Init();
   basic_drv_init();
+  dsplock_init();
   Allocate_memory_pool();
   ResetSuperPage();
 

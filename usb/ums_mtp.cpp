@@ -16,7 +16,7 @@
 
 #include "base/app_notices.h"
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/API/qnv5.h"
 #include "base/panic.h"
@@ -506,6 +506,11 @@ void sendDbUpdateCompleteToUsb() {
   post(&UMS_MTP_SUB2_Queue, EV_USB_DB_UPDATE_COMPLETED, NU_NO_SUSPEND);
 }
 void sendVtCallStartToUsb() { post(&UMS_MTP_Queue, EV_USB_VT_CALL_START, NU_NO_SUSPEND); }
+void sendCardChangeToUsb(bool inserted) {
+  UNSIGNED word = inserted ? EV_USB_TFLASH_INSERTED : EV_USB_TFLASH_REMOVED;
+  DBG_LINE(KCOMMON, "USBEVENT = %d", static_cast<int>(word));
+  NU_Send_To_Queue(&UMS_MTP_Queue, &word, 1, NU_NO_SUSPEND);
+}
 void sendEndUsbMsgToUsb() {
   if (session_running()) post(&UMS_MTP_Queue, EV_USB_END_MTP_UMS, NU_NO_SUSPEND);
 }
@@ -548,6 +553,48 @@ void sendLinkDeskEndMsgToApp() {
   to_app(CMD_LINKDESK_EVENT, SUB_CMD_LINKDESK_END, "SUB_CMD_LINKDESK_END");
 }
 void sendBtSppEndMsgToApp() { to_app(CMD_CP_EVENT, SUB_CMD_BT_SPP_END, "SUB_CMD_BT_SPP_END"); }
+
+// ---- The modem side's USB messages -----------------------------------------------------------
+
+void UsbModeChosen(UINT8 mode) {
+  USB_CABLE_CONNECTED = 1;
+  gUsbMode = static_cast<USBMode>(mode);
+  DBG_LINE(KCOMMON, "[USB] gUsbMode = %d (in usbControl())", mode);
+  if (gUsbMode == CANCEL_ASK || gUsbMode == NOSEL_ASK) return;
+  CSleepManager::getInstance()->setExceptionState("USB", true);
+  if (gUsbMode == LINKDESK_DEFAULT || gUsbMode == LINKDESK_ASK) {
+    sendLinkDeskConMsgToApp();
+    return;
+  }
+  DBG_LINE(KCOMMON, "[USB] AP USB mode is selected (gUsbMode = %d).", mode);
+  CPowerManager::getInstance()->setPowerModeState(POWER_USB, true);
+  if (gUsbMode == MTP_DEFAULT || gUsbMode == MTP_ASK) SelectMTP();
+  if (gUsbMode == UMS_DEFAULT || gUsbMode == UMS_ASK) SelectUMS();
+}
+
+void UsbSettingChanged(UINT8 mode) {
+  gUsbSettingsMode = static_cast<USBMode>(mode);
+  DBG_LINE(KCOMMON, "[USB] gUsbSettingsMode is set to %d", mode);
+}
+
+void UsbCableOut() {
+  if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) {
+    CSleepManager::getInstance()->setExceptionState("USB", false);
+  }
+}
+
+void UsbPcCompanion(UINT8 state) {
+  if (state == 1) sendLinkDeskStartMsgToApp();
+  if (state == 0) sendLinkDeskEndMsgToApp();
+}
+
+void UsbBtSerialPort(UINT8 state) {
+  if (state == 1) gIsBtSppConnected = 1;
+  if (state == 0) {
+    gIsBtSppConnected = 0;
+    sendBtSppEndMsgToApp();
+  }
+}
 
 // ---- The task -----------------------------------------------------------------------------------
 

@@ -39,6 +39,9 @@ void sendDbUpdateStartToUsb();
 void sendDbUpdateCompleteToUsb();
 void sendVtCallStartToUsb();
 void sendEndUsbMsgToUsb();  // only while a session runs
+// A memory card came or went (the card-watch task's notice): one event, not waiting; a full
+// queue loses it.
+void sendCardChangeToUsb(bool inserted);
 
 // Notices to the modem side: {1, sub, payload}.
 void notifySelectedUsbMode();
@@ -58,6 +61,18 @@ void sendLinkDeskConMsgToApp();
 void sendLinkDeskStartMsgToApp();
 void sendLinkDeskEndMsgToApp();
 void sendBtSppEndMsgToApp();
+
+// The modem side's USB messages, as the system message processor hands them on: the mode the
+// user chose for the connected cable (a cancelled or unanswered question changes nothing
+// more; the PC companion's modes tell the application manager; the others start the USB
+// session), the setting's change, the cable's end (the sleep exception goes; the session
+// itself ends on the cable's own line, GIO 7), the PC companion's start (1) or end (0), and
+// the Bluetooth serial port's connection (1) or close (0, told to the application manager).
+void UsbModeChosen(UINT8 mode);
+void UsbSettingChanged(UINT8 mode);
+void UsbCableOut();
+void UsbPcCompanion(UINT8 state);
+void UsbBtSerialPort(UINT8 state);
 
 // The task.
 VOID ums_mtp_demo(UNSIGNED argc, VOID* argv);

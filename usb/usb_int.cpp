@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/panic.h"
 #include "drivers/GIO/board_lines.h"

@@ -75,4 +75,5 @@ void PCM_McBSP_dx(UINT16 dx);
 // The wave: finds the data chunk (TRUE) and fills the lengths; plays and stops.
 BOOL GetWaveInfo(const UINT8* pData);
 void PlayWaveFile(const UINT8* pData);
-// StopWaveFile, the stop, is declared with the power-down that calls it after a wake-up.
+// The stop; the power-down calls it after a wake-up through the hook the start-up installs.
+void StopWaveFile();

@@ -3,7 +3,7 @@
 
 #include "BRISVEL/camera/CI_Camera.h"
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/IPCL/screen_socket.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/platform.h"

@@ -15,7 +15,7 @@
 #include "base/base/memory_map.h"
 #include "base/base/platform.h"
 #include "base/base/superpage.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
 #include "SysUtil/byte_stream.h"
 #include "SysUtil/jpeg_markers.h"

@@ -49,6 +49,12 @@ bool WaitFrameBoundary(UNSIGNED limit) {
 }  // namespace
 
 CMR_STATUS g_status;
+
+void CMR_TvCableChanged(bool in) {
+  g_status.tvout_state = in ? 1 : 0;
+  if (g_status.tvout_state_counter >= 255) g_status.tvout_state_counter = 0;
+  ++g_status.tvout_state_counter;
+}
 BOOL bCameraOn = FALSE;
 UINT16 vd_wCount = 0;
 UINT16 g_waitedPreviewNum = 0;

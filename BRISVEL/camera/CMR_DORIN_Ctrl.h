@@ -83,6 +83,10 @@ typedef struct cmr_status {
 } CMR_STATUS;
 
 extern CMR_STATUS g_status;
+// The TV cable came in (true) or went, as the system message processor reports it: the TV-out
+// state follows, and the TV-out counter advances (255 or more drops to 0 first, so it cycles
+// 1 to 255), which tells a running multishot that the display changed under it.
+void CMR_TvCableChanged(bool in);
 extern BOOL bCameraOn;
 extern UINT16 vd_wCount;
 extern UINT16 g_waitedPreviewNum;

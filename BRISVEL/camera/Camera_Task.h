@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

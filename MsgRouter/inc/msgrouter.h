@@ -7,11 +7,12 @@
 
 #pragma once
 
-#include "MsgRouter/inc/ipc_categories.h"
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/ipc_categories.h"
+#include "base/publish_message.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "MsgRouter/src/IPCL/ipc_socket.h"
 #include "base/critical_section.h"
+#include "base/modem_port.h"
 #include "base/smart_ptr.h"
 #include "base/types.h"
 
@@ -38,6 +39,10 @@ extern int gIpcSocketSts;
 // the buffer; nothing is queued or retried.
 int SendMessage(const void* message, UINT32 size);
 extern "C" int CSendMessage(const void* message, UINT32 size);
+
+// The port through which the drivers below the link send and subscribe: SendMessage, and a
+// subscription agent of their own for each queue or event group (ModemPort_Install takes it).
+ModemPort MsgRouter_ModemPort();
 
 // The phone's IMEI as the modem side's first identity message gave it: its digits as received
 // (0-terminated here) and their count; 0 until one came.

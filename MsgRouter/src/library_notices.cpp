@@ -1,6 +1,6 @@
 #include "MsgRouter/inc/library_notices.h"
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/types.h"
 

@@ -83,6 +83,19 @@ int SendMessage(const void* message, UINT32 size) {
 
 extern "C" int CSendMessage(const void* message, UINT32 size) { return SendMessage(message, size); }
 
+namespace {
+template <typename Receiver>
+void Subscribe(Receiver* receiver, const ModemCategory* categories, UINT32 count) {
+  SEAgent* agent = new SEAgent();  // the subscriber's own, for as long as its task runs
+  agent->registerApp(receiver);
+  for (UINT32 i = 0; i < count; ++i) agent->subscribe(categories[i].main, categories[i].sub);
+}
+}  // namespace
+
+ModemPort MsgRouter_ModemPort() {
+  return {&SendMessage, &Subscribe<NU_QUEUE>, &Subscribe<NU_EVENT_GROUP>};
+}
+
 void SendApInitCompleteReportToCp(int id) {
   if (id == 0) gIpcSocketSts |= 0x10;
   if (id == 1) gIpcSocketSts |= 0x1;

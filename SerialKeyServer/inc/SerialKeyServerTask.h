@@ -10,12 +10,8 @@
 
 #include "base/platform.h"
 #include "base/types.h"
+#include "drivers/SERIAL/serial_shell.h"  // what the shell sets up for the driver
 #include "platform/nucleus/nucleus.h"
-
-// What the serial driver needs of the shell.
-extern tHISRInfo UART0_R_HISR;  // "UART0_R", woken once per byte received on UART0
-extern NU_QUEUE* gpSER_QUE;     // "SER_QUE", the second UART's wake-ups; null until created
-extern int gEnableUl;           // nonzero while a capture owns the port: strings are held off
 
 // The shell's line editing, apart from the port so that it can be driven byte by byte.
 class CSerialLineInput {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "SysUtil/byte_stream.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "MsgRouter/inc/ipc_categories.h"
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/ipc_categories.h"
+#include "base/publish_message.h"
 #include "base/panic.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"

@@ -3,7 +3,7 @@
 
 #include "SerialKeyServer/inc/PNPower.h"
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "base/key.h"
 #include "base/platform.h"

@@ -19,8 +19,8 @@
 #include "drivers/video/osd.h"
 #include "drivers/NAND/MMC/mmc.h"
 #include "drivers/NAND/nand.h"
-#include "drivers/NAND/watch_card.h"
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "MsgRouter/src/FileMgr/watch_card.h"
+#include "base/publish_message.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Apps/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "QNV5/API/qnv5.h"

@@ -34,11 +34,7 @@
 #include "base/system_label.h"
 #include "base/serial_port.h"
 #include "drivers/video/osd.h"
-#include "drivers/video/picture_decode.h"
-
-tHISRInfo UART0_R_HISR;
-NU_QUEUE* gpSER_QUE = nullptr;
-int gEnableUl = 0;
+#include "VOZarod/DspAlgs/picture_decode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // re-arms the timer is dropped by the container.
 
 #include "UIFramework/GUIEventDispatcher/parsing_event_queue_task.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 
 #include "base/DBGUTL/debug.h"
 #include "UIFramework/GUIEventDispatcher/gui_event_dispatcher.h"

@@ -4,7 +4,7 @@
 #include "VOZarod/DspAlgs/dsp_code.h"
 
 #include "VOZarod/DspAlgs/maf.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "VOZarod/src/movie_engine.h"
 
 namespace {

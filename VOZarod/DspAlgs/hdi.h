@@ -14,7 +14,7 @@
 // One round trip: HDI_writeCmdToDSP, the DSP's interrupt (whose routine records the reply's
 // first word in HDI_rspFromDSP), then HDI_waitreadRspFromDSP or HDI_readRspFromDSP. Callers
 // hold the DSP command lock around each exchange and the DSP lock from a download to the end
-// of the program's use (drivers/UTIL/dsplock.h). Every wait for the DSP is bounded: a silent
+// of the program's use (VOZarod/DspAlgs/dsplock.h). Every wait for the DSP is bounded: a silent
 // DSP costs 3000 ticks and an error code, never a hung task.
 
 #pragma once

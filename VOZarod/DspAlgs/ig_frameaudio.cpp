@@ -18,7 +18,7 @@
 #include "VOZarod/src/rx_buffers.h"
 #include "base/base/panic.h"
 #include "base/base/platform.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "VOZarod/DspAlgs/ig_video.h"
 #include "VOZarod/Aviparser/aviparser.h"

@@ -5,7 +5,7 @@
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/platform.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "VOZarod/src/movie_engine.h"
 #include "platform/nucleus/nucleus.h"
 

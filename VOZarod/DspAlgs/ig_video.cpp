@@ -13,10 +13,10 @@
 #include "VOZarod/src/rx_buffers.h"
 #include "VOZarod/src/video_geometry.h"
 #include "base/panic.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/video/osd.h"
 #include "VOZarod/DspAlgs/preview_resize.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "SysUtil/byte_stream.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "platform/nucleus/nucleus.h"
 
 CODE_STATUS g_codecStatus;

@@ -7,7 +7,7 @@
 #include "VOZarod/DspAlgs/hdi.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "base/DBGUTL/debug.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "platform/nucleus/nucleus.h"
 #include "platform/port/addr.h"
 

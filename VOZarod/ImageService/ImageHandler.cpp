@@ -18,7 +18,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/base/memory_map.h"
 #include "drivers/power/power_manager.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
 
 alignas(4) UINT8 gImageData[kImageDataSize];

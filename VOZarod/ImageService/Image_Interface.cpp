@@ -19,7 +19,7 @@
 #include "base/base/memory_map.h"
 #include "base/semaphore.h"
 #include "drivers/power/power_manager.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/nucleus/nucleus.h"
 #include "SysUtil/byte_stream.h"
 #include "SysUtil/jpeg_markers.h"

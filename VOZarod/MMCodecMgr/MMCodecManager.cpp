@@ -10,7 +10,7 @@
 #include "VOZarod/DspAlgs/maf.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/panic.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "platform/nucleus/nucleus.h"
 

@@ -9,7 +9,7 @@
 
 #include "VOZarod/MusicEngine/MPEFileInfoMgr.h"
 #include "VOZarod/MusicEngine/MPEFrameBufferingMgr.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/Policy/engine_policy.h"
 #include "QNV5/BASE/UNICODE/qnv5_unicode.h"

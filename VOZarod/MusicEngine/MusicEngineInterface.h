@@ -54,6 +54,9 @@ void MEI_OpenPlayerUI();
 void MEI_ClosePlayerUI();
 // The play state to the modem side (1 playing, 2 paused, 0 stopped): 0 when sent, -1 when not.
 int SendMp3StateToCp(UINT8 mp3Status);
+// The playing music file's channel count and sample rate, from the engine's description of
+// the file (the audio manager sets the Bluetooth headset's stream up with them).
+void MusicPlayingFileFormat(int* channels, int* rate);
 // A song's details for the file server: its format, length and bit rate. A file the engine
 // cannot describe keeps the details it had.
 void FileDetailsOfMusic(const t_char* path, FileDetails* d);

@@ -10,7 +10,7 @@
 #include "VOZarod/DspAlgs/maf.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/rx_buffers.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/movie_engine.h"
 #include "VOZarod/src/mpeg4_header.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 
 namespace {
 

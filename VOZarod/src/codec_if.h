@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "drivers/video/mpeg4_layers.h"
+#include "VOZarod/src/mpeg4_layers.h"
 
 // The layer being decoded (0 base, 1 enhancement, `Current_Layer`) comes from the MPEG-4 layer
 // reader, which the DSP decode reads too.

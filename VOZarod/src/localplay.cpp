@@ -14,7 +14,7 @@
 #include "VOZarod/src/mp4_playmgr.h"
 #include "base/panic.h"
 #include "base/superpage.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/video_geometry.h"
 #include "VOZarod/src/movie_engine.h"

@@ -17,7 +17,7 @@
 #include "base/panic.h"
 #include "base/state.h"
 #include "base/superpage.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/video/osd.h"
 #include "VOZarod/src/audio_codec_if.h"

@@ -9,7 +9,7 @@
 #include "base/panic.h"
 #include "base/superpage.h"
 #include "drivers/video/osd.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "base/platform.h"
 #include "Startup/startup.h"
 #include "base/state.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/power/power_manager.h"
 #include "platform/arm926/cpu.h"
 #include "platform/board/ak2443.h"

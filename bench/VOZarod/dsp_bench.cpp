@@ -30,7 +30,7 @@
 #include "Startup/startup.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/UTIL/interrupt.h"
 #include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"

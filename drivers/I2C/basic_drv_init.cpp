@@ -5,7 +5,6 @@
 
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/dsplock.h"
 #include "base/semaphore.h"
 #include "drivers/audio/audio_manager.h"
 
@@ -13,6 +12,5 @@ int basic_drv_init() {
   DM320_GIO_Init();
   DM320_I2C_Init(eDM320_I2C_SPEED_400KHZ);
   TheAudioManager.Init();
-  Semaphore_Init();
-  return dsplock_init();
+  return Semaphore_Init();
 }

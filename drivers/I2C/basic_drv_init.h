@@ -1,7 +1,8 @@
 // The first driver initialisation, which start-up runs before the first task exists: the
-// board's lines, the two-wire bus, the audio codec, the board semaphores and the DSP locks.
+// board's lines, the two-wire bus, the audio codec and the board semaphores. (The DSP locks,
+// the media engine's, are made by the start-up right after.)
 
 #pragma once
 
-// The result of the DSP locks' set-up, the last step.
+// The result of the board semaphores' set-up, the last step.
 int basic_drv_init();

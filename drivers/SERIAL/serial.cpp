@@ -10,9 +10,9 @@
 
 #include <cstring>
 
-#include "SerialKeyServer/inc/SerialKeyServerTask.h"
 #include "base/panic.h"
 #include "base/system_memory.h"
+#include "drivers/SERIAL/serial_shell.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/bus_run.h"
 
@@ -296,6 +296,10 @@ VOID SDC_LISR(INT vector) {
 
 // Whether the second UART's wake-ups reach the shell; nothing in the system sets it yet.
 BOOL gEnableDebug = FALSE;
+
+tHISRInfo UART0_R_HISR;
+NU_QUEUE* gpSER_QUE = nullptr;
+int gEnableUl = 0;
 
 // ---- Task side ----
 

@@ -11,7 +11,7 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "base/app_notices.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/modem_port.h"
 #include "SysUtil/byte_stream.h"
 
 namespace {
@@ -574,7 +574,7 @@ void SendKey(rsEvent* event) {
     message[4] = IPC_SEND_SUB_CMD_TOUCH_KEY;
     message[9] = static_cast<UINT8>(event->eventUser[0]);
     message[10] = static_cast<UINT8>(event->eventUser[1]);
-    SendMessage(message, sizeof message);
+    ModemPort_Send(message, sizeof message);
     return;
   }
   NU_Set_Events(&ThePlatform.GetSysInfoPtr(T_TOUCHKEY)->evGrp, EV_TOUCHKEY_EVENT_START, NU_OR);

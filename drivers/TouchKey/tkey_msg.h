@@ -10,7 +10,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/GLib/event_ring.h"
 #include "base/key_events.h"
 

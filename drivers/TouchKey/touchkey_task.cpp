@@ -16,7 +16,8 @@
 #include "base/GLib/event_ring.h"
 #include "base/key_events.h"
 #include "drivers/lcd/lcdc_task.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/ipc_categories.h"
+#include "base/modem_port.h"
 #include "platform/dm340/bus.h"
 
 // The high-level interrupt routines of the two keys; the platform creates them from these.
@@ -225,9 +226,8 @@ VOID TouchKey_Task(UNSIGNED, VOID*) {
     sprintln("[TOUCHKEY] Using GIO.... !!");
   }
   NU_EVENT_GROUP* group = Group();
-  SEAgent* agent = new SEAgent();  // the task's own, for as long as it runs
-  agent->registerApp(group);
-  agent->subscribe(IPC_CMD_SETTING, IPC_SUB_CMD_AP_WAKEUP);  // releases the touch lock
+  // The modem side's wake-up setting releases the touch lock.
+  ModemPort_Subscribe(group, {{IPC_CMD_SETTING, IPC_SUB_CMD_AP_WAKEUP}});
   InitTouchOK();
   InitTouchCAM();
   TouchKey_Disable();  // the pad stays off until the first enable

@@ -6,7 +6,6 @@
 #include "drivers/audio/audio_manager.h"
 
 #include "base/DBGUTL/debug.h"
-#include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/init_order.h"
 #include "base/panic.h"
 #include "base/platform.h"
@@ -15,8 +14,8 @@
 #include "drivers/GIO/gio.h"
 #include "base/semaphore.h"
 #include "drivers/audio/audio_driver_ak2443.h"
-#include "VOZarod/src/movie_engine.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/ipc_categories.h"
+#include "base/modem_port.h"
 #include "platform/nucleus/nucleus.h"
 #include "SysUtil/byte_stream.h"
 
@@ -36,6 +35,10 @@ constexpr UNSIGNED kHeadsetMidiWait = 150;  // ticks for the headset to open its
 constexpr UNSIGNED kFadeInStep = 140;       // ticks between fade-in volume steps
 constexpr UNSIGNED kFadeInEvent = 0x1000;   // in the music engine task's event group
 constexpr int kMelodyPowerModules = CODEC_POWER_CODEC | CODEC_POWER_PLL2;
+
+AudioManagerHooks gHooks{};
+
+bool HeadsetRemote() { return gHooks.headset_remote && gHooks.headset_remote(); }
 
 // The headset message to the modem side.
 
@@ -59,6 +62,8 @@ SOUND_SOURCE ContentSource(AUDIO_CONTENT content) {
 }
 
 }  // namespace
+
+void AudioManager_InstallHooks(const AudioManagerHooks& hooks) { gHooks = hooks; }
 
 // ---- Life cycle ----
 
@@ -170,7 +175,7 @@ void CAudioManager::SendHeadsetAudio(bool on, int channels, int sample_rate) {
     bytes::PutLe32(msg + size, static_cast<UINT32>(sample_rate));
     size += 4;
   }
-  SendMessage(msg, size);
+  ModemPort_Send(msg, size);
 }
 
 void CAudioManager::SetPhysicalAmp(bool on) {
@@ -190,10 +195,9 @@ void CAudioManager::SetPhysicalAmp(bool on) {
           }
           int channels = 2, rate = 44100;
           if (m_eContent == AUDIO_CONTENT_MOVIE) {
-            channels = static_cast<int>(g_cp.audNumChannels & 0xFF);
-            rate = static_cast<int>(g_cp.audSampleRate);
+            if (gHooks.movie_format) gHooks.movie_format(&channels, &rate);
           } else if (m_eContent == AUDIO_CONTENT_MUSIC) {
-            MusicPlayingFileFormat(&channels, &rate);
+            if (gHooks.music_format) gHooks.music_format(&channels, &rate);
           } else if (m_eContent == AUDIO_CONTENT_DVBH || m_eContent == AUDIO_CONTENT_DMB) {
             rate = 48000;
           }
@@ -511,7 +515,7 @@ int CAudioManager::MidiStop() {
     if (m_eContent != AUDIO_CONTENT_NONE) {
       const bool content_silent =
           m_bMute || m_nSilentPlayMode == SILENT_MODE || m_bVolumeMute;
-      if (!ForcedPath() && content_silent && !TheBluetooth.GetAVRCMode()) SetAmpPower(false);
+      if (!ForcedPath() && content_silent && !HeadsetRemote()) SetAmpPower(false);
       if (m_cAmpStatus != 0) {
         // The content still sounds: the melody's blocks go down with the next amplifier off.
         ReservePowerModuleOff(kMelodyPowerModules);
@@ -682,7 +686,7 @@ void CAudioManager::SetMute(bool mute) {
     DBG_LINE(KAUDIO, "[AUDIO] Mute ON");
     m_bMute = true;
     m_pAudioDriver->SetMute(true);
-    if (m_eContent != AUDIO_CONTENT_NONE && !m_bMidiPlaying && !TheBluetooth.GetAVRCMode())
+    if (m_eContent != AUDIO_CONTENT_NONE && !m_bMidiPlaying && !HeadsetRemote())
       SetAmpPower(false);
   } else {
     DBG_LINE(KAUDIO, "[AUDIO] Mute OFF");

@@ -159,6 +159,13 @@ class CAudioManager {
 
 extern CAudioManager TheAudioManager;
 
-// The playing music file's channel count and sample rate (the Bluetooth headset's stream is
-// set up with them); the music engine implements it from its description of the file.
-void MusicPlayingFileFormat(int* channels, int* rate);
+// What the audio manager asks of the engines and the Bluetooth manager above it, installed by
+// the start-up. The formats are the playing stream's channel count and sample rate (the
+// Bluetooth headset's stream is set up with them); a member left null answers 2 channels at
+// 44,100 Hz, and no remote control.
+struct AudioManagerHooks {
+  void (*movie_format)(int* channels, int* rate);  // the movie engine's clip
+  void (*music_format)(int* channels, int* rate);  // the music engine's file
+  bool (*headset_remote)();  // the headset's remote control keeps the amplifier on
+};
+void AudioManager_InstallHooks(const AudioManagerHooks& hooks);

@@ -16,13 +16,17 @@
 #include "drivers/TouchKey/touchkey_task.h"
 #include "drivers/lcd/lcd.h"
 #include "drivers/power/sleep_manager.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/ipc_categories.h"
+#include "base/modem_port.h"
+#include "base/publish_message.h"
 
 extern NU_MEMORY_POOL gSYS_MemoryPool;
 
 UINT16 LcdStatus = LCD_OFF;
 
 namespace {
+
+void (*gFactoryTest)(UINT8 code) = nullptr;
 
 constexpr UNSIGNED kQueueWords = 100;
 constexpr UNSIGNED kMessageWords = 6;
@@ -39,7 +43,7 @@ bool isTA_IN = false;
 bool isExtBatteryIN = false;
 
 // The modem side's reports this task follows, (main, sub), in the order they are made.
-constexpr std::pair<UINT32, UINT8> kSubscriptions[] = {
+constexpr ModemCategory kSubscriptions[] = {
     {IPC_CMD_AP_CONTROL, IPC_SUB_CMD_LCD_TEST}, {IPC_CMD_INFO, IPC_SUB_CMD_BATT_LEVEL},
     {IPC_CMD_INFO, IPC_SUB_CMD_TA},              {IPC_CMD_INFO, IPC_SUB_CMD_EXT_BATT_LEVEL},
     {IPC_CMD_INFO, IPC_SUB_CMD_EXT_BATT},        {IPC_CMD_SETTING, IPC_SUB_CMD_AP_WAKEUP},
@@ -98,7 +102,7 @@ void notifyLCDStateForBatteryLevel(UINT16 state) {
   std::memcpy(message, &main, 4);
   message[4] = IPC_SEND_SUB_CMD_AP_STATUS;
   message[5] = value;
-  SendMessage(message, sizeof message);
+  ModemPort_Send(message, sizeof message);
 }
 
 void light_panel(bool print) {
@@ -294,7 +298,7 @@ void handle(PublishMessage& m) {
   const UINT8 value = m.getData() ? m.getData()[0] : 0;
   const UINT8 sub = m.getSubEvent();
   if (main == IPC_CMD_AP_CONTROL && sub == IPC_SUB_CMD_LCD_TEST) {
-    LCD_Color_Test(value);
+    if (gFactoryTest) gFactoryTest(value);
     m.deleteData();
   } else if (main == IPC_CMD_INFO) {
     m.deleteData();
@@ -329,14 +333,14 @@ void Init_LCDC_Task() {
                   backlight_normal_time, 0, NU_DISABLE_TIMER);
   CBacklightManager* bm = CBacklightManager::getInstance();
   for (const char* name : kExceptions) bm->registerException(name, false);
-  static SEAgent agent;
-  agent.registerApp(&LcdQueue);
-  for (const auto& [main, sub] : kSubscriptions) agent.subscribe(main, sub);
+  ModemPort_Subscribe(&LcdQueue, kSubscriptions);
 }
 
 }  // namespace
 
 NU_QUEUE* LCDC_GetQueue() { return &LcdQueue; }
+
+void LCDC_InstallFactoryTest(void (*test)(UINT8 code)) { gFactoryTest = test; }
 
 VOID LCDC_Task(UNSIGNED, VOID*) {
   Init_LCDC_Task();

@@ -40,16 +40,7 @@ UINT32 getBacklightDimmedTime();  // ms
 void reset_normal_backlight_ctl_timer();
 void disable_backlight_ctl_timer();
 
-// The factory display test of a code the modem side sent (its LCD test message); run only by
-// this task.
-void LCD_Color_Test(UINT8 code);
-// Stops the factory camcorder test's recording, if one runs, and waits (a few seconds at most)
-// until its clip is saved: the recording's record and rings share SDRAM with the documents
-// viewer's arena, and no application owns this recording to end it.
-void LCD_Color_Test_EndRecording();
-// The test's counting text screen over the main menu, which the window system implements:
-// one more digit each step (a line holds 24, the screen ten lines, then it starts empty again),
-// and closing it.
-void LCD_Color_Test_TextStep();
-void LCD_Color_Test_TextClose();
+// The factory display test this task runs for a code the modem side sent (its LCD test
+// message), installed by the start-up; without one the message is dropped.
+void LCDC_InstallFactoryTest(void (*test)(UINT8 code));
 void sendLcdEvent(UINT32 code);

@@ -72,7 +72,11 @@ void SdramCommand(UINT16 command) {
   REG16(SDRC_SDMODE) = static_cast<UINT16>((REG16(SDRC_SDMODE) & ~kSdModeCommand) | command);
 }
 
+void (*gAfterWakeUp)() = nullptr;
+
 }  // namespace
+
+void PowerDown_InstallAfterWakeUp(void (*after_wake_up)()) { gAfterWakeUp = after_wake_up; }
 
 void PowerDownDM340() {
   const UINT16 eint[3] = {REG16(DM320_INTERRUPT_EINT0_REG), REG16(DM320_INTERRUPT_EINT1_REG),
@@ -121,7 +125,7 @@ void PowerDownDM340() {
   REG16(CLKC_MOD0) = static_cast<UINT16>((REG16(CLKC_MOD0) & ~Power::EMIF2) | emif2);
   REG16(CLKC_MOD1) |= static_cast<UINT16>(Power::VENC | Power::OSD);
 
-  StopWaveFile();
+  if (gAfterWakeUp) gAfterWakeUp();
 
   REG16(UART_LCR0) &= static_cast<UINT16>(~kLcrHold);
   REG16(UART_LCR1) = 0;

@@ -12,6 +12,6 @@ void PowerDownDM340();
 // code from the internal RAM it models, and its SDRAM never forgets, so it runs where it is.
 void Sleep_iram();
 
-// Stops the short-sound player after the wake-up (its audio serial port interrupt may be left
-// pending across the sleep); the short-sound player implements it.
-void StopWaveFile();
+// What runs after the wake-up, installed by the start-up: the short-sound player's stop (its
+// audio serial port interrupt may be left pending across the sleep). Null runs nothing.
+void PowerDown_InstallAfterWakeUp(void (*after_wake_up)());

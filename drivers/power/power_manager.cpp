@@ -8,7 +8,8 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "drivers/power/clkc_regs.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/ipc_categories.h"
+#include "base/modem_port.h"
 #include "platform/dm340/bus.h"
 
 namespace {
@@ -239,7 +240,7 @@ void CPowerManager::notifyPowerModeForBatteryLevel(const CPowerModeClock& set) {
       IPC_SEND_SUB_CMD_AP_STATUS,
       static_cast<UINT8>(code),
   };
-  SendMessage(message, sizeof message);
+  ModemPort_Send(message, sizeof message);
 }
 
 // ---- Reports ----

@@ -12,9 +12,9 @@
 #include "base/system_label.h"
 #include "drivers/power/power_down.h"
 #include "drivers/power/sleep_manager.h"
-#include "BRISVEL/camera/CI_Camera.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "MsgRouter/inc/msgrouter.h"
+#include "base/ipc_categories.h"
+#include "base/modem_port.h"
 
 namespace {
 
@@ -31,7 +31,13 @@ const char* const kSleepExceptions[] = {"LCD_ON", "TV_OUT", "USB", "SERIAL", "FI
 
 NU_EVENT_GROUP* SleepEvents() { return &GetSysInfoPtr(T_SLEEP)->evGrp; }
 
+SleepCameraHooks gCamera{};
+
+bool SensorPowered() { return gCamera.sensor_powered && gCamera.sensor_powered() != 0; }
+
 }  // namespace
+
+void SleepTask_InstallCameraHooks(const SleepCameraHooks& hooks) { gCamera = hooks; }
 
 NU_TIMER gSleepTimer;
 
@@ -104,7 +110,7 @@ void Send_Sleep_Req() {
       IPC_SEND_SUB_CMD_SLEEP_REQUEST,
   };
   const UNSIGNED requested_at = NU_Retrieve_Clock();
-  SendMessage(request, sizeof request);
+  ModemPort_Send(request, sizeof request);
 
   UNSIGNED events = 0;
   const STATUS status = NU_Retrieve_Events(SleepEvents(), EV_SLEEP_RESPONSE, NU_OR_CONSUME,
@@ -115,10 +121,10 @@ void Send_Sleep_Req() {
     TheState = SYSTEM_SLEEP_START;
     DBG_LINE(KCOMMON, "====> AP Going to Sleep!!  : %ld",
              static_cast<long>(NU_Retrieve_Clock() - requested_at));
-    if (GetUIPowerStatus()) SetUICameraSleepStatus(1);
+    if (SensorPowered()) gCamera.slept_powered(1);
     PowerDownDM340();
     // The sensor lost its state while the chip slept.
-    if (GetUIPowerStatus()) CI_PowerOff();
+    if (SensorPowered()) gCamera.power_off();
     DBG_LINE(KCOMMON, "wow!!!");
     TheState = SYSTEM_SLEEP_END;
   }

@@ -24,11 +24,16 @@ void reset_sleep_timer(VOID (*expiration_routine)(UNSIGNED), UNSIGNED ticks);
 VOID nu_tmr_Sleep_Req(UNSIGNED id);
 void Send_Sleep_Req();
 
-// The camera's part in the handshake, implemented by the camera application: non-zero while
-// its sensor is powered, and the mark that the phone slept with the sensor powered (the
-// camera's windows power it again before the next use).
-int GetUIPowerStatus();
-void SetUICameraSleepStatus(unsigned char status);
+// The camera's part in the handshake, which the start-up installs from the camera application
+// and its drivers: non-zero while the sensor is powered, the mark that the phone slept with the
+// sensor powered (the camera's windows power it again before the next use), and the sensor's
+// power-off after the sleep (it lost its state). Left null, the sensor counts as unpowered.
+struct SleepCameraHooks {
+  int (*sensor_powered)();
+  void (*slept_powered)(unsigned char status);
+  void (*power_off)();
+};
+void SleepTask_InstallCameraHooks(const SleepCameraHooks& hooks);
 
 // "key_check_tmr", the check timer.
 extern NU_TIMER gSleepTimer;

@@ -23,7 +23,6 @@
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/sleep_manager.h"
 #include "drivers/video/osd.h"
-#include "VOZarod/src/movie_engine.h"
 
 bool is_TV_In = false;
 UINT16 gTVoutSet = 0;
@@ -50,6 +49,10 @@ constexpr UINT16 VMOD_ENABLE = 0x0001, VMOD_TV_OUT = 0x0002, VMOD_LCD_SCAN = 0x0
 constexpr UINT16 VIOCTL_TV = 0x0004, DACTST_POWER_DOWN = 0x1000, SYNCCTL_TV = 0x4000;
 
 constexpr const char* kException = "TV_OUT";
+
+TVoutHooks gHooks{};
+
+TVoutClip open_clip() { return gHooks.clip ? gHooks.clip() : TVoutClip{}; }
 
 // Only the value 1 is PAL to the encoder and the movie engine; every other one is NTSC.
 const Origin& tv_base(INT32 mode) { return kTvBase[mode == PAL ? 1 : 0]; }
@@ -157,8 +160,8 @@ void show_on_tv(UINT16 video_line, TVOUT_UI_TYPE uiType) {
 
 // A clip recorded at 720 x 480 keeps its own lines on the TV.
 UINT16 tv_video_line() {
-  const Arg_Parsing_info& clip = Mov.par_info;
-  const bool full = clip.recordedWidth == kFullVideoLine && clip.recordedHeight == 480;
+  const TVoutClip clip = open_clip();
+  const bool full = clip.recorded_width == kFullVideoLine && clip.recorded_height == 480;
   return full ? kFullVideoLine : kTvVideoLine;
 }
 
@@ -167,8 +170,9 @@ void lcd_layout(bool place_video) {
   if (place_video) H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, kLcdClocks, kLcdLines);
   H_OSD_SetWinPosition(OSD_BMP_WIN0, 0, 0, kLcdClocks, kLcdLines);
   // A clip recorded 720 wide keeps lines of its shown width, in whole 32-byte units.
-  const UINT16 video_line = Mov.par_info.recordedWidth == kFullVideoLine
-                                ? static_cast<UINT16>(Mov.par_info.dispWidth / 16 * 16)
+  const TVoutClip clip = open_clip();
+  const UINT16 video_line = clip.recorded_width == kFullVideoLine
+                                ? static_cast<UINT16>(clip.shown_width / 16 * 16)
                                 : kPanelLine;
   format_windows(video_line, kPanelLine, 4, 4, M_FIELD);
 }
@@ -210,7 +214,8 @@ void stop(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType, bool keep_video) {
   REG16(VENC_VIOCTL) = 0x2000;
   REG16(VENC_SYNCCTL) = 0x000F;
   // The music player keeps its windows to itself while the TV-out setting stays on.
-  if (TVoutMusicPlayerIsCurrent() && TheSuperPage.TVout == 1) {
+  if (gHooks.music_player_is_current && gHooks.music_player_is_current() &&
+      TheSuperPage.TVout == 1) {
     NU_Sleep(1);
   } else {
     windows(vidwin == TVOUT_VID_WIN_ON, true);
@@ -230,16 +235,17 @@ void stop(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType, bool keep_video) {
 
 }  // namespace
 
+void TVout_InstallHooks(const TVoutHooks& hooks) { gHooks = hooks; }
+
 void TVoutStart(TVOUT_VID_WIN_STATE vidwin, TVOUT_UI_TYPE uiType) {
   gTVoutSet = 1;
   sprintln("<<<TVout>>> TVoutStart start...current clock = %d", NU_Retrieve_Clock());
   is_TV_In = true;
   TheAudioManager.SetTVout(true);
-  e_MOVStatusFlag movie = MOV_STATUS_NULL;
-  MovPlayerStatus(MOV_STATUS_NULL, &movie);
+  const bool paused = gHooks.clip_paused && gHooks.clip_paused();
   hand_panel_to_tv();
   // A paused clip's own handling lays the windows out for the TV.
-  if (movie == MOV_STATUS_DEC_PAUSE || movie == MOV_STATUS_DEC_PAUSEC) {
+  if (paused) {
     NU_Sleep(1);
   } else {
     place_for_tv(TheSuperPage.TVoutMode);
@@ -323,7 +329,7 @@ void TVoutStopActiveBGM(TVOUT_UI_TYPE uiType) {
     sleep_exception(false);
     encoder_for_lcd();
     backlight_for_lcd();
-    if (TVoutMusicInBackground()) post_to_lcd_task(LCD_OFF);
+    if (gHooks.music_in_background && gHooks.music_in_background()) post_to_lcd_task(LCD_OFF);
   }
   redraw(uiType);
 }

@@ -48,11 +48,23 @@ void TVoutEbookStop();
 // After the modem side gives the screen back.
 void TVoutStopActiveCP(TVOUT_UI_TYPE uiType);
 
-// What TV output asks the application interface, which implements these: whether the music
-// player is the current application (it keeps its windows to itself while the TV-out setting
-// stays on), and whether music plays in the background (the panel stays dark on the way back).
-bool TVoutMusicPlayerIsCurrent();
-bool TVoutMusicInBackground();
+// What TV output asks of the applications and the movie engine above it, installed by the
+// start-up: whether the music player is the current application (it keeps its windows to
+// itself while the TV-out setting stays on), whether music plays in the background (the panel
+// stays dark on the way back), whether the movie engine holds a paused clip (its own handling
+// lays the windows out for the TV) and the open clip's sizes. A member left null answers no,
+// and a clip of no size.
+struct TVoutClip {
+  UINT16 recorded_width, recorded_height;  // as coded
+  UINT16 shown_width;                      // on the panel
+};
+struct TVoutHooks {
+  bool (*music_player_is_current)();
+  bool (*music_in_background)();
+  bool (*clip_paused)();
+  TVoutClip (*clip)();
+};
+void TVout_InstallHooks(const TVoutHooks& hooks);
 
 // The background-music variants of start and stop; nothing in the system calls them.
 void TVoutStartActiveBGM(TVOUT_UI_TYPE uiType);

@@ -14,7 +14,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "drivers/video/osd.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UIFramework/inc/grafix_system.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "SerialKeyServer/inc/PNEventDispatcher.h"
 #include "SerialKeyServer/inc/PNIPC.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/CommMgr/se_agent.h"
 #include "SerialKeyServer/inc/PNTest.h"
 #include "SerialKeyServer/inc/PNVideo.h"

@@ -11,7 +11,7 @@
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/DspAlgs/hdi.h"
 #include "drivers/UTIL/interrupt.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "platform/dm340/hpi.h"
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/id_record.h"

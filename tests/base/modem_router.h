@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/Settings/setting_manager.h"
 #include "base/Settings/sys_time.h"
 #include "base/platform.h"

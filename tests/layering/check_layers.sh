@@ -10,6 +10,11 @@
 #              first): a folder includes only folders of its own rank or lower. An include of a
 #              higher folder fails unless it stands in upward_exceptions.txt; a listed include
 #              that no longer occurs fails too, so the list only shrinks.
+#   circles    no include circle joins two of the firmware's top-level folders: the folders
+#              that reach each other through their includes (a folder-level strongly connected
+#              set, counted over every include line, with base/'s own roots as base/) are
+#              printed one set a line, and each must stand in circle_exceptions.txt; a listed
+#              set that no longer occurs as it is written fails too, so that list only shrinks.
 #   engines    the engines, the board drivers, the USB layer and the modem link sit below the
 #              applications: nothing in their folders includes a header of Apps/, of the window
 #              framework (UIFramework/) or of the start-up (Startup/) (an engine or
@@ -19,12 +24,14 @@
 #   platform-links  no library of the platform links the firmware (a platform library that
 #              needs functions from its user declares them and lets the program link them)
 # Prints every line that breaks the rule and fails when there is one.
-# Usage: check_layers.sh firmware|platform|platform-folders|order|engines|platform-links ROOT
+# Usage: check_layers.sh firmware|platform|platform-folders|order|circles|engines|platform-links ROOT
 set -u
 rule=$1
 root=$2
 # The order rule's list of upward includes; LAYERING_EXCEPTIONS names another (the planted test's).
 exceptions=${LAYERING_EXCEPTIONS:-$(cd "$(dirname "$0")" && pwd)/upward_exceptions.txt}
+# The circles rule's list of folder circles still left; LAYERING_CIRCLES names another.
+circle_list=${LAYERING_CIRCLES:-$(cd "$(dirname "$0")" && pwd)/circle_exceptions.txt}
 cd "$root" || exit 2
 
 firmware="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer MiniDebugger"
@@ -111,6 +118,48 @@ case $rule in
     [ -n "$listed" ] || unlisted=$(printf '%s\n' "$found" | grep -v '^$' | sed 's/^/upward include: /')
     gone=$(printf '%s\n' "$listed" | grep -v '^$' | grep -vxF -e "$found" | sed 's/^/listed but gone: /')
     [ -n "$found" ] || gone=$(printf '%s\n' "$listed" | grep -v '^$' | sed 's/^/listed but gone: /')
+    bad=$(printf '%s\n%s\n' "$unlisted" "$gone" | grep -v '^$')
+    ;;
+  circles)
+    # One "from to" pair per include of another top-level folder, then the sets of folders that
+    # reach each other (the closure of the pairs over at most a few dozen folders), each set
+    # in name order on one line.
+    subs=$(cd base && ls -d */ 2>/dev/null | tr -d / | tr '\n' ' ')
+    found=$(for d in $firmware; do [ -d "$d" ] && echo "$d"; done |
+      xargs -r grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' |
+      sed -nE 's|^([^/:]+)/[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^/">]+)/[^">]+[">].*|\1 \2|p' |
+      sort -u |
+      awk -v firmware="$firmware" -v subs="$subs" '
+        BEGIN {
+          n = split(firmware, f, " ")
+          for (i = 1; i <= n; i++) known[f[i]] = 1
+          m = split(subs, s, " ")
+          for (i = 1; i <= m; i++) if (!(s[i] in known)) alias[s[i]] = "base"
+        }
+        {
+          a = $1; b = ($2 in alias) ? alias[$2] : $2
+          if (!(a in known) || !(b in known) || a == b) next
+          reach[a, b] = 1
+        }
+        END {
+          for (k = 1; k <= n; k++) for (i = 1; i <= n; i++) if ((f[i], f[k]) in reach)
+            for (j = 1; j <= n; j++) if ((f[k], f[j]) in reach) reach[f[i], f[j]] = 1
+          for (i = 1; i <= n; i++) {
+            set = f[i]
+            for (j = 1; j <= n; j++)
+              if (j != i && (f[i], f[j]) in reach && (f[j], f[i]) in reach) set = set " " f[j]
+            if (set != f[i]) print set
+          }
+        }' |
+      while read -r line; do echo "$line" | tr ' ' '\n' | sort | tr '\n' ' ' | sed 's/ $//'; echo; done |
+      sort -u)
+    listed=$(sed -e 's/[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' -e 's/[[:space:]][[:space:]]*/ /g' \
+      -e 's/ $//' "$circle_list" 2>/dev/null | sort -u)
+    unlisted=$(printf '%s\n' "$found" | grep -v '^$' | grep -vxF -e "${listed:-//}" |
+      sed 's/^/include circle: /')
+    gone=$(printf '%s\n' "$listed" | grep -v '^$' | grep -vxF -e "${found:-//}" |
+      sed 's/^/listed but gone: /')
     bad=$(printf '%s\n%s\n' "$unlisted" "$gone" | grep -v '^$')
     ;;
   engines)

@@ -35,7 +35,7 @@ plant() {
 
 for target in VOZarod/src/mov_ctrl.cpp VOZarod/MMCodecMgr/MMCodecManager.cpp \
               BRISVEL/camera/CI_Capture.cpp drivers/TouchKey/tkey_msg.h \
-              drivers/NAND/watch_card.cpp drivers/video/tvout.cpp usb/ums_mtp.cpp \
+              MsgRouter/src/FileMgr/watch_card.cpp drivers/video/tvout.cpp usb/ums_mtp.cpp \
               usb/mtp_upload.cpp usb/mtp_db_bridge.cpp MsgRouter/src/msg_router.cpp \
               MsgRouter/src/CommMgr/msg_processor.cpp MsgRouter/src/FileMgr/ipc_file_control.cpp \
               MsgRouter/src/FileMgr/file_manager.cpp; do

@@ -6,6 +6,7 @@
 
 #include "Apps/Common/inc/DataManager.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "VOZarod/ImageService/Image_Interface.h"
@@ -88,8 +89,11 @@ void ModemLink::Start(bool connect) {
 
   AppManager::Instance()->clear();
   SubscriberRepository::clear();
+  // The drivers send and subscribe through the link, as the start-up wires them.
+  ModemPort_Install(MsgRouter_ModemPort());
   // The file server reaches the library and the engines' file details as start-up wires them.
   IPCFileControl_InstallLibrary(CDataManager::ForFileServer());
+  DriveManagers_InstallBluetoothMarks(CDataManager::ForDriveManagers());
   FileManager_InstallDetailReaders({&FileDetailsOfImage, &FileDetailsOfVideo, &FileDetailsOfMusic});
   if (Running()) {
     // The same machine: its tasks, queues and locks stay; the link is made again.

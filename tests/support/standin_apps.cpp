@@ -13,7 +13,7 @@
 #include "tests/support/standin_window.h"
 #include "base/key.h"
 #include "drivers/video/tvout.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 
 namespace {
 const char* const kNames[] = {"Video", "Music", "Album", "Documents", "Camera", "Settings"};

@@ -10,7 +10,7 @@
 
 #pragma once
 
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/publish_message.h"
 #include "FSDB/MediaDB/ipc_file_type.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/types.h"

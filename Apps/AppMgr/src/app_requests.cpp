@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
 #include "SysUtil/byte_stream.h"

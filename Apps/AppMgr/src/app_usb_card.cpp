@@ -19,7 +19,7 @@
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "FSDB/MediaDB/SettingDB.h"
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "drivers/lcd/lcdc_task.h"

@@ -7,14 +7,16 @@
 #include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
 #include "base/grafix_events.h"
 #include "base/types.h"
-#include "drivers/power/sleep_task.h"
 
 // 1 while the camera window has the sensor powered; cleared when the camera stops it.
 extern UINT8 gPowerStatus;
 // 1 when the phone slept with the sensor powered and switched it off: the windows power it
 // again before the next use.
 extern UINT8 gCameraSleepStatus;
-// GetUIPowerStatus and SetUICameraSleepStatus, which the sleep task calls, are declared with it.
+// The two as the sleep task asks for them (the start-up installs them in its camera hooks):
+// non-zero while the sensor is powered, and the mark that the phone slept with it powered.
+int GetUIPowerStatus();
+void SetUICameraSleepStatus(unsigned char status);
 
 // The viewfinder's zoom or brightness step, the long-press zoom and the held shot key are the
 // modem-side key parser's (UIFramework/GUIEventDispatcher/dispatcher_hooks.h).

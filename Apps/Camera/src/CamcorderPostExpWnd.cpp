@@ -28,7 +28,7 @@
 #include "UIFramework/inc/task.h"
 #include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/system_label.h"

@@ -16,7 +16,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "UIFramework/inc/sound_proc.h"
 #include "Apps/Common/inc/text_table.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"

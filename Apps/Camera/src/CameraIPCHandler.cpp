@@ -15,7 +15,7 @@
 #include "MsgRouter/src/IPCL/screen_socket.h"
 #include "BRISVEL/camera/CMR_VD_Service.h"
 #include "BRISVEL/camera/Cam_Interface.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_display.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/superpage.h"

@@ -13,7 +13,7 @@
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/text_table.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -29,7 +29,7 @@
 #include "BRISVEL/camera/CI_Camera.h"
 #include "VOZarod/DspAlgs/preview_resize.h"
 #include "QNV5/API/qnv5.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "VOZarod/src/movf.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -15,7 +15,7 @@
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "FSDB/MediaDB/GSettingDB.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"

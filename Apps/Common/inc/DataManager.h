@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/CommonFileManager.h"
+#include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "QNV5/API/qnv5.h"
@@ -357,6 +358,8 @@ class CDataManager {
   // The file server's way to the library (start-up installs it): each change it makes on a
   // drive goes to a data manager of its own.
   static FileServerLibrary ForFileServer();
+  // The internal drive's Bluetooth marks, for the drive managers (start-up installs them).
+  static DriveBluetoothMarks ForDriveManagers();
 
  private:
   // The handshake under SM_CP_COMMAND, with the library's own wait.

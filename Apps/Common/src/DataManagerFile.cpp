@@ -26,7 +26,7 @@
 #include "FSDB/MediaDB/SettingDB.h"
 #include "FSDB/MediaDB/VideoDBMgr.h"
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "Settings/setting_manager.h"
 #include "SysUtil/textconv.h"
 #include "base/semaphore.h"

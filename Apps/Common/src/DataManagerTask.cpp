@@ -15,7 +15,7 @@
 #include "base/app_notices.h"
 #include "UIFramework/inc/grafix_wnd.h"
 #include "DBGUTL/debug.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/panic.h"
 

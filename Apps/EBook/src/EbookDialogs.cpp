@@ -11,7 +11,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "base/SysUtil/textconv.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"

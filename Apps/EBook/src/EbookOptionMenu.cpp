@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/EBook/inc/EbookWnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 

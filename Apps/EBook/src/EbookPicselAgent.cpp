@@ -12,6 +12,7 @@
 #include "base/base/memory_areas.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Factory/lcd_color_test.h"
 #include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "Apps/Picsel/picsel_platform.h"
 #include "VOZarod/DspAlgs/ig_codec.h"

@@ -21,7 +21,7 @@
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/EBook/inc/EbookWnd.h"
 #include "Apps/Settings/inc/settings_wnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -15,7 +15,7 @@
 #include "UIFramework/inc/task.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/Settings/inc/settings_text.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/state.h"
 #include "base/base/superpage.h"

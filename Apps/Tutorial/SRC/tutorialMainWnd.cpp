@@ -19,7 +19,7 @@
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 #include "Apps/Tutorial/inc/Tutorial_Switchkey.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/key.h"
 #include "base/base/state.h"

@@ -25,15 +25,19 @@
 #include "base/app_notices.h"
 #include "base/GLib/event_ring.h"
 #include "base/grafix_events.h"
-#include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "base/key_events.h"
-#include "usb/ums_mtp.h"
 #include "base/base/version.h"
 #include "SysUtil/byte_stream.h"
 
 namespace {
 constexpr UINT8 kTvOutRemoved = 16, kTvOutInserted = 17;
 constexpr UINT8 kApActive = 0x11, kApInactive = 0x10;
+
+MsgProcessorHooks gHooks{};
+
+void RequestLcd(UINT32 status) {
+  if (gHooks.request_lcd) gHooks.request_lcd(status);
+}
 
 
 void SendLcd(UINT32 code) {
@@ -116,30 +120,23 @@ const Kind kKinds[] = {
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SEL, 1,
      [](const UINT8* p, UINT8) {
        DBG_LINE(KCOMMON, "[USB] IPC_SUB_CMD_USB_SEL %d", p[0]);
-       msgproc::usbControl(p[0]);
+       if (gHooks.usb_mode_chosen) gHooks.usb_mode_chosen(p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_SETTINGS_CHANGE, 1,
      [](const UINT8* p, UINT8) {
-       gUsbSettingsMode = static_cast<USBMode>(p[0]);
-       DBG_LINE(KCOMMON, "[USB] gUsbSettingsMode is set to %d", p[0]);
+       if (gHooks.usb_setting_changed) gHooks.usb_setting_changed(p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_USB_DISCONNECTED, 0,
      [](const UINT8*, UINT8) {
-       // The session itself ends on the cable's own line (GIO 7).
-       if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) SleepException("USB", false);
+       if (gHooks.usb_cable_out) gHooks.usb_cable_out();
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_LINKDESK_CON, 1,
      [](const UINT8* p, UINT8) {
-       if (p[0] == 1) sendLinkDeskStartMsgToApp();
-       if (p[0] == 0) sendLinkDeskEndMsgToApp();
+       if (gHooks.pc_companion) gHooks.pc_companion(p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_BT_SPP_EVENT, 1,
      [](const UINT8* p, UINT8) {
-       if (p[0] == 1) gIsBtSppConnected = 1;
-       if (p[0] == 0) {
-         gIsBtSppConnected = 0;
-         sendBtSppEndMsgToApp();
-       }
+       if (gHooks.bt_serial_port) gHooks.bt_serial_port(p[0]);
      }},
     {IPC_CMD_SYS_CONTROL, IPC_SUB_CMD_REQUEST_AP_VER, 0,
      [](const UINT8*, UINT8) { msgproc::versionControl(); }},
@@ -194,6 +191,8 @@ const Kind kKinds[] = {
      [](const UINT8* p, UINT8 sub) { msgproc::touchKeyPTE(p, sub); }},
 };
 }  // namespace
+
+void MsgProcessor_InstallHooks(const MsgProcessorHooks& hooks) { gHooks = hooks; }
 
 MsgProcessor* MsgProcessor::Instance() {
   static MsgProcessor instance;
@@ -280,11 +279,7 @@ void languageControl(UINT8 cp_language) {
   DBG_LINE(KCOMMON, "[language]GET LANGUAGE!!! CP -> [0x%x] -> AP -> [0x%x]", cp_language, language);
   TheSetting.SetData(DATA_LANGUAGE, static_cast<UINT16>(language));
   TheSetting.SetCodepage(language);
-  if (TheSetting.ChangedCodepage()) {
-    sendChangeLanguageMsgToApp();
-  } else {
-    sendDBInitMsgToApp();
-  }
+  if (gHooks.library_notice) gHooks.library_notice(TheSetting.ChangedCodepage());
 }
 
 void debugLevelControl(UINT8 level) {
@@ -295,10 +290,6 @@ void debugLevelControl(UINT8 level) {
   gDebugMask = level == 3 ? RESET_DEBUG_MASK : DEFAULT_DEBUG_MASK;
 }
 
-void AdvanceTvoutCounter() {
-  if (g_status.tvout_state_counter >= 255) g_status.tvout_state_counter = 0;
-  ++g_status.tvout_state_counter;
-}
 
 // The application manager's part of it follows the system's own, as long as the manager has
 // no task of its own to receive the message.
@@ -310,7 +301,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       if (TheSuperPage.EarJack != in) {
         DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON" : "[IPC] Earjack OFF");
         TheAudioManager.SetEarjack(in);
-        IPC_RequestSetLCDStatus(LCD_ON);
+        RequestLcd(LCD_ON);
       } else {
         DBG_LINE(KCOMMON, in ? "[IPC] Earjack ON -> But already earjack was inserted."
                              : "[IPC] Earjack OFF -> But already earjack was removed.");
@@ -323,7 +314,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
                static_cast<int>(TheSuperPage.TVout));
       if (!lcd_off || TheSuperPage.TVout) {
         DBG_LINE(KTOUCHKEY, "[IPC] LCD On States ");
-        IPC_RequestSetLCDStatus(LCD_ON);
+        RequestLcd(LCD_ON);
         INT16 button = EKEYEAROK;
         if (key == 1) button = EKEYEARLEFT;
         else if (key == 2) button = EKEYEARRIGHT;
@@ -331,7 +322,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         StoreEvent(tkeyClick, button);
       } else {
         DBG_LINE(KTOUCHKEY, "[IPC] LCD OFF States : This Event Ignored.");
-        IPC_RequestSetLCDStatus(LCD_ON);
+        RequestLcd(LCD_ON);
       }
       break;
     }
@@ -340,8 +331,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       if (TheSuperPage.TVout == 1) {
         DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF");
         TheSuperPage.TVout = 0;
-        g_status.tvout_state = 0;
-        AdvanceTvoutCounter();
+        if (gHooks.camera_tv_cable) gHooks.camera_tv_cable(false);
       } else {
         DBG_LINE(KCOMMON, "[IPC] TV-OUT OFF -> But already TV-OUT was removed.");
       }
@@ -353,8 +343,7 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
         // The backlight goes dark first: once the flag is set the panel calls only record.
         CLCD::SetBrightness(0, false);
         TheSuperPage.TVout = 1;
-        g_status.tvout_state = 1;
-        AdvanceTvoutCounter();
+        if (gHooks.camera_tv_cable) gHooks.camera_tv_cable(true);
       } else {
         DBG_LINE(KCOMMON, "[IPC] TV-OUT ON -> But already TV-OUT was inserted.");
       }
@@ -369,22 +358,6 @@ void ExternalEventControl(UINT8 event, UINT8 key) {
       DBG_LINE(KCOMMON, "[WARN] Unknown external event ipc : 0x%02x", event);
       break;
   }
-}
-
-void usbControl(UINT8 mode) {
-  USB_CABLE_CONNECTED = 1;
-  gUsbMode = static_cast<USBMode>(mode);
-  DBG_LINE(KCOMMON, "[USB] gUsbMode = %d (in usbControl())", mode);
-  if (gUsbMode == CANCEL_ASK || gUsbMode == NOSEL_ASK) return;
-  SleepException("USB", true);
-  if (gUsbMode == LINKDESK_DEFAULT || gUsbMode == LINKDESK_ASK) {
-    sendLinkDeskConMsgToApp();
-    return;
-  }
-  DBG_LINE(KCOMMON, "[USB] AP USB mode is selected (gUsbMode = %d).", mode);
-  CPowerManager::getInstance()->setPowerModeState(POWER_USB, true);
-  if (gUsbMode == MTP_DEFAULT || gUsbMode == MTP_ASK) SelectMTP();
-  if (gUsbMode == UMS_DEFAULT || gUsbMode == UMS_ASK) SelectUMS();
 }
 
 // {1, 1, u16 L, the version text in UTF-16LE with its terminator}, L = 2 x (characters + 1);

@@ -43,17 +43,29 @@ void hallSensingControl(UINT8 state);
 void languageControl(UINT8 cp_language);
 void debugLevelControl(UINT8 level);
 void ExternalEventControl(UINT8 event, UINT8 key);
-void usbControl(UINT8 mode);
 void versionControl();
 void timeControl(const UINT8* p);
 void AudioAmpNotify(UINT8 value);
 void AudioAmpControl(UINT8 value);
 void AudioPathControl(UINT8 path);
 void touchKeyPTE(const UINT8* p, UINT8 sub);
-// Advances the TV-out counter: 255 or more drops to 0 first, so it cycles 1 to 255.
-void AdvanceTvoutCounter();
 }  // namespace msgproc
 
-// The application interface's LCD request (CAppInterface::RequestSetLCDStatus: it passes only
-// while this processor has the display), which the application interface implements.
-void IPC_RequestSetLCDStatus(UINT32 status);
+// What the processor hands on to the layers above it, installed by the start-up: the modem
+// side's USB messages to the USB mode manager (the mode chosen for the connected cable, the
+// setting's change, the cable's end, the PC companion's connection, the Bluetooth serial
+// port's state), the library's notice after a language message (whether the code page
+// changed), the application interface's LCD request (it passes only while this processor has
+// the display) and the TV cable's change to the camera. A member left null drops what it
+// would be handed.
+struct MsgProcessorHooks {
+  void (*usb_mode_chosen)(UINT8 mode);
+  void (*usb_setting_changed)(UINT8 mode);
+  void (*usb_cable_out)();
+  void (*pc_companion)(UINT8 state);
+  void (*bt_serial_port)(UINT8 state);
+  void (*library_notice)(bool codepage_changed);
+  void (*request_lcd)(UINT32 status);
+  void (*camera_tv_cable)(bool in);
+};
+void MsgProcessor_InstallHooks(const MsgProcessorHooks& hooks);

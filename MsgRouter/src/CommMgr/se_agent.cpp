@@ -6,7 +6,7 @@
 #include "base/task_entries.h"
 #include "MsgRouter/src/CommMgr/msg_processor.h"
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 
 AppManager* SEAgent::appMgr = AppManager::Instance();
 UINT32 SEAgent::appHandle = 0;

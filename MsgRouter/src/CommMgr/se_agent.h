@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/publish_message.h"
 #include "MsgRouter/src/CommMgr/repository.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"

@@ -3,6 +3,7 @@
 #include "DBGUTL/debug.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "QNV5/PIL/qnv5_filesystem_init.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 
 namespace {
 constexpr t_uint32 kFolderBit = 0x10;
@@ -197,4 +198,34 @@ INT32 ExternalFileMgr::format() {
   }
   SendFormatComplete(result);
   return result;
+}
+
+namespace {
+DriveBluetoothMarks gMarks{};
+}  // namespace
+
+void DriveManagers_InstallBluetoothMarks(const DriveBluetoothMarks& marks) { gMarks = marks; }
+
+void NandFileMgr::markVisible(const std::u16string& folder, std::vector<IPCListEntry>* entries) {
+  if (gMarks.mark_visible) gMarks.mark_visible(folder, entries);
+}
+
+void NandFileMgr::setBTInfo(const std::u16string& path, UINT8 value) {
+  if (gMarks.set) gMarks.set(path, value);
+}
+
+void NandFileMgr::setBTInfoAll(const std::u16string& folder, UINT8 value) {
+  if (gMarks.set_all) gMarks.set_all(folder, value);
+}
+
+void NandFileMgr::getBTInfoAll(const std::u16string& folder, INT8* status) {
+  if (gMarks.get_all) gMarks.get_all(folder, status);
+}
+
+void ExternalFileMgr::setBTInfoAll(UINT8 value) { GSettingDB().SetBTVisibleForMMC(value); }
+
+void ExternalFileMgr::markVisible(const std::u16string&, std::vector<IPCListEntry>* entries) {
+  UINT8 visible = 0;
+  GSettingDB().GetBTVisibleForMMC(&visible);
+  for (IPCListEntry& e : *entries) e.bt = visible;
 }

@@ -9,6 +9,19 @@
 #include "QNV5/API/qnv5.h"
 #include "base/types.h"
 
+// The media library's Bluetooth flags of the internal drive's files, installed by the start-up
+// (the library sits above the file service): one file's, every file's of a folder, whether
+// every file of a folder has it (status 1 when the folder has none, or one without it), and the
+// flag of each file of a listing of a folder. A member left null changes nothing, and a listing
+// then shows no file to Bluetooth.
+struct DriveBluetoothMarks {
+  void (*set)(const std::u16string& path, UINT8 value);
+  void (*set_all)(const std::u16string& folder, UINT8 value);
+  void (*get_all)(const std::u16string& folder, INT8* status);
+  void (*mark_visible)(const std::u16string& folder, std::vector<IPCListEntry>* entries);
+};
+void DriveManagers_InstallBluetoothMarks(const DriveBluetoothMarks& marks);
+
 // Total bytes of everything below a folder (0 when it cannot be opened).
 UINT32 FolderTreeSize(const std::u16string& folder);
 
@@ -25,8 +38,7 @@ class NandFileMgr {
   virtual bool initFolderInfo(const std::u16string& folder, std::vector<IPCListEntry>* out);
   virtual INT32 format();
   // The library's Bluetooth flag of one file, of every file of a folder, and whether every file
-  // of a folder has it (status 1 when the folder has none, or one without it). These and
-  // markVisible are the media library's: its data manager implements them.
+  // of a folder has it, through the library's marks (DriveManagers_InstallBluetoothMarks).
   void setBTInfo(const std::u16string& path, UINT8 value);
   void setBTInfoAll(const std::u16string& folder, UINT8 value);
   void getBTInfoAll(const std::u16string& folder, INT8* status);
@@ -45,7 +57,7 @@ class ExternalFileMgr : public NandFileMgr {
   void createDefaultFolder();
   std::vector<IPCFolderSize> memoryStatus();
   INT32 format() override;
-  // The card's one Bluetooth flag (the settings table's, like markVisible's).
+  // The card's one Bluetooth flag, in the settings table (markVisible reads it).
   void setBTInfoAll(UINT8 value);
 
  protected:

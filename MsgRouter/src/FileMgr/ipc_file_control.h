@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/publish_message.h"
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 

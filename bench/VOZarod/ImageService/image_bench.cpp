@@ -50,7 +50,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "Startup/startup.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/UTIL/interrupt.h"
 #include "base/semaphore.h"
 #include "platform/arm926/cpu.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/src/movie_engine.h"
-#include "drivers/video/mpeg4_layers.h"
+#include "VOZarod/src/mpeg4_layers.h"
 #include "tests/support/mutate.h"
 #include "tests/support/temp_dir.h"
 #include "tests/VOZarod/picture_board.h"

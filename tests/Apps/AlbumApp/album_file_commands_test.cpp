@@ -10,7 +10,7 @@
 #include "UIFramework/inc/command_proc.h"
 #include "QNV5/API/qnv5.h"
 #include "album_board.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "support/guarded_bytes.h"
 #include "support/mutate.h"
 #include "tests/support/tv_set.h"

@@ -10,7 +10,7 @@
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumIVWnd.h"
 #include "FSDB/MediaDB/ipc_file_type.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "album_board.h"
 #include "gtest/gtest.h"
 

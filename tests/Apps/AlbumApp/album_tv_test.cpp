@@ -14,7 +14,7 @@
 #include "Apps/Album/AppUI/inc/AlbumPopup.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/command_bar.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_display.h"
 #include "VOZarod/src/movie_engine.h"
 #include "album_board.h"

@@ -9,7 +9,7 @@
 #include "FSDB/MediaDB/ipc_file_type.h"
 #include "Apps/Common/inc/spin_control.h"
 #include "album_board.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/panic.h"
 #include "gtest/gtest.h"
 #include "support/guarded_bytes.h"

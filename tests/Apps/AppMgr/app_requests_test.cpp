@@ -7,7 +7,7 @@
 
 #include "Apps/AppMgr/inc/app_requests.h"
 #include "Apps/Common/inc/app_interface.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "Apps/Settings/inc/settings_memory_status.h"
 #include "Apps/Settings/inc/settings_page.h"
 #include "Apps/Settings/inc/settings_wnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/base/platform.h"
 #include "base/key.h"
 #include "base/base/superpage.h"

@@ -22,7 +22,7 @@
 #include "Apps/Tutorial/inc/Tutorial_Scroll.h"
 #include "Apps/Tutorial/inc/Tutorial_Sweep.h"
 #include "Apps/Tutorial/inc/Tutorial_Switchkey.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "VOZarod/src/movie_engine.h"
 #include "tests/platform/grafix/grafix_test_support.h"

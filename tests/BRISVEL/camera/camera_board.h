@@ -25,7 +25,7 @@
 #include "base/system_label.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "base/semaphore.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "tests/support/standin_window.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "VOZarod/ImageService/Image_Interface.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "tests/VOZarod/picture_board.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/semaphore.h"
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
 

@@ -15,7 +15,7 @@
 
 #include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/ig_video.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/video/osd.h"
 #include "movie_board.h"
 #include "platform/dm340/resizer.h"

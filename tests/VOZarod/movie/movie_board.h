@@ -28,7 +28,7 @@
 #include "VOZarod/src/media_buffers.h"
 #include "base/state.h"
 #include "base/system_label.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "drivers/power/power_manager.h"
 #include "platform/dm340/hpi.h"
 #include "platform/dsp/dsp.h"

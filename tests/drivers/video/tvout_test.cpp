@@ -34,6 +34,7 @@
 #include "tests/support/standin_window.h"
 #include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
+#include "Startup/startup.h"
 #include "support/modem_link.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/screen.h"
@@ -201,6 +202,7 @@ class TvOutTest : public display_test::PanelTest {
           for (const char* name : {"LCD_ON", "TV_OUT"}) {
             CSleepManager::getInstance()->registerException(name, false);
           }
+          InstallHooks();  // TV output asks the applications and the movie engine through them
           testsupport::TheModemLink().Start();
           CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppNone));
           MovPlayerStatus(MOV_STATUS_IDLE, nullptr);

@@ -24,7 +24,7 @@
 #include "Apps/Common/inc/spin_control.h"
 #include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movf.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -23,7 +23,7 @@
 #include "Apps/Common/inc/picture_box.h"
 #include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

@@ -24,7 +24,7 @@
 #include "FSDB/MediaDB/VideoDBMgr.h"
 #include "VOZarod/src/vei.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
 #include "base/base/panic.h"

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "UIFramework/inc/command_proc.h"
 #include "UIFramework/inc/text_draw.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "SysUtil/byte_stream.h"
 

@@ -13,7 +13,6 @@
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "base/panic.h"
-#include "MsgRouter/src/CommMgr/msg_processor.h"
 #include "drivers/lcd/lcdc_task.h"
 
 CAppInterface* theAppInterface = nullptr;
@@ -27,8 +26,6 @@ void CAppInterface::RequestSetLCDStatus(UINT32 status) {
   const STATUS sent = NU_Send_To_Queue(LCDC_GetQueue(), &code, 1, NU_SUSPEND);
   ASSERT(sent == NU_SUCCESS);
 }
-
-void IPC_RequestSetLCDStatus(UINT32 status) { CAppInterface::RequestSetLCDStatus(status); }
 
 void CAppInterface::SendMessage(UINT8 sub, const void* data, UINT16 size) {
   if (theAppMsgTask == nullptr || theAppMsgTask->GetAppQueue() == nullptr) return;

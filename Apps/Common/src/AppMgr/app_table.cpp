@@ -2,13 +2,9 @@
 // current until the main menu or an application says so.
 
 #include "Apps/Common/inc/app_interface.h"
-#include "drivers/video/tvout.h"
 
 CQueue* CAppInterface::mAppQueue[EAppMax] = {};
 TK_WINDOW CAppInterface::mAppWnd[kAppWindowEntries] = {};
 UINT8 CAppInterface::mAppStatus[kAppWindowEntries] = {};
 UINT8 CAppInterface::mCAppId = static_cast<UINT8>(EAppNone);
 BGMMode CAppInterface::mBGMMode = EBgmOff;
-
-bool TVoutMusicPlayerIsCurrent() { return CAppInterface::GetCurrentApp() == EAppMusicPlayer; }
-bool TVoutMusicInBackground() { return CAppInterface::mBGMMode == EBgmActive; }

@@ -7,7 +7,7 @@
 #include "base/key_events.h"
 #include "FSDB/MediaDB/GSettingDB.h"
 #include "GLib/bmp_holder.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 

@@ -16,7 +16,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "FSDB/MediaDB/MusicDBMgr.h"
 #include "FSDB/MediaDB/VideoDBMgr.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/Settings/setting_manager.h"

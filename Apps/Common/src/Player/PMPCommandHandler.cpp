@@ -15,7 +15,7 @@
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "Apps/Common/inc/text_table.h"
 #include "VOZarod/src/vei.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "QNV5/API/qnv5.h"
 #include "drivers/video/osd.h"
 #include "base/DBGUTL/debug.h"

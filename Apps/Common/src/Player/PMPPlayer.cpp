@@ -20,7 +20,7 @@
 #include "Apps/Common/inc/window_lists.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "VOZarod/src/vei.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "base/base/panic.h"

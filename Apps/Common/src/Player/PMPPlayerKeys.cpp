@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/PMPPlayer.h"
 #include "base/key_events.h"
 #include "VOZarod/src/vei.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"
 #include "base/base/key.h"

@@ -17,7 +17,7 @@
 #include "Apps/Common/inc/bluetooth_question.h"
 #include "Apps/Common/inc/setting_page.h"
 #include "Apps/Common/inc/text_table.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
 #include "MsgRouter/src/Bluetooth/bluetooth_manager.h"

@@ -12,7 +12,7 @@
 #include "Apps/Common/inc/setting_page.h"
 #include "FSDB/MediaDB/SettingDB.h"
 #include "FSDB/MediaDB/SettingRecords.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"
 

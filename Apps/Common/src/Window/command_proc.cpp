@@ -7,7 +7,7 @@
 
 #include "Apps/Common/inc/app_interface.h"
 #include "UIFramework/inc/async_timer.h"
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/publish_message.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "base/system_memory.h"

@@ -1,4 +1,4 @@
-// The factory display test's counting text screen (drivers/lcd/lcdc_task.h): a window with one
+// The factory display test's counting text screen (Apps/Factory/lcd_color_test.h): a window with one
 // text control over the main menu, merged into the menu engine's frames by its overlay.
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include "UIFramework/inc/grafix_wnd.h"
 #include "base/GLib/bmp_holder.h"
 #include "drivers/lcd/lcd.h"
+#include "Apps/Factory/lcd_color_test.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "platform/grafix/grafix.h"
 

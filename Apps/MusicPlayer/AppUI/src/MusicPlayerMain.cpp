@@ -25,7 +25,7 @@
 #include "FSDB/MediaDB/SettingDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "Apps/MusicPlayer/AppUI/inc/MusicCommandHandler.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

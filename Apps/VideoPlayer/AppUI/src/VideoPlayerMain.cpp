@@ -24,7 +24,7 @@
 #include "FSDB/MediaDB/VideoDBMgr.h"
 #include "Apps/VideoPlayer/AppUI/inc/SmiViewer.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "QNV5/API/qnv5.h"
 #include "base/DBGUTL/debug.h"

@@ -7,7 +7,7 @@
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"

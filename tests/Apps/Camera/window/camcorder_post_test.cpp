@@ -20,7 +20,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/option_wnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/SysUtil/textconv.h"
 #include "tests/Apps/Camera/window/camera_drive_board.h"
 #include "tests/support/mutate.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/mutate.h"
 

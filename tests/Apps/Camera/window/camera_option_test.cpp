@@ -10,7 +10,7 @@
 #include "Apps/Camera/inc/CameraOption.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "base/key_events.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/modem_link.h"

@@ -14,7 +14,7 @@
 #include "Apps/Common/inc/text_table.h"
 #include "base/Settings/setting_manager.h"
 #include "base/base/superpage.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Camera/window/camera_window_board.h"
 #include "tests/support/mutate.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {

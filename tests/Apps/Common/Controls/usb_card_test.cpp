@@ -14,7 +14,7 @@
 #include "Apps/AppMgr/inc/app_usb_card.h"
 #include "base/app_notices.h"
 #include "Apps/Common/inc/DataManagerTask.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/support/standin_window.h"
 #include "tests/support/standin_apps.h"
 #include "Apps/Camera/inc/CameraWnd.h"

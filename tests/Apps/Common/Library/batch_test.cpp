@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/LibraryListWndPMP.h"
 #include "Apps/Common/inc/dialog_manager.h"
 #include "FSDB/MediaDB/GSettingDB.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "QNV5/API/qnv5.h"
 #include "tests/Apps/Common/Library/library_board.h"
 

@@ -2,7 +2,7 @@
 // by what the library stores for it and by its own path, so it can be unlocked and unmarked
 // again; the lock reaches the file system's read-only bit and the modem side.
 
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "FSDB/MediaDB/GSettingDB.h"
 #include "FSDB/MediaDB/VideoDBMgr.h"
 #include "QNV5/API/qnv5.h"

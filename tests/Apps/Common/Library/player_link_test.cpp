@@ -3,7 +3,7 @@
 // so the headset hears no and the player holds no stale question.
 
 #include "Apps/Common/inc/dialog_manager.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Common/Library/library_board.h"
 #include "tests/Apps/Common/Player/player_board.h"
 #include "tests/support/modem_link.h"

@@ -8,7 +8,7 @@
 #include "Apps/AppMgr/inc/app_msg_task.h"
 #include "base/app_notices.h"
 #include "base/key_events.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "base/base/superpage.h"
 #include "tests/Apps/Common/Library/library_board.h"
 #include "tests/support/guarded_bytes.h"

@@ -5,7 +5,7 @@
 #include "Apps/Common/inc/MUIListener.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/vei.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Apps/Common/inc/loading_wnd.h"
 #include "base/key_events.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "tests/Apps/Common/Player/player_board.h"
 #include "tests/support/guarded_bytes.h"
 

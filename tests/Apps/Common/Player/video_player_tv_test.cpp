@@ -13,7 +13,7 @@
 
 #include "Apps/VideoPlayer/AppUI/inc/VideoCommandHandler.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "VOZarod/src/movie_display.h"
 #include "drivers/lcd/backlight_manager.h"
 #include "drivers/lcd/lcd.h"

@@ -13,7 +13,7 @@
 #include "FSDB/MediaDB/MetaDB.h"
 #include "FSDB/port/fsdb.h"
 #include "FSDB/port/fsdb_task.h"
-#include "MsgRouter/inc/ipc_categories.h"
+#include "base/ipc_categories.h"
 #include "MsgRouter/src/FileMgr/ipc_file_control.h"
 #include "QNV5/API/qnv5.h"
 #include "api_fixture.h"

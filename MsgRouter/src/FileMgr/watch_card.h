@@ -14,5 +14,9 @@
 
 VOID watch_card_Task(UNSIGNED argc, VOID* argv);
 
+// The USB mode manager's notice of a card that came (true) or went, installed by the start-up;
+// without one the USB side is not told.
+void WatchCard_InstallUsbNotice(void (*notice)(bool inserted));
+
 // "WCARDQ", once the task has made it.
 NU_QUEUE* WatchCard_GetQueue();

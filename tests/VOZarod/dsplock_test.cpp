@@ -9,7 +9,7 @@
 
 #include "DBGUTL/debug.h"
 #include "base/panic.h"
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "support/firmware_fixture.h"
 

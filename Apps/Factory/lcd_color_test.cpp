@@ -9,6 +9,8 @@
 // cycles through recording the test clip "/a/CamTest.mp4", playing it, and showing its first
 // picture before deleting it.
 
+#include "Apps/Factory/lcd_color_test.h"
+
 #include <cstring>
 
 #include "VOZarod/src/vei.h"

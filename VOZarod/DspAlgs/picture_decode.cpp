@@ -1,6 +1,6 @@
 // The video driver's picture functions.
 
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 
 #include <cstring>
 

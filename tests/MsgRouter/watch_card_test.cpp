@@ -4,7 +4,7 @@
 // hands them on; what the task tells the USB mode manager, the application manager and the
 // modem side is read back from their recording stand-ins. mtools and fsck.fat judge the card.
 
-#include "drivers/NAND/watch_card.h"
+#include "MsgRouter/src/FileMgr/watch_card.h"
 
 #include <fstream>
 #include <iterator>
@@ -74,6 +74,7 @@ class WatchCardTest : public StorageTest {
       ASSERT_EQ(qnv5_pdev_mmc_heronp_get_op(&op), 0);
       ASSERT_GE(qnv5_pdev_reg(&op, QNV5_TRUE, QNV5_TRUE), 0);
       ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+      InstallHooks();  // as the start-up does: the card's notices reach the USB side
       testsupport::TheModemLink().Start();
       standin::CreateAppComQueue();
       Init_UMS();

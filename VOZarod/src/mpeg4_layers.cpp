@@ -2,7 +2,7 @@
 // the data it was given: past the end it reads zeros and is marked exhausted, which ends every
 // search (a header copy holds at most 255 bytes, and a damaged stream may have no start code).
 
-#include "drivers/video/mpeg4_layers.h"
+#include "VOZarod/src/mpeg4_layers.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // records) and is only ever held for a few instructions: never across the wait for the DSP,
 // because the release that ends that wait needs it too.
 
-#include "drivers/UTIL/dsplock.h"
+#include "VOZarod/DspAlgs/dsplock.h"
 
 #include <cstring>
 

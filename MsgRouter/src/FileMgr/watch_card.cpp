@@ -5,7 +5,7 @@
 // card layer selects card 2 only while it is set) until the card fails identification or is
 // reported pulled. A card that will not mount stays "inserted" so that a format can reach it.
 
-#include "drivers/NAND/watch_card.h"
+#include "MsgRouter/src/FileMgr/watch_card.h"
 
 #include <cstring>
 
@@ -20,7 +20,6 @@
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/app_notices.h"
-#include "usb/ums_mtp.h"
 
 namespace {
 
@@ -41,16 +40,17 @@ enum CARD_EVENT : UINT8 {
 
 // Who hears of each event, and what; kNone: not told.
 constexpr UINT32 kNone = 0xFFFFFFFF;
+constexpr UINT32 kCardIn = 1, kCardOut = 0;
 struct Notice {
-  UINT32 usb;    // one word on UMS_MTP_Queue
+  UINT32 usb;    // kCardIn or kCardOut, to the USB mode manager
   UINT32 app;    // {CMD_TFLASH_EVENT, sub} on AppComQueue
   UINT32 modem;  // the status byte of {1, 2, status}
 };
 constexpr Notice kNotices[] = {
-    /* CARD_INSERTED */ {EV_USB_TFLASH_INSERTED, SUB_CMD_TFLASH_CONNECT, 1},
-    /* CARD_REMOVED */ {EV_USB_TFLASH_REMOVED, SUB_CMD_TFLASH_DISCONNECT, kNone},
+    /* CARD_INSERTED */ {kCardIn, SUB_CMD_TFLASH_CONNECT, 1},
+    /* CARD_REMOVED */ {kCardOut, SUB_CMD_TFLASH_DISCONNECT, kNone},
     /* CARD_NEED_FORMAT */ {kNone, SUB_CMD_TFLASH_NEED_FORMAT, 2},
-    /* CARD_FORMAT_OK */ {EV_USB_TFLASH_INSERTED, SUB_CMD_TFLASH_CONNECT, 1},
+    /* CARD_FORMAT_OK */ {kCardIn, SUB_CMD_TFLASH_CONNECT, 1},
     /* CARD_FORMAT_FAIL */ {kNone, kNone, 0},
     /* CARD_UNRECOGNIZED */ {kNone, SUB_CMD_TFLASH_UNRECOGNIZED, 0},
     /* CARD_CRASH */ {kNone, kNone, 3},
@@ -60,6 +60,7 @@ constexpr const t_char* kCardDrive = u"/b/";
 constexpr const t_char* kCardPartition = u"/dev/sd0";
 
 NU_QUEUE WCardQueue;
+void (*gUsbNotice)(bool inserted) = nullptr;
 
 void info(const char* line) { DBG_LINE(KCOMMON, "%s", line); }
 
@@ -69,11 +70,7 @@ void notify(CARD_EVENT event) {
   ASSERT(event <= CARD_CRASH);
   if (event > CARD_CRASH) return;
   const Notice& n = kNotices[event];
-  if (n.usb != kNone) {
-    DBG_LINE(KCOMMON, "USBEVENT = %d", static_cast<int>(n.usb));
-    UNSIGNED word = n.usb;
-    NU_Send_To_Queue(&UMS_MTP_Queue, &word, 1, NU_NO_SUSPEND);
-  }
+  if (n.usb != kNone && gUsbNotice) gUsbNotice(n.usb == kCardIn);
   if (n.app != kNone) {
     UNSIGNED command[2] = {CMD_TFLASH_EVENT, n.app};
     NU_Send_To_Queue(&AppComQueue, command, 2, NU_NO_SUSPEND);
@@ -248,6 +245,8 @@ void init_task() {
 }
 
 }  // namespace
+
+void WatchCard_InstallUsbNotice(void (*notice)(bool inserted)) { gUsbNotice = notice; }
 
 NU_QUEUE* WatchCard_GetQueue() { return &WCardQueue; }
 

@@ -1,4 +1,4 @@
-#include "MsgRouter/src/CommMgr/publish_message.h"
+#include "base/publish_message.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/video/picture_decode.h"
+#include "VOZarod/DspAlgs/picture_decode.h"
 
 namespace {
 
