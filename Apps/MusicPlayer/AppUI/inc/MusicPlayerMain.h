@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/PlayerApp.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/VideoPlayer/AppUI/inc/PlayerSettings.h"
 #include "base/types.h"
@@ -18,7 +18,7 @@ inline constexpr UNSIGNED EV_MUSIC_LAUNCH = 0x100;
 inline constexpr UNSIGNED EV_MUSIC_PLAYING = 0x200;
 inline constexpr UNSIGNED EV_MUSIC_BGM_ON = 0x400;
 
-class CMusicPlayerMain : public CPMPPlayer {
+class CMusicPlayerMain : public CPlayerApp {
  public:
   explicit CMusicPlayerMain(CControlGrafixWnd* aContainerWnd);
   ~CMusicPlayerMain() override;
@@ -27,15 +27,9 @@ class CMusicPlayerMain : public CPMPPlayer {
   static void AppInit_MusicPlayer(AppCmd aAppCommand, void* aAppData);
   static void TaskEntry(UNSIGNED argc, void* argv);
 
-  INT32 ApplicationEntry(AppCmd, void*) override;
-  // Everything the entry does before it takes the queue's commands.
-  void SetUpApplication();
+  void SetUpApplication() override;
   void OpenMusicPlayer();
   void CloseApplication() override;
-  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
-  void MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize) override;
-  void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
-                          UNICHAR* aAdditionalText, INT32 aMainCmd, INT32 aSubCmd) override;
   void RefreshOptionItems(PMP_STATE_MACHINE aPMPState) override;
   void ShowSettingWnd() override;
   void CreateVolumeControl() override;
@@ -46,15 +40,15 @@ class CMusicPlayerMain : public CPMPPlayer {
   CPictureBoxBase* mSkin = nullptr;
   // The start command of the close in progress: EAppBGM keeps the music on, hidden.
   AppCmd mBgmMode = EAppNoCmd;
-  INT32 mSetErrorDlgWnd = 0;
 
  protected:
-  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
   CMusicCommandHandler* Handler();
   void SendStatus(UINT8 aStatus);
-  void StackedCommandCheck();
-  void OnDecodeDone();
-  void OnError(UINT8 aCode);
+  void StackedCommandCheck() override;
+  void OnDecodeDone() override;
+  void OnError(UINT8 aCode) override;
+  bool OnEngineReport(UNSIGNED aSubCmd, UINT32 aWord) override;
   void Stopped(AppStatus aStatus);
 };
 

@@ -42,11 +42,8 @@
 #include "drivers/video/tvout.h"
 
 namespace {
+// The music player's messages beside every player's.
 constexpr PMPSubscription kSubscriptions[] = {
-    {IPC_CMD_UI_EVENT, 0},
-    {IPC_CMD_SYS_CONTROL, 0},
-    {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
-    {IPC_CMD_SETTING, IPC_SUB_CMD_PROFILE},
     {IPC_CMD_MP3, IPC_SUB_CMD_MP3_VOLUME},
     {IPC_CMD_MP3, IPC_SUB_CMD_MP3_PAUSE},
     {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING},
@@ -57,9 +54,7 @@ NU_QUEUE QMusicPlayer;
 // The player registered at its entry: the one a later launch brings back in front.
 CMusicPlayerMain* gMusicPlayer = nullptr;
 
-constexpr UINT16 kSysDlgSwitchScreens = 4;
 constexpr UINT8 kUiMusic = 1;
-constexpr INT32 kErrorDlgMs = 3000;
 constexpr UINT8 kErrorIgnoreCommand = 20;  // MERROR_IGNORE_COMMAND
 constexpr UINT8 kErrorFileBuffering = 16;  // MERROR_FILEBUFFRING
 constexpr UNSIGNED kSetReturn = 5;
@@ -72,7 +67,8 @@ void MusicAppEntry(int aCommand) {
 
 void (*gMusicAppEntry)(int aCommand) = &MusicAppEntry;
 
-CMusicPlayerMain::CMusicPlayerMain(CControlGrafixWnd* aContainerWnd) : CPMPPlayer(aContainerWnd, FALSE) {
+CMusicPlayerMain::CMusicPlayerMain(CControlGrafixWnd* aContainerWnd)
+    : CPlayerApp(aContainerWnd, FALSE, "Music Player") {
   mDialogID = -1;
   mPMPState = PMP_STATE_NONE;
 }
@@ -81,9 +77,7 @@ CMusicPlayerMain::~CMusicPlayerMain() {
   delete mSkin;
   mSkin = nullptr;
   if (mSetErrorDlgWnd != 0) CAppInterface::RequestWaitingDlgDelete(mSetErrorDlgWnd);
-  if (mMusicSettingDB != nullptr && CAudioManager::pSelf != nullptr) {
-    mMusicSettingDB->SetVolume(static_cast<UINT8>(CAudioManager::pSelf->GetVolume(AUDIO_CONTENT_MUSIC)));
-  }
+  KeepVolume(mMusicSettingDB, AUDIO_CONTENT_MUSIC);
   delete mMusicSettingDB;
   mMusicSettingDB = nullptr;
   delete mMusicSettings;
@@ -106,55 +100,36 @@ INT32 CMusicPlayerMain::GetMusicOverriderValue() {
 }
 
 void CMusicPlayerMain::AppInit_MusicPlayer(AppCmd aAppCommand, void*) {
-  for (;;) {
-    UNSIGNED got = 0;
-    const STATUS status =
-        NU_Retrieve_Events(&evGrafixDefaultEvent, EV_MUSIC_LAUNCH | EV_MUSIC_BGM_ON, NU_OR, &got, NU_NO_SUSPEND);
-    if (status == NU_NOT_PRESENT) break;
-    if (status == NU_SUCCESS) {
-      // A player running hidden (background music, or the screen's owner let the music go on)
-      // comes back in front; any other running one is already there.
-      const bool hidden = (got & EV_MUSIC_BGM_ON) != 0;
-      if ((CAppInterface::GetBGMMode() == EBgmActive || hidden) && gMusicPlayer != nullptr) {
-        DBG_LINE(kPMPLogBit, "[Music Player] BGM mode is now deactivated, Music player has active focus.");
-        CAppInterface::SetBGMMode(EBgmEnabled);
-        NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_BGM_ON, NU_AND);
-        CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppMusicPlayer));
-        gMusicPlayer->UnHideWindow(true);
-        gMusicPlayer->MoveToFront();
-        NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
-      } else {
-        DBG_LINE(kPMPLogBit, "[Music Player] Previous instance was not deleted yet");
-      }
-      return;
+  UNSIGNED got = 0;
+  if (PlayerTaskRuns(EV_MUSIC_LAUNCH | EV_MUSIC_BGM_ON, &got)) {
+    // A player running hidden (background music, or the screen's owner let the music go on)
+    // comes back in front; any other running one is already there.
+    const bool hidden = (got & EV_MUSIC_BGM_ON) != 0;
+    if ((CAppInterface::GetBGMMode() == EBgmActive || hidden) && gMusicPlayer != nullptr) {
+      DBG_LINE(kPMPLogBit, "[Music Player] BGM mode is now deactivated, Music player has active focus.");
+      CAppInterface::SetBGMMode(EBgmEnabled);
+      NU_Set_Events(&evGrafixDefaultEvent, ~EV_MUSIC_BGM_ON, NU_AND);
+      CAppInterface::SetCurrentApp(static_cast<UINT8>(EAppMusicPlayer));
+      gMusicPlayer->UnHideWindow(true);
+      gMusicPlayer->MoveToFront();
+      NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
+    } else {
+      DBG_LINE(kPMPLogBit, "[Music Player] Previous instance was not deleted yet");
     }
-    NU_Sleep(100);
+    return;
   }
   StartPlayerTask(aAppCommand, MakePlayerCommandHandler, "MusicPlayer", &CMusicPlayerMain::TaskEntry);
 }
 
 void CMusicPlayerMain::TaskEntry(UNSIGNED argc, void*) {
-  PushLabel("CMusicPlayerMain::TaskEntry()");
-  NU_Set_Events(&evGrafixDefaultEvent, EV_MUSIC_LAUNCH, NU_OR);
-  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_MUSIC_START;
-  CAppInterface::GrafixKeyLockLogout();
+  BeginPlayerTask("CMusicPlayerMain::TaskEntry()", EV_MUSIC_LAUNCH, UI_MUSIC_START);
   auto* player = new CMusicPlayerMain(nullptr);
-  player->ApplicationEntry(EAppNoCmd, nullptr);
-  MGrafixProc::ObtainUILock();
-  delete player;
-  MGrafixProc::ReleaseUILock();
+  RunAndDelete(player);
   EndPlayerTask(argc, EAppMusicPlayer, EV_MUSIC_LAUNCH | EV_LAUNCH_COMPLETE);
 }
 
-INT32 CMusicPlayerMain::ApplicationEntry(AppCmd, void*) {
-  SetUpApplication();
-  return RunCommandLoop("Music Player");
-}
-
 void CMusicPlayerMain::SetUpApplication() {
-  OpenApplication(EAppMusicPlayer, &QMusicPlayer, "QMusicPlayer", kSubscriptions, std::size(kSubscriptions));
-
-  MGrafixProc::ObtainUILock();
+  OpenPlayer(EAppMusicPlayer, &QMusicPlayer, "QMusicPlayer", kSubscriptions);
   if (mMusicSettingDB == nullptr) mMusicSettingDB = new MusicSettingDB;
   OpenMusicPlayer();
   if (mMusicSettings == nullptr) mMusicSettings = new CMusicSettings(this);
@@ -190,8 +165,7 @@ void CMusicPlayerMain::SetUpApplication() {
   if (mSEAgent != nullptr) mSEAgent->SendMessage(IPC_SEND_CMD_MP3, IPC_SEND_SUB_CMD_MP3_VOLUME, &volume, 1);
   CAppInterface::SetAppWindow(EAppMusicPlayer, mWindow);
   gMusicPlayer = this;
-  NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
-  MGrafixProc::ReleaseUILock();
+  SetUpDone();
 }
 
 void CMusicPlayerMain::OpenMusicPlayer() {
@@ -212,12 +186,6 @@ void CMusicPlayerMain::OpenMusicPlayer() {
     RestoreScrPort();
   }
   CreateControls(3000, EMusicPlayerControlPanelStyle);
-}
-
-void CMusicPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  MGrafixProc::ObtainUILock();
-  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
-  MGrafixProc::ReleaseUILock();
 }
 
 void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
@@ -251,14 +219,7 @@ void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
              static_cast<unsigned>(aMainCmd), static_cast<int>(aSubCmd), static_cast<unsigned>(PTR_TO_U32(aData)),
              mPMPState);
   }
-  if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
-    HandleTimerEvent(aSubCmd, aData);
-    return;
-  }
-  if (aMainCmd == ECMD_MAIN_PMP_MUI) {
-    MUIEventHandler(aSubCmd, aData, aSize);
-    return;
-  }
+  if (HandleTimerOrEngine(aMainCmd, aSubCmd, aData, aSize)) return;
   if (aMainCmd != ECMD_MAIN_PMP_UIEVENT && aMainCmd != ECMD_MAIN_SYS_CMD) return;
   switch (aSubCmd) {
     case ECMD_MUSIC_LCD_ONOFF_TIMER_ON:
@@ -275,25 +236,20 @@ void CMusicPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
     }
     case ECMD_PMP_BACK:
     case ECMD_KEY_BACK:
-      if (mCommandStack.PlayMode() != AP_FILE_DEFAULT_AP_PLAY) {
-        mDialogID = RequestSysDlg(kSysDlgSwitchScreens, nullptr);
-        mCommandStack.ResetStack(FALSE);
-        mCmdHandler->ProcessCommand(ECMD_PMP_STOP, nullptr);
-        mAppLock = TRUE;
-        mEndStatus = 1;
-        mBgmMode = EAppNoCmd;
-        return;
-      }
-      [[fallthrough]];
     case ECMD_SYS_BACK:
-      if (mAppLock) {
-        mCommandStack.SetSub(ECMD_SYS_BACK);
-        return;
+      switch (HandleBack(aSubCmd)) {
+        case BackStep::kStopped:
+          // The music waits for the stop with its keys locked.
+          mAppLock = TRUE;
+          mBgmMode = EAppNoCmd;
+          return;
+        case BackStep::kStacked:
+          return;
+        case BackStep::kClose:
+          mBgmMode = EAppNoCmd;
+          CloseApplication();
+          return;
       }
-      mAppLock = TRUE;
-      mEndStatus = 1;
-      mBgmMode = EAppNoCmd;
-      CloseApplication();
       return;
     default:
       mCmdHandler->ProcessCommand(aSubCmd, nullptr);
@@ -307,20 +263,11 @@ void CMusicPlayerMain::Stopped(AppStatus aStatus) {
   SendStatus(0);
 }
 
-void CMusicPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  if (mPMPState == PMP_STATE_EXIT) return;
-  UINT32 word = 0;
-  if (aData != nullptr && aSize > 0) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+bool CMusicPlayerMain::OnEngineReport(UNSIGNED aSubCmd, UINT32 aWord) {
   switch (aSubCmd) {
     case ECMD_SET_CUR_TIME:
-      if (mControlPanel != nullptr) mControlPanel->SetCurrentPlayTime(static_cast<INT32>(word), TRUE);
-      return;
-    case ECMD_SET_DECODE_DONE:
-      OnDecodeDone();
-      return;
-    case ECMD_SET_ERROR:
-      OnError(static_cast<UINT8>(word & 0xFF));
-      return;
+      if (mControlPanel != nullptr) mControlPanel->SetCurrentPlayTime(static_cast<INT32>(aWord), TRUE);
+      return false;
     case kSetReturn:
     case ECMD_SET_FF_ACK:
     case ECMD_SET_FF_RESUME_ACK:
@@ -359,7 +306,7 @@ void CMusicPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize
       // Reports of no interest to the music player (the picture's, for one).
       break;
   }
-  StackedCommandCheck();
+  return true;
 }
 
 void CMusicPlayerMain::StackedCommandCheck() {
@@ -446,16 +393,11 @@ void CMusicPlayerMain::OnError(UINT8 aCode) {
     mAppLock = FALSE;
   }
   if (mPMPState == PMP_STATE_BACK_IN_PROGRESS) {
-    mEndStatus = 1;
-    mPMPState = PMP_STATE_EXIT;
-    mAppLock = TRUE;
     mPMPStart = FALSE;
-    CloseApplication();
+    CloseAfterBack();
     return;
   }
-  UNICHAR text[kDlgTextUnits];
-  UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_DOCODE_FAIL, TheSetting.GetData(DATA_LANGUAGE)));
-  mSetErrorDlgWnd = CAppInterface::RegisterAppDlg(this, EDlgWarning, ECmdNone, text, kErrorDlgMs, 0);
+  ShowDecodeFailed();
   if (mControlPanel != nullptr) {
     mControlPanel->SetCurrentPlayTime(0, TRUE);
     mControlPanel->ShowControlPanel(mPMPState, FALSE);
@@ -480,9 +422,7 @@ void CMusicPlayerMain::CloseApplication() {
   NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
   mCommandStack.SetState(kStackStopping);
   if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(u"NULL");
-  const PMP_STATE_MACHINE s = mPMPState;
-  if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME || s == PMP_STATE_FF ||
-      s == PMP_STATE_REW) {
+  if (EngineHasClip()) {
     mAppLock = TRUE;
     if (mCmdHandler != nullptr && mCmdHandler->mUseVideoEngine) {
       VEI_playStop(0);
@@ -499,7 +439,7 @@ void CMusicPlayerMain::CloseApplication() {
     mpAppIndicator = nullptr;
     RemoveTempFolder("MUSIC Player");
     CAppInterface::SetAppStatus(EAppMusicPlayer, EAppClosing);
-    ReleaseSEAgent(kSubscriptions, std::size(kSubscriptions));
+    ReleasePlayerAgent(kSubscriptions);
     MEI_ClosePlayerUI();
     if (CAppInterface::GetBGMMode() != EBgmOff) CAppInterface::SetBGMMode(EBgmEnabled);
     EndCommandQueue();
@@ -507,38 +447,18 @@ void CMusicPlayerMain::CloseApplication() {
   if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();
 }
 
-void CMusicPlayerMain::HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
-                                          UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                                          INT32 aSubCmd) {
-  // The hidden library keeps the toolkit's focus: the player takes the keys back.
-  if ((aEvent == ELibraryWndClosed || aEvent == ELibraryWndItemSelected) && mWindow != nullptr) {
-    TK_Set_Focus(mWindow);
-  }
-  CPMPPlayer::HandleLibraryEvent(aEvent, aParentIndex, aChildIndex, aItemText, aAdditionalText, aMainCmd, aSubCmd);
-}
-
 void CMusicPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
   if (mOptionListBox == nullptr) return;
   CListBox* list = mOptionListBox;
-  const FilePlayMode mode = mCommandStack.PlayMode();
-  const bool libraryFile = mode == AP_FILE_DEFAULT_AP_PLAY;
-  bool locked = false;
-  ILibraryPMP* library = GetLibWnd();
-  if (library != nullptr && library->GetFileInfo() != nullptr) {
-    locked = mode == CP_FILE_IPC_TO_AP_PLAY ? mCPFileInfo.Locked != 0 : library->GetFileInfo()->mLocked != 0;
-  }
+  const OptionClip option = CurrentOptionClip();
   const UNICHAR* clip = mCommandStack.Clip();
   Tflash_flag = clip != nullptr && clip[0] == u'/' && clip[1] == u'b' && clip[2] == u'/';
-  const UNICHAR* current = library != nullptr ? library->GetCurrentFile() : nullptr;
-  const bool noCurrent = current == nullptr || current[0] == 0;
+  const bool noCurrent = NoCurrentFile(option.library);
   const bool toFavourites = mLibraryWnd != nullptr && mLibraryWnd->CurrentLibraryStatus() == 0;
   if (aPMPState == PMP_STATE_STOP && noCurrent && !mAllSearch) return;
-  if (!AddPlayStateRows(list, aPMPState, libraryFile, toFavourites)) return;
+  if (!AddPlayStateRows(list, aPMPState, option.libraryFile, toFavourites)) return;
   if (!mAttachfile) {
-    AddGroup(list, CommonDlgText(LOPT_SEND_VIA_S),
-             {{CommonDlgText(LOPT_MMS), ECMD_PMP_SEND_VIA_MM_MSG},
-              {CommonDlgText(LOPT_EMAIL), ECMD_PMP_SEND_VIA_EMAIL},
-              {CommonDlgText(LOPT_BT), ECMD_PMP_SEND_VIA_BT}});
+    AddSendViaGroup(list);
     if (!fileformat_flag && !Tflash_flag) {
       mNeedSwitch = TRUE;
       AddGroup(list, CommonDlgText(LOPT_SET_AS_S),
@@ -547,7 +467,7 @@ void CMusicPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
                 {PmpText(LPMP_SET_AS_CALLER_RINGTONE), ECMD_PMP_SETAS_CALLER_RINGTONE}});
     }
   }
-  AddFileRows(list, locked, libraryFile);
+  AddFileRows(list, option.locked, option.libraryFile);
 }
 
 void CMusicPlayerMain::ShowSettingWnd() {
@@ -557,21 +477,11 @@ void CMusicPlayerMain::ShowSettingWnd() {
     mpAppIndicator->InitPlayIndicator();
     RestoreScrPort();
   }
-  if (mSettingPage == nullptr) {
-    mSettingPage = new CSettingPage(this, mMusicSettings, mMainTContainer);
-    mSettingPage->CreateSettingWnd(mCAppID);
-    mSettingPage->InitSettingPage(FALSE);
-  } else {
-    mSettingPage->UnHideWindow();
-  }
+  OpenSettingPage(mMusicSettings, mCAppID);
 }
 
 void CMusicPlayerMain::CreateVolumeControl() {
   UINT8 volume = 0;
   if (mMusicSettingDB != nullptr) mMusicSettingDB->GetVolume(&volume);
-  mVolume = volume;
-  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetVolume(mVolume, AUDIO_CONTENT_MUSIC);
-  if (mControlPanel != nullptr) {
-    mControlPanel->CreateVolumeControl(static_cast<INT16>(TheSuperPage.BtAVAudioPath ? 0 : mVolume));
-  }
+  ApplyVolume(volume, AUDIO_CONTENT_MUSIC);
 }

@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "Apps/Common/inc/setting_page.h"
+#include "Apps/Common/inc/PlayerSettingTable.h"
 #include "FSDB/MediaDB/SettingRecords.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/base/types.h"
@@ -45,56 +45,38 @@ class MCaptionFont {
   virtual void SetCaptionFont(fontRcd* aFont, UINT16 aColour) = 0;
 };
 
-// The settings page's observer part shared by both players.
-class CSettings : public MSettingPageObserver {
- public:
-  virtual void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) = 0;
-};
-
 // The table's default equaliser is the engine's normal one.
 static_assert(MusicSettingRecord{}.mEqualizerType == EQ_NORMAL);
 
-class CMusicSettings : public CSettings, public MusicSettingRecord {
+class CMusicSettings : public TPlayerSettings<CMusicSettings, MusicSettingRecord, MusicSettingDB> {
  public:
   explicit CMusicSettings(CPMPPlayer* aOwner = nullptr);
   ~CMusicSettings() override = default;
-  CMusicSettings(const CMusicSettings&) = delete;
-  CMusicSettings& operator=(const CMusicSettings&) = delete;
-
-  // Loads and applies the stored values from the owner's table, which must exist.
-  void InitSettings(MusicSettingDB* aTable);
-  // Writes the values back once the user changed one.
-  void SaveSettings();
 
   void SetRepeatMode(INT32 aValue);
   void SetShuffle(INT32 aValue);
   void SetMusicOverrider(INT32 aValue);
+  // The page's choice of "music overrides other sounds" also sets the background-music mode.
+  void ChooseMusicOverrider(INT32 aValue);
   void SetEqualizerType(INT32 aValue);
   void SetSkin(INT32 aValue);
   void SetAlbumart(INT32 aValue);
   void SetVisualization(INT32 aValue);
   UINT8 GetEqualizerType() const { return mEqualizerType; }
 
-  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
-                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                              INT32 aSubCmd) override;
-  void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) override;
-
-  BOOL mIsSettingValueChanged = FALSE;
-  CPMPPlayer* mMusicPlayer;
-  MusicSettingDB* mMusicSettingDB = nullptr;
+ private:
+  using Base = TPlayerSettings<CMusicSettings, MusicSettingRecord, MusicSettingDB>;
+  friend Base;
+  void LoadValues(MusicSettingDB* aTable);
+  void Save(MusicSettingDB& aTable);
 };
 
-class CMovieSettings : public CSettings, public VideoSettingRecord {
+class CMovieSettings : public TPlayerSettings<CMovieSettings, VideoSettingRecord, VideoSettingDB> {
  public:
   explicit CMovieSettings(CPMPPlayer* aOwner = nullptr);
   // Gives the backlight back the level it had when the object was made.
   ~CMovieSettings() override;
-  CMovieSettings(const CMovieSettings&) = delete;
-  CMovieSettings& operator=(const CMovieSettings&) = delete;
 
-  void InitSettings(VideoSettingDB* aTable);
-  void SaveSettings();
   // The captions of the clip playing, if it has any; none between clips.
   void SetCaptionViewer(MCaptionFont* aViewer) { mCaptionViewer = aViewer; }
 
@@ -104,19 +86,18 @@ class CMovieSettings : public CSettings, public VideoSettingRecord {
   void SetDisplayBrightness(INT32 aValue);
   void SetAspectRatio(INT32 aValue);
 
-  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
-                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                              INT32 aSubCmd) override;
-  void ProcessSettingPageEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aValue, UINT aSize) override;
-
   UINT8 mPrivacyMode = 0;
   UINT8 mAfterFileEnds = 0;
   INT32 mSystemBrightness;
-  CPMPPlayer* mVideoPlayer;
-  BOOL mIsSettingValueChanged = FALSE;
-  VideoSettingDB* mVideoSettingDB = nullptr;
 
  private:
+  using Base = TPlayerSettings<CMovieSettings, VideoSettingRecord, VideoSettingDB>;
+  friend Base;
+  void LoadValues(VideoSettingDB* aTable);
+  void Save(VideoSettingDB& aTable);
+  // The closed page gives the player back its keys and runs a play that waited for it.
+  void OnPageClosed();
+
   MCaptionFont* mCaptionViewer = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
-#include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/PlayerApp.h"
 #include "UIFramework/inc/async_timer.h"
 #include "Apps/Common/inc/label.h"
 #include "Apps/VideoPlayer/AppUI/inc/PlayerSettings.h"
@@ -40,7 +40,7 @@ class CTitleIndicator : public CAsyncTimer {
   UNICHAR mTitle[256] = {};
 };
 
-class CVideoPlayerMain : public CPMPPlayer {
+class CVideoPlayerMain : public CPlayerApp {
  public:
   CVideoPlayerMain(CControlGrafixWnd* aContainerWnd, BOOL aShowLoadingWnd);
   ~CVideoPlayerMain() override;
@@ -49,15 +49,9 @@ class CVideoPlayerMain : public CPMPPlayer {
   static void AppInit_VideoPlayer(AppCmd aAppCommand, void* aAppData);
   static void TaskEntry(UNSIGNED argc, void* argv);
 
-  INT32 ApplicationEntry(AppCmd, void*) override;
-  // Everything the entry does before it takes the queue's commands.
-  void SetUpApplication();
+  void SetUpApplication() override;
   void OpenVideoPlayer();
   void CloseApplication() override;
-  void CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
-  void MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize) override;
-  void HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex, UNICHAR* aItemText,
-                          UNICHAR* aAdditionalText, INT32 aMainCmd, INT32 aSubCmd) override;
   void PopOptionWnd() override;
   void RefreshOptionItems(PMP_STATE_MACHINE aPMPState) override;
   void ShowSettingWnd() override;
@@ -71,16 +65,16 @@ class CVideoPlayerMain : public CPMPPlayer {
   VideoDB* mVideoDB = nullptr;
   VideoSettingDB* mVideoSettingDB = nullptr;
   CTitleIndicator* mTitleIndicator = nullptr;
-  INT32 mSetErrorDlgWnd = 0;
 
  protected:
-  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
+  void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) override;
   CVideoCommandHandler* Handler();
   // The play state of video, to the application interface and the modem side.
   void SetVideoStatus(UINT8 aStatus);
-  void StackedCommandCheck();
-  void OnDecodeDone();
-  void OnError(UINT8 aCode);
+  void StackedCommandCheck() override;
+  void OnDecodeDone() override;
+  void OnError(UINT8 aCode) override;
+  bool OnEngineReport(UNSIGNED aSubCmd, UINT32 aWord) override;
   void OnPlayStart();
   void ShowCaptionNow(BOOL aUnhide);
   void EndLoadingWnd();

@@ -26,9 +26,6 @@ void Indicator(CPMPPlayer* aOwner, INT32 aType, INT32 aValue) {
   if (CControlPanel* panel = Panel(aOwner)) panel->SetIndicator(aType, aValue);
 }
 
-// The page's value of a saved setting: 0 when the page gave none.
-INT32 Value(const void* aValue) { return aValue != nullptr ? *static_cast<const INT32*>(aValue) : 0; }
-
 }  // namespace
 
 fontRcd* CaptionSizeFont(UINT8 aSize) {
@@ -49,71 +46,92 @@ UNSIGNED MenuHideTimeMs(UINT8 aValue) {
   return kHideTimesMs[0];
 }
 
+// ---- each player's rows
+
+namespace {
+
+using MusicRows = TPlayerSettings<CMusicSettings, MusicSettingRecord, MusicSettingDB>;
+using M = CMusicSettings;
+using MT = MusicSettingDB;
+
+// SaveSettings writes the visualization back: without reading it here, the first save after a
+// start would reset the stored choice to the default.
+constexpr MusicRows::LoadRow kMusicLoad[] = {
+    {&MT::GetRepeat, &M::mRepeatMode, &M::SetRepeatMode, "Repeat"},
+    {&MT::GetShuffle, &M::mShuffle, &M::SetShuffle, "Shuffle"},
+    {&MT::GetMusicOverridesOtherSounds, &M::mMusicOverrider, &M::SetMusicOverrider, "MusicOverrider"},
+    {&MT::GetEqualizerType, &M::mEqualizerType, &M::SetEqualizerType, "EqualizerType"},
+    {&MT::GetSkin, &M::mSkin, &M::SetSkin, "Skin"},
+    {&MT::GetAlbumart, &M::mAlbumart, &M::SetAlbumart, "Albumart"},
+    {&MT::GetVisualization, &M::mVisualization, &M::SetVisualization, "Visualization"},
+};
+// The playback tab's rows stand for the sub-commands from repeat on; the display tab's change
+// nothing here.
+constexpr MusicRows::PageTab kMusicTabs[] = {
+    {ECMD_MAIN_MUSIC_PLAYBACK, ECMD_PMP_REPEAT_MODE},
+    {ECMD_MAIN_MUSIC_DISPLAY, 201},
+};
+constexpr MusicRows::PageRow kMusicPage[] = {
+    {ECMD_PMP_REPEAT_MODE, &M::SetRepeatMode, "ECMD_PMP_REPEAT_MODE"},
+    {ECMD_PMP_SHUFFLE, &M::SetShuffle, "ECMD_PMP_SHUFFLE"},
+    {ECMD_PMP_MUSIC_OVERRIDE, &M::ChooseMusicOverrider, "ECMD_PMP_MUSIC_OVERRIDE"},
+    {ECMD_PMP_EQUALIZER_TYPE, &M::SetEqualizerType, "ECMD_PMP_EQUALIZER_TYPE"},
+};
+
+using MovieRows = TPlayerSettings<CMovieSettings, VideoSettingRecord, VideoSettingDB>;
+using V = CMovieSettings;
+using VT = VideoSettingDB;
+
+// The brightness is read only while the phone is unlocked; the others always.
+constexpr MovieRows::LoadRow kMovieBrightness[] = {
+    {&VT::GetDisplayBrightness, &V::mDisplayBrightness, &V::SetDisplayBrightness, "DisplayBrightness"},
+};
+constexpr MovieRows::LoadRow kMovieLoad[] = {
+    {&VT::GetRepeatMode, &V::mRepeatMode, &V::SetRepeatMode, "RepeatMode"},
+    {&VT::GetCaptionSize, &V::mCaptionSize, &V::SetCaptionSize, "CaptionSize"},
+    {&VT::GetMenuHideTime, &V::mMenuHideTime, &V::SetControllerHideTime, "Controller Hide Time"},
+    {&VT::GetAspectRatio, &V::mAspectRatio, &V::SetAspectRatio, "AspectRatio"},
+};
+constexpr MovieRows::PageTab kMovieTabs[] = {{ECMD_MAIN_MOVIE_DISPLAY, ECMD_PMP_VIDEO_REPEATE_MODE}};
+constexpr MovieRows::PageRow kMoviePage[] = {
+    {ECMD_PMP_VIDEO_REPEATE_MODE, &V::SetRepeatMode, "ECMD_PMP_VIDEO_REPEATE_MODE"},
+    {ECMD_PMP_CAPTION_SIZE, &V::SetCaptionSize, "ECMD_PMP_CAPTION_SIZE"},
+    {ECMD_PMP_MENUHIDE_TIME, &V::SetControllerHideTime, "ECMD_PMP_MENUHIDE_TIME"},
+    {ECMD_PMP_BRIGHTNESS, &V::SetDisplayBrightness, "ECMD_PMP_BRIGHTNESS"},
+    {ECMD_PMP_ASPECT_RATIO, &V::SetAspectRatio, "ECMD_PMP_ASPECT_RATIO"},
+};
+
+}  // namespace
+
 // ---- music
 
-CMusicSettings::CMusicSettings(CPMPPlayer* aOwner) : mMusicPlayer(aOwner) {}
+CMusicSettings::CMusicSettings(CPMPPlayer* aOwner)
+    : Base(aOwner, kMusicTabs, kMusicPage, "CMusicSettings::InitSettings()", "[Music Player]") {}
 
-void CMusicSettings::InitSettings(MusicSettingDB* aTable) {
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings()");
-  ASSERT(aTable != nullptr);
-  mMusicSettingDB = aTable;
-  // Each value starts as the object holds it: a missing row leaves it unchanged.
-  UINT8 v = mRepeatMode;
-  aTable->GetRepeat(&v);
-  SetRepeatMode(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Repeat : %d", v);
-  v = mShuffle;
-  aTable->GetShuffle(&v);
-  SetShuffle(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Shuffle : %d", v);
-  v = mMusicOverrider;
-  aTable->GetMusicOverridesOtherSounds(&v);
-  SetMusicOverrider(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() MusicOverrider : %d", v);
-  v = mEqualizerType;
-  aTable->GetEqualizerType(&v);
-  SetEqualizerType(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() EqualizerType : %d", v);
-  v = mSkin;
-  aTable->GetSkin(&v);
-  SetSkin(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Skin : %d", v);
-  v = mAlbumart;
-  aTable->GetAlbumart(&v);
-  SetAlbumart(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Albumart : %d", v);
-  // SaveSettings writes the visualization back: without reading it here, the first save
-  // after a start would reset the stored choice to the default.
-  v = mVisualization;
-  aTable->GetVisualization(&v);
-  SetVisualization(v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Visualization : %d", v);
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings() Complete~!!");
-}
+void CMusicSettings::LoadValues(MusicSettingDB* aTable) { Load(aTable, kMusicLoad); }
 
-void CMusicSettings::SaveSettings() {
-  if (!mIsSettingValueChanged || mMusicSettingDB == nullptr) return;
-  mMusicSettingDB->SetRepeat(mRepeatMode);
-  mMusicSettingDB->SetShuffle(mShuffle);
-  mMusicSettingDB->SetMusicOverridesOtherSounds(mMusicOverrider);
-  mMusicSettingDB->SetEqualizerType(mEqualizerType);
-  mMusicSettingDB->SetSkin(mSkin);
-  mMusicSettingDB->SetVisualization(mVisualization);
+void CMusicSettings::Save(MusicSettingDB& aTable) {
+  aTable.SetRepeat(mRepeatMode);
+  aTable.SetShuffle(mShuffle);
+  aTable.SetMusicOverridesOtherSounds(mMusicOverrider);
+  aTable.SetEqualizerType(mEqualizerType);
+  aTable.SetSkin(mSkin);
+  aTable.SetVisualization(mVisualization);
 }
 
 void CMusicSettings::SetRepeatMode(INT32 aValue) {
   if (aValue < 0 || aValue > 2) return;
   mRepeatMode = static_cast<UINT8>(aValue);
   mMusicRepeat = mRepeatMode;
-  Indicator(mMusicPlayer, 5, aValue);
+  Indicator(mOwner, 5, aValue);
 }
 
 void CMusicSettings::SetShuffle(INT32 aValue) {
   if (aValue < 0 || aValue > 1) return;
   mShuffle = static_cast<UINT8>(aValue);
-  Indicator(mMusicPlayer, 3, aValue);
-  if (mMusicPlayer == nullptr) return;
-  if (ILibraryPMP* library = mMusicPlayer->GetLibWnd()) library->SetShuffle(aValue == 0);
+  Indicator(mOwner, 3, aValue);
+  if (mOwner == nullptr) return;
+  if (ILibraryPMP* library = mOwner->GetLibWnd()) library->SetShuffle(aValue == 0);
 }
 
 void CMusicSettings::SetMusicOverrider(INT32 aValue) {
@@ -121,13 +139,18 @@ void CMusicSettings::SetMusicOverrider(INT32 aValue) {
   mMusicOverrider = static_cast<UINT8>(aValue);
 }
 
+void CMusicSettings::ChooseMusicOverrider(INT32 aValue) {
+  CAppInterface::SetBGMMode(aValue == 0 ? EBgmEnabled : EBgmOff);
+  SetMusicOverrider(aValue);
+}
+
 void CMusicSettings::SetEqualizerType(INT32 aValue) {
   if (aValue < EQ_NORMAL || aValue > EQ_SOFT) return;
   mEqualizerType = static_cast<UINT8>(aValue);
-  Indicator(mMusicPlayer, 2, aValue);
+  Indicator(mOwner, 2, aValue);
   // Nothing plays yet: the engine takes the preset with the next start.
-  if (mMusicPlayer == nullptr) return;
-  const PMP_STATE_MACHINE state = mMusicPlayer->GetPMPState();
+  if (mOwner == nullptr) return;
+  const PMP_STATE_MACHINE state = mOwner->GetPMPState();
   if (state != PMP_STATE_NONE && state != PMP_STATE_STOP) MEI_SetEQ(mEqualizerType, nullptr);
 }
 
@@ -141,53 +164,11 @@ void CMusicSettings::SetVisualization(INT32 aValue) {
   if (aValue >= 0 && aValue <= 4) mVisualization = static_cast<UINT8>(aValue);
 }
 
-void CMusicSettings::HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, INT32 aTabIndex,
-                                            INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32,
-                                            INT32) {
-  UNSIGNED main = 0;
-  UNSIGNED sub = 0;
-  INT32 value = 0;
-  if (aEvent == ESettingPopupSavedAndClosed) {
-    mIsSettingValueChanged = TRUE;
-    if (aTabIndex == -1) return;
-    ASSERT(aTabIndex == 0 || aTabIndex == 1);
-    main = aTabIndex == 0 ? ECMD_MAIN_MUSIC_PLAYBACK : ECMD_MAIN_MUSIC_DISPLAY;
-    sub = static_cast<UNSIGNED>(aParentIndex + (aTabIndex == 0 ? ECMD_PMP_REPEAT_MODE : 201));
-    value = aChildIndex;
-  }
-  ProcessSettingPageEvent(main, sub, &value, sizeof value);
-}
-
-void CMusicSettings::ProcessSettingPageEvent(UNSIGNED, UNSIGNED aSubCmd, void* aValue, UINT) {
-  if (aValue == nullptr) return;
-  const INT32 v = Value(aValue);
-  switch (aSubCmd) {
-    case ECMD_PMP_REPEAT_MODE:
-      SetRepeatMode(v);
-      DBG_LINE(KGRAFIX, "[Music Player] ECMD_PMP_REPEAT_MODE was setted as %d", v);
-      break;
-    case ECMD_PMP_SHUFFLE:
-      SetShuffle(v);
-      DBG_LINE(KGRAFIX, "[Music Player] ECMD_PMP_SHUFFLE was setted as %d", v);
-      break;
-    case ECMD_PMP_MUSIC_OVERRIDE:
-      CAppInterface::SetBGMMode(v == 0 ? EBgmEnabled : EBgmOff);
-      SetMusicOverrider(v);
-      DBG_LINE(KGRAFIX, "[Music Player] ECMD_PMP_MUSIC_OVERRIDE was setted as %d", v);
-      break;
-    case ECMD_PMP_EQUALIZER_TYPE:
-      SetEqualizerType(v);
-      DBG_LINE(KGRAFIX, "[Music Player] ECMD_PMP_EQUALIZER_TYPE was setted as %d", v);
-      break;
-    default:
-      break;
-  }
-}
-
 // ---- video
 
 CMovieSettings::CMovieSettings(CPMPPlayer* aOwner)
-    : mSystemBrightness(static_cast<INT32>(CLCD::bri)), mVideoPlayer(aOwner) {
+    : Base(aOwner, kMovieTabs, kMoviePage, "[Video Player]CMovieSettings::InitSettings()", "[PMP Player]"),
+      mSystemBrightness(static_cast<INT32>(CLCD::bri)) {
   DBG_LINE(KGRAFIX, "CMovieSettings::   mSystemBrightness : %d", static_cast<int>(mSystemBrightness));
 }
 
@@ -195,41 +176,14 @@ CMovieSettings::~CMovieSettings() {
   if (theAppInterface != nullptr) theAppInterface->SetLCDBrightness(mSystemBrightness, false);
 }
 
-void CMovieSettings::InitSettings(VideoSettingDB* aTable) {
-  DBG_LINE(KGRAFIX, "CMusicSettings::InitSettings()");
-  ASSERT(aTable != nullptr);
-  mVideoSettingDB = aTable;
-  UINT8 v = 0;
-  if (gLockStatus == 1) {
-    v = mDisplayBrightness;
-    aTable->GetDisplayBrightness(&v);
-    SetDisplayBrightness(v);
-    DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() DisplayBrightness : %d", v);
-  }
-  v = mRepeatMode;
-  aTable->GetRepeatMode(&v);
-  SetRepeatMode(v);
-  DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() RepeatMode : %d", v);
-  v = mCaptionSize;
-  aTable->GetCaptionSize(&v);
-  SetCaptionSize(v);
-  DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() CaptionSize : %d", v);
-  v = mMenuHideTime;
-  aTable->GetMenuHideTime(&v);
-  SetControllerHideTime(v);
-  DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() Controller Hide Time : %d", v);
-  v = mAspectRatio;
-  aTable->GetAspectRatio(&v);
-  SetAspectRatio(v);
-  DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() AspectRatio : %d", v);
+void CMovieSettings::LoadValues(VideoSettingDB* aTable) {
+  if (gLockStatus == 1) Load(aTable, kMovieBrightness);
+  Load(aTable, kMovieLoad);
   // A save writes the whole row: the stored volume goes back as it was, not as the default.
   aTable->GetVolume(&mVolume);
-  DBG_LINE(KGRAFIX, "[Video Player]CMovieSettings::InitSettings() Complete~!!");
 }
 
-void CMovieSettings::SaveSettings() {
-  if (mIsSettingValueChanged && mVideoSettingDB != nullptr) mVideoSettingDB->SetSettings(this);
-}
+void CMovieSettings::Save(VideoSettingDB& aTable) { aTable.SetSettings(this); }
 
 void CMovieSettings::SetRepeatMode(INT32 aValue) {
   if (aValue < 0 || aValue > 2) return;
@@ -246,7 +200,7 @@ void CMovieSettings::SetCaptionSize(INT32 aValue) {
 void CMovieSettings::SetControllerHideTime(INT32 aValue) {
   if (aValue < 0 || aValue > 3) return;
   mMenuHideTime = static_cast<UINT8>(aValue);
-  if (CControlPanel* panel = Panel(mVideoPlayer)) panel->ResetHideTime(MenuHideTimeMs(mMenuHideTime));
+  if (CControlPanel* panel = Panel(mOwner)) panel->ResetHideTime(MenuHideTimeMs(mMenuHideTime));
 }
 
 void CMovieSettings::SetDisplayBrightness(INT32 aValue) {
@@ -264,60 +218,17 @@ void CMovieSettings::SetAspectRatio(INT32 aValue) {
   if (aValue < 3) VEI_ChangeScreenMode(kModes[aValue]);
 }
 
-void CMovieSettings::HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, INT32 aTabIndex,
-                                            INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32,
-                                            INT32) {
-  UNSIGNED main = 0;
-  UNSIGNED sub = 0;
-  INT32 value = 0;
-  if (aEvent == ESettingPopupSavedAndClosed) {
-    mIsSettingValueChanged = TRUE;
-    if (aTabIndex == -1) return;
-    ASSERT(aTabIndex == 0);
-    main = ECMD_MAIN_MOVIE_DISPLAY;
-    sub = static_cast<UNSIGNED>(aParentIndex + ECMD_PMP_VIDEO_REPEATE_MODE);
-    value = aChildIndex;
-  } else if (aEvent == ESettingWndClosed && mVideoPlayer != nullptr) {
-    CPMPPlayer* player = mVideoPlayer;
-    CCommandStack& stack = player->mCommandStack;
-    if (stack.IsStacked() && stack.Sub() == ECMD_PMP_PLAY && !player->mAppLock && player->mCmdHandler != nullptr) {
-      player->mCmdHandler->ON_ECMD_PMP_PLAY(nullptr);
-      stack.ResetStack(FALSE);
-    }
-    if (CControlPanel* panel = Panel(player)) panel->UnHideWindow();
-    // The hidden page keeps the toolkit's focus: the player takes the keys back.
-    if (player->mWindow != nullptr) TK_Set_Focus(player->mWindow);
-    player->mVideoMainActive = TRUE;
-    gIndMainWndFlag = true;
+void CMovieSettings::OnPageClosed() {
+  CPMPPlayer* player = mOwner;
+  if (player == nullptr) return;
+  CCommandStack& stack = player->mCommandStack;
+  if (stack.IsStacked() && stack.Sub() == ECMD_PMP_PLAY && !player->mAppLock && player->mCmdHandler != nullptr) {
+    player->mCmdHandler->ON_ECMD_PMP_PLAY(nullptr);
+    stack.ResetStack(FALSE);
   }
-  ProcessSettingPageEvent(main, sub, &value, sizeof value);
-}
-
-void CMovieSettings::ProcessSettingPageEvent(UNSIGNED, UNSIGNED aSubCmd, void* aValue, UINT) {
-  if (aValue == nullptr) return;
-  const INT32 v = Value(aValue);
-  switch (aSubCmd) {
-    case ECMD_PMP_VIDEO_REPEATE_MODE:
-      SetRepeatMode(v);
-      DBG_LINE(KGRAFIX, "[PMP Player] ECMD_PMP_VIDEO_REPEATE_MODE was setted as %d", v);
-      break;
-    case ECMD_PMP_CAPTION_SIZE:
-      SetCaptionSize(v);
-      DBG_LINE(KGRAFIX, "[PMP Player] ECMD_PMP_CAPTION_SIZE was setted as %d", v);
-      break;
-    case ECMD_PMP_MENUHIDE_TIME:
-      SetControllerHideTime(v);
-      DBG_LINE(KGRAFIX, "[PMP Player] ECMD_PMP_MENUHIDE_TIME was setted as %d", v);
-      break;
-    case ECMD_PMP_BRIGHTNESS:
-      SetDisplayBrightness(v);
-      DBG_LINE(KGRAFIX, "[PMP Player] ECMD_PMP_BRIGHTNESS was setted as %d", v);
-      break;
-    case ECMD_PMP_ASPECT_RATIO:
-      SetAspectRatio(v);
-      DBG_LINE(KGRAFIX, "[PMP Player] ECMD_PMP_ASPECT_RATIO was setted as %d", v);
-      break;
-    default:
-      break;
-  }
+  if (CControlPanel* panel = Panel(player)) panel->UnHideWindow();
+  // The hidden page keeps the toolkit's focus: the player takes the keys back.
+  if (player->mWindow != nullptr) TK_Set_Focus(player->mWindow);
+  player->mVideoMainActive = TRUE;
+  gIndMainWndFlag = true;
 }

@@ -39,11 +39,8 @@
 #include "drivers/lcd/backlight_manager.h"
 
 namespace {
+// The video player's messages beside every player's.
 constexpr PMPSubscription kSubscriptions[] = {
-    {IPC_CMD_UI_EVENT, 0},
-    {IPC_CMD_SYS_CONTROL, 0},
-    {IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY},
-    {IPC_CMD_SETTING, IPC_SUB_CMD_PROFILE},
     {IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_BROWSING},
     {IPC_CMD_BLUETOOTH, 0},
     {IPC_CMD_POWER, IPC_SUB_CMD_SLEEP_RESPONSE},
@@ -53,7 +50,6 @@ NU_QUEUE QVideoPlayer;
 CVideoPlayerMain* gVideoPlayer = nullptr;
 UINT8 gVideoStatus = 0;
 
-constexpr UINT16 kSysDlgSwitchScreens = 4;
 constexpr UINT8 kUiVideo = 2;
 }  // namespace
 
@@ -68,7 +64,7 @@ void VideoAppEntry(int aCommand) {
 void (*gVideoAppEntry)(int aCommand) = &VideoAppEntry;
 
 CVideoPlayerMain::CVideoPlayerMain(CControlGrafixWnd* aContainerWnd, BOOL aShowLoadingWnd)
-    : CPMPPlayer(aContainerWnd, aShowLoadingWnd) {
+    : CPlayerApp(aContainerWnd, aShowLoadingWnd, "Video Player") {
   mDialogID = -1;
   mPMPState = PMP_STATE_NONE;
   mPMPInit = TRUE;
@@ -82,9 +78,7 @@ CVideoPlayerMain::~CVideoPlayerMain() {
   delete mVideoDB;
   mVideoDB = nullptr;
   if (mMovieSettings != nullptr) {
-    if (mVideoSettingDB != nullptr && CAudioManager::pSelf != nullptr) {
-      mVideoSettingDB->SetVolume(static_cast<UINT8>(CAudioManager::pSelf->GetVolume(AUDIO_CONTENT_MOVIE)));
-    }
+    KeepVolume(mVideoSettingDB, AUDIO_CONTENT_MOVIE);
     delete mMovieSettings;
     mMovieSettings = nullptr;
   }
@@ -100,42 +94,23 @@ void CVideoPlayerMain::SetVideoStatus(UINT8 aStatus) {
 }
 
 void CVideoPlayerMain::AppInit_VideoPlayer(AppCmd aAppCommand, void*) {
-  for (;;) {
-    UNSIGNED got = 0;
-    const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_VIDEO_LAUNCH, NU_OR, &got, NU_NO_SUSPEND);
-    if (status == NU_SUCCESS) {
-      DBG_LINE(kPMPLogBit, "[Video Player] Previous instance was not deleted yet.");
-      return;
-    }
-    if (status == NU_NOT_PRESENT) break;
-    NU_Sleep(100);
+  UNSIGNED got = 0;
+  if (PlayerTaskRuns(EV_VIDEO_LAUNCH, &got)) {
+    DBG_LINE(kPMPLogBit, "[Video Player] Previous instance was not deleted yet.");
+    return;
   }
   StartPlayerTask(aAppCommand, MakeVideoCommandHandler, "VideoPlayer", &CVideoPlayerMain::TaskEntry);
 }
 
 void CVideoPlayerMain::TaskEntry(UNSIGNED argc, void*) {
-  PushLabel("CVideoPlayerMain::TaskEntry()");
-  NU_Set_Events(&evGrafixDefaultEvent, EV_VIDEO_LAUNCH, NU_OR);
-  if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_VIDEO_START;
-  CAppInterface::GrafixKeyLockLogout();
+  BeginPlayerTask("CVideoPlayerMain::TaskEntry()", EV_VIDEO_LAUNCH, UI_VIDEO_START);
   gVideoPlayer = new CVideoPlayerMain(nullptr, TRUE);
-  gVideoPlayer->ApplicationEntry(EAppNoCmd, nullptr);
-  MGrafixProc::ObtainUILock();
-  delete gVideoPlayer;
-  gVideoPlayer = nullptr;
-  MGrafixProc::ReleaseUILock();
+  RunAndDelete(gVideoPlayer);
   EndPlayerTask(argc, EAppVideoPlayer, EV_VIDEO_LAUNCH | EV_LAUNCH_COMPLETE | EV_VIDEO_ENGINE_WAIT_EVT);
 }
 
-INT32 CVideoPlayerMain::ApplicationEntry(AppCmd, void*) {
-  SetUpApplication();
-  return RunCommandLoop("Video Player");
-}
-
 void CVideoPlayerMain::SetUpApplication() {
-  OpenApplication(EAppVideoPlayer, &QVideoPlayer, "QVideoPlayer", kSubscriptions, std::size(kSubscriptions));
-
-  MGrafixProc::ObtainUILock();
+  OpenPlayer(EAppVideoPlayer, &QVideoPlayer, "QVideoPlayer", kSubscriptions);
   if (mVideoSettingDB == nullptr) mVideoSettingDB = new VideoSettingDB;
   OpenVideoPlayer();
   if (mMovieSettings == nullptr) mMovieSettings = new CMovieSettings(this);
@@ -177,8 +152,7 @@ void CVideoPlayerMain::SetUpApplication() {
   mVideoDB = new VideoDB;
   ASSERT(mVideoDB != nullptr);
   CAppInterface::SetAppWindow(EAppVideoPlayer, mWindow);
-  NU_Set_Events(&evGrafixDefaultEvent, EV_LAUNCH_COMPLETE, NU_OR);
-  MGrafixProc::ReleaseUILock();
+  SetUpDone();
 }
 
 void CVideoPlayerMain::OpenVideoPlayer() {
@@ -199,12 +173,6 @@ void CVideoPlayerMain::OpenVideoPlayer() {
   CreateControls(MenuHideTimeMs(hide), EVideoPlayerControlPanelStyle);
 }
 
-void CVideoPlayerMain::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  MGrafixProc::ObtainUILock();
-  _CommandProc(aMainCmd, aSubCmd, aData, aSize);
-  MGrafixProc::ReleaseUILock();
-}
-
 void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
   if (HandlePassThroughCommand(aMainCmd, aSubCmd, aData, aSize)) return;
   if (aSubCmd != ECMD_SET_CUR_TIME) {
@@ -221,14 +189,7 @@ void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
     CPMPPlayer::CommandProc(aMainCmd, aSubCmd, aData, aSize);
     return;
   }
-  if (aMainCmd == ECMD_MAIN_TIMER_EVENT) {
-    HandleTimerEvent(aSubCmd, aData);
-    return;
-  }
-  if (aMainCmd == ECMD_MAIN_PMP_MUI) {
-    MUIEventHandler(aSubCmd, aData, aSize);
-    return;
-  }
+  if (HandleTimerOrEngine(aMainCmd, aSubCmd, aData, aSize)) return;
   if (aMainCmd == ECMD_MAIN_ALBUM_UIEVENT) return;
   if (aMainCmd != ECMD_MAIN_PMP_UIEVENT && aMainCmd != ECMD_MAIN_SYS_CMD) {
     // Nothing else is sent to this queue; an unknown command is logged and dropped.
@@ -245,22 +206,8 @@ void CVideoPlayerMain::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* a
       return;
     case ECMD_PMP_BACK:
     case ECMD_KEY_BACK:
-      if (mCommandStack.PlayMode() != AP_FILE_DEFAULT_AP_PLAY) {
-        mDialogID = RequestSysDlg(kSysDlgSwitchScreens, nullptr);
-        mCommandStack.ResetStack(FALSE);
-        mCmdHandler->ProcessCommand(ECMD_PMP_STOP, nullptr);
-        mEndStatus = 1;
-        return;
-      }
-      [[fallthrough]];
     case ECMD_SYS_BACK:
-      if (mAppLock) {
-        mCommandStack.SetSub(ECMD_SYS_BACK);
-        return;
-      }
-      mEndStatus = 1;
-      mAppLock = TRUE;
-      CloseApplication();
+      if (HandleBack(aSubCmd) == BackStep::kClose) CloseApplication();
       return;
     default:
       if (aSubCmd == ECMD_PMP_NEXT || aSubCmd == ECMD_PMP_PREVIOUS) RemoveTitle();
@@ -287,9 +234,7 @@ void CVideoPlayerMain::CloseApplication() {
     gSilentPlayUserConfirm = 0;
   }
   mPMPStart = FALSE;
-  const PMP_STATE_MACHINE s = mPMPState;
-  if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME || s == PMP_STATE_FF ||
-      s == PMP_STATE_REW) {
+  if (EngineHasClip()) {
     if (mShowLoadingWnd && mLoadingWnd == nullptr) {
       mLoadingWnd = new CLoadingWnd;
       mLoadingWnd->SetWindow(0, 0, 320, 240, ELoadingWndEndingPMPPlayerStyle);
@@ -317,23 +262,12 @@ void CVideoPlayerMain::CloseApplication() {
       RemoveTempFolder("VIDEO Player");
       NU_Set_Events(&evGrafixDefaultEvent, EV_APPLICATION_EXIT, NU_OR);
       CAppInterface::SetAppStatus(EAppVideoPlayer, EAppClosing);
-      ReleaseSEAgent(kSubscriptions, std::size(kSubscriptions));
+      ReleasePlayerAgent(kSubscriptions);
       EndCommandQueue();
     }
   }
   if (TheBluetooth.IsAVConnected()) TheBluetooth.DisconnectAV();
   RestoreOSDForTV();
-}
-
-void CVideoPlayerMain::HandleLibraryEvent(LibraryEvent aEvent, INT32 aParentIndex, INT32 aChildIndex,
-                                          UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                                          INT32 aSubCmd) {
-  // The hidden library keeps the toolkit's focus: the player takes the keys back before the
-  // picked clip starts.
-  if ((aEvent == ELibraryWndClosed || aEvent == ELibraryWndItemSelected) && mWindow != nullptr) {
-    TK_Set_Focus(mWindow);
-  }
-  CPMPPlayer::HandleLibraryEvent(aEvent, aParentIndex, aChildIndex, aItemText, aAdditionalText, aMainCmd, aSubCmd);
 }
 
 void CVideoPlayerMain::PopOptionWnd() {
@@ -345,51 +279,29 @@ void CVideoPlayerMain::PopOptionWnd() {
 void CVideoPlayerMain::RefreshOptionItems(PMP_STATE_MACHINE aPMPState) {
   if (mOptionListBox == nullptr) return;
   CListBox* list = mOptionListBox;
-  const FilePlayMode mode = mCommandStack.PlayMode();
-  const bool libraryFile = mode == AP_FILE_DEFAULT_AP_PLAY;
-  bool locked = false;
-  ILibraryPMP* library = GetLibWnd();
-  if (library != nullptr && library->GetFileInfo() != nullptr) {
-    locked = mode == CP_FILE_IPC_TO_AP_PLAY ? mCPFileInfo.Locked != 0 : library->GetFileInfo()->mLocked != 0;
-  }
-  const UNICHAR* current = library != nullptr ? library->GetCurrentFile() : nullptr;
-  const bool noCurrent = current == nullptr || current[0] == 0;
-  const bool toFavourites = library != nullptr && library->CurrentLibrary() == 0;
-  if (aPMPState == PMP_STATE_STOP && noCurrent && !mAllSearch && mode != CP_FILE_IPC_TO_AP_PLAY) return;
-  if (!AddPlayStateRows(list, aPMPState, libraryFile, toFavourites)) {
+  const OptionClip option = CurrentOptionClip();
+  const bool noCurrent = NoCurrentFile(option.library);
+  const bool toFavourites = option.library != nullptr && option.library->CurrentLibrary() == 0;
+  if (aPMPState == PMP_STATE_STOP && noCurrent && !mAllSearch && option.mode != CP_FILE_IPC_TO_AP_PLAY) return;
+  if (!AddPlayStateRows(list, aPMPState, option.libraryFile, toFavourites)) {
     DBG_LINE(kPMPLogBit, "[Video Player] Play state is wrong(%d)", aPMPState);
     return;
   }
-  if (!mAttachfile) {
-    AddGroup(list, CommonDlgText(LOPT_SEND_VIA_S),
-             {{CommonDlgText(LOPT_MMS), ECMD_PMP_SEND_VIA_MM_MSG},
-              {CommonDlgText(LOPT_EMAIL), ECMD_PMP_SEND_VIA_EMAIL},
-              {CommonDlgText(LOPT_BT), ECMD_PMP_SEND_VIA_BT}});
-  }
-  AddFileRows(list, locked, libraryFile);
+  if (!mAttachfile) AddSendViaGroup(list);
+  AddFileRows(list, option.locked, option.libraryFile);
 }
 
 void CVideoPlayerMain::ShowSettingWnd() {
   mVideoMainActive = FALSE;
   gIndMainWndFlag = false;
-  if (mSettingPage == nullptr) {
-    mSettingPage = new CSettingPage(this, mMovieSettings, mMainTContainer);
-    mSettingPage->CreateSettingWnd(mCAppID == EAppAlbum ? EAppVideoPlayer : mCAppID);
-    mSettingPage->InitSettingPage(FALSE);
-  } else {
-    mSettingPage->UnHideWindow();
-  }
+  OpenSettingPage(mMovieSettings, mCAppID == EAppAlbum ? EAppVideoPlayer : mCAppID);
 }
 
 void CVideoPlayerMain::CreateVolumeControl() {
   UINT8 volume = 0;
   if (mVideoSettingDB != nullptr) mVideoSettingDB->GetVolume(&volume);
   DBG_LINE(kPMPLogBit, "CVideoPlayerMain::OpenVideoPlayer() Volume = %d", volume);
-  mVolume = volume;
-  if (CAudioManager::pSelf != nullptr) CAudioManager::pSelf->SetVolume(mVolume, AUDIO_CONTENT_MOVIE);
-  if (mControlPanel != nullptr) {
-    mControlPanel->CreateVolumeControl(static_cast<INT16>(TheSuperPage.BtAVAudioPath ? 0 : mVolume));
-  }
+  ApplyVolume(volume, AUDIO_CONTENT_MOVIE);
 }
 
 void CVideoPlayerMain::InitDisplayBrightness() {

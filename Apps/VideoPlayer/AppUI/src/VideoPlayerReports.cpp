@@ -22,7 +22,6 @@
 
 namespace {
 constexpr UNSIGNED kSetReturn = 5;
-constexpr INT32 kErrorDlgMs = 3000;
 
 void Backlight(bool aOn) { CBacklightManager::getInstance()->setExceptionState("VIDEO_PLAYING", aOn); }
 }  // namespace
@@ -35,31 +34,22 @@ void CVideoPlayerMain::ShowCaptionNow(BOOL aUnhide) {
   viewer->ShowCaption(mCurrentPlayTime, panelShows);
 }
 
-void CVideoPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize) {
-  if (mPMPState == PMP_STATE_EXIT) return;
-  UINT32 word = 0;
-  if (aData != nullptr && aSize > 0) std::memcpy(&word, aData, aSize < sizeof word ? aSize : sizeof word);
+bool CVideoPlayerMain::OnEngineReport(UNSIGNED aSubCmd, UINT32 aWord) {
   switch (aSubCmd) {
     case ECMD_SET_CUR_TIME:
-      if (!mVideoStart) return;
-      mCurrentPlayTime = static_cast<INT32>(word);
+      if (!mVideoStart) return false;
+      mCurrentPlayTime = static_cast<INT32>(aWord);
       ASSERT(mControlPanel != nullptr);
       mControlPanel->SetCurrentPlayTime(mCurrentPlayTime, TRUE);
       if (IsActiveWnd()) ShowCaptionNow(TRUE);
-      return;
-    case ECMD_SET_DECODE_DONE:
-      OnDecodeDone();
-      return;
-    case ECMD_SET_ERROR:
-      OnError(static_cast<UINT8>(word & 0xFF));
-      return;
+      return false;
     case kSetReturn:
       break;
     case ECMD_SET_GET_FIRST_FRAME_ACK:
       DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::MUIEventHandler() ECMD_SET_GET_FIRST_FRAME_ACK - %d",
-               static_cast<int>(word));
+               static_cast<int>(aWord));
       ShowVideoWindow(TRUE);
-      return;
+      return false;
     case ECMD_SET_PLAY_START_ACK:
       OnPlayStart();
       break;
@@ -100,9 +90,9 @@ void CVideoPlayerMain::MUIEventHandler(UNSIGNED aSubCmd, void* aData, UINT aSize
     default:
       // The movie engine sends no other report; one from elsewhere is logged and dropped.
       DBG_LINE(kPMPLogBit, "[Video Player] Unexpected engine report %d dropped", static_cast<int>(aSubCmd));
-      return;
+      return false;
   }
-  StackedCommandCheck();
+  return true;
 }
 
 void CVideoPlayerMain::StackedCommandCheck() {
@@ -220,18 +210,12 @@ void CVideoPlayerMain::OnError(UINT8 aCode) {
     return;
   }
   if (mPMPState == PMP_STATE_BACK_IN_PROGRESS) {
-    mEndStatus = 1;
-    mPMPState = PMP_STATE_EXIT;
-    mAppLock = TRUE;
     mPMPStart = FALSE;
-    // The close goes on: the state is no longer a playing one, so it ends at once.
-    CloseApplication();
+    CloseAfterBack();
     return;
   }
   EndLoadingWnd();
-  UNICHAR text[kDlgTextUnits];
-  UTF8toUCS2(text, kDlgTextUnits, get_text(LDOC_DOCODE_FAIL, TheSetting.GetData(DATA_LANGUAGE)));
-  mSetErrorDlgWnd = CAppInterface::RegisterAppDlg(this, EDlgWarning, ECmdNone, text, kErrorDlgMs, 0);
+  ShowDecodeFailed();
   mErrorStatus = TRUE;
   SetVideoStatus(0);
   Backlight(false);
