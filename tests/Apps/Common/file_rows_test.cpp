@@ -115,9 +115,13 @@ TEST(FileRows, VideosGoToTheAlbumOnlyFromTheCamcorderFoldersInAnMp4Container) {
     EXPECT_EQ(Str(row.Format), c.word);
     EXPECT_EQ(Str(row.Title).size(), 29u);
   }
+  // A clip without a title of its own is listed under its file name, but the camcorder's own
+  // clips in the album's folders keep "None".
   VEI_File_INFO untitled{VEI_MP4_FILE, nullptr, 0};
   Video_t row;
   dm.FillVideoRow(untitled, t_stat{}, u"x.mp4", u"/a/", &row);
+  EXPECT_EQ(Str(row.Title), u"x.mp4");
+  dm.FillVideoRow(untitled, t_stat{}, u"Video_0001.mp4", u"/a/Videos/My video clips/", &row);
   EXPECT_EQ(Str(row.Title), Wide(get_text(LNONE, TheSetting.GetData(DATA_LANGUAGE))));
 }
 
