@@ -28,6 +28,7 @@
 #include "support/modem_link.h"
 #include "tests/base/board_fixture.h"
 #include "tests/base/modem_router.h"
+#include "Startup/startup.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ class SleepTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
+    InstallHooks();  // the sleep asks the camera and the short sounds through them
     Forget();
   }
   void TearDown() override {
