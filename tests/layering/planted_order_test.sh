@@ -12,10 +12,8 @@ list=$(cd "$(dirname "$0")" && pwd)/upward_exceptions.txt
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
 
-folders="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer MiniDebugger"
-mkdir "$tmp/tree"
-(cd "$root" && for d in $folders; do [ -d "$d" ] && echo "$d"; done |
-  xargs find | grep -E '\.(h|hpp|c|cpp)$' | tar -cf - -T -) | (cd "$tmp/tree" && tar -xf -) || exit 2
+. "$(cd "$(dirname "$0")" && pwd)/firmware_copy.sh"
+copy_firmware "$root" "$tmp/tree" || exit 2
 cp "$list" "$tmp/list" || exit 2
 export LAYERING_EXCEPTIONS="$tmp/list"
 
