@@ -31,7 +31,7 @@
 #include "base/Settings/setting_manager.h"
 #include "base/panic.h"
 #include "base/state.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "drivers/audio/audio_manager.h"
 #include "drivers/lcd/lcdc_task.h"
 #include "drivers/power/power_down.h"

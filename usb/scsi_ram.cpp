@@ -13,7 +13,7 @@
 #include "QNV5/API/qnv5.h"
 #include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "base/panic.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "usb/ums_mtp.h"
 #include "SysUtil/byte_stream.h"
 

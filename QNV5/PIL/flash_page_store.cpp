@@ -17,7 +17,7 @@
 #include "QNV5/PIL/qnv5_pdev_heronp.h"
 #include "drivers/NAND/MMC/DM340_MMC/dm340_sdif.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 
 namespace {
 constexpr UINT32 kSector = 512;

@@ -18,7 +18,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "drivers/video/osd.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "MsgRouter/src/FileMgr/watch_card.h"
 #include "base/publish_message.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"

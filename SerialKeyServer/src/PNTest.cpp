@@ -22,7 +22,7 @@
 #include "base/panic.h"
 #include "base/platform.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "base/dm340_regs.h"
 #include "drivers/power/power_manager.h"
 #include "drivers/video/osd.h"

@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "drivers/NAND/MMC/mmc.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "platform/arm926/cpu.h"
 #include "platform/board/card_image.h"
 #include "platform/board/embedded_flash.h"

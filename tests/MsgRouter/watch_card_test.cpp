@@ -17,7 +17,7 @@
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "Startup/startup.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "QNV5/image_device.h"
 #include "tests/support/standin_window.h"
 #include "MsgRouter/inc/msgrouter.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "platform/pchost/bot_client.h"
 #include "tests/usb/usb_fixture.h"
 #include "usb/scsi_ram.h"

@@ -16,7 +16,7 @@
 #include "base/panic.h"
 #include "base/system_memory.h"
 #include "drivers/NAND/MMC/mmc.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/app_notices.h"

@@ -9,7 +9,7 @@
 #include "QNV5/PIL/flash_page_store.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 #include "tests/support/paged_memory.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
 namespace {

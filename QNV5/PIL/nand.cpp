@@ -1,6 +1,6 @@
 // The four block calls and the card-presence query.
 
-#include "drivers/NAND/nand.h"
+#include "QNV5/PIL/nand.h"
 
 #include <cstdlib>
 #include <cstring>
