@@ -607,7 +607,7 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
   if (parent != 0) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!up) return respond(d, 0x201A);
-    // A file is no parent: the MTP specification's answer is Invalid_ParentObject.
+    // A file is no parent: the answer is Invalid_ParentObject.
     if (up->format != 0x3001) return respond(d, 0x201A);
   }
   UINT32 got = 0;

@@ -378,7 +378,7 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   if (parent != 0 && parent != 0xFFFFFFFF) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!up) return respond(d, kRespInvalidParent);
-    // A file is no parent: the MTP specification's answer is Invalid_ParentObject.
+    // A file is no parent: the answer is Invalid_ParentObject.
     if (up->format != 0x3001) return respond(d, kRespInvalidParent);
   } else {
     parent = 0;
