@@ -324,13 +324,15 @@ UINT32 DimmedBacklightMs(UINT8 code) {
 }
 }  // namespace
 
-// Every column is read before anything is applied: a missing row leaves the variables as they
-// were, and applying those would set the panel from nothing.
+// A screen switch the modem side never took: every subscriber hears the lock report that says
+// this side has the screen again, as if the modem side had given it straight back.
 void CAppMsgTask::ScreenComesBack() {
   const UINT8 lock[2] = {0, kActive};
   mSEAgent.Publish(IPC_CMD_SETTING, IPC_SUB_CMD_LOCK_KEY, lock, sizeof lock);
 }
 
+// Every column is read before anything is applied: a missing row leaves the variables as they
+// were, and applying those would set the panel from nothing.
 void CAppMsgTask::DefaultSettingValue() {
   constexpr UINT8 kUnread = 0xFF;
   UINT8 brightness = kUnread, normal = kUnread, dimmed = kUnread, light = kUnread, tv = kUnread;
