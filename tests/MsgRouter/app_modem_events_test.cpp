@@ -60,6 +60,8 @@ class AppModemEventsTest : public SystemBoard {
                         IPC_CMD_FILE}) {
       agent->subscribe(main, 0);
     }
+    // The backlight manager of an earlier machine went with its kernel (its lock among it).
+    CBacklightManager::_instance = nullptr;
     testsupport::LoadBuiltResourceImage();
     grafix_test::StartToolkit(SS_16d);
     mMainTContainer = CAsyncTimerContainer::CreateContainer("MainTContainer");
