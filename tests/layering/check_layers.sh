@@ -34,24 +34,23 @@ exceptions=${LAYERING_EXCEPTIONS:-$(cd "$(dirname "$0")" && pwd)/upward_exceptio
 circle_list=${LAYERING_CIRCLES:-$(cd "$(dirname "$0")" && pwd)/circle_exceptions.txt}
 cd "$root" || exit 2
 
-firmware="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer MiniDebugger"
+firmware="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer"
 # The order of the firmware's folders, lowest first: "folder rank". Folders of one rank may
 # include each other. base/ is also reached through its own root ("DBGUTL/debug.h"): an include
 # whose first name is a folder of base/ counts as base/.
 ranks="base 1
-NUCLEUS 1
-MiniDebugger 1
-drivers 2
-QNV5 3
-FSDB 4
-MsgRouter 5
-VOZarod 6
-BRISVEL 7
-usb 7
-UIFramework 8
-Apps 9
-Startup 10
-SerialKeyServer 11"
+NUCLEUS 2
+drivers 3
+QNV5 4
+FSDB 5
+MsgRouter 6
+VOZarod 7
+BRISVEL 8
+usb 8
+UIFramework 9
+Apps 10
+Startup 11
+SerialKeyServer 12"
 
 # The engines and drivers: the media engine, the camera's drivers, the file system, the board
 # port's glue, the database core, the board drivers, the USB layer and the modem link.
