@@ -1,7 +1,8 @@
 // The board port: the layer between the ARM926 core, the DM340's interrupt controller and
 // timer, and the kernel. Exception vectors, the reset path up to the kernel, the processor-mode
 // stacks, the interrupt controller's priority order, the IRQ dispatcher, the FIQ path, the
-// 1 ms tick, the register-save area the panic reads, and the kernel's port routines.
+// 1 ms tick, and the kernel's port routines. The mode stacks it sets up and the register-save
+// area the panic reads are the platform base's (base/register_save.h).
 //
 // Reset path:
 //   reset vector -> INT_Initialize -> fw_main -> Enable_cache, After_main
@@ -18,6 +19,7 @@
 
 #include "base/types.h"
 #include "base/dm340_regs.h"
+#include "base/register_save.h"
 #include "platform/nucleus/nucleus.h"
 
 // ---- Interrupt sources and their shells ----
@@ -32,41 +34,6 @@ extern INT_SHELL INT_IRQ_Vectors[INT_SOURCES];
 extern const UINT32 INT_Interrupt_Priority[INT_SOURCES];
 extern UINT32 INT_Loaded_Flag;
 extern UINT32 INT_Spurious_Count;
-
-// ---- Mode stacks (descending; the kernel's timer HISR has its own) ----
-
-#define INT_SYSTEM_STACK_SIZE 8192
-#define INT_IRQ_STACK_SIZE 4096
-#define INT_FIQ_STACK_SIZE 4096
-#define INT_HISR_STACK_SIZE 4096
-#define INT_ABORT_STACK_SIZE 4096
-#define INT_UNDEF_STACK_SIZE 4096
-#define INT_STARTUP_STACK_OFFSET 4096  // the reset path starts 4 KB into the system stack
-
-extern UINT8 INT_System_Stack[INT_SYSTEM_STACK_SIZE];
-extern UINT8 INT_IRQ_Stack[INT_IRQ_STACK_SIZE];
-extern UINT8 INT_FIQ_Stack[INT_FIQ_STACK_SIZE];
-extern UINT8 INT_HISR_Stack[INT_HISR_STACK_SIZE];
-extern UINT8 INT_Abort_Stack[INT_ABORT_STACK_SIZE];
-extern UINT8 INT_Undef_Stack[INT_UNDEF_STACK_SIZE];
-
-// ---- Register-save area ----
-
-// What SaveAllReg leaves for the panic: the status word, r0-r15, the banked registers and
-// saved status of each exception mode, and a scratch word.
-struct INT_REGISTER_SAVE {
-  UINT32 RegCPSR;
-  UINT32 Reg0, Reg1, Reg2, Reg3, Reg4, Reg5, Reg6, Reg7;
-  UINT32 Reg8, Reg9, Reg10, Reg11, Reg12, Reg13, Reg14, Reg15;
-  UINT32 Reg13_Abt, Reg14_Abt, RegSPSR_Abt;
-  UINT32 Reg13_Und, Reg14_Und, RegSPSR_Und;
-  UINT32 Reg13_Irq, Reg14_Irq, RegSPSR_Irq;
-  UINT32 Reg13_Svc, Reg14_Svc, RegSPSR_Svc;
-  UINT32 Reg8_Fiq, Reg9_Fiq, Reg10_Fiq, Reg11_Fiq, Reg12_Fiq, Reg13_Fiq, Reg14_Fiq;
-  UINT32 RegSPSR_Fiq;
-  UINT32 Scratch;
-};
-extern INT_REGISTER_SAVE INT_Register_Save;
 
 extern "C" {
 
@@ -99,12 +66,6 @@ VOID INT_Reserved(VOID);
 // ---- Shells ----
 VOID INT_IRQ_Shell(INT vector, const UINT32* kept_masks);
 VOID INT_Timer_Interrupt(INT vector, const UINT32* kept_masks);
-
-// ---- Register save ----
-VOID SaveCommonReg(VOID);
-VOID SaveAllReg(VOID);
-VOID SystemMode(VOID);
-UINT32 GetCPSR(VOID);
 
 }  // extern "C"
 

@@ -18,14 +18,6 @@ UINT32 Top(const UINT8* stack, UINT32 size) { return PTR_TO_U32(stack + size); }
 
 }  // namespace
 
-// The mode stacks live in the zero-initialised data, each used from its top down.
-UINT8 INT_System_Stack[INT_SYSTEM_STACK_SIZE];
-UINT8 INT_IRQ_Stack[INT_IRQ_STACK_SIZE];
-UINT8 INT_FIQ_Stack[INT_FIQ_STACK_SIZE];
-UINT8 INT_HISR_Stack[INT_HISR_STACK_SIZE];
-UINT8 INT_Abort_Stack[INT_ABORT_STACK_SIZE];
-UINT8 INT_Undef_Stack[INT_UNDEF_STACK_SIZE];
-
 UINT32 INT_Loaded_Flag = 0;
 
 // Reset: system mode with both interrupts masked, on the start-up stack, into the firmware's

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
-#include "MiniDebugger/inc/ARM4Parser.h"
+#include "base/SysUtil/ARM4Parser.h"
 
 void CPNMiniDebugger::Parser(wstrvector words) {
   if (IsCommand(words, 3, u"list")) OnList(ReadNumber0x(words[1]), ReadNumber0x(words[2]));

@@ -2,10 +2,10 @@
 
 #include "base/Retargeting/retarget.h"
 
-#include "NUCLEUS/plus_specific/board_port.h"
 #include "base/DBGUTL/dbg_port.h"
 #include "base/Settings/sys_time.h"
 #include "base/dm340_regs.h"
+#include "base/register_save.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/nucleus.h"
 

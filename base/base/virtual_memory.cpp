@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "DBGUTL/debug.h"
-#include "MiniDebugger/inc/ARM4Parser.h"
+#include "base/SysUtil/ARM4Parser.h"
 #include "base/init_order.h"
 #include "base/memory_map.h"
 #include "base/memory_pool.h"

@@ -6,10 +6,10 @@
 #   platform   the platform (stand-ins, models, the modem side, the PC) includes no firmware
 #   platform-folders  the platform's folders include each other without a cycle (the port
 #              below the CPU, the CPU below the chip, the chip below the board and the kernel)
-#   order      the firmware's top-level folders in their order (the rank table below, lowest
-#              first): a folder includes only folders of its own rank or lower. An include of a
-#              higher folder fails unless it stands in upward_exceptions.txt; a listed include
-#              that no longer occurs fails too, so the list only shrinks.
+#   order      the firmware's top-level folders in their order (the rank table of folders.sh,
+#              lowest first): a folder includes only folders of its own rank or lower. An
+#              include of a higher folder fails unless it stands in upward_exceptions.txt; a
+#              listed include that no longer occurs fails too, so the list only shrinks.
 #   circles    no include circle joins two of the firmware's top-level folders: the folders
 #              that reach each other through their includes (a folder-level strongly connected
 #              set, counted over every include line, with base/'s own roots as base/) are
@@ -28,30 +28,15 @@
 set -u
 rule=$1
 root=$2
+here=$(cd "$(dirname "$0")" && pwd)
 # The order rule's list of upward includes; LAYERING_EXCEPTIONS names another (the planted test's).
-exceptions=${LAYERING_EXCEPTIONS:-$(cd "$(dirname "$0")" && pwd)/upward_exceptions.txt}
+exceptions=${LAYERING_EXCEPTIONS:-$here/upward_exceptions.txt}
 # The circles rule's list of folder circles still left; LAYERING_CIRCLES names another.
-circle_list=${LAYERING_CIRCLES:-$(cd "$(dirname "$0")" && pwd)/circle_exceptions.txt}
+circle_list=${LAYERING_CIRCLES:-$here/circle_exceptions.txt}
 cd "$root" || exit 2
 
-firmware="base NUCLEUS drivers QNV5 FSDB MsgRouter BRISVEL VOZarod usb UIFramework Apps Startup SerialKeyServer MiniDebugger"
-# The order of the firmware's folders, lowest first: "folder rank". Folders of one rank may
-# include each other. base/ is also reached through its own root ("DBGUTL/debug.h"): an include
-# whose first name is a folder of base/ counts as base/.
-ranks="base 1
-NUCLEUS 1
-MiniDebugger 1
-drivers 2
-QNV5 3
-FSDB 4
-MsgRouter 5
-VOZarod 6
-BRISVEL 7
-usb 7
-UIFramework 8
-Apps 9
-Startup 10
-SerialKeyServer 11"
+# The firmware's top-level folders and their order (folders.sh, which the link rule shares).
+. "$here/folders.sh"
 
 # The engines and drivers: the media engine, the camera's drivers, the file system, the board
 # port's glue, the database core, the board drivers, the USB layer and the modem link.

@@ -51,6 +51,10 @@ for planted in '#include "Apps/Common/inc/app_interface.h"' \
   expect Apps drivers "drivers/lcd/lcd.cpp with $planted"
   restore drivers/lcd/lcd.cpp
 done
+# The bottom two folders: the base reaching the board port's glue, which includes the base.
+put base/base/panic.cpp '#include "NUCLEUS/plus_specific/board_port.h"'
+expect NUCLEUS base "base/base/panic.cpp with the board port"
+restore base/base/panic.cpp
 # The base reaching the serial shell, which includes the base through its own roots too.
 put base/base/key.cpp '#include "SerialKeyServer/inc/SerialKeyServerTask.h"'
 expect SerialKeyServer base "base/base/key.cpp with the serial shell"

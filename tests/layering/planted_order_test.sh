@@ -40,9 +40,13 @@ plant() {
 }
 
 # Upward, one per step of the order, quoted and bracketed.
+plant base/base/panic.cpp '#include "NUCLEUS/plus_specific/board_port.h"' \
+      'base/base/panic.cpp: "NUCLEUS/plus_specific/board_port.h"'
 plant base/base/key.cpp '#include "drivers/lcd/lcd.h"' 'base/base/key.cpp: "drivers/lcd/lcd.h"'
 plant base/GLib/bmp_holder.h '  #  include <UIFramework/inc/grafix_wnd.h>' \
       'base/GLib/bmp_holder.h: "UIFramework/inc/grafix_wnd.h"'
+plant NUCLEUS/plus_specific/int.cpp '#include <drivers/lcd/lcd.h>' \
+      'NUCLEUS/plus_specific/int.cpp: "drivers/lcd/lcd.h"'
 plant NUCLEUS/plus_specific/board_port.h '#include "QNV5/API/qnv5.h"' \
       'NUCLEUS/plus_specific/board_port.h: "QNV5/API/qnv5.h"'
 plant drivers/lcd/lcd.cpp '#include "Apps/Common/inc/app_interface.h"' \
@@ -64,8 +68,8 @@ plant usb/ums_mtp.cpp '#include "BRISVEL/camera/CI_Camera.h"' ''
 plant BRISVEL/camera/CI_Capture.cpp '#include "usb/ums_mtp.h"' ''
 plant Apps/Camera/src/CameraCommonImpl.cpp '#include "UIFramework/inc/task.h"' ''
 plant drivers/lcd/lcd.cpp '#include "DBGUTL/debug.h"' ''
-plant base/base/key.cpp '#include "NUCLEUS/plus_specific/board_port.h"' ''
-plant NUCLEUS/plus_specific/int.cpp '#include "MiniDebugger/inc/ARM4Parser.h"' ''
+plant NUCLEUS/plus_specific/int.cpp '#include "base/SysUtil/ARM4Parser.h"' ''
+plant NUCLEUS/plus_specific/int.cpp '#include "DBGUTL/debug.h"' ''
 plant UIFramework/src/Window/task.cpp '#include "grafix_wnd.h"' ''
 
 # A listed include taken out of its file: that line of the list is reported as gone.

@@ -11,7 +11,7 @@ few words no assembler writes (an empty register list, undefined forms) are give
 
 The table is generated once and committed, so the tests need no cross toolchain (and
 scripts/install-deps does not install it):
-    tools/armdis/make_table.py tests/MiniDebugger/arm4_words.txt
+    tools/armdis/make_table.py tests/base/SysUtil/arm4_words.txt
 Each word is decoded as if it sat at address 0x1000 (PC reads 0x1008); branch targets are
 written relative to that address.
 """

@@ -7,7 +7,7 @@ root=$1 index=$2
 defined=$(grep -oE '^ *(BMP|BIN)_[A-Z0-9_]+' "$index" | tr -d ' ' | sort -u)
 # Identifiers only: not part of a longer name, not inside a string.
 used=$(cd "$root" && for d in base drivers QNV5 NUCLEUS FSDB MsgRouter UIFramework Apps Startup VOZarod usb \
-                               SerialKeyServer MiniDebugger; do
+                               SerialKeyServer; do
          [ -d "$d" ] && grep -rhoP --include='*.cpp' --include='*.h' --include='*.inc' \
            '(?<![A-Za-z0-9_"])(BMP|BIN)_[A-Z0-9_]+(?![A-Za-z0-9_"])' "$d"
        done | sort -u | grep -vxE 'BMP_(DATA|FILE)')  # the image service's format words, no pictures

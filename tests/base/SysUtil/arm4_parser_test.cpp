@@ -2,7 +2,7 @@
 // every class of the instruction set and every addressing form), and the decoding rules that
 // no assembler writes.
 
-#include "MiniDebugger/inc/ARM4Parser.h"
+#include "base/SysUtil/ARM4Parser.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -6,7 +6,7 @@
 // has no form (bit 25 clear with bits 7 and 4 both set). Every other member always gives a
 // line, so for those the first row that takes a word decides it.
 
-#include "MiniDebugger/inc/ARM4Parser.h"
+#include "base/SysUtil/ARM4Parser.h"
 
 #include <cstdarg>
 #include <cstdio>

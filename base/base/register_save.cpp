@@ -1,16 +1,25 @@
-// The register-save area that the panic copies into its record, and the small processor-state
-// routines around it.
+// The mode stacks, the register-save area that the panic copies into its record, and the small
+// processor-state routines around it.
 //
 // The CPU model knows the status words, the banked stack pointers and the return addresses;
 // the general registers of code running natively are not observable and read 0.
 
-#include "NUCLEUS/plus_specific/board_port.h"
+#include "base/register_save.h"
+
 #include "platform/arm926/cpu.h"
+
+// The mode stacks live in the zero-initialised data, each used from its top down.
+UINT8 INT_System_Stack[INT_SYSTEM_STACK_SIZE];
+UINT8 INT_IRQ_Stack[INT_IRQ_STACK_SIZE];
+UINT8 INT_FIQ_Stack[INT_FIQ_STACK_SIZE];
+UINT8 INT_HISR_Stack[INT_HISR_STACK_SIZE];
+UINT8 INT_Abort_Stack[INT_ABORT_STACK_SIZE];
+UINT8 INT_Undef_Stack[INT_UNDEF_STACK_SIZE];
 
 INT_REGISTER_SAVE INT_Register_Save;
 
 // r0-r7 and the link register (kept as r15: where the caller stood).
-VOID SaveCommonReg(VOID) {
+void SaveCommonReg() {
   arm926::SavedRegisters r;
   arm926::save_registers(&r);
   INT_REGISTER_SAVE& s = INT_Register_Save;
@@ -26,7 +35,7 @@ VOID SaveCommonReg(VOID) {
 }
 
 // Every mode's banked registers and saved status, as the panic's record lays them out.
-VOID SaveAllReg(VOID) {
+void SaveAllReg() {
   arm926::SavedRegisters r;
   arm926::save_registers(&r);
   INT_REGISTER_SAVE& s = INT_Register_Save;
@@ -53,6 +62,6 @@ VOID SaveAllReg(VOID) {
   s.RegSPSR_Fiq = r.spsr_fiq;
 }
 
-VOID SystemMode(VOID) { arm926::set_mode(arm926::kSystem); }
+void SystemMode() { arm926::set_mode(arm926::kSystem); }
 
-UINT32 GetCPSR(VOID) { return arm926::cpsr(); }
+UINT32 GetCPSR() { return arm926::cpsr(); }
