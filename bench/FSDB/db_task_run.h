@@ -4,11 +4,17 @@
 
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "FSDB/MediaDB/MetaDB.h"
+#include "FSDB/port/fsdb.h"
 #include "FSDB/port/fsdb_task.h"
 #include "QNV5/API/qnv5.h"
 #include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
@@ -32,6 +38,24 @@ inline bool MakeImages(const std::string& image, const std::string& flash) {
   return std::system(images.c_str()) == 0;
 }
 
+// The same, the benchmark skipped with the reason when a tool failed.
+inline bool MakeImages(benchmark::State& state, const std::string& image, const std::string& flash) {
+  if (MakeImages(image, flash)) return true;
+  state.SkipWithError("the /c/ image could not be made");
+  return false;
+}
+
+// A fresh folder /tmp/NAME-XXXXXX for a benchmark's images; empty, the benchmark skipped, when
+// none could be made.
+inline std::string TempFolder(benchmark::State& state, const std::string& name) {
+  std::string dir = "/tmp/" + name + "-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return "";
+  }
+  return dir;
+}
+
 struct Drives {
   fsdbtest::MemoryDrive* drive = nullptr;
   qnv5test::ImageDevice* flash = nullptr;
@@ -48,6 +72,57 @@ inline bool Mount() {
          qnv5_unicode_init_code_page(u"/dev/mmc") == 0 &&
          qnv5_pdev_reg(&drives().drive->op(), QNV5_TRUE, QNV5_TRUE) >= 0 &&
          qnv5_mount(u"/dev/sd0", u"/c/", u"ZUZARU", 0, nullptr) == 0;
+}
+
+// In the benchmark task: /c/ mounted and the database started and connected. Returns what failed,
+// in the words a benchmark stops with, or nothing when the database is up.
+inline std::string OpenDatabase(FSDB_Fsdb* db) {
+  if (!Mount()) return "the /c/ drive could not be mounted";
+  if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(db) != 0) return "the database could not be started";
+  return "";
+}
+
+inline void CloseDatabase(FSDB_Fsdb* db) {
+  FSDB_Disconnect(db);
+  FSDB_Shutdown("fsdb.db");
+}
+
+// The benchmark task's frame: /c/ mounted, the database up and the library's statements
+// prepared, then `work`; `note` says what failed ("a statement failed" when `work` returns
+// false). The file system goes down and the machine stops afterwards.
+inline void WithDatabase(std::string& note, const std::function<bool(FSDB_Fsdb)>& work) {
+  FSDB_Fsdb db = nullptr;
+  note = OpenDatabase(&db);
+  if (note.empty()) {
+    MetaDB::Prepare();
+    if (!work(db)) note = "a statement failed";
+    CloseDatabase(&db);
+  }
+  qnv5_terminate();
+  nucleus::machine::request_stop();
+}
+
+// One statement that changes rows, run through the database task; false when it failed.
+inline bool Execute(FSDB_Fsdb db, const std::string& sql) {
+  FSDB_Statement* stmt = nullptr;
+  FSDB_ResultSet* rs = nullptr;
+  const bool ok = FSDB_CreateStatement(db, &stmt, sql.c_str()) == 0 && FSDB_ExecuteUpdate(stmt, &rs) == 0;
+  if (rs != nullptr) FSDB_CloseResultSet(&rs);
+  FSDB_CloseStatement(&stmt);
+  return ok;
+}
+
+// Rows 0 to count - 1 written by `row` in one transaction, as a rebuild writes a drive's;
+// false when one of them or the transaction failed.
+inline bool InOneTransaction(FSDB_Fsdb db, int count, const std::function<bool(int)>& row) {
+  bool ok = FSDB_Begin(db) == 0;
+  for (int i = 0; ok && i < count; ++i) ok = row(i);
+  return ok && FSDB_Commit(db) == 0;
+}
+
+// Host seconds since t0.
+inline double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Runs `bench` as a task beside the database task on the images, until it asks the machine to stop.

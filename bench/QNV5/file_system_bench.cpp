@@ -15,8 +15,6 @@
 //
 // Counters (reads per wall second): plain_reads_per_s, fast_seek_reads_per_s
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include "QNV5/API/qnv5.h"
-#include "QNV5/BASE/UNICODE/qnv5_codepage_layout.h"
 #include "QNV5/FAL/qnv5_volume.h"
+#include "bench/support/card_image.h"
 #include "platform/nucleus/machine.h"
 #include "platform/nucleus/nucleus.h"
 
@@ -40,62 +38,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kFileBytes = 64u << 20;
 constexpr uint32_t kChunk = 64u << 10;
 constexpr uint64_t kCardBytes = 256ull << 20;
-constexpr uint32_t kFlashSectors = 0x19A00000 / 512;
 
-// A physical device over an image file, kept open for the whole run.
-struct FileDevice {
-  const char16_t* name;
-  FILE* file = nullptr;
-  uint32_t sectors = 0;
-  uint32_t start = 0;
-  t_physical_device_op op{};
-
-  static t_int32 nothing(void*) { return 0; }
-  static t_int32 status(t_physical_device_info* info, void* user) {
-    const auto* d = static_cast<FileDevice*>(user);
-    *info = t_physical_device_info{};
-    info->dwSectorSize = 512;
-    info->dwSectorSizeBits = 9;
-    info->dwSectorsPerHead = 63;
-    info->wHeadsPerCylinder = 255;
-    info->dwSectorCount = d->sectors;
-    info->dwStartSector = d->start;
-    info->dwEndSector = d->sectors - 1;
-    info->dwPageSizeInSector = 1;
-    for (int i = 0; d->name[i] != 0; ++i) info->szDeviceName[i] = d->name[i];
-    info->dwFlag = QNV5_PDEV_MEDIA_SD | QNV5_PDEV_REMOVABLE | QNV5_PDEV_STATE_INIT;
-    return 0;
-  }
-  static t_int32 read(t_uint32 sector, t_uint8* buf, t_uint32 count, void* user) {
-    const auto* d = static_cast<FileDevice*>(user);
-    const ssize_t n = ::pread(fileno(d->file), buf, count * 512ull, static_cast<off_t>(sector) * 512);
-    if (n < 0) return QNV5_EIO;
-    if (static_cast<size_t>(n) < count * 512ull) std::fill(buf + n, buf + count * 512ull, 0);
-    return static_cast<t_int32>(count);
-  }
-  static t_int32 write(t_uint32 sector, const t_uint8* buf, t_uint32 count, void* user) {
-    const auto* d = static_cast<FileDevice*>(user);
-    const ssize_t n = ::pwrite(fileno(d->file), buf, count * 512ull, static_cast<off_t>(sector) * 512);
-    return n == static_cast<ssize_t>(count * 512ull) ? static_cast<t_int32>(count) : QNV5_EIO;
-  }
-  static t_int32 erase(t_uint32, t_uint32 count, void*) { return static_cast<t_int32>(count); }
-  // The code-page area is read through its own control (it lies behind the flash's sectors).
-  static t_int32 ioctl(t_uint32 command, void* buf, void* user) {
-    if (command != QNV5_IOCTL_PDEV_READ_CODEPAGE || buf == nullptr) return QNV5_EINVALID;
-    auto* r = static_cast<t_physical_device_ioctl*>(buf);
-    const auto* d = static_cast<FileDevice*>(user);
-    const ssize_t n = ::pread(fileno(d->file), r->pBuff, r->dwCount * 512ull, static_cast<off_t>(r->dwSectorNo) * 512);
-    return n < 0 ? QNV5_EIO : static_cast<t_int32>(r->dwCount);
-  }
-
-  FileDevice(const char16_t* device, const std::string& path, uint32_t count, uint32_t first)
-      : name(device), file(std::fopen(path.c_str(), "r+be")), sectors(count), start(first) {
-    op = {nothing, nothing, nothing, status, read, write, erase, ioctl, nullptr, this};
-  }
-  ~FileDevice() {
-    if (file != nullptr) std::fclose(file);
-  }
-};
+using cardimage::FileDevice;
+using cardimage::kFlashSectors;
 
 struct Run {
   FileDevice* flash = nullptr;
@@ -106,7 +51,6 @@ struct Run {
   std::string note;
 };
 Run g_run;
-NU_TASK g_task;
 std::vector<uint8_t> g_stack(32768);
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
@@ -118,8 +62,7 @@ void fail(const std::string& what) {
 void body(UNSIGNED, VOID*) {
   Run& r = g_run;
   static std::vector<uint8_t> buf(kChunk);
-  if (qnv5_init() != 0 || qnv5_pdev_reg(&r.flash->op, 1, 1) < 0 || qnv5_unicode_init_code_page(u"/dev/mmc") != 0 ||
-      qnv5_pdev_reg(&r.card->op, 1, 1) < 0 || qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr) != 0) {
+  if (!cardimage::MountCard(*r.flash, *r.card)) {
     fail("the card could not be mounted");
     machine::request_stop();
     return;
@@ -155,25 +98,10 @@ void body(UNSIGNED, VOID*) {
   machine::request_stop();
 }
 
-// The shell command that makes a fresh card image formatted by mkfs.fat with `options`, and a
-// flash image holding only the code-page area.
+// A fresh card image formatted by mkfs.fat with `options`, and a flash image holding only the
+// code-page area.
 std::string images_command(const std::string& card, const std::string& flash, const std::string& options) {
-  return "truncate -s " + std::to_string(kCardBytes) + " " + card + " && mkfs.fat " + options + " " + card +
-         " >/dev/null && truncate -s " + std::to_string((uint64_t{QNV5_CP_AREA_START} + QNV5_CP_AREA_SECTORS) * 512) +
-         " " + flash + " && dd status=none conv=notrunc bs=512 seek=" + std::to_string(QNV5_CP_AREA_START) +
-         " if=" QNV5_CODEPAGE_AREA " of=" + flash;
-}
-
-// Runs one task with that entry on a fresh machine until it stops the machine.
-template <void (*Entry)(UNSIGNED, VOID*)>
-void run_task() {
-  machine::start({}, [] {
-    g_task = NU_TASK{};
-    NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), Entry, 0, nullptr, g_stack.data(),
-                   static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
-  });
-  machine::run_until(600 * sim::kSecond);
-  machine::shutdown();
+  return cardimage::ImagesCommand(card, kCardBytes, options, "", flash, QNV5_CODEPAGE_AREA);
 }
 
 double shell_seconds(const std::string& command) {
@@ -209,7 +137,7 @@ void BM_CardFileApiVsMcopy(benchmark::State& state) {
     FileDevice flash_device(u"/dev/mmc", flash, kFlashSectors, 1);
     FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
     g_run = Run{&flash_device, &card_device, &data};
-    run_task<body>();
+    cardimage::RunTask<body>(g_stack);
   }
   std::filesystem::remove_all(folder);
   if (mcopy_write <= 0 || mcopy_read <= 0 || !g_run.read_ok) {
@@ -265,9 +193,7 @@ void seek_body(UNSIGNED, VOID*) {
   SeekRun& r = g_seek;
   std::vector<uint8_t> buf(kCluster, 0x5A);
   static uint32_t table[1024];  // 4 KB: 1018 entries of 64 KB cover the whole file
-  bool ok = qnv5_init() == 0 && qnv5_pdev_reg(&r.flash->op, 1, 1) >= 0 &&
-            qnv5_unicode_init_code_page(u"/dev/mmc") == 0 && qnv5_pdev_reg(&r.card->op, 1, 1) >= 0 &&
-            qnv5_mount(u"/dev/sd0", u"/b/", u"ZUZARU", 0, nullptr) == 0;
+  bool ok = cardimage::MountCard(*r.flash, *r.card);
   // Two files written a cluster at a time in turns.
   const t_int32 a = ok ? qnv5_open(u"/b/A.BIN", O_WRONLY | O_CREAT | O_TRUNC) : -1;
   const t_int32 b = ok ? qnv5_open(u"/b/B.BIN", O_WRONLY | O_CREAT | O_TRUNC) : -1;
@@ -317,7 +243,7 @@ void BM_ScatteredReadsWithFastSeek(benchmark::State& state) {
     FileDevice card_device(u"/dev/sd", card, static_cast<uint32_t>(kCardBytes / 512), 0);
     g_run = Run{};
     g_seek = SeekRun{&flash_device, &card_device};
-    run_task<seek_body>();
+    cardimage::RunTask<seek_body>(g_stack);
   }
   std::filesystem::remove_all(folder);
   if (!g_seek.ok) {

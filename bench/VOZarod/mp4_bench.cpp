@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/scratch_dir.h"
+
 #include "VOZarod/mp4parser/mp4parser.h"
 #include "VOZarod/src/localplay.h"
 #include "VOZarod/src/mp4_playmgr.h"
@@ -26,16 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-struct Scratch {
-  Scratch() {
-    char tmpl[] = "/tmp/mp4_bench.XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Scratch() { std::system(("rm -rf " + dir).c_str()); }
-  std::string operator/(const std::string& name) const { return dir + "/" + name; }
-  std::string dir;
-};
 
 std::vector<UINT8> MoovOf(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -53,7 +45,7 @@ std::vector<UINT8> MoovOf(const std::string& path) {
 }
 
 void BM_Mp4Moov(benchmark::State& state) {
-  Scratch dir;
+  benchmachine::Scratch dir("mp4_bench");
   const std::string clip = dir / "long.mp4";
   // Two hours at 30 frames a second of a 16 x 16 picture: tiny samples, a key frame a second.
   if (std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=size=16x16:rate=30 -t 7200 -c:v mpeg4 -g 30 '" +

@@ -19,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/dsp_board.h"
+#include "bench/support/scratch_dir.h"
+
 #include "platform/dm340/chip.h"
 #include "platform/dm340/hpi.h"
 #include "platform/arm926/cpu.h"
@@ -37,35 +40,9 @@ constexpr int kRuns = 20;
 constexpr uint32_t kFile = 0x02000000, kBox = 0x02800000, kOut = 0x03000000;  // ARM addresses
 constexpr uint32_t kDsp = 0x900000;
 
-struct Scratch {
-  Scratch() {
-    char tmpl[] = "/tmp/picture_bench.XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Scratch() { std::system(("rm -rf " + dir).c_str()); }
-  std::string operator/(const std::string& name) const { return dir + "/" + name; }
-  std::string dir;
-};
+using benchmachine::ReadFile;
 
-std::vector<uint8_t> Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-struct Board {
-  Board() {
-    dm340::sdram_map();
-    chip.attach();
-    hpi.attach();
-  }
-  ~Board() {
-    hpi.detach();
-    chip.detach();
-  }
-  dm340::Chip chip{sim::events(), arm926::cpu_lines()};
-  dm340::Hpi hpi{chip.intc};
-  dsp::Dsp dsp{sim::events(), hpi};
-};
+using Board = benchmachine::DspBoard;
 
 void Put16(dsp::Message& m, size_t at, uint32_t v) {
   m[at] = static_cast<uint16_t>(v >> 16);
@@ -81,10 +58,10 @@ double ToolMs(const std::string& command) {
 }
 
 void BM_PictureDecode(benchmark::State& state) {
-  Scratch tmp;
+  benchmachine::Scratch tmp("picture_bench");
   const std::string jpeg = tmp / "big.jpg";
   std::system(("/usr/bin/convert -size 1600x1200 -seed 3 plasma:fractal -quality 90 " + jpeg).c_str());
-  const std::vector<uint8_t> file = Read(jpeg);
+  const std::vector<uint8_t> file = ReadFile(jpeg);
   double decode_ms = 0, tool_ms = 0;
   for (auto _ : state) {
     Board b;
@@ -112,11 +89,11 @@ void BM_PictureDecode(benchmark::State& state) {
 BENCHMARK(BM_PictureDecode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PictureEncode(benchmark::State& state) {
-  Scratch tmp;
+  benchmachine::Scratch tmp("picture_bench");
   const std::string ppm = tmp / "cap.ppm";
   std::system(("/usr/bin/convert -size 640x480 -seed 4 plasma:fractal " + ppm).c_str());
   std::system(("/usr/bin/convert " + ppm + " -depth 8 rgb:" + (tmp / "cap.rgb")).c_str());
-  const std::vector<uint8_t> rgb = Read(tmp / "cap.rgb");
+  const std::vector<uint8_t> rgb = ReadFile(tmp / "cap.rgb");
   double encode_ms = 0, tool_ms = 0;
   for (auto _ : state) {
     Board b;

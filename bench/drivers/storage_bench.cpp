@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/kernel_tick.h"
+
 #include "drivers/NAND/MMC/mmc.h"
 #include "QNV5/PIL/nand.h"
 #include "platform/arm926/cpu.h"
@@ -35,14 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kTotal = 16u << 20;
 constexpr uint32_t kStart = 0x3C00000;  // the file-system area
 
-void tick_handler() {
-  arm926::cpu_lines().set_irq(false);
-  TMT_Timer_Interrupt(0);
-}
-void tick(sim::Nanos at) {
-  arm926::cpu_lines().set_irq(true);
-  sim::events().schedule_at(at + sim::kMilli, [at] { tick(at + sim::kMilli); });
-}
 
 struct Bench {
   uint32_t chunk = 0;
@@ -97,16 +91,14 @@ void BM_FlashSequential(benchmark::State& state) {
     host.attach();
     clkc.attach();
 
-    const arm926::VectorHandler vectors[8] = {nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, &tick_handler, nullptr};
-    arm926::install_vector_table(vectors);
+    benchmachine::InstallTickVector();
     g_bench = Bench{chunk, write, &data};
     machine::start({}, [] {
       g_task = NU_TASK{};
       NU_Create_Task(&g_task, const_cast<CHAR*>("BENCH"), &body, 0, nullptr, g_stack.data(),
                      static_cast<UNSIGNED>(g_stack.size()), 10, 0, NU_PREEMPT, NU_START);
     });
-    sim::events().schedule_at(sim::kMilli, [] { tick(sim::kMilli); });
+    benchmachine::StartTick();
     machine::run_until(600 * sim::kSecond);
     machine::shutdown();
     clkc.detach();

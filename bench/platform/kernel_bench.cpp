@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/kernel_tick.h"
+
 #include "platform/arm926/cpu.h"
 #include "platform/dm340/bus.h"
 #include "platform/nucleus/machine.h"
@@ -36,20 +38,10 @@ using Clock = std::chrono::steady_clock;
 CHAR* name(const char* n) { return const_cast<CHAR*>(n); }
 
 // A 1 ms tick into the kernel, as the board's timer gives it.
-void tick_handler() {
-  arm926::cpu_lines().set_irq(false);
-  TMT_Timer_Interrupt(0);
-}
-void tick(sim::Nanos at) {
-  arm926::cpu_lines().set_irq(true);
-  sim::events().schedule_at(at + sim::kMilli, [at] { tick(at + sim::kMilli); });
-}
 void boot_with_tick(std::function<void()> init) {
-  const arm926::VectorHandler vectors[8] = {nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, &tick_handler, nullptr};
-  arm926::install_vector_table(vectors);
+  benchmachine::InstallTickVector();
   machine::start({}, std::move(init));
-  sim::events().schedule_at(sim::kMilli, [] { tick(sim::kMilli); });
+  benchmachine::StartTick();
 }
 
 struct Task {

@@ -11,25 +11,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
-work=$(mktemp -d)
-cleanup() {
-  umount -l "$work/mnt" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/mnt"
-head -c $((16 << 20)) /dev/urandom > "$work/blob.bin"
+. "$root/bench/usb/ums_export.sh" 16
 stamp="date +%s.%N >> $work/times.txt"
 
 cat > "$work/transfer.script" <<SCRIPT
-debug-mask 0x04000801
-until "^\[INIT\] T_INIT done\$" 3000
-run 3000
-pc plug
-modem console "usb mode ums"
-until "\[PC\] configured: " 5000
-pc "export 0 $work/mnt"
-until "\[PC\] exported LUN 0" 5000
+$export_lun0
 host beside "$stamp; MTOOLS_SKIP_CHECK=1 mcopy -i $work/mnt/lun0p1 $work/blob.bin ::blob.bin; $stamp" 600000
 pc unplug
 until "\[PC\] cable out" 5000

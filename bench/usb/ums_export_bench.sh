@@ -10,14 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
-work=$(mktemp -d)
-cleanup() {
-  umount -l "$work/mnt" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/mnt"
-head -c $((64 << 20)) /dev/urandom > "$work/blob.bin"
+. "$root/bench/usb/ums_export.sh" 64
 
 # The host's own copy: mcopy onto a fresh local FAT image.
 mkfs.fat -C "$work/local.img" $((128 << 10)) > /dev/null
@@ -28,14 +21,7 @@ mcopy_s=$(awk "BEGIN { print $t1 - $t0 }")
 
 # Through the phone: 64 MB into the volume's second half and back, timed by the host program.
 cat > "$work/export.script" <<SCRIPT
-debug-mask 0x04000801
-until "^\[INIT\] T_INIT done\$" 3000
-run 3000
-pc plug
-modem console "usb mode ums"
-until "\[PC\] configured: " 5000
-pc "export 0 $work/mnt"
-until "\[PC\] exported LUN 0" 5000
+$export_lun0
 host "a=\$(date +%s.%N); dd if=$work/blob.bin of=$work/mnt/lun0p1 bs=64k seek=2048 conv=notrunc,fsync status=none; b=\$(date +%s.%N); dd if=$work/mnt/lun0p1 of=$work/back.bin bs=64k skip=2048 count=1024 status=none; c=\$(date +%s.%N); cmp $work/blob.bin $work/back.bin && echo \"\$a \$b \$c\" > $work/times.txt"
 pc lsusb
 pc "read 0 262144 131072 $work/read.bin"

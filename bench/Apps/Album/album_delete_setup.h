@@ -31,7 +31,7 @@ namespace detail {
 
 using Clock = std::chrono::steady_clock;
 
-inline double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using dbbench::Since;
 
 inline std::string Name(int i) {
   char name[16];
@@ -54,25 +54,12 @@ inline Run& run() {
 
 inline void Task(UNSIGNED, VOID*) {
   Run& r = run();
-  FSDB_Fsdb db = nullptr;
-  if (!dbbench::Mount()) {
-    r.note = "the /c/ drive could not be mounted";
-  } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0) {
-    r.note = "the database could not be started";
-  } else {
-    MetaDB::Prepare();
-    bool ok = FSDB_Begin(db) == 0;
-    for (int i = 0; ok && i < r.files; ++i) {
-      const std::string sql = "INSERT INTO VNIFiles VALUES(NULL, 4, '" + Name(i) +
-                              "', '/c/D/', '', 2048, 'JPG', 1, 0, 0, 0, 640, 480, 0, 0, 0, " +
-                              std::to_string(20260101 + i % 28) + ", 202601, 0, 0, 0, 0, 0, 1)";
-      FSDB_Statement* stmt = nullptr;
-      FSDB_ResultSet* rs = nullptr;
-      ok = FSDB_CreateStatement(db, &stmt, sql.c_str()) == 0 && FSDB_ExecuteUpdate(stmt, &rs) == 0;
-      if (rs != nullptr) FSDB_CloseResultSet(&rs);
-      FSDB_CloseStatement(&stmt);
-    }
-    ok = ok && FSDB_Commit(db) == 0;
+  dbbench::WithDatabase(r.note, [&](FSDB_Fsdb db) {
+    const bool ok = dbbench::InOneTransaction(db, r.files, [db](int i) {
+      return dbbench::Execute(db, "INSERT INTO VNIFiles VALUES(NULL, 4, '" + Name(i) +
+                                      "', '/c/D/', '', 2048, 'JPG', 1, 0, 0, 0, 640, 480, 0, 0, 0, " +
+                                      std::to_string(20260101 + i % 28) + ", 202601, 0, 0, 0, 0, 0, 1)");
+    });
     gTflashStatus = 1;
     evGrafixDefaultEvent = NU_EVENT_GROUP{};
     NU_Create_Event_Group(&evGrafixDefaultEvent, const_cast<CHAR*>("EV_GRAFIX"));
@@ -85,12 +72,8 @@ inline void Task(UNSIGNED, VOID*) {
     const auto t0 = Clock::now();
     if (ok) r.deleted = r.deleteFiles(model, paths);
     r.ms = Since(t0) * 1000;
-    if (!ok) r.note = "a statement failed";
-    FSDB_Disconnect(&db);
-    FSDB_Shutdown("fsdb.db");
-  }
-  qnv5_terminate();
-  nucleus::machine::request_stop();
+    return ok;
+  });
 }
 
 }  // namespace detail
@@ -101,12 +84,8 @@ inline void RunDeleteBench(benchmark::State& state, int aFiles, DeleteFiles aDel
                            const char* aFigure) {
   using detail::Clock;
   using detail::Name;
-  char dir[] = "/tmp/album-delete-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = dir;
+  const std::string folder = dbbench::TempFolder(state, "album-delete-bench");
+  if (folder.empty()) return;
   detail::Run& r = detail::run();
   double mdelMs = 0;
   for (auto _ : state) {

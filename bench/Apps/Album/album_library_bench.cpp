@@ -28,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 1000;
 
-double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using dbbench::HostSelect;
+using dbbench::Since;
 
 // Row i as the album's rebuild enters a picture: a folder of 20, a day of 2025 or 2026.
 std::string Insert(int i) {
@@ -53,22 +54,8 @@ Figures g_phone;
 
 void Bench(UNSIGNED, VOID*) {
   Figures& f = g_phone;
-  FSDB_Fsdb db = nullptr;
-  if (!dbbench::Mount()) {
-    f.note = "the /c/ drive could not be mounted";
-  } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0) {
-    f.note = "the database could not be started";
-  } else {
-    MetaDB::Prepare();
-    bool ok = FSDB_Begin(db) == 0;
-    for (int i = 0; ok && i < kRows; ++i) {
-      FSDB_Statement* stmt = nullptr;
-      FSDB_ResultSet* rs = nullptr;
-      ok = FSDB_CreateStatement(db, &stmt, Insert(i).c_str()) == 0 && FSDB_ExecuteUpdate(stmt, &rs) == 0;
-      if (rs != nullptr) FSDB_CloseResultSet(&rs);
-      FSDB_CloseStatement(&stmt);
-    }
-    ok = ok && FSDB_Commit(db) == 0;
+  dbbench::WithDatabase(f.note, [&](FSDB_Fsdb db) {
+    const bool ok = dbbench::InOneTransaction(db, kRows, [db](int i) { return dbbench::Execute(db, Insert(i)); });
     gTflashStatus = 1;
     // The list reads the album's exit bit between rows.
     evGrafixDefaultEvent = NU_EVENT_GROUP{};
@@ -82,37 +69,17 @@ void Bench(UNSIGNED, VOID*) {
     for (const CListInfo& m : months) f.grouped += model.GetFileListByDate(m.mListName).size();
     f.groups_ms = Since(t0) * 1000;
     f.months = months.size();
-    if (!ok) f.note = "a statement failed";
-    FSDB_Disconnect(&db);
-    FSDB_Shutdown("fsdb.db");
-  }
-  qnv5_terminate();
-  machine::request_stop();
-}
-
-double HostSelect(sqlite3* db, const std::string& sql) {
-  const auto t0 = Clock::now();
-  char** table = nullptr;
-  int rows = 0, cols = 0;
-  sqlite3_get_table(db, sql.c_str(), &table, &rows, &cols, nullptr);
-  sqlite3_free_table(table);
-  return Since(t0) * 1000;
+    return ok;
+  });
 }
 
 void BM_AlbumLists(benchmark::State& state) {
-  char dir[] = "/tmp/album-library-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = dir;
+  const std::string folder = dbbench::TempFolder(state, "album-library-bench");
+  if (folder.empty()) return;
   double hostList = 0, hostGroups = 0;
   for (auto _ : state) {
     const std::string image = folder + "/c.img", flash = folder + "/flash.img";
-    if (!dbbench::MakeImages(image, flash)) {
-      state.SkipWithError("the /c/ image could not be made");
-      break;
-    }
+    if (!dbbench::MakeImages(state, image, flash)) break;
     g_phone = Figures{};
     dbbench::Run(image, flash, Bench, 262144);
     if (sqlite3* db = dbbench::OpenHostLibrary(folder + "/host.db")) {

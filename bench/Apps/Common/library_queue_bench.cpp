@@ -35,24 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSongs = 2000;
 
-double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using dbbench::HostSelect;
+using dbbench::Since;
 
-using dbbench::Put;
-
-Music_t Song(int i) {
-  Music_t m{};
-  Put(m.Title, "Song " + std::to_string((i * 7919) % kSongs));
-  Put(m.Artist, "Artist " + std::to_string(i % 50));
-  Put(m.Album, "Album " + std::to_string(i % 200));
-  Put(m.Genre, "Genre " + std::to_string(i % 12));
-  Put(m.FileName, "Track " + std::to_string((i * 4271) % kSongs) + ".mp3");
-  Put(m.Location, "/a/Music/Album " + std::to_string(i % 200) + "/");
-  Put(m.Format, "MP3");
-  m.FileSize = 3000000 + i;
-  m.Duration = 180 + i % 120;
-  m.CreatedDate = m.ModifiedDate = 1200000000 + i;
-  return m;
-}
+Music_t Song(int i) { return dbbench::Song(i, kSongs, "/a/"); }
 
 // The rows a fill hands to its list, counted.
 struct Box {
@@ -83,19 +69,11 @@ void Bench(UNSIGNED, VOID*) {
   INT_System_Initialize();
   INT_Interrupts_Initialize();
   INT_Timer_Initialize();
-  FSDB_Fsdb db = nullptr;
-  if (!dbbench::Mount()) {
-    f.note = "the /c/ drive could not be mounted";
-  } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0) {
-    f.note = "the database could not be started";
-  } else {
-    MetaDB::Prepare();
-    bool ok = FSDB_Begin(db) == 0;
-    for (int i = 0; ok && i < kSongs; ++i) {
+  dbbench::WithDatabase(f.note, [&](FSDB_Fsdb db) {
+    const bool ok = dbbench::InOneTransaction(db, kSongs, [](int i) {
       Music_t m = Song(i);
-      ok = MusicDB().AddFile(&m, 0) == 0;
-    }
-    ok = ok && FSDB_Commit(db) == 0;
+      return MusicDB().AddFile(&m, 0) == 0;
+    });
     // The list fills give the UI lock away every few rows, as under the window system.
     TheGCEngine.Create();
     InitUILock();
@@ -119,37 +97,17 @@ void Bench(UNSIGNED, VOID*) {
       f.listed = box.rows;
     }
     MGrafixProc::ReleaseUILock();
-    if (!ok) f.note = "a statement failed";
-    FSDB_Disconnect(&db);
-    FSDB_Shutdown("fsdb.db");
-  }
-  qnv5_terminate();
-  machine::request_stop();
-}
-
-double HostSelect(sqlite3* db, const std::string& sql) {
-  const auto t0 = Clock::now();
-  char** table = nullptr;
-  int rows = 0, cols = 0;
-  sqlite3_get_table(db, sql.c_str(), &table, &rows, &cols, nullptr);
-  sqlite3_free_table(table);
-  return Since(t0) * 1000;
+    return ok;
+  });
 }
 
 void BM_LibraryQueueAndFill(benchmark::State& state) {
-  char dir[] = "/tmp/library-queue-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = dir;
+  const std::string folder = dbbench::TempFolder(state, "library-queue-bench");
+  if (folder.empty()) return;
   double hostQueue = 0, hostFill = 0;
   for (auto _ : state) {
     const std::string image = folder + "/c.img", flash = folder + "/flash.img";
-    if (!dbbench::MakeImages(image, flash)) {
-      state.SkipWithError("the /c/ image could not be made");
-      break;
-    }
+    if (!dbbench::MakeImages(state, image, flash)) break;
     g_phone = Figures{};
     // The chip's timer gives the kernel its tick, which the list fill's pauses wait on.
     dm340::Chip chip(sim::events(), arm926::cpu_lines());

@@ -39,24 +39,12 @@ constexpr int kPictures = 2000;
 // A play history: most songs played a few times, some never.
 const char kHistory[] = "UPDATE MusicFiles SET PlayCount=FileID%7, LastPlayedDate=(FileID%11)*1000";
 
-double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using dbbench::Since;
 
 using dbbench::Put;
 
-Music_t Song(int i) {
-  Music_t m{};
-  Put(m.Title, "Song " + std::to_string((i * 7919) % kSongs));
-  Put(m.Artist, "Artist " + std::to_string(i % 50));
-  Put(m.Album, "Album " + std::to_string(i % 200));
-  Put(m.Genre, "Genre " + std::to_string(i % 12));
-  Put(m.FileName, "Track " + std::to_string((i * 4271) % kSongs) + ".mp3");
-  Put(m.Location, std::string(i % 3 == 0 ? "/b/" : "/a/") + "Music/Album " + std::to_string(i % 200) + "/");
-  Put(m.Format, "MP3");
-  m.FileSize = 3000000 + i;
-  m.Duration = 180 + i % 120;
-  m.CreatedDate = m.ModifiedDate = 1200000000 + i;
-  return m;
-}
+// A third of the songs on the card.
+Music_t Song(int i) { return dbbench::Song(i, kSongs, i % 3 == 0 ? "/b/" : "/a/"); }
 
 _Image_t Picture(int i) {
   _Image_t p;
@@ -125,13 +113,7 @@ Figures g_phone;
 
 void Bench(UNSIGNED, VOID*) {
   Figures& f = g_phone;
-  FSDB_Fsdb db = nullptr;
-  if (!dbbench::Mount()) {
-    f.note = "the /c/ drive could not be mounted";
-  } else if (FSDB_Startup("fsdb.db") != 0 || FSDB_Connect(&db) != 0) {
-    f.note = "the database could not be started";
-  } else {
-    MetaDB::Prepare();
+  dbbench::WithDatabase(f.note, [&](FSDB_Fsdb db) {
     bool ok = FSDB_Begin(db) == 0;
     auto t0 = Clock::now();
     for (int i = 0; ok && i < kSongs; ++i) {
@@ -157,12 +139,8 @@ void Bench(UNSIGNED, VOID*) {
       f.rows.push_back(rs == nullptr ? 0 : rs->nbRows);
       FSDB_CloseResultSet(&rs);
     }
-    if (!ok) f.note = "a statement failed";
-    FSDB_Disconnect(&db);
-    FSDB_Shutdown("fsdb.db");
-  }
-  qnv5_terminate();
-  machine::request_stop();
+    return ok;
+  });
 }
 
 // The host's SQLite reading the same lists.
@@ -172,33 +150,20 @@ std::vector<double> HostLists(const std::string& path) {
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ms;
   fsdbRegisterCollation(db);
   for (const List& l : Lists()) {
-    const std::string& s = l.host;
-    auto t0 = Clock::now();
-    char** table = nullptr;
-    int rows = 0, cols = 0;
-    sqlite3_get_table(db, s.c_str(), &table, &rows, &cols, nullptr);
-    sqlite3_free_table(table);
-    ms.push_back(Since(t0) * 1000);
+    ms.push_back(dbbench::HostSelect(db, l.host));
   }
   sqlite3_close(db);
   return ms;
 }
 
 void BM_LibraryFillAndLists(benchmark::State& state) {
-  char dir[] = "/tmp/library-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = dir;
+  const std::string folder = dbbench::TempFolder(state, "library-bench");
+  if (folder.empty()) return;
   const std::string image = folder + "/c.img";
   std::vector<double> host;
   for (auto _ : state) {
     const std::string flash = folder + "/flash.img";
-    if (!dbbench::MakeImages(image, flash)) {
-      state.SkipWithError("the /c/ image could not be made");
-      break;
-    }
+    if (!dbbench::MakeImages(state, image, flash)) break;
     g_phone = Figures{};
     dbbench::Run(image, flash, Bench, 262144);
     // The same rows on the host, through the host's library on a host file.

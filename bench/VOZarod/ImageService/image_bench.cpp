@@ -36,6 +36,9 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/dsp_board.h"
+#include "bench/support/scratch_dir.h"
 #include <turbojpeg.h>
 
 #include "bench_machine.h"
@@ -71,37 +74,12 @@ double Ms(Clock::time_point t0) { return std::chrono::duration<double, std::mill
 constexpr int kRuns = 10;
 constexpr int kPage = 12;
 
-struct Scratch {
-  Scratch() {
-    char tmpl[] = "/tmp/image_bench.XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Scratch() { std::system(("rm -rf " + dir).c_str()); }
-  std::string operator/(const std::string& name) const { return dir + "/" + name; }
-  std::string dir;
-};
-
-std::vector<UINT8> Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using benchmachine::ReadFile;
 
 // The chip with the host port, the DSP behind it and the resizer.
-struct Board {
-  Board() {
-    dm340::sdram_map();
-    chip.attach();
-    hpi.attach();
-    resizer.attach();
-  }
-  ~Board() {
-    resizer.detach();
-    hpi.detach();
-    chip.detach();
-  }
-  dm340::Chip chip{sim::events(), arm926::cpu_lines()};
-  dm340::Hpi hpi{chip.intc};
-  dsp::Dsp dsp{sim::events(), hpi};
+struct Board : benchmachine::DspBoard {
+  Board() { resizer.attach(); }
+  ~Board() { resizer.detach(); }
   dm340::Resizer resizer{sim::events()};
 };
 
@@ -125,6 +103,15 @@ void RunMachine(std::function<void()> body) {
     DM320_Interrupt_RegisterLISR(eDM320_Interrupt_IMGBUF, DspLisr);
   };
   benchmachine::Run(std::move(body), boot);
+}
+
+// In the task: the host port's driver, the codec and the picture layer's semaphores.
+void PictureLayerUp() {
+  HDI_init();
+  HDI_initFlags();
+  IG_InitCodec();
+  bSemaInited = FALSE;
+  Semaphore_Init();
 }
 
 UINT8* At(UINT32 arm) { return U32_TO_PTR(UINT8*, arm); }
@@ -163,7 +150,7 @@ double DjpegCpuMs(const std::string& file, int runs, const std::string& options)
 }
 
 void BM_ImageService(benchmark::State& state) {
-  Scratch tmp;
+  benchmachine::Scratch tmp("image_bench");
   std::system(("/usr/bin/convert -size 1600x1200 -seed 3 plasma:fractal -blur 0x2 -quality 90 " + (tmp / "big.jpg"))
                   .c_str());
   std::vector<std::vector<UINT8>> page;
@@ -173,19 +160,15 @@ void BM_ImageService(benchmark::State& state) {
                  " && /usr/bin/convert " + f + " -resize 160x120 " + (tmp / "t.jpg") +
                  " && exiftool -q -overwrite_original -JFIF:all= '-ThumbnailImage<=" + (tmp / "t.jpg") + "' " + f)
                     .c_str());
-    page.push_back(Read(f));
+    page.push_back(ReadFile(f));
   }
-  const std::vector<UINT8> big = Read(tmp / "big.jpg");
+  const std::vector<UINT8> big = ReadFile(tmp / "big.jpg");
   double first_ms = 0, decode_ms = 0, page_ms = 0;
   bool ok = true;
   for (auto _ : state) {
     Board b;
     RunMachine([&] {
-      HDI_init();
-      HDI_initFlags();
-      IG_InitCodec();
-      bSemaInited = FALSE;
-      Semaphore_Init();
+      PictureLayerUp();
       UINT16 dw, dh, rw, rh;
       auto decode = [&](const std::vector<UINT8>& file, UINT16 w, UINT16 h, bool thumb) {
         std::memcpy(At(IMG_DEC_SRC_ADDR), file.data(), file.size());
@@ -228,20 +211,16 @@ void BM_ImageService(benchmark::State& state) {
 BENCHMARK(BM_ImageService)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ViewerZoomAndTurn(benchmark::State& state) {
-  Scratch tmp;
+  benchmachine::Scratch tmp("image_bench");
   const std::string big_path = tmp / "big.jpg";
   std::system(("/usr/bin/convert -size 1600x1200 -seed 5 plasma:fractal -blur 0x2 -quality 90 " + big_path).c_str());
-  const std::vector<UINT8> big = Read(big_path);
+  const std::vector<UINT8> big = ReadFile(big_path);
   double zoom_ms = 0, turn_ms = 0;
   bool ok = true;
   for (auto _ : state) {
     Board b;
     RunMachine([&] {
-      HDI_init();
-      HDI_initFlags();
-      IG_InitCodec();
-      bSemaInited = FALSE;
-      Semaphore_Init();
+      PictureLayerUp();
       auto* picture = reinterpret_cast<image*>(gImageData);
       CImageHandler handler;
       ok = handler.DecodeMemory(big.data(), static_cast<UINT32>(big.size()), false, picture, 320, 240, 1, false);

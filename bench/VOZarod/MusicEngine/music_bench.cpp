@@ -8,130 +8,17 @@
 //                  sim_s          simulated seconds the play took (600 and the end's wait)
 //                  ratio          the two's ratio (goal: 2 or less)
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <new>
-#include <string>
-#include <vector>
-
 #include <benchmark/benchmark.h>
 
-#include "bench_machine.h"
-
-#include "VOZarod/MusicEngine/MPEFileInfoMgr.h"
-#include "VOZarod/MusicEngine/MusicEngineInterface.h"
-#include "NUCLEUS/plus_specific/board_port.h"
-#include "VOZarod/DspAlgs/ig_codec.h"
-#include "base/gc_engine.h"
-#include "VOZarod/src/media_buffers.h"
-#include "base/panic.h"
-#include "base/platform.h"
-#include "Startup/startup.h"
-#include "base/state.h"
-#include "VOZarod/DspAlgs/dsplock.h"
-#include "drivers/power/power_manager.h"
-#include "platform/arm926/cpu.h"
-#include "platform/board/ak2443.h"
-#include "platform/board/audio_out.h"
-#include "platform/board/two_wire.h"
-#include "platform/dm340/chip.h"
-#include "platform/dm340/hpi.h"
-#include "platform/dsp/dsp.h"
-#include "platform/nucleus/machine.h"
-#include "platform/nucleus/nucleus.h"
-#include "platform/port/sdram.h"
-#include "support/paged_memory.h"
+#include "music_play.h"
 
 namespace {
 
-namespace machine = nucleus::machine;
-
-using Board = benchmachine::MediaBoard;
-
-class Quiet : public MUInterface {
- public:
-  void MUI_DisplayS2V() override {}
-  void MUI_SendPlayStart() override {}
-  void MUI_SendDecodeDone() override { done = true; }
-  void MUI_SendCurrentTime(UINT32 t) override { last_time = t; }
-  void MUI_SendPauseAck() override {}
-  void MUI_SendResumeAck() override {}
-  void MUI_SendFastMoveAck() override {}
-  void MUI_SendFastResumeAck() override {}
-  void MUI_SetError(UINT8) override { done = failed = true; }
-  bool done = false, failed = false;
-  UINT32 last_time = 0;
-};
-
-// Boots the engines beneath the music player and runs `body` as a task.
-void RunMachine(std::function<void()> body) {
-  benchmachine::Run(std::move(body), {.engines = true, .limit = 7200 * sim::kSecond});
-}
-
-double ChildCpu() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void BM_MusicPlay(benchmark::State& state) {
-  char tmpl[] = "/tmp/music_bench.XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  const std::string file = dir + "/ten.mp3";
-  if (std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*(220+55*floor(t))*t)|"
-                   "0.3*sin(2*PI*(330+33*floor(t))*t):s=44100:d=600\" -c:a libmp3lame -b:a 128k '" +
-                   file + "'")
-                      .c_str()) != 0) {
-    state.SkipWithError("ffmpeg could not make the file");
-    return;
-  }
-  std::ifstream f(file, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  double play = 0, ffmpeg = 0, simulated = 0;
-  bool failed = false;
-  UINT32 reached = 0;
-  for (auto _ : state) {
-    Board b;
-    Quiet ui;
-    RunMachine([&] {
-      board::AudioOut out(sim::events(), b.chip.gpio, b.codec);
-      InitMusicEngine();
-      ThePlatform.CreateTask(T_MPEBUFFER, 1);
-      ThePlatform.CreateTask(T_MUSICENGINE, 1);
-      NU_Sleep(5);
-      CMPEBFileTool::SetMemoryFile(bytes.data(), static_cast<UINT32>(bytes.size()));
-      MEI_GetFileInfo(u"/a/ten.mp3", 0, TRUE, GENERAL);
-      const std::clock_t c0 = std::clock();
-      const sim::Nanos s0 = sim::events().now();
-      MEI_StartPlay(u"/a/ten.mp3", &ui, 0);
-      while (!ui.done) NU_Sleep(1000);
-      play = double(std::clock() - c0) / CLOCKS_PER_SEC;
-      simulated = double(sim::events().now() - s0) / sim::kSecond;
-      failed = ui.failed;
-      reached = ui.last_time;
-      MEI_StopPlay();
-      CMPEBFileTool::SetMemoryFile(nullptr, 0);
-    });
-    if (failed || reached < 599000) state.SkipWithError("the play did not reach the end of the file");
-    const double c0 = ChildCpu();
-    if (std::system(("ffmpeg -nostdin -loglevel error -threads 1 -i '" + file + "' -f null -").c_str()) != 0) {
-      state.SkipWithError("ffmpeg could not decode the file");
-    }
-    ffmpeg = ChildCpu() - c0;
-  }
-  std::system(("rm -rf '" + dir + "'").c_str());
-  state.counters["cpu_play_s"] = play;
-  state.counters["cpu_ffmpeg_s"] = ffmpeg;
-  state.counters["sim_s"] = simulated;
-  state.counters["ratio"] = ffmpeg > 0 ? play / ffmpeg : 0;
+  const musicbench::Figures f =
+      musicbench::Play(state, {"music_bench", "ten.mp3", "-c:a libmp3lame", u"/a/ten.mp3"}, true);
+  state.counters["sim_s"] = f.simulated;
 }
 BENCHMARK(BM_MusicPlay)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-

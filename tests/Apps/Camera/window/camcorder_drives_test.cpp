@@ -21,41 +21,11 @@ namespace {
 
 constexpr const char16_t* kFolder = u"/a/Videos/My video clips/";
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 class CamcorderDrivesTest : public camera_test::CameraDriveBoard {
  protected:
-  static CCamcorderWnd* Open(CCameraWnd* camera) {
-    Prepare(camera);
-    CCameraModel* model = camera->mCameraModel;
-    model->LoadCamcorderSettings(nullptr, nullptr);
-    auto* c = new CCamcorderWnd(camera->mCommonImpl, camera, FALSE);
-    camera->mCamcorderWnd = c;
-    c->CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, 320, 240, 0, 0);
-    model->SetCameraState(ERECORDING);
-    model->SetCamcorderState(ECAMVIEWFINDER);
-    c->DrawPreviewWindow();
-    c->UpdatePreviewWindow();
-    return c;
-  }
-  static std::u16string AppDialogText(INT32 id) {
-    CNode* node = gDialogManager->mAppDlgNodeMgr.SearchNode(id);
-    if (node == nullptr) return u"";
-    auto* record = static_cast<CDlgNode*>(node->mInstance);
-    return std::u16string(reinterpret_cast<const char16_t*>(record->AppDlg->mDlgStruct.mDlgText));
-  }
-  // The post-recording view was made (its task is not started on this board); it goes again.
-  static bool ViewOpened() {
-    const bool made = CamcorderPostWnd != nullptr;
-    delete CamcorderPostWnd;
-    CamcorderPostWnd = nullptr;
-    return made;
-  }
+  static CCamcorderWnd* Open(CCameraWnd* camera) { return OpenCamcorder(camera); }
   // Takes what the recording interface posted to the movie control task: its words.
   static std::vector<UNSIGNED> Posted() {
     std::vector<UNSIGNED> words;
@@ -65,6 +35,22 @@ class CamcorderDrivesTest : public camera_test::CameraDriveBoard {
     return words;
   }
   static void RemoveFiller() { qnv5_unlink(u"/a/filler.bin"); }
+  // The next clip's name taken as a recording takes it, with a file holding `content` under it.
+  static void TakeClipName(std::u16string* name, const std::string& content) {
+    std::fill(std::begin(gwVideoFileName), std::end(gwVideoFileName), 0);
+    unsigned short base[31] = {};
+    ASSERT_GE(Generate_File_Name(reinterpret_cast<unsigned short*>(gwVideoFileName), CT_CAM_VIDEO_MP4, base, 0), 0);
+    *name = reinterpret_cast<const char16_t*>(gwVideoFileName);
+    const std::u16string path = kFolder + *name;
+    std::fill(std::begin(gVideoFilePath), std::end(gVideoFilePath), 0);
+    std::copy(path.begin(), path.end(), gVideoFilePath);
+    const t_int32 fd = qnv5_open(gVideoFilePath, O_RDWR | O_CREAT);
+    ASSERT_GE(fd, 0);
+    if (!content.empty()) {
+      ASSERT_EQ(qnv5_write(fd, content.data(), content.size()), static_cast<t_int32>(content.size()));
+    }
+    ASSERT_EQ(qnv5_close(fd), 0);
+  }
 };
 
 TEST_F(CamcorderDrivesTest, TheStartTable) {
@@ -155,17 +141,8 @@ TEST_F(CamcorderDrivesTest, AFailedOrTooShortClipAddsNoRowOpensNoViewAndGivesIts
       CCameraWnd camera;
       CCamcorderWnd* cam = Open(&camera);
       // The clip's name is taken and a partial file lies under it, as after a failed write.
-      std::fill(std::begin(gwVideoFileName), std::end(gwVideoFileName), 0);
-      unsigned short base[31] = {};
-      ASSERT_GE(Generate_File_Name(reinterpret_cast<unsigned short*>(gwVideoFileName), CT_CAM_VIDEO_MP4, base, 0), 0);
-      const std::u16string name(reinterpret_cast<const char16_t*>(gwVideoFileName));
-      const std::u16string path = kFolder + name;
-      std::fill(std::begin(gVideoFilePath), std::end(gVideoFilePath), 0);
-      std::copy(path.begin(), path.end(), gVideoFilePath);
-      const t_int32 fd = qnv5_open(gVideoFilePath, O_RDWR | O_CREAT);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(qnv5_write(fd, "ftyp", 4), 4);
-      ASSERT_EQ(qnv5_close(fd), 0);
+      std::u16string name;
+      ASSERT_NO_FATAL_FAILURE(TakeClipName(&name, "ftyp"));
 
       camera.mCameraModel->SetCamcorderState(c.command == ECMDCPSWITCH ? ECAMRECSTOP : ECAMSAVING);
       cam->DrawRecordingWindow();
@@ -189,15 +166,8 @@ TEST_F(CamcorderDrivesTest, AFailedOrTooShortClipAddsNoRowOpensNoViewAndGivesIts
     // The same stop that saved: the row is entered and the name stays the clip's.
     CCameraWnd camera;
     CCamcorderWnd* cam = Open(&camera);
-    unsigned short base[31] = {};
-    ASSERT_GE(Generate_File_Name(reinterpret_cast<unsigned short*>(gwVideoFileName), CT_CAM_VIDEO_MP4, base, 0), 0);
-    const std::u16string name(reinterpret_cast<const char16_t*>(gwVideoFileName));
-    const std::u16string path = kFolder + name;
-    std::fill(std::begin(gVideoFilePath), std::end(gVideoFilePath), 0);
-    std::copy(path.begin(), path.end(), gVideoFilePath);
-    const t_int32 fd = qnv5_open(gVideoFilePath, O_RDWR | O_CREAT);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(qnv5_close(fd), 0);
+    std::u16string name;
+    ASSERT_NO_FATAL_FAILURE(TakeClipName(&name, ""));
     gCheckvideoDBStatus = 77;
     mSelectedCommand = ECMDForceClose;
     cam->RecordComplete(0);

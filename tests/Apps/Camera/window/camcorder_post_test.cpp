@@ -32,12 +32,7 @@ namespace {
 
 constexpr const char16_t* kFolder = u"/a/Videos/My video clips/";
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 std::u16string Str(const UNICHAR* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
 

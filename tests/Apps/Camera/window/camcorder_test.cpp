@@ -24,47 +24,12 @@
 
 namespace {
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
-
-template <typename Id>
-std::u16string Text(Id id) {
-  return Wide(get_text(id, TheSetting.GetData(DATA_LANGUAGE)));
-}
+using camera_test::Wide;
+using camera_test::Text;
 
 class CamcorderTest : public camera_test::CameraWindowBoard {
  protected:
-  // A camcorder in its viewfinder over the prepared camera, which deletes it.
-  static CCamcorderWnd* Open(CCameraWnd* camera) {
-    Prepare(camera);
-    CCameraModel* model = camera->mCameraModel;
-    model->LoadCamcorderSettings(nullptr, nullptr);
-    auto* c = new CCamcorderWnd(camera->mCommonImpl, camera, FALSE);
-    camera->mCamcorderWnd = c;
-    c->CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, 320, 240, 0, 0);
-    model->SetCameraState(ERECORDING);
-    model->SetCamcorderState(ECAMVIEWFINDER);
-    c->DrawPreviewWindow();
-    c->UpdatePreviewWindow();
-    return c;
-  }
-  static std::u16string AppDialogText(INT32 id) {
-    CNode* node = gDialogManager->mAppDlgNodeMgr.SearchNode(id);
-    if (node == nullptr) return u"";
-    auto* record = static_cast<CDlgNode*>(node->mInstance);
-    return std::u16string(reinterpret_cast<const char16_t*>(record->AppDlg->mDlgStruct.mDlgText));
-  }
-  // The post-recording view was made (its task is not started on this board); it goes again.
-  static bool ViewOpened() {
-    const bool made = CamcorderPostWnd != nullptr;
-    delete CamcorderPostWnd;
-    CamcorderPostWnd = nullptr;
-    return made;
-  }
+  static CCamcorderWnd* Open(CCameraWnd* camera) { return OpenCamcorder(camera); }
   static void Option(CCamcorderWnd* c, CameraOptionEvent event, INT32 menu, INT32 first) {
     INT32 report[4] = {event, menu, first, 0};
     c->CommandProc(ECMD_MAIN_CAMCORDER_UIEVENT, ECMD_HANDLE_CAM_OPTION, report, sizeof report);

@@ -20,12 +20,7 @@
 
 namespace {
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 class CameraCommandsTest : public camera_test::CameraWindowBoard {
  protected:

@@ -133,16 +133,7 @@ TEST_F(CameraJumpTest, TheCamcorderViewfinderJumpsOrComesBack) {
     CCameraWnd camera;
     NU_QUEUE raw{};
     camera.CreateCommandProc(&raw, "QCamera");
-    Prepare(&camera);
-    CCameraModel* model = camera.mCameraModel;
-    model->LoadCamcorderSettings(nullptr, nullptr);
-    auto* cam = new CCamcorderWnd(camera.mCommonImpl, &camera, FALSE);
-    camera.mCamcorderWnd = cam;
-    cam->CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, 320, 240, 0, 0);
-    model->SetCameraState(ERECORDING);
-    model->SetCamcorderState(ECAMVIEWFINDER);
-    cam->DrawPreviewWindow();
-    cam->UpdatePreviewWindow();
+    auto* cam = OpenCamcorder(&camera);
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       cam->Timer120Sec(TRUE);
@@ -199,14 +190,7 @@ TEST_F(CameraJumpTest, PhoneEventsDeleteAnOpenJumpMenu) {
     CCameraWnd camera;
     Prepare(&camera);
     CCameraModel* model = camera.mCameraModel;
-    model->LoadCamcorderSettings(nullptr, nullptr);
-    model->GetPreviewSettings()->CamMode = 1;
-    auto* cam = new CCamcorderWnd(camera.mCommonImpl, &camera, FALSE);
-    camera.mCamcorderWnd = cam;
-    cam->CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, 320, 240, 0, 0);
-    model->SetCameraState(ERECORDING);
-    model->SetCamcorderState(ECAMVIEWFINDER);
-    cam->DrawPreviewWindow();
+    auto* cam = MakeCamcorder(&camera, true);
     {
       SCOPED_TRACE("camcorder: the screen taken");
       cam->PopOptionWnd();

@@ -22,12 +22,7 @@
 
 namespace {
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 class CameraMultiDeleteTest : public camera_test::CameraWindowBoard {
  protected:
@@ -62,10 +57,7 @@ class CameraMultiDeleteTest : public camera_test::CameraWindowBoard {
   }
   // A post view showing the grid of a series of aCount pictures named Photo_000N.jpg.
   static CCameraPostExpWnd* SeriesView(CCameraWnd* camera, int aCount) {
-    auto* post = new CCameraPostExpWnd;
-    camera->mPostExpWnd = post;
-    post->Initialize2nd(camera->mCommonImpl);
-    post->PrepareWindow(camera, camera);
+    auto* post = OpenPostView(camera);
     post->UnHideWindow(false);
     post->InitGridWnd(post, nullptr, FALSE, ENoDeleteMode, GMULTISHOT);
     for (int i = 0; i < aCount; ++i) {
@@ -346,12 +338,7 @@ TEST_F(CameraSeriesViewTest, DamagedModemAnswersOverTheSeriesLeaveSafeNames) {
     FillSeries(3);
     CCameraPostExpWnd* post = SeriesView(&camera, 3);
     camera.mCameraModel->SetCameraState(ECAPTURE);
-    std::vector<UINT8> seed;
-    for (char16_t c : std::u16string(u"Beach_2026")) {
-      seed.push_back(static_cast<UINT8>(c));
-      seed.push_back(static_cast<UINT8>(c >> 8));
-    }
-    seed.insert(seed.end(), {0, 0});
+    const std::vector<UINT8> seed = camera_test::Utf16(u"Beach_2026");
     testsupport::Rng rng{testsupport::FuzzSeed(0x5e12e5)};
     const int rounds = testsupport::FuzzRounds(2000, 200);
     for (int round = 0; round < rounds; ++round) {

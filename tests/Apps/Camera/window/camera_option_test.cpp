@@ -60,9 +60,7 @@ class CameraOptionTest : public camera_test::CameraWindowBoard {
 };
 
 TEST_F(CameraOptionTest, EachOptionListsItsRowsAndChecksTheCurrentValue) {
-  Run([&] {
-    CCameraWnd camera;
-    Prepare(&camera);
+  RunWithCamera([&](CCameraWnd& camera) {
     CCamViewfinderOptions* v = camera.mCameraModel->GetViewfinderOptions();
     struct Case {
       const char* name;
@@ -108,9 +106,7 @@ TEST_F(CameraOptionTest, EachOptionListsItsRowsAndChecksTheCurrentValue) {
 }
 
 TEST_F(CameraOptionTest, TheRailWrapsAndASevenRowListScrollsAndWraps) {
-  Run([&] {
-    CCameraWnd camera;
-    Prepare(&camera);
+  RunWithCamera([&](CCameraWnd& camera) {
     CCamViewfinderOptions* v = camera.mCameraModel->GetViewfinderOptions();
     v->Size = 4;
     Recorder r;
@@ -146,9 +142,7 @@ TEST_F(CameraOptionTest, TheRailWrapsAndASevenRowListScrollsAndWraps) {
 }
 
 TEST_F(CameraOptionTest, AChoiceClosesAtOnceOnlyWhereTheContentsSaySo) {
-  Run([&] {
-    CCameraWnd camera;
-    Prepare(&camera);
+  RunWithCamera([&](CCameraWnd& camera) {
     CCamViewfinderOptions* v = camera.mCameraModel->GetViewfinderOptions();
     struct Case {
       const char* name;
@@ -199,9 +193,7 @@ TEST_F(CameraOptionTest, AChoiceClosesAtOnceOnlyWhereTheContentsSaySo) {
 }
 
 TEST_F(CameraOptionTest, TheShootingModeOpensASecondLevelAndBackKeepsTheMark) {
-  Run([&] {
-    CCameraWnd camera;
-    Prepare(&camera);
+  RunWithCamera([&](CCameraWnd& camera) {
     CCamViewfinderOptions* v = camera.mCameraModel->GetViewfinderOptions();
     v->ShootingMode = 0;
     v->SingleSotMode = 1;
@@ -238,9 +230,7 @@ TEST_F(CameraOptionTest, TheShootingModeOpensASecondLevelAndBackKeepsTheMark) {
 }
 
 TEST_F(CameraOptionTest, TheCamcorderMenuAndItsTwoRowSizeList) {
-  Run([&] {
-    CCameraWnd camera;
-    Prepare(&camera);
+  RunWithCamera([&](CCameraWnd& camera) {
     CCameraModel* model = camera.mCameraModel;
     model->LoadCamcorderSettings(nullptr, nullptr);
     model->GetPreviewSettings()->CamMode = 1;

@@ -38,18 +38,9 @@ class CameraPhoneEventsTest : public camera_test::CameraDriveBoard {
   // The camera in its viewfinder, or the camcorder in its own over it.
   static CCamcorderWnd* Open(CCameraWnd* camera, bool aCamcorder) {
     Prepare(camera);
-    CCameraModel* model = camera->mCameraModel;
-    model->SetCameraState(EPREVIEW);
+    camera->mCameraModel->SetCameraState(EPREVIEW);
     if (!aCamcorder) return nullptr;
-    model->LoadCamcorderSettings(nullptr, nullptr);
-    model->GetPreviewSettings()->CamMode = 1;
-    auto* c = new CCamcorderWnd(camera->mCommonImpl, camera, FALSE);
-    camera->mCamcorderWnd = c;
-    c->CreateWindow(nullptr, APPLICATION, u"CamcorderWnd", 0, 0, 320, 240, 0, 0);
-    model->SetCameraState(ERECORDING);
-    model->SetCamcorderState(ECAMVIEWFINDER);
-    c->DrawPreviewWindow();
-    return c;
+    return MakeCamcorder(camera, true);
   }
   // The recording interface as if a recording ran.
   static void Recording(CCameraWnd* camera, CCamcorderWnd* cam, CamcorderState aState) {
@@ -59,6 +50,25 @@ class CameraPhoneEventsTest : public camera_test::CameraDriveBoard {
     }
     camera->mCameraModel->SetCamcorderState(aState);
     cam->DrawRecordingWindow();
+  }
+  // Checks each case on a fresh camera, the phone's state reset before each and after all.
+  template <typename Case, size_t N, typename Check>
+  void EachCase(const Case (&cases)[N], Check check) {
+    RunWithDrives([&] {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CCameraWnd camera;
+        check(c, camera);
+      }
+      Reset();
+    });
+  }
+  // The camcorder over the camera, recording.
+  static CCamcorderWnd* OpenRecording(CCameraWnd* camera) {
+    CCamcorderWnd* cam = Open(camera, true);
+    Recording(camera, cam, ECAMRECORDING);
+    return cam;
   }
   static void Reset() {
     Cam_ResetState();
@@ -90,20 +100,14 @@ TEST_F(CameraPhoneEventsTest, TheScreenTakenStopsWhatRunsInEachCameraState) {
       {"the grid", EGridActive, false, EGridActive, false},
       {"the album", EAlbumView, false, EAlbumView, false},
   };
-  RunWithDrives([&] {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      Reset();
-      CCameraWnd camera;
-      Open(&camera, false);
-      camera.mCameraModel->SetCameraState(c.state);
-      camera.mMultiShotToggle = c.series;
-      camera.IPCLockProcess(0);
-      EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
-      EXPECT_EQ(TheSuperPage.Camera.bCamStopOpp, c.stopSeries);
-      camera.mMultiShotToggle = FALSE;
-    }
-    Reset();
+  EachCase(kCases, [&](const Case& c, CCameraWnd& camera) {
+    Open(&camera, false);
+    camera.mCameraModel->SetCameraState(c.state);
+    camera.mMultiShotToggle = c.series;
+    camera.IPCLockProcess(0);
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
+    EXPECT_EQ(TheSuperPage.Camera.bCamStopOpp, c.stopSeries);
+    camera.mMultiShotToggle = FALSE;
   });
 }
 
@@ -121,19 +125,13 @@ TEST_F(CameraPhoneEventsTest, TheScreenTakenStopsTheCamcorderAndKeepsTheClip) {
       {"paused", ECAMPAUSE, false, ECAMRECSTOP, ECMDCPSWITCH},
       {"paused by a call", ECAMPAUSE, true, ECAMPAUSE, ECMDCALL},
   };
-  RunWithDrives([&] {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      Reset();
-      CCameraWnd camera;
-      CCamcorderWnd* cam = Open(&camera, true);
-      if (c.state != ECAMVIEWFINDER) Recording(&camera, cam, c.state);
-      gCallStatus = c.call ? 1 : 0;
-      camera.IPCLockProcess(0);
-      EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
-      EXPECT_EQ(mSelectedCommand, c.stop);
-    }
-    Reset();
+  EachCase(kCases, [&](const Case& c, CCameraWnd& camera) {
+    CCamcorderWnd* cam = Open(&camera, true);
+    if (c.state != ECAMVIEWFINDER) Recording(&camera, cam, c.state);
+    gCallStatus = c.call ? 1 : 0;
+    camera.IPCLockProcess(0);
+    EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
+    EXPECT_EQ(mSelectedCommand, c.stop);
   });
 }
 
@@ -150,20 +148,14 @@ TEST_F(CameraPhoneEventsTest, TheScreenBackRestartsTheViewfinderUnlessSomethingH
       {"an alarm", 0, 1, false, EPREVIEWSTOP},
       {"the settings page", 0, 0, true, EPREVIEWSTOP},
   };
-  RunWithDrives([&] {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      Reset();
-      CCameraWnd camera;
-      Open(&camera, false);
-      camera.mCameraModel->SetCameraState(EPREVIEWSTOP);
-      gSettingOpened = c.page ? TRUE : FALSE;
-      gCallStatus = c.call;
-      gAlarmstatus = c.alarm;
-      camera.IPCLockProcess(1);
-      EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
-    }
-    Reset();
+  EachCase(kCases, [&](const Case& c, CCameraWnd& camera) {
+    Open(&camera, false);
+    camera.mCameraModel->SetCameraState(EPREVIEWSTOP);
+    gSettingOpened = c.page ? TRUE : FALSE;
+    gCallStatus = c.call;
+    gAlarmstatus = c.alarm;
+    camera.IPCLockProcess(1);
+    EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
   });
 }
 
@@ -182,22 +174,16 @@ TEST_F(CameraPhoneEventsTest, TheScreenBackOverThePostViewEndsTheClipsPlayOnTheT
       {"the post view during a call", ECAMSTANDBY, 1, false, ECAMSTANDBY},
       {"the stopped viewfinder", ECAMVIEWSTOP, 0, false, ECAMVIEWFINDER},
   };
-  RunWithDrives([&] {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      Reset();
-      CCameraWnd camera;
-      Open(&camera, true);
-      camera.mCameraModel->SetCamcorderState(c.state);
-      gCallStatus = c.call;
-      TheSuperPage.TVout = 1;
-      H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);
-      camera.IPCLockProcess(1);
-      EXPECT_EQ(tv.ClipPlacedForTv(), c.laidOutForTv);
-      TheSuperPage.TVout = 0;
-      EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
-    }
-    Reset();
+  EachCase(kCases, [&](const Case& c, CCameraWnd& camera) {
+    Open(&camera, true);
+    camera.mCameraModel->SetCamcorderState(c.state);
+    gCallStatus = c.call;
+    TheSuperPage.TVout = 1;
+    H_OSD_SetWinPosition(OSD_VID_WIN0, 0, 0, 960, 320);
+    camera.IPCLockProcess(1);
+    EXPECT_EQ(tv.ClipPlacedForTv(), c.laidOutForTv);
+    TheSuperPage.TVout = 0;
+    EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), c.after);
   });
 }
 
@@ -205,8 +191,7 @@ TEST_F(CameraPhoneEventsTest, ACallPausesARecordingAndItsEndStopsAndKeepsIt) {
   RunWithDrives([&] {
     Reset();
     CCameraWnd camera;
-    CCamcorderWnd* cam = Open(&camera, true);
-    Recording(&camera, cam, ECAMRECORDING);
+    CCamcorderWnd* cam = OpenRecording(&camera);
     camera.IPCHandler()->CallHandleCommand(ECALLOFFERING);
     EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMPAUSE);
     EXPECT_EQ(mSelectedCommand, ECMDNONE) << "only paused";
@@ -226,8 +211,7 @@ TEST_F(CameraPhoneEventsTest, APairingEndsARecordingSoThatTheScreenReturnOpensIt
   RunWithDrives([&] {
     Reset();
     CCameraWnd camera;
-    CCamcorderWnd* cam = Open(&camera, true);
-    Recording(&camera, cam, ECAMRECORDING);
+    CCamcorderWnd* cam = OpenRecording(&camera);
     camera.IPCHandler()->Bt_Pairing_HandleCommand();
     EXPECT_EQ(mSelectedCommand, ECMDBT);
     EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMRECSTOP);
@@ -248,8 +232,7 @@ TEST_F(CameraPhoneEventsTest, AnAlarmPausesAndItsEndRestartsTheCamerasPreview) {
     Reset();
     {
       CCameraWnd camera;
-      CCamcorderWnd* cam = Open(&camera, true);
-      Recording(&camera, cam, ECAMRECORDING);
+      CCamcorderWnd* cam = OpenRecording(&camera);
       camera.IPCHandler()->AlarmHandleCommand(EAlarm);
       EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMPAUSE);
       EXPECT_EQ(AlarmDialogAckState, 1);

@@ -20,25 +20,11 @@
 
 namespace {
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 std::vector<UINT8> Bytes(std::initializer_list<int> b) { return std::vector<UINT8>(b.begin(), b.end()); }
 
-std::vector<UINT8> Utf16(const std::u16string& s) {
-  std::vector<UINT8> out;
-  for (char16_t c : s) {
-    out.push_back(static_cast<UINT8>(c));
-    out.push_back(static_cast<UINT8>(c >> 8));
-  }
-  out.push_back(0);
-  out.push_back(0);
-  return out;
-}
+using camera_test::Utf16;
 
 TEST(PostOptionMenu, EachModeListsItsRowsWithTheirCommands) {
   struct Case {
@@ -184,10 +170,7 @@ TEST_F(CameraPostOptionsTest, UpOpensTheMenuOfTheShotAndItsCommandsActOnThePictu
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     post->ShowFilename(u"Photo_0001.jpg");
     camera.mCameraModel->SetCameraState(ECAPTURE);
 
@@ -254,10 +237,7 @@ TEST_F(CameraPostOptionsTest, SetWithoutACopyShowsSavingFailedAndAsksNothing) {
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     post->ShowFilename(u"Missing.jpg");
     camera.mCameraModel->SetCameraState(ECAPTURE);
     Choose(post, ECMD_CAMERA_SET_AS_WALLPAPER);
@@ -283,17 +263,9 @@ TEST_F(CameraPostOptionsTest, DamagedModemAnswersInEveryPostViewStateLeaveASafeN
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     camera.mCameraModel->SetCameraState(ECAPTURE);
-    std::vector<UINT8> seed;
-    for (char16_t c : std::u16string(u"Beach_2026")) {
-      seed.push_back(static_cast<UINT8>(c));
-      seed.push_back(static_cast<UINT8>(c >> 8));
-    }
-    seed.insert(seed.end(), {0, 0});
+    const std::vector<UINT8> seed = Utf16(u"Beach_2026");
     testsupport::Rng rng{testsupport::FuzzSeed(0x5eed2026)};
     const int rounds = testsupport::FuzzRounds(2000, 200);
     for (int round = 0; round < rounds; ++round) {

@@ -17,12 +17,7 @@
 
 namespace {
 
-std::u16string Wide(const char* utf8) {
-  UNICHAR* w = UTF8toUCS2_String(utf8);
-  std::u16string s(reinterpret_cast<const char16_t*>(w));
-  delete[] w;
-  return s;
-}
+using camera_test::Wide;
 
 class CameraPostTest : public camera_test::CameraWindowBoard {
  protected:
@@ -56,10 +51,7 @@ TEST_F(CameraPostTest, TheDeleteKeysAskInTheLayoutOfTheMomentAndBusyStatesDropKe
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     post->ShowFilename(u"Photo_0001.jpg");
     const std::u16string deleteText = Wide(get_text(LDLG_IS_DELETE, TheSetting.GetData(DATA_LANGUAGE)));
 
@@ -133,10 +125,7 @@ TEST_F(CameraPostTest, ANameWiderThanTheScreenIsCutAfterItsThirtyEighthCharacter
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     const std::u16string longName = u"A_very_long_default_name_for_the_pictures_0001.jpg";
     const struct {
       std::u16string name, shown;

@@ -103,10 +103,7 @@ TEST_F(CameraZoomTest, APhotoThatCannotBeDecodedHasNoStepsNoSliderAndCentreClose
   Run([&] {
     CCameraWnd camera;
     Prepare(&camera);
-    auto* post = new CCameraPostExpWnd;
-    camera.mPostExpWnd = post;
-    post->Initialize2nd(camera.mCommonImpl);
-    post->PrepareWindow(&camera, &camera);
+    auto* post = OpenPostView(&camera);
     // A picture on screen, but no file behind its name.
     static UINT8 picture[sizeof(image) + 4] = {};
     auto* record = reinterpret_cast<image*>(picture);
