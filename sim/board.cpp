@@ -57,6 +57,7 @@
 #include "platform/board/test_tone.h"
 #include "platform/board/touch_key_controller.h"
 #include "platform/board/two_wire.h"
+#include "platform/board/usb_switch.h"
 #include "platform/modem/modem_side.h"
 #include "platform/pchost/pc_host.h"
 #include "platform/port/sdram.h"
@@ -649,8 +650,12 @@ class SimBoard : public Machine {
 
   // The PC on the USB cable. The cable's detection line (GIO 7) is pulled low while it is in,
   // and the modem side, which sees the cable's power too, reports it or starts the stored mode.
+  // The cable's data lines reach the phone's controller or, in the companion mode, the modem
+  // side's own device, as the modem side sets the board's switch.
   void wire_pc(const std::string& capture) {
-    pc_ = std::make_unique<pchost::Pc>(sim::events(), chip_.usb);
+    usb_switch_ = std::make_unique<board::UsbSwitch>(chip_.usb, modem_->usb_device());
+    modem_->set_usb_route([this](bool to_modem) { usb_switch_->route_to_modem(to_modem); });
+    pc_ = std::make_unique<pchost::Pc>(sim::events(), *usb_switch_);
     std::string why;
     if (!capture.empty() && !pc_->open_capture(capture, &why)) {
       std::fprintf(stderr, "phonesim: %s\n", why.c_str());
@@ -750,6 +755,7 @@ class SimBoard : public Machine {
   bool camera_on_modem_ = false;
   std::unique_ptr<HostPort> pc_console_;
   std::string pc_line_;  // the PC console's line being typed (its input thread only)
+  std::unique_ptr<board::UsbSwitch> usb_switch_;  // before the PC: it goes after
   std::unique_ptr<pchost::Pc> pc_;
   std::unique_ptr<ScreenOutput> display_;
   DebugLog log_;

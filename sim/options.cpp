@@ -145,7 +145,8 @@ const OptionDef kOptions[] = {
     {"--pc", "stdio|tcp:PORT|none",
      "the console of the PC on the USB cable: plug, unplug, lsusb, speed full|high, disk, "
      "read|write LUN LBA COUNT FILE, export LUN DIR, nbd LUN SOCKET, unexport, fuzz COUNT SEED, "
-     "usbip SOCKET, unusbip, mtp WORD... (mtp help lists them) (default none)",
+     "usbip SOCKET, unusbip, mtp WORD... (mtp help lists them), serial open|close|send TEXT "
+     "(default none)",
      [](Options& o, Given&, const std::string& v) { o.pc = v; return valid_modem(v); }},
     {"--usb-pcap", "FILE",
      "the PC writes every USB transfer to FILE in the usbmon capture format (tshark reads it)",

@@ -421,7 +421,7 @@ const CommandDef kCommands[] = {
      "type the line TEXT on the console of the PC on the USB cable: plug (also the modem side "
      "reports the cable), unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "
      "export LUN DIR (FUSE), nbd LUN SOCKET, unexport, fuzz COUNT SEED, usbip SOCKET, unusbip, "
-     "mtp WORD... (mtp help lists them); its answers are [PC] lines",
+     "mtp WORD... (mtp help lists them), serial open|close|send TEXT; its answers are [PC] lines",
      &pc_command},
     {"quit", "", "end the script successfully here", &quit_command},
 };

@@ -8,6 +8,7 @@
 
 #include "DBGUTL/debug.h"
 #include "QNV5/API/qnv5.h"
+#include "SysUtil/textconv.h"
 #include "base/panic.h"
 #include "usb/mtp_paths.h"
 #include "usb/mtp_prop_desc.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr UINT32 kFreeObjects = 1000;
 constexpr UINT32 kMaxPath = 256;  // a path reaching this many characters is left out
+// A debug line holds 255 bytes: a left-out path is printed in pieces of this many characters
+// (at most three bytes each in UTF-8).
+constexpr UINT32 kPathPiece = 80;
 // MTP 1.0's vendor extension set and the Windows Media Player portable-device extension.
 const UNICHAR kVendorExtension[] = u"microsoft.com: 1.0; microsoft.com/WMPPD: 10.0";
 const UNICHAR kModel[] = u"TKX-K410";
@@ -57,6 +61,24 @@ VOID set_dates(NU_MTPF_DRVR* d, UINT32 store, UINT32 h, const t_stat& st) {
   check(NU_MTPF_Obj_Set_Mod_Date(d, store, h, date), "NU_MTPF_Obj_Set_Mod_Date");
 }
 
+// What the listing cannot hold is still named, whatever the debug mask says of MTP, so that a
+// person copying the phone's files over MTP learns which ones to fetch another way (mass
+// storage reaches them). The path follows in pieces of kPathPiece characters.
+VOID left_out(const UNICHAR* location, UINT32 ln, const UNICHAR* name, UINT32 nn, bool folder) {
+  DBG_LINE(KERROR, "[MTP] left out of the listing: a %s whose path has %u characters (255 at most)%s:",
+           folder ? "folder" : "file", static_cast<unsigned>(ln + nn), folder ? ", with everything in it" : "");
+  UNICHAR piece[kPathPiece + 1];
+  char text[kPathPiece * 3 + 1];
+  UINT32 at = 0;
+  while (at < ln + nn) {
+    UINT32 k = 0;
+    for (; k < kPathPiece && at < ln + nn; ++k, ++at) piece[k] = at < ln ? location[at] : name[at - ln];
+    piece[k] = 0;
+    UCS2toUTF8(text, sizeof text, piece);
+    DBG_LINE(KERROR, "[MTP]   %s", text);
+  }
+}
+
 bool is_dot(const UNICHAR* n) { return n[0] == u'.' && (n[1] == 0 || (n[1] == u'.' && n[2] == 0)); }
 
 VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
@@ -64,6 +86,7 @@ VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
   const UINT32 ln = length_of(location), nn = length_of(name);
   if (ln + nn >= kMaxPath) {
     DBG_LINE(KMTP, "[MTP] FullPath name overflow! Err");
+    left_out(location, ln, name, nn, false);
     return;
   }
   const UINT16 format = MTP_DEMO_INIT_Get_FRMTC_For_FileName(name, location);
@@ -145,6 +168,7 @@ VOID iter_folder(NU_MTPF_DRVR* d, UINT32 store, const UNICHAR* path, UINT32 pare
     if (is_dot(name)) continue;
     if (ll + nn >= kMaxPath) {
       DBG_LINE(KMTP, "[MTP] FullPath name overflow! Err");
+      left_out(location, ll, name, nn, true);
       continue;
     }
     if (FolderCnt >= MTP_MAX_FOLDERS) continue;

@@ -50,12 +50,13 @@
 
 #include "platform/dm340/bus.h"
 #include "platform/dm340/bus_run.h"
+#include "platform/port/usb_bus.h"
 
 namespace dm340 {
 
-enum class UsbHandshake { kAck, kNak, kStall, kNoAnswer };
+using UsbHandshake = usbbus::Handshake;
 
-class UsbController : public BusDevice, public BusFifo {
+class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePort {
  public:
   static constexpr uint32_t kBase = 0x00060000;
   static constexpr uint32_t kSize = 0x400;
@@ -80,19 +81,19 @@ class UsbController : public BusDevice, public BusFifo {
   // Host side. The device is on the bus while the cable is in and soft connect is set;
   // on_attach hears every change of that. Tokens to another address, or to a device that is
   // not on the bus, get no answer.
-  void set_cable(bool present);
+  void set_cable(bool present) override;
   bool cable() const { return cable_; }
-  bool attached() const;
-  void on_attach(std::function<void(bool attached)> fn) { on_attach_ = std::move(fn); }
+  bool attached() const override;
+  void on_attach(std::function<void(bool attached)> fn) override { on_attach_ = std::move(fn); }
   // A bus reset; a high-speed host and the device's high-speed enable make it high speed.
   // Answers whether the device now runs at high speed.
-  bool bus_reset(bool high_speed_host);
+  bool bus_reset(bool high_speed_host) override;
   bool high_speed() const { return power_ & kPowerHsMode; }
   void suspend();
   void resume();
-  UsbHandshake setup(uint8_t address, std::span<const uint8_t> packet);
-  UsbHandshake in(uint8_t address, uint8_t endpoint, std::vector<uint8_t>* data);
-  UsbHandshake out(uint8_t address, uint8_t endpoint, std::span<const uint8_t> data);
+  UsbHandshake setup(uint8_t address, std::span<const uint8_t> packet) override;
+  UsbHandshake in(uint8_t address, uint8_t endpoint, std::vector<uint8_t>* data) override;
+  UsbHandshake out(uint8_t address, uint8_t endpoint, std::span<const uint8_t> data) override;
 
   // For tests: the recent transactions, one line each ("SETUP 0.0 8006000100001200 ACK"), the bytes
   // waiting in endpoint 0's transmit FIFO, and TESTMODE.

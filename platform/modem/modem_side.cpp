@@ -238,10 +238,26 @@ void ModemSide::usb_cable(bool in) {
 }
 
 void ModemSide::send(const Message& m) {
+  route_usb(m);
   if (log_) say("-> " + describe(m));
   outbox_.push_back(cells_of(record_of(m)));
   if (asleep_ || down()) return wake();
   if (wake_event_ == 0) flush();
+}
+
+// The mode this side starts decides where the cable's data lines go; they go before the
+// phone hears of it, as the switch is set before the mode is reported.
+void ModemSide::route_usb(const Message& sent) {
+  bool here = usb_lines_here_;
+  if (sent.main == 8 && sent.sub == 4 && sent.payload.size() == 1) {
+    here = sent.payload[0] == 0 || sent.payload[0] == 3;
+  } else if (sent.main == 8 && sent.sub == 10) {
+    here = false;
+  }
+  if (here == usb_lines_here_) return;
+  usb_lines_here_ = here;
+  say(here ? "USB lines to the companion's serial port" : "USB lines to the application processor");
+  if (usb_route_) usb_route_(here);
 }
 
 void ModemSide::send_on_purpose(const Message& m) {

@@ -27,6 +27,7 @@
 
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/intc.h"
+#include "platform/modem/companion_port.h"
 #include "platform/modem/file_client.h"
 #include "platform/modem/link_peer.h"
 #include "platform/modem/own_screens.h"
@@ -89,6 +90,13 @@ class ModemSide {
   // The USB cable as this side sees its power: in, it reports the cable (8 8) when the setting
   // asks at each connection, or starts the stored mode (8 4 MODE); out, 8 10.
   void usb_cable(bool in);
+  // The board's USB switch, which this side sets: starting the companion mode (8 4 with mode 0
+  // or 3) gives the cable's data lines to its own device, any other mode and the cable's
+  // going (8 10) give them back to the application processor. The route runs with true for
+  // this side. The device tells this side when the PC opens its port (8 13 01) or closes it
+  // (8 13 00).
+  void set_usb_route(std::function<void(bool to_this_side)> route) { usb_route_ = std::move(route); }
+  usbbus::DevicePort& usb_device() { return companion_; }
   void send_raw_cells(const std::vector<uint8_t>& cells);  // for robustness tests
   bool connected() const { return connected_; }
   const std::vector<Message>& received() const { return received_; }
@@ -125,6 +133,7 @@ class ModemSide {
   void say(const std::string& line);
   void answer(const Message& m);
   void wake();
+  void route_usb(const Message& sent);
 
   sim::EventQueue& events_;
   dm340::Gpio& gpio_;
@@ -156,6 +165,12 @@ class ModemSide {
   bool unread_seen_ = false;
   std::function<void(const std::string&)> output_;
   std::function<void()> on_reset_;
+  std::function<void(bool)> usb_route_;
+  bool usb_lines_here_ = false;
+  CompanionPort companion_{[this](bool open) {
+    say(open ? "the PC opened the companion's serial port" : "the companion's serial port closed");
+    send({8, 13, {static_cast<uint8_t>(open ? 1 : 0)}});
+  }};
   FileClient files_{[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); }};
   OwnScreens screens_{events_,
                       {[this](const Message& m) { send(m); }, [this](const std::string& line) { say(line); },

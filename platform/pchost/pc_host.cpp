@@ -11,6 +11,7 @@
 #include "platform/pchost/mtp_client.h"
 #include "platform/pchost/disk_export.h"
 #include "platform/pchost/nbd_export.h"
+#include "platform/pchost/serial_client.h"
 #include "platform/pchost/usbip_server.h"
 #include "platform/port/byte_io.h"
 
@@ -110,7 +111,7 @@ std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed) 
   return "";
 }
 
-Pc::Pc(sim::EventQueue& events, dm340::UsbController& port) : events_(events), port_(port) {
+Pc::Pc(sim::EventQueue& events, usbbus::DevicePort& port) : events_(events), port_(port) {
   port_.on_attach([this](bool attached) { attach_changed(attached); });
 }
 
@@ -249,9 +250,14 @@ void Pc::console_line(const std::string& line) {
     if (!configured_) return say("no device to talk to");
     if (!mtp_) mtp_ = std::make_unique<MtpConsole>(*this, [this](const std::string& l) { say(l); });
     mtp_->command(line.substr(line.find("mtp") + 3));
+  } else if (word == "serial") {
+    if (!configured_) return say("no device to talk to");
+    if (!serial_) serial_ = std::make_unique<SerialClient>(*this, events_, [this](const std::string& l) { say(l); });
+    serial_->command(line.substr(line.find("serial") + 6));
   } else if (word == "help" || word.empty()) {
     say("commands: plug, unplug, lsusb, speed full|high, disk, read|write LUN LBA COUNT FILE, "
-        "export LUN DIR, nbd LUN SOCKET, unexport, usbip SOCKET, unusbip, mtp help");
+        "export LUN DIR, nbd LUN SOCKET, unexport, usbip SOCKET, unusbip, mtp help, "
+        "serial open|close|send TEXT");
   } else {
     say("unknown command: " + line);
   }
@@ -754,7 +760,7 @@ bool Pc::transact(Transfer& t) {
     finish(kNoAnswer, 0);
     return true;
   }
-  dm340::UsbHandshake h = dm340::UsbHandshake::kNoAnswer;
+  usbbus::Handshake h = usbbus::Handshake::kNoAnswer;
   std::vector<uint8_t> packet;
   std::size_t sent = 0;
   switch (t.kind) {
@@ -764,7 +770,7 @@ bool Pc::transact(Transfer& t) {
           const auto bytes = t.setup.bytes();
           h = port_.setup(t.address, bytes);
           sent = 8;
-          if (h == dm340::UsbHandshake::kAck) {
+          if (h == usbbus::Handshake::kAck) {
             if (t.setup.wLength == 0) t.stage = Stage::kStatusIn;
             else t.stage = (t.setup.bmRequestType & 0x80) ? Stage::kDataIn : Stage::kDataOut;
           }
@@ -772,7 +778,7 @@ bool Pc::transact(Transfer& t) {
         }
         case Stage::kDataIn:
           h = port_.in(t.address, 0, &packet);
-          if (h == dm340::UsbHandshake::kAck) {
+          if (h == usbbus::Handshake::kAck) {
             sent = packet.size();
             t.in.insert(t.in.end(), packet.begin(), packet.end());
             if (packet.size() < t.max_packet || t.in.size() >= t.in_length) {
@@ -786,7 +792,7 @@ bool Pc::transact(Transfer& t) {
           std::vector<uint8_t> chunk(t.out.begin() + t.position, t.out.begin() + t.position + n);
           h = port_.out(t.address, 0, chunk);
           sent = n;
-          if (h == dm340::UsbHandshake::kAck) {
+          if (h == usbbus::Handshake::kAck) {
             t.position += static_cast<uint32_t>(n);
             if (t.position >= t.out.size() || t.position >= t.setup.wLength) t.stage = Stage::kStatusIn;
           }
@@ -794,14 +800,14 @@ bool Pc::transact(Transfer& t) {
         }
         case Stage::kStatusIn:
           h = port_.in(t.address, 0, &packet);
-          if (h == dm340::UsbHandshake::kAck) {
+          if (h == usbbus::Handshake::kAck) {
             finish(0, wire_time(0));
             return true;
           }
           break;
         case Stage::kStatusOut:
           h = port_.out(t.address, 0, {});
-          if (h == dm340::UsbHandshake::kAck) {
+          if (h == usbbus::Handshake::kAck) {
             finish(0, wire_time(0));
             return true;
           }
@@ -810,7 +816,7 @@ bool Pc::transact(Transfer& t) {
       break;
     case Kind::kIn:
       h = port_.in(t.address, t.endpoint, &packet);
-      if (h == dm340::UsbHandshake::kAck) {
+      if (h == usbbus::Handshake::kAck) {
         sent = packet.size();
         t.in.insert(t.in.end(), packet.begin(), packet.end());
         if (packet.size() < t.max_packet || t.in.size() >= t.in_length) {
@@ -829,7 +835,7 @@ bool Pc::transact(Transfer& t) {
       std::vector<uint8_t> chunk(t.out.begin() + t.position, t.out.begin() + t.position + n);
       h = port_.out(t.address, t.endpoint, chunk);
       sent = n;
-      if (h == dm340::UsbHandshake::kAck) {
+      if (h == usbbus::Handshake::kAck) {
         const bool want_zero =
             t.zero_packet && !t.out.empty() && t.out.size() % t.max_packet == 0;
         t.position += static_cast<uint32_t>(n);
@@ -844,18 +850,18 @@ bool Pc::transact(Transfer& t) {
     }
   }
   switch (h) {
-    case dm340::UsbHandshake::kAck:
+    case usbbus::Handshake::kAck:
       t.no_answer = 0;
       if (t.kind != Kind::kControl) t.deadline = events_.now() + kBulkTimeout;
       schedule(wire_time(sent));
       break;
-    case dm340::UsbHandshake::kNak:
+    case usbbus::Handshake::kNak:
       t.no_answer = 0;
       return false;
-    case dm340::UsbHandshake::kStall:
+    case usbbus::Handshake::kStall:
       finish(kStalled, wire_time(0));
       break;
-    case dm340::UsbHandshake::kNoAnswer:
+    case usbbus::Handshake::kNoAnswer:
       if (++t.no_answer >= kNoAnswerLimit) finish(kNoAnswer, 0);
       else schedule(kNakRetry);
       break;

@@ -1,8 +1,8 @@
-// The PC at the other end of the USB cable: a host controller on the USB controller model's
-// host port, written from the public USB 2.0 rules alone. It sees the device appear when the
-// cable is in and the device connects, resets the port, enumerates the device (descriptors
-// read and checked, an address given, the first configuration chosen), and then runs control,
-// bulk and interrupt transfers for its clients.
+// The PC at the other end of the USB cable: a host controller on whichever device the cable's
+// data lines reach (usb_bus.h), written from the public USB 2.0 rules alone. It sees the
+// device appear when the cable is in and the device connects, resets the port, enumerates the
+// device (descriptors read and checked, an address given, the first configuration chosen), and
+// then runs control, bulk and interrupt transfers for its clients.
 //
 // Transfers run one at a time as a chain of transactions on the simulated clock: a packet
 // takes its time on the wire at the bus rate, a NAK is asked again a little later, a device
@@ -14,7 +14,8 @@
 // unit as the file DIR/lunN on a FUSE mount, until unexport or the cable goes), nbd LUN SOCKET
 // (the unit as a network block device on a unix socket, as long), fuzz COUNT SEED
 // (a hostile PC's wrappers, for robustness tests), and for an MTP device `mtp ...` (see
-// MtpConsole). For any device, usbip SOCKET serves it to the host's own USB stack over the
+// MtpConsole), for a serial (CDC) device `serial open|close|send TEXT` (see SerialClient). For
+// any device, usbip SOCKET serves it to the host's own USB stack over the
 // USB/IP protocol on a unix socket (see UsbipServer), until unusbip or the cable goes. Every answer
 // and event is a line starting "[PC] ".
 
@@ -30,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dm340/usbc.h"
+#include "platform/port/usb_bus.h"
 #include "platform/port/byte_io.h"
 #include "platform/port/simtime.h"
 
@@ -40,6 +41,7 @@ class BotClient;
 class MtpConsole;
 class DiskExport;
 class NbdExport;
+class SerialClient;
 class UsbipServer;
 
 // Transfer results besides 0.
@@ -83,7 +85,7 @@ class Pc {
   using Output = std::function<void(const std::string& line)>;
   using Done = std::function<void(int status, std::vector<uint8_t> data)>;
 
-  Pc(sim::EventQueue& events, dm340::UsbController& port);
+  Pc(sim::EventQueue& events, usbbus::DevicePort& port);
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
@@ -168,7 +170,7 @@ class Pc {
   void capture(const Transfer& t, bool completion, int status);
 
   sim::EventQueue& events_;
-  dm340::UsbController& port_;
+  usbbus::DevicePort& port_;
   Output out_;
   std::function<void(bool)> cable_hook_;
   std::function<void(bool)> on_enumerated_;
@@ -195,6 +197,7 @@ class Pc {
   std::unique_ptr<DiskExport> nbd_disk_;
   std::unique_ptr<NbdExport> nbd_;      // after its disk: it goes first
   std::unique_ptr<UsbipServer> usbip_;
+  std::unique_ptr<SerialClient> serial_;
   std::shared_ptr<std::function<void()>> fuzz_run_;  // keeps a fuzz run's chain alive
   uint64_t next_urb_ = 1;
 };

@@ -13,7 +13,9 @@
 #include "platform/dm340/chip.h"
 #include "platform/dm340/gpio.h"
 #include "platform/dm340/chip_fixture.h"
+#include "platform/board/usb_switch.h"
 #include "platform/modem/console_events.h"
+#include "platform/pchost/pc_host.h"
 
 namespace {
 
@@ -350,6 +352,77 @@ TEST_F(BehavingModemTest, StartsTheUsbModeThePhoneChoseOrStored) {
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 7, {3}}}));
   modem.usb_cable(true);
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 8, {}}}));
+}
+
+// The companion mode's USB device is this side's own: starting mode 0 or 3 gives it the
+// cable's data lines, and the PC (an independent host) enumerates and names it; any other
+// mode, or the cable's going, gives the lines back to the phone's controller, which this test
+// never connects, so the PC then sees nothing. The PC opening the serial port is the companion
+// connecting (8 13 01), closing it or pulling the cable its leaving (8 13 00), and the port
+// answers command lines as a modem.
+TEST_F(BehavingModemTest, TheCompanionModeShowsThePcThisSidesSerialPort) {
+  ApConnect();
+  ApReceive();
+  board::UsbSwitch lines(chip.usb, modem.usb_device());
+  modem.set_usb_route([&](bool to_modem) { lines.route_to_modem(to_modem); });
+  pchost::Pc pc(events, lines);
+  std::vector<std::string> pc_said;
+  pc.set_output([&](const std::string& line) { pc_said.push_back(line); });
+  pc.set_cable_hook([&](bool in) { modem.usb_cable(in); });
+  const std::string kSerialPort =
+      "Bus 001 Device 00%d: ID f055:4b50 TALVORA ELECTRONICS TKX-K410 Link Desk (full speed)";
+  auto lsusb = [&] {
+    events.advance(sim::kSecond);
+    return pc.lsusb();
+  };
+  auto device = [&](int n) {
+    std::string s = kSerialPort;
+    s.replace(s.find("%d"), 2, std::to_string(n));
+    return s;
+  };
+  auto pc_line = [&](const std::string& line) {
+    pc_said.clear();
+    pc.console_line(line);
+    events.advance(sim::kSecond);
+    return pc_said;
+  };
+
+  ApSend({1, 6, {0}});  // the setting: Link Desk at every connection
+  ApReceive();
+  pc.plug();
+  EXPECT_EQ(lsusb(), device(1));
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 4, {0}}})) << "no connection before the port opens";
+  EXPECT_EQ(pc_line("serial open"), (std::vector<std::string>{"[PC] serial port open"}));
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 13, {1}}}));
+  struct Line {
+    std::string sent;
+    const char* answer;
+  };
+  const Line kLines[] = {{"AT", "OK"}, {"at", "OK"}, {"ATZ", "ERROR"}, {std::string(300, 'A'), "ERROR"}};
+  for (const Line& l : kLines) {
+    SCOPED_TRACE(l.sent);
+    EXPECT_EQ(pc_line("serial send " + l.sent), (std::vector<std::string>{std::string("[PC] serial < ") + l.answer}));
+  }
+  EXPECT_EQ(pc_line("serial close"), (std::vector<std::string>{"[PC] serial port closed"}));
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 13, {0}}}));
+  pc_line("serial open");
+  pc.unplug();
+  events.advance(sim::kSecond);
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 13, {1}}, {8, 13, {0}}, {8, 10, {}}}));
+  EXPECT_EQ(pc.lsusb(), "no device");
+
+  // The phone's own modes take the lines back; the question's Link Desk answer gives them.
+  pc.plug();
+  EXPECT_EQ(lsusb(), device(2));
+  ApSend({1, 9, {4}});
+  EXPECT_EQ(lsusb(), "no device") << "media player: the phone's controller has the lines";
+  ApSend({1, 6, {3}});
+  pc.unplug();
+  pc.plug();
+  EXPECT_EQ(lsusb(), "no device") << "the question: nothing chosen yet";
+  ApSend({1, 9, {3}});
+  EXPECT_EQ(lsusb(), device(3));
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 4, {0}}, {8, 4, {4}}, {8, 7, {3}}, {8, 10, {}}, {8, 8, {}}, {8, 4, {3}}}));
 }
 
 // A doorbell the processor did not answer (it slept through it) is rung again a poll later.
