@@ -127,8 +127,8 @@ bool CompanionPort::reply_of(const Request& r, std::vector<uint8_t>* reply) cons
   }
   if ((r.type & 0x60) != 0) return false;
   switch (r.request) {
-    case kGetStatus:
-      *reply = {0, 0};
+    case kGetStatus:  // the device is self-powered (the phone's battery); nothing halts
+      *reply = {static_cast<uint8_t>(recipient == 0 ? 1 : 0), 0};
       return true;
     case kGetConfiguration:
       *reply = {configuration_};
