@@ -425,6 +425,70 @@ TEST_F(BehavingModemTest, TheCompanionModeShowsThePcThisSidesSerialPort) {
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 4, {0}}, {8, 4, {4}}, {8, 7, {3}}, {8, 10, {}}, {8, 8, {}}, {8, 4, {3}}}));
 }
 
+// What a host may ask of the companion's port beyond opening it: requests the port does not
+// have, or that name another interface or a wrong length, are stalled and change nothing (the
+// port stays closed); the line coding set is the one read back; a configuration of 0 closes
+// an open port and takes the data pipes away until the next configuration.
+TEST_F(BehavingModemTest, TheCompanionsPortStallsWhatItDoesNotHave) {
+  ApConnect();
+  ApReceive();
+  board::UsbSwitch lines(chip.usb, modem.usb_device());
+  modem.set_usb_route([&](bool to_modem) { lines.route_to_modem(to_modem); });
+  pchost::Pc pc(events, lines);
+  pc.set_cable_hook([&](bool in) { modem.usb_cable(in); });
+  ApSend({1, 6, {0}});
+  pc.plug();
+  events.advance(sim::kSecond);
+  ASSERT_TRUE(pc.configured());
+  ApReceive();
+  auto control = [&](pchost::SetupPacket setup, std::vector<uint8_t> out = {}) {
+    int status = 1;
+    std::vector<uint8_t> in;
+    pc.control(setup, std::move(out), [&](int st, std::vector<uint8_t> data) {
+      status = st;
+      in = std::move(data);
+    });
+    events.advance(100 * sim::kMilli);
+    return std::make_pair(status, in);
+  };
+  const std::vector<uint8_t> k9600_7E1{0x80, 0x25, 0, 0, 0, 2, 7};
+  struct Case {
+    const char* name;
+    pchost::SetupPacket setup;
+    std::vector<uint8_t> out;
+    int status;
+  };
+  const Case kCases[] = {
+      {"DTR to the data interface", {0x21, 0x22, 1, 1, 0}, {}, pchost::kStalled},
+      {"line coding of six bytes", {0x21, 0x20, 0, 0, 6}, {0x80, 0x25, 0, 0, 0, 2}, pchost::kStalled},
+      {"a vendor request", {0x41, 0x22, 1, 0, 0}, {}, pchost::kStalled},
+      {"the device qualifier", {0x80, 6, 0x0600, 0, 10}, {}, pchost::kStalled},
+      {"a string it has not", {0x80, 6, 0x0303, 0x0409, 255}, {}, pchost::kStalled},
+      {"configuration 2", {0x00, 9, 2, 0, 0}, {}, pchost::kStalled},
+      {"alternate setting 1", {0x01, 11, 1, 1, 0}, {}, pchost::kStalled},
+      {"line coding 9600 7E1", {0x21, 0x20, 0, 0, 7}, k9600_7E1, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(control(c.setup, c.out).first, c.status);
+    EXPECT_FALSE(static_cast<modem::CompanionPort&>(modem.usb_device()).open());
+  }
+  EXPECT_TRUE(ApReceive().empty());
+  EXPECT_EQ(control({0xA1, 0x21, 0, 0, 7}), std::make_pair(0, k9600_7E1));
+  EXPECT_EQ(control({0x80, 8, 0, 0, 1}), std::make_pair(0, std::vector<uint8_t>{1}));
+
+  EXPECT_EQ(control({0x21, 0x22, 3, 0, 0}).first, 0);
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 13, {1}}}));
+  EXPECT_EQ(control({0x00, 9, 0, 0, 0}).first, 0);
+  EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 13, {0}}})) << "unconfigured: the port is gone";
+  int written = 1;
+  pc.bulk_out(0x01, {'A', 'T', '\r'}, [&](int st, std::vector<uint8_t>) { written = st; });
+  events.advance(100 * sim::kMilli);
+  EXPECT_EQ(written, pchost::kStalled);
+  EXPECT_EQ(control({0x21, 0x22, 1, 0, 0}).first, 0);
+  EXPECT_TRUE(ApReceive().empty()) << "DTR without a configuration opens nothing";
+}
+
 // A doorbell the processor did not answer (it slept through it) is rung again a poll later.
 TEST_F(ModemSideTest, AnUnreadMessageIsRungForAgain) {
   ApConnect();
