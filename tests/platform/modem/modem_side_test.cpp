@@ -354,21 +354,29 @@ TEST_F(BehavingModemTest, StartsTheUsbModeThePhoneChoseOrStored) {
   EXPECT_EQ(ApReceive(), (std::vector<Message>{{8, 8, {}}}));
 }
 
+// The PC on the cable, whose data lines the board's switch gives to the phone's controller
+// (never connected here) or to this side's own device, as this side sets it.
+class CompanionTest : public BehavingModemTest {
+ protected:
+  void SetUp() override {
+    BehavingModemTest::SetUp();
+    modem.set_usb_route([this](bool to_modem) { lines.route_to_modem(to_modem); });
+    pc.set_cable_hook([this](bool in) { modem.usb_cable(in); });
+    ApConnect();
+    ApReceive();
+  }
+  board::UsbSwitch lines{chip.usb, modem.usb_device()};
+  pchost::Pc pc{events, lines};
+};
+
 // The companion mode's USB device is this side's own: starting mode 0 or 3 gives it the
 // cable's data lines, and the PC (an independent host) enumerates and names it; any other
-// mode, or the cable's going, gives the lines back to the phone's controller, which this test
-// never connects, so the PC then sees nothing. The PC opening the serial port is the companion
-// connecting (8 13 01), closing it or pulling the cable its leaving (8 13 00), and the port
-// answers command lines as a modem.
-TEST_F(BehavingModemTest, TheCompanionModeShowsThePcThisSidesSerialPort) {
-  ApConnect();
-  ApReceive();
-  board::UsbSwitch lines(chip.usb, modem.usb_device());
-  modem.set_usb_route([&](bool to_modem) { lines.route_to_modem(to_modem); });
-  pchost::Pc pc(events, lines);
+// mode, or the cable's going, gives the lines back to the phone's controller, so the PC then
+// sees nothing. The PC opening the serial port is the companion connecting (8 13 01), closing
+// it or pulling the cable its leaving (8 13 00), and the port answers command lines as a modem.
+TEST_F(CompanionTest, TheCompanionModeShowsThePcThisSidesSerialPort) {
   std::vector<std::string> pc_said;
   pc.set_output([&](const std::string& line) { pc_said.push_back(line); });
-  pc.set_cable_hook([&](bool in) { modem.usb_cable(in); });
   const std::string kSerialPort =
       "Bus 001 Device 00%d: ID f055:4b50 TALVORA ELECTRONICS TKX-K410 Link Desk (full speed)";
   auto lsusb = [&] {
@@ -429,13 +437,7 @@ TEST_F(BehavingModemTest, TheCompanionModeShowsThePcThisSidesSerialPort) {
 // have, or that name another interface or a wrong length, are stalled and change nothing (the
 // port stays closed); the line coding set is the one read back; a configuration of 0 closes
 // an open port and takes the data pipes away until the next configuration.
-TEST_F(BehavingModemTest, TheCompanionsPortStallsWhatItDoesNotHave) {
-  ApConnect();
-  ApReceive();
-  board::UsbSwitch lines(chip.usb, modem.usb_device());
-  modem.set_usb_route([&](bool to_modem) { lines.route_to_modem(to_modem); });
-  pchost::Pc pc(events, lines);
-  pc.set_cable_hook([&](bool in) { modem.usb_cable(in); });
+TEST_F(CompanionTest, TheCompanionsPortStallsWhatItDoesNotHave) {
   ApSend({1, 6, {0}});
   pc.plug();
   events.advance(sim::kSecond);
