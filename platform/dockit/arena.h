@@ -17,6 +17,7 @@ class Arena {
   void* Resize(void* p, size_t n);  // null and p untouched when it cannot grow
   void Free(void* p);
   size_t InUse() const { return in_use_; }
+  size_t Bytes() const { return static_cast<size_t>(end_ - base_); }
   bool Contains(const void* p) const;
 
  private:

@@ -9,6 +9,7 @@
 // destructor alive across it, and state that must survive a throw lives in the Kit.
 
 #include <mupdf/fitz.h>
+#include <mupdf/ucdn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,8 @@ extern "C" {
 extern fz_document_handler pdf_document_handler;
 extern fz_document_handler html_document_handler;
 extern fz_document_handler xhtml_document_handler;
+int __real_fz_encode_character_with_fallback(fz_context* ctx, fz_font* font, int unicode, int script,
+                                             int language, fz_font** out_font);
 }
 
 namespace dockit {
@@ -37,6 +40,14 @@ constexpr int kBandRows = 48;
 constexpr int kMaxScreen = 2048;
 constexpr float kNormalWidth = 595, kNormalHeight = 842, kEm = 12;  // unreflowed: A4 pages
 constexpr unsigned long kSliceMs = 1;
+// A fallback font is loaded only while the arena keeps free this much and what the faces
+// already loaded will take once their glyphs are drawn (about 40 KB a face, measured over a
+// hundred of them; 64 KB allowed): the largest face (the Chinese, Japanese and Korean font's)
+// takes about a megabyte, and the page's drawing needs the rest (its screen buffers alone take
+// 0.4 MB).
+constexpr size_t kFontReserve = 2u << 20;
+constexpr size_t kFontDrawCost = 64u << 10;
+constexpr size_t kSymbolFonts = 5;  // the renderer's math, music, two symbol and emoji fonts
 
 enum class Kind { kUnknown, kPdf, kHtml, kXhtml, kText, kArchive, kRefused };
 enum class Stage { kIdle, kOpen, kLoadPage, kRender };
@@ -103,6 +114,13 @@ struct Kit {
   bool splash_sent;
   bool alloc_failed;  // the arena refused a request since this was last cleared
   Shown shown;
+  // Letters the document's font lacks: scripts whose fallback font is loaded, scripts whose
+  // font could not be had (their letters take the replacement glyph at once, without trying
+  // the font again for each), and the state of the symbol fonts tried after the script's.
+  uint64_t scripts_with_font[UCDN_LAST_SCRIPT / 64 + 1];
+  uint64_t scripts_without_font[UCDN_LAST_SCRIPT / 64 + 1];
+  bool symbol_fonts_loaded, symbol_fonts_failed;
+  int fallback_fonts;  // scripts whose font is loaded
 };
 
 Kit* g_kit = nullptr;
@@ -762,6 +780,112 @@ bool Key(Kit* k, PicselKeyCode key, int repeats) {
   }
 }
 
+// ---- Letters the document's font lacks ----
+
+// The renderer takes them from its fallback fonts, one a script. Chinese, Japanese and Korean
+// share one font, each of whose faces carries Han, kana, Hangul and Bopomofo alike and takes
+// about a megabyte of the arena: their letters are all looked up as Han, so a page that mixes
+// them loads one face, not one for each of the four scripts.
+int FallbackScript(int unicode, int script) {
+  if (script == UCDN_SCRIPT_COMMON) script = ucdn_get_script(static_cast<uint32_t>(unicode));
+  // Ideographic punctuation and the full- and half-width forms belong with them.
+  if ((unicode >= 0x3000 && unicode <= 0x303F) || (unicode >= 0xFF00 && unicode <= 0xFFEF)) return UCDN_SCRIPT_HAN;
+  switch (script) {
+    case UCDN_SCRIPT_HANGUL:
+    case UCDN_SCRIPT_HIRAGANA:
+    case UCDN_SCRIPT_KATAKANA:
+    case UCDN_SCRIPT_BOPOMOFO: return UCDN_SCRIPT_HAN;
+    default: return script;
+  }
+}
+
+bool Marked(const uint64_t* set, int script) {
+  return script >= 0 && script <= UCDN_LAST_SCRIPT && (set[script / 64] >> (script % 64)) & 1;
+}
+
+void Mark(uint64_t* set, int script) {
+  if (script >= 0 && script <= UCDN_LAST_SCRIPT) set[script / 64] |= uint64_t{1} << (script % 64);
+}
+
+enum class Lookup { kOwnFont, kScriptFont, kSymbolFonts };
+
+// The glyph of a letter: the document's font, else the fallback font of the letter's script,
+// else the renderer's symbol fonts, in the renderer's own order. A font not loaded yet is
+// loaded only while the arena keeps its reserve. 0 when none has it; throws when a font cannot
+// be loaded, with *stage saying which.
+int LookUpGlyph(Kit* k, fz_font* font, int unicode, int fallback, int language, fz_font** out_font,
+                volatile Lookup* stage) {
+  fz_context* ctx = k->ctx;
+  *out_font = font;
+  int gid = fz_encode_character(ctx, font, unicode);
+  if (gid > 0) return gid;
+  const size_t faces = static_cast<size_t>(k->fallback_fonts) + (k->symbol_fonts_loaded ? kSymbolFonts : 0);
+  const bool room = k->arena.Bytes() - k->arena.InUse() >= kFontReserve + faces * kFontDrawCost;
+  if (!room && !Marked(k->scripts_with_font, fallback) && !Marked(k->scripts_without_font, fallback)) {
+    Mark(k->scripts_without_font, fallback);
+    char line[96];
+    snprintf(line, sizeof line, "[dockit] no room for the font of script %d: its letters take the replacement glyph", fallback);
+    AlienDebug_output(line);
+  }
+  if (!Marked(k->scripts_without_font, fallback)) {
+    *stage = Lookup::kScriptFont;
+    fz_font* f = fz_load_fallback_font(ctx, fallback, language, fz_font_is_serif(ctx, font), fz_font_is_bold(ctx, font),
+                                       fz_font_is_italic(ctx, font));
+    if (f != nullptr) {
+      if (!Marked(k->scripts_with_font, fallback)) ++k->fallback_fonts;
+      Mark(k->scripts_with_font, fallback);
+      gid = fz_encode_character(ctx, f, unicode);
+      if (gid > 0) {
+        *out_font = f;
+        return gid;
+      }
+    }
+  }
+  if (k->symbol_fonts_failed || !(room || k->symbol_fonts_loaded)) return 0;
+  // The renderer's own lookup, told of a script it has no font for, goes straight on to its
+  // symbol fonts (and so past the other languages' faces of the Chinese, Japanese and Korean
+  // font, each another megabyte).
+  *stage = Lookup::kSymbolFonts;
+  gid = __real_fz_encode_character_with_fallback(ctx, font, unicode, UCDN_SCRIPT_UNKNOWN, language, out_font);
+  if (gid <= 0) k->symbol_fonts_loaded = true;  // it tried, and so loaded, every one of them
+  return gid;
+}
+
+// A letter no font can give is laid out in a font whose missing-glyph shape is a box: the
+// built-in Thai font's (small, and among the fonts the phone registers). The layout shapes the
+// letter in the font chosen for it, so the box takes the letter's place in the line. Without
+// room even for that font, the document's own font leaves a gap.
+int ReplacementGlyph(fz_context* ctx, fz_font* font, fz_font** out_font) {
+  *out_font = font;
+  fz_font* volatile box = nullptr;
+  fz_try(ctx) box = fz_load_fallback_font(ctx, UCDN_SCRIPT_THAI, FZ_LANG_UNSET, 0, 0, 0);
+  fz_catch(ctx) box = nullptr;
+  if (box != nullptr) *out_font = box;
+  return 0;
+}
+
+// A fallback font that cannot be loaded, or a letter that no font has, no longer fails the
+// whole document: the letter is drawn as the replacement glyph and the rest of the page shows.
+int EncodeLetter(Kit* k, fz_font* font, const int unicode, const int fallback, int language, fz_font** out_font) {
+  fz_context* ctx = k->ctx;
+  volatile int gid = 0;
+  volatile Lookup stage = Lookup::kOwnFont;
+  fz_try(ctx) gid = LookUpGlyph(k, font, unicode, fallback, language, out_font, &stage);
+  fz_catch(ctx) {
+    char line[96];
+    if (stage == Lookup::kScriptFont) {
+      Mark(k->scripts_without_font, fallback);
+      snprintf(line, sizeof line, "[dockit] no font for script %d: its letters take the replacement glyph", fallback);
+    } else {
+      if (stage == Lookup::kSymbolFonts) k->symbol_fonts_failed = true;
+      snprintf(line, sizeof line, "[dockit] no glyph for U+%04X: the replacement glyph", unicode);
+    }
+    AlienDebug_output(line);
+    gid = 0;
+  }
+  return gid > 0 ? gid : ReplacementGlyph(ctx, font, out_font);
+}
+
 }  // namespace
 
 void FollowConfigCalls(std::vector<std::string>* calls) { g_config_calls = calls; }
@@ -1088,6 +1212,14 @@ int Picsel_Agent_RegisterAll(Picsel_Context* pc) {
   }
   fz_catch(k->ctx) ok = 0;
   return ok;
+}
+
+// The layout asks here for each letter's glyph.
+int __wrap_fz_encode_character_with_fallback(fz_context* ctx, fz_font* font, int unicode, int script,
+                                             int language, fz_font** out_font) {
+  Kit* k = g_kit;
+  if (!k || k->ctx != ctx) return __real_fz_encode_character_with_fallback(ctx, font, unicode, script, language, out_font);
+  return EncodeLetter(k, font, unicode, FallbackScript(unicode, script), language, out_font);
 }
 
 // The renderer would otherwise follow a page's references (style sheets, pictures) into the

@@ -261,6 +261,120 @@ TEST(DockitRendering, LegacyCodePagesAreToldApart) {
   }
 }
 
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 63));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 63));
+    s += static_cast<char>(0x80 | (c & 63));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 63));
+    s += static_cast<char>(0x80 | ((c >> 6) & 63));
+    s += static_cast<char>(0x80 | (c & 63));
+  }
+  return s;
+}
+
+// One letter from every 64 code points up to U+2FFFF (no surrogates, no private use): well
+// over a hundred scripts, more fallback fonts than the arena holds.
+std::string EveryScriptLine() {
+  std::string line;
+  for (char32_t c = 0x105; c < 0x30000; c += 0x40) {
+    if ((c >= 0xD800 && c < 0xF900)) continue;
+    line += Utf8Of(c) + " ";
+  }
+  return line + "\n";
+}
+
+// Every Big5 character, in one line.
+std::string EveryBig5Character() {
+  std::string text;
+  for (int hi = 0xA1; hi <= 0xF9; ++hi)
+    for (int lo = 0x40; lo <= 0xFE; ++lo) {
+      if (lo > 0x7E && lo < 0xA1) continue;
+      text += static_cast<char>(hi);
+      text += static_cast<char>(lo);
+    }
+  return text;
+}
+
+// A text mixing more scripts than the fallback fonts the arena has room for shows its page: a
+// letter whose font cannot be loaded is drawn as the replacement glyph, the document does not
+// fail. Before, the first font that found no room failed the whole document.
+TEST(DockitRendering, MixedScriptsBeyondTheFallbackFontsStillShow) {
+  const std::string mixed = "Latin \u00E9 \u041F\u0440\u0438\u0432\u0435\u0442 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 "
+                            "\uD55C\uAD6D\uC5B4 \u0645\u0631\u062D\u0628\u0627 \U0001F600 \u05E9\u05DC\u05D5\u05DD "
+                            "\u0928\u092E\u0938\u094D\u0924\u0947 \u4E2D\u6587 \u3053\u3093\u306B\u3061\u306F ";
+  std::string long_line;
+  for (int i = 0; i < 2000; ++i) long_line += mixed;
+  struct Case { const char* name; const char* path; std::string bytes; const char* locale; };
+  const Case cases[] = {
+      {"every script in one line", "/a/scripts.txt", EveryScriptLine(), "en-gb"},
+      {"every script in a web page", "/a/scripts.html", "<html><body><p>" + EveryScriptLine() + "</p></body></html>", "en-gb"},
+      {"every Big5 character on a phone in traditional Chinese", "/a/big5.txt", EveryBig5Character(), "zh-tw"},
+      {"every Big5 character on a phone in simplified Chinese", "/a/big5.txt", EveryBig5Character(), "zh-cn"},
+      {"a 280 KB line of eleven scripts", "/a/long.txt", long_line + "\n", "en-gb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool reflow : {false, true}) {
+      SCOPED_TRACE(reflow ? "reflowed" : "as laid out");
+      FakePlatform fake;
+      fake.locale = c.locale;
+      fake.files[c.path] = c.bytes;
+      fake.Start(c.path);
+      ASSERT_TRUE(fake.errors.empty()) << fake.errors[0];
+      if (reflow) {
+        ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
+        fake.Settle();
+        ASSERT_TRUE(fake.errors.empty()) << fake.errors[0];
+      }
+      ASSERT_FALSE(fake.frames.empty());
+      EXPECT_GT(DarkPixels(fake.LastFrame(), 0, 320), 300);
+      EXPECT_EQ(fake.Key(PicselKeyNextPage), fake.pages > 1 ? 1 : 0);
+      EXPECT_TRUE(fake.errors.empty());
+    }
+  }
+}
+
+// A letter no font has is drawn as a box in its place in the line (before, it left a gap like a
+// space); any such letter gives the same box.
+TEST(DockitRendering, LetterNoFontHasIsDrawnAsABox) {
+  const std::string texts[] = {"Before \u0378 after\n", "Before \u0379 after\n", "Before   after\n"};
+  std::vector<Frame> frames;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    FakePlatform fake;
+    fake.files["/a/t.txt"] = text;
+    fake.Start("/a/t.txt");
+    ASSERT_TRUE(fake.errors.empty());
+    ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
+    fake.Settle();
+    frames.push_back(fake.LastFrame());
+  }
+  EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+  // Inked runs of columns across the line, apart by three blank columns or more: "Before", the
+  // box, "after"; a gap leaves two.
+  auto runs = [](const Frame& f) {
+    int count = 0, blank = 3;
+    for (int x = 0; x < f.width; ++x) {
+      bool ink = false;
+      for (int y = 0; y < f.height && !ink; ++y) ink = f.at(x, y) != 0xFFFF;
+      if (ink && blank >= 3) ++count;
+      blank = ink ? 0 : blank + 1;
+    }
+    return count;
+  };
+  EXPECT_EQ(runs(frames[2]), 2);
+  EXPECT_EQ(runs(frames[0]), 3);
+}
+
 std::string Base64Of(const std::string& bytes) {
   testsupport::TempDir dir;
   std::string in = dir.WriteFile("b", bytes);

@@ -4,6 +4,11 @@
 
 #include "Apps/Common/inc/spin_control.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "tests/Apps/Common/Controls/controls_board.h"
 
 namespace {
@@ -12,6 +17,79 @@ using controls_test::AppWnd;
 using controls_test::ControlsBoard;
 
 class SpinTest : public ControlsBoard {};
+
+// The RGB565 pixels and width of the resource image's picture at aIndex.
+std::vector<uint16_t> PicturePixels(IMAGE_INDEX aIndex, uint32_t* aWidth) {
+  std::ifstream in(RESOURCE_IMAGE_PATH, std::ios::binary);
+  const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t at = static_cast<size_t>(aIndex);
+  if (at + 20 > image.size()) return {};
+  auto word = [&](size_t o) {
+    return uint32_t(image[o]) | uint32_t(image[o + 1]) << 8 | uint32_t(image[o + 2]) << 16 | uint32_t(image[o + 3]) << 24;
+  };
+  *aWidth = word(at);
+  const size_t count = size_t(word(at)) * word(at + 4);
+  if (at + 20 + count * 2 > image.size()) return {};
+  std::vector<uint16_t> pixels(count);
+  for (size_t i = 0; i < count; ++i) pixels[i] = uint16_t(image[at + 20 + 2 * i] | image[at + 21 + 2 * i] << 8);
+  return pixels;
+}
+
+// The middle column of the white "+" on a zoom bar's picture: the white column that runs
+// furthest down ("-" is two rows high, the "+" stroke eight).
+int PlusColumn(IMAGE_INDEX aAxis) {
+  uint32_t width = 0;
+  const std::vector<uint16_t> pixels = PicturePixels(aAxis, &width);
+  if (width == 0) return -1;
+  int best = -1, bestRows = 0;
+  for (uint32_t x = 0; x < width; ++x) {
+    int rows = 0;
+    for (size_t y = 0; y < pixels.size() / width; ++y) rows += pixels[y * width + x] == 0xFFFF;
+    if (rows > bestRows) bestRows = rows, best = static_cast<int>(x);
+  }
+  return bestRows >= 5 ? best : -1;
+}
+
+// A zoom bar reads the way its marker moves: the marker goes toward the bar's "+" as the zoom
+// level rises, level by level, and stands nearest it at the largest level.
+TEST_F(SpinTest, ZoomBarsMarkerMovesTowardTheirPlusAsTheLevelRises) {
+  struct Case {
+    const char* name;
+    SpinControlStyle style;
+    IMAGE_INDEX axis;
+    INT32 arrowWidth;
+  };
+  const Case kCases[] = {
+      {"album zoom", EAlbumZoomSpinStyle, BMP_IMG_ALBUM_ALBUM_ZOOM, 7},
+      {"document zoom", EPixelViewerSpinStyle, BMP_IMG_DOCUMENTS_ALBUM_ZOOM_BAR_BG, 13},
+  };
+  Run([&] {
+    AppWnd wnd;
+    wnd.Create();
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const int plus = PlusColumn(c.axis);
+      ASSERT_GE(plus, 0) << "the bar's picture has a \"+\"";
+      CSpinControl spin(&wnd, container_);
+      spin.SetData(CRect(57, 12, 200, 39), c.style);
+      spin.SetInitValue(0);
+      spin.InitControl();
+      // Distance from the marker's middle to the "+", at each level.
+      auto distance = [&] {
+        const int middle = spin.mArrowPicBox->mPicStruct->mXPos - 57 + c.arrowWidth / 2;
+        return std::abs(middle - plus);
+      };
+      int last = distance();
+      for (UINT32 level = 1; level <= static_cast<UINT32>(spin.mFinalValue); ++level) {
+        ASSERT_TRUE(spin.Up());
+        ASSERT_EQ(spin.GetCurrentValue(), level);
+        EXPECT_LT(distance(), last) << "level " << level;
+        last = distance();
+      }
+      EXPECT_LE(last, 20) << "at the largest level the marker stands by the \"+\"";
+    }
+  });
+}
 
 TEST_F(SpinTest, EachStyleHasItsRangeStepAndPicturesAndTheArrowFollowsTheValue) {
   struct Case {
