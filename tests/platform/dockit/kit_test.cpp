@@ -628,6 +628,29 @@ TEST(DockitKeys, PageMapDrawnOverThePage) {
   EXPECT_TRUE(fake.LastFrame().pixels == plain);
 }
 
+// Text laid out to the screen is wholly on it: the map would only frame the whole miniature and
+// hide the first lines' ends, so it is not drawn; zoomed in, the page runs off the screen and
+// the map shows where the view is.
+TEST(DockitKeys, PageMapOnlyWhereThePageRunsOffTheScreen) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of plain text, long enough to reach the right edge.\n";
+  FakePlatform fake;
+  fake.files["/a/t.txt"] = text;
+  fake.Start("/a/t.txt");
+  ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
+  fake.Settle();
+  const std::vector<uint16_t> plain = fake.LastFrame().pixels;
+  PicselThumbnail_mode(fake.context, Thumbnail_DocumentMap, 0);
+  ASSERT_EQ(PicselThumbnail_show(fake.context), 1);
+  fake.Settle();
+  EXPECT_TRUE(fake.LastFrame().pixels == plain);
+  ASSERT_EQ(fake.Key(PicselKeyZoomIn), 1);
+  int red = 0;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 240; x < 320; ++x) red += Red(fake.LastFrame().at(x, y));
+  EXPECT_GT(red, 20) << "the map's frame of the view";
+}
+
 TEST(DockitKeys, ScreenCaptureIsTheFrameInUyvy) {
   FakePlatform fake;
   fake.files["/a/p.pdf"] = ThreePagePdf();
