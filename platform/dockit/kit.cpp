@@ -28,6 +28,7 @@ extern fz_document_handler html_document_handler;
 extern fz_document_handler xhtml_document_handler;
 int __real_fz_encode_character_with_fallback(fz_context* ctx, fz_font* font, int unicode, int script,
                                              int language, fz_font** out_font);
+fz_image* __real_fz_new_image_from_buffer(fz_context* ctx, fz_buffer* buffer);
 }
 
 namespace dockit {
@@ -48,6 +49,11 @@ constexpr unsigned long kSliceMs = 1;
 constexpr size_t kFontReserve = 2u << 20;
 constexpr size_t kFontDrawCost = 64u << 10;
 constexpr size_t kSymbolFonts = 5;  // the renderer's math, music, two symbol and emoji fonts
+// Pictures a web page names beside itself (in its folder or a folder below it) are read through
+// the platform, up to this many bytes for the whole document, each of at most this many pixels
+// (a camera's 1600 x 1200 photo); a picture past them shows as the renderer's "[image]".
+constexpr size_t kPictureBytes = 1536u << 10;
+constexpr long long kPicturePixels = 2000000;
 
 enum class Kind { kUnknown, kPdf, kHtml, kXhtml, kText, kArchive, kRefused };
 enum class Stage { kIdle, kOpen, kLoadPage, kRender };
@@ -121,6 +127,7 @@ struct Kit {
   uint64_t scripts_without_font[UCDN_LAST_SCRIPT / 64 + 1];
   bool symbol_fonts_loaded, symbol_fonts_failed;
   int fallback_fonts;  // scripts whose font is loaded
+  size_t picture_bytes;  // read from the pictures beside the document
 };
 
 Kit* g_kit = nullptr;
@@ -212,10 +219,10 @@ void DropFile(fz_context* ctx, void* state) {
   fz_free(ctx, fs);
 }
 
-// The document's file as a stream; throws when it cannot be opened.
-fz_stream* OpenFile(Kit* k) {
-  int fd = AlienFile_open(k->ac, k->path, PicselFileFlagReadOnly);
-  if (fd < 0) fz_throw(k->ctx, FZ_ERROR_GENERIC, "cannot open document");
+// A file as a stream, the document's by default; throws when it cannot be opened.
+fz_stream* OpenFile(Kit* k, const char* path = nullptr) {
+  int fd = AlienFile_open(k->ac, path != nullptr ? path : k->path, PicselFileFlagReadOnly);
+  if (fd < 0) fz_throw(k->ctx, FZ_ERROR_GENERIC, "cannot open file");
   FileStream* fs = nullptr;
   fz_try(k->ctx) fs = fz_malloc_struct(k->ctx, FileStream);
   fz_catch(k->ctx) {
@@ -254,6 +261,58 @@ Kind KindOf(const char* path) {
   for (const Ext& e : kExt)
     if (strcasecmp(dot + 1, e.ext) == 0) return e.kind;
   return Kind::kUnknown;
+}
+
+// ---- Pictures beside a web page ----
+
+bool IsPictureName(const char* name) {
+  const char* dot = strrchr(name, '.');
+  if (dot == nullptr || strchr(dot, '/') != nullptr) return false;
+  static const char* const kTypes[] = {"jpg", "jpeg", "png", "gif", "bmp"};
+  for (const char* t : kTypes)
+    if (strcasecmp(dot + 1, t) == 0) return true;
+  return false;
+}
+
+// A name the page gives, as the renderer has cleaned it, that stays in the document's folder:
+// relative, with no step up, no scheme and no drive.
+bool StaysBeside(const char* name) {
+  if (name[0] == '\0' || name[0] == '/' || strchr(name, ':') != nullptr || strchr(name, '\\') != nullptr) return false;
+  for (const char* part = name; part != nullptr; part = strchr(part, '/')) {
+    if (*part == '/') ++part;
+    if (part[0] == '.' && part[1] == '.' && (part[2] == '/' || part[2] == '\0')) return false;
+  }
+  return true;
+}
+
+// The renderer asks the folder it was given for each picture the page names; that folder is the
+// document's, read through the platform.
+fz_buffer* ReadPictureBeside(fz_context* ctx, fz_archive* arch, const char* name) {
+  (void)arch;
+  Kit* k = g_kit;
+  if (k == nullptr || k->ctx != ctx || k->path == nullptr || !StaysBeside(name) || !IsPictureName(name))
+    fz_throw(ctx, FZ_ERROR_GENERIC, "not a picture beside the document");
+  const char* slash = strrchr(k->path, '/');
+  const size_t folder = slash != nullptr ? static_cast<size_t>(slash - k->path) + 1 : 0;
+  std::string path(k->path, folder);
+  path += name;
+  fz_stream* stm = OpenFile(k, path.c_str());
+  fz_buffer* volatile buf = nullptr;
+  fz_try(ctx) {
+    const long size = FileSize(k, stm);
+    if (size <= 0 || static_cast<size_t>(size) > kPictureBytes - k->picture_bytes)
+      fz_throw(ctx, FZ_ERROR_GENERIC, "no room for the picture");
+    buf = fz_read_best(ctx, stm, static_cast<size_t>(size), nullptr, static_cast<size_t>(size));
+    k->picture_bytes += static_cast<size_t>(size);
+  }
+  fz_always(ctx) fz_drop_stream(ctx, stm);
+  fz_catch(ctx) fz_rethrow(ctx);
+  return buf;
+}
+
+int HasPictureBeside(fz_context* ctx, fz_archive* arch, const char* name) {
+  (void)ctx, (void)arch;
+  return StaysBeside(name) && IsPictureName(name);
 }
 
 // ---- Timer ----
@@ -335,10 +394,13 @@ inline uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
 }
 
 // The page map: the whole page in miniature in the top right corner, the visible part framed.
+// A page wholly on the screen has nothing to find on it: no map then, so a page laid out to the
+// screen (reflowed text) keeps its first line's end clear of it.
 void DrawMap(Kit* k) {
   float pw, ph;
   PageExtent(k, &pw, &ph);
   if (pw <= 0 || ph <= 0) return;
+  if (pw < k->width + 0.5f && ph < k->height + 0.5f) return;
   int box = k->height / 4;
   float s = fminf(box / pw, box / ph);
   int mw = static_cast<int>(pw * s) + 1, mh = static_cast<int>(ph * s) + 1;
@@ -1223,11 +1285,28 @@ int __wrap_fz_encode_character_with_fallback(fz_context* ctx, fz_font* font, int
 }
 
 // The renderer would otherwise follow a page's references (style sheets, pictures) into the
-// host's folders: every document is read through the platform, and nothing else is read at all.
-// The link wraps the renderer's own file and folder openers with these.
+// host's folders: every file is read through the platform, the document and the pictures its
+// page names beside it, and nothing else at all. The link wraps the renderer's own file and
+// folder openers with these.
 fz_archive* __wrap_fz_open_directory(fz_context* ctx, const char* path) {
   (void)path;
-  return fz_new_tree_archive(ctx, nullptr);
+  if (g_kit == nullptr || g_kit->ctx != ctx) return fz_new_tree_archive(ctx, nullptr);
+  fz_archive* arch = fz_new_archive_of_size(ctx, nullptr, sizeof(fz_archive));
+  arch->format = "dockit";
+  arch->has_entry = HasPictureBeside;
+  arch->read_entry = ReadPictureBeside;
+  return arch;
+}
+
+// A picture of more pixels than the arena could hold decoded is not taken: the page shows
+// "[image]" in its place and the rest of it.
+fz_image* __wrap_fz_new_image_from_buffer(fz_context* ctx, fz_buffer* buffer) {
+  fz_image* image = __real_fz_new_image_from_buffer(ctx, buffer);
+  if (g_kit != nullptr && g_kit->ctx == ctx && static_cast<long long>(image->w) * image->h > kPicturePixels) {
+    fz_drop_image(ctx, image);
+    fz_throw(ctx, FZ_ERROR_GENERIC, "picture too large");
+  }
+  return image;
 }
 
 fz_stream* __wrap_fz_open_file(fz_context* ctx, const char* path) {

@@ -628,6 +628,29 @@ TEST(DockitKeys, PageMapDrawnOverThePage) {
   EXPECT_TRUE(fake.LastFrame().pixels == plain);
 }
 
+// Text laid out to the screen is wholly on it: the map would only frame the whole miniature and
+// hide the first lines' ends, so it is not drawn; zoomed in, the page runs off the screen and
+// the map shows where the view is.
+TEST(DockitKeys, PageMapOnlyWhereThePageRunsOffTheScreen) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of plain text, long enough to reach the right edge.\n";
+  FakePlatform fake;
+  fake.files["/a/t.txt"] = text;
+  fake.Start("/a/t.txt");
+  ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_FitScreenWidth), 1);
+  fake.Settle();
+  const std::vector<uint16_t> plain = fake.LastFrame().pixels;
+  PicselThumbnail_mode(fake.context, Thumbnail_DocumentMap, 0);
+  ASSERT_EQ(PicselThumbnail_show(fake.context), 1);
+  fake.Settle();
+  EXPECT_TRUE(fake.LastFrame().pixels == plain);
+  ASSERT_EQ(fake.Key(PicselKeyZoomIn), 1);
+  int red = 0;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 240; x < 320; ++x) red += Red(fake.LastFrame().at(x, y));
+  EXPECT_GT(red, 20) << "the map's frame of the view";
+}
+
 TEST(DockitKeys, ScreenCaptureIsTheFrameInUyvy) {
   FakePlatform fake;
   fake.files["/a/p.pdf"] = ThreePagePdf();
@@ -692,9 +715,10 @@ TEST(DockitContract, HeavyPageIsDrawnInSeveralSlicesOnOneTimer) {
 namespace dockit_test {
 namespace {
 
-// A page's outside references (style sheets, pictures, frames) are not followed: the kit reads
-// nothing but the document, and that only through the platform, not from the host's folders.
-TEST(DockitContract, HtmlReferencesReachNoOtherFile) {
+// A page's outside references reach no file but the pictures it names beside itself, and those
+// only through the platform: not the host's folders, not style sheets, frames, other folders or
+// other schemes.
+TEST(DockitContract, HtmlReferencesReachOnlyPicturesBesideThePage) {
   testsupport::TempDir dir;
   CommandResult png = Shell("convert -size 200x100 xc:'#00ff00' '" + (dir / "pic.png") + "'");
   ASSERT_EQ(png.status, 0);
@@ -705,15 +729,77 @@ TEST(DockitContract, HtmlReferencesReachNoOtherFile) {
   FakePlatform fake;
   fake.files["/a/p.html"] =
       "<html><head><link rel=\"stylesheet\" href=\"style.css\"/></head><body>"
-      "<p>Text</p><img src=\"pic.png\"/><img src=\"file:///etc/hostname\"/>"
-      "<iframe src=\"/a/other.html\"></iframe></body></html>";
+      "<p>Text</p><img src=\"pic.png\"/><img src=\"file:///etc/hostname\"/><img src=\"../b/up.png\"/>"
+      "<img src=\"/b/up.png\"/><iframe src=\"/a/other.html\"></iframe></body></html>";
+  fake.files["/a/style.css"] = "body { background: #00ff00 }";
+  fake.files["/b/up.png"] = png.output;
+  fake.files["/a/other.html"] = "<html><body style=\"background: #00ff00\"></body></html>";
   fake.Start("/a/p.html");
   ASSERT_EQ(chdir(old), 0);
-  EXPECT_EQ(fake.CallsOf({"AlienFile_open"}), std::vector<std::string>{"AlienFile_open /a/p.html"});
+  // The renderer hands over names cleaned of their leading "/": "/b/up.png" is looked for in
+  // the page's folder too, never on the card.
+  EXPECT_EQ(fake.CallsOf({"AlienFile_open"}),
+            (std::vector<std::string>{"AlienFile_open /a/p.html", "AlienFile_open /a/pic.png",
+                                      "AlienFile_open /a/b/up.png"}));
   ASSERT_EQ(fake.frames.size(), 1u);
   int green = 0;
   for (uint16_t p : fake.LastFrame().pixels) green += p == 0x07E0;
   EXPECT_EQ(green, 0);
+  EXPECT_EQ(fake.open_files, 0);
+}
+
+// Pictures a web page names in its own folder, or a folder below it, are drawn as the same page
+// with them inlined; one past the bounds (the bytes read for the document, the pixels of one
+// picture) leaves the rest of the page as it was.
+TEST(DockitRendering, PicturesBesideAWebPageAreDrawn) {
+  auto picture = [](const std::string& args) {
+    CommandResult r = Shell("convert " + args);
+    EXPECT_EQ(r.status, 0);
+    return r.output;
+  };
+  const std::string green = picture("-size 120x60 xc:'#00ff00' png:-");
+  const std::string blue = picture("-size 100x40 xc:'#0000ff' -quality 95 jpg:-");
+  const std::string noise = picture("-size 900x700 xc: +noise Random png:-");  // past the bytes
+  const std::string wide = picture("-size 2000x1100 xc:'#00ff00' png:-");      // past the pixels
+  ASSERT_GT(noise.size(), 1536u << 10);
+  ASSERT_LT(wide.size(), 100u << 10);
+  auto page = [](const std::string& first, const std::string& second) {
+    return "<html><body><h1>Pictures</h1><img src=\"" + first + "\" width=\"120\" height=\"60\"/><p>Between.</p>"
+           "<img src=\"" + second + "\" width=\"100\" height=\"40\"/><p>After.</p></body></html>";
+  };
+  auto render = [](const std::map<std::string, std::string>& files, const std::string& path) {
+    FakePlatform fake;
+    fake.files = files;
+    fake.Start(path);
+    EXPECT_TRUE(fake.errors.empty());
+    EXPECT_FALSE(fake.frames.empty());
+    return fake.frames.empty() ? std::vector<uint16_t>() : fake.LastFrame().pixels;
+  };
+  auto count = [](const std::vector<uint16_t>& pixels, uint16_t colour) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+  };
+  const std::vector<uint16_t> inlined = render(
+      {{"/a/in.html", page("data:image/png;base64," + Base64Of(green), "data:image/jpeg;base64," + Base64Of(blue))}},
+      "/a/in.html");
+  ASSERT_GT(count(inlined, 0x07E0), 200);
+
+  const std::vector<uint16_t> beside = render({{"/a/Other files/page.html", page("pic.png", "img/blue.jpg")},
+                                               {"/a/Other files/pic.png", green},
+                                               {"/a/Other files/img/blue.jpg", blue}},
+                                              "/a/Other files/page.html");
+  EXPECT_TRUE(beside == inlined);
+
+  struct Case { const char* name; std::string bytes; };
+  const Case past[] = {{"past the bytes read for the document", noise}, {"past the pixels of a picture", wide}};
+  for (const Case& c : past) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint16_t> shown = render({{"/a/page.html", page("big.png", "blue.jpg")},
+                                                {"/a/big.png", c.bytes},
+                                                {"/a/blue.jpg", blue}},
+                                               "/a/page.html");
+    EXPECT_EQ(count(shown, 0x07E0), 0);
+    EXPECT_GT(count(shown, 0x001F) + count(shown, 0x001E) + count(shown, 0x003F), 1000) << "the other picture";
+  }
 }
 
 }  // namespace
