@@ -394,13 +394,14 @@ inline uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
 }
 
 // The page map: the whole page in miniature in the top right corner, the visible part framed.
-// A page wholly on the screen has nothing to find on it: no map then, so a page laid out to the
-// screen (reflowed text) keeps its first line's end clear of it.
+// It shows once the view has left the page's top left corner: there (and on a page wholly on
+// the screen, such as text laid out to it) the page's first lines are in view, and the map
+// would hide their ends.
 void DrawMap(Kit* k) {
   float pw, ph;
   PageExtent(k, &pw, &ph);
   if (pw <= 0 || ph <= 0) return;
-  if (pw < k->width + 0.5f && ph < k->height + 0.5f) return;
+  if (k->view_x < 0.5f && k->view_y < 0.5f) return;
   int box = k->height / 4;
   float s = fminf(box / pw, box / ph);
   int mw = static_cast<int>(pw * s) + 1, mh = static_cast<int>(ph * s) + 1;

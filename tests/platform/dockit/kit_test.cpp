@@ -606,6 +606,7 @@ TEST(DockitKeys, PageMapDrawnOverThePage) {
   FakePlatform fake;
   fake.files["/a/p.pdf"] = ThreePagePdf();
   fake.Start("/a/p.pdf");
+  ASSERT_EQ(fake.Key(PicselKeyPanDown), 1);  // the map shows where the view is, off the page's top
   std::vector<uint16_t> plain = fake.LastFrame().pixels;
   EXPECT_EQ(PicselThumbnail_show(fake.context), 0);  // no map mode chosen yet
   PicselThumbnail_mode(fake.context, Thumbnail_DocumentMap, 0);
@@ -628,10 +629,10 @@ TEST(DockitKeys, PageMapDrawnOverThePage) {
   EXPECT_TRUE(fake.LastFrame().pixels == plain);
 }
 
-// Text laid out to the screen is wholly on it: the map would only frame the whole miniature and
-// hide the first lines' ends, so it is not drawn; zoomed in, the page runs off the screen and
-// the map shows where the view is.
-TEST(DockitKeys, PageMapOnlyWhereThePageRunsOffTheScreen) {
+// The map is not drawn while the page's top left corner is in view, where it would hide the
+// ends of the first lines: on text laid out to the screen (wholly on it) and at the top of a
+// page that runs on below the screen. Zoomed in or panned down, it shows where the view is.
+TEST(DockitKeys, PageMapOnlyOnceTheViewLeavesThePageTop) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of plain text, long enough to reach the right edge.\n";
   FakePlatform fake;
@@ -644,11 +645,25 @@ TEST(DockitKeys, PageMapOnlyWhereThePageRunsOffTheScreen) {
   ASSERT_EQ(PicselThumbnail_show(fake.context), 1);
   fake.Settle();
   EXPECT_TRUE(fake.LastFrame().pixels == plain);
+  auto map_frame = [&] {
+    int red = 0;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 240; x < 320; ++x) red += Red(fake.LastFrame().at(x, y));
+    return red;
+  };
   ASSERT_EQ(fake.Key(PicselKeyZoomIn), 1);
-  int red = 0;
-  for (int y = 0; y < 70; ++y)
-    for (int x = 240; x < 320; ++x) red += Red(fake.LastFrame().at(x, y));
-  EXPECT_GT(red, 20) << "the map's frame of the view";
+  EXPECT_GT(map_frame(), 20) << "the map's frame of the view";
+
+  // As laid out (A4 at the screen's width) the page runs on below: at its top no map, panned
+  // down the map; back at the top, none again.
+  ASSERT_EQ(PicselFlowMode_set(fake.context, FlowMode_Normal), 1);
+  fake.Settle();
+  ASSERT_EQ(fake.Key(PicselKeyFitWidth), 1);
+  EXPECT_EQ(map_frame(), 0);
+  ASSERT_EQ(fake.Key(PicselKeyPanDown), 1);
+  EXPECT_GT(map_frame(), 20);
+  ASSERT_EQ(fake.Key(PicselKeyPanUp), 1);
+  EXPECT_EQ(map_frame(), 0);
 }
 
 TEST(DockitKeys, ScreenCaptureIsTheFrameInUyvy) {
