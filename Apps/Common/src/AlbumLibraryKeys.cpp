@@ -5,6 +5,7 @@
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/key_events.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"
@@ -29,18 +30,6 @@ void LcdOn() {
   ASSERT(status == NU_SUCCESS);
 }
 
-bool IsSweepFamily(UINT8 aType) {
-  switch (aType) {
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease: return true;
-    default: return false;
-  }
-}
 }  // namespace
 
 INT32 CAlbumLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {

@@ -10,6 +10,7 @@
 #include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "drivers/video/screen_manager.h"
@@ -243,16 +244,8 @@ INT32 CLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand
           break;
       }
       break;
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease:
-      if (!TakeSweep(pEvent, aCommand)) CallControlProc(pEvent, aCommand);
-      break;
     default:
+      if (IsSweepFamily(pEvent->eventType) && !TakeSweep(pEvent, aCommand)) CallControlProc(pEvent, aCommand);
       break;
   }
   return 0;
