@@ -189,6 +189,28 @@ void CLibraryWnd::Report(LibraryEvent aEvent) {
   if (mObserver != nullptr) mObserver->HandleLibraryEvent(aEvent, -1, -1, nullptr, nullptr, -1, -1);
 }
 
+CListBoxInfo CLibraryWnd::SelectListInfo() {
+  CListBoxInfo info;
+  info.mWnd = GetWindowHandle();
+  info.mNumberOfItemsPerPage = kSelectRowsPerPage;
+  info.mScrollBarType = EScrollBarSelectMode;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  info.mDrawingType = ENormalLibrary;
+  info.mListBoxRect = CRect(0, 72, 320, kSelectRowHeight * kSelectRowsPerPage);
+  return info;
+}
+
+bool CLibraryWnd::EndSelectMode(CCommandBar*& aCmdBar, bool& aCardFileAmong) {
+  if (!mSelectMode) return false;
+  delete aCmdBar;
+  aCmdBar = nullptr;
+  mSelectMode = false;
+  mListOption = 0;
+  aCardFileAmong = false;
+  return true;
+}
+
 INT32 CLibraryWnd::OpenDialog(DialogType aType, CmdBarType aBar, const UNICHAR* aText) {
   return CAppInterface::RegisterAppDlg(this, aType, aBar, aText, kDialogMs, 0);
 }
