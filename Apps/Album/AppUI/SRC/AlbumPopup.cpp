@@ -699,16 +699,10 @@ void CAlbumPopup::fun_ECMD_DELETE_MULTIPLE() {
       mDeletedPaths.push_back(path);
     }
   }
-  ++mCurrentDeleteItemIndex;
-  if (mCurrentDeleteItemIndex < mDeleteNumberOfItems) {
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_ALBUM_DELETE_STEP, NU_AND);
-    CAsyncTimer::StartTimer();
+  if (CAlbumCommand::NextDeleteStep(*this, mCurrentDeleteItemIndex, mDeleteNumberOfItems, mIsNowDeleting,
+                                    mDeletingDialogBoxID)) {
     return;
   }
-  mIsNowDeleting = false;
-  mCurrentDeleteItemIndex = mDeleteNumberOfItems = 0;
-  CAppInterface::RequestWaitingDlgDelete(mDeletingDialogBoxID);
-  mDeletingDialogBoxID = 0;
   if (mDeleteMultipleCancelDialogBoxID == 0) {
     SendDeleteNotice();
     // A run that deleted nothing says so.
