@@ -49,15 +49,13 @@ INT32 CAlbumLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCo
       LcdOn();
       return 0;
     }
-    switch (pEvent->eventButtons) {
-      case EKEYCP0:
-      case EKEYCPPOUND:
-      case EKEYCPSIDEUP:
-      case EKEYCPSIDEDOWN:
-        SoundProc(pEvent, aCommand);
-        OfferControlProc(pEvent, aCommand);
-        break;
-      default: OfferKeyEvent(aWnd, pEvent, aCommand); break;
+    // The keypad's 0 and # and the side keys move through the list; the rest go on.
+    const INT16 key = pEvent->eventButtons;
+    if (key == EKEYCP0 || key == EKEYCPPOUND || key == EKEYCPSIDEUP || key == EKEYCPSIDEDOWN) {
+      SoundProc(pEvent, aCommand);
+      OfferControlProc(pEvent, aCommand);
+    } else {
+      OfferKeyEvent(aWnd, pEvent, aCommand);
     }
     return 0;
   }
