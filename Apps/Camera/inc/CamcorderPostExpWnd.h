@@ -107,8 +107,6 @@ class CCamcorderPostExpWnd : public CVideoPlayerMain, public MSettingPageObserve
   void receiveRename(UINT aSize, const UINT8* aData);
   INT8 CheckLocked(const UNICHAR* aPath, BOOL aJustCheck);
   void CheckBTVisibility(const UNICHAR* aPath);
-  UINT8 GetBTVisibilityMMC();
-  void SetBTVisibilityMMC(UINT8 aFlag);
   void PopDetailWnd(const UNICHAR* aPath);
   void LaunchDialog(CamPostDialog aType);
   // The right key (aTurned FALSE) or the turned keypad's star: a locked clip is refused either way.

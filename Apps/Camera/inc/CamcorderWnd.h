@@ -90,11 +90,7 @@ class CCamcorderWnd : public CCameraWndBase {
   INT32 GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) override;
   INT32 GrafixWndCommandProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand);
   void HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId) override;
-  void HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
-                               INT32 aSecondIndex) override;
-  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
-                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                              INT32 aSubCmd) override;
+  void PostReport(UNSIGNED aSubCmd, const void* aData, UINT aSize) override;
   // The camcorder's page edits its name through the camera window, which holds the editor.
   void EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
                        CamcorderSettingDB* aCamcorderTable) override {
@@ -142,7 +138,7 @@ class CCamcorderWnd : public CCameraWndBase {
   // Keys, sweeps, slider and self-timer.
   void CpKeyProcessing(INT16 aKey);
   void SweepProc(INT16 aSweepState) override;
-  void SpinControlProc(SpinType aType, INT16 aState);
+  void SpinControlProc(SpinType aType, INT16 aState) override;
   void DrawSpinControl();
   void SpinCTRL(BOOL aChanged);
   void ManageSpinControl(SpinManageType aType);
@@ -157,9 +153,9 @@ class CCamcorderWnd : public CCameraWndBase {
   void _CloseOptionWnd();
   void CamcorderwndDelete();
   void DeleteOptionWnd();
-  void PopOption();
+  void PopOption() override;
   void CamcorderOptionDelete();
-  void ShowSettingWnd();
+  void ShowSettingWnd() override;
   void OSDON(BOOL aOn);
 
   // The recording interface's reports, posted to the camera's queue.

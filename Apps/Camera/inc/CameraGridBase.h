@@ -76,6 +76,10 @@ class CGridBase : public MGridItemChangeObserver {
   CPictureBoxBase* FramePicture() const { return mFramePic; }
 
  protected:
+  // While the keypad is open the grid's soft keys give way to the keypad's bar, aKeypadBar,
+  // made on first use on aWnd in aLayout; once it closes the grid's own come back.
+  void ShowKeypadSoftKeys(CControlGrafixWnd* aWnd, CCommandBar*& aKeypadBar, CmdBarType aLayout, BOOL aKeypad);
+
   CGrid* mGrid = nullptr;
   CCommandBar* mCmdBar = nullptr;
   CPictureBoxBase* mFramePic = nullptr;

@@ -87,6 +87,7 @@ class CCameraOption : public MControlProc, public MSweepObserver, public MSoundP
   void AddRow(const std::u16string& aText, BOOL aHasSub);
   void ScrollLines();
   void ShowLines();
+  void CheckRow(INT32 aRow);
   void MoveFocus(int aStep);
   void MoveMenu(int aStep);
   void HandleSelect();

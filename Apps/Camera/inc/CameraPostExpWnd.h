@@ -194,6 +194,7 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   void RequestDatabaseRepair();
   void BackToPreview();
   void BackToMosaic();
+  void ForgetShownPicture();
   void JumpToBackToPreview();
 
   // Input.
@@ -238,8 +239,6 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
   INT8 CheckLocked(const UNICHAR* aFileName, BOOL aJustCheck);
   UINT8 getLockCount() const;
   void CheckBTVisibility(const UNICHAR* aFileName);
-  UINT8 GetCameraBTVisibilityMMC();
-  void SetCameraBTVisibilityMMC(UINT8 aVisible);
   INT32 requestRename(const UNICHAR* aFileName);
   void receiveRename(UINT aSize, const UINT8* aData);
   // The modem side's typed name: the rename, then the subscription and the waiting dialog end.
@@ -288,6 +287,8 @@ class CCameraPostExpWnd : public CControlGrafixWnd,
  private:
   void _CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize);
   INT32 GridKeys(rsEvent* pEvent);
+  void FollowHallSensor(bool aOpened);
+  void StoreOrSend();
   void _HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIndex, void* aData);
   void _HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode, INT32 aAppDlgId);
   // The picture's album row; a picture the window has just taken comes with its size, any

@@ -161,17 +161,13 @@ class CCameraWnd : public CCameraWndBase {
                             UNICHAR* aAdditionalText, INT32 aCmd) override;
   void _HandleOptionWndEvent(OptionWndEvent aEvent);
   INT32 CloseOptionWnd();
-  void SpinControlProc(SpinType aType, INT16 aState);
+  void SpinControlProc(SpinType aType, INT16 aState) override;
 
   // The option menu, the slider's sensor side and the settings page.
-  void PopOption();
-  void ShowSettingWnd();
+  void PopOption() override;
+  void ShowSettingWnd() override;
   void CameraOptionwndDelete();
-  void HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
-                               INT32 aSecondIndex) override;
-  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
-                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
-                              INT32 aSubCmd) override;
+  void PostReport(UNSIGNED aSubCmd, const void* aData, UINT aSize) override;
   void EditDefaultName(CSettingPage* aPage, INT32 aMode, CameraSettingDB* aCameraTable,
                        CamcorderSettingDB* aCamcorderTable) override;
   // The name editor's two events from the modem side; it goes once it reports completion.
@@ -240,6 +236,7 @@ class CCameraWnd : public CCameraWndBase {
   void SliderHints(UINT8 aType, CamIndicator aAction);
   void OSDON(BOOL aOn);
   void PreviewAck();
+  void OpenOverPreview();
 
   BOOL CheckMMC() const;
   // Back from the post view: the live preview again with the current zoom and brightness.
@@ -345,6 +342,7 @@ class CCameraWnd : public CCameraWndBase {
   BOOL AlbumToPreview();
   void CountDownStep();
   void CancelCountDown();
+  void ShowCountBarAtZero();
   void RotationChange(UINT16 aMode);
   void DeleteRotatedHints();
   void DrawRotatedHints(bool aGuidelines);

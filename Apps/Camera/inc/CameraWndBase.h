@@ -22,6 +22,25 @@ class CSpinControl;
 
 enum SpinType : UINT8 { ESpinNone = 0, EBrigthess = 1, EZoom = 2 };
 
+// Deletes each picture of a window's group and leaves its slot empty.
+template <class Picture, size_t N>
+void DeletePictureGroup(Picture* (&aGroup)[N]) {
+  for (Picture*& p : aGroup) {
+    delete p;
+    p = nullptr;
+  }
+}
+
+// The option menu's and the settings page's reports as they travel to the camera task.
+struct CameraOptionReport {
+  INT32 event, menu, first, second;
+};
+static_assert(sizeof(CameraOptionReport) == 16);
+struct CameraSettingReport {
+  rsEvent* event;
+  INT32 kind, tab, parent, child;
+};
+
 class CCameraWndBase : public CControlGrafixWnd,
                        public CAsyncTimer,
                        public MSweepObserver,
@@ -45,6 +64,15 @@ class CCameraWndBase : public CControlGrafixWnd,
   void SoundOnKeyDownRight() override {}
   void SoundOnHallsensingOff() override {}
   void SoundOnHallsensingOn() override {}
+
+  // The option menu and the settings page report from the window's event handling; what they
+  // ask is carried out later in the camera task, so each report is posted as it came
+  // (ECMD_HANDLE_CAM_OPTION, ECMD_HANDLE_SETTINGPAGE).
+  void HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
+                               INT32 aSecondIndex) override;
+  void HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
+                              INT32 aChildIndex, UNICHAR* aItemText, UNICHAR* aAdditionalText, INT32 aMainCmd,
+                              INT32 aSubCmd) override;
 
   CSweeper* mpSweeper = nullptr;
   // The slider and the kind it shows, and the kind before it.
@@ -72,6 +100,17 @@ class CCameraWndBase : public CControlGrafixWnd,
 
  protected:
   CCameraWndBase() : CControlGrafixWnd(FALSE), CAsyncTimer(static_cast<CAsyncTimerContainer*>(nullptr)) {}
+
+  // Posts a report to the camera task under the window's own command, for its CommandProc.
+  virtual void PostReport(UNSIGNED aSubCmd, const void* aData, UINT aSize) = 0;
+
+  // A sweep over the live viewfinder: along the upper or lower strip it opens the option menu
+  // (left to right) or the settings page (right to left); along the left strip it zooms and
+  // along the right one it brightens, a step of the slider with that step's sound.
+  void ViewfinderSweep(INT16 aSweepState);
+  virtual void PopOption() = 0;
+  virtual void ShowSettingWnd() = 0;
+  virtual void SpinControlProc(SpinType aType, INT16 aState) = 0;
 
   std::u16string mDlgText;
 };

@@ -11,6 +11,7 @@
 #include "Apps/Camera/inc/CameraPostExpWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
 #include "Apps/Common/inc/CommonFileManager.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/key_events.h"
 #include "base/DBGUTL/debug.h"
 #include "base/GLib/bmp_holder.h"
@@ -265,26 +266,16 @@ void CCamImageZoom::HideWindow() {
 INT32 CCamImageZoom::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
   if (pEvent == nullptr) return 0;
   SoundProc(pEvent, aCommand);
-  switch (pEvent->eventType) {
-    case tkeyClick:
-      switch (pEvent->eventButtons) {
-        case EKEYLEFT: Zoom(EZoomIn); break;
-        case EKEYRIGHT: Zoom(EZoomOut); break;
-        case EKEYCENTER:
-        case EKEYDOWN: HideWindow(); break;
-        default: break;
-      }
-      break;
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease:
-      if (pEvent->eventButtons >= ESWEEPONUP && pEvent->eventButtons <= ESWEEPONRIGHT) ProcessPanning(*pEvent);
-      break;
-    default: break;
+  if (IsSweepFamily(pEvent->eventType)) {
+    if (pEvent->eventButtons >= ESWEEPONUP && pEvent->eventButtons <= ESWEEPONRIGHT) ProcessPanning(*pEvent);
+  } else if (pEvent->eventType == tkeyClick) {
+    switch (pEvent->eventButtons) {
+      case EKEYLEFT: Zoom(EZoomIn); break;
+      case EKEYRIGHT: Zoom(EZoomOut); break;
+      case EKEYCENTER:
+      case EKEYDOWN: HideWindow(); break;
+      default: break;
+    }
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "Apps/Camera/inc/CamcorderWnd.h"
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/Camera/src/CameraPostShared.h"
+#include "Apps/Common/inc/wide_text.h"
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/CamcorderControlPanel.h"
 #include "Apps/Common/inc/ControlFiles.h"
@@ -31,17 +32,10 @@
 
 namespace {
 
-using camera_post::Copy;
-using camera_post::Narrow;
-using camera_post::Text;
+using namespace camera_post;
 
-constexpr INT32 kDialogMs = 3000;
-constexpr UINT32 kRow = EListText | EFrontNumber;
-constexpr UINT32 kSubListRow = EListText | ESubListBox | EFrontNumber;
 constexpr UINT8 kClipKind = EVideo;
 constexpr UINT16 kSwitchScreens = 4;
-constexpr UINT8 kTypedStringSub = 10;
-constexpr size_t kPathChars = 260;
 constexpr UINT kCamcorderDebug = 0x200000;
 
 bool SameLetters(const std::u16string& a, const std::u16string& b) {
@@ -51,10 +45,6 @@ bool SameLetters(const std::u16string& a, const std::u16string& b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-std::u16string Wide(const UNICHAR* aText) {
-  return aText == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(aText));
 }
 
 }  // namespace
@@ -218,12 +208,12 @@ void CCamcorderPostExpWnd::ProcessMemoryConfirm(const UINT8* aData, UINT aSize) 
 // ---- Rename ----
 
 INT32 CCamcorderPostExpWnd::requestRename(const UNICHAR* aFileName) {
-  const std::vector<UINT8> request = PostRenameRequest(Wide(aFileName));
+  const std::vector<UINT8> request = PostRenameRequest(WideText(aFileName));
   if (mSEAgent != nullptr) {
     mSEAgent->SendMessage(IPC_SEND_CMD_FILE, kTypedStringSub, request.data(), static_cast<UINT>(request.size()));
     mSEAgent->Subscribe(IPC_CMD_FILE, IPC_SUB_CMD_RESPONSE_INPUTED_STRING);
   }
-  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] new name asked for %s", Narrow(Wide(aFileName)).c_str());
+  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] new name asked for %s", Narrow(WideText(aFileName)).c_str());
   return CAppInterface::RequestSysDlg(kSwitchScreens, nullptr);
 }
 
@@ -243,7 +233,7 @@ void CCamcorderPostExpWnd::receiveRename(UINT aSize, const UINT8* aData) {
     return;
   }
   if (theAppInterface != nullptr) theAppInterface->SetOpenedFilePath(u"NULL");
-  const std::u16string oldPath = folder + Wide(gwVideoFileName);
+  const std::u16string oldPath = folder + WideText(gwVideoFileName);
   const std::u16string newPath = folder + name + extension;
   const std::vector<UINT8> command = PostRenameCommand(oldPath, newPath);
   Copy(gVideoFilePath, std::size(gVideoFilePath), newPath);
@@ -265,7 +255,7 @@ INT8 CCamcorderPostExpWnd::CheckLocked(const UNICHAR* aPath, BOOL aJustCheck) {
   UINT32 id = 0;
   char locked = 0;
   if (mAlbumDB != nullptr) {
-    mAlbumDB->GetFileIDByName(Wide(gwVideoFileName), ClipFolder(), &id);
+    mAlbumDB->GetFileIDByName(WideText(gwVideoFileName), ClipFolder(), &id);
     if (id != 0) mAlbumDB->GetFileLock(id, &locked);
   }
   if (aJustCheck) return static_cast<INT8>(locked);
@@ -276,23 +266,15 @@ INT8 CCamcorderPostExpWnd::CheckLocked(const UNICHAR* aPath, BOOL aJustCheck) {
   RequestChangeProtectionCPFile(kClipKind, lock, aPath);
   tagDetail.Locked = lock ? 1 : 0;
   bLock = TRUE;
-  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] %s %s", lock ? "locked" : "unlocked", Narrow(Wide(aPath)).c_str());
+  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] %s %s", lock ? "locked" : "unlocked", Narrow(WideText(aPath)).c_str());
   return static_cast<INT8>(locked);
 }
-
-UINT8 CCamcorderPostExpWnd::GetBTVisibilityMMC() {
-  UINT8 visible = 0;
-  GSettingDB().GetBTVisibleForMMC(&visible);
-  return visible;
-}
-
-void CCamcorderPostExpWnd::SetBTVisibilityMMC(UINT8 aFlag) { GSettingDB().SetBTVisibleForMMC(aFlag); }
 
 void CCamcorderPostExpWnd::CheckBTVisibility(const UNICHAR* aPath) {
   bLock = TRUE;
   const CRecordSettings* s = mCameraModel != nullptr ? mCameraModel->GetRecordSettings() : nullptr;
   if (s != nullptr && s->DefaultStorage == 1) {
-    const bool visible = GetBTVisibilityMMC() != 0;
+    const bool visible = CardBTVisibility() != 0;
     mCommand = ECMD_CAMCORDER_BT;
     mMMCBTConfirmDlgID =
         OpenDialog(EDlgConfirmation, ECmdYesNo, Text(visible ? LDLG_MMC_BT_VISIBILITY_DISABLE : LDLG_MMC_BT_VISIBILITY_ENABLE));
@@ -303,7 +285,7 @@ void CCamcorderPostExpWnd::CheckBTVisibility(const UNICHAR* aPath) {
   UINT32 id = 0;
   char visible = 0;
   if (mAlbumDB != nullptr) {
-    mAlbumDB->GetFileIDByName(Wide(gwVideoFileName), u"/a/Videos/My video clips/", &id);
+    mAlbumDB->GetFileIDByName(WideText(gwVideoFileName), u"/a/Videos/My video clips/", &id);
     if (id != 0) mAlbumDB->GetFileBTVisibleFromMultiField(id, &visible);
   }
   LaunchDialog(visible != 0 ? ECamDlgBTVisibilityOff : ECamDlgBTVisibilityOn);
@@ -319,8 +301,8 @@ void CCamcorderPostExpWnd::PopDetailWnd(const UNICHAR* aPath) {
   const BOOL visibility = tagDetail.BTVisibility;
   tagDetail.Clear();
   tagDetail.BTVisibility = visibility;
-  tagDetail.FilePath = Wide(aPath);
-  tagDetail.FileName = Wide(gwVideoFileName);
+  tagDetail.FilePath = WideText(aPath);
+  tagDetail.FileName = WideText(gwVideoFileName);
   const CRecordSettings* s = mCameraModel != nullptr ? mCameraModel->GetRecordSettings() : nullptr;
   const bool card = s != nullptr && s->DefaultStorage == 1;
   tagDetail.Location = Text(card ? LCAMCORDER_TAGDETAIL_LOCATION_MMC : LCAMCORDER_TAGDETAIL_LOCATION_PHONE);
@@ -368,11 +350,11 @@ BOOL CCamcorderPostExpWnd::DeleteVideoImage() {
   Cancel_File_Name(v != nullptr && v->RecordingMode == ELIMITFORMULTIMEDIAMESSAGE ? CT_CAM_VIDEO_3GP : CT_CAM_VIDEO_MP4);
   if (mAlbumDB != nullptr) {
     UINT32 id = 0;
-    mAlbumDB->GetFileIDByName(Wide(gwVideoFileName), ClipFolder(), &id);
+    mAlbumDB->GetFileIDByName(WideText(gwVideoFileName), ClipFolder(), &id);
     if (id != 0) mAlbumDB->RemoveFile(id);
   }
   RequestDeleteCPFile(kClipKind, gVideoFilePath);
-  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] deleted %s", Narrow(Wide(gVideoFilePath)).c_str());
+  DBG_LINE(KGRAFIX, "[CCamcorderPostExpWnd] deleted %s", Narrow(WideText(gVideoFilePath)).c_str());
   return TRUE;
 }
 
@@ -427,7 +409,7 @@ void CCamcorderPostExpWnd::_HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16
         const bool enable = mBTEnableConfirmDlgOpened;
         mBTEnableConfirmDlgOpened = FALSE;
         mBTDisableConfirmDlgOpened = FALSE;
-        SetBTVisibilityMMC(enable ? 1 : 0);
+        SetCardBTVisibility(enable ? 1 : 0);
         DBG_LINE(kCamcorderDebug, enable ? "[CAMERA UI] CCamcorderPostExpWnd BT visibility Enable for MMC files"
                                          : "[CAMERA UI] CCamcorderPostExpWnd BT visibility Disable for MMC files");
         LaunchDialog(enable ? ECamDlgBTVisibilityOn : ECamDlgBTVisibilityOff);

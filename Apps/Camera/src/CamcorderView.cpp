@@ -123,10 +123,7 @@ void CCamcorderWnd::checkTFMemory() {
   if (mViewfinderOption->ViewfinderMode != FULL_SCREEN_INDICATOR) return;
   if (mTFCardPic[0] != nullptr || mTFCardPic[1] != nullptr) {
     mCommonImpl->UpdateIndicator(kCard, EDELETE, this);
-    for (auto*& p : mTFCardPic) {
-      delete p;
-      p = nullptr;
-    }
+    DeletePictureGroup(mTFCardPic);
   }
   const INT32 x = mViewfinderOption->Timer != Timer_OFF ? 190 : 158;
   CPictureStruct line{BMP_IMG_CAMERA_TOP_DOTBG_LINE, x, 2, 2, 25};
@@ -167,18 +164,9 @@ void CCamcorderWnd::RotateMode(UINT16 aMode) {
 }
 
 void CCamcorderWnd::TerminateRotatedMode() {
-  for (auto*& p : mSideKeyPic) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mBotKeyPic) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mTFCardPic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(mSideKeyPic);
+  DeletePictureGroup(mBotKeyPic);
+  DeletePictureGroup(mTFCardPic);
 }
 
 // ---- Keys ----
@@ -325,35 +313,7 @@ void CCamcorderWnd::CpKeyProcessing(INT16 aKey) {
 void CCamcorderWnd::SweepProc(INT16 aSweepState) {
   const CamcorderState state = mCameraModel->GetCamcorderState();
   if (state == ECAMVIEWFINDER) {
-    switch (aSweepState) {
-      case ESweepUpperLeftToRight:
-      case ESweepLowerLeftToRight:
-        if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-        PopOption();
-        break;
-      case ESweepUpperRightToLeft:
-      case ESweepLowerRightToLeft:
-        if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-        ShowSettingWnd();
-        break;
-      case ESweepLeftTopToBottom:
-        mZoomBrightSound = gLongZoomON ? BIN_SOUND_CAMERA_10S_ZOOM_OUT : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT;
-        SpinControlProc(EZoom, aSweepState);
-        break;
-      case ESweepLeftBottomToTop:
-        mZoomBrightSound = gLongZoomON ? BIN_SOUND_CAMERA_10S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_IN;
-        SpinControlProc(EZoom, aSweepState);
-        break;
-      case ESweepRightTopToBottom:
-        mZoomBrightSound = BIN_SOUND_CAMERA_BRIGHTNESS_DARK;
-        SpinControlProc(EBrigthess, aSweepState);
-        break;
-      case ESweepRightBottomToTop:
-        mZoomBrightSound = BIN_SOUND_CAMERA_BRIGHTNESS_LIGHT;
-        SpinControlProc(EBrigthess, aSweepState);
-        break;
-      default: break;
-    }
+    ViewfinderSweep(aSweepState);
     return;
   }
   if (state != ECAMRECORDING && state != ECAMPAUSE && state != ECAMRESUME) return;

@@ -50,14 +50,6 @@ struct DialogReport {
   INT32 dialogId;
 };
 static_assert(sizeof(DialogReport) == 8);
-struct OptionReport {
-  INT32 event, menu, first, second;
-};
-static_assert(sizeof(OptionReport) == 16);
-struct SettingReport {
-  rsEvent* event;
-  INT32 kind, tab, parent, child;
-};
 }  // namespace
 
 CCamcorderWnd::CCamcorderWnd(CCameraCommonImpl* aCommonImpl, CCameraWnd* aCameraWnd, BOOL aRotateMode)
@@ -82,18 +74,9 @@ CCamcorderWnd::~CCamcorderWnd() {
     CamcorderPostWnd->DetachFromCamera();
     TerminatePlayerWnd(TRUE);
   }
-  for (auto*& p : mCamcorderPicA) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mGuidelinePic) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mCamcorderTogglePic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(mCamcorderPicA);
+  DeletePictureGroup(mGuidelinePic);
+  DeletePictureGroup(mCamcorderTogglePic);
   delete mpSweeper;
   delete mSpinControl;
   delete mOptionWnd;
@@ -275,15 +258,15 @@ void CCamcorderWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData
       }
       break;
     case ECMD_HANDLE_CAM_OPTION:
-      if (aSize >= sizeof(OptionReport)) {
-        OptionReport r{};
+      if (aSize >= sizeof(CameraOptionReport)) {
+        CameraOptionReport r{};
         std::memcpy(&r, aData, sizeof r);
         _HandleCameraOptionEvent(static_cast<CameraOptionEvent>(r.event), r.menu, r.first);
       }
       break;
     case ECMD_HANDLE_SETTINGPAGE:
-      if (aSize >= sizeof(SettingReport)) {
-        SettingReport r{};
+      if (aSize >= sizeof(CameraSettingReport)) {
+        CameraSettingReport r{};
         std::memcpy(&r, aData, sizeof r);
         _HandleSettingPageEvent(static_cast<SettingPageEvent>(r.kind), r.parent, r.child);
       }
@@ -311,19 +294,10 @@ void CCamcorderWnd::HandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpCode
   Post(ECMD_HANDLE_DIALOGWND, &r, sizeof r, CMODE_SUSPEND);
 }
 
-void CCamcorderWnd::HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
-                                            INT32 aSecondIndex) {
+// Reports wait for the application frame: without it the camcorder is being torn down.
+void CCamcorderWnd::PostReport(UNSIGNED aSubCmd, const void* aData, UINT aSize) {
   if (theAppInterface == nullptr) return;
-  OptionReport r{aEvent, aMenuIndex, aFirstIndex, aSecondIndex};
-  Post(ECMD_HANDLE_CAM_OPTION, &r, sizeof r, CMODE_SUSPEND);
-}
-
-void CCamcorderWnd::HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex,
-                                           INT32 aParentIndex, INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32,
-                                           INT32) {
-  if (theAppInterface == nullptr) return;
-  SettingReport r{pEvent, aEvent, aTabIndex, aParentIndex, aChildIndex};
-  Post(ECMD_HANDLE_SETTINGPAGE, &r, sizeof r, CMODE_SUSPEND);
+  Post(aSubCmd, aData, aSize, CMODE_SUSPEND);
 }
 
 // ---- The timer ----

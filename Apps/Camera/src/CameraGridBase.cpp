@@ -173,6 +173,26 @@ void CGridBase::SetGridModel(CGridModel* aSource, UINT8 aMode) {
   mGrid->DrawGrid();
 }
 
+void CGridBase::ShowKeypadSoftKeys(CControlGrafixWnd* aWnd, CCommandBar*& aKeypadBar, CmdBarType aLayout,
+                                   BOOL aKeypad) {
+  if (aKeypad) {
+    if (mCmdBar != nullptr) mCmdBar->HideControl();
+    if (aKeypadBar == nullptr) {
+      aKeypadBar = new CCommandBar(aWnd);
+      aKeypadBar->SetData(aLayout, CRect(0, 208, 320, 32), ETextWhite, true);
+      aKeypadBar->PrepareControl();
+    }
+    aKeypadBar->UnHideControl();
+    aKeypadBar->DrawControl();
+    return;
+  }
+  if (aKeypadBar != nullptr) aKeypadBar->HideControl();
+  if (mCmdBar != nullptr) {
+    mCmdBar->UnHideControl();
+    mCmdBar->DrawControl();
+  }
+}
+
 void CGridBase::DrawCamGrid() {
   if (mCmdBar != nullptr) mCmdBar->DrawControl();
 }

@@ -234,13 +234,7 @@ void CCameraWnd::SelfShotTeardown() {
 
 void CCameraWnd::CounterRefresh() {
   if (mTimerActive && (mMultiShotToggle || mMosaicShotToggle)) {
-    SaveScrPort();
-    mMulitCount = 0;
-    mCommonImpl->UnhideCountBar();
-    mCommonImpl->UpdateCountBar(0, mTimerCountTal);
-    PaintWindow();
-    ShowWindow(nullptr);
-    RestoreScrPort();
+    ShowCountBarAtZero();
   } else if (mFrameGuideWnd != nullptr && mFrameGuideWnd->IsHidden() == EGRIDCENTER && !mFrameSelect) {
     mMulitCount = 0;
     mCommonImpl->HideCountBar();

@@ -194,36 +194,7 @@ void CCameraWnd::RotationChange(UINT16 aMode) {
 }
 
 void CCameraWnd::SweepProc(INT16 aSweepState) {
-  if (mKeyBlocking) return;
-  switch (aSweepState) {
-    case ESweepUpperLeftToRight:
-    case ESweepLowerLeftToRight:
-      if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-      PopOption();
-      break;
-    case ESweepUpperRightToLeft:
-    case ESweepLowerRightToLeft:
-      if (mpSweeper != nullptr) mpSweeper->StopSweepping();
-      ShowSettingWnd();
-      break;
-    case ESweepLeftTopToBottom:
-    case ESweepLeftBottomToTop: {
-      const bool in = aSweepState == ESweepLeftBottomToTop;
-      mZoomBrightSound = gLongZoomON ? (in ? BIN_SOUND_CAMERA_10S_ZOOM_IN : BIN_SOUND_CAMERA_10S_ZOOM_OUT)
-                                     : (in ? BIN_SOUND_CAMERA_0_5S_ZOOM_IN : BIN_SOUND_CAMERA_0_5S_ZOOM_OUT);
-      mSpinType = EZoom;
-      SpinControlProc(EZoom, aSweepState);
-      break;
-    }
-    case ESweepRightTopToBottom:
-    case ESweepRightBottomToTop:
-      mZoomBrightSound =
-          aSweepState == ESweepRightBottomToTop ? BIN_SOUND_CAMERA_BRIGHTNESS_LIGHT : BIN_SOUND_CAMERA_BRIGHTNESS_DARK;
-      mSpinType = EBrigthess;
-      SpinControlProc(EBrigthess, aSweepState);
-      break;
-    default: break;
-  }
+  if (!mKeyBlocking) ViewfinderSweep(aSweepState);
 }
 
 // The side hints of a slider's kind go while it is shown and come back when it goes (none in

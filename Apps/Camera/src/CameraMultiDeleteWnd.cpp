@@ -23,14 +23,9 @@
 
 namespace {
 
-using camera_post::Copy;
-using camera_post::DeleteControl;
-using camera_post::Narrow;
-using camera_post::Text;
+using namespace camera_post;
 
-constexpr INT32 kDialogMs = 3000;
 constexpr UINT32 kWhite = 0xFFFF, kSeeThrough = 0xF81F;
-constexpr UINT8 kImageFileType = 4;  // the modem side's file type of a picture
 // The grid's own commands: focus to the next item, to the previous one, toggle the focused one.
 constexpr INT32 kGridNext = 1000, kGridPrevious = 1001, kGridSelect = 1002;
 INT kMultiDeleteBackground[] = {EID_MDelFrameBG, EID_NULL};
@@ -113,22 +108,7 @@ void CMultiDeleteWnd::MultiDelPrepareWindow() {
 
 // In the keypad mode the grid's soft keys give way to the keypad's.
 void CMultiDeleteWnd::RotateMode(BOOL aMode) {
-  if (aMode) {
-    if (mCmdBar != nullptr) mCmdBar->HideControl();
-    if (mRotateCmdBar == nullptr) {
-      mRotateCmdBar = new CCommandBar(mParentWnd);
-      mRotateCmdBar->SetData(ECmdRotateDeleteBackCheck, CRect(0, 208, 320, 32), ETextWhite, true);
-      mRotateCmdBar->PrepareControl();
-    }
-    mRotateCmdBar->UnHideControl();
-    mRotateCmdBar->DrawControl();
-    return;
-  }
-  if (mRotateCmdBar != nullptr) mRotateCmdBar->HideControl();
-  if (mCmdBar != nullptr) {
-    mCmdBar->UnHideControl();
-    mCmdBar->DrawControl();
-  }
+  ShowKeypadSoftKeys(mParentWnd, mRotateCmdBar, ECmdRotateDeleteBackCheck, aMode);
 }
 
 void CMultiDeleteWnd::Repaint() {

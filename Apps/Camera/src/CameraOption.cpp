@@ -545,12 +545,7 @@ void CCameraOption::HandleSelect() {
       CloseNow();
       return;
     }
-    mCheckedRow = row;
-    mParentWnd->SaveScrPort();
-    ShowLines();
-    mParentWnd->PaintWindow();
-    mParentWnd->ShowWindow(nullptr);
-    mParentWnd->RestoreScrPort();
+    CheckRow(row);
     return;
   }
   if (row == mSecondSelectedIndex) {
@@ -570,7 +565,12 @@ void CCameraOption::HandleSelect() {
     CloseNow();
     return;
   }
-  mCheckedRow = row;
+  CheckRow(row);
+}
+
+// The chosen row takes the check, and the menu shows it at once.
+void CCameraOption::CheckRow(INT32 aRow) {
+  mCheckedRow = aRow;
   mParentWnd->SaveScrPort();
   ShowLines();
   mParentWnd->PaintWindow();

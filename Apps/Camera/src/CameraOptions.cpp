@@ -19,16 +19,6 @@
 
 namespace {
 
-struct OptionReport {
-  INT32 event, menu, first, second;
-};
-static_assert(sizeof(OptionReport) == 16);
-
-struct SettingReport {
-  rsEvent* event;
-  INT32 kind, tab, parent, child;
-};
-
 INT kGuidelines[] = {EDI_GuidelineH1, EDI_GuidelineH2, EDI_GuidelineV1, EDI_GuidelineV2, EID_NULL};
 INT kNightAndCard[] = {EID_Dot8, EID_NightShot, EID_Dot9, EID_TFCard, EID_NULL};
 INT kMosaicBottom[] = {EID_M2SweepL, EID_MAlbum, EID_MPhoto, EID_MCamcorder, EID_M2SweepR, EID_NULL};
@@ -127,10 +117,8 @@ INT32 CCameraWnd::CloseOptionWnd() {
   return 0;
 }
 
-void CCameraWnd::HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
-                                         INT32 aSecondIndex) {
-  OptionReport r{aEvent, aMenuIndex, aFirstIndex, aSecondIndex};
-  SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_HANDLE_CAM_OPTION, &r, sizeof r, CMODE_SUSPEND);
+void CCameraWnd::PostReport(UNSIGNED aSubCmd, const void* aData, UINT aSize) {
+  SetCommand(ECMD_MAIN_CAMERA_MUI, aSubCmd, aData, aSize, CMODE_SUSPEND);
 }
 
 void CCameraWnd::_HandleCameraOptionEvent(CameraOptionEvent aEvent, INT32 aMenuIndex, INT32 aFirstIndex,
@@ -378,11 +366,6 @@ void CCameraWnd::ShowSettingWnd() {
   OSDON(FALSE);
 }
 
-void CCameraWnd::HandleSettingPageEvent(rsEvent* pEvent, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
-                                        INT32 aChildIndex, UNICHAR*, UNICHAR*, INT32, INT32) {
-  SettingReport r{pEvent, aEvent, aTabIndex, aParentIndex, aChildIndex};
-  SetCommand(ECMD_MAIN_CAMERA_MUI, ECMD_HANDLE_SETTINGPAGE, &r, sizeof r, CMODE_SUSPEND);
-}
 
 void CCameraWnd::_HandleSettingPageEvent(rsEvent*, SettingPageEvent aEvent, INT32 aTabIndex, INT32 aParentIndex,
                                          INT32 aChildIndex) {
@@ -570,14 +553,14 @@ bool CCameraWnd::OptionCommand(UNSIGNED aSubCmd, const void* aData, UINT aSize) 
     _HandleOptionWndEvent(static_cast<OptionWndEvent>(r.event));
     return true;
   }
-  if (aSubCmd == ECMD_HANDLE_CAM_OPTION && aSize >= sizeof(OptionReport)) {
-    OptionReport r{};
+  if (aSubCmd == ECMD_HANDLE_CAM_OPTION && aSize >= sizeof(CameraOptionReport)) {
+    CameraOptionReport r{};
     std::memcpy(&r, aData, sizeof r);
     _HandleCameraOptionEvent(static_cast<CameraOptionEvent>(r.event), r.menu, r.first, r.second);
     return true;
   }
-  if (aSubCmd == ECMD_HANDLE_SETTINGPAGE && aSize >= sizeof(SettingReport)) {
-    SettingReport r{};
+  if (aSubCmd == ECMD_HANDLE_SETTINGPAGE && aSize >= sizeof(CameraSettingReport)) {
+    CameraSettingReport r{};
     std::memcpy(&r, aData, sizeof r);
     _HandleSettingPageEvent(r.event, static_cast<SettingPageEvent>(r.kind), r.tab, r.parent, r.child);
     return true;

@@ -47,15 +47,10 @@ BOOL gCheckNoUpdate = FALSE;
 
 namespace {
 
-using camera_post::Copy;
-using camera_post::DeleteControl;
-using camera_post::Narrow;
-using camera_post::Text;
+using namespace camera_post;
 
-constexpr INT32 kDialogMs = 3000;
 constexpr UINT32 kWhite = 0xFFFF, kShadow = 0x0020, kSeeThrough = 0xF81F;
 constexpr UINT16 kDbCorrupt = 11, kDbConstraint = 19;
-constexpr UINT8 kImageFileType = 4;  // the modem side's file type of a picture
 constexpr size_t kNameCut = 38;
 constexpr INT32 kScreenW = 320, kScreenH = 240;
 
@@ -557,6 +552,13 @@ void CCameraPostExpWnd::BackToPreview() {
     mOptionMode = 0;
     mMultiKeyID = 0;
   }
+  ForgetShownPicture();
+  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the viewfinder");
+}
+
+// Leaving the view for the viewfinder or the mosaic: the picture's controls go, and the view
+// holds no file and takes keys again.
+void CCameraPostExpWnd::ForgetShownPicture() {
   DeleteRotateImg();
   DeleteControl(mWindow, mRotateBG);
   mBigImage = nullptr;
@@ -565,7 +567,6 @@ void CCameraPostExpWnd::BackToPreview() {
   mDeleteToggle = FALSE;
   SetOpenedFile(u"NULL");
   mKeyBlocking = FALSE;
-  DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the viewfinder");
 }
 
 // The finished mosaic's view ends: the viewfinder shows the pattern again for the next mosaic.
@@ -582,16 +583,9 @@ void CCameraPostExpWnd::BackToMosaic() {
   mPreviewWnd->Timer120Sec(TRUE);
   mPreviewWnd->HideWaitWnd();
   mPreviewWnd->MoveToFront();
-  DeleteRotateImg();
-  DeleteControl(mWindow, mRotateBG);
+  ForgetShownPicture();
   mShutMode = GNONE;
   mOptionMode = 0;
-  mBigImage = nullptr;
-  DeleteControl(mWindow, mShowdowText);
-  mRotateAngle = 0;
-  mDeleteToggle = FALSE;
-  SetOpenedFile(u"NULL");
-  mKeyBlocking = FALSE;
   DBG_LINE(KGRAFIX, "[CCameraPostExpWnd] back to the mosaic");
 }
 
@@ -857,22 +851,7 @@ void CCameraPostExpWnd::RotateMode(BOOL aMode) {
     // One picture full screen keeps its icons; over the grid the keypad's soft keys stand in
     // for the grid's own while the keypad is open.
     if (aMode && mMultiKeyID == kSingleOfSeries) return;
-    if (aMode) {
-      if (mCmdBar != nullptr) mCmdBar->HideControl();
-      if (mRotateCmdBar == nullptr) {
-        mRotateCmdBar = new CCommandBar(this);
-        mRotateCmdBar->SetData(ECmdRotateViewfinderDelete, CRect(0, 208, 320, 32), ETextWhite, true);
-        mRotateCmdBar->PrepareControl();
-      }
-      mRotateCmdBar->UnHideControl();
-      mRotateCmdBar->DrawControl();
-    } else {
-      if (mRotateCmdBar != nullptr) mRotateCmdBar->HideControl();
-      if (mCmdBar != nullptr) {
-        mCmdBar->UnHideControl();
-        mCmdBar->DrawControl();
-      }
-    }
+    ShowKeypadSoftKeys(this, mRotateCmdBar, ECmdRotateViewfinderDelete, aMode);
     return;
   }
   if (aMode) {
@@ -1041,12 +1020,7 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
         if (!longPress) PopOptionWnd();
         break;
       case EKEYCENTER:
-        if (longPress) break;
-        if (mRotateToggle) {
-          StoreRotatedImage();
-        } else {
-          OpenCamPopupWnd(ECamSendviaPopup);
-        }
+        if (!longPress) StoreOrSend();
         break;
       case EKEYDOWN:
         if (!longPress && !mRotateToggle) BackToPreview();
@@ -1069,23 +1043,8 @@ INT32 CCameraPostExpWnd::GrafixWndCommandProc(TK_WINDOW, rsEvent* pEvent, INT32 
         break;
       }
       case EKEYCPHALLSENSINGON:
-        if (longPress) break;
-        TheSuperPage.Available3_4key = 1;
-        if (!mRotateToggle) {
-          mRotateMode = TRUE;
-          RotateMode(TRUE);
-          PaintWindow();
-          ShowWindow(nullptr);
-        }
-        break;
       case EKEYCPHALLSENSINGOFF:
-        if (longPress) break;
-        if (!mRotateToggle) {
-          mRotateMode = FALSE;
-          RotateMode(FALSE);
-          PaintWindow();
-          ShowWindow(nullptr);
-        }
+        if (!longPress) FollowHallSensor(key == EKEYCPHALLSENSINGON);
         break;
       default:
         // The corner keys turn the picture through the sweeper.
@@ -1134,11 +1093,7 @@ INT32 CCameraPostExpWnd::GridKeys(rsEvent* pEvent) {
     case EKEYCENTER:
       if (longPress) break;
       if (single) {
-        if (mRotateToggle) {
-          StoreRotatedImage();
-        } else {
-          OpenCamPopupWnd(ECamSendviaPopup);
-        }
+        StoreOrSend();
       } else if (!mRotateMode) {
         mOptionMode = 1;
         INT32 item = GetSelectedITem();
@@ -1159,13 +1114,7 @@ INT32 CCameraPostExpWnd::GridKeys(rsEvent* pEvent) {
       break;
     case EKEYCPHALLSENSINGON:
     case EKEYCPHALLSENSINGOFF:
-      if (longPress) break;
-      if (pEvent->eventButtons == EKEYCPHALLSENSINGON) TheSuperPage.Available3_4key = 1;
-      if (mRotateToggle) break;
-      mRotateMode = pEvent->eventButtons == EKEYCPHALLSENSINGON;
-      RotateMode(mRotateMode);
-      PaintWindow();
-      ShowWindow(nullptr);
+      if (!longPress) FollowHallSensor(pEvent->eventButtons == EKEYCPHALLSENSINGON);
       break;
     default:
       // The corner keys turn the picture shown full screen through the sweeper.
@@ -1173,6 +1122,27 @@ INT32 CCameraPostExpWnd::GridKeys(rsEvent* pEvent) {
       break;
   }
   return 0;
+}
+
+// The phone opened or closed: opening frees the 3 and 4 keys, and the view turns with the phone
+// unless a picture is being turned by hand.
+void CCameraPostExpWnd::FollowHallSensor(bool aOpened) {
+  if (aOpened) TheSuperPage.Available3_4key = 1;
+  if (mRotateToggle) return;
+  mRotateMode = aOpened ? TRUE : FALSE;
+  RotateMode(mRotateMode);
+  PaintWindow();
+  ShowWindow(nullptr);
+}
+
+// Centre on a picture shown full screen: a picture turned by hand is stored, any other is
+// offered for sending.
+void CCameraPostExpWnd::StoreOrSend() {
+  if (mRotateToggle) {
+    StoreRotatedImage();
+  } else {
+    OpenCamPopupWnd(ECamSendviaPopup);
+  }
 }
 
 // ---- Dialogs, popups and the delete ----
@@ -1196,21 +1166,17 @@ void CCameraPostExpWnd::LaunchDialog(CamPostDialog aType) {
     case ECamDlgDeleteAll: RegisterDialog(EDlgQuestion, ECmdYesNo, Text(LDLG_IS_DELETE_ALL)); break;
     case ECamDlgRotateDeleteAll: RegisterDialog(EDlgQuestion, ECmdRotateYesNo, Text(LDLG_IS_DELETE_ALL)); break;
     case ECamDlgLocked:
-      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_LOCKED));
-      mLockAndBtMsg = TRUE;
-      break;
     case ECamDlgUnLocked:
-      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_UNLOCKED));
-      mLockAndBtMsg = TRUE;
-      break;
     case ECamDlgBTVisibilityOn:
-      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_BT_VISIBILITY_ENABLED));
+    case ECamDlgBTVisibilityOff: {
+      const ENUM_LCommon text = aType == ECamDlgLocked           ? LDLG_LOCKED
+                                : aType == ECamDlgUnLocked       ? LDLG_UNLOCKED
+                                : aType == ECamDlgBTVisibilityOn ? LDLG_BT_VISIBILITY_ENABLED
+                                                                 : LDLG_BT_VISIBILITY_DISABLED;
+      RegisterDialog(EDlgConfirmation, ECmdNone, Text(text));
       mLockAndBtMsg = TRUE;
       break;
-    case ECamDlgBTVisibilityOff:
-      RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_BT_VISIBILITY_DISABLED));
-      mLockAndBtMsg = TRUE;
-      break;
+    }
     case ECamDlgPostMemoryFull: RegisterDialog(EDlgConfirmation, ECmdNone, Text(LDLG_MEMORY_FULL)); break;
     case ECamDlgSavingFailed:
       // The viewfinder is back already: the notice's end has nothing more to close.
@@ -1314,13 +1280,7 @@ void CCameraPostExpWnd::_HandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemIn
     LaunchDialog(ECamDlgDeleteAll);
   }
   mCamPopupType = ECamPopupNone;
-  if (TheSuperPage.HallSensing != 0) TheSuperPage.Available3_4key = 1;
-  mRotateMode = TheSuperPage.HallSensing;
-  SaveScrPort();
-  RotateMode(mRotateMode);
-  PaintWindow();
-  ShowWindow(nullptr);
-  RestoreScrPort();
+  ClosingSteps();
 }
 
 void CCameraPostExpWnd::ClosingSteps() {

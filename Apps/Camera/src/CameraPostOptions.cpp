@@ -24,18 +24,10 @@
 
 namespace {
 
-using camera_post::Copy;
-using camera_post::Narrow;
-using camera_post::Text;
+using namespace camera_post;
 
-constexpr INT32 kDialogMs = 3000;
-constexpr UINT32 kRow = EListText | EFrontNumber;
-constexpr UINT32 kSubListRow = EListText | ESubListBox | EFrontNumber;
-constexpr UINT8 kImageFileType = 4;  // the modem side's file type of a picture
 constexpr UINT8 kCardFileType = 1;   // the memory card as a whole
 constexpr UINT16 kTypedStringDialog = 4;
-constexpr UINT8 kTypedStringSub = 10;
-constexpr size_t kPathChars = 260;
 
 const std::vector<PostOptionRow> kSetAs = {{LCAMERA_POPUP_WALLPAPER, ECMD_CAMERA_SET_AS_WALLPAPER, {}},
                                            {LCAMERA_POPUP_CALLER_IMAGE, ECMD_CAMERA_SET_AS_CALLER_IMAGE, {}}};
@@ -261,18 +253,10 @@ UINT8 CCameraPostExpWnd::getLockCount() const {
   return count;
 }
 
-UINT8 CCameraPostExpWnd::GetCameraBTVisibilityMMC() {
-  UINT8 visible = 0;
-  GSettingDB().GetBTVisibleForMMC(&visible);
-  return visible;
-}
-
-void CCameraPostExpWnd::SetCameraBTVisibilityMMC(UINT8 aVisible) { GSettingDB().SetBTVisibleForMMC(aVisible); }
-
 void CCameraPostExpWnd::CheckBTVisibility(const UNICHAR* aFileName) {
   bLock = TRUE;
   if (mPreviewWnd->CheckMMC()) {
-    const bool visible = GetCameraBTVisibilityMMC() != 0;
+    const bool visible = CardBTVisibility() != 0;
     mCommand = ECMD_CAMERA_BT;
     mDlgText = Text(visible ? LDLG_MMC_BT_VISIBILITY_DISABLE : LDLG_MMC_BT_VISIBILITY_ENABLE);
     mCameraMMCBTConfirmDlgID = CAppInterface::RegisterAppDlg(
@@ -304,7 +288,7 @@ void CCameraPostExpWnd::AnswerCardVisibility(DialogWndEvent aDlgEvent, INT16 aOp
     const bool enable = mCameraBTEnableConfirmDlgOpened;
     mCameraBTDisableConfirmDlgOpened = FALSE;
     mCameraBTEnableConfirmDlgOpened = FALSE;
-    SetCameraBTVisibilityMMC(enable ? 1 : 0);
+    SetCardBTVisibility(enable ? 1 : 0);
     LaunchDialog(enable ? ECamDlgBTVisibilityOn : ECamDlgBTVisibilityOff);
     RequestChangeBTVisibility(kCardFileType, enable, u"/b/");
     tagDetail.BTVisibility = enable;

@@ -1,5 +1,6 @@
 // What the post-capture window's files share: the texts in the phone's language, wide-string
-// copies into fixed buffers, the ASCII form of a path for the log, and control removal.
+// copies into fixed buffers, the ASCII form of a path for the log, control removal, the option
+// list's row kinds and the memory card's one Bluetooth visibility.
 
 #pragma once
 
@@ -7,12 +8,25 @@
 #include <string>
 
 #include "UIFramework/inc/grafix_system.h"
+#include "Apps/Common/Controls/inc/ListBoxModel.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/ui_text.h"
+#include "FSDB/MediaDB/GSettingDB.h"
 #include "base/Settings/setting_manager.h"
 #include "base/types.h"
 
 namespace camera_post {
+
+// How long the confirmations stay up.
+inline constexpr INT32 kDialogMs = 3000;
+// The option list's rows: a plain numbered row, and one that opens a sub list.
+inline constexpr UINT32 kRow = EListText | EFrontNumber;
+inline constexpr UINT32 kSubListRow = EListText | ESubListBox | EFrontNumber;
+// The sub command of the modem side's typed text (a new file name).
+inline constexpr UINT8 kTypedStringSub = 10;
+inline constexpr size_t kPathChars = 260;
+// The modem side's file type of a picture.
+inline constexpr UINT8 kImageFileType = 4;
 
 template <typename Id>
 std::u16string Text(Id id) {
@@ -35,5 +49,14 @@ inline void DeleteControl(TK_WINDOW aWnd, CTRL*& aControl) {
   if (aControl != nullptr && aWnd != nullptr) CTRL_Delete_Control(aControl, aWnd);
   aControl = nullptr;
 }
+
+// Every file on the memory card shares one Bluetooth visibility, kept in the settings database.
+inline UINT8 CardBTVisibility() {
+  UINT8 visible = 0;
+  GSettingDB().GetBTVisibleForMMC(&visible);
+  return visible;
+}
+
+inline void SetCardBTVisibility(UINT8 aVisible) { GSettingDB().SetBTVisibleForMMC(aVisible); }
 
 }  // namespace camera_post

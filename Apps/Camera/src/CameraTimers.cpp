@@ -84,8 +84,8 @@ void CCameraWnd::CountDownStep() {
   mTimerBreak = FALSE;
 }
 
-void CCameraWnd::CancelCountDown() {
-  ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
+// The self-timer's count bar back at zero, on the screen at once.
+void CCameraWnd::ShowCountBarAtZero() {
   SaveScrPort();
   mMulitCount = 0;
   mCommonImpl->UnhideCountBar();
@@ -93,6 +93,11 @@ void CCameraWnd::CancelCountDown() {
   PaintWindow();
   ShowWindow(nullptr);
   RestoreScrPort();
+}
+
+void CCameraWnd::CancelCountDown() {
+  ResetTimer(kSliderTicks, 0, NU_DISABLE_TIMER);
+  ShowCountBarAtZero();
   mTimerCancel = FALSE;
   mTimerBreak = FALSE;
   DBG_LINE(KGRAFIX, "[CCameraWnd] self-timer cancelled");

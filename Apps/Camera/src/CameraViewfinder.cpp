@@ -34,14 +34,8 @@ INT kCentreToggle[] = {EID_BotPicC, EID_Tog_NULL};
 
 void CCameraWnd::DrawPreviewWindow() {
   mCommonImpl->UpdateIndicator(kFixed, EDELETE, this);
-  for (auto*& p : CameraPicA) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mToggleCamPic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(CameraPicA);
+  DeletePictureGroup(mToggleCamPic);
   mCommonImpl->DrawIndicator(mCameraModel->GetCameraSettings(), CameraPicA, this, kFixed);
   mCommonImpl->DrawToggleIndicator(mCameraModel->GetCameraSettings(), mToggleCamPic, this, kAllToggles);
   ViewFindMode(mCameraModel->GetViewfinderOptions()->ViewfinderMode);
@@ -193,14 +187,8 @@ void CCameraWnd::UpdatePreviewWindow(BOOL aUpdateNow) {
 void CCameraWnd::DeleteRotatedHints() {
   mCommonImpl->UpdateIndicator(kKeypad, EDELETE, this);
   mCommonImpl->UpdateIndicator(kRotated, EDELETE, this);
-  for (auto*& p : mKeyPic) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mRotateKeyPic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(mKeyPic);
+  DeletePictureGroup(mRotateKeyPic);
   mRotatedHintsDrawn = FALSE;
 }
 
@@ -260,10 +248,7 @@ void CCameraWnd::HideDefaultIndicator(CamIndicator aAction) {
 void CCameraWnd::DeletePreviewIndicator() {
   HideDefaultIndicator(EDELETE);
   DBG_LINE(KGRAFIX, "CCameraWnd::DeletePreviewIndicator()");
-  for (auto*& p : CameraPicA) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(CameraPicA);
   mCommonImpl->UpdateIndicator(kNight, EDELETE, this);
   delete mNightShotPic[0];
   mNightShotPic[0] = nullptr;
@@ -272,16 +257,10 @@ void CCameraWnd::DeletePreviewIndicator() {
   mNightDrawn = FALSE;
   if (mCardDrawn) {
     mCommonImpl->UpdateIndicator(kCard, EDELETE, this);
-    for (auto*& p : mTFCardPic) {
-      delete p;
-      p = nullptr;
-    }
+    DeletePictureGroup(mTFCardPic);
     mCardDrawn = FALSE;
   }
-  for (auto*& p : mToggleCamPic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(mToggleCamPic);
 }
 
 void CCameraWnd::SpinControl() {
@@ -309,13 +288,19 @@ void CCameraWnd::OSDON(BOOL aOn) {
   mCameraModel->SetCameraState(EPREVIEWSTOP);
 }
 
-void CCameraWnd::PreviewAck() {
+// The window shows again over the live preview, drawn into the saved port until its caller
+// shows it: black is the see-through colour, so the preview shows beneath the indicators.
+void CCameraWnd::OpenOverPreview() {
   theWndSetUp.cBack = 0;
   theWndSetUp.cBackChangeFlag = 1;
   WindowSetup();
   UnHideWindow(false);
   SaveScrPort();
   PaintWindow();
+}
+
+void CCameraWnd::PreviewAck() {
+  OpenOverPreview();
   HideWaitWnd();
   H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
   DrawPreviewWindow();

@@ -204,13 +204,7 @@ INT32 CCameraWnd::PreviewNow() {
   MGrafixProc::ObtainUILock();
   const PIC_CAM_ERR preview = CI_StartPreview(*mCameraModel->GetPreviewSettings());
   if (preview != UICAM_OK) return preview;
-  // Black is the see-through colour: the live preview shows beneath the indicators.
-  theWndSetUp.cBack = 0;
-  theWndSetUp.cBackChangeFlag = 1;
-  WindowSetup();
-  UnHideWindow(false);
-  SaveScrPort();
-  PaintWindow();
+  OpenOverPreview();
   // Black pixels of the window let the live picture of video window 0 through.
   H_OSD_Set_Bitmap_Transparency(OSD_BMP_WIN0, TRANSPARENT_ENABLE);
   H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
@@ -360,14 +354,8 @@ CCameraWnd::~CCameraWnd() {
   mSettingPage = nullptr;
   delete mSpinControl;
   mSpinControl = nullptr;
-  for (auto*& p : CameraPicA) {
-    delete p;
-    p = nullptr;
-  }
-  for (auto*& p : mToggleCamPic) {
-    delete p;
-    p = nullptr;
-  }
+  DeletePictureGroup(CameraPicA);
+  DeletePictureGroup(mToggleCamPic);
   for (auto* group : {&mGuidelinePic[0], &mGuidelinePic[1], &mGuidelinePic[2], &mGuidelinePic[3], &mRotateKeyPic[0],
                       &mRotateKeyPic[1], &mKeyPic[0], &mKeyPic[1], &mKeyPic[2], &mKeyPic[3], &mKeyPic[4], &mKeyPic[5],
                       &mNightShotBGPic[0], &mNightShotPic[0], &mTFCardPic[0], &mTFCardPic[1]}) {

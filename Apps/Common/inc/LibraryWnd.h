@@ -11,6 +11,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/PMPDefs.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/command_bar.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/dialog_box.h"
@@ -40,6 +41,18 @@ enum LibraryStatus : UINT8 {
   ETabScrabFile = 11,
   ENoTabPlayListOpened = 12,
 };
+
+// The views whose main list holds the files themselves; in the others a file is a row of the
+// open sub list.
+inline bool FilesOnMainList(LibraryStatus aStatus) {
+  return aStatus == ETabAllBeforeListBy || aStatus == ETabAllAfterListByNativeFile || aStatus == ENoTabPlayListOpened;
+}
+
+// The views whose main list's rows are what an option acts on: the files above, and the
+// favourites tab's playlists.
+inline bool ItemsOnMainList(LibraryStatus aStatus) {
+  return FilesOnMainList(aStatus) || aStatus == ETabFavouritesDefaultCategory || aStatus == ETabFavouritesUserCategory;
+}
 
 enum LibraryEvent : INT32 {
   ELibraryWndOpend = 0,
@@ -213,6 +226,14 @@ class CLibraryWnd : public CControlGrafixWnd,
   void StopLibTimer() { CAsyncTimer::ResetTimer(mLibHiddenInterval, 0, NU_DISABLE_TIMER); }
   // A warning, confirmation or question of this window, 3 s, answered here.
   INT32 OpenDialog(DialogType aType, CmdBarType aBar, const UNICHAR* aText);
+  // Select mode's list: five rows of 26 under the tabs, the full width, a scroll bar of its own
+  // and rows drawn once the whole page is ready.
+  static constexpr UINT32 kSelectRowsPerPage = 5;
+  static constexpr INT32 kSelectRowHeight = 26;
+  CListBoxInfo SelectListInfo();
+  // Select mode ends: its command bar goes and its state is cleared; false when the library
+  // was not in select mode.
+  bool EndSelectMode(CCommandBar*& aCmdBar, bool& aCardFileAmong);
 
  private:
   bool TakeSweep(const rsEvent* pEvent, INT32 aCommand);

@@ -90,6 +90,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   void AddToFavourite() override;
   void AddToOtherList() override;
   void OpenAddToPopupWnd(bool aFO, int aSize, bool IsAddFromFavorites);
+  void OpenAddToFromMain(bool aFavourites);
   void ShowDetails(CControlGrafixWnd* aGrafixWnd) override;
   void ShowDetailsFromExternal(CControlGrafixWnd* aGraFixWnd) override;
   void PopDetailWnd(CControlGrafixWnd* aGrafixWnd) override;
@@ -241,10 +242,15 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   bool Music() const { return mAppId == EAppMusicPlayer; }
   bool Skipped(INT32 aQueueIndex) const;
   INT32 QueueIndexAt(INT32 aPosition) const;
+  CPlayFileInfo* MainScreenEntry();
   INT32& Position();
   void FreeQueue();
   // The focused row of a file: the list's row, or the row of its open sub-list.
   CListBoxItem* FocusedRow();
+  const CListBoxItem* FocusedFileRow(UINT32& aId);
+  void ReadDetail(UINT32 aId);
+  UINT32 FocusedFileId();
+  void AddFileToPlaylist(UINT32 aId, const std::u16string& aPlaylist);
   // The queue entry of a file, -1 when the queue does not hold it.
   INT32 QueueIndexOf(UINT32 aFileId) const;
   void AskCardVisibility();
@@ -268,6 +274,7 @@ class CLibraryWndPMP : public CLibraryWnd, public ILibraryPMP {
   bool PlayerActive() const;
   // The path the player's pending command holds, empty without one.
   std::u16string PendingClip() const;
+  void ReloadQueueKeepingClip(bool aCallByMain);
   // The pending command was for this file: it goes, and the queue has no current entry.
   void ForgetPendingFile(const std::u16string& aPath);
   // The playlist the queue plays now, empty without a current entry.

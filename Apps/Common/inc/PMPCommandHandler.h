@@ -75,6 +75,13 @@ class CPMPCommandHandler {
 
  protected:
   void PauseIfPlaying();
+  // The start of every play request: the player's own option window may open, an earlier
+  // refusal is forgotten, and the player stays locked until the engine answers.
+  void BeginPlayRequest();
+  // The clip a play-via-phone request plays, into aPath of kCommandClipChars: the request's
+  // own, or the stack's current clip when the request names none. The stack may hand its own
+  // clip back, so it is copied before the stack takes the request.
+  void CopyRequestedClip(const UNICHAR* aClip, UNICHAR* aPath);
   // A file whose information cannot be read: the player is unlocked, says "Unsupported content
   // type" and shows its library again, so that a person has a named list to go on from. While
   // the end of a clip passes over such files, the file is only marked.

@@ -257,6 +257,7 @@ class CPMPPlayer : public CControlGrafixWnd,
   void HandleModemEvent(UNSIGNED aMainCmd, UNSIGNED aSubCmd, const UINT8* aData, UINT aSize);
   void OnCallOffering(const UINT8* aData, UINT aSize);
   void OnAlarm();
+  void BreakOffSearch();
   void OnEarJack(UINT8 aInserted);
   void OnAppResume(UINT8 aValue);
   void OnProfile(UINT8 aValue);

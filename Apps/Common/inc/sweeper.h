@@ -9,8 +9,24 @@
 #pragma once
 
 #include "UIFramework/inc/async_timer.h"
+#include "base/key_events.h"
 #include "base/types.h"
 #include "platform/grafix/grafix.h"
+
+// The event types that make up a gesture on the touch pad: sweeps, holds, long presses and their
+// releases. A window passes all of them on together, to its sweeper or to the control in front.
+inline bool IsSweepFamily(UINT8 aType) {
+  switch (aType) {
+    case tkeySweep:
+    case tkeySweepNHold:
+    case tkeySweepNPress:
+    case tkeyDoubleSweep:
+    case tkeySweepRelease:
+    case tkeyLongPressNHold:
+    case tkeyLongPressRelease: return true;
+    default: return false;
+  }
+}
 
 class MSweepObserver {
  public:

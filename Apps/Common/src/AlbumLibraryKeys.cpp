@@ -5,6 +5,7 @@
 #include "Apps/Album/AppUI/inc/AlbumCommand.h"
 #include "Apps/Album/AppUI/inc/AlbumText.h"
 #include "Apps/Common/inc/AlbumLibraryWnd.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/key_events.h"
 #include "base/GLib/bmp_holder.h"
 #include "base/base/panic.h"
@@ -29,18 +30,6 @@ void LcdOn() {
   ASSERT(status == NU_SUCCESS);
 }
 
-bool IsSweepFamily(UINT8 aType) {
-  switch (aType) {
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease: return true;
-    default: return false;
-  }
-}
 }  // namespace
 
 INT32 CAlbumLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {
@@ -60,15 +49,13 @@ INT32 CAlbumLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCo
       LcdOn();
       return 0;
     }
-    switch (pEvent->eventButtons) {
-      case EKEYCP0:
-      case EKEYCPPOUND:
-      case EKEYCPSIDEUP:
-      case EKEYCPSIDEDOWN:
-        SoundProc(pEvent, aCommand);
-        OfferControlProc(pEvent, aCommand);
-        break;
-      default: OfferKeyEvent(aWnd, pEvent, aCommand); break;
+    // The keypad's 0 and # and the side keys move through the list; the rest go on.
+    const INT16 key = pEvent->eventButtons;
+    if (key == EKEYCP0 || key == EKEYCPPOUND || key == EKEYCPSIDEUP || key == EKEYCPSIDEDOWN) {
+      SoundProc(pEvent, aCommand);
+      OfferControlProc(pEvent, aCommand);
+    } else {
+      OfferKeyEvent(aWnd, pEvent, aCommand);
     }
     return 0;
   }

@@ -36,8 +36,6 @@ constexpr UINT32 kMessageSizeLimit = 307199;
 constexpr UNSIGNED kDialogMs = 3000;
 constexpr UINT32 kRow = EListText | EFrontNumber;
 constexpr UINT32 kGroupRow = EListText | ESubListBox | EFrontNumber;
-constexpr UINT32 kSelectRowsPerPage = 5;
-constexpr INT32 kSelectRowHeight = 26;
 
 const UNICHAR* U(const std::u16string& s) { return reinterpret_cast<const UNICHAR*>(s.c_str()); }
 std::u16string S(const UNICHAR* t) {
@@ -549,14 +547,7 @@ void CLibraryWndEbook::OpenMultipleList(INT32 aOption) {
                      ETextWhite, true);
     mCmdBar->PrepareControl();
   }
-  CListBoxInfo info;
-  info.mWnd = GetWindowHandle();
-  info.mNumberOfItemsPerPage = kSelectRowsPerPage;
-  info.mScrollBarType = EScrollBarSelectMode;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  info.mDrawingType = ENormalLibrary;
-  info.mListBoxRect = CRect(0, 72, 320, kSelectRowHeight * kSelectRowsPerPage);
+  CListBoxInfo info = SelectListInfo();
   list->ResetListBox(&info);
   mIsExistMMCFile = Data().OpenSelectListDocument(list, EListText | EListCheckBox, aOption) != FALSE;
   list->DrawListBox(true);
@@ -566,12 +557,7 @@ void CLibraryWndEbook::OpenMultipleList(INT32 aOption) {
 }
 
 void CLibraryWndEbook::ReleaseSelectMode() {
-  if (!mSelectMode) return;
-  delete mCmdBar;
-  mCmdBar = nullptr;
-  mSelectMode = false;
-  mListOption = 0;
-  mIsExistMMCFile = false;
+  if (!EndSelectMode(mCmdBar, mIsExistMMCFile)) return;
   if (CListBox* list = CurrentListBox()) list->SetSelectMode(false, 0);
   mSelectListBox = nullptr;
   DoCreateListBoxWnd(nullptr, -1, true);

@@ -5,6 +5,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Common/inc/dialog_manager.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "FSDB/MediaDB/AlbumDBMgr.h"
 #include "FSDB/MediaDB/FileViewerDBMgr.h"
@@ -203,14 +204,9 @@ INT32 CSettingsMemory::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCom
         CallControlProc(pEvent, aCommand);
       }
       break;
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease: CallControlProc(pEvent, aCommand); break;
-    default: break;
+    default:
+      if (IsSweepFamily(pEvent->eventType)) CallControlProc(pEvent, aCommand);
+      break;
   }
   return 0;
 }

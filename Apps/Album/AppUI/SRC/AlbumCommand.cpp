@@ -974,6 +974,26 @@ bool CAlbumCommand::DeleteRunFile(CAlbumModel* aModel, const std::u16string& aPa
   return true;
 }
 
+template <class Count>
+bool CAlbumCommand::NextDeleteStep(CAsyncTimer& aTimer, Count& aIndex, Count& aCount, bool& aRunning,
+                                   INT32& aWaitingDlg) {
+  ++aIndex;
+  if (aIndex < aCount) {
+    NU_Set_Events(&evGrafixDefaultEvent, ~EV_ALBUM_DELETE_STEP, NU_AND);
+    aTimer.StartTimer();
+    return true;
+  }
+  aRunning = false;
+  aIndex = aCount = 0;
+  CAppInterface::RequestWaitingDlgDelete(aWaitingDlg);
+  aWaitingDlg = 0;
+  return false;
+}
+
+// The album's own run counts in UINT32, the popup's in INT32.
+template bool CAlbumCommand::NextDeleteStep<UINT32>(CAsyncTimer&, UINT32&, UINT32&, bool&, INT32&);
+template bool CAlbumCommand::NextDeleteStep<INT32>(CAsyncTimer&, INT32&, INT32&, bool&, INT32&);
+
 void CAlbumCommand::TimerExpirationRoutineA(UNSIGNED) {
   CAsyncTimer::ResetTimer(1, 0, NU_DISABLE_TIMER);
   if (mCommand == ECMD_ALBUM_DELETE_ALL) fun_ECMD_ALBUM_DELETE_ALL();
@@ -992,16 +1012,10 @@ void CAlbumCommand::fun_ECMD_ALBUM_DELETE_ALL() {
     ++mDeletedCount;
     mLastDeletedPath = path;
   }
-  ++mCurrentDeleteItemIndex;
-  if (mCurrentDeleteItemIndex < mDeleteNumberOfItems) {
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_ALBUM_DELETE_STEP, NU_AND);
-    CAsyncTimer::StartTimer();
+  if (NextDeleteStep(*this, mCurrentDeleteItemIndex, mDeleteNumberOfItems, mIsNowDeleting,
+                                    mDeletingDialogBoxID)) {
     return;
   }
-  mIsNowDeleting = false;
-  mCurrentDeleteItemIndex = mDeleteNumberOfItems = 0;
-  CAppInterface::RequestWaitingDlgDelete(mDeletingDialogBoxID);
-  mDeletingDialogBoxID = 0;
   bool succeeded = false;
   if (mDeleteAllCancelDialogBoxID == 0) {
     DBG_LINE(KGRAFIX, "[CAlbumCommand] fun_ECMD_ALBUM_DELETE_ALL >>> Delete all success  popup...");

@@ -21,6 +21,7 @@
 #include "base/key_events.h"
 #include "UIFramework/inc/mse_agent.h"
 #include "Apps/Common/inc/picture_box.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "FSDB/MediaDB/MetaDBCommonDef.h"
 #include "Apps/VideoPlayer/AppUI/inc/VideoPlayerMain.h"
 #include "base/ipc_categories.h"
@@ -290,19 +291,11 @@ void CAlbumPopup::RotatedKeys(rsEvent* pEvent) {
 }
 
 void CAlbumPopup::NormalKeys(rsEvent* pEvent) {
-  switch (pEvent->eventType) {
-    case tkeyClick: break;
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease:
-      if (MControlProc* target = KeyTarget()) target->ControlProc(pEvent, 0, 0);
-      return;
-    default: return;
+  if (IsSweepFamily(pEvent->eventType)) {
+    if (MControlProc* target = KeyTarget()) target->ControlProc(pEvent, 0, 0);
+    return;
   }
+  if (pEvent->eventType != tkeyClick) return;
   switch (pEvent->eventButtons) {
     case EKEYLEFT: LeftKey(); return;
     case EKEYUP:
@@ -706,16 +699,10 @@ void CAlbumPopup::fun_ECMD_DELETE_MULTIPLE() {
       mDeletedPaths.push_back(path);
     }
   }
-  ++mCurrentDeleteItemIndex;
-  if (mCurrentDeleteItemIndex < mDeleteNumberOfItems) {
-    NU_Set_Events(&evGrafixDefaultEvent, ~EV_ALBUM_DELETE_STEP, NU_AND);
-    CAsyncTimer::StartTimer();
+  if (CAlbumCommand::NextDeleteStep(*this, mCurrentDeleteItemIndex, mDeleteNumberOfItems, mIsNowDeleting,
+                                    mDeletingDialogBoxID)) {
     return;
   }
-  mIsNowDeleting = false;
-  mCurrentDeleteItemIndex = mDeleteNumberOfItems = 0;
-  CAppInterface::RequestWaitingDlgDelete(mDeletingDialogBoxID);
-  mDeletingDialogBoxID = 0;
   if (mDeleteMultipleCancelDialogBoxID == 0) {
     SendDeleteNotice();
     // A run that deleted nothing says so.

@@ -149,6 +149,11 @@ class CAlbumCommand : public MDialogWndObserver,
   // and *aWallpaperGone is raised. True when the file went.
   static bool DeleteRunFile(CAlbumModel* aModel, const std::u16string& aPath, bool aLockedToo,
                             const std::u16string& aWallpaper, bool* aWallpaperGone);
+  // The step after one file of a timed delete run: while files remain the next is timed and
+  // true comes back; after the last the run ends (aRunning cleared, its counters at 0) and its
+  // waiting dialog closes.
+  template <class Count>
+  static bool NextDeleteStep(CAsyncTimer& aTimer, Count& aIndex, Count& aCount, bool& aRunning, INT32& aWaitingDlg);
   // The current wallpaper's path, as the library keeps it.
   static std::u16string WallpaperPath(CAlbumModel* aModel);
   // Makes the default folder and shows "Created", or "Fail" when the name could not be made.

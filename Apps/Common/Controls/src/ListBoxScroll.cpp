@@ -7,6 +7,7 @@
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/Controls/inc/ListBoxDrawer.h"
 #include "Apps/Common/inc/grid.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/panic.h"
 
 namespace {
@@ -14,19 +15,6 @@ namespace {
 bool CarriesOpenable(const CListBoxItem* item) {
   return item != nullptr && (item->mListBoxItemType & (ESubListBox | ESubGrid | E2ndLineText |
                                                        E2ndLineSpecialListVal)) != 0;
-}
-
-bool IsSweepFamily(UINT8 type) {
-  switch (type) {
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease: return true;
-    default: return false;
-  }
 }
 
 }  // namespace

@@ -58,16 +58,6 @@ void PostLcdOn() {
   }
 }
 
-bool IsSweepKind(UINT8 aType) {
-  switch (aType) {
-    case tkeySweep: case tkeySweepNHold: case tkeySweepNPress: case tkeyDoubleSweep:
-    case tkeySweepRelease: case tkeyLongPressNHold: case tkeyLongPressRelease:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 CPopupWnd::CPopupWnd(CControlGrafixWnd* aParentWnd, MPopupWndObserver* aObserver)
@@ -392,7 +382,7 @@ INT32 CPopupWnd::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCommand) {
     return EKeyConsumed;
   }
 
-  if (IsSweepKind(pEvent->eventType)) {
+  if (IsSweepFamily(pEvent->eventType)) {
     if (mListBox != nullptr) {
       mListBox->ControlProc(pEvent, aCommand, 0);
     } else if (mSpinControl != nullptr && pEvent->eventType == tkeySweep &&

@@ -10,6 +10,7 @@
 #include "base/key_events.h"
 #include "Apps/Common/inc/text_table.h"
 #include "Apps/Common/inc/PMPPlayer.h"
+#include "Apps/Common/inc/sweeper.h"
 #include "base/DBGUTL/debug.h"
 #include "base/Settings/setting_manager.h"
 #include "drivers/video/screen_manager.h"
@@ -188,6 +189,28 @@ void CLibraryWnd::Report(LibraryEvent aEvent) {
   if (mObserver != nullptr) mObserver->HandleLibraryEvent(aEvent, -1, -1, nullptr, nullptr, -1, -1);
 }
 
+CListBoxInfo CLibraryWnd::SelectListInfo() {
+  CListBoxInfo info;
+  info.mWnd = GetWindowHandle();
+  info.mNumberOfItemsPerPage = kSelectRowsPerPage;
+  info.mScrollBarType = EScrollBarSelectMode;
+  info.mFlushType = EDelayedFlush;
+  info.mSettingStyle = ESettingStyleNone;
+  info.mDrawingType = ENormalLibrary;
+  info.mListBoxRect = CRect(0, 72, 320, kSelectRowHeight * kSelectRowsPerPage);
+  return info;
+}
+
+bool CLibraryWnd::EndSelectMode(CCommandBar*& aCmdBar, bool& aCardFileAmong) {
+  if (!mSelectMode) return false;
+  delete aCmdBar;
+  aCmdBar = nullptr;
+  mSelectMode = false;
+  mListOption = 0;
+  aCardFileAmong = false;
+  return true;
+}
+
 INT32 CLibraryWnd::OpenDialog(DialogType aType, CmdBarType aBar, const UNICHAR* aText) {
   return CAppInterface::RegisterAppDlg(this, aType, aBar, aText, kDialogMs, 0);
 }
@@ -243,16 +266,8 @@ INT32 CLibraryWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand
           break;
       }
       break;
-    case tkeySweep:
-    case tkeySweepNHold:
-    case tkeySweepNPress:
-    case tkeyDoubleSweep:
-    case tkeySweepRelease:
-    case tkeyLongPressNHold:
-    case tkeyLongPressRelease:
-      if (!TakeSweep(pEvent, aCommand)) CallControlProc(pEvent, aCommand);
-      break;
     default:
+      if (IsSweepFamily(pEvent->eventType) && !TakeSweep(pEvent, aCommand)) CallControlProc(pEvent, aCommand);
       break;
   }
   return 0;

@@ -104,9 +104,7 @@ UINT32 CLibraryWndPMP::GetCurrentFileID() {
   INT32 cmd = 0;
   UINT32 id = 0;
   const LibraryStatus status = GetLibraryStatus();
-  const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                    status == ETabFavouritesDefaultCategory ||
-                    status == ETabFavouritesUserCategory || status == ENoTabPlayListOpened;
+  const bool main = ItemsOnMainList(status);
   CurrentRow(main, text, path, cmd, id);
   return id;
 }
@@ -184,8 +182,7 @@ void CLibraryWndPMP::GetInitialPlaylist(bool callbyMain) {
       UNICHAR* text = nullptr;
       UNICHAR* path = nullptr;
       INT32 cmd = 0;
-      const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                        status == ENoTabPlayListOpened;
+      const bool main = FilesOnMainList(status);
       CurrentRow(main, text, path, cmd, fileId);
       if (mCurrentTab == 1 && status >= ETabFavouritesDefaultCategory &&
           status <= ETabFavouritesUserCategoryFile) {

@@ -32,8 +32,6 @@ std::u16string NoItemText() {
   return S(buffer);
 }
 
-constexpr INT32 kSelectRowHeight = 26;
-constexpr UINT32 kSelectRowsPerPage = 5;
 }  // namespace
 
 std::u16string NewPlaylistName(bool aMusic) {
@@ -171,14 +169,7 @@ void CLibraryWndPMP::OpenMultipleList(INT32 aListOption, UNICHAR* pCategory) {
     mCmdBar->SetData(bar, CRect(0, 210, 320, 30), ETextWhite, true);
     mCmdBar->PrepareControl();
   }
-  CListBoxInfo info;
-  info.mWnd = GetWindowHandle();
-  info.mNumberOfItemsPerPage = kSelectRowsPerPage;
-  info.mScrollBarType = EScrollBarSelectMode;
-  info.mFlushType = EDelayedFlush;
-  info.mSettingStyle = ESettingStyleNone;
-  info.mDrawingType = ENormalLibrary;
-  info.mListBoxRect = CRect(0, 72, 320, kSelectRowHeight * kSelectRowsPerPage);
+  CListBoxInfo info = SelectListInfo();
   CListBox* marked = list;
   if (subView) {
     list->ChangeListBoxInfo(&info);
@@ -349,14 +340,7 @@ void CLibraryWndPMP::DoRemovingDialog() {
   mLibraryMultipleListOperationStop = false;
   ReleaseSelectMode();
   if (playsThis) {
-    GetInitialPlaylist(false);
-    const std::u16string clip = PendingClip();
-    for (size_t i = 0; !clip.empty() && i < mPlaylistVector.size(); ++i) {
-      if (S(mPlaylistVector[i].mFilePath) == clip) {
-        mCurrentPlaylistIndex = static_cast<INT32>(i);
-        break;
-      }
-    }
+    ReloadQueueKeepingClip(false);
   }
 }
 
@@ -420,8 +404,7 @@ void CLibraryWndPMP::DoDeleteAll() {
   OpenProgress(EDlgWaiting, LDLG_DELETING);
   mDeleteAllProgressDlgOpened = true;
   const LibraryStatus status = GetLibraryStatus();
-  const bool mainList = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                        status == ENoTabPlayListOpened;
+  const bool mainList = FilesOnMainList(status);
   // The rows go with the list's next fill: take what the walk needs first.
   struct Target {
     UINT32 id;
@@ -572,18 +555,10 @@ void CLibraryWndPMP::DoHandlePopupWndEvent(PopupWndEvent aEvent, INT32 aItemInde
             mLibraryListInfoChangedbyMain = true;
           }
         } else {
-          UNICHAR* text = nullptr;
-          UNICHAR* path = nullptr;
-          INT32 cmd = 0;
-          CurrentRow(true, text, path, cmd, id);
-          if (id == 0) CurrentRow(false, text, path, cmd, id);
+          id = FocusedFileId();
         }
         if (id != 0) {
-          if (Music()) {
-            Data().AddToPlaylist(id, U(chosen));
-          } else {
-            Data().AddToPlaylistV(id, U(chosen));
-          }
+          AddFileToPlaylist(id, chosen);
           RefreshLibrary(TRUE);
           const std::u16string t = CommonDlgText(LDLG_ADDED);
           OpenDialog(EDlgConfirmation, ECmdNone, U(t));
@@ -657,12 +632,22 @@ void CLibraryWndPMP::DoHandleDialogWndEvent(DialogWndEvent aDlgEvent, INT16 aOpC
   ReportOpFinished();
 }
 
+// The queue read again after its list changed: the clip the player holds keeps its place.
+void CLibraryWndPMP::ReloadQueueKeepingClip(bool aCallByMain) {
+  GetInitialPlaylist(aCallByMain);
+  const std::u16string clip = PendingClip();
+  for (size_t i = 0; !clip.empty() && i < mPlaylistVector.size(); ++i) {
+    if (S(mPlaylistVector[i].mFilePath) == clip) {
+      mCurrentPlaylistIndex = static_cast<INT32>(i);
+      break;
+    }
+  }
+}
+
 void CLibraryWndPMP::MakeAllVisible() {
   OpenProgress(EDlgWaiting, LDLG_WAITING);
   const LibraryStatus status = GetLibraryStatus();
-  const bool mainList = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                        status == ETabFavouritesDefaultCategory || status == ETabFavouritesUserCategory ||
-                        status == ENoTabPlayListOpened;
+  const bool mainList = ItemsOnMainList(status);
   std::vector<std::pair<UINT32, std::u16string>> files;
   for (const CListBoxItem* row : ShownRows(mainList)) {
     if (row != nullptr && row->mListBoxItemID != 0) files.emplace_back(row->mListBoxItemID, S(row->mListBoxAdditionalText));
@@ -774,14 +759,7 @@ void CLibraryWndPMP::RemoveFocusedFile() {
   OpenDialog(EDlgConfirmation, ECmdNone, U(removed));
   RefreshLibrary(TRUE);
   if (playing) {
-    GetInitialPlaylist(true);
-    const std::u16string clip = PendingClip();
-    for (size_t i = 0; !clip.empty() && i < mPlaylistVector.size(); ++i) {
-      if (S(mPlaylistVector[i].mFilePath) == clip) {
-        mCurrentPlaylistIndex = static_cast<INT32>(i);
-        break;
-      }
-    }
+    ReloadQueueKeepingClip(true);
   }
 }
 
@@ -848,14 +826,7 @@ void CLibraryWndPMP::RemoveAllFiles() {
   mLibraryMultipleListOperationStop = false;
   RefreshLibrary(TRUE);
   if (playsThis) {
-    GetInitialPlaylist(false);
-    const std::u16string clip = PendingClip();
-    for (size_t i = 0; !clip.empty() && i < mPlaylistVector.size(); ++i) {
-      if (S(mPlaylistVector[i].mFilePath) == clip) {
-        mCurrentPlaylistIndex = static_cast<INT32>(i);
-        break;
-      }
-    }
+    ReloadQueueKeepingClip(false);
   }
   const std::u16string t = CommonDlgText(stopped ? LCMDBAR_CANCEL
                                          : kept  ? LDLG_REMOVED_EXCEPT_OPEN_FILE

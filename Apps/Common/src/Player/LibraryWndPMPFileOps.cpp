@@ -95,18 +95,13 @@ void CLibraryWndPMP::ReportOpFinished() {
 
 // ---- Adding to a playlist ----
 
-void CLibraryWndPMP::AddToFavourite() {
-  int size = 0;
-  if (Music()) {
-    PlayerDataManager().GetPlaylist(&size);
-  } else {
-    PlayerDataManager().GetPlaylistV(&size);
-  }
-  mPopupOpenedByMain = true;
-  OpenAddToPopupWnd(true, size, false);
-}
+void CLibraryWndPMP::AddToFavourite() { OpenAddToFromMain(true); }
 
-void CLibraryWndPMP::AddToOtherList() {
+void CLibraryWndPMP::AddToOtherList() { OpenAddToFromMain(false); }
+
+// The player's option menu asks which playlist the playing file goes to: the favourites
+// (aFavourites) or one of the others.
+void CLibraryWndPMP::OpenAddToFromMain(bool aFavourites) {
   int size = 0;
   if (Music()) {
     PlayerDataManager().GetPlaylist(&size);
@@ -114,7 +109,7 @@ void CLibraryWndPMP::AddToOtherList() {
     PlayerDataManager().GetPlaylistV(&size);
   }
   mPopupOpenedByMain = true;
-  OpenAddToPopupWnd(false, size, false);
+  OpenAddToPopupWnd(aFavourites, size, false);
 }
 
 void CLibraryWndPMP::OpenPlaylistPopup(const std::u16string& aExcept, bool aSkipPla,
@@ -236,14 +231,58 @@ void CLibraryWndPMP::DoNotPlayCurrentFile(UINT32 aFID) {
   OpenDialog(EDlgConfirmation, ECmdNone, reinterpret_cast<const UNICHAR*>(text.c_str()));
 }
 
+// The focused file: the main list's row, or the open sub list's when the main row is no file.
+UINT32 CLibraryWndPMP::FocusedFileId() {
+  UNICHAR* text = nullptr;
+  UNICHAR* path = nullptr;
+  INT32 cmd = 0;
+  UINT32 id = 0;
+  CurrentRow(true, text, path, cmd, id);
+  if (id == 0) CurrentRow(false, text, path, cmd, id);
+  return id;
+}
+
+void CLibraryWndPMP::AddFileToPlaylist(UINT32 aId, const std::u16string& aPlaylist) {
+  if (Music()) {
+    PlayerDataManager().AddToPlaylist(aId, U(aPlaylist));
+  } else {
+    PlayerDataManager().AddToPlaylistV(aId, U(aPlaylist));
+  }
+}
+
+// The library's details of a file, in mTagDetail.
+void CLibraryWndPMP::ReadDetail(UINT32 aId) {
+  mTagDetail.Clear();
+  if (Music()) {
+    PlayerDataManager().GetDetailMusic(aId, &mTagDetail);
+  } else {
+    PlayerDataManager().GetDetailVideo(aId, &mTagDetail);
+  }
+}
+
+// The focused row of a file and its file id, 0 without a row.
+const CListBoxItem* CLibraryWndPMP::FocusedFileRow(UINT32& aId) {
+  const CListBoxItem* row = FocusedRow();
+  aId = row != nullptr ? row->mListBoxItemID : 0;
+  return row;
+}
+
+// The queue's entry the player's own screen shows; null while no queue plays or the screen's
+// position is off it.
+CPlayFileInfo* CLibraryWndPMP::MainScreenEntry() {
+  const INT32 index = QueueIndexAt(Position());
+  if (mCurrentPlaylistIndex < 0 || index < 0) return nullptr;
+  return &mPlaylistVector[static_cast<size_t>(index)];
+}
+
 void CLibraryWndPMP::LockCurrentFile(bool bOpenedbyMain) {
   UINT32 id = 0;
   bool locked = false;
   std::u16string path;
   if (bOpenedbyMain) {
-    const INT32 index = QueueIndexAt(Position());
-    if (mCurrentPlaylistIndex < 0 || index < 0) return;
-    CPlayFileInfo& e = mPlaylistVector[static_cast<size_t>(index)];
+    CPlayFileInfo* entry = MainScreenEntry();
+    if (entry == nullptr) return;
+    CPlayFileInfo& e = *entry;
     e.mLocked = !e.mLocked;
     locked = e.mLocked;
     id = e.mFileId;
@@ -251,8 +290,7 @@ void CLibraryWndPMP::LockCurrentFile(bool bOpenedbyMain) {
     szUpdatedList = e.mPlaylistName;
     mLibraryListInfoChangedbyMain = true;
   } else {
-    const CListBoxItem* row = FocusedRow();
-    id = row != nullptr ? row->mListBoxItemID : 0;
+    const CListBoxItem* row = FocusedFileRow(id);
     if (const INT32 index = QueueIndexOf(id); id != 0 && index >= 0) {
       CPlayFileInfo& e = mPlaylistVector[static_cast<size_t>(index)];
       e.mLocked = !e.mLocked;
@@ -302,23 +340,22 @@ void CLibraryWndPMP::ToggleBTVisibility(bool bOpenedbyMain) {
   bool visible = false;
   std::u16string path;
   if (bOpenedbyMain) {
-    const INT32 index = QueueIndexAt(Position());
-    if (mCurrentPlaylistIndex < 0 || index < 0) return;
-    CPlayFileInfo& e = mPlaylistVector[static_cast<size_t>(index)];
+    CPlayFileInfo* entry = MainScreenEntry();
+    if (entry == nullptr) return;
+    CPlayFileInfo& e = *entry;
     if (IsCardPath(e.mFilePath)) {
       mLibraryListInfoChangedbyMain = true;
       AskCardVisibility();
       return;
     }
+    id = e.mFileId;
     e.mBTVisibility = !e.mBTVisibility;
     visible = e.mBTVisibility;
-    id = e.mFileId;
     path = reinterpret_cast<const char16_t*>(e.mFilePath);
     szUpdatedList = e.mPlaylistName;
     mLibraryListInfoChangedbyMain = true;
   } else {
-    const CListBoxItem* row = FocusedRow();
-    id = row != nullptr ? row->mListBoxItemID : 0;
+    const CListBoxItem* row = FocusedFileRow(id);
     // The notice names the file by the row's own path.
     if (row != nullptr && row->mListBoxAdditionalText != nullptr) {
       path = reinterpret_cast<const char16_t*>(row->mListBoxAdditionalText);
@@ -394,19 +431,14 @@ void CLibraryWndPMP::PopDetailWnd(CControlGrafixWnd* aGrafixWnd) {
       id = mPlaylistVector[static_cast<size_t>(mCurrentPlaylistIndex)].mFileId;
     } else {
       const LibraryStatus status = GetLibraryStatus();
-      const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                        status == ETabFavouritesDefaultCategory ||
-                        status == ETabFavouritesUserCategory || status == ENoTabPlayListOpened;
+      const bool main = ItemsOnMainList(status);
       UNICHAR* text = nullptr;
       UNICHAR* path = nullptr;
       INT32 cmd = 0;
       CurrentRow(main, text, path, cmd, id);
     }
-    mTagDetail.Clear();
-    if (Music()) {
-      PlayerDataManager().GetDetailMusic(id, &mTagDetail);
-    } else {
-      PlayerDataManager().GetDetailVideo(id, &mTagDetail);
+    ReadDetail(id);
+    if (!Music()) {
       // A 3GP clip is an MP4 container by its tags; its name tells it apart.
       const std::u16string name = mTagDetail.FileName;
       const size_t dot = name.rfind(u'.');

@@ -205,15 +205,9 @@ void CLibraryWndPMP::MakeOptionListBox() {
     UNICHAR* text = nullptr;
     INT32 cmd = 0;
     UINT32 id = 0;
-    const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                      status == ENoTabPlayListOpened;
+    const bool main = FilesOnMainList(status);
     CurrentRow(main, text, path, cmd, id);
-    mTagDetail.Clear();
-    if (Music()) {
-      PlayerDataManager().GetDetailMusic(id, &mTagDetail);
-    } else {
-      PlayerDataManager().GetDetailVideo(id, &mTagDetail);
-    }
+    ReadDetail(id);
     Tflash_flag = IsCardPath(path) ? TRUE : FALSE;
     const std::u16string format = S(mTagDetail.Format);
     fileformat_flag = format == u"WMA" || format == u"OGG" ? TRUE : FALSE;
@@ -319,9 +313,7 @@ void CLibraryWndPMP::DoHandleOptionWndEvent(OptionWndEvent aEvent, INT32 aParent
       if (aCmd >= static_cast<INT32>(ECMD_PMP_SEND_VIA_MM_MSG) &&
           aCmd <= static_cast<INT32>(ECMD_PMP_SETAS_CALLER_RINGTONE)) {
         const LibraryStatus status = GetLibraryStatus();
-        const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                          status == ETabFavouritesDefaultCategory ||
-                          status == ETabFavouritesUserCategory || status == ENoTabPlayListOpened;
+        const bool main = ItemsOnMainList(status);
         UNICHAR* text = nullptr;
         UNICHAR* path = nullptr;
         INT32 cmd = 0;

@@ -470,8 +470,7 @@ void CLibraryWndPMP::ProcessCmd(INT32 aParentIndex, INT32 aChildIndex, UNICHAR*,
       UNICHAR* path = nullptr;
       INT32 cmd = 0;
       UINT32 id = 0;
-      const bool main = status == ETabAllBeforeListBy || status == ETabAllAfterListByNativeFile ||
-                        status == ENoTabPlayListOpened;
+      const bool main = FilesOnMainList(status);
       CurrentRow(main, text, path, cmd, id);
       if (CardFileWithoutCard(path)) {
         const std::u16string t = PmpText(LPMP_DLG_CAN_NOT_PLAY);
@@ -739,19 +738,11 @@ void CLibraryWndPMP::CraeteNewPlaylistAutoMatically() {
     }
     mLibraryListInfoChangedbyMain = true;
   } else {
-    UNICHAR* text = nullptr;
-    UNICHAR* path = nullptr;
-    INT32 cmd = 0;
-    CurrentRow(true, text, path, cmd, id);
-    if (id == 0) CurrentRow(false, text, path, cmd, id);
+    id = FocusedFileId();
   }
   // With nothing playing there is no file to add: the new list stays empty.
   if (id != 0) {
-    if (Music()) {
-      Data().AddToPlaylist(id, U(name));
-    } else {
-      Data().AddToPlaylistV(id, U(name));
-    }
+    AddFileToPlaylist(id, name);
   } else {
     DBG_LINE(kPMPLogBit, "[Library] no file to add to the new playlist");
   }
@@ -814,12 +805,7 @@ void CLibraryWndPMP::ReleaseMoveTrackFlag() {
 }
 
 void CLibraryWndPMP::ReleaseSelectMode() {
-  if (!mSelectMode) return;
-  delete mCmdBar;
-  mCmdBar = nullptr;
-  mSelectMode = false;
-  mListOption = 0;
-  mIsExistMMCFile = false;
+  if (!EndSelectMode(mCmdBar, mIsExistMMCFile)) return;
   mSelectListBox = nullptr;
   if (CListBox* list = CurrentListBox()) list->SetSelectMode(false, 0);
   RefreshLibrary(TRUE);

@@ -138,6 +138,20 @@ bool CPMPCommandHandler::IsModemClip() {
   return mPMP->mCommandStack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY;
 }
 
+void CPMPCommandHandler::BeginPlayRequest() {
+  PMPOption_flag = TRUE;
+  mPMP->mErrorStatus = FALSE;
+  mPMP->mAppLock = TRUE;
+  mPMP->mLastPlay = FALSE;
+}
+
+void CPMPCommandHandler::CopyRequestedClip(const UNICHAR* aClip, UNICHAR* aPath) {
+  const UNICHAR* from = aClip != nullptr && aClip[0] != 0 ? aClip : mPMP->mCommandStack.Clip();
+  UINT32 i = 0;
+  for (; from != nullptr && i + 1 < kCommandClipChars && from[i] != 0; ++i) aPath[i] = from[i];
+  aPath[i] = 0;
+}
+
 void CPMPCommandHandler::PauseIfPlaying() {
   if (IsPlayingState(mPMP->mPMPState)) ON_ECMD_PMP_PLAY(nullptr);
 }

@@ -240,15 +240,21 @@ void CPMPPlayer::OnAlarm() {
     StackResume();
   }
   if (mCAppID == EAppMusicPlayer && IsSearchingState(mPMPState)) {
-    if (GetMusicOverriderValue() != 0) {
-      EndSearch();
-      Toggle();
-    } else {
-      CAppInterface::SetBGMMode(EBgmActive);
-      EndSearch();
-    }
+    BreakOffSearch();
   } else if (mCAppID == EAppVideoPlayer && IsSearchingState(mPMPState)) {
     StopVideoSearch();
+  }
+}
+
+// A music search the modem side breaks off: with the overrider set the music stops where it is,
+// else it goes on in the background.
+void CPMPPlayer::BreakOffSearch() {
+  if (GetMusicOverriderValue() != 0) {
+    EndSearch();
+    Toggle();
+  } else {
+    CAppInterface::SetBGMMode(EBgmActive);
+    EndSearch();
   }
 }
 
@@ -357,13 +363,7 @@ void CPMPPlayer::OnLockKey(const UINT8* d, UINT n) {
           CAppInterface::SetBGMMode(EBgmActive);
         }
       } else if (IsSearchingState(mPMPState)) {
-        if (GetMusicOverriderValue() != 0) {
-          EndSearch();
-          Toggle();
-        } else {
-          CAppInterface::SetBGMMode(EBgmActive);
-          EndSearch();
-        }
+        BreakOffSearch();
       } else if (mPMPState == PMP_STATE_STOP && mEndStatus == 1) {
         CloseApplication();
       }

@@ -14,6 +14,7 @@
 #include "Apps/Common/inc/PlayIndicator.h"
 #include "Apps/Common/inc/dialog_box.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/wide_text.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "base/DBGUTL/debug.h"
 #include "base/SysUtil/textconv.h"
@@ -26,18 +27,8 @@ constexpr UINT32 kLineUnits = 256;
 constexpr UINT32 kDetailTitleUnits = 50;
 constexpr UINT32 kDetailNameUnits = 30;
 
-std::u16string Wide(const UNICHAR* aText) {
-  return aText == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(aText));
-}
-
-void CopyText(UNICHAR* aOut, size_t aUnits, const std::u16string& aText) {
-  size_t n = 0;
-  for (; n + 1 < aUnits && n < aText.size(); ++n) aOut[n] = aText[n];
-  aOut[n] = 0;
-}
-
 std::u16string NamePart(const UNICHAR* aPath) {
-  const std::u16string path = Wide(aPath);
+  const std::u16string path = WideText(aPath);
   const size_t slash = path.find_last_of(u"/\\");
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
@@ -83,7 +74,7 @@ void CMusicCommandHandler::ShowSongLines(MHINFO& aInfo) {
   if (tags.Artist.Size != 0) {
     MEI_GetTextFromID3Tag(line, tags.Artist, kLineUnits);
   } else {
-    CopyText(line, kLineUnits, PmpText(LPMP_UNKNOWN));
+    CopyWideText(line, kLineUnits, PmpText(LPMP_UNKNOWN));
   }
   indicator->SetIndicator(1, 0, line);
   const UNICHAR* clip = mPMP->mCommandStack.Clip();
@@ -91,10 +82,10 @@ void CMusicCommandHandler::ShowSongLines(MHINFO& aInfo) {
     line[0] = 0;
     MEI_GetTextFromID3Tag(line, tags.Title, kLineUnits);
     // A title of padding only names the file instead.
-    if (line[0] == 0 && clip != nullptr) CopyText(line, kLineUnits, NamePart(clip));
+    if (line[0] == 0 && clip != nullptr) CopyWideText(line, kLineUnits, NamePart(clip));
     indicator->SetIndicator(0, 0, line);
   } else if (clip != nullptr) {
-    CopyText(mTitle, kLineUnits, NamePart(clip));
+    CopyWideText(mTitle, kLineUnits, NamePart(clip));
     indicator->SetIndicator(0, 0, mTitle);
   }
 }
@@ -112,17 +103,17 @@ STATUS CMusicCommandHandler::GetFileInfo(const UNICHAR*, UNSIGNED aCPFileSize, F
   const std::u16string format = route.format != nullptr ? std::u16string(route.format) : PmpText(LPMP_UNKNOWN);
   if (stack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY) {
     TagDetail& d = mPMP->mCPFileInfo;
-    const std::u16string path = Wide(stack.Clip());
+    const std::u16string path = WideText(stack.Clip());
     const size_t slash = path.find_last_of(u"/\\");
     d.FileName = slash == std::u16string::npos ? path : path.substr(slash + 1);
     d.Location = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
     UNICHAR title[kDetailTitleUnits] = {};
     if (info.ID3Info.Title.Size != 0) MEI_GetTextFromID3Tag(title, info.ID3Info.Title, kDetailTitleUnits);
-    if (title[0] == 0) CopyText(title, kDetailNameUnits + 1, d.FileName);
-    CopyText(d.Title, kDetailTitleUnits, Wide(title));
-    CopyText(d.Format, 16, format);
+    if (title[0] == 0) CopyWideText(title, kDetailNameUnits + 1, d.FileName);
+    CopyWideText(d.Title, kDetailTitleUnits, WideText(title));
+    CopyWideText(d.Format, 16, format);
     const std::string ms = std::to_string(info.TotalPlayTime);
-    CopyText(d.Duration, 20, std::u16string(ms.begin(), ms.end()));
+    CopyWideText(d.Duration, 20, std::u16string(ms.begin(), ms.end()));
   }
   stack.SetCurrentStack();
   mFFAvailable = route.fastMoves ? TRUE : FALSE;
@@ -174,11 +165,8 @@ void CMusicCommandHandler::SetFileTitle(const UNICHAR*, UNSIGNED aCPFileSize, FI
 void CMusicCommandHandler::PlayMedia(UNICHAR*, UNSIGNED, FILE_TYPE) {
   CPMPPlayer* p = mPMP;
   CCommandStack& stack = p->mCommandStack;
-  PMPOption_flag = TRUE;
-  p->mErrorStatus = FALSE;
-  p->mAppLock = TRUE;
+  BeginPlayRequest();
   p->mPMPInit = FALSE;
-  p->mLastPlay = FALSE;
   if (!p->CheckDisplaySilentPlayDialog(EPmpDlgSilentPlay)) return;
   if (GetFileInfo(stack.Clip(), stack.Size(), stack.FileType()) != 0) {
     if (p->mControlPanel != nullptr) p->mControlPanel->CreateAlbumArt(u"", 0);
@@ -210,8 +198,8 @@ void CMusicCommandHandler::PlayMedia(UNICHAR*, UNSIGNED, FILE_TYPE) {
   UNICHAR artist[31] = {};
   UINT32 size = 0;
   CDataManager data;
-  data.GetAlbum(Wide(stack.Clip()), album, artist, &size);
-  if (p->mControlPanel != nullptr) p->mControlPanel->CreateAlbumArt(Wide(album), static_cast<INT32>(size));
+  data.GetAlbum(WideText(stack.Clip()), album, artist, &size);
+  if (p->mControlPanel != nullptr) p->mControlPanel->CreateAlbumArt(WideText(album), static_cast<INT32>(size));
 }
 
 INT16 CMusicCommandHandler::ON_ECMD_PMP_PLAY(void* aData) {
@@ -260,8 +248,7 @@ void CMusicCommandHandler::ON_ECMD_PMP_PLAY_VIA_PHONE(void* aData, UNSIGNED aSiz
   }
   p->mAppLock = TRUE;
   UNICHAR path[kCommandClipChars] = {};
-  const UNICHAR* from = clip != nullptr && clip[0] != 0 ? clip : stack.Clip();
-  for (UINT32 i = 0; from != nullptr && i + 1 < kCommandClipChars && from[i] != 0; ++i) path[i] = from[i];
+  CopyRequestedClip(clip, path);
   const PMP_STATE_MACHINE s = p->mPMPState;
   stack.SetData(path, aSize, aType);
   if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME) {

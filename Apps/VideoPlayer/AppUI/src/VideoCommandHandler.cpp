@@ -15,6 +15,7 @@
 #include "Apps/Common/inc/indicator.h"
 #include "Apps/Common/inc/loading_wnd.h"
 #include "Apps/Common/inc/text_table.h"
+#include "Apps/Common/inc/wide_text.h"
 #include "FSDB/MediaDB/SettingDB.h"
 #include "Apps/VideoPlayer/AppUI/inc/SmiViewer.h"
 #include "base/DBGUTL/debug.h"
@@ -39,16 +40,6 @@ std::string Narrow(const UNICHAR* aText) {
   char out[512] = {};
   if (aText != nullptr) UCS2toUTF8(out, sizeof out, aText);
   return out;
-}
-
-std::u16string Wide(const UNICHAR* aText) {
-  return aText == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(aText));
-}
-
-void CopyText(UNICHAR* aOut, size_t aUnits, const std::u16string& aText) {
-  size_t n = 0;
-  for (; n + 1 < aUnits && n < aText.size(); ++n) aOut[n] = aText[n];
-  aOut[n] = 0;
 }
 
 void EndLoadingWnd(CPMPPlayer* aPMP) {
@@ -92,14 +83,14 @@ INT32 CVideoCommandHandler::GetFileInfo(const UNICHAR*, UNSIGNED, FILE_TYPE) {
 
   if (stack.PlayMode() == CP_FILE_IPC_TO_AP_PLAY) {
     TagDetail& d = mPMP->mCPFileInfo;
-    const std::u16string path = Wide(clip);
+    const std::u16string path = WideText(clip);
     const size_t slash = path.rfind(u'/');
     d.FileName = slash == std::u16string::npos ? path : path.substr(slash + 1);
     d.Location = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
     if (mVideoFileInfo.MovTitle != nullptr && mVideoFileInfo.MovTitle[0] != 0) {
-      CopyText(d.Title, 50, Wide(mVideoFileInfo.MovTitle));
+      CopyWideText(d.Title, 50, WideText(mVideoFileInfo.MovTitle));
     } else {
-      CopyText(d.Title, 50, CommonDlgText(LNONE));
+      CopyWideText(d.Title, 50, CommonDlgText(LNONE));
     }
     CDataManager data;
     std::u16string format;
@@ -113,9 +104,9 @@ INT32 CVideoCommandHandler::GetFileInfo(const UNICHAR*, UNSIGNED, FILE_TYPE) {
       const char16_t* f = data.GetFormatByFileName(EAppVideoPlayer, d.FileName);
       format = f != nullptr ? std::u16string(f) : std::u16string();
     }
-    CopyText(d.Format, 16, format);
+    CopyWideText(d.Format, 16, format);
     const std::string ms = std::to_string(mVideoFileInfo.TimeDuration);
-    CopyText(d.Duration, 20, std::u16string(ms.begin(), ms.end()));
+    CopyWideText(d.Duration, 20, std::u16string(ms.begin(), ms.end()));
   }
   // A clip with sound only shows nothing in the video window.
   if (mVideoFileInfo.Vid_Type == 0) mPMP->ShowVideoWindow(FALSE);
@@ -132,11 +123,8 @@ INT32 CVideoCommandHandler::GetFileInfo(const UNICHAR*, UNSIGNED, FILE_TYPE) {
 void CVideoCommandHandler::PlayMedia(UNICHAR*, UNSIGNED, FILE_TYPE) {
   CPMPPlayer* p = mPMP;
   CCommandStack& stack = p->mCommandStack;
-  PMPOption_flag = TRUE;
-  p->mErrorStatus = FALSE;
+  BeginPlayRequest();
   p->mVideoStart = FALSE;
-  p->mAppLock = TRUE;
-  p->mLastPlay = FALSE;
   if (!IsMusicPlayer()) Backlight(true);
   if (!p->CheckDisplaySilentPlayDialog(EPmpDlgSilentPlay)) {
     DBG_LINE(kPMPLogBit, "[Video Player] CVideoPlayerMain::PlayMedia() >> SilentMode");
@@ -241,10 +229,8 @@ void CVideoCommandHandler::ON_ECMD_PMP_PLAY_VIA_PHONE(void* aData, UNSIGNED aSiz
     return;
   }
   p->mAppLock = TRUE;
-  // The stack may hand its own clip back: copy it before the stack takes it again.
   UNICHAR path[kCommandClipChars] = {};
-  const UNICHAR* from = clip != nullptr && clip[0] != 0 ? clip : stack.Clip();
-  for (UINT32 i = 0; from != nullptr && i + 1 < kCommandClipChars && from[i] != 0; ++i) path[i] = from[i];
+  CopyRequestedClip(clip, path);
   const PMP_STATE_MACHINE s = p->mPMPState;
   if (s == PMP_STATE_START || s == PMP_STATE_PAUSE || s == PMP_STATE_RESUME) {
     stack.SetData(path, aSize, aType);
