@@ -426,12 +426,14 @@ std::u16string CDataManager::AlbumArtPath(const std::u16string& album) {
 
 namespace {
 
+// A source picture up to this size is kept beside its decoded record, so that the same picture
+// met again is not decoded again.
+constexpr UINT32 kKeptArtSource = 256 * 1024;
+
 // The picture in the attached-picture buffer, stretched to 88 x 88 by the image service into
 // the album's record (a JPEG may come from its Exif thumbnail): as WBMP when its type says so,
 // otherwise by what its bytes are.
-bool DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, image* record, UINT16* full_w, UINT16* full_h) {
-  const bool wbmp =
-      apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0;
+bool DecodeAlbumPicture(bool wbmp, UINT32 size, image* record, UINT16* full_w, UINT16* full_h) {
   CImageHandler handler;
   if (size > MPE_ATTACHED_PICTURE_MAX ||
       !handler.DecodeMemory(MPEAttachedPictureBuffer, size, wbmp, record, ALBUM_ART_SIDE, ALBUM_ART_SIDE, 0, true)) {
@@ -441,21 +443,51 @@ bool DecodeAlbumPicture(const TAG_ELEMENT& apic, UINT32 size, image* record, UIN
   return true;
 }
 
+// Whether the file at `path` holds exactly `size` bytes equal to `record`.
+bool HoldsRecord(const std::u16string& path, const void* record, size_t size) {
+  const t_int32 fd = qnv5_open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  // One byte more than the record: a longer file is not the record.
+  std::unique_ptr<UINT8[]> bytes(new UINT8[size + 1]);
+  const t_int32 n = qnv5_read(fd, bytes.get(), static_cast<t_uint32>(size + 1));
+  qnv5_close(fd);
+  return n == static_cast<t_int32>(size) && std::memcmp(bytes.get(), record, size) == 0;
+}
+
 }  // namespace
 
 // The album's file from the picture in the attached-picture buffer: the image header, the rows,
 // zeros to the full size. False when no decoder took the picture.
+//
+// The songs of an album mostly carry the same picture, so a rebuild meets it again and again:
+// when the buffer holds the very bytes (and WBMP choice) the record in memory was decoded from,
+// the record is taken as it is, and a file that already holds it is not written again.
 bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std::u16string& wAlbum) {
-  std::free(mAlbumArtImage);
-  mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
-  if (mAlbumArtImage == nullptr ||
-      !DecodeAlbumPicture(apic, size, mAlbumArtImage, &mDecodedYUVWidth, &mDecodedYUVHeight)) {
-    return false;
+  const bool wbmp =
+      apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0;
+  const bool same = mAlbumArtImage != nullptr && mArtSourceKept && size <= MPE_ATTACHED_PICTURE_MAX &&
+                    wbmp == mArtSourceWbmp && size == mArtSource.size() &&
+                    std::memcmp(mArtSource.data(), MPEAttachedPictureBuffer, size) == 0;
+  if (!same) {
+    mArtSourceKept = false;
+    std::free(mAlbumArtImage);
+    mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
+    if (mAlbumArtImage == nullptr ||
+        !DecodeAlbumPicture(wbmp, size, mAlbumArtImage, &mDecodedYUVWidth, &mDecodedYUVHeight)) {
+      return false;
+    }
+    mResizedWidth = static_cast<UINT16>(mAlbumArtImage->imWidth);
+    mResizedHeight = static_cast<UINT16>(mAlbumArtImage->imHeight);
+    if (size <= kKeptArtSource) {
+      mArtSource.assign(MPEAttachedPictureBuffer, MPEAttachedPictureBuffer + size);
+      mArtSourceWbmp = wbmp;
+      mArtSourceKept = true;
+    }
   }
-  mResizedWidth = static_cast<UINT16>(mAlbumArtImage->imWidth);
-  mResizedHeight = static_cast<UINT16>(mAlbumArtImage->imHeight);
+  const std::u16string path = AlbumArtPath(wAlbum);
+  if (HoldsRecord(path, mAlbumArtImage, ALBUM_ART_SIZE)) return true;
   FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
-  fileManager.WriteFile(AlbumArtPath(wAlbum), mAlbumArtImage, ALBUM_ART_SIZE);
+  fileManager.WriteFile(path, mAlbumArtImage, ALBUM_ART_SIZE);
   return true;
 }
 

@@ -200,6 +200,61 @@ TEST_F(AlbumArtDecodeTest, WhatNoDecoderTakesLeavesNoFile) {
   });
 }
 
+// The songs of an album carry the same picture: met again it leaves the album's file as it is
+// (no sector of the record is written), while another picture replaces it, and a file someone
+// else changed or cut short is written again from the same picture.
+TEST_F(AlbumArtDecodeTest, ThePictureOfAnAlbumMetAgainIsNotWrittenAgain) {
+  Magick("-size 300x300 gradient:red-blue '" + (tmp / "a.jpg") + "'");
+  Magick("-size 120x80 gradient:green-white '" + (tmp / "b.jpg") + "'");
+  const std::vector<UINT8> a = ReadFile(tmp / "a.jpg"), b = ReadFile(tmp / "b.jpg");
+  RunArt([&] {
+    CDataManager dm;
+    // Sectors written while the picture of `album` is saved.
+    auto save = [&](const std::vector<UINT8>& picture, const std::u16string& album) {
+      std::memcpy(MPEAttachedPictureBuffer, picture.data(), picture.size());
+      MHINFO info{};
+      info.ID3Info.Apic = {static_cast<UINT32>(picture.size()), 0, 0, reinterpret_cast<const UINT8*>("image/jpeg")};
+      const uint64_t before = drive_->sectors_written();
+      dm.SaveAlbumArt(&info, static_cast<UINT32>(picture.size()), album);
+      return drive_->sectors_written() - before;
+    };
+    const std::u16string disc = CDataManager::AlbumArtPath(u"Disc");
+    auto overwrite = [&](const std::string& bytes) {
+      const t_int32 fd = qnv5_open(disc.c_str(), O_RDWR | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(qnv5_write(fd, bytes.data(), static_cast<t_uint32>(bytes.size())), static_cast<t_int32>(bytes.size()));
+      qnv5_close(fd);
+    };
+    constexpr uint64_t kRecordSectors = ALBUM_ART_SIZE / 512;
+    EXPECT_GE(save(a, u"Disc"), kRecordSectors);
+    const std::string first = ReadAll(disc);
+    ASSERT_EQ(first.size(), ALBUM_ART_SIZE);
+    EXPECT_LT(save(a, u"Disc"), kRecordSectors) << "the same picture written again";
+    EXPECT_EQ(ReadAll(disc), first);
+    // The same picture under another album makes that album's file.
+    save(a, u"Other");
+    EXPECT_EQ(ReadAll(CDataManager::AlbumArtPath(u"Other")), first);
+    // Another picture replaces the album's file, and the first one puts it back.
+    EXPECT_GE(save(b, u"Disc"), kRecordSectors);
+    const std::string second = ReadAll(disc);
+    ASSERT_EQ(second.size(), ALBUM_ART_SIZE);
+    EXPECT_NE(second, first);
+    save(a, u"Disc");
+    EXPECT_EQ(ReadAll(disc), first);
+    // Changed behind the library's back: zeros of the same size, a cut file, a longer one.
+    for (const std::string& damage : {std::string(ALBUM_ART_SIZE, '\0'), first.substr(0, 100), first + "x"}) {
+      SCOPED_TRACE(damage.size());
+      overwrite(damage);
+      save(a, u"Disc");
+      EXPECT_EQ(ReadAll(disc), first);
+    }
+    // Gone altogether.
+    ASSERT_EQ(qnv5_unlink(disc.c_str()), 0);
+    save(a, u"Disc");
+    EXPECT_EQ(ReadAll(disc), first);
+  });
+}
+
 TEST_F(AlbumArtDecodeTest, AnAlbumTextNeverNamesAPlaceOutsideTheAlbumArtFolder) {
   Magick("-size 40x40 xc:red '" + (tmp / "red.jpg") + "'");
   const std::vector<UINT8> jpeg = ReadFile(tmp / "red.jpg");
