@@ -44,8 +44,9 @@ class DiskExport {
   // The first block and the size in blocks of the file at `path` ("/lun0"); false for none.
   bool file_at(const char* path, uint64_t* first, uint64_t* blocks) const;
 
-  // From the FUSE thread: whole blocks, 0 or -EIO.
-  int transfer(bool read, uint64_t lba, uint32_t count, uint8_t* data);
+  // From the FUSE thread: whole blocks into `into` (a read) or from `from` (a write), 0 or
+  // -EIO.
+  int transfer(uint64_t lba, uint32_t count, uint8_t* into, const uint8_t* from);
   // Any byte range inside the disk (partial blocks read, changed and written back).
   int read_bytes(uint64_t offset, uint64_t length, uint8_t* out);
   int write_bytes(uint64_t offset, uint64_t length, const uint8_t* in);
