@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t kBlock = 512;
 constexpr uint32_t kPiece = 128;  // blocks per command
+constexpr uint64_t kReadAhead = 256;  // blocks a read in order takes at least
 
 DiskExport* self() { return static_cast<DiskExport*>(fuse_get_context()->private_data); }
 
@@ -240,14 +241,38 @@ int DiskExport::transfer(uint64_t lba, uint32_t count, uint8_t* into, const uint
   return answer.get();
 }
 
+// Tools read a volume in small pieces (mtools a track, often 7 KB, at a time) and every READ(10)
+// costs the unit its set-up however few blocks it moves: reads that go on where the last one
+// ended take a window of blocks ahead, and the next ones in order are served from it.
 int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
   if (length == 0) return 0;
-  if (offset % kBlock == 0 && length % kBlock == 0) {
-    return transfer(offset / kBlock, static_cast<uint32_t>(length / kBlock), out, nullptr);
-  }
+  const bool in_order = offset == next_offset_;
+  next_offset_ = offset + length;
   const uint64_t first = offset / kBlock, last = (offset + length - 1) / kBlock;
-  std::vector<uint8_t> blocks((last - first + 1) * kBlock);
-  const int st = transfer(first, static_cast<uint32_t>(last - first + 1), blocks.data(), nullptr);
+  if (!ahead_.empty() && ahead_changes_ == bot_.changes() && first >= ahead_first_ &&
+      last < ahead_first_ + ahead_.size() / kBlock) {
+    std::memcpy(out, ahead_.data() + (offset - ahead_first_ * kBlock), length);
+    return 0;
+  }
+  ahead_.clear();
+  const uint64_t count = last - first + 1;
+  if (in_order && count < kReadAhead) {
+    ahead_changes_ = bot_.changes();
+    ahead_.resize(std::min<uint64_t>(kReadAhead, blocks_ - first) * kBlock);
+    const int st = transfer(first, static_cast<uint32_t>(ahead_.size() / kBlock), ahead_.data(), nullptr);
+    if (st != 0) {
+      ahead_.clear();
+      return st;
+    }
+    ahead_first_ = first;
+    std::memcpy(out, ahead_.data() + (offset - first * kBlock), length);
+    return 0;
+  }
+  if (offset % kBlock == 0 && length % kBlock == 0) {
+    return transfer(first, static_cast<uint32_t>(count), out, nullptr);
+  }
+  std::vector<uint8_t> blocks(count * kBlock);
+  const int st = transfer(first, static_cast<uint32_t>(count), blocks.data(), nullptr);
   if (st != 0) return st;
   std::memcpy(out, blocks.data() + (offset - first * kBlock), length);
   return 0;
@@ -255,6 +280,7 @@ int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
 
 int DiskExport::write_bytes(uint64_t offset, uint64_t length, const uint8_t* in) {
   if (length == 0) return 0;
+  next_offset_ = kNowhere;
   if (offset % kBlock == 0 && length % kBlock == 0) {
     return transfer(offset / kBlock, static_cast<uint32_t>(length / kBlock), nullptr, in);
   }

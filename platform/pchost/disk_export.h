@@ -1,8 +1,10 @@
 // One logical unit of the device on the cable, served as a file on a FUSE mount so that the
 // host's own tools (mtools, sfdisk, fsck.fat, dd) open the phone's disk directly. Every read and
 // write of the file becomes READ(10) or WRITE(10) through the PC's bulk-only client, carried
-// out inside the machine; the FUSE thread waits for its answer. Nothing is cached on the way:
-// what a tool reads is what the unit answers at that moment.
+// out inside the machine; the FUSE thread waits for its answer. Nothing is kept on the way but
+// the blocks a run of reads in order has read ahead, until the run goes elsewhere or the PC
+// sends the unit anything that may change it: what a tool reads is what the unit answered for
+// it, and every write reaches the unit before it returns.
 
 #pragma once
 
@@ -62,6 +64,13 @@ class DiskExport {
   struct fuse* fuse_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  // Reads in order (FUSE thread only): where the next one would start, and the blocks read
+  // ahead from ahead_first_.
+  static constexpr uint64_t kNowhere = ~uint64_t{0};
+  uint64_t next_offset_ = kNowhere;
+  uint64_t ahead_first_ = 0;
+  uint64_t ahead_changes_ = 0;  // the client's count of changing commands when they were read
+  std::vector<uint8_t> ahead_;
 };
 
 }  // namespace pchost
