@@ -22,6 +22,9 @@ namespace {
 // its requests end the wait, and steps in which the cable carried transactions do not count.
 constexpr sim::Nanos kStep = 2 * sim::kMilli;
 constexpr int kMaxSpeedUp = 10;
+// While the cable is busy the board runs in longer steps: each step costs a hand-over between
+// this thread and the machine's, and the program, waiting on the phone, cannot end meanwhile.
+constexpr sim::Nanos kBusyStep = 20 * sim::kMilli;
 
 }  // namespace
 
@@ -63,6 +66,7 @@ Step run_host_program(ScriptRunner& runner, const std::string& command,
   Machine& machine = runner.machine();
   const sim::Nanos sim_start = machine.now();
   sim::Nanos serving = 0;  // simulated time of the steps in which the cable was busy
+  bool busy = false;       // the last step was one of them
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return ended(status);
@@ -84,8 +88,9 @@ Step run_host_program(ScriptRunner& runner, const std::string& command,
     }
     const uint64_t transactions = machine.usb_transactions();
     const sim::Nanos before = machine.now();
-    Step step = runner.advance(kStep);
-    if (machine.usb_transactions() != transactions) serving += machine.now() - before;
+    Step step = runner.advance(busy ? kBusyStep : kStep);
+    busy = machine.usb_transactions() != transactions;
+    if (busy) serving += machine.now() - before;
     if (step.kind != Step::Kind::kNext) {
       stop();
       return step;
