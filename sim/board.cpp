@@ -550,6 +550,10 @@ class SimBoard : public Machine {
     sim::events().post([this, line] { pc_->console_line(line); });
     return true;
   }
+  uint64_t usb_transactions() const override { return chip_.usb.acknowledged(); }
+  bool wait_for_input(std::chrono::nanoseconds wall) override {
+    return nucleus::machine::wait_for_input(wall);
+  }
 
   // A finger or key that went down on the modem side's screen comes up there too.
   bool touch_down(unsigned pad) override {

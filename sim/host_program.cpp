@@ -17,9 +17,14 @@ namespace phonesim {
 namespace {
 
 // Simulated time per step of the board, and how far simulated time may run ahead of the
-// wall clock: a program that needs a while to start finds the phone as it left it.
+// wall clock: a program that needs a while to start finds the phone as it left it. A program
+// copying through the phone's USB waits on the phone's work there, not the other way round:
+// its requests end the wait, and steps in which the cable carried transactions do not count.
 constexpr sim::Nanos kStep = 2 * sim::kMilli;
 constexpr int kMaxSpeedUp = 10;
+// While the cable is busy the board runs in longer steps: each step costs a hand-over between
+// this thread and the machine's, and the program, waiting on the phone, cannot end meanwhile.
+constexpr sim::Nanos kBusyStep = 20 * sim::kMilli;
 
 }  // namespace
 
@@ -58,7 +63,10 @@ Step run_host_program(ScriptRunner& runner, const std::string& command,
   };
 
   const auto wall_start = std::chrono::steady_clock::now();
-  const sim::Nanos sim_start = runner.machine().now();
+  Machine& machine = runner.machine();
+  const sim::Nanos sim_start = machine.now();
+  sim::Nanos serving = 0;  // simulated time of the steps in which the cable was busy
+  bool busy = false;       // the last step was one of them
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return ended(status);
@@ -68,15 +76,21 @@ Step run_host_program(ScriptRunner& runner, const std::string& command,
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    const sim::Nanos ran = runner.machine().now() - sim_start;
+    const sim::Nanos ran = machine.now() - sim_start;
     if (ran >= limit) return overran();
+    const sim::Nanos paced = ran - serving;
     const sim::Nanos allowed =
         std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() * kMaxSpeedUp;
-    if (ran > allowed) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds((ran - allowed) / kMaxSpeedUp));
+    // A request from outside ends the wait at once: the program is waiting on the phone.
+    if (paced > allowed &&
+        !machine.wait_for_input(std::chrono::nanoseconds((paced - allowed) / kMaxSpeedUp))) {
       continue;
     }
-    Step step = runner.advance(kStep);
+    const uint64_t transactions = machine.usb_transactions();
+    const sim::Nanos before = machine.now();
+    Step step = runner.advance(busy ? kBusyStep : kStep);
+    busy = machine.usb_transactions() != transactions;
+    if (busy) serving += machine.now() - before;
     if (step.kind != Step::Kind::kNext) {
       stop();
       return step;

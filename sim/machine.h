@@ -7,9 +7,11 @@
 
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dm340/picture.h"
@@ -174,6 +176,15 @@ class Machine {
   // no USB port.
   virtual bool pc_console(const std::string& line) {
     (void)line;
+    return false;
+  }
+  // How many transactions the device on the USB cable has taken or given so far (0 without a
+  // port); read between runs.
+  virtual uint64_t usb_transactions() const { return 0; }
+  // Between runs: waits up to `wall` of host time for an input from outside (a request through
+  // the PC's export, a console line) to reach the board; true when one has.
+  virtual bool wait_for_input(std::chrono::nanoseconds wall) {
+    std::this_thread::sleep_for(wall);
     return false;
   }
 

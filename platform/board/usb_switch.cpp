@@ -13,11 +13,19 @@ UsbSwitch::UsbSwitch(usbbus::DevicePort& application, usbbus::DevicePort& modem)
   modem_.on_attach([this](bool attached) {
     if (to_modem_ && on_attach_) on_attach_(attached);
   });
+  application_.on_endpoint_change([this] {
+    if (!to_modem_ && on_endpoint_change_) on_endpoint_change_();
+  });
+  modem_.on_endpoint_change([this] {
+    if (to_modem_ && on_endpoint_change_) on_endpoint_change_();
+  });
 }
 
 UsbSwitch::~UsbSwitch() {
   application_.on_attach(nullptr);
   modem_.on_attach(nullptr);
+  application_.on_endpoint_change(nullptr);
+  modem_.on_endpoint_change(nullptr);
 }
 
 void UsbSwitch::set_cable(bool present) {

@@ -37,6 +37,8 @@ class UsbSwitch : public usbbus::DevicePort {
   usbbus::Handshake out(uint8_t address, uint8_t endpoint, std::span<const uint8_t> data) override {
     return reached().out(address, endpoint, data);
   }
+  bool tells_endpoint_changes() const override { return reached().tells_endpoint_changes(); }
+  void on_endpoint_change(std::function<void()> fn) override { on_endpoint_change_ = std::move(fn); }
 
  private:
   usbbus::DevicePort& reached() const { return to_modem_ ? modem_ : application_; }
@@ -46,6 +48,7 @@ class UsbSwitch : public usbbus::DevicePort {
   bool to_modem_ = false;
   bool cable_ = false;
   std::function<void(bool)> on_attach_;
+  std::function<void()> on_endpoint_change_;
 };
 
 }  // namespace board

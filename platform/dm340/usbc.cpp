@@ -60,8 +60,16 @@ void UsbController::read32_run(uint32_t addr, uint32_t* out, uint32_t count) {
 }
 
 void UsbController::write32_run(uint32_t addr, const uint32_t* in, uint32_t count) {
-  const unsigned ep = (addr - kBase - kFifo0) / 4;
-  for (uint32_t i = 0; i < count; ++i) fifo_push(ep, in[i], 4);
+  std::vector<uint8_t>& tx = ep_[(addr - kBase - kFifo0) / 4].tx;
+  const std::size_t at = tx.size();
+  tx.resize(at + std::size_t{count} * 4);
+  uint8_t* p = tx.data() + at;
+  for (uint32_t i = 0; i < count; ++i, p += 4) {
+    p[0] = static_cast<uint8_t>(in[i]);
+    p[1] = static_cast<uint8_t>(in[i] >> 8);
+    p[2] = static_cast<uint8_t>(in[i] >> 16);
+    p[3] = static_cast<uint8_t>(in[i] >> 24);
+  }
 }
 
 // ---- The register side -------------------------------------------------------------------
@@ -276,6 +284,7 @@ void UsbController::write_indexed(uint32_t off, uint8_t v) {
     case 0x67: e.rxfifoadd = static_cast<uint16_t>((e.rxfifoadd & 0xFF) | v << 8); break;
     default: break;
   }
+  if (on_endpoint_change_ && (off == 0x12 || off == 0x13 || off == 0x16)) on_endpoint_change_();
 }
 
 void UsbController::write_csr0_low(uint8_t v) {
@@ -317,17 +326,16 @@ void UsbController::write_rxcsr_low(Endpoint& e, uint8_t v) {
 }
 
 void UsbController::fifo_push(unsigned ep, uint32_t value, unsigned bytes) {
-  for (unsigned i = 0; i < bytes; ++i) ep_[ep].tx.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  std::vector<uint8_t>& tx = ep_[ep].tx;
+  const std::size_t at = tx.size();
+  tx.resize(at + bytes);
+  for (unsigned i = 0; i < bytes; ++i) tx[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint32_t UsbController::fifo_pop(unsigned ep, unsigned bytes) {
-  std::deque<uint8_t>& q = ep_[ep].rx;
-  uint32_t v = 0;
-  for (unsigned i = 0; i < bytes && !q.empty(); ++i) {
-    v |= uint32_t{q.front()} << (8 * i);
-    q.pop_front();
-  }
-  return v;
+  uint8_t b[4] = {};
+  ep_[ep].rx.take(b, bytes);
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
 // ---- DMA: a started channel finishes before the write that started it returns ------------
@@ -349,6 +357,11 @@ void UsbController::dma_write(uint32_t off, uint32_t value, uint32_t mask) {
 }
 
 void UsbController::dma_run(unsigned ch) {
+  dma_copy(ch);
+  if (on_endpoint_change_) on_endpoint_change_();
+}
+
+void UsbController::dma_copy(unsigned ch) {
   DmaChannel& c = dma_[ch];
   const unsigned ep = (c.cntl >> 4) & 0xF;
   c.cntl &= ~(kDmaStart | kDmaBusError);
@@ -361,7 +374,7 @@ void UsbController::dma_run(unsigned ch) {
   Endpoint& e = ep_[ep];
   auto* mem = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(c.addr));
   if (c.cntl & kDmaIn) {
-    for (uint32_t i = 0; i < c.count; ++i) e.tx.push_back(mem[i]);
+    e.tx.insert(e.tx.end(), mem, mem + c.count);
     c.addr += c.count;
     c.count = 0;
     e.tx_ready = true;
@@ -371,11 +384,7 @@ void UsbController::dma_run(unsigned ch) {
       dmaintr_ |= 1u << ch;
       return;
     }
-    uint32_t n = 0;
-    while (n < c.count && !e.rx.empty()) {
-      mem[n++] = e.rx.front();
-      e.rx.pop_front();
-    }
+    const auto n = static_cast<uint32_t>(e.rx.take(mem, c.count));
     c.addr += n;
     c.count -= n;
     // The packet is released as the copy ends, and the endpoint's flag says so.
@@ -465,6 +474,7 @@ bool UsbController::answers(uint8_t address) const {
 // Every transaction is kept as a record; its line is only made when a test reads the trace.
 void UsbController::log(const char* kind, uint8_t address, uint8_t ep,
                         std::span<const uint8_t> data, UsbHandshake h) {
+  if (h == UsbHandshake::kAck) ++acknowledged_;
   TraceRecord r;
   r.kind = kind;
   r.address = address;
@@ -520,7 +530,7 @@ UsbHandshake UsbController::setup(uint8_t address, std::span<const uint8_t> pack
   ep0_data_end_ = false;
   ep0_send_stall_ = false;
   ep0_phase_ = Ep0Phase::kIdle;
-  e.rx.assign(packet.begin(), packet.end());
+  e.rx.assign(packet);
   e.rx_count = 8;
   e.rx_ready = true;
   log("SETUP", address, 0, packet, UsbHandshake::kAck);
@@ -544,7 +554,7 @@ void UsbController::take_tx(Endpoint& e, std::vector<uint8_t>* data) {
 }
 
 void UsbController::fill_rx(Endpoint& e, std::span<const uint8_t> data) {
-  e.rx.assign(data.begin(), data.end());
+  e.rx.assign(data);
   e.rx_count = static_cast<uint16_t>(data.size());
   e.rx_ready = true;
 }

@@ -40,9 +40,9 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -85,6 +85,10 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   bool cable() const { return cable_; }
   bool attached() const override;
   void on_attach(std::function<void(bool attached)> fn) override { on_attach_ = std::move(fn); }
+  // It says when the firmware has changed an endpoint's control and status or a DMA channel
+  // has run: a token refused with NAK may be taken then, and not before.
+  bool tells_endpoint_changes() const override { return true; }
+  void on_endpoint_change(std::function<void()> fn) override { on_endpoint_change_ = std::move(fn); }
   // A bus reset; a high-speed host and the device's high-speed enable make it high speed.
   // Answers whether the device now runs at high speed.
   bool bus_reset(bool high_speed_host) override;
@@ -99,6 +103,8 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   // waiting in endpoint 0's transmit FIFO, and TESTMODE.
   // The lines are made here, from the records each transaction keeps.
   std::vector<std::string> trace() const;
+  // The transactions the device has taken or given (answered ACK), ever.
+  uint64_t acknowledged() const { return acknowledged_; }
   void clear_trace() { trace_.clear(); }
   // The endpoint FIFOs' word runs: each word only moves bytes, so every run may go at once.
   bool can_run16(uint32_t, uint32_t, bool) const override { return false; }
@@ -118,9 +124,30 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   static constexpr uint8_t kPowerSoftConnect = 0x40;
 
  private:
+  // A received packet, read from its front.
+  struct RxFifo {
+    std::vector<uint8_t> bytes;
+    std::size_t at = 0;
+    bool empty() const { return at == bytes.size(); }
+    void clear() {
+      bytes.clear();
+      at = 0;
+    }
+    void assign(std::span<const uint8_t> d) {
+      bytes.assign(d.begin(), d.end());
+      at = 0;
+    }
+    // Up to `n` bytes into `out`; how many there were.
+    std::size_t take(uint8_t* out, std::size_t n) {
+      n = std::min(n, bytes.size() - at);
+      std::copy_n(bytes.data() + at, n, out);
+      at += n;
+      return n;
+    }
+  };
   struct Endpoint {
     std::vector<uint8_t> tx;     // IN data (endpoint 0: both directions use tx and rx)
-    std::deque<uint8_t> rx;
+    RxFifo rx;
     bool tx_ready = false;
     bool rx_ready = false;
     bool tx_send_stall = false, tx_sent_stall = false;
@@ -148,6 +175,7 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   uint32_t fifo_pop(unsigned ep, unsigned bytes);
   void dma_write(uint32_t off, uint32_t value, uint32_t mask);
   void dma_run(unsigned ch);
+  void dma_copy(unsigned ch);
   void flag_tx(unsigned ep);
   bool ep0_take_stall();
   static void take_tx(Endpoint& e, std::vector<uint8_t>* data);
@@ -162,6 +190,7 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
 
   std::function<void()> pulse_irq_;
   std::function<void(bool)> on_attach_;
+  std::function<void()> on_endpoint_change_;
   bool cable_ = false;
   uint8_t faddr_ = 0;
   uint8_t power_ = kPowerHsEnable;
@@ -195,6 +224,7 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
     UsbHandshake handshake = UsbHandshake::kNoAnswer;
   };
   std::vector<TraceRecord> trace_;
+  uint64_t acknowledged_ = 0;
 };
 
 }  // namespace dm340

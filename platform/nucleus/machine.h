@@ -21,6 +21,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,9 @@ void shutdown();
 
 bool started();
 bool paused();
+// From the controller: waits up to `wall` (host time) for an input posted from outside to reach
+// the machine's inbox; true when one waits there.
+bool wait_for_input(std::chrono::nanoseconds wall);
 void set_speed(Speed speed);
 Speed speed();
 

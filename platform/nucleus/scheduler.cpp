@@ -941,6 +941,12 @@ void shutdown() {
 bool started() { return kernel().started; }
 bool paused() { return kernel().paused != nullptr; }
 
+bool wait_for_input(std::chrono::nanoseconds wall) {
+  Kernel& k = kernel();
+  std::unique_lock<std::mutex> lock(k.inbox_mutex);
+  return k.outside_cv.wait_for(lock, wall, [&] { return k.inbox_pending.load(); });
+}
+
 void set_speed(Speed s) {
   kernel().config.speed = s;
   anchor_wall_clock();

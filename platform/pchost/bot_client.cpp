@@ -38,6 +38,7 @@ void BotClient::clear_halt(uint8_t endpoint, std::function<void(int)> done) {
 void BotClient::command(uint8_t lun, const std::vector<uint8_t>& cdb, uint32_t in_length,
                         std::vector<uint8_t> out, Done done) {
   const uint32_t tag = ++tag_;
+  if (cdb.empty() || cdb[0] != 0x28) changes_.fetch_add(1, std::memory_order_release);
   const bool in = out.empty();
   const uint32_t length = in ? in_length : static_cast<uint32_t>(out.size());
   auto reply = std::make_shared<ScsiReply>();
@@ -95,6 +96,7 @@ void BotClient::reset_recovery(std::function<void(int)> done) {
 }
 
 void BotClient::send_raw_wrapper(std::vector<uint8_t> bytes, std::function<void(int)> done) {
+  changes_.fetch_add(1, std::memory_order_release);
   pc_.bulk_out(out_, std::move(bytes), [done = std::move(done)](int st, std::vector<uint8_t>) { done(st); });
 }
 

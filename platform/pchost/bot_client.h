@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class BotClient {
   static std::vector<uint8_t> wrapper(uint32_t tag, uint32_t length, bool in, uint8_t lun,
                                       const std::vector<uint8_t>& cdb);
   void send_raw_wrapper(std::vector<uint8_t> bytes, std::function<void(int status)> done);
+  // Commands and wrappers sent so far that may have changed the unit's blocks: every one but a
+  // READ(10). Read from any thread.
+  uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
 
  private:
   void clear_halt(uint8_t endpoint, std::function<void(int)> done);
@@ -44,6 +48,7 @@ class BotClient {
   Pc& pc_;
   uint8_t out_, in_;
   uint32_t tag_ = 0x1000;
+  std::atomic<uint64_t> changes_{0};
 };
 
 }  // namespace pchost

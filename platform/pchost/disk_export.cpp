@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t kBlock = 512;
 constexpr uint32_t kPiece = 128;  // blocks per command
+constexpr uint64_t kReadAhead = 256;  // blocks a read in order takes at least
 
 DiskExport* self() { return static_cast<DiskExport*>(fuse_get_context()->private_data); }
 
@@ -92,11 +93,19 @@ int export_truncate(const char* path, off_t size, struct fuse_file_info*) {
   return static_cast<uint64_t>(size) == blocks * kBlock ? 0 : -EPERM;
 }
 
+// Writes in pieces as large as the kernel takes (mtools writes a megabyte at a time): each
+// request costs a round between the tool, the kernel and this thread, whatever its size.
+void* export_init(struct fuse_conn_info* conn, struct fuse_config*) {
+  conn->max_write = 1 << 20;
+  return fuse_get_context()->private_data;
+}
+
 int export_nothing(const char*, struct fuse_file_info*) { return 0; }
 int export_fsync(const char*, int, struct fuse_file_info*) { return 0; }
 
 const struct fuse_operations kOperations = [] {
   struct fuse_operations ops = {};
+  ops.init = export_init;
   ops.getattr = export_getattr;
   ops.readdir = export_readdir;
   ops.open = export_open;
@@ -201,26 +210,27 @@ void DiskExport::stop() {
   fuse_ = nullptr;
 }
 
-int DiskExport::transfer(bool read, uint64_t lba, uint32_t count, uint8_t* data) {
+int DiskExport::transfer(uint64_t lba, uint32_t count, uint8_t* into, const uint8_t* from) {
   if (lba + count > blocks_) return -EIO;
+  const bool read = into != nullptr;
   auto result = std::make_shared<std::promise<int>>();
   std::future<int> answer = result->get_future();
   // The pieces run one after the other inside the machine; the last answer ends the wait.
   auto piece = std::make_shared<std::function<void(uint32_t)>>();
   std::weak_ptr<std::function<void(uint32_t)>> weak = piece;
-  *piece = [this, read, lba, count, data, result, weak](uint32_t done) {
+  *piece = [this, read, lba, count, into, from, result, weak](uint32_t done) {
     if (done == count) return result->set_value(0);
     const uint32_t n = std::min(kPiece, count - done);
     const uint32_t at = static_cast<uint32_t>(lba + done);
     std::vector<uint8_t> out;
-    if (!read) out.assign(data + size_t{done} * kBlock, data + size_t{done + n} * kBlock);
+    if (!read) out.assign(from + size_t{done} * kBlock, from + size_t{done + n} * kBlock);
     bot_.command(lun_, cdb10(read ? 0x28 : 0x2A, at, n), read ? n * kBlock : 0, std::move(out),
-                 [read, data, done, n, result, next = weak.lock()](ScsiReply r) {
+                 [read, into, done, n, result, next = weak.lock()](ScsiReply r) {
                    if (r.transport != 0 || r.status != 0 ||
                        (read && r.data.size() != size_t{n} * kBlock)) {
                      return result->set_value(-EIO);
                    }
-                   if (read) std::memcpy(data + size_t{done} * kBlock, r.data.data(), r.data.size());
+                   if (read) std::memcpy(into + size_t{done} * kBlock, r.data.data(), r.data.size());
                    (*next)(done + n);
                  });
   };
@@ -231,11 +241,38 @@ int DiskExport::transfer(bool read, uint64_t lba, uint32_t count, uint8_t* data)
   return answer.get();
 }
 
+// Tools read a volume in small pieces (mtools a track, often 7 KB, at a time) and every READ(10)
+// costs the unit its set-up however few blocks it moves: reads that go on where the last one
+// ended take a window of blocks ahead, and the next ones in order are served from it.
 int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
   if (length == 0) return 0;
+  const bool in_order = offset == next_offset_;
+  next_offset_ = offset + length;
   const uint64_t first = offset / kBlock, last = (offset + length - 1) / kBlock;
-  std::vector<uint8_t> blocks((last - first + 1) * kBlock);
-  const int st = transfer(true, first, static_cast<uint32_t>(last - first + 1), blocks.data());
+  if (!ahead_.empty() && ahead_changes_ == bot_.changes() && first >= ahead_first_ &&
+      last < ahead_first_ + ahead_.size() / kBlock) {
+    std::memcpy(out, ahead_.data() + (offset - ahead_first_ * kBlock), length);
+    return 0;
+  }
+  ahead_.clear();
+  const uint64_t count = last - first + 1;
+  if (in_order && count < kReadAhead) {
+    ahead_changes_ = bot_.changes();
+    ahead_.resize(std::min<uint64_t>(kReadAhead, blocks_ - first) * kBlock);
+    const int st = transfer(first, static_cast<uint32_t>(ahead_.size() / kBlock), ahead_.data(), nullptr);
+    if (st != 0) {
+      ahead_.clear();
+      return st;
+    }
+    ahead_first_ = first;
+    std::memcpy(out, ahead_.data() + (offset - first * kBlock), length);
+    return 0;
+  }
+  if (offset % kBlock == 0 && length % kBlock == 0) {
+    return transfer(first, static_cast<uint32_t>(count), out, nullptr);
+  }
+  std::vector<uint8_t> blocks(count * kBlock);
+  const int st = transfer(first, static_cast<uint32_t>(count), blocks.data(), nullptr);
   if (st != 0) return st;
   std::memcpy(out, blocks.data() + (offset - first * kBlock), length);
   return 0;
@@ -243,16 +280,20 @@ int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
 
 int DiskExport::write_bytes(uint64_t offset, uint64_t length, const uint8_t* in) {
   if (length == 0) return 0;
+  next_offset_ = kNowhere;
+  if (offset % kBlock == 0 && length % kBlock == 0) {
+    return transfer(offset / kBlock, static_cast<uint32_t>(length / kBlock), nullptr, in);
+  }
   const uint64_t first = offset / kBlock, last = (offset + length - 1) / kBlock;
   const uint32_t count = static_cast<uint32_t>(last - first + 1);
   std::vector<uint8_t> blocks(size_t{count} * kBlock);
   // Blocks the write covers only in part keep the rest of their bytes.
   if (offset % kBlock != 0 || (offset + length) % kBlock != 0) {
-    const int st = transfer(true, first, count, blocks.data());
+    const int st = transfer(first, count, blocks.data(), nullptr);
     if (st != 0) return st;
   }
   std::memcpy(blocks.data() + (offset - first * kBlock), in, length);
-  return transfer(false, first, count, blocks.data());
+  return transfer(first, count, nullptr, blocks.data());
 }
 
 }  // namespace pchost

@@ -1,8 +1,10 @@
 // One logical unit of the device on the cable, served as a file on a FUSE mount so that the
 // host's own tools (mtools, sfdisk, fsck.fat, dd) open the phone's disk directly. Every read and
 // write of the file becomes READ(10) or WRITE(10) through the PC's bulk-only client, carried
-// out inside the machine; the FUSE thread waits for its answer. Nothing is cached on the way:
-// what a tool reads is what the unit answers at that moment.
+// out inside the machine; the FUSE thread waits for its answer. Nothing is kept on the way but
+// the blocks a run of reads in order has read ahead, until the run goes elsewhere or the PC
+// sends the unit anything that may change it: what a tool reads is what the unit answered for
+// it, and every write reaches the unit before it returns.
 
 #pragma once
 
@@ -44,8 +46,9 @@ class DiskExport {
   // The first block and the size in blocks of the file at `path` ("/lun0"); false for none.
   bool file_at(const char* path, uint64_t* first, uint64_t* blocks) const;
 
-  // From the FUSE thread: whole blocks, 0 or -EIO.
-  int transfer(bool read, uint64_t lba, uint32_t count, uint8_t* data);
+  // From the FUSE thread: whole blocks into `into` (a read) or from `from` (a write), 0 or
+  // -EIO.
+  int transfer(uint64_t lba, uint32_t count, uint8_t* into, const uint8_t* from);
   // Any byte range inside the disk (partial blocks read, changed and written back).
   int read_bytes(uint64_t offset, uint64_t length, uint8_t* out);
   int write_bytes(uint64_t offset, uint64_t length, const uint8_t* in);
@@ -61,6 +64,13 @@ class DiskExport {
   struct fuse* fuse_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  // Reads in order (FUSE thread only): where the next one would start, and the blocks read
+  // ahead from ahead_first_.
+  static constexpr uint64_t kNowhere = ~uint64_t{0};
+  uint64_t next_offset_ = kNowhere;
+  uint64_t ahead_first_ = 0;
+  uint64_t ahead_changes_ = 0;  // the client's count of changing commands when they were read
+  std::vector<uint8_t> ahead_;
 };
 
 }  // namespace pchost

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "platform/pchost/mtp_datasets.h"
 #include "platform/port/byte_io.h"
@@ -30,6 +34,45 @@ bool read_whole(const std::string& path, std::vector<uint8_t>* out) {
 
 constexpr uint32_t kChunk = 0x10000;  // whole packets at either speed
 constexpr uint16_t kCommand = 1, kData = 2, kResponse = 3, kEvent = 4;
+
+// A host file a data phase is read from or written to piece by piece.
+class HostFile {
+ public:
+  HostFile(std::string path, const char* mode)
+      : path_(std::move(path)), f_(std::fopen(path_.c_str(), mode)), ok_(f_ != nullptr) {}
+  ~HostFile() { close(); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The size of a plain file opened for reading; false for anything else.
+  bool regular_size(uint64_t* size) const {
+    struct stat st;
+    if (!f_ || ::fstat(::fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+  bool read(uint8_t* into, std::size_t n) { return f_ && std::fread(into, 1, n, f_) == n; }
+  bool write(const uint8_t* bytes, std::size_t n) {
+    ok_ = ok_ && f_ && std::fwrite(bytes, 1, n, f_) == n;
+    return ok_;
+  }
+  // True when the file opened and everything written reached it.
+  bool close() {
+    if (f_) ok_ = std::fclose(f_) == 0 && ok_;
+    f_ = nullptr;
+    return ok_;
+  }
+  void remove() {
+    close();
+    std::remove(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  std::FILE* f_;
+  bool ok_;
+};
 
 
 std::string hex(uint32_t v, int width = 4) {
@@ -104,26 +147,102 @@ std::vector<uint8_t> MtpClient::data_container(uint16_t code, uint32_t transacti
   return b;
 }
 
+// A transaction's reading side: the container under way and where a data phase's payload goes.
+struct MtpClient::Incoming {
+  MtpReply reply;
+  Sink sink;                  // none: the payload goes into reply.data
+  bool sink_failed = false;
+  bool in_data = false;       // a data container's header is read; its payload follows
+  std::vector<uint8_t> got;   // any other container, gathered whole
+  Done done;
+};
+
+// A data phase going out: its container's header, then `total` - 12 bytes from the source.
+struct MtpClient::Outgoing {
+  uint16_t code = 0;
+  uint32_t transaction = 0;
+  uint64_t total = 0;
+  uint64_t sent = 0;
+  Source source;
+  Done done;
+};
+
 void MtpClient::transaction(uint16_t code, std::vector<uint32_t> params, std::vector<uint8_t> out,
                             bool send_data, Done done) {
+  if (!send_data && out.empty()) return transaction_in(code, std::move(params), nullptr, std::move(done));
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(out));
+  const uint64_t length = bytes->size();
+  transaction_out(code, std::move(params), length,
+                  [bytes, at = std::size_t{0}](uint8_t* into, std::size_t n) mutable {
+                    std::memcpy(into, bytes->data() + at, n);
+                    at += n;
+                    return true;
+                  },
+                  std::move(done));
+}
+
+void MtpClient::transaction_in(uint16_t code, std::vector<uint32_t> params, Sink sink, Done done) {
   const uint32_t tid = next_tid_++;
   pc_.bulk_out(out_, container(kCommand, code, tid, params),
-               [this, code, tid, out = std::move(out), send_data, done](int st, std::vector<uint8_t>) mutable {
+               [this, sink = std::move(sink), done = std::move(done)](int st, std::vector<uint8_t>) mutable {
     if (st != 0) {
       MtpReply r;
       r.transport = st;
-      return done(r);
+      return done(std::move(r));
     }
-    if (!send_data && out.empty()) return read_reply(done);
-    pc_.bulk_out(out_, data_container(code, tid, out), [this, done](int st2, std::vector<uint8_t>) {
-      if (st2 != 0) {
-        MtpReply r;
-        r.transport = st2;
-        return done(r);
-      }
-      read_reply(done);
-    }, true);
+    read_reply(std::move(sink), std::move(done));
   });
+}
+
+void MtpClient::transaction_out(uint16_t code, std::vector<uint32_t> params, uint64_t length,
+                                Source source, Done done) {
+  auto out = std::make_shared<Outgoing>();
+  out->code = code;
+  out->transaction = next_tid_++;
+  out->total = 12 + length;
+  out->source = std::move(source);
+  out->done = std::move(done);
+  pc_.bulk_out(out_, container(kCommand, code, out->transaction, params), [this, out](int st, std::vector<uint8_t>) {
+    if (st != 0) {
+      MtpReply r;
+      r.transport = st;
+      return out->done(std::move(r));
+    }
+    send_piece(out);
+  });
+}
+
+// The data container goes out in transfers of whole packets at either speed, each filled from
+// the source only as the bus is ready for it; the last one ends the phase, with a zero-length
+// packet when it fills its last packet.
+void MtpClient::send_piece(std::shared_ptr<Outgoing> out) {
+  const auto n = static_cast<std::size_t>(std::min<uint64_t>(kChunk, out->total - out->sent));
+  std::vector<uint8_t> piece(n);
+  std::size_t at = 0;
+  if (out->sent == 0) {
+    // A container past 4 GB gives its length as 0xFFFFFFFF.
+    byteio::put_le32(piece.data(), static_cast<uint32_t>(std::min<uint64_t>(out->total, 0xFFFFFFFF)));
+    byteio::put_le16(piece.data() + 4, kData);
+    byteio::put_le16(piece.data() + 6, out->code);
+    byteio::put_le32(piece.data() + 8, out->transaction);
+    at = 12;
+  }
+  if (n > at && !out->source(piece.data() + at, n - at)) {
+    MtpReply r;
+    r.transport = kUnlinked;
+    return out->done(std::move(r));
+  }
+  out->sent += n;
+  const bool last = out->sent == out->total;
+  pc_.bulk_out(out_, std::move(piece), [this, out, last](int st, std::vector<uint8_t>) {
+    if (st != 0) {
+      MtpReply r;
+      r.transport = st;
+      return out->done(std::move(r));
+    }
+    if (!last) return send_piece(out);
+    read_reply(std::move(out->done));
+  }, last);
 }
 
 void MtpClient::open_session(uint32_t id, Done done) {
@@ -152,38 +271,68 @@ void MtpClient::raw(std::vector<uint8_t> bytes, bool read, Done done) {
   });
 }
 
-void MtpClient::read_reply(Done done) {
-  read_more(std::make_shared<MtpReply>(), std::make_shared<std::vector<uint8_t>>(), false,
-            std::move(done));
+void MtpClient::read_reply(Done done) { read_reply(nullptr, std::move(done)); }
+
+void MtpClient::read_reply(Sink sink, Done done) {
+  auto in = std::make_shared<Incoming>();
+  in->sink = std::move(sink);
+  in->done = std::move(done);
+  read_more(std::move(in));
 }
 
-// Reads bulk IN a chunk at a time until a short transfer ends the container; a data container
-// is followed by the response.
-void MtpClient::read_more(std::shared_ptr<MtpReply> reply,
-                          std::shared_ptr<std::vector<uint8_t>> got, bool data_seen, Done done) {
-  pc_.bulk_in(in_ & 0x0F, kChunk, [this, reply, got, data_seen, done](int st, std::vector<uint8_t> d) {
+namespace {
+
+// What a reply's data may take ahead of its payload, whatever length its container claims.
+constexpr uint64_t kMostReserved = 32 << 20;
+
+}  // namespace
+
+// Reads bulk IN a chunk at a time until a short transfer ends the container. A data
+// container's payload goes on as it comes and the response follows it; any other container is
+// gathered whole and must be a response.
+void MtpClient::read_more(std::shared_ptr<Incoming> in) {
+  pc_.bulk_in(in_ & 0x0F, kChunk, [this, in](int st, std::vector<uint8_t> d) {
     if (st != 0) {
-      reply->transport = st;
-      return done(*reply);
+      in->reply.transport = st;
+      return in->done(std::move(in->reply));
     }
-    got->insert(got->end(), d.begin(), d.end());
-    if (d.size() == kChunk) return read_more(reply, got, data_seen, done);
-    if (!data_seen && got->size() >= 12 && byteio::le16(got->data() + 4) == kData) {
-      reply->had_data = true;
-      reply->data_length_field = byteio::le32(got->data());
-      reply->data.assign(got->begin() + 12, got->end());
-      return read_response(reply, done);
+    const bool whole = d.size() < kChunk;  // a short transfer ends the container
+    std::size_t from = 0;
+    if (!in->in_data && in->got.empty() && d.size() >= 12 && byteio::le16(d.data() + 4) == kData) {
+      in->in_data = true;
+      in->reply.had_data = true;
+      in->reply.data_length_field = byteio::le32(d.data());
+      if (!in->sink && in->reply.data_length_field > 12) {
+        in->reply.data.reserve(std::min<uint64_t>(in->reply.data_length_field - 12, kMostReserved));
+      }
+      from = 12;
     }
-    if (!parse_response(*got, kResponse, reply.get())) reply->transport = kNoAnswer;
-    done(*reply);
+    if (in->in_data) {
+      const uint8_t* bytes = d.data() + from;
+      const std::size_t n = d.size() - from;
+      in->reply.data_received += n;
+      if (!in->sink) {
+        in->reply.data.insert(in->reply.data.end(), bytes, bytes + n);
+      } else if (!in->sink_failed && n != 0 && !in->sink(bytes, n)) {
+        in->sink_failed = true;
+      }
+    } else if (in->got.empty()) {
+      in->got = std::move(d);
+    } else {
+      in->got.insert(in->got.end(), d.begin(), d.end());
+    }
+    if (!whole) return read_more(in);
+    if (in->in_data) return read_response(in);
+    if (!parse_response(in->got, kResponse, &in->reply)) in->reply.transport = kNoAnswer;
+    in->done(std::move(in->reply));
   });
 }
 
-void MtpClient::read_response(std::shared_ptr<MtpReply> reply, Done done) {
-  pc_.bulk_in(in_ & 0x0F, 512, [reply, done](int st, std::vector<uint8_t> d) {
-    if (st != 0) reply->transport = st;
-    else if (!parse_response(d, kResponse, reply.get())) reply->transport = kNoAnswer;
-    done(*reply);
+void MtpClient::read_response(std::shared_ptr<Incoming> in) {
+  pc_.bulk_in(in_ & 0x0F, 512, [in](int st, std::vector<uint8_t> d) {
+    if (st != 0) in->reply.transport = st;
+    else if (!parse_response(d, kResponse, &in->reply)) in->reply.transport = kNoAnswer;
+    in->done(std::move(in->reply));
   });
 }
 
@@ -370,15 +519,21 @@ void MtpConsole::command(const std::string& rest) {
     }
     std::vector<uint32_t> params{number(args[0])};
     if (word == "part") params = {number(args[0]), number(args[1]), number(args[2])};
+    // The object goes into a file beside the destination as it comes, and takes the
+    // destination's name once the device has answered OK: a read that fails leaves the
+    // destination as it was.
     const std::string file = args.back();
-    return client_.transaction(word == "get" ? 0x1009 : 0x101B, params, {}, false,
-                               [this, code_line, file, name = word](MtpReply r) {
-                                 code_line(name, r);
-                                 if (r.transport != 0 || r.code != 0x2001) return;
-                                 std::ofstream f(file, std::ios::binary | std::ios::trunc);
-                                 f.write(reinterpret_cast<const char*>(r.data.data()), static_cast<std::streamsize>(r.data.size()));
-                                 say_("mtp " + name + ": " + std::to_string(r.data.size()) + " bytes" + (f ? "" : " (not saved)"));
-                               });
+    auto part = std::make_shared<HostFile>(file + ".part", "wb");
+    return client_.transaction_in(word == "get" ? 0x1009 : 0x101B, params,
+                                  [part](const uint8_t* bytes, std::size_t n) { return part->write(bytes, n); },
+                                  [this, code_line, file, part, name = word](MtpReply r) {
+                                    code_line(name, r);
+                                    const bool written = part->close();
+                                    if (r.transport != 0 || r.code != 0x2001) return part->remove();
+                                    const bool saved = written && std::rename(part->path().c_str(), file.c_str()) == 0;
+                                    if (!saved) part->remove();
+                                    say_("mtp " + name + ": " + std::to_string(r.data_received) + " bytes" + (saved ? "" : " (not saved)"));
+                                  });
   }
   if (word == "refs") {
     uint32_t h = 0;
@@ -461,10 +616,13 @@ void MtpConsole::command(const std::string& rest) {
         !parse_all(std::vector<std::string>(args.begin() + 1, args.begin() + std::min<std::size_t>(args.size(), 3)), 0, &n)) {
       return say_("mtp usage: put FILE [STORAGE [PARENT [NAME]]], mkdir NAME [STORAGE [PARENT]]");
     }
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    // The file is read as the bus takes its bytes, never held whole.
+    std::shared_ptr<HostFile> source;
+    uint64_t size = 0;
     std::string name = args[0];
     if (!folder) {
-      if (!read_whole(args[0], bytes.get())) return say_("mtp put: cannot read " + args[0]);
+      source = std::make_shared<HostFile>(args[0], "rb");
+      if (!source->regular_size(&size)) return say_("mtp put: cannot read " + args[0]);
       name = args.size() > 3 ? args[3] : args[0].substr(args[0].find_last_of('/') + 1);
     }
     const uint32_t storage = args.size() > 1 ? number(args[1]) : 0;
@@ -480,15 +638,17 @@ void MtpConsole::command(const std::string& rest) {
     mtp::ObjectInfo object;
     object.storage_id = storage;
     object.format = format;
-    object.compressed_size = static_cast<uint32_t>(bytes->size());
+    object.compressed_size = static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFFF));
     object.parent = parent;
     object.association_type = folder ? 1 : 0;
     object.file_name = std::u16string(name.begin(), name.end());
     const std::vector<uint8_t> info = mtp::encode_object_info(object);
-    return client_.transaction(0x100C, {storage, parent}, info, true, [this, bytes, folder, code_line, name = word](MtpReply r) {
+    return client_.transaction(0x100C, {storage, parent}, info, true, [this, source, size, folder, code_line, name = word](MtpReply r) {
       code_line(name, r);
       if (folder || r.transport != 0 || r.code != 0x2001) return;
-      client_.transaction(0x100D, {}, *bytes, true, [code_line](MtpReply s) { code_line("send", s); });
+      client_.transaction_out(0x100D, {}, size,
+                              [source](uint8_t* into, std::size_t n) { return source->read(into, n); },
+                              [code_line](MtpReply s) { code_line("send", s); });
     });
   }
   if (word == "status") {

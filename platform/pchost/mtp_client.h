@@ -22,7 +22,8 @@ struct MtpReply {
   uint32_t transaction = 0;     // the response's transaction ID
   std::vector<uint32_t> params;
   bool had_data = false;        // a data phase came from the device
-  std::vector<uint8_t> data;    // its payload
+  std::vector<uint8_t> data;    // its payload (empty when a sink took it)
+  uint64_t data_received = 0;   // the payload's bytes, kept or sunk
   uint32_t data_length_field = 0;
 };
 
@@ -36,6 +37,12 @@ struct MtpEvent {
 class MtpClient {
  public:
   using Done = std::function<void(MtpReply)>;
+  // A data phase's payload in pieces as the bus moves it, so that an object of any size is
+  // neither held whole nor copied into or out of its container: a source fills the next `n`
+  // bytes going out, a sink takes the bytes that came in; either answers false when its file
+  // fails.
+  using Source = std::function<bool(uint8_t* into, std::size_t n)>;
+  using Sink = std::function<bool(const uint8_t* bytes, std::size_t n)>;
   explicit MtpClient(Pc& pc, uint8_t out_endpoint = 0x01, uint8_t in_endpoint = 0x82,
                      uint8_t event_endpoint = 0x83)
       : pc_(pc), out_(out_endpoint), in_(in_endpoint), event_(event_endpoint) {}
@@ -44,6 +51,13 @@ class MtpClient {
   // `send_data`) sends a data phase after the command.
   void transaction(uint16_t code, std::vector<uint32_t> params, std::vector<uint8_t> out,
                    bool send_data, Done done);
+  // The same with a data phase of `length` bytes drawn from `source`. A source that fails ends
+  // the transaction with kUnlinked, the data phase unfinished.
+  void transaction_out(uint16_t code, std::vector<uint32_t> params, uint64_t length,
+                       Source source, Done done);
+  // The same without a data phase out, the device's data phase going to `sink`. A sink that
+  // fails keeps nothing more, and the phase is still read to its end.
+  void transaction_in(uint16_t code, std::vector<uint32_t> params, Sink sink, Done done);
   void open_session(uint32_t id, Done done);
   void close_session(Done done);
   // Raw bytes out on bulk OUT as they are, then whatever comes back is read as a response
@@ -51,6 +65,7 @@ class MtpClient {
   void raw(std::vector<uint8_t> bytes, bool read_reply, Done done);
   // Reads one container from bulk IN: a data phase followed by the response, or a response.
   void read_reply(Done done);
+  void read_reply(Sink sink, Done done);
   void read_event(std::function<void(MtpEvent)> done);
 
   void cancel(uint32_t transaction, std::function<void(int)> done);
@@ -69,9 +84,11 @@ class MtpClient {
                                              const std::vector<uint8_t>& payload);
 
  private:
-  void read_more(std::shared_ptr<MtpReply> reply, std::shared_ptr<std::vector<uint8_t>> got,
-                 bool data_seen, Done done);
-  void read_response(std::shared_ptr<MtpReply> reply, Done done);
+  struct Incoming;
+  struct Outgoing;
+  void send_piece(std::shared_ptr<Outgoing> out);
+  void read_more(std::shared_ptr<Incoming> in);
+  void read_response(std::shared_ptr<Incoming> in);
 
   Pc& pc_;
   uint8_t out_, in_, event_;

@@ -36,6 +36,8 @@ constexpr sim::Nanos kControlTimeout = 5 * sim::kSecond;
 // own, so however long the whole object takes, only a device that stops moving fails it.
 constexpr sim::Nanos kBulkTimeout = 30 * sim::kSecond;
 constexpr int kNoAnswerLimit = 3;
+// What an IN transfer takes ahead for its data, whatever length it asks for.
+constexpr std::size_t kMostReserved = 1 << 20;
 
 
 std::string hex4(uint16_t v) {
@@ -113,12 +115,14 @@ std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed) 
 
 Pc::Pc(sim::EventQueue& events, usbbus::DevicePort& port) : events_(events), port_(port) {
   port_.on_attach([this](bool attached) { attach_changed(attached); });
+  port_.on_endpoint_change([this] { ask_again(); });
 }
 
 Pc::~Pc() {
   end_export();
   usbip_.reset();
   port_.on_attach(nullptr);
+  port_.on_endpoint_change(nullptr);
   if (pending_) events_.cancel(pending_);
   if (capture_) std::fclose(capture_);
 }
@@ -463,6 +467,7 @@ void Pc::attach_changed(bool attached) {
   configured_ = false;
   if (pending_) events_.cancel(pending_);
   pending_ = 0;
+  nak_waiting_ = false;
   std::deque<Transfer> dropped;
   dropped.swap(transfers_);
   running_ = false;
@@ -667,6 +672,8 @@ uint64_t Pc::queue(Transfer t) {
   if (!running_) {
     running_ = true;
     schedule(0);
+  } else {
+    ask_again();  // the bus asks the new transfer on its next round
   }
   return urb;
 }
@@ -682,6 +689,7 @@ bool Pc::cancel(uint64_t transfer) {
     if (i == asked) {
       if (pending_) events_.cancel(pending_);
       pending_ = 0;
+      nak_waiting_ = false;
       if (transfers_.empty()) running_ = false;
       else schedule(0);
     }
@@ -709,13 +717,46 @@ bool Pc::first_of_endpoint(std::size_t i) const {
   return true;
 }
 
-void Pc::schedule(sim::Nanos delay) {
+void Pc::schedule(sim::Nanos delay) { schedule_at(events_.now() + delay); }
+
+void Pc::schedule_at(sim::Nanos when) {
   const uint64_t gen = generation_;
   // The host controller's next step: someone on the PC side waits on it.
-  pending_ = events_.schedule_prompt_in(delay, [this, gen] {
+  pending_ = events_.schedule_prompt_at(when, [this, gen] {
     pending_ = 0;
+    nak_waiting_ = false;
     if (gen == generation_) step();
   });
+}
+
+// The bus asks NAKing endpoints again every kNakRetry from the round where all of them said
+// NAK. With a device that tells when it changes an endpoint, nothing can answer otherwise
+// until it does, so those rounds are not run: the next one that can matter is the first after
+// the device's change, or the one where the first transfer's time runs out. Time on the bus
+// stays what asking every round would give.
+void Pc::wait_after_nak() {
+  if (!port_.tells_endpoint_changes()) return schedule(kNakRetry);
+  nak_waiting_ = true;
+  nak_round_ = events_.now();
+  sim::Nanos until = ~sim::Nanos{0};
+  for (std::size_t i = 0; i < transfers_.size(); ++i) {
+    if (first_of_endpoint(i)) until = std::min(until, transfers_[i].deadline);
+  }
+  pending_ = 0;
+  if (until != ~sim::Nanos{0}) pending_ = schedule_round_after(until);
+}
+
+void Pc::ask_again() {
+  if (!nak_waiting_) return;
+  if (pending_) events_.cancel(pending_);
+  schedule_round_after(events_.now());
+}
+
+// The first round of the retry grid after `t`: what the device did at `t` is seen there.
+sim::EventId Pc::schedule_round_after(sim::Nanos t) {
+  const sim::Nanos rounds = t < nak_round_ ? 0 : (t - nak_round_) / kNakRetry;
+  schedule_at(nak_round_ + (rounds + 1) * kNakRetry);
+  return pending_;
 }
 
 sim::Nanos Pc::wire_time(std::size_t bytes) const {
@@ -750,7 +791,7 @@ void Pc::step() {
     if (transact(transfers_[i])) return;
   }
   asked_ = transfers_[start].urb;
-  schedule(kNakRetry);
+  wait_after_nak();
 }
 
 // False when the device said NAK (nothing else happened); otherwise the transfer ended or the
@@ -761,7 +802,7 @@ bool Pc::transact(Transfer& t) {
     return true;
   }
   usbbus::Handshake h = usbbus::Handshake::kNoAnswer;
-  std::vector<uint8_t> packet;
+  std::vector<uint8_t>& packet = packet_;
   std::size_t sent = 0;
   switch (t.kind) {
     case Kind::kControl:
@@ -789,8 +830,7 @@ bool Pc::transact(Transfer& t) {
           break;
         case Stage::kDataOut: {
           const std::size_t n = std::min<std::size_t>(t.max_packet, t.out.size() - t.position);
-          std::vector<uint8_t> chunk(t.out.begin() + t.position, t.out.begin() + t.position + n);
-          h = port_.out(t.address, 0, chunk);
+          h = port_.out(t.address, 0, std::span<const uint8_t>(t.out).subspan(t.position, n));
           sent = n;
           if (h == usbbus::Handshake::kAck) {
             t.position += static_cast<uint32_t>(n);
@@ -818,6 +858,7 @@ bool Pc::transact(Transfer& t) {
       h = port_.in(t.address, t.endpoint, &packet);
       if (h == usbbus::Handshake::kAck) {
         sent = packet.size();
+        if (t.in.empty()) t.in.reserve(std::min<std::size_t>(t.in_length, kMostReserved));
         t.in.insert(t.in.end(), packet.begin(), packet.end());
         if (packet.size() < t.max_packet || t.in.size() >= t.in_length) {
           if (t.in.size() > t.in_length) {
@@ -832,8 +873,7 @@ bool Pc::transact(Transfer& t) {
       break;
     case Kind::kOut: {
       const std::size_t n = std::min<std::size_t>(t.max_packet, t.out.size() - t.position);
-      std::vector<uint8_t> chunk(t.out.begin() + t.position, t.out.begin() + t.position + n);
-      h = port_.out(t.address, t.endpoint, chunk);
+      h = port_.out(t.address, t.endpoint, std::span<const uint8_t>(t.out).subspan(t.position, n));
       sent = n;
       if (h == usbbus::Handshake::kAck) {
         const bool want_zero =

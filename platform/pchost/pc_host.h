@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +161,10 @@ class Pc {
   uint64_t in_transfer(uint8_t endpoint, uint32_t length, bool interrupt, Done done);
   void serve_usbip(const std::string& path);
   void schedule(sim::Nanos delay);
+  void schedule_at(sim::Nanos when);
+  void wait_after_nak();
+  void ask_again();
+  sim::EventId schedule_round_after(sim::Nanos t);
   void step();
   bool transact(Transfer& t);
   std::size_t next_asked() const;
@@ -183,9 +188,14 @@ class Pc {
   uint16_t max_packet0_ = 64;
   DeviceInfo info_;
   std::deque<Transfer> transfers_;
+  std::vector<uint8_t> packet_;  // the last IN packet; its buffer goes back and forth with the port's
   bool running_ = false;
   uint64_t asked_ = 0;  // the transfer the bus asked last
   sim::EventId pending_ = 0;
+  // Every endpoint asked said NAK in the round at nak_round_, and nothing since could change
+  // that: the next round waits for the device (see wait_after_nak).
+  bool nak_waiting_ = false;
+  sim::Nanos nak_round_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
   std::unique_ptr<MtpConsole> mtp_;

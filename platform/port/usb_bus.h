@@ -27,6 +27,10 @@ class DevicePort {
   virtual Handshake setup(uint8_t address, std::span<const uint8_t> packet) = 0;
   virtual Handshake in(uint8_t address, uint8_t endpoint, std::vector<uint8_t>* data) = 0;
   virtual Handshake out(uint8_t address, uint8_t endpoint, std::span<const uint8_t> data) = 0;
+  // A device may say when its side has changed so that a token it refused with NAK may now be
+  // taken: its host then need not ask again before. One that does not say keeps being asked.
+  virtual bool tells_endpoint_changes() const { return false; }
+  virtual void on_endpoint_change(std::function<void()> fn) { (void)fn; }
 };
 
 }  // namespace usbbus

@@ -4,8 +4,11 @@
 // connection notices, and the kit's handles and free-object counts.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "platform/pchost/mtp_client.h"
 #include "platform/pchost/mtp_datasets.h"
 #include "platform/port/addr.h"
+#include "tests/support/temp_dir.h"
 #include "tests/usb/usb_fixture.h"
 
 namespace {
@@ -105,6 +109,17 @@ STATUS TestSendObject(NU_MTPF_DRVR* d) {
   if (st == NU_USBF_MTP_CANCELLED && g_hold_after_cancel) NU_Obtain_Semaphore(&g_hold, NU_SUSPEND);
   if (st != NU_SUCCESS) return st;
   return NU_MTPF_Send_Response(d, MTP_RESP_OK, &got, 1);
+}
+
+// SendObjectInfo: the dataset read and taken, the object to come announced as handle 1.
+STATUS TestSendObjectInfo(NU_MTPF_DRVR* d) {
+  if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
+  std::vector<uint8_t> info(4096);
+  UINT32 got = 0;
+  const STATUS st = NU_MTPF_Get_Dataset(d, info.data(), static_cast<UINT32>(info.size()), &got);
+  if (st != NU_SUCCESS) return st;
+  const UINT32 params[3] = {kStore1, 0xFFFFFFFF, 1};
+  return NU_MTPF_Send_Response(d, MTP_RESP_OK, params, 3);
 }
 
 // A handler that refuses without reading the host's data: the kit reads it first.
@@ -531,6 +546,74 @@ TEST_F(MtpKitTest, TheConsoleListsAStoresObjects) {
                         "mtp open: 0x2001", "mtp ls: 2 objects",
                         "mtp ls 0x00000001 0x3001 0  \"Music\" parent 0x00000000",
                         "mtp ls 0x00000002 0x3009 4321 20070723T193600.0 \"song.mp3\" parent 0x00000001"}));
+    Stop();
+  });
+}
+
+// The console moves objects between the device and host files piece by piece: a get lands in
+// its file whole, and one the device refuses, or whose file cannot be written, leaves nothing
+// behind; a put sends a file's bytes, whatever their count against the packets and the
+// client's transfers.
+TEST_F(MtpKitTest, TheConsoleMovesObjectsBetweenTheDeviceAndHostFiles) {
+  RunSession([&] {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    mtp_.ptp_ops[0x100C - NU_MTPF_PTP_FIRST] = TestSendObjectInfo;
+    testsupport::TempDir dir;
+    std::vector<std::string> said;
+    pchost::MtpConsole console(*pc_, [&](const std::string& l) { said.push_back(l); });
+    auto run = [&](const std::string& words, size_t lines) {
+      said.clear();
+      console.command(words);
+      EXPECT_TRUE(WaitFor([&] { return said.size() >= lines; }, 60000)) << words;
+      return said;
+    };
+    ASSERT_EQ(run("open 1", 1), std::vector<std::string>{"mtp open: 0x2001"});
+    auto pattern = [](size_t n) {
+      std::string bytes(n, '\0');
+      for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + n);
+      return bytes;
+    };
+
+    const std::string dest = dir.WriteFile("back.bin", "what was there");
+    const std::string object = pattern(0x80000 + 3);
+    g_object.assign(object.begin(), object.end());
+    // GetPartialObject is not in the test's tables: the device refuses it.
+    EXPECT_EQ(run("part 1 0 16 " + dest, 1), std::vector<std::string>{"mtp part: 0x2005"});
+    EXPECT_EQ(testsupport::ReadFile(dest), "what was there");
+    EXPECT_FALSE(std::filesystem::exists(dest + ".part"));
+    EXPECT_EQ(run("get 1 " + dest, 2),
+              (std::vector<std::string>{"mtp get: 0x2001", "mtp get: 524291 bytes"}));
+    EXPECT_TRUE(testsupport::ReadFile(dest) == object);
+    EXPECT_FALSE(std::filesystem::exists(dest + ".part"));
+    EXPECT_EQ(run("get 1 " + dir / "no-such-folder/back.bin", 2),
+              (std::vector<std::string>{"mtp get: 0x2001", "mtp get: 524291 bytes (not saved)"}));
+
+    struct Case {
+      const char* name;
+      size_t size;
+    };
+    const Case kCases[] = {
+        {"an empty file", 0},
+        {"a container that ends inside its first packet", 100},
+        {"a container of three whole transfers, a zero-length packet after them", 3 * 0x10000 - 12},
+        {"a container that ends inside a later transfer", 200000},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const std::string bytes = pattern(c.size);
+      const std::string source = dir.WriteFile("up.bin", bytes);
+      g_object.assign(bytes.begin(), bytes.end());
+      g_received.clear();
+      const std::vector<std::string> lines = run("put " + source + " 0x00010001", 2);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0], "mtp put: 0x2001 0x00010001 0xFFFFFFFF 0x00000001");
+      char send[64];
+      std::snprintf(send, sizeof send, "mtp send: 0x2001 0x%08zX", c.size);
+      EXPECT_EQ(lines[1], send);
+      EXPECT_TRUE(std::string(g_received.begin(), g_received.end()) == bytes);
+    }
+    EXPECT_EQ(run("put " + dir / "missing.bin", 1),
+              std::vector<std::string>{"mtp put: cannot read " + dir / "missing.bin"});
     Stop();
   });
 }

@@ -298,6 +298,64 @@ TEST_F(UsbControllerTest, BulkOutTransfersAndTheirStatuses) {
   });
 }
 
+// An endpoint that answers NAK is asked again every 50 us. The PC skips the rounds in which
+// nothing on the device has changed, so what the firmware makes ready must still be taken at
+// the first round after it, a transfer queued meanwhile must go at the next round, and one
+// nobody serves must still end after the bulk time-out.
+TEST_F(UsbControllerTest, ATransferHeldOffByNakGoesOnAtTheFirstRetryAfterTheDevice) {
+  RunSession([&] {
+    ASSERT_TRUE(Enumerate());
+    constexpr sim::Nanos kRetry = 50 * sim::kMicro;
+    struct Ended {
+      bool done = false;
+      int status = 0;
+      sim::Nanos at = 0;
+      std::vector<uint8_t> data;
+    };
+    auto record = [](Ended* e) {
+      return [e](int st, std::vector<uint8_t> d) { *e = {true, st, sim::events().now(), std::move(d)}; };
+    };
+
+    Ended in, out;
+    pc_->bulk_in(2, 512, record(&in));
+    NU_Sleep(10);
+    EXPECT_FALSE(in.done);
+    // A packet for the other endpoint, which takes it at once (counted until an IRP comes).
+    const sim::Nanos queued = sim::events().now();
+    pc_->bulk_out(1, std::vector<uint8_t>(100, 0x5A), record(&out));
+    EXPECT_TRUE(WaitFor([&] { return out.done; }, 10));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_LE(out.at - queued, kRetry + 2 * sim::kMicro);  // the next round and the packet's time
+    EXPECT_FALSE(in.done);
+
+    // The firmware's packet for the waiting IN transfer.
+    alignas(4) static UINT8 packet[100];
+    std::memset(packet, 0x33, sizeof packet);
+    NU_USB_IRP irp{};
+    NU_USB_IRP_Create(&irp, sizeof packet, packet, 0, Completed, nullptr);
+    const sim::Nanos submitted = sim::events().now();
+    ASSERT_EQ(NU_USB_PIPE_Submit_IRP(Pipe(0x82), &irp), NU_SUCCESS);  // loads the FIFO at once
+    const sim::Nanos loaded = sim::events().now();
+    EXPECT_TRUE(WaitFor([&] { return in.done; }, 10));
+    EXPECT_EQ(in.status, 0);
+    EXPECT_EQ(in.data, std::vector<uint8_t>(100, 0x33));
+    EXPECT_GT(in.at, submitted);
+    EXPECT_LE(in.at, loaded + kRetry);
+
+    // Nobody serves this one: it ends 30 s after its last answer, on a round.
+    Ended lost;
+    const sim::Nanos asked = sim::events().now();
+    pc_->bulk_in(2, 512, record(&lost));
+    EXPECT_TRUE(WaitFor([&] { return lost.done; }, 31000));
+    EXPECT_EQ(lost.status, pchost::kNoAnswer);
+    EXPECT_GE(lost.at - asked, 30 * sim::kSecond);
+    EXPECT_LE(lost.at - asked, 30 * sim::kSecond + kRetry);
+    NU_USB_PIPE_Flush(Pipe(0x01));
+    dm340_fc->endp[1][DM340_OUT].new_trans = 0;
+    EndSession();
+  });
+}
+
 TEST_F(UsbControllerTest, ARefusedDmaCopyLeavesThePacketToProgrammedIo) {
   RunSession([&] {
     ASSERT_TRUE(Enumerate());
