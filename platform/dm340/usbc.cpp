@@ -5,6 +5,7 @@
 #include "platform/dm340/usbc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 namespace dm340 {
@@ -55,8 +56,12 @@ void UsbController::detach() {
 }
 
 void UsbController::read32_run(uint32_t addr, uint32_t* out, uint32_t count) {
-  const unsigned ep = (addr - kBase - kFifo0) / 4;
-  for (uint32_t i = 0; i < count; ++i) out[i] = fifo_pop(ep, 4);
+  // The words are the FIFO's bytes in order, lowest first, as a little-endian host lays them
+  // out; past its end they read as 0.
+  static_assert(std::endian::native == std::endian::little);
+  auto* bytes = reinterpret_cast<uint8_t*>(out);
+  const std::size_t n = ep_[(addr - kBase - kFifo0) / 4].rx.take(bytes, std::size_t{count} * 4);
+  std::fill(bytes + n, bytes + std::size_t{count} * 4, uint8_t{0});
 }
 
 void UsbController::write32_run(uint32_t addr, const uint32_t* in, uint32_t count) {

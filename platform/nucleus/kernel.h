@@ -176,6 +176,7 @@ struct Kernel {
   sim::EventId next_event_id = 1;
   std::unordered_set<sim::EventId> quiet_events;  // no host wake-up of their own (realtime)
   std::unordered_set<sim::EventId> prompt_events;  // the host wakes at their own time (realtime)
+  bool outside_waiting = false;  // so it does for every event with work (realtime)
 
   // Real-time pacing
   int64_t wall_anchor_ns = 0;

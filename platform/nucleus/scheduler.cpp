@@ -636,8 +636,10 @@ void idle_time(Context* self, bool counting) {
   if (work != next) {
     wake = std::min({wake, std::max(k.pause_at, next), std::max(next, g_now + kLongestSleep)});
   }
-  // A prompt event is waited for outside: the host wakes at its time, with no batch.
+  // A prompt event is waited for outside: the host wakes at its time, with no batch; so does
+  // all work while someone outside waits on the machine.
   for (const sim::EventId id : k.prompt_events) wake = std::min(wake, k.event_times.at(id));
+  if (k.outside_waiting) wake = std::min(wake, work);
   wait_outside(wake == kNever ? -1
                               : k.wall_anchor_ns + static_cast<int64_t>(wake - k.sim_anchor));
   k.woke_at = sim_from_wall();
@@ -721,6 +723,7 @@ class KernelEvents final : public sim::EventQueue {
     kernel().prompt_events.insert(id);
     return id;
   }
+  void set_outside_waiting(bool waiting) override { kernel().outside_waiting = waiting; }
   bool cancel(sim::EventId id) override {
     Kernel& k = kernel();
     auto it = k.event_times.find(id);
@@ -912,6 +915,7 @@ void shutdown() {
   k.event_times.clear();
   k.quiet_events.clear();
   k.prompt_events.clear();
+  k.outside_waiting = false;
   k.woke_at = 0;
   for (auto& list : k.hisr_ready) list.clear();
   for (auto& head : k.ready_head) head = nullptr;

@@ -123,6 +123,7 @@ Pc::~Pc() {
   usbip_.reset();
   port_.on_attach(nullptr);
   port_.on_endpoint_change(nullptr);
+  set_nak_waiting(false);
   if (pending_) events_.cancel(pending_);
   if (capture_) std::fclose(capture_);
 }
@@ -467,7 +468,7 @@ void Pc::attach_changed(bool attached) {
   configured_ = false;
   if (pending_) events_.cancel(pending_);
   pending_ = 0;
-  nak_waiting_ = false;
+  set_nak_waiting(false);
   std::deque<Transfer> dropped;
   dropped.swap(transfers_);
   running_ = false;
@@ -689,7 +690,7 @@ bool Pc::cancel(uint64_t transfer) {
     if (i == asked) {
       if (pending_) events_.cancel(pending_);
       pending_ = 0;
-      nak_waiting_ = false;
+      set_nak_waiting(false);
       if (transfers_.empty()) running_ = false;
       else schedule(0);
     }
@@ -724,7 +725,7 @@ void Pc::schedule_at(sim::Nanos when) {
   // The host controller's next step: someone on the PC side waits on it.
   pending_ = events_.schedule_prompt_at(when, [this, gen] {
     pending_ = 0;
-    nak_waiting_ = false;
+    set_nak_waiting(false);
     if (gen == generation_) step();
   });
 }
@@ -736,7 +737,7 @@ void Pc::schedule_at(sim::Nanos when) {
 // stays what asking every round would give.
 void Pc::wait_after_nak() {
   if (!port_.tells_endpoint_changes()) return schedule(kNakRetry);
-  nak_waiting_ = true;
+  set_nak_waiting(true);
   nak_round_ = events_.now();
   sim::Nanos until = ~sim::Nanos{0};
   for (std::size_t i = 0; i < transfers_.size(); ++i) {
@@ -746,8 +747,17 @@ void Pc::wait_after_nak() {
   if (until != ~sim::Nanos{0}) pending_ = schedule_round_after(until);
 }
 
+// The machine's work is waited on meanwhile, as the rounds' own steps would be.
+void Pc::set_nak_waiting(bool waiting) {
+  asking_again_ = false;
+  if (waiting == nak_waiting_) return;
+  nak_waiting_ = waiting;
+  events_.set_outside_waiting(waiting);
+}
+
 void Pc::ask_again() {
-  if (!nak_waiting_) return;
+  if (!nak_waiting_ || asking_again_) return;
+  asking_again_ = true;
   if (pending_) events_.cancel(pending_);
   schedule_round_after(events_.now());
 }

@@ -163,6 +163,7 @@ class Pc {
   void schedule(sim::Nanos delay);
   void schedule_at(sim::Nanos when);
   void wait_after_nak();
+  void set_nak_waiting(bool waiting);
   void ask_again();
   sim::EventId schedule_round_after(sim::Nanos t);
   void step();
@@ -195,6 +196,7 @@ class Pc {
   // Every endpoint asked said NAK in the round at nak_round_, and nothing since could change
   // that: the next round waits for the device (see wait_after_nak).
   bool nak_waiting_ = false;
+  bool asking_again_ = false;  // the device has changed since: the next round is scheduled
   sim::Nanos nak_round_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;

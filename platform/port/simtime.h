@@ -79,6 +79,11 @@ class EventQueue {
   EventId schedule_prompt_in(Nanos delay, std::function<void()> fn) {
     return schedule_prompt_at(now() + delay, std::move(fn));
   }
+  // Someone outside waits on the machine's own work for as long as this is on (the PC's
+  // transfer the device holds off with NAK, its next step not yet due): at `realtime` speed the
+  // idle machine then takes every event with work at its own time, as it takes prompt events.
+  // Elsewhere it changes nothing.
+  virtual void set_outside_waiting(bool waiting) { (void)waiting; }
   virtual bool cancel(EventId id) = 0;  // false when it already ran or never existed
   // Thread-safe: fn runs as an event at the earliest definite simulated time.
   virtual void post(std::function<void()> fn) = 0;
