@@ -51,6 +51,7 @@ def main():
     phone = Phone(phonesim, work, HANG_GUARD, poll=0.002)
     pc, wait_for = phone.pc, phone.wait_pc
     t = {}
+    failed = False
     try:
         phone.connect_modem()
 
@@ -112,10 +113,13 @@ def main():
     except Exception as e:
         print("usb_realtime_bench: %s" % e)
         print(open(phone.pc_out, errors="replace").read()[-2000:])
+        failed = True
         return 1
     finally:
         phone.stop()
         subprocess.run(["fusermount3", "-u", "-q", mnt], stderr=subprocess.DEVNULL)
+        if failed:  # a failed run leaves nothing behind either
+            shutil.rmtree(work, ignore_errors=True)
     try:
         # The anchor: the same volume, copied out of the phone's flash, with the host's mcopy.
         image = os.path.join(work, "a.img")
