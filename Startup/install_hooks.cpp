@@ -23,6 +23,7 @@
 #include "MsgRouter/src/FileMgr/watch_card.h"
 #include "QNV5/API/qnv5.h"
 #include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
+#include "UIFramework/inc/app_table_calls.h"
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "VOZarod/src/movie_engine.h"
@@ -98,6 +99,8 @@ void InstallHooks() {
   InstallBaseHooks();
   // The drivers reach the modem side through the modem link.
   ModemPort_Install(MsgRouter_ModemPort());
+  // The window framework keeps the application table's queues and current application.
+  WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
   GUIEventDispatcher_InstallHooks(
       {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
   Bluetooth_InstallHooks({SoundFollowsHeadset});

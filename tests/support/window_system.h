@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
+#include "UIFramework/inc/app_table_calls.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "UIFramework/inc/task.h"
@@ -37,6 +38,8 @@ inline void ForgetWindowSystem() {
   for (auto& w : CAppInterface::mAppWnd) w = nullptr;
   for (auto& s : CAppInterface::mAppStatus) s = EAppNoInit;
   CAppInterface::mCAppId = static_cast<UINT8>(EAppNone);
+  // The table the windows' command queues register in, as the start-up installs it.
+  WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
 }
 
 }  // namespace testsupport

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Apps/Common/inc/app_interface.h"
+#include "UIFramework/inc/app_ids.h"
+#include "UIFramework/inc/app_table_calls.h"
 #include "UIFramework/inc/command_proc.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "base/DBGUTL/debug.h"
@@ -33,7 +34,8 @@ void MSEAgent::ActivateSea(INT32 aAppID, MCommandProcA* aCPA) {
   keep(IPC_CMD_FILE, IPC_SUB_CMD_MEMORY_CONFIRM);
   if ((aAppID >= 0 && aAppID <= 5) || aAppID == EMainMenu) {
     aCPA->SetCurrentAppID(aAppID);
-    CAppInterface::SetAppMsgQueue(static_cast<UINT8>(aAppID), queue);
+    const AppTableCalls& table = WindowFramework_AppTable();
+    if (table.setAppMsgQueue != nullptr) table.setAppMsgQueue(static_cast<UINT8>(aAppID), queue);
   }
   mAppQ = queue;
   DBG_LINE(KGRAFIX, "[MSEAgent] Registration App Queue for command receive through IPC: %#x",

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "Apps/Common/inc/app_interface.h"
+#include "UIFramework/inc/app_ids.h"
+#include "UIFramework/inc/app_table_calls.h"
 #include "UIFramework/inc/async_timer.h"
 #include "base/publish_message.h"
 #include "base/DBGUTL/debug.h"
@@ -26,7 +27,13 @@ void DumpPayload(const UINT8* data, UINT32 size) {
   sprint("\r\n");
 }
 
+AppTableCalls g_app_table{};
+
 }  // namespace
+
+void WindowFramework_InstallAppTable(const AppTableCalls& calls) { g_app_table = calls; }
+
+const AppTableCalls& WindowFramework_AppTable() { return g_app_table; }
 
 // ---- CQueue ----
 
@@ -172,14 +179,16 @@ void MCommandProcA::CreateCommandProc(NU_QUEUE* aAppQueue, const char* aQName) {
 void MCommandProcA::DeleteCommandProc() {
   CQueue* queue = mQueue;
   if (queue == nullptr) return;
-  CAppInterface::SetCurrentApp(EMainMenu);
+  if (g_app_table.setCurrentApp != nullptr) g_app_table.setCurrentApp(EMainMenu);
   const STATUS status = queue->ResetQueue();
   ASSERT(status == NU_SUCCESS);
   mQueue = nullptr;
   delete queue;
   if (mAppID >= 0 && mAppID <= 5) {
     DBG_LINE(KGRAFIX, "[MCommandProcA] App Msg Queue Clear : AppID = %d", mAppID);
-    CAppInterface::SetAppMsgQueue(static_cast<UINT8>(mAppID), nullptr);
+    if (g_app_table.setAppMsgQueue != nullptr) {
+      g_app_table.setAppMsgQueue(static_cast<UINT8>(mAppID), nullptr);
+    }
   }
 }
 
