@@ -15,6 +15,7 @@
 #include "platform/dm340/bus.h"
 #include "platform/dm340/resizer.h"
 #include "tests/VOZarod/picture_board.h"
+#include "tests/support/rgb565.h"
 
 namespace shell_pictures {
 
@@ -23,18 +24,7 @@ using dsp_test::PictureBoard;
 inline constexpr UINT32 kTurnedArea = 0x02A93100;
 
 // RGB565 pixels as 8-bit RGB, each channel widened by repeating its top bits.
-inline std::vector<UINT8> Rgb565ToRgb(const UINT8* p, size_t pixels) {
-  std::vector<UINT8> rgb;
-  rgb.reserve(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    const UINT16 v = static_cast<UINT16>(p[2 * i] | p[2 * i + 1] << 8);
-    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-    rgb.push_back(static_cast<UINT8>(r << 3 | r >> 2));
-    rgb.push_back(static_cast<UINT8>(g << 2 | g >> 4));
-    rgb.push_back(static_cast<UINT8>(b << 3 | b >> 2));
-  }
-  return rgb;
-}
+inline std::vector<UINT8> Rgb565ToRgb(const UINT8* p, size_t pixels) { return testsupport::Rgb565ToRgb(p, pixels); }
 
 // Bitmap window 0 as the OSD registers give it: its buffer and whether it is on.
 struct Window0 {

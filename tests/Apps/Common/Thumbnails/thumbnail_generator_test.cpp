@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rgb565.h"
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Common/inc/ThumbnailGenerator.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -37,15 +38,7 @@ CGridItem* NewItem(const std::u16string& path, UINT8 type) {
 }
 
 std::vector<UINT8> Rgb(const image* r) {
-  const auto* px = reinterpret_cast<const UINT16*>(r + 1);
-  std::vector<UINT8> rgb;
-  for (int i = 0; i < r->imWidth * r->imHeight; ++i) {
-    const int R = px[i] >> 11, G = (px[i] >> 5) & 63, B = px[i] & 31;
-    rgb.push_back(static_cast<UINT8>(R << 3 | R >> 2));
-    rgb.push_back(static_cast<UINT8>(G << 2 | G >> 4));
-    rgb.push_back(static_cast<UINT8>(B << 3 | B >> 2));
-  }
-  return rgb;
+  return testsupport::Rgb565ToRgb(r + 1, static_cast<size_t>(r->imWidth) * static_cast<size_t>(r->imHeight));
 }
 
 UNSIGNED DecodingBit() {
