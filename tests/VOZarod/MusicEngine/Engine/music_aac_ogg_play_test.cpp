@@ -80,8 +80,10 @@ std::vector<uint8_t> AdtsToAdif(const std::vector<uint8_t>& adts, uint32_t bitra
   return out;
 }
 
-class MusicAacOggPlayTest : public dsp_test::DspBoard {
+class MusicAacOggPlayTest : public music_test::PlayBoard {
  protected:
+  MusicAacOggPlayTest() : PlayBoard(kPath) {}
+
   // A chord that changes every half second, with a little noise so that the encoders use
   // about the rate they are asked for; without the noise (a `tone`) an Ogg stream uses far
   // less than its nominal rate.
@@ -94,38 +96,12 @@ class MusicAacOggPlayTest : public dsp_test::DspBoard {
     return p;
   }
 
-  std::vector<int16_t> Played() const {
-    size_t i = 0;
-    while (i < played_.size() && played_[i] == 0) ++i;
-    return {played_.begin() + static_cast<std::ptrdiff_t>(i & ~size_t{1}), played_.end()};
-  }
   // Stereo frames from the first sound to the last.
   size_t HeardFrames() const {
     size_t i = 0, j = played_.size();
     while (i < j && played_[i] == 0) ++i;
     while (j > i && played_[j - 1] == 0) --j;
     return (j - i) / 2;
-  }
-
-  void RunPlay(const std::vector<uint8_t>& bytes, std::function<void()> body) {
-    bytes_ = bytes;
-    dsp->audio_port().set_tap([this](const int16_t* s, size_t frames, unsigned rate) {
-      played_.insert(played_.end(), s, s + 2 * frames);
-      rate_ = rate;
-    });
-    RunBoardTask(
-        [] {
-          OpenDebugPort();
-          music_test::EngineBoardUp();
-        },
-        [this, body] {
-          music_test::EngineTasksUp();
-          CMPEBFileTool::SetMemoryFile(bytes_.data(), static_cast<UINT32>(bytes_.size()));
-          info_ = MEI_GetFileInfo(kPath, 0, TRUE, GENERAL);
-          body();
-          CMPEBFileTool::SetMemoryFile(nullptr, 0);
-        },
-        10, 600 * sim::kSecond);
   }
 
   void PlayToTheEnd() {
@@ -138,12 +114,6 @@ class MusicAacOggPlayTest : public dsp_test::DspBoard {
   }
 
   static constexpr const t_char* kPath = u"/a/song";
-  testsupport::TempDir tmp_;
-  std::vector<uint8_t> bytes_;
-  std::vector<int16_t> played_;
-  unsigned rate_ = 0;
-  MHINFO info_{};
-  Recorder ui_;
 };
 
 struct PlayCase {
