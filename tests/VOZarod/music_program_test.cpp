@@ -16,49 +16,21 @@
 #include "platform/port/sdram.h"
 #include "support/temp_dir.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/dsp_program_commands.h"
 
 namespace dsp_test {
 namespace {
 
 constexpr UINT32 kBuf0 = 0x02E59B00;
 
-UINT8* At(UINT32 arm) { return reinterpret_cast<UINT8*>(static_cast<uintptr_t>(arm)); }
-
-// Sends a command and returns the first reply word.
-UINT16 Command(std::vector<UINT16> m, UINT16 reply_words = 1, std::vector<UINT16>* reply = nullptr) {
-  m.resize(std::max<size_t>(m.size(), 3));
-  HDI_writeCmdToDSP(m.data(), static_cast<UINT16>(m.size()));
-  std::vector<UINT16> r(reply_words);
-  if (HDI_waitreadRspFromDSP(r.data(), reply_words) != 0) return 0;
-  if (reply != nullptr) *reply = r;
-  return r[0];
-}
 
 UINT16 LoadDecoder(UINT16 codec, UINT32 buf0, UINT32 buf1, UINT32 size, UINT32 rate, std::vector<UINT16>* reply = nullptr) {
-  std::vector<UINT16> m(22, 0);
-  m[0] = 0x0913;
-  m[1] = 22;
-  m[2] = codec;
-  auto put = [&](int at, UINT32 v) {
-    m[at] = static_cast<UINT16>(v >> 16);
-    m[at + 1] = static_cast<UINT16>(v);
-  };
-  put(4, buf0 - 0x900000);
-  put(6, buf1 - 0x900000);
-  put(8, size);
-  put(14, rate);
-  m[18] = 2;
-  return Command(m, 12, reply);
+  return dsp_test::LoadDecoder(codec, buf0, buf1, size, rate, 2, reply);
 }
 
 // Waits for the program's next fill request; its sequence number, or 0 when none came. A song
 // of frames first takes four buffers before it sounds, so the program may hold half a second.
-UINT32 NextRequest() {
-  for (int i = 0; i < 1000 && !HPI_audioDecMsgFlag; ++i) NU_Sleep(1);
-  if (!HPI_audioDecMsgFlag) return 0;
-  HPI_audioDecMsgFlag = FALSE;
-  return (UINT32{HPI_audioDecMsg.seqNumber[0]} << 16) | HPI_audioDecMsg.seqNumber[1];
-}
+UINT32 NextRequest() { return dsp_test::NextRequest(1000); }
 
 // Frames of a Layer III stream, split at their headers.
 std::vector<std::vector<UINT8>> Frames(const std::vector<UINT8>& s) {
