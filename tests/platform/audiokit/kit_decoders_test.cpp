@@ -16,18 +16,12 @@
 #include "platform/audiokit/vorbisdec.h"
 #include "platform/audiokit/wmadec.h"
 #include "tests/support/mutate.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << cmd;
-  return out;
-}
+std::string Shell(const std::string& cmd) { return testsupport::ShellOutput(cmd); }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rbe");
@@ -275,13 +269,17 @@ TEST(KitDecoders, Ac3AsFfmpegDecodes) {
   }
 }
 
+// A tone made by ffmpeg from `args`, at `rate` with `channels`.
+struct ToneCase {
+  const char* name;
+  const char* args;
+  uint32_t rate, channels;
+};
+
 TEST(KitDecoders, WmaAsFfmpegDecodes) {
   testsupport::TempDir tmp;
-  struct Case {
-    const char* name;
-    const char* args;
-    uint32_t rate, channels;
-  } const kCases[] = {
+  using Case = ToneCase;
+  const Case kCases[] = {
       {"stereo.asf", "-f lavfi -i sine=f=440:r=44100 -af 'pan=stereo|c0=c0|c1=0.5*c0' -b:a 128k", 44100, 2},
       {"mono.asf", "-f lavfi -i sine=f=300:r=22050 -ac 1 -b:a 32k", 22050, 1},
   };
@@ -333,11 +331,8 @@ TEST(KitDecoders, WmaAsFfmpegDecodes) {
 
 TEST(KitDecoders, VorbisAsOggdecDecodes) {
   testsupport::TempDir tmp;
-  struct Case {
-    const char* name;
-    const char* args;
-    uint32_t rate, channels;
-  } const kCases[] = {
+  using Case = ToneCase;
+  const Case kCases[] = {
       {"stereo", "-f lavfi -i sine=f=440:r=44100 -af 'pan=stereo|c0=c0|c1=0.5*c0'", 44100, 2},
       {"mono", "-f lavfi -i sine=f=300:r=22050 -ac 1", 22050, 1},
   };

@@ -13,18 +13,12 @@
 
 #include "platform/audiokit/mp4251d.h"
 #include "tests/support/mutate.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << cmd;
-  return out;
-}
+std::string Shell(const std::string& cmd) { return testsupport::ShellOutput(cmd); }
 
 std::vector<int16_t> Samples(const std::string& bytes) {
   std::vector<int16_t> s(bytes.size() / 2);
