@@ -53,4 +53,20 @@ inline UINT32 NextRequest(int ticks) {
   return (UINT32{HPI_audioDecMsg.seqNumber[0]} << 16) | HPI_audioDecMsg.seqNumber[1];
 }
 
+// The frames of an MPEG-1 Layer III stream at 44.1 kHz, split at their headers; what comes
+// before the first header and after the last whole frame is left out.
+inline std::vector<std::vector<UINT8>> Mp3Frames(const std::vector<UINT8>& s) {
+  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  std::vector<std::vector<UINT8>> out;
+  size_t i = 0;
+  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
+  while (i + 4 <= s.size() && s[i] == 0xFF) {
+    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
+    if (len == 0 || i + len > s.size()) break;
+    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace dsp_test

@@ -64,20 +64,6 @@ Frames AmrFrames(const std::vector<UINT8>& s) {
   return out;
 }
 
-// MPEG-1 Layer III frames at 44.1 kHz.
-Frames Mp3Frames(const std::vector<UINT8>& s) {
-  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-  Frames out;
-  size_t i = 0;
-  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
-  while (i + 4 <= s.size() && s[i] == 0xFF) {
-    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
-    if (len == 0 || i + len > s.size()) break;
-    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
-    i += len;
-  }
-  return out;
-}
 
 // Four frames into transfer buffer `k`: records {word count, words}, or AMR's 64-byte slots
 // spread over 16-bit words.

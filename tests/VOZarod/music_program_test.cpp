@@ -33,19 +33,7 @@ UINT16 LoadDecoder(UINT16 codec, UINT32 buf0, UINT32 buf1, UINT32 size, UINT32 r
 UINT32 NextRequest() { return dsp_test::NextRequest(1000); }
 
 // Frames of a Layer III stream, split at their headers.
-std::vector<std::vector<UINT8>> Frames(const std::vector<UINT8>& s) {
-  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-  std::vector<std::vector<UINT8>> out;
-  size_t i = 0;
-  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
-  while (i + 4 <= s.size() && s[i] == 0xFF) {
-    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
-    if (len == 0 || i + len > s.size()) break;
-    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
-    i += len;
-  }
-  return out;
-}
+std::vector<std::vector<UINT8>> Frames(const std::vector<UINT8>& s) { return Mp3Frames(s); }
 
 // Writes `units` as {word count, words} into the buffer at `arm`.
 void Fill(UINT32 arm, const std::vector<std::vector<UINT8>>& units) {

@@ -23,6 +23,7 @@
 #include "drivers/power/power_manager.h"
 #include "support/paged_memory.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/engine_services.h"
 #include "tests/support/music_engine_stop.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,17 +96,7 @@ inline void EngineBoardUp() {
   TheGCEngine.Create();
   testsupport::PagedMemoryUp();
   ThePlatform.Create();
-  TheState.history.clear();
-  TheState.tick.clear();
-  TheState.m_lPolicy.clear();
-  TheState.Init();
-  delete CPowerManager::_instance;
-  CPowerManager::_instance = nullptr;
-  InitPowerMode();
-  Allocate_memory_pool();
-  LOCK_Semaphore = 0;
-  LOCK_MetaSemaphore = 0;
-  dsplock_init();
+  dsp_test::EngineServicesUp();
   gIG_codecInfo = {};
   gDspHisrInfo = {};
   g_CodecType = CODEC_NONE;

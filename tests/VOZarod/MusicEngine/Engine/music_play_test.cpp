@@ -32,11 +32,7 @@
 
 namespace {
 
-using music_test::AlignedSnr;
-using music_test::ReadAll;
-using music_test::Recorder;
-using music_test::Shell;
-using music_test::WaitFor;
+using namespace music_test;
 
 class MusicPlayTest : public music_test::PlayBoard {
  protected:
