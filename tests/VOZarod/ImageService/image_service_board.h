@@ -1,4 +1,5 @@
-// The picture board with the resizer on the bus, as the image service drives it.
+// The picture board with the resizer on the bus, as the image service drives it, its semaphores
+// made afresh in each run.
 
 #pragma once
 
@@ -13,16 +14,8 @@
 
 namespace dsp_test {
 
-class ImageServiceBoard : public PictureBoard {
+class ImageServiceBoard : public ResizerBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
   // Runs `body` as a task with the image service's semaphores made afresh.
   void RunService(std::function<void()> body) {
     RunPictures([body] {
@@ -31,7 +24,6 @@ class ImageServiceBoard : public PictureBoard {
       body();
     });
   }
-  dm340::Resizer resizer{sim::events()};
 };
 
 using testsupport::Rgb565ToRgb;

@@ -30,21 +30,13 @@ INT32 Le32(const std::string& s, size_t at) {
   return v;
 }
 
-class AlbumArtDecodeTest : public PictureBoard {
+class AlbumArtDecodeTest : public ResizerBoard {
  public:
   NU_TASK* SpawnTask(const char* name, OPTION priority, std::function<void()> body) {
     return Spawn(name, priority, std::move(body));
   }
 
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
 
   // /c/ is a drive of its own made by mkfs.fat; `script` are mtools commands on it ("::").
   void Drive(const std::vector<std::string>& script = {}) {
@@ -95,7 +87,6 @@ class AlbumArtDecodeTest : public PictureBoard {
     return bytes;
   }
 
-  dm340::Resizer resizer{sim::events()};
   std::string drive_path_;
   std::unique_ptr<qnv5test::ImageDevice> drive_;
   std::vector<std::vector<UNSIGNED>> queue_words_;

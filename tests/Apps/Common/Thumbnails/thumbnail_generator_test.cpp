@@ -47,16 +47,8 @@ UNSIGNED DecodingBit() {
   return got;
 }
 
-class ThumbnailGeneratorTest : public PictureBoard {
+class ThumbnailGeneratorTest : public ResizerBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
   void Card(const std::vector<std::string>& script) {
     card_path_ = tmp / "card.img";
     qnv5test::make_image(card_path_, uint64_t{16384} * 512);
@@ -97,7 +89,6 @@ class ThumbnailGeneratorTest : public PictureBoard {
     for (int i = 0; i < bound && tg.State() != ETGNotActive; ++i) tg.TimerEventHandler(0);
   }
 
-  dm340::Resizer resizer{sim::events()};
   std::string card_path_;
   std::unique_ptr<qnv5test::ImageDevice> card_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
