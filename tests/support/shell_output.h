@@ -19,4 +19,16 @@ inline std::string ShellOutput(const std::string& cmd) {
   return out;
 }
 
+// What `cmd` prints on both of its streams, whatever its exit status: the caller judges the
+// text.
+inline std::string ShellPrinted(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  pclose(p);
+  return out;
+}
+
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include "platform/audiokit/mp4270d.h"
 #include "platform/audiokit/vorbisdec.h"
 #include "platform/audiokit/wmadec.h"
+#include "tests/platform/audiokit/aligned_snr.h"
 #include "tests/support/mutate.h"
 #include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
@@ -49,24 +50,8 @@ std::vector<int16_t> Stereo(const std::string& bytes, int channels) {
 // The signal-to-noise ratio of `got` against `want` in dB over `want`'s middle, at the best
 // alignment within `slack` stereo samples.
 double AlignedSnr(const std::vector<int16_t>& want, const std::vector<int16_t>& got, int slack) {
-  double best = -1e9;
-  const size_t from = want.size() / 4 & ~size_t{1}, to = want.size() * 3 / 4;
-  for (int shift = -slack; shift <= slack; ++shift) {
-    double signal = 0, noise = 0;
-    for (size_t i = from; i < to; ++i) {
-      const long j = static_cast<long>(i) + 2L * shift;
-      if (j < 0 || j >= static_cast<long>(got.size())) {
-        noise += 1e12;
-        continue;
-      }
-      signal += static_cast<double>(want[i]) * want[i];
-      const double d = static_cast<double>(want[i]) - got[static_cast<size_t>(j)];
-      noise += d * d;
-    }
-    const double snr = noise == 0 ? 200 : 10 * std::log10(signal / noise);
-    if (snr > best) best = snr;
-  }
-  return best;
+  return audiokit_test::AlignedSnr(want, got, slack, want.size() / 4 & ~size_t{1}, want.size() * 3 / 4,
+                                   audiokit_test::Missing::kLoudError);
 }
 
 // The stream the pull callbacks below hand out.

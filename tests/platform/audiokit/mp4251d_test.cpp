@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audiokit/mp4251d.h"
+#include "tests/platform/audiokit/aligned_snr.h"
 #include "tests/support/mutate.h"
 #include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
@@ -29,20 +30,7 @@ std::vector<int16_t> Samples(const std::string& bytes) {
 // The signal-to-noise ratio of `got` against `want` in dB, at the best alignment within
 // `slack` stereo samples.
 double AlignedSnr(const std::vector<int16_t>& want, const std::vector<int16_t>& got, int slack) {
-  double best = -1e9;
-  for (int shift = -slack; shift <= slack; ++shift) {
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < want.size(); ++i) {
-      const long j = static_cast<long>(i) + 2L * shift;
-      if (j < 0 || j >= static_cast<long>(got.size())) continue;
-      signal += static_cast<double>(want[i]) * want[i];
-      const double d = static_cast<double>(want[i]) - got[static_cast<size_t>(j)];
-      noise += d * d;
-    }
-    const double snr = noise == 0 ? 200 : 10 * std::log10(signal / noise);
-    if (snr > best) best = snr;
-  }
-  return best;
+  return audiokit_test::AlignedSnr(want, got, slack, 0, want.size(), audiokit_test::Missing::kLeftOut);
 }
 
 TEST(Mp4251d, DecodesAsMpg123Does) {
