@@ -20,8 +20,8 @@ cleanup() {
 trap cleanup EXIT
 . "$root/bench/sim/realtime_cpu.sh"
 
-run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
-          --audio none)
+. "$root/bench/sim/headless.sh"
+run_args=("${headless[@]}")
 frames=300
 seconds=$((frames / 15))
 

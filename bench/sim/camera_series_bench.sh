@@ -12,11 +12,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
-          --audio none --camera "$root/tests/fixtures/camera-scene.jpg")
+. "$root/bench/sim/headless.sh"
+run_args=("${headless[@]}" --camera "$root/tests/fixtures/camera-scene.jpg")
 
 # Host CPU seconds of one command (user + system, children included): the anchors.
 cpu_of() {

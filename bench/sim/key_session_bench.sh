@@ -11,10 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 phonesim=${1:-$root/build/sim/phonesim}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
-          --audio none --speed fast)
+. "$root/bench/sim/headless.sh"
+run_args=("${headless[@]}" --speed fast)
 
 # The data folder is made once, so neither measured run formats the flash.
 printf 'run 100\n' >"$work/warm.script"

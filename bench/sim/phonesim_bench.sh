@@ -24,8 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-run_args=(--data "$work/data" --uart0 "file:$work/uart0.txt" --uart1 none --display none
-          --audio none)
+. "$root/bench/sim/headless.sh"
+run_args=("${headless[@]}")
 
 # The data folder is made once, so neither run below formats the flash.
 printf 'run 100\n' >"$work/warm.script"

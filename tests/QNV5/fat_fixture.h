@@ -249,6 +249,20 @@ class FatTest : public FsBaseTest {
     return v;
   }
 
+  // attach, then attach_volume: the medium's volume ready for the FAT core's tables.
+  t_volume_table_entry& attach_with_volume(Medium& m) {
+    attach(m);
+    return attach_volume(m);
+  }
+
+  // The medium's logical and physical devices and the volume entry released again, so that
+  // the next case attaches a medium of its own.
+  void detach_volume(Medium& m, t_volume_table_entry& v) {
+    qnv5_ddm_deallocate(&stLDev[m.ldev]);
+    qnv5_pdm_unregister(u"/dev/sd", QNV5_TRUE, QNV5_TRUE);
+    qnv5_vm_free_volume_entry(&v);
+  }
+
   // Mounts the medium's volume as the volume manager does: a free volume entry `vol` with the
   // root's file-table entry, linked to the logical device, the FAT type's mount with `flags`,
   // and the entry marked mounted when that succeeds.

@@ -14,16 +14,22 @@
 
 namespace qnv5test {
 
+// In a task: the file system's constants, its semaphores, the working-buffer stack and the
+// physical and logical device managers started, as start-up starts them before any device.
+inline void StartLowerLayers() {
+  qnv5_init_constants();
+  ASSERT_EQ(qnv5_sm_init(), 0);
+  ess_pstack_init();
+  ASSERT_EQ(qnv5_pdm_init(), 0);
+  ASSERT_EQ(qnv5_ddm_init(), 0);
+}
+
 class FsBaseTest : public nucleus::testing::KernelTest {
  protected:
   void RunWithDevices(std::function<void()> body) {
     RunInTask([body = std::move(body)] {
       arm_panic(true);  // as after start-up
-      qnv5_init_constants();
-      ASSERT_EQ(qnv5_sm_init(), 0);
-      ess_pstack_init();
-      ASSERT_EQ(qnv5_pdm_init(), 0);
-      ASSERT_EQ(qnv5_ddm_init(), 0);
+      ASSERT_NO_FATAL_FAILURE(StartLowerLayers());
       body();
       EXPECT_EQ(ess_pstack_usage(), 0u) << "working buffers not given back";
     });

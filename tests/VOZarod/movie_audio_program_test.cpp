@@ -18,46 +18,19 @@
 #include "support/mutate.h"
 #include "support/temp_dir.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/dsp_program_commands.h"
 
 namespace dsp_test {
 namespace {
 
 constexpr UINT32 kBuf0 = 0x02E59B00;
 
-UINT8* At(UINT32 arm) { return reinterpret_cast<UINT8*>(static_cast<uintptr_t>(arm)); }
-
-UINT16 Command(std::vector<UINT16> m, UINT16 reply_words = 1, std::vector<UINT16>* reply = nullptr) {
-  m.resize(std::max<size_t>(m.size(), 3));
-  HDI_writeCmdToDSP(m.data(), static_cast<UINT16>(m.size()));
-  std::vector<UINT16> r(reply_words);
-  if (HDI_waitreadRspFromDSP(r.data(), reply_words) != 0) return 0;
-  if (reply != nullptr) *reply = r;
-  return r[0];
-}
 
 UINT16 LoadAudio(UINT16 codec, UINT32 size, UINT32 rate, UINT16 channels, std::vector<UINT16>* reply = nullptr) {
-  std::vector<UINT16> m(22, 0);
-  m[0] = 0x0913;
-  m[1] = 22;
-  m[2] = codec;
-  auto put = [&](int at, UINT32 v) {
-    m[at] = static_cast<UINT16>(v >> 16);
-    m[at + 1] = static_cast<UINT16>(v);
-  };
-  put(4, kBuf0 - 0x900000);
-  put(6, kBuf0 + size - 0x900000);
-  put(8, size);
-  put(14, rate);
-  m[18] = channels;
-  return Command(m, 12, reply);
+  return LoadDecoder(codec, kBuf0, kBuf0 + size, size, rate, channels, reply);
 }
 
-UINT32 NextRequest() {
-  for (int i = 0; i < 400 && !HPI_audioDecMsgFlag; ++i) NU_Sleep(1);
-  if (!HPI_audioDecMsgFlag) return 0;
-  HPI_audioDecMsgFlag = FALSE;
-  return (UINT32{HPI_audioDecMsg.seqNumber[0]} << 16) | HPI_audioDecMsg.seqNumber[1];
-}
+UINT32 NextRequest() { return dsp_test::NextRequest(400); }
 
 std::vector<UINT8> ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -91,20 +64,6 @@ Frames AmrFrames(const std::vector<UINT8>& s) {
   return out;
 }
 
-// MPEG-1 Layer III frames at 44.1 kHz.
-Frames Mp3Frames(const std::vector<UINT8>& s) {
-  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-  Frames out;
-  size_t i = 0;
-  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
-  while (i + 4 <= s.size() && s[i] == 0xFF) {
-    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
-    if (len == 0 || i + len > s.size()) break;
-    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
-    i += len;
-  }
-  return out;
-}
 
 // Four frames into transfer buffer `k`: records {word count, words}, or AMR's 64-byte slots
 // spread over 16-bit words.

@@ -16,64 +16,24 @@
 #include "platform/port/sdram.h"
 #include "support/temp_dir.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/dsp_program_commands.h"
 
 namespace dsp_test {
 namespace {
 
 constexpr UINT32 kBuf0 = 0x02E59B00;
 
-UINT8* At(UINT32 arm) { return reinterpret_cast<UINT8*>(static_cast<uintptr_t>(arm)); }
-
-// Sends a command and returns the first reply word.
-UINT16 Command(std::vector<UINT16> m, UINT16 reply_words = 1, std::vector<UINT16>* reply = nullptr) {
-  m.resize(std::max<size_t>(m.size(), 3));
-  HDI_writeCmdToDSP(m.data(), static_cast<UINT16>(m.size()));
-  std::vector<UINT16> r(reply_words);
-  if (HDI_waitreadRspFromDSP(r.data(), reply_words) != 0) return 0;
-  if (reply != nullptr) *reply = r;
-  return r[0];
-}
 
 UINT16 LoadDecoder(UINT16 codec, UINT32 buf0, UINT32 buf1, UINT32 size, UINT32 rate, std::vector<UINT16>* reply = nullptr) {
-  std::vector<UINT16> m(22, 0);
-  m[0] = 0x0913;
-  m[1] = 22;
-  m[2] = codec;
-  auto put = [&](int at, UINT32 v) {
-    m[at] = static_cast<UINT16>(v >> 16);
-    m[at + 1] = static_cast<UINT16>(v);
-  };
-  put(4, buf0 - 0x900000);
-  put(6, buf1 - 0x900000);
-  put(8, size);
-  put(14, rate);
-  m[18] = 2;
-  return Command(m, 12, reply);
+  return dsp_test::LoadDecoder(codec, buf0, buf1, size, rate, 2, reply);
 }
 
 // Waits for the program's next fill request; its sequence number, or 0 when none came. A song
 // of frames first takes four buffers before it sounds, so the program may hold half a second.
-UINT32 NextRequest() {
-  for (int i = 0; i < 1000 && !HPI_audioDecMsgFlag; ++i) NU_Sleep(1);
-  if (!HPI_audioDecMsgFlag) return 0;
-  HPI_audioDecMsgFlag = FALSE;
-  return (UINT32{HPI_audioDecMsg.seqNumber[0]} << 16) | HPI_audioDecMsg.seqNumber[1];
-}
+UINT32 NextRequest() { return dsp_test::NextRequest(1000); }
 
 // Frames of a Layer III stream, split at their headers.
-std::vector<std::vector<UINT8>> Frames(const std::vector<UINT8>& s) {
-  static const unsigned kBr[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-  std::vector<std::vector<UINT8>> out;
-  size_t i = 0;
-  while (i + 4 <= s.size() && !(s[i] == 0xFF && (s[i + 1] & 0xFE) == 0xFA)) ++i;
-  while (i + 4 <= s.size() && s[i] == 0xFF) {
-    const size_t len = 144 * kBr[s[i + 2] >> 4] * 1000 / 44100 + ((s[i + 2] >> 1) & 1);
-    if (len == 0 || i + len > s.size()) break;
-    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + len));
-    i += len;
-  }
-  return out;
-}
+std::vector<std::vector<UINT8>> Frames(const std::vector<UINT8>& s) { return Mp3Frames(s); }
 
 // Writes `units` as {word count, words} into the buffer at `arm`.
 void Fill(UINT32 arm, const std::vector<std::vector<UINT8>>& units) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/adif_header.h"
 #include "platform/dsp/music_stream_decoders.h"
 #include "tests/support/mutate.h"
 #include "tests/support/ogg_pages.h"
@@ -45,28 +46,7 @@ Units AdtsFrames(const std::vector<uint8_t>& f) {
 
 // ADTS frames (no CRC) as an ADIF stream at 128 kbit/s: its header, then the raw blocks.
 std::vector<uint8_t> Adif(const Units& adts) {
-  const unsigned sf = (adts[0][2] >> 2) & 0xF;
-  std::vector<bool> bits;
-  auto put = [&](uint64_t v, unsigned n) {
-    for (unsigned i = n; i-- > 0;) bits.push_back((v >> i) & 1);
-  };
-  put(0, 4);        // no copyright id, original, home, constant rate
-  put(128000, 23);  // bit rate
-  put(0, 4 + 20 + 4);  // one program element, buffer fullness, its tag
-  put(1, 2);        // LC
-  put(sf, 4);
-  put(1, 4);  // one front element
-  put(0, 4 + 4 + 2 + 3 + 4 + 3);
-  put(1, 1);  // a channel pair
-  put(0, 4);
-  while (bits.size() % 8 != 0) bits.push_back(false);
-  put(0, 8);  // no comment
-  std::vector<uint8_t> out = {'A', 'D', 'I', 'F'};
-  for (size_t i = 0; i < bits.size(); i += 8) {
-    uint8_t b = 0;
-    for (size_t k = 0; k < 8; ++k) b = static_cast<uint8_t>(b << 1 | bits[i + k]);
-    out.push_back(b);
-  }
+  std::vector<uint8_t> out = testsupport::AdifHeader(128000, (adts[0][2] >> 2) & 0xF, true);
   for (const auto& f : adts) out.insert(out.end(), f.begin() + 7, f.end());
   return out;
 }

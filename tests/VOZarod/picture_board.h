@@ -16,8 +16,10 @@
 #include "VOZarod/DspAlgs/ig_codec.h"
 #include "VOZarod/DspAlgs/ti_codec.h"
 #include "base/base/platform.h"
+#include "platform/dm340/resizer.h"
 #include "platform/port/sdram.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/engine_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace dsp_test {
@@ -75,12 +77,7 @@ class PictureBoard : public DspBoard {
         [] {
           OpenDebugPort();
           ThePlatform.Create();
-          LOCK_Semaphore = 0;
-          dsplock_init();
-          gIG_codecInfo = IG_CodecInfo{};
-          g_CodecType = CODEC_NONE;
-          g_codecStatus = CODE_STATUS{};
-          gDspHisrInfo = tHISRInfo{};
+          CodecStateUp();
           for (UINT32 task : {T_CAMERA, T_VIDENC, T_AUDENC}) {
             NU_EVENT_GROUP* g = &GetSysInfoPtr(task)->evGrp;
             *g = NU_EVENT_GROUP{};
@@ -97,6 +94,21 @@ class PictureBoard : public DspBoard {
   }
 
   testsupport::TempDir tmp;
+};
+
+// The picture board with the resizer on the bus, which the image service, the thumbnails and
+// the album's pictures scale through.
+class ResizerBoard : public PictureBoard {
+ protected:
+  void SetUp() override {
+    PictureBoard::SetUp();
+    resizer.attach();
+  }
+  void TearDown() override {
+    PictureBoard::TearDown();
+    resizer.detach();
+  }
+  dm340::Resizer resizer{sim::events()};
 };
 
 }  // namespace dsp_test

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/shell_output.h"
 #include "sim/board.h"
 #include "sim/data_folder.h"
 #include "factory_data.h"
@@ -19,15 +20,7 @@ namespace {
 
 using testsupport::TempDir;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  ::pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return testsupport::ShellPrinted(command); }
 
 TEST(BoardSound, TheWavFileFollowsSimulatedTime) {
   TempDir tmp;

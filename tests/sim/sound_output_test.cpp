@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/shell_output.h"
 #include "platform/board/ak2443.h"
 #include "platform/board/audio_out.h"
 #include "platform/board/test_tone.h"
@@ -28,15 +29,7 @@ namespace phonesim {
 namespace {
 
 // Runs a shell command and answers what it printed on both streams.
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  ::pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return testsupport::ShellPrinted(command); }
 
 // A number that SoX prints after `label` ("Maximum amplitude:     0.065430").
 double sox_value(const std::string& report, const std::string& label) {

@@ -65,15 +65,10 @@ size_t ImageDescriptor(const std::vector<UINT8>& gif, int n) {
   return 0;
 }
 
-class AlbumAGIFTest : public PictureBoard {
+class AlbumAGIFTest : public ResizerBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
   void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
+    ResizerBoard::TearDown();
     mMainTContainer = nullptr;
     testsupport::PagedMemoryDown();
   }
@@ -128,7 +123,6 @@ class AlbumAGIFTest : public PictureBoard {
     return out;
   }
 
-  dm340::Resizer resizer{sim::events()};
   std::string card_path_;
   std::unique_ptr<qnv5test::ImageDevice> card_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};

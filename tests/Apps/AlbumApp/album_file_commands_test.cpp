@@ -33,6 +33,21 @@ struct Shown {
 
 class AlbumFileCommandsTest : public AlbumBoard {
  protected:
+  // Five pictures in /c/D/, newest first in the grid in this order: one is the wallpaper, one
+  // is locked.
+  static constexpr const char16_t* kFiveFiles[] = {u"/c/D/f1.jpg", u"/c/D/f2.jpg", u"/c/D/wall.jpg",
+                                                   u"/c/D/lock.jpg", u"/c/D/f5.jpg"};
+  static void PrepareFiveFiles(TestAlbum& aAlbum) {
+    ASSERT_EQ(qnv5_mkdir(u"/c/D", 0), 0);
+    for (const char16_t* f : kFiveFiles) Write(f);
+    AddRows({{"f1.jpg", "/c/D/", 1, 20260105},
+             {"f2.jpg", "/c/D/", 1, 20260104},
+             {"wall.jpg", "/c/D/", 1, 20260103},
+             {"lock.jpg", "/c/D/", 1, 20260102, 0, 1},
+             {"f5.jpg", "/c/D/", 1, 20260101}});
+    ASSERT_EQ(aAlbum.mAlbumModel->SetLastWallPaperPathName(U(u"/c/D/wall.jpg")), 0);
+    ASSERT_EQ(OpenLibrary(aAlbum)->GetNumberOfItems(), 5u);
+  }
   static std::vector<Shown> Open() {
     std::vector<Shown> out;
     if (gDialogManager == nullptr) return out;
@@ -278,20 +293,8 @@ TEST_F(AlbumFileCommandsTest, SetAsRefusesWhatCannotBeHandedOver) {
 // Delete all over five files: one is the wallpaper, one is locked.
 class DeleteAllTest : public AlbumFileCommandsTest {
  protected:
-  static constexpr const char16_t* kFiles[] = {u"/c/D/f1.jpg", u"/c/D/f2.jpg", u"/c/D/wall.jpg", u"/c/D/lock.jpg",
-                                               u"/c/D/f5.jpg"};
-  void Prepare(TestAlbum& aAlbum) {
-    ASSERT_EQ(qnv5_mkdir(u"/c/D", 0), 0);
-    for (const char16_t* f : kFiles) Write(f);
-    // Newest first in the grid: the order of kFiles.
-    AddRows({{"f1.jpg", "/c/D/", 1, 20260105},
-             {"f2.jpg", "/c/D/", 1, 20260104},
-             {"wall.jpg", "/c/D/", 1, 20260103},
-             {"lock.jpg", "/c/D/", 1, 20260102, 0, 1},
-             {"f5.jpg", "/c/D/", 1, 20260101}});
-    ASSERT_EQ(aAlbum.mAlbumModel->SetLastWallPaperPathName(U(u"/c/D/wall.jpg")), 0);
-    ASSERT_EQ(OpenLibrary(aAlbum)->GetNumberOfItems(), 5u);
-  }
+  static constexpr const auto& kFiles = kFiveFiles;
+  static void Prepare(TestAlbum& aAlbum) { PrepareFiveFiles(aAlbum); }
   // Through the options popup (aLocked: "Locked items" left ticked) and the question.
   static void Start(TestAlbum& aAlbum, bool aLocked) {
     CAlbumCommand* command = aAlbum.mAlbumCommand;
@@ -609,19 +612,8 @@ TEST_F(AlbumPopupTest, GroupRowsAreLabelledByWhereTheFolderIs) {
 // Five files; the third is the wallpaper, the fourth locked.
 class PopupDeleteTest : public AlbumPopupTest {
  protected:
-  static constexpr const char16_t* kFiles[] = {u"/c/D/f1.jpg", u"/c/D/f2.jpg", u"/c/D/wall.jpg", u"/c/D/lock.jpg",
-                                               u"/c/D/f5.jpg"};
-  static void Prepare(TestAlbum& aAlbum) {
-    ASSERT_EQ(qnv5_mkdir(u"/c/D", 0), 0);
-    for (const char16_t* f : kFiles) Write(f);
-    AddRows({{"f1.jpg", "/c/D/", 1, 20260105},
-             {"f2.jpg", "/c/D/", 1, 20260104},
-             {"wall.jpg", "/c/D/", 1, 20260103},
-             {"lock.jpg", "/c/D/", 1, 20260102, 0, 1},
-             {"f5.jpg", "/c/D/", 1, 20260101}});
-    ASSERT_EQ(aAlbum.mAlbumModel->SetLastWallPaperPathName(U(u"/c/D/wall.jpg")), 0);
-    ASSERT_EQ(OpenLibrary(aAlbum)->GetNumberOfItems(), 5u);
-  }
+  static constexpr const auto& kFiles = kFiveFiles;
+  static void Prepare(TestAlbum& aAlbum) { PrepareFiveFiles(aAlbum); }
   // Opens the pop-up, leaves ticked only aTicked, and answers the options and the question.
   static void Start(TestAlbum& aAlbum, const std::vector<std::u16string>& aTicked, bool aLocked) {
     aAlbum.HandleCommand(ECMD_ALBUM_DELETE_MULTIPLE);

@@ -40,10 +40,6 @@ using namespace settings_test;
 using tablestest::Q;
 using tablestest::Sql;
 
-std::u16string Str(const UNICHAR* text) {
-  return text == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(text));
-}
-
 class Observer : public MSettingsPageObserver {
  public:
   void HandleSettingsPageEvent(rsEvent* pEvent, MainSettingPageEvent aEvent, INT32, INT32, INT32, UNICHAR*, UNICHAR*,

@@ -357,6 +357,13 @@ class PoisonParent : public CControlGrafixWnd {
     memory = ::operator new(size);
     return new (memory) T(this);
   }
+  // The content sweep made and started under the UI lock, as the tutorial starts its scene.
+  void StartContentSweep() {
+    MGrafixProc::ObtainUILock();
+    sweep = Make<CTutorial_SweepContent>();
+    sweep->CreateTutorial();
+    MGrafixProc::ReleaseUILock();
+  }
   CTutorialStep* step = nullptr;
   CTutorialSweepStep* sweep = nullptr;
   CTutorialScrollStep* scroll = nullptr;
@@ -581,10 +588,7 @@ TEST_F(TutorialTest, SweepScenesJudgeStripAndDirection) {
 TEST_F(TutorialTest, SweepBasePageFrames) {
   RunTutorial([&] {
     PoisonParent parent;
-    MGrafixProc::ObtainUILock();
-    parent.sweep = parent.Make<CTutorial_SweepContent>();
-    parent.sweep->CreateTutorial();
-    MGrafixProc::ReleaseUILock();
+    parent.StartContentSweep();
     const UNSIGNED start = NU_Retrieve_Clock();
     for (int phase = 0; phase < 12; ++phase) {
       NU_Sleep(start + 150 * phase + 75 - NU_Retrieve_Clock());
@@ -884,10 +888,7 @@ TEST_F(TutorialTest, LaterPagesLookAsBefore) {
   RunTutorial([&] {
     {
       PoisonParent parent;
-      MGrafixProc::ObtainUILock();
-      parent.sweep = parent.Make<CTutorial_SweepContent>();
-      parent.sweep->CreateTutorial();
-      MGrafixProc::ReleaseUILock();
+      parent.StartContentSweep();
       // Frame 0 twice, then one frame per expiry: frame 5 is drawn by the sixth expiry.
       for (int i = 0; i < 400 && parent.sweep->Frame() != 6; ++i) NU_Sleep(5);
       ASSERT_EQ(parent.sweep->Frame(), 6);

@@ -5,8 +5,10 @@
 
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,8 +41,22 @@
 #include "platform/dsp/dsp.h"
 #include "support/modem_link.h"
 #include "tests/base/board_fixture.h"
+#include "tests/base/board_services.h"
+#include "tests/VOZarod/engine_services.h"
 
 namespace camera_test {
+
+// What a host tool prints (ImageMagick's measures, say); its exit status is the caller's to
+// judge from what it printed.
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  pclose(p);
+  return out;
+}
 
 class CameraBoard : public boot_test::BoardTest {
  protected:
@@ -78,29 +94,16 @@ class CameraBoard : public boot_test::BoardTest {
   // Runs `body` as a task with the driver's services up and the frame service running.
   void Run(std::function<void()> body, sim::Nanos limit = 120 * sim::kSecond) {
     RunBoardTask(
-        [] {
-          boot_test::OpenHistory();
-          SystemMemory_Init();
-        },
+        [] { boot_test::BoardMemoryUp(); },
         [body = std::move(body)] {
-          TheGCEngine.Create();
-          testsupport::PagedMemoryUp();
-          TheSystemLabel.m_mSLC.clear();
-          TheSystemLabel.Init();
-          ThePlatform.Create();
-          DM320_GIO_Init();
+          boot_test::BoardServicesUp();
           bSemaInited = FALSE;
           Semaphore_Init();
           DM320_I2C_Init(eDM320_I2C_SPEED_400KHZ);
           TheKey.Create();
           TheKey.Clear();
           TheState.Init();
-          LOCK_Semaphore = 0;
-          dsplock_init();
-          gIG_codecInfo = IG_CodecInfo{};
-          g_CodecType = CODEC_NONE;
-          g_codecStatus = CODE_STATUS{};
-          gDspHisrInfo = tHISRInfo{};
+          dsp_test::CodecStateUp();
           HDI_init();
           HDI_initFlags();
           IG_InitCodec();

@@ -22,15 +22,6 @@ namespace {
 
 UINT8* At(UINT32 a) { return dm340::sdram_ptr(a); }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  pclose(p);
-  return out;
-}
 
 UINT32 Le16(const UINT8* p) { return UINT32{p[0]} | UINT32{p[1]} << 8; }
 UINT32 Le32(const UINT8* p) { return Le16(p) | Le16(p + 2) << 16; }

@@ -56,8 +56,7 @@ TEST_F(Alloc, AChainGrowsRightBehindItsEnd) {
   Medium& m = medium(40000);
   mkfs(m, "-F 16 -s 4");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     set(v, 100, KFAT16_EOC);
     const t_uint32 before = recount(v);
     t_uint32 first = 0;
@@ -82,8 +81,7 @@ TEST_F(Alloc, DirectoriesStartFromSevenEighthsAndWrapToTheStart) {
   Medium& m = medium(62000);
   mkfs(m, "-F 16 -s 1");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     const t_uint32 zone = k.dwDataClusterCount - 2 * (k.dwDataClusterCount / 16);
     EXPECT_EQ(k.dwNxtFreeClusForDir, zone);
@@ -102,8 +100,7 @@ TEST_F(Alloc, RefusesMoreThanTheKnownFreeCountBeforeChangingAnything) {
   Medium& m = medium(40000);
   mkfs(m, "-F 16 -s 4");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     v.stBootRecord.u.kbr.dwFSI_FreeCount = 2;
     const int writes = m.device->writes();
     t_uint32 first = 0;
@@ -118,8 +115,7 @@ TEST_F(Alloc, AChainThatGoesOnPastTheEndGivenLosesThatPartFirst) {
   Medium& m = medium(40000);
   mkfs(m, "-F 16 -s 4");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     set(v, 200, 201);
     set(v, 201, 202);
     set(v, 202, KFAT16_EOC);
@@ -136,8 +132,7 @@ TEST_F(Alloc, AFailureHalfWayGivesTheNewClustersBackAndRestoresTheEnd) {
   Medium& m = medium(40000);
   mkfs(m, "-F 16 -s 4");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     set(v, 300, KFAT16_EOC);
     recount(v);
@@ -168,8 +163,7 @@ TEST_F(Alloc, ReleasesFreeExactlyTheChainOnEachType) {
       SCOPED_TRACE(c.options);
       Medium& m = medium(c.sectors);
       mkfs(m, c.options);
-      attach(m);
-      t_volume_table_entry& v = attach_volume(m);
+      t_volume_table_entry& v = attach_with_volume(m);
       const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
       const t_uint32 before = recount(v);
       t_uint32 first = 0;
@@ -183,9 +177,7 @@ TEST_F(Alloc, ReleasesFreeExactlyTheChainOnEachType) {
       EXPECT_EQ(k.dwFSI_NxtFree, k.enuFAT_Type == enuKFAT12 ? first + c.length : first);
       ASSERT_EQ(qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD), 0);
       expect_fsck_passes(m);
-      qnv5_ddm_deallocate(&stLDev[m.ldev]);
-      qnv5_pdm_unregister(u"/dev/sd", QNV5_TRUE, QNV5_TRUE);
-      qnv5_vm_free_volume_entry(&v);
+      detach_volume(m, v);
     }
   });
 }
@@ -194,8 +186,7 @@ TEST_F(Alloc, ReleaseRefusesWhatIsNoDataCluster) {
   Medium& m = medium(140000);
   mkfs(m, "-F 32 -s 1");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     EXPECT_EQ(qnv5_fs_kfat_unlink_chain(&v, k.dwRootCluster, 0, 0), QNV5_EPROG);
     EXPECT_EQ(qnv5_fs_kfat_unlink_chain(&v, 1, 0, 0), QNV5_EPROG);
@@ -234,8 +225,7 @@ TEST_F(Alloc, ZeroFillingWritesTheClusterInRequestsOfEightSectors) {
   Medium& m = medium(200000);
   mkfs(m, "-F 16 -s 32");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     qnv5test::run("head -c " + std::to_string(k.dwClusterSizeByte) + " /dev/urandom | dd status=none conv=notrunc of='" +
                   m.image + "' bs=512 seek=" + std::to_string(qnv5_fs_kfat_cluster_to_hw_sector(&k, 50)));

@@ -65,8 +65,7 @@ TEST_F(FatTable, ChainsWrittenByMtoolsReadBackWhole) {
       mkfs(m, c.options);
       put_file(m, "SMALL.BIN", 100);
       put_file(m, "BIG.BIN", 300000);
-      attach(m);
-      t_volume_table_entry& v = attach_volume(m);
+      t_volume_table_entry& v = attach_with_volume(m);
       const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
       for (auto [name, size] : {std::pair{"SMALL   BIN", 100u}, std::pair{"BIG     BIN", 300000u}}) {
         const t_dir_entry e = root_entry(m, k, name);
@@ -77,9 +76,7 @@ TEST_F(FatTable, ChainsWrittenByMtoolsReadBackWhole) {
       ASSERT_EQ(qnv5_fs_kfat_get_free_clusters(&v, &v.stBootRecord.u.kbr, &free), 0);
       EXPECT_EQ(free, fsck_free(m));
       qnv5_fcm_sync_dev(static_cast<t_uint16>(m.ldev), enuFCACHE_DISCARD);
-      qnv5_ddm_deallocate(&stLDev[m.ldev]);
-      qnv5_pdm_unregister(u"/dev/sd", QNV5_TRUE, QNV5_TRUE);
-      qnv5_vm_free_volume_entry(&v);
+      detach_volume(m, v);
     }
   });
 }
@@ -88,8 +85,7 @@ TEST_F(FatTable, Fat12EntryAtTheEndOfASectorSpansTwoSectors) {
   Medium& m = medium(8000);
   mkfs(m, "-F 12 -s 4 -R 1");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     t_uint32 sector, offset;
     _fs_kfat_cache_get_hw_sector_offset(&k, 341, &sector, &offset);
@@ -119,8 +115,7 @@ TEST_F(FatTable, ValuesRangesAndMirrors) {
   Medium& m = medium(140000);
   mkfs(m, "-F 32 -s 1");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     t_uint32 value;
     EXPECT_EQ(qnv5_fs_kfat_cache_get(&v, 0x0FFFFFF8, &value), QNV5_EPROG);
@@ -160,8 +155,7 @@ TEST_F(FatTable, FreeClusterSearchStartsAtTheHintAndWraps) {
   Medium& m = medium(40000);
   mkfs(m, "-F 16 -s 4");
   RunFat([&] {
-    attach(m);
-    t_volume_table_entry& v = attach_volume(m);
+    t_volume_table_entry& v = attach_with_volume(m);
     const t_kfat_boot_record& k = v.stBootRecord.u.kbr;
     t_uint32 c = 0;
     ASSERT_EQ(qnv5_fs_kfat_cache_get_free(&v, &c, k.dwDataClusterCount + 5, 0), 0);

@@ -13,6 +13,7 @@
 #include "QNV5/FAL/qnv5_device.h"
 #include "QNV5/FAL/qnv5_partition.h"
 #include "QNV5/FAL/qnv5_tune.h"
+#include "fs_fixture.h"
 #include "sfdisk.h"
 #include "tests/drivers/NAND/storage_fixture.h"
 
@@ -30,11 +31,7 @@ class DeviceGlue : public StorageTest {
   // as before start-up registers the flash.
   void RunFs(std::function<void()> body) {
     Run([&] {
-      qnv5_init_constants();
-      ASSERT_EQ(qnv5_sm_init(), 0);
-      ess_pstack_init();
-      ASSERT_EQ(qnv5_pdm_init(), 0);
-      ASSERT_EQ(qnv5_ddm_init(), 0);
+      ASSERT_NO_FATAL_FAILURE(qnv5test::StartLowerLayers());
       body();
     });
   }

@@ -20,22 +20,13 @@
 namespace shell_pictures {
 namespace {
 
-using dsp_test::Magick;
-using dsp_test::ReadFile;
-using dsp_test::Tool;
-using testsupport::Mutate;
-using testsupport::Rng;
-
 int Rounds() { return testsupport::FuzzRounds(3000, 600); }
 
 void Put32(std::vector<UINT8>& b, size_t at, UINT32 v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<UINT8>(v >> (24 - 8 * i));
 }
 
-class ApicFuzzTest : public ShellPictureBoard {
- protected:
-  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
-};
+class ApicFuzzTest : public ShellCardBoard {};
 
 TEST_F(ApicFuzzTest, DamagedCoversNeverStopThePhone) {
   Magick("-size 16x12 gradient:red-blue " + (tmp / "c.png"));
@@ -63,11 +54,7 @@ TEST_F(ApicFuzzTest, DamagedCoversNeverStopThePhone) {
   qnv5test::ImageDevice device(card, u"/dev/sd", 8192);
   int mime_lines = 0, longest_mime = 0;
   RunShell([&] {
-    ASSERT_EQ(qnv5_init(), 0);
-    ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
-    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
-    ASSERT_GE(qnv5_pdev_reg(&device.op(), QNV5_TRUE, QNV5_TRUE), 0);
-    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(MountCard(device));
     CSerialParser parser;
     CPNMusicPlayer node;
     parser.Bind(&node);

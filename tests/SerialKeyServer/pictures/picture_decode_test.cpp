@@ -13,10 +13,7 @@
 namespace shell_pictures {
 namespace {
 
-using dsp_test::Magick;
 using dsp_test::Psnr;
-using dsp_test::ReadFile;
-using dsp_test::Tool;
 
 class PictureDecodeTest : public ShellPictureBoard {};
 

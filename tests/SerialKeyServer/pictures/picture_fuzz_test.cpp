@@ -21,11 +21,6 @@ namespace {
 
 int Rounds() { return testsupport::FuzzRounds(2000, 400); }
 
-using dsp_test::Magick;
-using dsp_test::ReadFile;
-using dsp_test::Tool;
-using testsupport::Mutate;
-using testsupport::Rng;
 
 class PictureFuzzTest : public ShellPictureBoard {};
 

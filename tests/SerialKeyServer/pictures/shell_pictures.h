@@ -14,27 +14,27 @@
 #include "drivers/video/osd.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/resizer.h"
+#include "QNV5/API/qnv5.h"
+#include "QNV5/BASE/UNICODE/qnv5_unicode.h"
+#include "api_fixture.h"
 #include "tests/VOZarod/picture_board.h"
+#include "tests/support/mutate.h"
+#include "tests/support/rgb565.h"
 
 namespace shell_pictures {
 
+using dsp_test::Magick;
 using dsp_test::PictureBoard;
+using dsp_test::ReadFile;
+using dsp_test::ResizerBoard;
+using dsp_test::Tool;
+using testsupport::Mutate;
+using testsupport::Rng;
 
 inline constexpr UINT32 kTurnedArea = 0x02A93100;
 
 // RGB565 pixels as 8-bit RGB, each channel widened by repeating its top bits.
-inline std::vector<UINT8> Rgb565ToRgb(const UINT8* p, size_t pixels) {
-  std::vector<UINT8> rgb;
-  rgb.reserve(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    const UINT16 v = static_cast<UINT16>(p[2 * i] | p[2 * i + 1] << 8);
-    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-    rgb.push_back(static_cast<UINT8>(r << 3 | r >> 2));
-    rgb.push_back(static_cast<UINT8>(g << 2 | g >> 4));
-    rgb.push_back(static_cast<UINT8>(b << 3 | b >> 2));
-  }
-  return rgb;
-}
+inline std::vector<UINT8> Rgb565ToRgb(const UINT8* p, size_t pixels) { return testsupport::Rgb565ToRgb(p, pixels); }
 
 // Bitmap window 0 as the OSD registers give it: its buffer and whether it is on.
 struct Window0 {
@@ -48,16 +48,8 @@ inline Window0 ReadWindow0() {
   return {((high << 16) | low) * 32 + 0x900000, (REG16(0x00030684) & 1) != 0};
 }
 
-class ShellPictureBoard : public PictureBoard {
+class ShellPictureBoard : public ResizerBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
   // Runs `body` with the image service ready and the music trace on.
   void RunShell(std::function<void()> body, sim::Nanos limit = 600 * sim::kSecond) {
     RunPictures([body] {
@@ -75,7 +67,20 @@ class ShellPictureBoard : public PictureBoard {
       NU_Sleep(200);  // the port sends what was printed
     }, limit);
   }
-  dm340::Resizer resizer{sim::events()};
+};
+
+// The shell's board with a card: the flash's code pages, and MountCard mounts a card device
+// on /a/.
+class ShellCardBoard : public ShellPictureBoard {
+ protected:
+  void MountCard(qnv5test::ImageDevice& device) {
+    ASSERT_EQ(qnv5_init(), 0);
+    ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
+    ASSERT_GE(qnv5_pdev_reg(&device.op(), QNV5_TRUE, QNV5_TRUE), 0);
+    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0);
+  }
+  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
 };
 
 }  // namespace shell_pictures

@@ -18,18 +18,9 @@
 namespace shell_pictures {
 namespace {
 
-using dsp_test::Magick;
-using dsp_test::ReadFile;
-using dsp_test::Tool;
-using testsupport::Mutate;
-using testsupport::Rng;
-
 int Rounds() { return testsupport::FuzzRounds(2000, 400); }
 
-class TestNodeFuzzTest : public ShellPictureBoard {
- protected:
-  qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};
-};
+class TestNodeFuzzTest : public ShellCardBoard {};
 
 TEST_F(TestNodeFuzzTest, MutatedGifsAndJpegsFromTheDriveNeverStopThePhone) {
   Magick("-delay 0 -size 24x18 xc:red xc:lime -seed 3 plasma:fractal -loop 0 " + (tmp / "a.gif"));
@@ -42,11 +33,7 @@ TEST_F(TestNodeFuzzTest, MutatedGifsAndJpegsFromTheDriveNeverStopThePhone) {
   qnv5test::ImageDevice device(card, u"/dev/sd", 8192);
   int gif_frames = 0;
   RunShell([&] {
-    ASSERT_EQ(qnv5_init(), 0);
-    ASSERT_GE(qnv5_pdev_reg(&flash_.op(), QNV5_TRUE, QNV5_TRUE), 0);
-    ASSERT_EQ(qnv5_unicode_init_code_page(u"/dev/mmc"), 0);
-    ASSERT_GE(qnv5_pdev_reg(&device.op(), QNV5_TRUE, QNV5_TRUE), 0);
-    ASSERT_EQ(qnv5_mount(u"/dev/sd0", u"/a/", u"ZUZARU", 0, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(MountCard(device));
     gDebugMask = DEFAULT_DEBUG_MASK;
     CSerialParser parser;
     CPNTest node;

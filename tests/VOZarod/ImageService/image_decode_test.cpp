@@ -14,25 +14,12 @@
 #include "base/semaphore.h"
 #include "VOZarod/DspAlgs/picture_decode.h"
 #include "platform/dm340/resizer.h"
-#include "tests/VOZarod/picture_board.h"
+#include "tests/VOZarod/ImageService/image_service_board.h"
 
 namespace dsp_test {
 namespace {
 
 UINT8* At(UINT32 arm) { return U32_TO_PTR(UINT8*, arm); }
-
-// RGB565 pixels as 8-bit RGB, each channel widened by repeating its top bits.
-std::vector<UINT8> Rgb565ToRgb(const UINT8* p, int pixels) {
-  std::vector<UINT8> rgb;
-  for (int i = 0; i < pixels; ++i) {
-    const UINT16 v = static_cast<UINT16>(p[2 * i] | p[2 * i + 1] << 8);
-    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-    rgb.push_back(static_cast<UINT8>(r << 3 | r >> 2));
-    rgb.push_back(static_cast<UINT8>(g << 2 | g >> 4));
-    rgb.push_back(static_cast<UINT8>(b << 3 | b >> 2));
-  }
-  return rgb;
-}
 
 // A w x h 24-bit bottom-up BMP of one grey (ImageMagick refuses such long sides).
 std::vector<UINT8> Bmp24(UINT32 w, UINT32 h) {
@@ -48,23 +35,8 @@ std::vector<UINT8> Bmp24(UINT32 w, UINT32 h) {
   return b;
 }
 
-class ImageDecode : public PictureBoard {
+class ImageDecode : public ImageServiceBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
-  void RunService(std::function<void()> body) {
-    RunPictures([body] {
-      bSemaInited = FALSE;
-      Semaphore_Init();
-      body();
-    });
-  }
 
   struct Result {
     PIC_IMG_ERR rc;
@@ -86,7 +58,6 @@ class ImageDecode : public PictureBoard {
     return r;
   }
 
-  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ImageDecode, EveryFormatMatchesImageMagicksResize) {

@@ -15,7 +15,7 @@
 #include "VOZarod/src/movie_engine.h"
 #include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
-#include "tests/VOZarod/picture_board.h"
+#include "tests/VOZarod/ImageService/image_service_board.h"
 #include "tests/support/guarded_bytes.h"
 #include "tests/support/mutate.h"
 
@@ -30,16 +30,8 @@ using testsupport::Rng;
 
 UINT8* At(UINT32 arm) { return U32_TO_PTR(UINT8*, arm); }
 
-class ImageFuzz : public PictureBoard {
+class ImageFuzz : public ImageServiceBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
   struct Seed {
     std::vector<UINT8> bytes;
     UINT16 type;
@@ -60,7 +52,6 @@ class ImageFuzz : public PictureBoard {
             {ReadFile(tmp / "a.gif"), GIF_FILE},     {ReadFile(tmp / "a.bmp"), BMP_FILE},
             {ReadFile(tmp / "a.wbmp"), WBMP_FILE}};
   }
-  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ImageFuzz, MutatedPicturesNeverFaultTheReadersOrTheDecodeEntries) {

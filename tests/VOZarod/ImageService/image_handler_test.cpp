@@ -12,7 +12,7 @@
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
-#include "tests/VOZarod/picture_board.h"
+#include "tests/VOZarod/ImageService/image_service_board.h"
 
 namespace dsp_test {
 namespace {
@@ -31,15 +31,7 @@ std::vector<UINT8> Record(const std::vector<UINT8>& rgb, int w, int h) {
 
 std::vector<UINT8> RecordRgb(const std::vector<UINT8>& block) {
   const auto* r = reinterpret_cast<const image*>(block.data());
-  const auto* px = reinterpret_cast<const UINT16*>(r + 1);
-  std::vector<UINT8> rgb;
-  for (int i = 0; i < r->imWidth * r->imHeight; ++i) {
-    const int R = px[i] >> 11, G = (px[i] >> 5) & 63, B = px[i] & 31;
-    rgb.push_back(static_cast<UINT8>(R << 3 | R >> 2));
-    rgb.push_back(static_cast<UINT8>(G << 2 | G >> 4));
-    rgb.push_back(static_cast<UINT8>(B << 3 | B >> 2));
-  }
-  return rgb;
+  return Rgb565ToRgb(r + 1, static_cast<size_t>(r->imWidth) * static_cast<size_t>(r->imHeight));
 }
 
 TEST(ImageHandlerNames, EveryFormatHasItsDisplayName) {
@@ -55,24 +47,8 @@ TEST(ImageHandlerNames, EveryFormatHasItsDisplayName) {
   }
 }
 
-class ImageHandlerWork : public PictureBoard {
+class ImageHandlerWork : public ImageServiceBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
-  void RunService(std::function<void()> body) {
-    RunPictures([body] {
-      bSemaInited = FALSE;
-      Semaphore_Init();
-      body();
-    });
-  }
-  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ImageHandlerWork, RecordsResizeAsImageMagickDoesCopyWhenEqualAndStayWhenEmpty) {

@@ -15,7 +15,7 @@
 #include "base/base/memory_map.h"
 #include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
-#include "tests/VOZarod/picture_board.h"
+#include "tests/VOZarod/ImageService/image_service_board.h"
 
 namespace dsp_test {
 namespace {
@@ -24,34 +24,10 @@ void Write(const std::string& path, const void* p, size_t n) {
   std::ofstream(path, std::ios::binary).write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
 }
 
-std::vector<UINT8> RgbOf565(const UINT16* px, size_t n) {
-  std::vector<UINT8> rgb;
-  for (size_t i = 0; i < n; ++i) {
-    const int R = px[i] >> 11, G = (px[i] >> 5) & 63, B = px[i] & 31;
-    rgb.push_back(static_cast<UINT8>(R << 3 | R >> 2));
-    rgb.push_back(static_cast<UINT8>(G << 2 | G >> 4));
-    rgb.push_back(static_cast<UINT8>(B << 3 | B >> 2));
-  }
-  return rgb;
-}
+std::vector<UINT8> RgbOf565(const UINT16* px, size_t n) { return Rgb565ToRgb(px, n); }
 
-class ImageRotate : public PictureBoard {
+class ImageRotate : public ImageServiceBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
-  void RunService(std::function<void()> body) {
-    RunPictures([body] {
-      bSemaInited = FALSE;
-      Semaphore_Init();
-      body();
-    });
-  }
   // The decoded picture: w x h luma from a grey plasma file, neutral chroma.
   static void PutDecoded(CImageHandler& h, const std::vector<UINT8>& luma, UINT16 w, UINT16 hh) {
     for (size_t i = 0; i < size_t{w} * hh; ++i) {
@@ -61,7 +37,6 @@ class ImageRotate : public PictureBoard {
     h.mDecodedYUVWidth = w;
     h.mDecodedYUVHeight = hh;
   }
-  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ImageRotate, QuarterTurnsMatchImageMagickAndTheJpegHoldsTheTurnedPicture) {

@@ -12,34 +12,15 @@
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "base/semaphore.h"
 #include "platform/dm340/resizer.h"
-#include "tests/VOZarod/picture_board.h"
+#include "tests/VOZarod/ImageService/image_service_board.h"
 
 namespace dsp_test {
 namespace {
 
-std::vector<UINT8> Rgb(const UINT8* p, int n) {
-  std::vector<UINT8> rgb;
-  const auto* px = reinterpret_cast<const UINT16*>(p);
-  for (int i = 0; i < n; ++i) {
-    const int R = px[i] >> 11, G = (px[i] >> 5) & 63, B = px[i] & 31;
-    rgb.push_back(static_cast<UINT8>(R << 3 | R >> 2));
-    rgb.push_back(static_cast<UINT8>(G << 2 | G >> 4));
-    rgb.push_back(static_cast<UINT8>(B << 3 | B >> 2));
-  }
-  return rgb;
-}
+std::vector<UINT8> Rgb(const UINT8* p, int n) { return Rgb565ToRgb(p, static_cast<size_t>(n)); }
 
-class ZoomDecode : public PictureBoard {
+class ZoomDecode : public ImageServiceBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
-  dm340::Resizer resizer{sim::events()};
 };
 
 TEST_F(ZoomDecode, RectanglesMatchImageMagicksCropAndResize) {

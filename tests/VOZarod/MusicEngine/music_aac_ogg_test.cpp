@@ -19,6 +19,7 @@
 #include "VOZarod/MusicEngine/MPEOggBufferPot.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
+#include "tests/VOZarod/MusicEngine/music_file_board.h"
 #include "VOZarod/src/movie_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/music_engine_stop.h"
@@ -127,15 +128,9 @@ std::string Utf8(const TAG_ELEMENT& e) {
   return e.Info == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(e.Info), e.Size);
 }
 
-class MusicAacOggTest : public qnv5test::ApiTest {
+class MusicAacOggTest : public musictest::MusicFileTest {
  protected:
-  MHINFO Describe(const std::string& bytes, BFDES* des = nullptr) {
-    CMPEBFileTool::SetMemoryFile(reinterpret_cast<const UINT8*>(bytes.data()), static_cast<UINT32>(bytes.size()));
-    MHINFO info = MEI_GetFileInfo(u"/a/x.aac", 0, 1, GENERAL);
-    CMPEBFileTool::SetMemoryFile(nullptr, 0);
-    if (des != nullptr) *des = CMPEFileInfoMgr::GettingFile;
-    return info;
-  }
+  MusicAacOggTest() : MusicFileTest(u"/a/x.aac") {}
   // Every unit the handler stores until the file ends, in the store's stream form.
   template <class Pot>
   std::vector<std::string> Units(Pot* pot, const std::string& bytes, BFDES* des, size_t limit = 200) {
@@ -175,21 +170,17 @@ TEST_F(MusicAacOggTest, AdtsRatesRoundToKnownBitRatesAndTimeTheFrames) {
       {"an estimate that rounds to 0 is refused", AdtsFrames(9, 3000, 11), 0, 0, 0, 0},
   };
   Run([&] {
-    InitMusicEngine();
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      BFDES des;
-      MHINFO info = Describe(c.bytes, &des);
+    DescribeEach(kCases, [&](const Case& c, MHINFO& info, BFDES& des) {
       ASSERT_EQ(info.FileFormat, MF_AAC_ADTS);
       ASSERT_EQ(info.PRes, c.pres);
-      if (c.pres == 0) continue;
+      if (c.pres == 0) return;
       EXPECT_EQ(info.Bitrate, c.bitrate);
       EXPECT_EQ(info.SampleRate, c.rate);
       EXPECT_EQ(info.TotalPlayTime, c.frames * 1024000 / c.rate) << "the frames' time, not the rounded rate's";
       EXPECT_EQ(des.BFrameDefaultDTSus, 1024000 / (c.rate / 100));
       EXPECT_EQ(des.BFrameDuration, 1024000 / c.rate);
       EXPECT_EQ(info.Channel, 0u);
-    }
+    });
     BFDES des;
     Describe(AdtsFrames(372, 600), &des);
     EXPECT_EQ(des.BFrameDefaultDTSus, 2321u);
@@ -339,19 +330,15 @@ TEST_F(MusicAacOggTest, OggHeadersGiveRatesPlayTimesAndComments) {
        OggStream(44100, 128000, {}, 441000, 0) + std::string(20000, 'x'), 1, 0, 51200},
   };
   Run([&] {
-    InitMusicEngine();
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      BFDES des;
-      MHINFO info = Describe(c.bytes, &des);
+    DescribeEach(kCases, [&](const Case& c, MHINFO& info, BFDES& des) {
       ASSERT_EQ(info.FileFormat, MF_OGG);
       ASSERT_EQ(info.PRes, c.pres);
-      if (c.pres == 0) continue;
+      if (c.pres == 0) return;
       EXPECT_EQ(info.TotalPlayTime, c.time != 0 ? c.time : static_cast<UINT32>(c.bytes.size() * 8 / 128));
       EXPECT_EQ(des.BFrameDefaultDTSus, c.step);
       EXPECT_EQ(des.BFrameSize, 8192u);
       EXPECT_EQ(info.Channel, 2u);
-    }
+    });
   });
 }
 

@@ -16,6 +16,7 @@
 #include "VOZarod/MusicEngine/MPEMp3Format.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
 #include "api_fixture.h"
+#include "tests/VOZarod/MusicEngine/music_file_board.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/music_engine_stop.h"
 
@@ -57,16 +58,9 @@ std::string Adts(size_t length) {
           static_cast<char>(((length & 7) << 5) | 0x1F), '\xFC'};
 }
 
-class MusicDescriptionTest : public qnv5test::ApiTest {
+class MusicDescriptionTest : public musictest::MusicFileTest {
  protected:
-  // The engine's description of bytes in memory; the engine's record of the file beside it.
-  MHINFO Describe(const std::string& bytes, BFDES* des = nullptr) {
-    CMPEBFileTool::SetMemoryFile(reinterpret_cast<const UINT8*>(bytes.data()), static_cast<UINT32>(bytes.size()));
-    MHINFO info = MEI_GetFileInfo(u"/a/x.mp3", 0, 1, GENERAL);
-    CMPEBFileTool::SetMemoryFile(nullptr, 0);
-    if (des != nullptr) *des = CMPEFileInfoMgr::GettingFile;
-    return info;
-  }
+  MusicDescriptionTest() : MusicFileTest(u"/a/x.mp3") {}
   static std::string Bytes(const std::string& path) { return testsupport::ReadFile(path); }
   static std::u16string Text(const TAG_ELEMENT& e) {
     UNICHAR out[200] = {};
@@ -99,15 +93,11 @@ TEST_F(MusicDescriptionTest, FormatsAreRecognisedByMagicOrByThreeChainedHeaders)
       {"no frames", std::string(5000, 'x'), UNKOWN_FORMAT, 0},
   };
   Run([&] {
-    InitMusicEngine();
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      BFDES des;
-      MHINFO info = Describe(c.bytes, &des);
+    DescribeEach(kCases, [&](const Case& c, MHINFO& info, BFDES& des) {
       EXPECT_EQ(info.FileFormat, c.format);
       if (c.format != UNKOWN_FORMAT) { EXPECT_EQ(des.FirstFramePtr, c.first_frame); }
       Release(&info);
-    }
+    });
   });
 }
 
@@ -186,14 +176,10 @@ TEST_F(MusicDescriptionTest, Mp3HeadersGiveFrameTimingAndVariableRatePlayTimes) 
        21 * 417 * 8 / 128},
   };
   Run([&] {
-    InitMusicEngine();
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      BFDES des;
-      MHINFO info = Describe(c.bytes, &des);
+    DescribeEach(kCases, [&](const Case& c, MHINFO& info, BFDES& des) {
       ASSERT_EQ(info.FileFormat, MF_MPEG1_LAYER3);
       EXPECT_EQ(info.PRes, c.pres);
-      if (c.pres == 0) continue;
+      if (c.pres == 0) return;
       EXPECT_EQ(info.Channel, c.channel);
       EXPECT_EQ(des.CVBRFlag, c.cvbr);
       EXPECT_EQ(des.BFrameSize, c.frame_size);
@@ -207,7 +193,7 @@ TEST_F(MusicDescriptionTest, Mp3HeadersGiveFrameTimingAndVariableRatePlayTimes) 
       }
       if (c.cvbr == MPE_VBRI) { EXPECT_EQ(des.VBRITableSize, 100u); }
       if (c.cvbr == MPE_VBR) { EXPECT_EQ(std::memcmp(des.TOC, c.bytes.data() + 36 + 16, c.channel == 2 ? 100 : 0), 0); }
-    }
+    });
   });
 }
 
@@ -283,11 +269,7 @@ TEST_F(MusicDescriptionTest, TagsAgreeWithMutagen) {
       {"APE beyond the file", audio + ape(2000, 0x7FFFFFFF), 0, 0, nullptr, 0, nullptr, -1},
   };
   Run([&] {
-    InitMusicEngine();
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(c.name);
-      BFDES des;
-      MHINFO info = Describe(c.bytes, &des);
+    DescribeEach(kCases, [&](const Case& c, MHINFO& info, BFDES& des) {
       ASSERT_EQ(info.PRes, 1u);
       EXPECT_EQ(des.ID3Size, c.id3_size);
       EXPECT_EQ(des.TagSize, c.tag_size);
@@ -317,7 +299,7 @@ TEST_F(MusicDescriptionTest, TagsAgreeWithMutagen) {
         if (c.track >= 0) { EXPECT_NE(inspected.find("TRCK=" + std::to_string(c.track)), std::string::npos) << inspected; }
       }
       Release(&info);
-    }
+    });
   });
 }
 

@@ -78,7 +78,34 @@ void ExpectHeardAs(const std::vector<int16_t>& want, const std::vector<int16_t>&
   EXPECT_NEAR(double(heard), double(LastLoud(want, 1000)), slack);
 }
 
-class ArmSoundTest : public MovieBoard {};
+class ArmSoundTest : public MovieBoard {
+ protected:
+  // Plays each case's file from the card in turn, the port's first channel and its rate
+  // taken; once the engine says "done" within `ticks`, `check` sees the case's index, the case,
+  // what was played and at what rate.
+  template <typename Case, size_t N, typename Check>
+  void PlayEach(const Case (&cases)[N], UNSIGNED ticks, Check check) {
+    std::vector<int16_t> played;
+    unsigned port_rate = 0;
+    dsp_->audio_port().set_tap([&](const int16_t* s, size_t frames, unsigned rate) {
+      for (size_t i = 0; i < frames; ++i) played.push_back(s[2 * i]);
+      port_rate = rate;
+    });
+    RunEngine([&] {
+      for (size_t k = 0; k < N; ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        played.clear();
+        recorder.log.clear();
+        const std::string name = std::string("/b/") + c.name;
+        Play(std::u16string(name.begin(), name.end()));
+        ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, ticks))
+            << ::testing::PrintToString(recorder.Acks());
+        check(k, c, played, port_rate);
+      }
+    });
+  }
+};
 
 TEST_F(ArmSoundTest, MpegAudioInAviPlaysAsMpg123DecodesIt) {
   const struct Case {
@@ -109,43 +136,27 @@ TEST_F(ArmSoundTest, MpegAudioInAviPlaysAsMpg123DecodesIt) {
     references.push_back(std::move(left));
   }
   Card(16384, "-F 16 -s 2", script);
-  std::vector<int16_t> played;
-  unsigned port_rate = 0;
-  dsp_->audio_port().set_tap([&](const int16_t* s, size_t frames, unsigned rate) {
-    for (size_t i = 0; i < frames; ++i) played.push_back(s[2 * i]);
-    port_rate = rate;
-  });
-  RunEngine([&] {
-    for (size_t k = 0; k < std::size(kCases); ++k) {
-      const Case& c = kCases[k];
-      SCOPED_TRACE(c.name);
-      played.clear();
-      recorder.log.clear();
-      const std::string name = std::string("/b/") + c.name;
-      Play(std::u16string(name.begin(), name.end()));
-      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 10000))
-          << ::testing::PrintToString(recorder.Acks());
-      EXPECT_EQ(g_cp.audioCodec, ARM_MP3_CODEC);
-      EXPECT_EQ(port_rate, c.rate);
-      const std::vector<std::string> acks = recorder.Acks();
-      EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
-      EXPECT_EQ(std::count_if(acks.begin(), acks.end(), [](const std::string& a) { return a.rfind("error", 0) == 0; }),
-                0);
-      const std::vector<int16_t>& want = references[k];
-      const size_t want_on = Onset(want, 1000), got_on = Onset(played, 1000);
-      ASSERT_LT(got_on, played.size()) << "nothing was heard";
-      long shift = 0;
-      double best = -1e9;
-      for (long d = -40; d <= 40; ++d) {
-        const double snr = Snr(want, played, static_cast<long>(got_on) - static_cast<long>(want_on) + d);
-        if (snr > best) best = snr, shift = static_cast<long>(got_on) - static_cast<long>(want_on) + d;
-      }
-      // Over the stretch both hold.
-      const size_t heard = LastLoud(played, 1000) - static_cast<size_t>(shift);
-      std::vector<int16_t> head(want.begin(), want.begin() + static_cast<long>(std::min(heard, want.size())));
-      EXPECT_GE(Snr(head, played, shift), 30.0);
-      EXPECT_NEAR(double(heard), double(LastLoud(want, 1000)), 1152);
+  PlayEach(kCases, 10000, [&](size_t k, const Case& c, const std::vector<int16_t>& played, unsigned port_rate) {
+    EXPECT_EQ(g_cp.audioCodec, ARM_MP3_CODEC);
+    EXPECT_EQ(port_rate, c.rate);
+    const std::vector<std::string> acks = recorder.Acks();
+    EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
+    EXPECT_EQ(std::count_if(acks.begin(), acks.end(), [](const std::string& a) { return a.rfind("error", 0) == 0; }),
+              0);
+    const std::vector<int16_t>& want = references[k];
+    const size_t want_on = Onset(want, 1000), got_on = Onset(played, 1000);
+    ASSERT_LT(got_on, played.size()) << "nothing was heard";
+    long shift = 0;
+    double best = -1e9;
+    for (long d = -40; d <= 40; ++d) {
+      const double snr = Snr(want, played, static_cast<long>(got_on) - static_cast<long>(want_on) + d);
+      if (snr > best) best = snr, shift = static_cast<long>(got_on) - static_cast<long>(want_on) + d;
     }
+    // Over the stretch both hold.
+    const size_t heard = LastLoud(played, 1000) - static_cast<size_t>(shift);
+    std::vector<int16_t> head(want.begin(), want.begin() + static_cast<long>(std::min(heard, want.size())));
+    EXPECT_GE(Snr(head, played, shift), 30.0);
+    EXPECT_NEAR(double(heard), double(LastLoud(want, 1000)), 1152);
   });
 }
 
@@ -191,31 +202,15 @@ TEST_F(ArmSoundTest, EachArmDecoderPlaysAsItsReferenceDecodes) {
     references.push_back(FirstChannel(testsupport::ReadFile(raw), c.channels));
   }
   Card(32768, "-F 16 -s 2", script);
-  std::vector<int16_t> played;
-  unsigned port_rate = 0;
-  dsp_->audio_port().set_tap([&](const int16_t* s, size_t frames, unsigned rate) {
-    for (size_t i = 0; i < frames; ++i) played.push_back(s[2 * i]);
-    port_rate = rate;
-  });
-  RunEngine([&] {
-    for (size_t k = 0; k < std::size(kCases); ++k) {
-      const Case& c = kCases[k];
-      SCOPED_TRACE(c.name);
-      played.clear();
-      recorder.log.clear();
-      const std::string name = std::string("/b/") + c.name;
-      Play(std::u16string(name.begin(), name.end()));
-      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 15000))
-          << ::testing::PrintToString(recorder.Acks());
-      EXPECT_EQ(g_cp.audioCodec, c.codec);
-      EXPECT_EQ(port_rate, c.rate);
-      const std::vector<std::string> acks = recorder.Acks();
-      EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
-      EXPECT_EQ(std::count_if(acks.begin(), acks.end(), [](const std::string& a) { return a.rfind("error", 0) == 0; }),
-                0);
-      ExpectHeardAs(references[k], played, c.slack);
-      ASSERT_TRUE(WaitFor([] { return MovPlayerStatus(MOV_STATUS_DEC_STOPC); }, 3000));
-    }
+  PlayEach(kCases, 15000, [&](size_t k, const Case& c, const std::vector<int16_t>& played, unsigned port_rate) {
+    EXPECT_EQ(g_cp.audioCodec, c.codec);
+    EXPECT_EQ(port_rate, c.rate);
+    const std::vector<std::string> acks = recorder.Acks();
+    EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
+    EXPECT_EQ(std::count_if(acks.begin(), acks.end(), [](const std::string& a) { return a.rfind("error", 0) == 0; }),
+              0);
+    ExpectHeardAs(references[k], played, c.slack);
+    ASSERT_TRUE(WaitFor([] { return MovPlayerStatus(MOV_STATUS_DEC_STOPC); }, 3000));
   });
 }
 
@@ -260,29 +255,13 @@ TEST_F(ArmSoundTest, VorbisInAviPlaysAsOggdecDecodesIt) {
                      "' ::" + c.name);
   }
   Card(16384, "-F 16 -s 2", script);
-  std::vector<int16_t> played;
-  unsigned port_rate = 0;
-  dsp_->audio_port().set_tap([&](const int16_t* s, size_t frames, unsigned rate) {
-    for (size_t i = 0; i < frames; ++i) played.push_back(s[2 * i]);
-    port_rate = rate;
-  });
-  RunEngine([&] {
-    for (size_t k = 0; k < std::size(kCases); ++k) {
-      const Case& c = kCases[k];
-      SCOPED_TRACE(c.name);
-      played.clear();
-      recorder.log.clear();
-      const std::string name = std::string("/b/") + c.name;
-      Play(std::u16string(name.begin(), name.end()));
-      ASSERT_TRUE(WaitFor([this] { return !recorder.Acks().empty() && recorder.Acks().back() == "done"; }, 15000))
-          << ::testing::PrintToString(recorder.Acks());
-      EXPECT_EQ(g_cp.audioCodec, ARM_OGG_CODEC);
-      EXPECT_EQ(port_rate, c.rate);
-      const std::vector<std::string> acks = recorder.Acks();
-      EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
-      ExpectHeardAs(references[k], played, 2048);
-      ASSERT_TRUE(WaitFor([] { return MovPlayerStatus(MOV_STATUS_DEC_STOPC); }, 3000));
-    }
+  PlayEach(kCases, 15000, [&](size_t k, const Case& c, const std::vector<int16_t>& played, unsigned port_rate) {
+    EXPECT_EQ(g_cp.audioCodec, ARM_OGG_CODEC);
+    EXPECT_EQ(port_rate, c.rate);
+    const std::vector<std::string> acks = recorder.Acks();
+    EXPECT_EQ(std::count(acks.begin(), acks.end(), "start"), 1) << ::testing::PrintToString(acks);
+    ExpectHeardAs(references[k], played, 2048);
+    ASSERT_TRUE(WaitFor([] { return MovPlayerStatus(MOV_STATUS_DEC_STOPC); }, 3000));
   });
 }
 

@@ -37,17 +37,8 @@ UINT32 Le32(const uint8_t* p) {
          static_cast<UINT32>(p[3]) << 24;
 }
 
-class ContainerFuzzTest : public MovieBoard {
+class ContainerFuzzTest : public ThumbnailBoard {
  protected:
-  // The thumbnails are scaled by the chip's resizer.
-  void SetUp() override {
-    MovieBoard::SetUp();
-    resizer_.attach();
-  }
-  void TearDown() override {
-    resizer_.detach();
-    MovieBoard::TearDown();
-  }
 
   std::string AviClip() {
     return Clip("seed.avi", "-f lavfi -i testsrc=size=32x32:rate=10 -f lavfi -i sine=sample_rate=8000 -t 1 "
@@ -116,7 +107,6 @@ class ContainerFuzzTest : public MovieBoard {
     MOVF_close(Mov.vfid);
   }
 
-  dm340::Resizer resizer_{sim::events()};
 };
 
 // The header list of a real clip, and a packet of a real clip, each damaged 100,000 times.

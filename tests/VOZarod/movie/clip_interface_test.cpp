@@ -10,18 +10,7 @@
 namespace movie_test {
 namespace {
 
-class Observer : public MCameraObserver {
- public:
-  void PowerOnComplete(UINT8) override {}
-  void PowerOffComplete(UINT8) override {}
-  void PreviewReady(UINT8) override {}
-  void CaptureComplete(UINT8) override {}
-  void CameraErrorReport(UINT8) override {}
-  void RecordingStart(UINT8) override {}
-  void RecordingComplete(UINT8) override {}
-  void RecordingTime(UINT32) override {}
-  void RecordingIconTimer() override {}
-};
+using Observer = QuietCameraObserver;
 
 using ClipInterfaceTest = MovieBoard;
 

@@ -27,17 +27,10 @@
 namespace movie_test {
 namespace {
 
-class Observer : public MCameraObserver {
+class Observer : public QuietCameraObserver {
  public:
-  void PowerOnComplete(UINT8) override {}
-  void PowerOffComplete(UINT8) override {}
-  void PreviewReady(UINT8) override {}
-  void CaptureComplete(UINT8) override {}
-  void CameraErrorReport(UINT8) override {}
-  void RecordingStart(UINT8) override {}
   void RecordingComplete(UINT8 code) override { results.push_back(code); }
   void RecordingTime(UINT32 s) override { seconds = s; }
-  void RecordingIconTimer() override {}
   std::vector<int> results;
   UINT32 seconds = 0;
 };

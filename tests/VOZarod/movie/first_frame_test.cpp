@@ -42,30 +42,15 @@ double Psnr565(const std::vector<UINT8>& a, const std::vector<UINT8>& b) {
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-class FirstFrameTest : public MovieBoard {
+class FirstFrameTest : public ThumbnailBoard {
  protected:
-  // The thumbnails are scaled by the chip's resizer.
-  void SetUp() override {
-    MovieBoard::SetUp();
-    resizer_.attach();
-  }
-  void TearDown() override {
-    resizer_.detach();
-    MovieBoard::TearDown();
-  }
   // ffmpeg's first frame of `clip` scaled to the thumbnail's size, RGB565 little-endian. The board
   // turns the decoder's samples into RGB as full-range YUV, so the reference is made so too.
   std::vector<UINT8> Reference(const std::string& clip) {
     const std::string out = tmp_ / "ref.rgb";
     qnv5test::run("ffmpeg -nostdin -v error -y -i '" + clip + "' -frames:v 1 -vf scale=" + std::to_string(kThumbW) +
                   ":" + std::to_string(kThumbH) + ":in_range=pc:out_range=pc -pix_fmt rgb565le -f rawvideo '" + out + "'");
-    std::vector<UINT8> bytes(size_t{kThumbW} * kThumbH * 2);
-    FILE* f = std::fopen(out.c_str(), "rb");
-    if (f == nullptr) return {};
-    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    if (n != bytes.size()) return {};
-    return bytes;
+    return ReadExactly(out, size_t{kThumbW} * kThumbH * 2);
   }
   // Neither the DSP, its command lock nor the decoding power mode is still held.
   static void ExpectGivenBack() {
@@ -76,7 +61,6 @@ class FirstFrameTest : public MovieBoard {
     EXPECT_FALSE(gMovDspLocked);
   }
 
-  dm340::Resizer resizer_{sim::events()};
 };
 
 // A smooth moving picture: the scalers of the board and of ffmpeg then agree closely.

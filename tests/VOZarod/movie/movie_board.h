@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "BRISVEL/camera/Cam_Interface.h"
+#include "platform/dm340/resizer.h"
+#include "tests/VOZarod/engine_services.h"
 #include "BRISVEL/camera/CamVClip.h"
 #include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/hdi.h"
@@ -39,6 +43,20 @@
 extern bool gMovDspLocked;
 
 namespace movie_test {
+
+// The camera's observer, deaf to every report; a test overrides the reports it looks at.
+class QuietCameraObserver : public MCameraObserver {
+ public:
+  void PowerOnComplete(UINT8) override {}
+  void PowerOffComplete(UINT8) override {}
+  void PreviewReady(UINT8) override {}
+  void CaptureComplete(UINT8) override {}
+  void CameraErrorReport(UINT8) override {}
+  void RecordingStart(UINT8) override {}
+  void RecordingComplete(UINT8) override {}
+  void RecordingTime(UINT32) override {}
+  void RecordingIconTimer() override {}
+};
 
 // What the engine reported, in order: "start", "done", "pause", "resume", "ff", "ffresume",
 // "first", "error N", "time N", "s2v".
@@ -192,17 +210,7 @@ class MovieBoard : public boot_test::BoardTest {
           TheSystemLabel.Init();  // a task's deletion checks its labels
           TheKey.Create();
           TheKey.Clear();
-          TheState.history.clear();
-          TheState.tick.clear();
-          TheState.m_lPolicy.clear();
-          TheState.Init();
-          delete CPowerManager::_instance;
-          CPowerManager::_instance = nullptr;
-          InitPowerMode();
-          Allocate_memory_pool();
-          LOCK_Semaphore = 0;
-          LOCK_MetaSemaphore = 0;
-          dsplock_init();
+          dsp_test::EngineServicesUp();
           gIG_codecInfo = IG_CodecInfo{};
           g_CodecType = CODEC_NONE;
           gDspHisrInfo = tHISRInfo{};
@@ -291,4 +299,29 @@ inline bool Logged(const std::string& text) {
   }
   return false;
 }
+// The movie board with the chip's resizer on the bus, which scales the thumbnails.
+class ThumbnailBoard : public MovieBoard {
+ protected:
+  void SetUp() override {
+    MovieBoard::SetUp();
+    resizer_.attach();
+  }
+  void TearDown() override {
+    resizer_.detach();
+    MovieBoard::TearDown();
+  }
+  dm340::Resizer resizer_{sim::events()};
+};
+
+// The first `size` bytes of a host file; empty when it holds fewer.
+inline std::vector<UINT8> ReadExactly(const std::string& path, size_t size) {
+  std::vector<UINT8> bytes(size);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (n != bytes.size()) return {};
+  return bytes;
+}
+
 }  // namespace movie_test

@@ -27,10 +27,11 @@ struct Packet {
   bool key;
 };
 
-// ffprobe's packets of a file: stream, offset, size, decoding time in whole ms, key flag.
-std::vector<Packet> Probe(const std::string& path) {
-  std::istringstream lines(qnv5test::run("ffprobe -v error -show_entries packet=stream_index,pos,size,dts_time,flags "
-                                         "-of csv=p=0 '" + path + "'"));
+// ffprobe's packets of a file: stream, offset, size, decoding time in whole ms, key flag;
+// `options` go before the entries asked for.
+std::vector<Packet> Probe(const std::string& path, const std::string& options = "") {
+  std::istringstream lines(qnv5test::run("ffprobe -v error " + options + "-show_entries "
+                                         "packet=stream_index,pos,size,dts_time,flags -of csv=p=0 '" + path + "'"));
   std::vector<Packet> out;
   for (std::string line; std::getline(lines, line);) {
     Packet p{};
@@ -210,19 +211,7 @@ TEST_F(Mp4PlayTest, DrainedRingsGiveEveryUnitOnceAlsoAfterASeek) {
   const std::string clip = Clip("s.mp4", "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=sample_rate=16000 "
                                          "-t 3 -c:v mpeg4 -g 5 -c:a aac");
   // The play's times are the tables' own: no edit list applied.
-  std::istringstream lines(qnv5test::run("ffprobe -v error -ignore_editlist 1 -show_entries "
-                                         "packet=stream_index,pos,size,dts_time,flags -of csv=p=0 '" + clip + "'"));
-  std::vector<Packet> packets;
-  for (std::string line; std::getline(lines, line);) {
-    Packet p{};
-    double t = 0;
-    char flags[8] = {};
-    if (std::sscanf(line.c_str(), "%d,%lf,%u,%u,%7s", &p.stream, &t, &p.size, &p.pos, flags) == 5) {
-      p.ms = static_cast<UINT32>(t * 1000 + 1e-6);
-      p.key = flags[0] == 'K';
-      packets.push_back(p);
-    }
-  }
+  const std::vector<Packet> packets = Probe(clip, "-ignore_editlist 1 ");
   const std::vector<Packet> video = Stream(packets, 0), audio = Stream(packets, 1);
   struct Got {
     UINT32 ms, size;

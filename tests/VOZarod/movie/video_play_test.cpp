@@ -48,13 +48,7 @@ class VideoPlayTest : public MovieBoard {
     const std::string out = tmp_ / "frame.yuv";
     qnv5test::run("ffmpeg -nostdin -v error -y -i '" + clip + "' -vf select='gte(t\\," + std::to_string(ms / 1000.0) +
                   ")' -frames:v 1 -pix_fmt uyvy422 -f rawvideo '" + out + "'");
-    std::vector<UINT8> bytes(kFrameBytes);
-    FILE* f = std::fopen(out.c_str(), "rb");
-    if (f == nullptr) return {};
-    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    if (n != bytes.size()) return {};
-    return bytes;
+    return ReadExactly(out, kFrameBytes);
   }
 };
 

@@ -30,6 +30,7 @@
 #include "platform/nucleus/testing/kernel_test.h"
 #include "tests/drivers/NAND/printed.h"
 #include "tests/support/file_system_stop.h"
+#include "tests/support/card_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace storage_test {
@@ -38,15 +39,7 @@ inline constexpr uint64_t kFlashBytes = 512ull << 20;
 inline constexpr uint64_t kCardBytes = 4ull << 20;
 
 // A pattern no two sectors share, so a block from the wrong place shows.
-inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) {
-  std::vector<uint8_t> v(bytes);
-  uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
+inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) { return testsupport::SectorPattern(bytes, seed); }
 
 // The driver's state as after a reset: no card selected or inserted, nothing identified.
 inline void ResetStorageDriver() {
@@ -100,11 +93,7 @@ class StorageTest : public nucleus::testing::KernelTest {
   std::string path(const std::string& name) const { return dir_ / name; }
 
   std::unique_ptr<board::CardImage> image(const std::string& name, uint64_t bytes) {
-    std::string error;
-    EXPECT_TRUE(board::CardImage::create_blank(path(name), bytes, &error)) << error;
-    auto img = board::CardImage::open(path(name), &error);
-    EXPECT_NE(img, nullptr) << error;
-    return img;
+    return testsupport::BlankCardImage(path(name), bytes);
   }
   void InsertCard(uint64_t bytes = kCardBytes) { card.insert(image("card.img", bytes)); }
 

@@ -17,6 +17,12 @@ using Strings = std::vector<std::string>;
 
 class ControllerTest : public TouchKeyBoard {
  protected:
+  // In the task: the touch-key task started with its trace on, then the keys enabled.
+  void StartTracedAndEnable() {
+    gDebugMask |= KTOUCHKEY;
+    StartTouchKeyTask();
+    Enable();
+  }
   void Enable() {
     Post(EV_TOUCHKEY_ENABLE);
     NU_Sleep(1);
@@ -44,9 +50,7 @@ TEST_F(ControllerTest, TheModulesRevisionIsReadFromItsStraps) {
     NewBoard(c.module, c.address_straps);
     Run([&] {
       SCOPED_TRACE(c.name);
-      gDebugMask |= KTOUCHKEY;
-      StartTouchKeyTask();
-      Enable();
+      StartTracedAndEnable();
       EXPECT_TRUE(HistoryHas(c.name));
       EXPECT_EQ(tkey_I2C_slaveAddr_bit1 * 2 + tkey_I2C_slaveAddr_bit0, c.address_straps);
       EXPECT_EQ(tkey_chipVersion, TKEY_MCS2000);
@@ -77,9 +81,7 @@ TEST_F(ControllerTest, StrapReadingsAreComparedAtTheirExactLimits) {
     if (c.pin7 >= 0) pad().force_pin(7, static_cast<UINT8>(c.pin7));
     Run([&] {
       SCOPED_TRACE(c.name);
-      gDebugMask |= KTOUCHKEY;
-      StartTouchKeyTask();
-      Enable();
+      StartTracedAndEnable();
       EXPECT_TRUE(HistoryHas(c.name));
     });
   }

@@ -41,6 +41,7 @@
 #include "platform/board/push_key.h"
 #include "platform/board/touch_key_controller.h"
 #include "tests/base/board_fixture.h"
+#include "tests/base/board_services.h"
 #include "tests/support/lcd_requests.h"
 
 namespace touchkey_test {
@@ -109,17 +110,9 @@ class TouchKeyBoard : public boot_test::BoardTest {
   // Runs `body` as a task with the services the touch keys stand on already up.
   void Run(std::function<void()> body, sim::Nanos limit = 120 * sim::kSecond) {
     RunBoardTask(
-        [] {
-          boot_test::OpenHistory();
-          SystemMemory_Init();
-        },
+        [] { boot_test::BoardMemoryUp(); },
         [body = std::move(body)] {
-          TheGCEngine.Create();
-          testsupport::PagedMemoryUp();  // the task's stack and control block
-          TheSystemLabel.m_mSLC.clear();
-          TheSystemLabel.Init();
-          ThePlatform.Create();
-          DM320_GIO_Init();
+          boot_test::BoardServicesUp();
           Semaphore_Init();
           TheKey.Create();
           TheKey.Clear();

@@ -178,6 +178,19 @@ class ScreenManagerTest : public display_test::PanelTest {
 
   const std::vector<dm340::Picture>& SeenPictures() const { return seen_; }
   size_t SeenCount() const { return seen_.size(); }
+  // In the task: frame `a` shown, then `b` with `effect`, 40 ticks each; the count of pictures
+  // seen before the effect began.
+  size_t ShowWithEffect(const Frame& a, const Frame& b, SCREEN_EFFECT effect) {
+    WriteFrame(GRAFIX_FRAME, a);
+    TheScreenManager.DisplayGrafix();
+    NU_Sleep(40);
+    const size_t before = SeenCount() - 1;
+    WriteFrame(GRAFIX_FRAME, b);
+    TheScreenManager.SetEffect(effect);
+    TheScreenManager.DisplayGrafix();
+    NU_Sleep(40);
+    return before;
+  }
 
   // Compares picture sequences; on a difference writes the two pictures as PNG files.
   void ExpectSequence(const std::vector<dm340::Picture>& expected, size_t from,
@@ -348,14 +361,7 @@ TEST_F(ScreenManagerTest, EveryEffectOnThePanelShowsItsFramesInOrder) {
     Fresh();
     size_t before = 0;
     RunScreen([&] {
-      WriteFrame(GRAFIX_FRAME, a);
-      TheScreenManager.DisplayGrafix();
-      NU_Sleep(40);
-      before = SeenCount() - 1;
-      WriteFrame(GRAFIX_FRAME, b);
-      TheScreenManager.SetEffect(c.effect);
-      TheScreenManager.DisplayGrafix();
-      NU_Sleep(40);
+      before = ShowWithEffect(a, b, c.effect);
     });
     ExpectSequence(ExpectedSequence(c.effect, false, a, b), before, std::string("lcd-") + c.name);
     EXPECT_FALSE(Chip().osd.active(dm340::Osd::kBitmap1));
@@ -374,14 +380,7 @@ TEST_F(ScreenManagerTest, EveryEffectOnTheTvShowsItsFramesInOrder) {
         [&] {
           CLCD::Q7L0352_Standby_TVOut();
           TheSuperPage.TVout = 1;
-          WriteFrame(GRAFIX_FRAME, a);
-          TheScreenManager.DisplayGrafix();
-          NU_Sleep(40);
-          before = SeenCount() - 1;
-          WriteFrame(GRAFIX_FRAME, b);
-          TheScreenManager.SetEffect(c.effect);
-          TheScreenManager.DisplayGrafix();
-          NU_Sleep(40);
+          before = ShowWithEffect(a, b, c.effect);
           TheSuperPage.TVout = 0;
         },
         true);

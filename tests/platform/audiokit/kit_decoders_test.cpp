@@ -15,19 +15,14 @@
 #include "platform/audiokit/mp4270d.h"
 #include "platform/audiokit/vorbisdec.h"
 #include "platform/audiokit/wmadec.h"
+#include "tests/platform/audiokit/aligned_snr.h"
 #include "tests/support/mutate.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << cmd;
-  return out;
-}
+std::string Shell(const std::string& cmd) { return testsupport::ShellOutput(cmd); }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rbe");
@@ -55,24 +50,8 @@ std::vector<int16_t> Stereo(const std::string& bytes, int channels) {
 // The signal-to-noise ratio of `got` against `want` in dB over `want`'s middle, at the best
 // alignment within `slack` stereo samples.
 double AlignedSnr(const std::vector<int16_t>& want, const std::vector<int16_t>& got, int slack) {
-  double best = -1e9;
-  const size_t from = want.size() / 4 & ~size_t{1}, to = want.size() * 3 / 4;
-  for (int shift = -slack; shift <= slack; ++shift) {
-    double signal = 0, noise = 0;
-    for (size_t i = from; i < to; ++i) {
-      const long j = static_cast<long>(i) + 2L * shift;
-      if (j < 0 || j >= static_cast<long>(got.size())) {
-        noise += 1e12;
-        continue;
-      }
-      signal += static_cast<double>(want[i]) * want[i];
-      const double d = static_cast<double>(want[i]) - got[static_cast<size_t>(j)];
-      noise += d * d;
-    }
-    const double snr = noise == 0 ? 200 : 10 * std::log10(signal / noise);
-    if (snr > best) best = snr;
-  }
-  return best;
+  return audiokit_test::AlignedSnr(want, got, slack, want.size() / 4 & ~size_t{1}, want.size() * 3 / 4,
+                                   audiokit_test::Missing::kLoudError);
 }
 
 // The stream the pull callbacks below hand out.
@@ -275,13 +254,17 @@ TEST(KitDecoders, Ac3AsFfmpegDecodes) {
   }
 }
 
+// A tone made by ffmpeg from `args`, at `rate` with `channels`.
+struct ToneCase {
+  const char* name;
+  const char* args;
+  uint32_t rate, channels;
+};
+
 TEST(KitDecoders, WmaAsFfmpegDecodes) {
   testsupport::TempDir tmp;
-  struct Case {
-    const char* name;
-    const char* args;
-    uint32_t rate, channels;
-  } const kCases[] = {
+  using Case = ToneCase;
+  const Case kCases[] = {
       {"stereo.asf", "-f lavfi -i sine=f=440:r=44100 -af 'pan=stereo|c0=c0|c1=0.5*c0' -b:a 128k", 44100, 2},
       {"mono.asf", "-f lavfi -i sine=f=300:r=22050 -ac 1 -b:a 32k", 22050, 1},
   };
@@ -333,11 +316,8 @@ TEST(KitDecoders, WmaAsFfmpegDecodes) {
 
 TEST(KitDecoders, VorbisAsOggdecDecodes) {
   testsupport::TempDir tmp;
-  struct Case {
-    const char* name;
-    const char* args;
-    uint32_t rate, channels;
-  } const kCases[] = {
+  using Case = ToneCase;
+  const Case kCases[] = {
       {"stereo", "-f lavfi -i sine=f=440:r=44100 -af 'pan=stereo|c0=c0|c1=0.5*c0'", 44100, 2},
       {"mono", "-f lavfi -i sine=f=300:r=22050 -ac 1", 22050, 1},
   };

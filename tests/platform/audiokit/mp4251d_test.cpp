@@ -12,19 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/audiokit/mp4251d.h"
+#include "tests/platform/audiokit/aligned_snr.h"
 #include "tests/support/mutate.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << cmd;
-  return out;
-}
+std::string Shell(const std::string& cmd) { return testsupport::ShellOutput(cmd); }
 
 std::vector<int16_t> Samples(const std::string& bytes) {
   std::vector<int16_t> s(bytes.size() / 2);
@@ -35,20 +30,7 @@ std::vector<int16_t> Samples(const std::string& bytes) {
 // The signal-to-noise ratio of `got` against `want` in dB, at the best alignment within
 // `slack` stereo samples.
 double AlignedSnr(const std::vector<int16_t>& want, const std::vector<int16_t>& got, int slack) {
-  double best = -1e9;
-  for (int shift = -slack; shift <= slack; ++shift) {
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < want.size(); ++i) {
-      const long j = static_cast<long>(i) + 2L * shift;
-      if (j < 0 || j >= static_cast<long>(got.size())) continue;
-      signal += static_cast<double>(want[i]) * want[i];
-      const double d = static_cast<double>(want[i]) - got[static_cast<size_t>(j)];
-      noise += d * d;
-    }
-    const double snr = noise == 0 ? 200 : 10 * std::log10(signal / noise);
-    if (snr > best) best = snr;
-  }
-  return best;
+  return audiokit_test::AlignedSnr(want, got, slack, 0, want.size(), audiokit_test::Missing::kLeftOut);
 }
 
 TEST(Mp4251d, DecodesAsMpg123Does) {

@@ -23,6 +23,7 @@
 #include "platform/dm340/sdhost.h"
 #include "platform/port/simtime.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/card_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace sd_test {
@@ -64,11 +65,7 @@ class SdBus : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_ / name; }
 
   std::unique_ptr<board::CardImage> make_image(const std::string& name, uint64_t bytes) {
-    std::string error;
-    EXPECT_TRUE(board::CardImage::create_blank(path(name), bytes, &error)) << error;
-    auto image = board::CardImage::open(path(name), &error);
-    EXPECT_NE(image, nullptr) << error;
-    return image;
+    return testsupport::BlankCardImage(path(name), bytes);
   }
 
   void insert_card(uint64_t bytes = kCardBytes) { sd.insert(make_image("card.img", bytes)); }
@@ -193,14 +190,6 @@ class SdBus : public ::testing::Test {
 };
 
 // A pattern no two sectors share, so a block read from the wrong place shows.
-inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) {
-  std::vector<uint8_t> v(bytes);
-  uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
+inline std::vector<uint8_t> pattern(size_t bytes, uint32_t seed) { return testsupport::SectorPattern(bytes, seed); }
 
 }  // namespace sd_test

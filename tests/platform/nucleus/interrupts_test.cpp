@@ -17,7 +17,13 @@ using nucleus::testing::raise_interrupt;
 
 CHAR* name(const char* n) { return const_cast<CHAR*>(n); }
 
-class InterruptTest : public KernelTest {};
+class InterruptTest : public KernelTest {
+ protected:
+  // For each suspending call: the kernel objects made and `raise` run in a task, with
+  // g_current naming the call and g_statuses empty; `check` after each, then a fresh machine.
+  template <typename Raise, typename Check>
+  void EachSuspendCall(Raise raise, Check check);
+};
 
 int g_lisr_runs;
 bool g_lisr_in_interrupt;
@@ -155,53 +161,57 @@ void create_objects() {
 }
 
 std::vector<STATUS> g_statuses;
+const SuspendCase* g_current;  // the call the interrupt routines make
 
-TEST_F(InterruptTest, SuspendingFromALisrIsRefused) {
+template <typename Raise, typename Check>
+void InterruptTest::EachSuspendCall(Raise raise, Check check) {
   for (const SuspendCase& c : kSuspendCases) {
     SCOPED_TRACE(c.name);
-    static const SuspendCase* current;
-    current = &c;
+    g_current = &c;
     g_statuses.clear();
     RunInTask([&] {
       create_objects();
-      VOID (*old)(INT);
-      NU_Register_LISR(4, [](INT) {
-        g_statuses.push_back(current->call(NU_SUSPEND));
-        g_statuses.push_back(current->call(5));
-        g_statuses.push_back(current->call(NU_NO_SUSPEND));  // not waiting is fine
-      }, &old);
-      raise_interrupt(4);
-      NU_Relinquish();
+      raise();
     });
-    ASSERT_EQ(g_statuses.size(), 3u);
-    EXPECT_EQ(g_statuses[0], NU_INVALID_SUSPEND);
-    EXPECT_EQ(g_statuses[1], NU_INVALID_SUSPEND);
-    EXPECT_NE(g_statuses[2], NU_INVALID_SUSPEND);
+    check();
     TearDown();
   }
+}
+
+TEST_F(InterruptTest, SuspendingFromALisrIsRefused) {
+  EachSuspendCall(
+      [] {
+        VOID (*old)(INT);
+        NU_Register_LISR(4, [](INT) {
+          g_statuses.push_back(g_current->call(NU_SUSPEND));
+          g_statuses.push_back(g_current->call(5));
+          g_statuses.push_back(g_current->call(NU_NO_SUSPEND));  // not waiting is fine
+        }, &old);
+        raise_interrupt(4);
+        NU_Relinquish();
+      },
+      [] {
+        ASSERT_EQ(g_statuses.size(), 3u);
+        EXPECT_EQ(g_statuses[0], NU_INVALID_SUSPEND);
+        EXPECT_EQ(g_statuses[1], NU_INVALID_SUSPEND);
+        EXPECT_NE(g_statuses[2], NU_INVALID_SUSPEND);
+      });
 }
 
 TEST_F(InterruptTest, SuspendingFromAHisrIsRefused) {
   static NU_HISR hisr;
   static uint8_t stack[1024];
-  for (const SuspendCase& c : kSuspendCases) {
-    SCOPED_TRACE(c.name);
-    static const SuspendCase* current;
-    current = &c;
-    g_statuses.clear();
-    RunInTask([&] {
-      create_objects();
-      hisr = NU_HISR{};
-      NU_Create_HISR(&hisr, name("H"), [] {
-        g_statuses.push_back(current->call(NU_SUSPEND));
-        EXPECT_EQ(NU_Current_Task_Pointer(), nullptr);
-        EXPECT_EQ(NU_Current_HISR_Pointer(), &hisr);
-      }, 2, stack, sizeof stack);
-      NU_Activate_HISR(&hisr);
-    });
-    EXPECT_EQ(g_statuses, (std::vector<STATUS>{NU_INVALID_SUSPEND}));
-    TearDown();
-  }
+  EachSuspendCall(
+      [] {
+        hisr = NU_HISR{};
+        NU_Create_HISR(&hisr, name("H"), [] {
+          g_statuses.push_back(g_current->call(NU_SUSPEND));
+          EXPECT_EQ(NU_Current_Task_Pointer(), nullptr);
+          EXPECT_EQ(NU_Current_HISR_Pointer(), &hisr);
+        }, 2, stack, sizeof stack);
+        NU_Activate_HISR(&hisr);
+      },
+      [] { EXPECT_EQ(g_statuses, (std::vector<STATUS>{NU_INVALID_SUSPEND})); });
 }
 
 TEST_F(InterruptTest, TheCurrentTaskIsUnknownInInterruptContext) {

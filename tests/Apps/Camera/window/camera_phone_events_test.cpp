@@ -191,7 +191,7 @@ TEST_F(CameraPhoneEventsTest, ACallPausesARecordingAndItsEndStopsAndKeepsIt) {
   RunWithDrives([&] {
     Reset();
     CCameraWnd camera;
-    CCamcorderWnd* cam = OpenRecording(&camera);
+    OpenRecording(&camera);
     camera.IPCHandler()->CallHandleCommand(ECALLOFFERING);
     EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMPAUSE);
     EXPECT_EQ(mSelectedCommand, ECMDNONE) << "only paused";
@@ -211,7 +211,7 @@ TEST_F(CameraPhoneEventsTest, APairingEndsARecordingSoThatTheScreenReturnOpensIt
   RunWithDrives([&] {
     Reset();
     CCameraWnd camera;
-    CCamcorderWnd* cam = OpenRecording(&camera);
+    OpenRecording(&camera);
     camera.IPCHandler()->Bt_Pairing_HandleCommand();
     EXPECT_EQ(mSelectedCommand, ECMDBT);
     EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMRECSTOP);
@@ -232,7 +232,7 @@ TEST_F(CameraPhoneEventsTest, AnAlarmPausesAndItsEndRestartsTheCamerasPreview) {
     Reset();
     {
       CCameraWnd camera;
-      CCamcorderWnd* cam = OpenRecording(&camera);
+      OpenRecording(&camera);
       camera.IPCHandler()->AlarmHandleCommand(EAlarm);
       EXPECT_EQ(camera.mCameraModel->GetCamcorderState(), ECAMPAUSE);
       EXPECT_EQ(AlarmDialogAckState, 1);

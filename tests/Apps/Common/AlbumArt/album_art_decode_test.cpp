@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rgb565.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "FSDB/MediaDB/MetaDB.h"
 #include "VOZarod/MusicEngine/MusicEngineInterface.h"
@@ -29,21 +30,13 @@ INT32 Le32(const std::string& s, size_t at) {
   return v;
 }
 
-class AlbumArtDecodeTest : public PictureBoard {
+class AlbumArtDecodeTest : public ResizerBoard {
  public:
   NU_TASK* SpawnTask(const char* name, OPTION priority, std::function<void()> body) {
     return Spawn(name, priority, std::move(body));
   }
 
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
 
   // /c/ is a drive of its own made by mkfs.fat; `script` are mtools commands on it ("::").
   void Drive(const std::vector<std::string>& script = {}) {
@@ -94,7 +87,6 @@ class AlbumArtDecodeTest : public PictureBoard {
     return bytes;
   }
 
-  dm340::Resizer resizer{sim::events()};
   std::string drive_path_;
   std::unique_ptr<qnv5test::ImageDevice> drive_;
   std::vector<std::vector<UNSIGNED>> queue_words_;
@@ -103,16 +95,7 @@ class AlbumArtDecodeTest : public PictureBoard {
 
 // The album file's pixels as 8-bit RGB.
 std::vector<UINT8> FileRgb(const std::string& file, int w, int h) {
-  std::vector<UINT8> rgb;
-  for (int i = 0; i < w * h; ++i) {
-    UINT16 c;
-    std::memcpy(&c, file.data() + 20 + 2 * i, 2);
-    const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    rgb.push_back(static_cast<UINT8>(r << 3 | r >> 2));
-    rgb.push_back(static_cast<UINT8>(g << 2 | g >> 4));
-    rgb.push_back(static_cast<UINT8>(b << 3 | b >> 2));
-  }
-  return rgb;
+  return testsupport::Rgb565ToRgb(file.data() + 20, static_cast<size_t>(w) * h);
 }
 
 TEST_F(AlbumArtDecodeTest, EveryPictureKindBecomesItsAlbumsFileBesideImageMagick) {

@@ -35,6 +35,14 @@ class PopupTest : public ControlsBoard {
   void StartInTask() override {
     ControlsBoard::StartInTask();
   }
+  // Runs `body` with an application window made for the pop-ups to open over.
+  void RunWithApp(const std::function<void(AppWnd&)>& body) {
+    Run([&] {
+      AppWnd app;
+      app.Create();
+      body(app);
+    });
+  }
   // A list of `rows` 22-pixel rows, placed as the callers place it; a check list's rows carry
   // their check box.
   static CListBox* List(CPopupWnd& popup, UINT32 rows, UINT32 items, bool check = false) {
@@ -76,9 +84,7 @@ TEST_F(PopupTest, TheLayoutFollowsTitleSoftKeysAndContent) {
       {"a spin control takes the four-row frame", u"Zoom", ECmdNone, 0, 44, 151,
        BMP_IMG_POPUP_MESSAGE_POPUP_MEAAGE_03, 189, -1},
   };
-  Run([&] {
-    AppWnd app;
-    app.Create();
+  RunWithApp([&](AppWnd& app) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       CPopupWnd popup(&app, nullptr);
@@ -139,9 +145,7 @@ TEST_F(PopupTest, EachKeyGivesItsReportAndClosingKeysHideThePopup) {
       {"the modem side's star cancels only in the flipped camera", kPick, Click(EKEYCPSTAR),
        EPopupWndClosed, -99, nullptr, false},
   };
-  Run([&] {
-    AppWnd app;
-    app.Create();
+  RunWithApp([&](AppWnd& app) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       Observer observer;
@@ -191,9 +195,7 @@ TEST_F(PopupTest, ACheckListReportsEveryMarkedItemFourBitsApart) {
       {"nothing marked", 4, {}, {0}},
       {"items past the eighth go on in a second word", 10, {1, 7, 9}, {0x10000010, 0x10}},
   };
-  Run([&] {
-    AppWnd app;
-    app.Create();
+  RunWithApp([&](AppWnd& app) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       Observer observer;
@@ -222,9 +224,7 @@ TEST_F(PopupTest, ACheckListReportsEveryMarkedItemFourBitsApart) {
 }
 
 TEST_F(PopupTest, ThePopupCountFollowsThePopupsUpAndNeverGoesBelowZero) {
-  Run([&] {
-    AppWnd app;
-    app.Create();
+  RunWithApp([&](AppWnd& app) {
     auto* first = new CPopupWnd(&app, nullptr);
     first->CreatePopupWnd(false, nullptr, ECmdNone);
     CListBox* list = List(*first, 2, 2);
@@ -258,9 +258,7 @@ TEST_F(PopupTest, ThePopupCountFollowsThePopupsUpAndNeverGoesBelowZero) {
 // In the camera, flipped shut, the phone's own keypad drives the popup and the soft keys turn
 // with the phone; with the panel off a key only wakes it.
 TEST_F(PopupTest, TheFlippedCameraUsesTheKeypadAndTurnsTheSoftKeys) {
-  Run([&] {
-    AppWnd app;
-    app.Create();
+  RunWithApp([&](AppWnd& app) {
     NU_Set_Events(&evGrafixDefaultEvent, 0x100000, NU_OR);
     TheSuperPage.HallSensing = 1;
     LcdStatus = LCD_ON;

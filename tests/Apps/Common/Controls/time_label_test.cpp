@@ -12,7 +12,14 @@ namespace {
 using controls_test::AppWnd;
 using controls_test::ControlsBoard;
 
-class TimeLabelTest : public ControlsBoard {};
+class TimeLabelTest : public ControlsBoard {
+ protected:
+  // The label placed at (x, y) with its digits made.
+  static void Init(CTimeLabel& label, INT32 x, INT32 y) {
+    label.SetData(x, y);
+    label.InitTimeLabel();
+  }
+};
 
 struct Duration {
   UINT32 ms;
@@ -49,8 +56,7 @@ TEST_F(TimeLabelTest, DigitPicturesLieAtTheFirstPlusTheDigitTimesTheRecordSize) 
     AppWnd wnd;
     wnd.Create();
     CTimeLabel label(&wnd);
-    label.SetData(100, 50);
-    label.InitTimeLabel();
+    Init(label, 100, 50);
     CImageTimeLabelEx videoLabel(&wnd), musicLabel(&wnd);
     videoLabel.SetData(CRect(6, 221, 60, 8), CRect(260, 221, 60, 8), EVideoPlayerTimeLabelStyle);
     musicLabel.SetData(CRect(6, 221, 60, 8), CRect(260, 221, 60, 8), EMusicPlayerTimeLabelStyle);
@@ -71,8 +77,7 @@ TEST_F(TimeLabelTest, TheCamcorderLabelShowsHoursMinutesAndSeconds) {
     AppWnd wnd;
     wnd.Create();
     CTimeLabel label(&wnd);
-    label.SetData(100, 50);
-    label.InitTimeLabel();
+    Init(label, 100, 50);
     const INT32 xs[6] = {100, 110, 128, 138, 156, 166};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(label.mTimeLabel[i]->mPicStruct->mXPos, xs[i]);
     EXPECT_EQ(label.mDotLabel[0]->mPicStruct->mXPos, 120);

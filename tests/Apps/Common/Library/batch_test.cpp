@@ -60,6 +60,24 @@ std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.en
 
 class BatchTest : public LibraryBoard {
  protected:
+  // A library of the music player made, its playlists' tab shown and the playlist in row 2
+  // opened.
+  static void OpenPlaylistTab(CLibraryWndPMP& lib) {
+    ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
+    lib.InitLibrary(0);
+    lib.TabChanged(1, false);
+    Focus(lib, 2);
+    lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+  }
+  // RunLibrary with a dialog manager of the test's own, gone afterwards.
+  void RunWithDialogs(const std::function<void(Owner&, CLibraryWndPMP&)>& body) {
+    RunLibrary([&](Owner& owner, CLibraryWndPMP& library) {
+      gDialogManager = new CDialogManager();
+      body(owner, library);
+      delete gDialogManager;
+      gDialogManager = nullptr;
+    });
+  }
   // The application dialogs registered now, oldest first.
   static Names Dialogs() {
     Names out;
@@ -191,8 +209,7 @@ const BatchCase kBatches[] = {
 
 TEST_F(BatchTest, MarkedOrAllFilesAreDeletedOrRemovedWithProgressAndStop) {
   int n = 0;
-  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP&) {
     for (const BatchCase& c : kBatches) {
       SCOPED_TRACE(c.name);
       // A library of its own for each case, as the player makes one.
@@ -286,8 +303,6 @@ TEST_F(BatchTest, MarkedOrAllFilesAreDeletedOrRemovedWithProgressAndStop) {
       EXPECT_FALSE(lib.mLibraryMultipleListOperationStop);
       gDialogManager->DeleteAllAppDialog();
     }
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
   // The drive after every delete run, by the independent tools.
   EXPECT_EQ(qnv5test::run("fsck.fat -n '" + card_path_ + "' >/dev/null 2>&1; echo $?"), "0\n");
@@ -298,12 +313,6 @@ TEST_F(BatchTest, MarkedOrAllFilesAreDeletedOrRemovedWithProgressAndStop) {
     EXPECT_EQ(left, kBatches[i].filesLeft);
   }
 }
-
-}  // namespace
-
-namespace {
-
-using namespace library_test;
 
 // ---- The answers, in the order the flags are looked at ----
 
@@ -350,8 +359,7 @@ TEST_F(BatchTest, AnswersGoToTheFirstOpenQuestionInTheirOrder) {
 // Yes to "Delete?" on a file, from the posted batch to the queue built again without it; the
 // single-file questions refuse the playing file and a locked one on the "All" tab.
 TEST_F(BatchTest, OneFileIsDeletedOrRefusedAndTheQueueFollows) {
-  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP& lib) {
     MakeSongs(u"/c/One/", "abc");
     PlayerDataManager().SetFileLockMusic(Id(u"/c/One/", 'c'), 1);
     Playing(owner, lib, u"/c/One/", 'b', u"All");
@@ -375,8 +383,6 @@ TEST_F(BatchTest, OneFileIsDeletedOrRefusedAndTheQueueFollows) {
     EXPECT_EQ(Column("SELECT FileName FROM MusicFiles ORDER BY FileName"), "bc");
     // The queue is built again from the library.
     EXPECT_EQ(lib.GetCurrentListCount(), 2);
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
   EXPECT_EQ(DriveFolder("One"), (Names{"b.mp3", "c.mp3"}));
 }
@@ -384,8 +390,7 @@ TEST_F(BatchTest, OneFileIsDeletedOrRefusedAndTheQueueFollows) {
 // ---- The second-level list window ----
 
 TEST_F(BatchTest, TheListWindowAddsCheckedFilesToAChosenOrNewPlaylistAndStops) {
-  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP& lib) {
     MakeSongs(u"/c/Ten/", "abcdefghij");
     lib.InitLibrary(0);
     Focus(lib, 0);
@@ -426,17 +431,9 @@ TEST_F(BatchTest, TheListWindowAddsCheckedFilesToAChosenOrNewPlaylistAndStops) {
               "abc");
     EXPECT_EQ(LastDialog(), "Cancel");
     EXPECT_TRUE(wnd->IsHidden());
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
   EXPECT_EQ(Sqlite3(JoinedDatabase(), "\"SELECT count(*) FROM MusicPlaylist\""), "3\n");
 }
-
-}  // namespace
-
-namespace {
-
-using namespace library_test;
 
 // The visibility or skip mark each file takes, as "name=value" over the files in list order.
 std::string Flags(const char* aColumn) {
@@ -483,8 +480,7 @@ TEST_F(BatchTest, MarkedFilesTakeTheirMarksAndEachChangeIsToldOnce) {
       {"visibility", ECMD_PMP_BT_VISIBILITY_MULTIPLE, "BTVisible", "01010", "a0b1c0x0y0", "a0b1/1", 1},
       {"skip marks leave visibility alone", ECMD_PMP_DO_NOT_PLAY_MULTIPLE, "DoNotPlay", "10101", "a1b0c1x0y1", "", 1},
   };
-  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP& lib) {
     MakeSongs(u"/c/V/", "abc");
     AddSongs({{"x", u"x.mp3", u"/b/V/"}, {"y", u"y.mp3", u"/b/V/"}});
     PlayerDataManager().SetFileBTVisibleMusic(Id(u"/c/V/", 'a'), 1);
@@ -523,8 +519,6 @@ TEST_F(BatchTest, MarkedFilesTakeTheirMarksAndEachChangeIsToldOnce) {
       EXPECT_FALSE(lib.mSelectMode);
       gDialogManager->DeleteAllAppDialog();
     }
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
 
@@ -543,8 +537,7 @@ TEST_F(BatchTest, RemovingAllAndMakingAllVisibleStopOnTheirStopKey) {
       {"remove all", ECMD_PMP_REMOVE_ALL, "Remove all?", "abc", "a0b0c0d0e0"},
       {"visibility on all", ECMD_PMP_BT_VISIBILITY_ALL, "Bluetooth visibility on all ?", "abcde", "a1b1c0d0e0"},
   };
-  RunLibrary([&](Owner&, CLibraryWndPMP&) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner&, CLibraryWndPMP&) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
       tablestest::Sql("DELETE FROM MusicFiles");
@@ -556,11 +549,7 @@ TEST_F(BatchTest, RemovingAllAndMakingAllVisibleStopOnTheirStopKey) {
       for (char f : std::string("abcde")) PlayerDataManager().AddToPlaylist(Id(folder, f), u"Trip");
       std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(nullptr, nullptr, mMainTContainer));
       CLibraryWndPMP& lib = *made;
-      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
-      lib.InitLibrary(0);
-      lib.TabChanged(1, false);
-      Focus(lib, 2);
-      lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      ASSERT_NO_FATAL_FAILURE(OpenPlaylistTab(lib));
       testsupport::TheModemLink().Clear();
       lib.ProcessCmd(0, -1, nullptr, nullptr, c.command);
       EXPECT_EQ(LastDialog(), c.question);
@@ -578,16 +567,8 @@ TEST_F(BatchTest, RemovingAllAndMakingAllVisibleStopOnTheirStopKey) {
       EXPECT_FALSE(lib.mLibraryMultipleListOperationStop);
       gDialogManager->DeleteAllAppDialog();
     }
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
-
-}  // namespace
-
-namespace {
-
-using namespace library_test;
 
 // The playlist popup of one file: which playlists it offers, or the question or warning when
 // there is none to offer; a chosen playlist takes the playing file and the player hears the
@@ -608,8 +589,7 @@ TEST_F(BatchTest, OneFileGoesIntoAPlaylistChosenFromThePopup) {
        "There are no playlists.\nCreate new playlist\nand add music to it?"},
       {"no other list to add from", {u"Old.pla"}, false, true, {}, "There are no other playlist."},
   };
-  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP&) {
     MakeSongs(u"/c/P/", "ab");
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
@@ -648,16 +628,13 @@ TEST_F(BatchTest, OneFileGoesIntoAPlaylistChosenFromThePopup) {
       EXPECT_FALSE(lib.mCategorySelectPopupOpened);
       gDialogManager->DeleteAllAppDialog();
     }
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
 
 // Removing the playing file is refused only from the list it plays from; the details of a card
 // file show the card's one visibility.
 TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) {
-  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP& lib) {
     MakeSongs(u"/c/Q/", "ab");
     for (const char16_t* l : {u"Trip", u"Road"}) {
       PlayerDataManager().CreateCategory(l);
@@ -701,16 +678,8 @@ TEST_F(BatchTest, ThePlayingFileStaysInItsListAndDetailsShowTheCardsVisibility) 
     EXPECT_EQ(Narrow(reinterpret_cast<const char16_t*>(rows->GetItemText(9))), "Memory card/Q/z.mp3");
     EXPECT_NE(rows->GetListBoxItem(0)->mListBoxItemType & EListBTVisibility, 0u)
         << "the card's setting, not the file's";
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
-
-}  // namespace
-
-namespace {
-
-using namespace library_test;
 
 // Marked files of a playlist go into another one chosen from a popup, or, with no other
 // playlist, into a new one after a yes.
@@ -721,8 +690,7 @@ TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
     const char* target;    // where the marked files end up
   };
   const Case kCases[] = {{"chosen from the popup", true, "Road"}, {"a new one", false, "User category"}};
-  RunLibrary([&](Owner& owner, CLibraryWndPMP&) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP&) {
     MakeSongs(u"/c/O/", "abc");
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.name);
@@ -733,11 +701,7 @@ TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
       if (c.road) PlayerDataManager().CreateCategory(u"Road");
       std::unique_ptr<CLibraryWndPMP> made(new CLibraryWndPMP(&owner, &owner, mMainTContainer));
       CLibraryWndPMP& lib = *made;
-      ASSERT_EQ(lib.CreateLibraryWnd(EAppMusicPlayer), 0);
-      lib.InitLibrary(0);
-      lib.TabChanged(1, false);
-      Focus(lib, 2);
-      lib.ProcessCmd(2, -1, nullptr, nullptr, ECMD_PMP_OPEN_PLAYLIST);
+      ASSERT_NO_FATAL_FAILURE(OpenPlaylistTab(lib));
       lib.ProcessCmd(0, -1, nullptr, nullptr, ECMD_PMP_ADD_OTHER_LIST_MULTIPLE);
       ASSERT_NE(lib.mSelectListBox, nullptr);
       ASSERT_EQ(lib.mSelectListBox->GetListBoxItemCount(), 4u);
@@ -761,21 +725,12 @@ TEST_F(BatchTest, MarkedFilesGoIntoAnotherOrANewPlaylist) {
       EXPECT_FALSE(lib.mSelectMode);
       gDialogManager->DeleteAllAppDialog();
     }
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
 
-}  // namespace
-
-namespace {
-
-using namespace library_test;
-
 // On a playlist's files folded under its row, select mode marks that row's files.
 TEST_F(BatchTest, AFoldedPlaylistsFilesAreMarkedUnderItsRow) {
-  RunLibrary([&](Owner& owner, CLibraryWndPMP& lib) {
-    gDialogManager = new CDialogManager();
+  RunWithDialogs([&](Owner& owner, CLibraryWndPMP& lib) {
     MakeSongs(u"/c/F/", "abc");
     PlayerDataManager().CreateCategory(u"Trip");
     for (char f : std::string("ab")) PlayerDataManager().AddToPlaylist(Id(u"/c/F/", f), u"Trip");
@@ -795,8 +750,6 @@ TEST_F(BatchTest, AFoldedPlaylistsFilesAreMarkedUnderItsRow) {
     lib.RunMultipleOperation(static_cast<UINT8>(posted[0]));
     EXPECT_EQ(Flags("DoNotPlay"), "a0b1c0");
     EXPECT_EQ(lib.CurrentListBox()->GetListBoxInfo().mDrawingType, ENormalLibrary);
-    delete gDialogManager;
-    gDialogManager = nullptr;
   });
 }
 

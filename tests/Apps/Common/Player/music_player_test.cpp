@@ -35,6 +35,16 @@ class MusicPlayerTest : public PlayerBoard {
     Calls().clear();
     return p;
   }
+  // The window as its entry leaves it over the real command handler, with a dialog manager.
+  static void OpenWithCommands(CMusicPlayerMain** out) {
+    gDialogManager = new CDialogManager();
+    SetPMPFactory(MakePlayerCommandHandler, MakeLibrary);
+    CPMPPlayer::mAppCommand = EAppStart;
+    auto* p = *out = new CMusicPlayerMain(nullptr);
+    p->SetUpApplication();
+    ASSERT_NE(p->mpAppIndicator, nullptr);
+    ASSERT_NE(p->mControlPanel, nullptr);
+  }
   static void Report(CMusicPlayerMain* p, UNSIGNED aSub, UINT32 aWord = 0) {
     MGrafixProc::ObtainUILock();
     p->MUIEventHandler(aSub, &aWord, sizeof aWord);
@@ -165,13 +175,8 @@ TEST_F(MusicPlayerTest, BackgroundMusicHidesOnlyWithTheOverrideOff) {
 
 TEST_F(MusicPlayerTest, AnUndescribableSongIsRefusedWithTheLinesAndPictureCleared) {
   Run([&] {
-    gDialogManager = new CDialogManager();
-    SetPMPFactory(MakePlayerCommandHandler, MakeLibrary);
-    CPMPPlayer::mAppCommand = EAppStart;
-    auto* p = new CMusicPlayerMain(nullptr);
-    p->SetUpApplication();
-    ASSERT_NE(p->mpAppIndicator, nullptr);
-    ASSERT_NE(p->mControlPanel, nullptr);
+    CMusicPlayerMain* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithCommands(&p));
     // What an earlier song left: its lines and a picture.
     UNICHAR title[] = u"Old title", artist[] = u"Old artist";
     p->mpAppIndicator->SetIndicator(0, 0, title);
@@ -434,13 +439,8 @@ std::string Mp3WithTags(const std::string& title, const std::string& artist) {
 TEST_F(MusicPlayerTest, SongLinesAndCountsOfADescribedSong) {
   Run([&] {
     InitMusicEngine();
-    gDialogManager = new CDialogManager();
-    SetPMPFactory(MakePlayerCommandHandler, MakeLibrary);
-    CPMPPlayer::mAppCommand = EAppStart;
-    auto* p = new CMusicPlayerMain(nullptr);
-    p->SetUpApplication();
-    ASSERT_NE(p->mpAppIndicator, nullptr);
-    ASSERT_NE(p->mControlPanel, nullptr);
+    CMusicPlayerMain* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithCommands(&p));
     auto* handler = static_cast<CMusicCommandHandler*>(p->mCmdHandler);
     const auto shown = [](CLabel* l) {
       return l == nullptr || l->DisplayedText() == nullptr ? std::u16string()

@@ -10,15 +10,21 @@ namespace {
 using namespace player_test;
 using controls_test::TestWnd;
 
-class PanelTest : public PlayerBoard {};
+class PanelTest : public PlayerBoard {
+ protected:
+  // The panel in its strip at the foot of the screen, in `style`, with its controls made.
+  static void Place(CControlPanel& panel, ControlPanelStyle style, CamcorderControlPanelMode mode) {
+    panel.SetData(CRect{0, 208, 320, 32}, style, mode);
+    panel.CreateControls();
+  }
+};
 
 TEST_F(PanelTest, TheMusicPanelsFirstExpiryShowsTheCountsAndRefreshesOnce) {
   Run([&] {
     TestWnd wnd;
     wnd.Show();
     CControlPanel panel(&wnd, nullptr, EAppMusicPlayer);
-    panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
-    panel.CreateControls();
+    Place(panel, EMusicPlayerControlPanelStyle, ECamcorderNONE);
     panel.SetTimer(5000);
     panel.SetCurrentSongCount(3, TRUE);
     panel.SetTotalSongCount(12, TRUE);
@@ -54,8 +60,7 @@ TEST_F(PanelTest, AVideoPanelHidesUnlessStoppedOrSearching) {
       TestWnd wnd;
       wnd.Show();
       CControlPanel panel(&wnd, nullptr, EAppVideoPlayer);
-      panel.SetData(CRect{0, 208, 320, 32}, EVideoPlayerControlPanelStyle, ECamcorderNONE);
-      panel.CreateControls();
+      Place(panel, EVideoPlayerControlPanelStyle, ECamcorderNONE);
       panel.SetTimer(3000);
       panel.ShowControlPanel(c.state, TRUE);
       NU_Sleep(3100);
@@ -69,8 +74,7 @@ TEST_F(PanelTest, TheVideoPanelFollowsTheVolumeControlsEvents) {
     TestWnd wnd;
     wnd.Show();
     CControlPanel panel(&wnd, nullptr, EAppVideoPlayer);
-    panel.SetData(CRect{0, 208, 320, 32}, EVideoPlayerControlPanelStyle, ECamcorderNONE);
-    panel.CreateControls();
+    Place(panel, EVideoPlayerControlPanelStyle, ECamcorderNONE);
     panel.InitTimeControls(60000);
     panel.CreateVolumeControl(5);
     EXPECT_TRUE(panel.mIsVolumeActive) << "the control reports itself shown when it is made";
@@ -90,8 +94,7 @@ TEST_F(PanelTest, OnlyTheListedHideTimesAndIndicatorValuesAreTaken) {
   Run([&] {
     TestWnd wnd;
     CControlPanel panel(&wnd, nullptr, EAppMusicPlayer);
-    panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
-    panel.CreateControls();
+    Place(panel, EMusicPlayerControlPanelStyle, ECamcorderNONE);
     panel.SetTimer(5000);
     for (UNSIGNED t : {3000u, 5000u, 7000u, 10000u}) {
       panel.ResetHideTime(t);
@@ -147,8 +150,7 @@ TEST_F(PanelTest, GoldenPanels) {
       TestWnd wnd;
       wnd.Show();
       CControlPanel panel(&wnd, nullptr, EAppMusicPlayer);
-      panel.SetData(CRect{0, 208, 320, 32}, EMusicPlayerControlPanelStyle, ECamcorderNONE);
-      panel.CreateControls();
+      Place(panel, EMusicPlayerControlPanelStyle, ECamcorderNONE);
       panel.SetTimer(3000);
       panel.InitTimeControls(200000);
       panel.SetCurrentPlayTime(61000, TRUE);
@@ -165,8 +167,7 @@ TEST_F(PanelTest, GoldenPanels) {
       TestWnd wnd;
       wnd.Show();
       CControlPanel panel(&wnd, nullptr, EAppVideoPlayer);
-      panel.SetData(CRect{0, 208, 320, 32}, EVideoPlayerControlPanelStyle, ECamcorderNONE);
-      panel.CreateControls();
+      Place(panel, EVideoPlayerControlPanelStyle, ECamcorderNONE);
       panel.InitTimeControls(90000);
       panel.SetCurrentPlayTime(30000, TRUE);
       panel.ShowControlPanel(PMP_STATE_PAUSE, TRUE);

@@ -17,10 +17,6 @@ using namespace settings_test;
 using tablestest::Q;
 using tablestest::Sql;
 
-std::u16string Str(const UNICHAR* text) {
-  return text == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(text));
-}
-
 // A handler whose popup is the test: it records what the base asks of it.
 class RecordingHandler : public CSettingHandlerBase {
  public:

@@ -5,6 +5,8 @@
 
 #pragma once
 
+#include <string>
+
 #include <functional>
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
@@ -17,6 +19,11 @@
 #include "tests/Apps/Common/Window/window_board.h"
 
 namespace settings_test {
+
+// A text the page holds (none: empty).
+inline std::u16string Str(const UNICHAR* text) {
+  return text == nullptr ? std::u16string() : std::u16string(reinterpret_cast<const char16_t*>(text));
+}
 
 // The firmware fixture's services (collector, panic) for a machine the tables' fixture boots.
 struct Services : testsupport::FirmwareTest {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rgb565.h"
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "Apps/Common/inc/ThumbnailGenerator.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
@@ -37,15 +38,7 @@ CGridItem* NewItem(const std::u16string& path, UINT8 type) {
 }
 
 std::vector<UINT8> Rgb(const image* r) {
-  const auto* px = reinterpret_cast<const UINT16*>(r + 1);
-  std::vector<UINT8> rgb;
-  for (int i = 0; i < r->imWidth * r->imHeight; ++i) {
-    const int R = px[i] >> 11, G = (px[i] >> 5) & 63, B = px[i] & 31;
-    rgb.push_back(static_cast<UINT8>(R << 3 | R >> 2));
-    rgb.push_back(static_cast<UINT8>(G << 2 | G >> 4));
-    rgb.push_back(static_cast<UINT8>(B << 3 | B >> 2));
-  }
-  return rgb;
+  return testsupport::Rgb565ToRgb(r + 1, static_cast<size_t>(r->imWidth) * static_cast<size_t>(r->imHeight));
 }
 
 UNSIGNED DecodingBit() {
@@ -54,16 +47,8 @@ UNSIGNED DecodingBit() {
   return got;
 }
 
-class ThumbnailGeneratorTest : public PictureBoard {
+class ThumbnailGeneratorTest : public ResizerBoard {
  protected:
-  void SetUp() override {
-    PictureBoard::SetUp();
-    resizer.attach();
-  }
-  void TearDown() override {
-    PictureBoard::TearDown();
-    resizer.detach();
-  }
   void Card(const std::vector<std::string>& script) {
     card_path_ = tmp / "card.img";
     qnv5test::make_image(card_path_, uint64_t{16384} * 512);
@@ -104,7 +89,6 @@ class ThumbnailGeneratorTest : public PictureBoard {
     for (int i = 0; i < bound && tg.State() != ETGNotActive; ++i) tg.TimerEventHandler(0);
   }
 
-  dm340::Resizer resizer{sim::events()};
   std::string card_path_;
   std::unique_ptr<qnv5test::ImageDevice> card_;
   qnv5test::ImageDevice flash_{qnv5test::codepage_flash(), u"/dev/mmc", 0x19A00000 / 512, 1};

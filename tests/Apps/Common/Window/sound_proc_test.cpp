@@ -96,6 +96,11 @@ class SoundTest : public WindowBoard {
   }
   // A phone on which every sound may play: unlocked, no call, alarm or headset, the melody
   // volume up, both engines idle.
+  // A case's start: the phone audible and no sound asked for yet.
+  static void AudibleAndQuiet() {
+    Audible();
+    testsupport::PcmRequests::Clear();
+  }
   static void Audible() {
     gProfileSet = 0;
     gLockStatus = 1;
@@ -272,8 +277,7 @@ TEST_F(SoundTest, ThePolicyRefusesInEachQuietStateWithItsLine) {
   Run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      Audible();
-      testsupport::PcmRequests::Clear();
+      AudibleAndQuiet();
       c.set();
       Rearm();
       EXPECT_EQ(MSoundProc::CheckSoundPolicy(), c.line == nullptr ? TRUE : FALSE);
@@ -318,8 +322,7 @@ TEST_F(SoundTest, CameraAndSystemSoundsHaveTheirOwnRules) {
   Run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      Audible();
-      testsupport::PcmRequests::Clear();
+      AudibleAndQuiet();
       c.set();
       MSoundProc::PlayCameraSound(c.camera, false);
       EXPECT_EQ(Played().size(), c.cameraPlays ? 1u : 0u);

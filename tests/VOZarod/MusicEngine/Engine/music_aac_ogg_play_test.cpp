@@ -27,16 +27,13 @@
 #include "drivers/power/power_manager.h"
 #include "support/paged_memory.h"
 #include "support/temp_dir.h"
+#include "tests/support/adif_header.h"
 #include "tests/VOZarod/MusicEngine/Engine/music_board.h"
 #include "tests/VOZarod/dsp_board.h"
 
 namespace {
 
-using music_test::AlignedSnr;
-using music_test::ReadAll;
-using music_test::Recorder;
-using music_test::Shell;
-using music_test::WaitFor;
+using namespace music_test;
 
 std::vector<int16_t> Samples(const std::string& path) {
   const std::vector<uint8_t> raw = ReadAll(path);
@@ -47,30 +44,8 @@ std::vector<int16_t> Samples(const std::string& path) {
 
 // ADTS frames without CRC to an ADIF stream: the header, then each frame's raw block.
 std::vector<uint8_t> AdtsToAdif(const std::vector<uint8_t>& adts, uint32_t bitrate) {
-  unsigned sf = (adts[2] >> 2) & 0xF, ch = ((adts[2] & 1) << 2) | (adts[3] >> 6);
-  std::vector<bool> bits;
-  auto put = [&](uint64_t v, unsigned n) {
-    for (unsigned i = n; i-- > 0;) bits.push_back((v >> i) & 1);
-  };
-  put(0, 4);   // copy ID absent, original, home, constant rate
-  put(bitrate, 23);
-  put(0, 4);   // one program configuration element
-  put(0, 20);  // buffer fullness
-  put(0, 4);   // element instance tag
-  put(1, 2);   // LC
-  put(sf, 4);
-  put(1, 4);   // one front element
-  put(0, 4 + 4 + 2 + 3 + 4 + 3);
-  put(ch == 2, 1);
-  put(0, 4);
-  while (bits.size() % 8 != 0) bits.push_back(false);
-  put(0, 8);  // no comment
-  std::vector<uint8_t> out = {'A', 'D', 'I', 'F'};
-  for (size_t i = 0; i < bits.size(); i += 8) {
-    uint8_t b = 0;
-    for (int k = 0; k < 8; ++k) b = static_cast<uint8_t>(b << 1 | bits[i + k]);
-    out.push_back(b);
-  }
+  const unsigned sf = (adts[2] >> 2) & 0xF, ch = ((adts[2] & 1) << 2) | (adts[3] >> 6);
+  std::vector<uint8_t> out = testsupport::AdifHeader(bitrate, sf, ch == 2);
   for (size_t p = 0; p + 7 <= adts.size();) {
     const size_t len = ((adts[p + 3] & 3u) << 11) | (adts[p + 4] << 3) | (adts[p + 5] >> 5);
     if (len < 7 || p + len > adts.size()) break;
@@ -80,8 +55,10 @@ std::vector<uint8_t> AdtsToAdif(const std::vector<uint8_t>& adts, uint32_t bitra
   return out;
 }
 
-class MusicAacOggPlayTest : public dsp_test::DspBoard {
+class MusicAacOggPlayTest : public music_test::PlayBoard {
  protected:
+  MusicAacOggPlayTest() : PlayBoard(kPath) {}
+
   // A chord that changes every half second, with a little noise so that the encoders use
   // about the rate they are asked for; without the noise (a `tone`) an Ogg stream uses far
   // less than its nominal rate.
@@ -94,38 +71,12 @@ class MusicAacOggPlayTest : public dsp_test::DspBoard {
     return p;
   }
 
-  std::vector<int16_t> Played() const {
-    size_t i = 0;
-    while (i < played_.size() && played_[i] == 0) ++i;
-    return {played_.begin() + static_cast<std::ptrdiff_t>(i & ~size_t{1}), played_.end()};
-  }
   // Stereo frames from the first sound to the last.
   size_t HeardFrames() const {
     size_t i = 0, j = played_.size();
     while (i < j && played_[i] == 0) ++i;
     while (j > i && played_[j - 1] == 0) --j;
     return (j - i) / 2;
-  }
-
-  void RunPlay(const std::vector<uint8_t>& bytes, std::function<void()> body) {
-    bytes_ = bytes;
-    dsp->audio_port().set_tap([this](const int16_t* s, size_t frames, unsigned rate) {
-      played_.insert(played_.end(), s, s + 2 * frames);
-      rate_ = rate;
-    });
-    RunBoardTask(
-        [] {
-          OpenDebugPort();
-          music_test::EngineBoardUp();
-        },
-        [this, body] {
-          music_test::EngineTasksUp();
-          CMPEBFileTool::SetMemoryFile(bytes_.data(), static_cast<UINT32>(bytes_.size()));
-          info_ = MEI_GetFileInfo(kPath, 0, TRUE, GENERAL);
-          body();
-          CMPEBFileTool::SetMemoryFile(nullptr, 0);
-        },
-        10, 600 * sim::kSecond);
   }
 
   void PlayToTheEnd() {
@@ -138,12 +89,6 @@ class MusicAacOggPlayTest : public dsp_test::DspBoard {
   }
 
   static constexpr const t_char* kPath = u"/a/song";
-  testsupport::TempDir tmp_;
-  std::vector<uint8_t> bytes_;
-  std::vector<int16_t> played_;
-  unsigned rate_ = 0;
-  MHINFO info_{};
-  Recorder ui_;
 };
 
 struct PlayCase {

@@ -23,7 +23,9 @@
 #include "drivers/power/power_manager.h"
 #include "support/paged_memory.h"
 #include "tests/VOZarod/dsp_board.h"
+#include "tests/VOZarod/engine_services.h"
 #include "tests/support/music_engine_stop.h"
+#include "tests/support/temp_dir.h"
 
 namespace music_test {
 
@@ -94,17 +96,7 @@ inline void EngineBoardUp() {
   TheGCEngine.Create();
   testsupport::PagedMemoryUp();
   ThePlatform.Create();
-  TheState.history.clear();
-  TheState.tick.clear();
-  TheState.m_lPolicy.clear();
-  TheState.Init();
-  delete CPowerManager::_instance;
-  CPowerManager::_instance = nullptr;
-  InitPowerMode();
-  Allocate_memory_pool();
-  LOCK_Semaphore = 0;
-  LOCK_MetaSemaphore = 0;
-  dsplock_init();
+  dsp_test::EngineServicesUp();
   gIG_codecInfo = {};
   gDspHisrInfo = {};
   g_CodecType = CODEC_NONE;
@@ -122,5 +114,52 @@ inline void EngineTasksUp() {
   ASSERT_NE(ThePlatform.CreateTask(T_MUSICENGINE, 1), nullptr);
   NU_Sleep(5);
 }
+
+// The board with the engine playing a file held in memory under `path`, the DSP's sound port
+// tapped.
+class PlayBoard : public dsp_test::DspBoard {
+ protected:
+  explicit PlayBoard(const t_char* path) : path_(path) {}
+
+  // The port's sound, from the first frame that is not silent.
+  std::vector<int16_t> Played() const {
+    size_t i = 0;
+    while (i < played_.size() && played_[i] == 0) ++i;
+    return {played_.begin() + static_cast<std::ptrdiff_t>(i & ~size_t{1}), played_.end()};
+  }
+
+  // Runs `body` with the engine's two tasks started, the DSP port tapped and `bytes` in the
+  // engine's file tool, described.
+  void RunPlay(const std::vector<uint8_t>& bytes, std::function<void()> body) {
+    bytes_ = bytes;
+    dsp->audio_port().set_tap([this](const int16_t* s, size_t frames, unsigned rate) {
+      played_.insert(played_.end(), s, s + 2 * frames);
+      rate_ = rate;
+    });
+    RunBoardTask(
+        [] {
+          OpenDebugPort();
+          EngineBoardUp();
+        },
+        [this, body] {
+          EngineTasksUp();
+          CMPEBFileTool::SetMemoryFile(bytes_.data(), static_cast<UINT32>(bytes_.size()));
+          info_ = MEI_GetFileInfo(path_, 0, TRUE, GENERAL);
+          body();
+          CMPEBFileTool::SetMemoryFile(nullptr, 0);
+        },
+        10, 600 * sim::kSecond);
+  }
+
+  testsupport::TempDir tmp_;
+  std::vector<uint8_t> bytes_;
+  std::vector<int16_t> played_;
+  unsigned rate_ = 0;
+  MHINFO info_{};
+  Recorder ui_;
+
+ private:
+  const t_char* path_;
+};
 
 }  // namespace music_test

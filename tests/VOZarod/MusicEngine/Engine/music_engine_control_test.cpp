@@ -13,23 +13,16 @@
 #include "VOZarod/src/movie_engine.h"
 #include "base/base/state.h"
 #include "support/modem_link.h"
+#include "tests/VOZarod/MusicEngine/Engine/music_board.h"
 #include "tests/VOZarod/dsp_board.h"
 
 namespace {
 
-// The listener's reports, as text.
-class Recorder : public MUInterface {
+// The listener's reports, as text, the play times with their values.
+class Recorder : public music_test::Recorder {
  public:
   void MUI_DisplayS2V() override { log.push_back("s2v"); }
   void MUI_SendCurrentTime(UINT32 t) override { log.push_back("time " + std::to_string(t)); }
-  void MUI_SendPlayStart() override { log.push_back("start"); }
-  void MUI_SendDecodeDone() override { log.push_back("done"); }
-  void MUI_SendPauseAck() override { log.push_back("pause"); }
-  void MUI_SendResumeAck() override { log.push_back("resume"); }
-  void MUI_SendFastMoveAck() override { log.push_back("fast"); }
-  void MUI_SendFastResumeAck() override { log.push_back("fast resume"); }
-  void MUI_SetError(UINT8 code) override { log.push_back("error " + std::to_string(code)); }
-  std::vector<std::string> log;
 };
 
 class MusicEngineControlTest : public dsp_test::DspBoard {};

@@ -32,14 +32,12 @@
 
 namespace {
 
-using music_test::AlignedSnr;
-using music_test::ReadAll;
-using music_test::Recorder;
-using music_test::Shell;
-using music_test::WaitFor;
+using namespace music_test;
 
-class MusicPlayTest : public dsp_test::DspBoard {
+class MusicPlayTest : public music_test::PlayBoard {
  protected:
+  MusicPlayTest() : PlayBoard(kPath) {}
+
   // An MP3 made by ffmpeg from a chord that changes every half second.
   std::string Mp3(const std::string& name, const std::string& codec_args, int seconds, int rate, int channels) {
     const std::string p = tmp_ / name;
@@ -50,35 +48,8 @@ class MusicPlayTest : public dsp_test::DspBoard {
     return p;
   }
 
-  // The port's sound, from the first frame that is not silent.
-  std::vector<int16_t> Played() const {
-    size_t i = 0;
-    while (i < played_.size() && played_[i] == 0) ++i;
-    return {played_.begin() + static_cast<std::ptrdiff_t>(i & ~size_t{1}), played_.end()};
-  }
-
-  // Runs `body` with the engine's two tasks started, the DSP port tapped and `file` in the
-  // engine's file tool.
-  void RunPlay(const std::string& file, std::function<void()> body) {
-    bytes_ = ReadAll(file);
-    dsp->audio_port().set_tap([this](const int16_t* s, size_t frames, unsigned rate) {
-      played_.insert(played_.end(), s, s + 2 * frames);
-      rate_ = rate;
-    });
-    RunBoardTask(
-        [] {
-          OpenDebugPort();
-          music_test::EngineBoardUp();
-        },
-        [this, body] {
-          music_test::EngineTasksUp();
-          CMPEBFileTool::SetMemoryFile(bytes_.data(), static_cast<UINT32>(bytes_.size()));
-          info_ = MEI_GetFileInfo(kPath, 0, TRUE, GENERAL);
-          body();
-          CMPEBFileTool::SetMemoryFile(nullptr, 0);
-        },
-        10, 600 * sim::kSecond);
-  }
+  // Plays `file` as RunPlay plays bytes.
+  void RunPlay(const std::string& file, std::function<void()> body) { PlayBoard::RunPlay(ReadAll(file), std::move(body)); }
 
   void Start() {
     ASSERT_EQ(info_.PRes, 1);
@@ -86,12 +57,6 @@ class MusicPlayTest : public dsp_test::DspBoard {
   }
 
   static constexpr const t_char* kPath = u"/a/song.mp3";
-  testsupport::TempDir tmp_;
-  std::vector<uint8_t> bytes_;
-  std::vector<int16_t> played_;
-  unsigned rate_ = 0;
-  MHINFO info_{};
-  Recorder ui_;
 };
 
 struct PlayCase {
