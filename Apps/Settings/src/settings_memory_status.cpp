@@ -56,11 +56,7 @@ void CSettingsMemoryStatus::CreateSettingWnd() {
 void CSettingsMemoryStatus::InitSettingsMemoryStatus() {
   if (mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   auto* list = new CListBox(this, this, mTContainer);
   CListBoxInfo info;

@@ -87,11 +87,7 @@ UINT8 CSettingsPage::CreateSettingWnd(AppId aAppId) {
 void CSettingsPage::InitSettingsPage() {
   if (mAppId != EAppSetting || mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   for (UINT32 tab = 0; tab < mTabCount; ++tab) {
     mTabTexts[tab] = new UNICHAR[kTabTextChars]();

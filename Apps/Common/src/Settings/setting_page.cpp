@@ -78,11 +78,7 @@ void CSettingPage::InitSettingPage(BOOL aTimeFlag) {
   mTimeFlag = aTimeFlag != FALSE;
   if (mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   const SettingTextFn title = CSettingRows::PageTitle(static_cast<AppId>(mAppId));
   for (INT32 tab = 0; tab < mTabCount; ++tab) {
