@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UIFramework/inc/grafix_system.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/DBGUTL/debug.h"
@@ -192,18 +193,10 @@ INT32 CSettingsMemoryStatus::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCo
 INT32 CSettingsMemoryStatus::GrafixExitProc(TK_WINDOW) {
   if (mReleased) return 0;
   mReleased = true;
-  SettingsReleaseControl(this, mpBgImage, mCtrlId);
-  SettingsReleaseControl(this, mTabControl, mTabControlId);
-  delete[] mTabText;
-  mTabText = nullptr;
+  ReleaseTabHeader(this);
   delete mProgressBar;
   mProgressBar = nullptr;
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   mListBox = nullptr;
   mCurrentTab = 0;
   for (CTRL** c : {&mTextSample, &mTextSample2, &mMemSample, &mMemSample2, &mMemSampleImg, &mMemSampleVdo,

@@ -331,12 +331,7 @@ INT32 CSettingsPage::GrafixExitProc(TK_WINDOW /*aWnd*/) {
     text = nullptr;
   }
   SettingsDeleteControl(this, mTextSample);
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   mListBox = nullptr;
   mCurrentTab = 0;
   DeleteValuePopup();

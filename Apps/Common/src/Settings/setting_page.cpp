@@ -27,6 +27,15 @@ bool InSettingsApp() { return CurrentAppId() == EAppSetting; }
 
 }  // namespace
 
+void ReleaseTabLists(CControlGrafixWnd* aWnd, std::vector<CListBox*>& aLists, std::vector<UINT32>& aIds) {
+  for (size_t i = 0; i < aLists.size(); ++i) {
+    aWnd->DeRegisterControl(static_cast<INT32>(aIds[i]));
+    delete aLists[i];
+  }
+  aLists.clear();
+  aIds.clear();
+}
+
 CSettingPage::CSettingPage(CControlGrafixWnd* aParentWnd, MSettingPageObserver* aObserver,
                            CAsyncTimerContainer* aTContainer)
     : CControlGrafixWnd(FALSE),
@@ -379,12 +388,7 @@ void CSettingPage::Release() {
   }
   for (UNICHAR* text : mTabTexts) delete[] text;
   mTabTexts.clear();
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   delete mRows;
   mRows = nullptr;
   mCurrentTab = 0;
