@@ -14,7 +14,6 @@
 
 namespace {
 
-const CRect kTabRect(0, 0, 320, 60);
 const CRect kListRect(8, 120, 312, 120);
 const CRect kBarRect(6, 106, 308, 9);
 constexpr INT32 kTextX = 16;
@@ -75,10 +74,7 @@ void CSettingsMemoryStatus::InitSettingsMemoryStatus() {
   RegisterControl(static_cast<INT32>(listId), list);
   SetListBox(list);
 
-  SettingsListBackground(this, mpBgImage, mCtrlId);
-
-  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY_STATUS_ONPMP), kTabRect, mTabText, mTabControlRect,
-                    mTabControlStruct, mTabControl, mTabControlId);
+  DrawTabHeader(this, this, SettingsText(LSETTING_MEMORY_STATUS_ONPMP));
 
   CTRL_Paint_Controls(mWindow);
   BuildList();
