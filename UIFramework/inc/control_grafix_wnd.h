@@ -69,6 +69,9 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA, public MSound
   void ShowWindow(const rect* aRect, BOOL aUpdateIndicators = TRUE);
   void UnHideWindow(bool aUpdateFlag);
   void PaintWindow();
+  // A hidden window comes up in front with the focus and is painted; the caller has saved the
+  // screen port and shows the result when it restores it.
+  void ShowInFront();
   void HideWindow();
 
   CNodeManager mControlManager;

@@ -25,6 +25,9 @@ enum SettingPageEvent : INT32 {
   ESettingSysIndicator = 8,
 };
 
+// A value popup goes: its brightness spin, its list and its window, each left null.
+void DeleteValuePopup(CSpinControl*& aSpin, CListBox*& aList, CPopupWnd*& aPopup);
+
 class MSettingHandlerObserver {
  public:
   virtual void HandleSettingHandlerEvent(SettingPageEvent aEvent, INT32 aParentIndex, INT32 aChildIndex) = 0;

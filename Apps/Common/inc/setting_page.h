@@ -25,6 +25,10 @@ class MSettingPageObserver {
 
 inline constexpr INT32 kSettingHiddenInterval = 3000;
 
+// The list boxes of a settings screen's tabs leave aWnd: each is deregistered under its id and
+// deleted, and both vectors are emptied.
+void ReleaseTabLists(CControlGrafixWnd* aWnd, std::vector<CListBox*>& aLists, std::vector<UINT32>& aIds);
+
 class CSettingPage : public CControlGrafixWnd,
                      public CAsyncTimer,
                      public MTabObserver,

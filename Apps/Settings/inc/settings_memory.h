@@ -17,6 +17,7 @@
 #include "Apps/Common/inc/number_control.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/tab_control.h"
+#include "Apps/Settings/inc/settings_text.h"
 #include "base/types.h"
 
 class MusicDB;
@@ -31,7 +32,8 @@ class CSettingsMemory : public CControlGrafixWnd,
                         public MListBoxObserver,
                         public MDialogWndObserver,
                         public MNumberCtrlObserver,
-                        public MTabObserver {
+                        public MTabObserver,
+                        public CSettingsTabHeader {
  public:
   CSettingsMemory(CControlGrafixWnd* aParentWnd, CAsyncTimerContainer* aTContainer);
   ~CSettingsMemory() override;
@@ -78,15 +80,6 @@ class CSettingsMemory : public CControlGrafixWnd,
   CFileVector mFileVector;
   CFileManager* mFileManager = nullptr;
   CNumberControl* mNumberControl = nullptr;
-  UINT32 mCtrlId = 0;
-  CPictureBoxBase* mpBgImage = nullptr;
-  CTabControl* mTabControl = nullptr;
-  CTabControlStruct mTabControlStruct{};
-  CRect mTabControlRect;
-  UINT32 mTabControlId = 0;
-  UINT32 mCurrentTab = 0;
-  UINT32 mTabCount = 1;
-  UNICHAR* mTabText = nullptr;
 
  private:
   INT32 Dialog(DialogType aType, CmdBarType aBar, const std::u16string& aText);

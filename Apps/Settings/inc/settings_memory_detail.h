@@ -8,6 +8,7 @@
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/tab_control.h"
+#include "Apps/Settings/inc/settings_text.h"
 #include "base/types.h"
 
 class ExternalFileMgr;
@@ -16,7 +17,7 @@ class ExternalFileMgr;
 // dropped.
 UINT64 MemoryCardKilobytes(UINT64 aBytes);
 
-class CSettingsMemoryDetail : public CControlGrafixWnd, public MTabObserver {
+class CSettingsMemoryDetail : public CControlGrafixWnd, public MTabObserver, public CSettingsTabHeader {
  public:
   static constexpr INT32 kCaptionChars = 32;
   static constexpr INT32 kValueChars = 30;
@@ -49,14 +50,5 @@ class CSettingsMemoryDetail : public CControlGrafixWnd, public MTabObserver {
   CTRL* mMemSample2 = nullptr;
   CTRL* mMemSampleImg = nullptr;
   CCommandBar* mCmdBar = nullptr;
-  UINT32 mCtrlId = 0;
-  CPictureBoxBase* mpBgImage = nullptr;
-  CTabControl* mTabControl = nullptr;
-  CTabControlStruct mTabControlStruct{};
-  CRect mTabControlRect;
-  UINT32 mTabControlId = 0;
-  UINT32 mCurrentTab = 0;
-  UINT32 mTabCount = 1;
-  UNICHAR* mTabText = nullptr;
   ExternalFileMgr* mExternalFileMgr = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "Apps/Common/inc/picture_box.h"
 #include "Apps/Common/inc/progress_bar.h"
 #include "Apps/Common/inc/tab_control.h"
+#include "Apps/Settings/inc/settings_text.h"
 #include "base/types.h"
 
 class NandFileMgr;
@@ -20,7 +21,10 @@ class NandFileMgr;
 // whole kilobyte at or above.
 UINT64 MemoryStatusKilobytes(UINT64 aBytes);
 
-class CSettingsMemoryStatus : public CControlGrafixWnd, public MListBoxObserver, public MTabObserver {
+class CSettingsMemoryStatus : public CControlGrafixWnd,
+                              public MListBoxObserver,
+                              public MTabObserver,
+                              public CSettingsTabHeader {
  public:
   static constexpr INT32 kValueChars = 32;
 
@@ -39,14 +43,8 @@ class CSettingsMemoryStatus : public CControlGrafixWnd, public MListBoxObserver,
   void TabChanged(INT32, bool) override {}
 
   CControlGrafixWnd* mParentWnd;
-  CTabControl* mTabControl = nullptr;
-  CTabControlStruct mTabControlStruct{};
-  CRect mTabControlRect;
-  UINT32 mTabControlId = 0;
   std::vector<CListBox*> mSettingListBoxVector;
   std::vector<UINT32> mSettingListBoxIdVector;
-  UINT32 mCurrentTab = 0;
-  UINT32 mTabCount = 1;
   CListBox* mListBox = nullptr;
   CTRL* mTextSample = nullptr;
   CTRL* mTextSample2 = nullptr;
@@ -64,7 +62,6 @@ class CSettingsMemoryStatus : public CControlGrafixWnd, public MListBoxObserver,
   UNICHAR mOthSize[kValueChars] = {};
   UNICHAR mMaximumText[kValueChars] = {};
   UNICHAR mAvailableText[kValueChars] = {};
-  UNICHAR* mTabText = nullptr;
   CProgressBar* mProgressBar = nullptr;
   UINT64 mMemoryTotal = 0;
   UINT64 mMemoryAvailable = 0;
@@ -73,8 +70,6 @@ class CSettingsMemoryStatus : public CControlGrafixWnd, public MListBoxObserver,
   bool mIsHidden = true;
   bool mListBoxRefreshFlag = false;
   UINT32 mCurrentIndex = 0;
-  UINT32 mCtrlId = 0;
-  CPictureBoxBase* mpBgImage = nullptr;
 
  private:
   void BuildList();

@@ -57,6 +57,25 @@ void SettingsListBackground(CControlGrafixWnd* aWnd, CPictureBoxBase*& aPicture,
 void SettingsSingleTab(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const std::u16string& aTitle,
                        const CRect& aRect, UNICHAR*& aText, CRect& aTabRect, CTabControlStruct& aData,
                        CTabControl*& aTab, UINT32& aTabId);
+// The background picture and the one-tab header above a settings list screen, for the
+// screens that show one tab: made when the screen is drawn, released with the screen.
+class CSettingsTabHeader {
+ public:
+  // The background picture (made once), then the tab titled aTitle across the top.
+  void DrawTabHeader(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const std::u16string& aTitle);
+  void ReleaseTabHeader(CControlGrafixWnd* aWnd);
+
+  UINT32 mCtrlId = 0;
+  CPictureBoxBase* mpBgImage = nullptr;
+  CTabControl* mTabControl = nullptr;
+  CTabControlStruct mTabControlStruct{};
+  CRect mTabControlRect;
+  UINT32 mTabControlId = 0;
+  UINT32 mCurrentTab = 0;
+  UINT32 mTabCount = 1;
+  UNICHAR* mTabText = nullptr;
+};
+
 // Deregisters and deletes a control the window made under aId, if any, leaving it null.
 template <typename Control>
 void SettingsReleaseControl(CControlGrafixWnd* aWnd, Control*& aControl, UINT32 aId) {

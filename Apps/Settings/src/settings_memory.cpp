@@ -24,7 +24,6 @@
 namespace {
 
 constexpr INT32 kDialogMs = 3000;
-const CRect kTabRect(0, 0, 320, 60);
 const CRect kListRect(0, 72, 320, 130);
 constexpr UINT32 kPathChars = 512;
 constexpr UINT32 kAlbumChars = 256;
@@ -81,9 +80,7 @@ CSettingsMemory::CSettingsMemory(CControlGrafixWnd* aParentWnd, CAsyncTimerConta
 }
 
 CSettingsMemory::~CSettingsMemory() {
-  SettingsReleaseControl(this, mpBgImage, mCtrlId);
-  SettingsReleaseControl(this, mTabControl, mTabControlId);
-  delete[] mTabText;
+  ReleaseTabHeader(this);
   if (mListListBox != nullptr) {
     DeRegisterControl(mListListBoxId);
     delete mListListBox;
@@ -130,9 +127,7 @@ void CSettingsMemory::InitLibraryListWnd() {
   TK_Window_Setup(mWindow);
   MoveToFront();
   PaintWindow();
-  SettingsListBackground(this, mpBgImage, mCtrlId);
-  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY), kTabRect, mTabText, mTabControlRect,
-                    mTabControlStruct, mTabControl, mTabControlId);
+  DrawTabHeader(this, this, SettingsText(LSETTING_MEMORY));
 
   mListListBox = new CListBox(this, this, mTContainer);
   CListBoxInfo info;

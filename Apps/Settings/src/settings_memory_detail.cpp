@@ -13,7 +13,6 @@
 
 namespace {
 
-const CRect kTabRect(0, 0, 320, 60);
 constexpr INT32 kCaptionX = 19;
 constexpr INT32 kCaptionGap = 20;
 constexpr INT32 kValueGap = 10;
@@ -47,9 +46,7 @@ CSettingsMemoryDetail::CSettingsMemoryDetail(CControlGrafixWnd* aParentWnd, CAsy
     : CControlGrafixWnd(TRUE), mParentWnd(aParentWnd), mTContainer(aTContainer) {}
 
 CSettingsMemoryDetail::~CSettingsMemoryDetail() {
-  SettingsReleaseControl(this, mpBgImage, mCtrlId);
-  SettingsReleaseControl(this, mTabControl, mTabControlId);
-  delete[] mTabText;
+  ReleaseTabHeader(this);
   delete mCmdBar;
   delete mExternalFileMgr;
   for (CTRL** c : {&mBackground, &mNameTitle, &mMaximum, &mAvailable, &mMemSample, &mMemSample2, &mMemSampleImg}) {
@@ -74,10 +71,7 @@ INT32 CSettingsMemoryDetail::SetMemoryCardStatus() {
   if (mWindow == nullptr) return 0;
   SaveScrPort();
   mBackground = SettingsBackgroundControl(this, rect{0, 0, kScreenWidth, kScreenHeight});
-  SettingsListBackground(this, mpBgImage, mCtrlId);
-
-  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY_CARD_DETAILS), kTabRect, mTabText, mTabControlRect,
-                    mTabControlStruct, mTabControl, mTabControlId);
+  DrawTabHeader(this, this, SettingsText(LSETTING_MEMORY_CARD_DETAILS));
 
   Copy(mNameText, kCaptionChars, SettingsText(LSETTING_MEMORY_CARD_DETAILS_NAME));
   Copy(mMaximumText, kCaptionChars, SettingsText(LSETTING_MEMORY_CARD_DETAILS_MAXIMUM));

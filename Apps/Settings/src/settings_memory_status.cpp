@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UIFramework/inc/grafix_system.h"
+#include "Apps/Common/inc/setting_page.h"
 #include "Apps/Settings/inc/settings_text.h"
 #include "MsgRouter/src/FileMgr/drive_managers.h"
 #include "base/DBGUTL/debug.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const CRect kTabRect(0, 0, 320, 60);
 const CRect kListRect(8, 120, 312, 120);
 const CRect kBarRect(6, 106, 308, 9);
 constexpr INT32 kTextX = 16;
@@ -56,11 +56,7 @@ void CSettingsMemoryStatus::CreateSettingWnd() {
 void CSettingsMemoryStatus::InitSettingsMemoryStatus() {
   if (mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   auto* list = new CListBox(this, this, mTContainer);
   CListBoxInfo info;
@@ -78,10 +74,7 @@ void CSettingsMemoryStatus::InitSettingsMemoryStatus() {
   RegisterControl(static_cast<INT32>(listId), list);
   SetListBox(list);
 
-  SettingsListBackground(this, mpBgImage, mCtrlId);
-
-  SettingsSingleTab(this, this, SettingsText(LSETTING_MEMORY_STATUS_ONPMP), kTabRect, mTabText, mTabControlRect,
-                    mTabControlStruct, mTabControl, mTabControlId);
+  DrawTabHeader(this, this, SettingsText(LSETTING_MEMORY_STATUS_ONPMP));
 
   CTRL_Paint_Controls(mWindow);
   BuildList();
@@ -196,18 +189,10 @@ INT32 CSettingsMemoryStatus::GrafixWndProc(TK_WINDOW, rsEvent* pEvent, INT32 aCo
 INT32 CSettingsMemoryStatus::GrafixExitProc(TK_WINDOW) {
   if (mReleased) return 0;
   mReleased = true;
-  SettingsReleaseControl(this, mpBgImage, mCtrlId);
-  SettingsReleaseControl(this, mTabControl, mTabControlId);
-  delete[] mTabText;
-  mTabText = nullptr;
+  ReleaseTabHeader(this);
   delete mProgressBar;
   mProgressBar = nullptr;
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   mListBox = nullptr;
   mCurrentTab = 0;
   for (CTRL** c : {&mTextSample, &mTextSample2, &mMemSample, &mMemSample2, &mMemSampleImg, &mMemSampleVdo,

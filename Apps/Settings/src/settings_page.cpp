@@ -87,11 +87,7 @@ UINT8 CSettingsPage::CreateSettingWnd(AppId aAppId) {
 void CSettingsPage::InitSettingsPage() {
   if (mAppId != EAppSetting || mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   for (UINT32 tab = 0; tab < mTabCount; ++tab) {
     mTabTexts[tab] = new UNICHAR[kTabTextChars]();
@@ -335,12 +331,7 @@ INT32 CSettingsPage::GrafixExitProc(TK_WINDOW /*aWnd*/) {
     text = nullptr;
   }
   SettingsDeleteControl(this, mTextSample);
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   mListBox = nullptr;
   mCurrentTab = 0;
   DeleteValuePopup();

@@ -45,14 +45,7 @@ void PostBacklightTime(UINT8 aSub, UINT32 aMs) {
 
 }  // namespace
 
-void CSettingsPage::DeleteValuePopup() {
-  delete mSpinControl;
-  mSpinControl = nullptr;
-  delete mPopupListBox;
-  mPopupListBox = nullptr;
-  delete mPopupWnd;
-  mPopupWnd = nullptr;
-}
+void CSettingsPage::DeleteValuePopup() { ::DeleteValuePopup(mSpinControl, mPopupListBox, mPopupWnd); }
 
 void CSettingsPage::DoNextOperation(UINT32 aTabIndex, UINT32 aParentItemIndex) {
   DeleteValuePopup();

@@ -116,3 +116,16 @@ void SettingsSingleTab(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const s
   aTabId = aWnd->GetCTLID(TRUE);
   aWnd->RegisterControl(static_cast<INT32>(aTabId), aTab);
 }
+
+void CSettingsTabHeader::DrawTabHeader(CControlGrafixWnd* aWnd, MTabObserver* aObserver, const std::u16string& aTitle) {
+  SettingsListBackground(aWnd, mpBgImage, mCtrlId);
+  SettingsSingleTab(aWnd, aObserver, aTitle, CRect(0, 0, 320, 60), mTabText, mTabControlRect, mTabControlStruct,
+                    mTabControl, mTabControlId);
+}
+
+void CSettingsTabHeader::ReleaseTabHeader(CControlGrafixWnd* aWnd) {
+  SettingsReleaseControl(aWnd, mpBgImage, mCtrlId);
+  SettingsReleaseControl(aWnd, mTabControl, mTabControlId);
+  delete[] mTabText;
+  mTabText = nullptr;
+}

@@ -21,6 +21,7 @@ constexpr INT32 kMarkPitch = 15;
 constexpr INT32 kMarkY = 9;
 constexpr INT32 kMarkSize = 4;
 constexpr int kMarks = 11;
+constexpr const char* kSource = "Apps\\Tutorial\\SRC\\Tutorial_Common";
 }  // namespace
 
 UINT16 CurrentLanguage() { return TheSetting.GetData(DATA_LANGUAGE); }
@@ -108,6 +109,19 @@ void BackgroundAndMarks(CControlGrafixWnd* wnd, const ControlSet& set, BOOL bgIm
     PictureSlot(wnd, set, i, name, kMarkX + kMarkPitch * (i - 1), kMarkY, kMarkSize, kMarkSize,
                 i == lit ? BMP_IMG_TUTORIAL_STEP_ON : BMP_IMG_TUTORIAL_STEP_OFF);
   }
+}
+
+void CompletedPage(CControlGrafixWnd* wnd, const ControlSet& set, BOOL bgImageOn, const UNICHAR* okText) {
+  EmptySet(wnd, set);
+  if (bgImageOn) {
+    PictureSlot(wnd, set, 0, "Background image", 0, 0, 320, 240, BMP_IMG_TUTORIAL_BG_320X240);
+  }
+  set.text[0] = LoadText(LTUTORIAL_COMPLETE_TITLE, kSource, __LINE__);
+  set.text[1] = LoadText(LTUTORIAL_COMPLETE_MAINTEXT, kSource, __LINE__);
+  TextSlot(wnd, set, 1, CTEXT, set.text[0], 0, 19, 320, 40, SS_24d, true, true);
+  TextSlot(wnd, set, 2, CTEXT, set.text[1], 0, 78, 320, 100, SS_20d, true, true);
+  PictureSlot(wnd, set, 3, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
+  TextSlot(wnd, set, 4, LTEXT, okText, 38, 215, 90, 20, SS_20d, true, true);
 }
 
 namespace {

@@ -121,15 +121,7 @@ void CTutorial_IconsAndComplete::DrawTutorialBaseBGPage() {
 }
 
 void CTutorial_IconsAndComplete::Draw_tutorial_IconsAndComplete_Completed() {
-  const ControlSet set = mCompleted.Set();
-  EmptySet(this, set);
-  PictureSlot(this, set, 0, "Background image", 0, 0, 320, 240, BMP_IMG_TUTORIAL_BG_320X240);
-  set.text[0] = LoadText(LTUTORIAL_COMPLETE_TITLE, kSource, __LINE__);
-  set.text[1] = LoadText(LTUTORIAL_COMPLETE_MAINTEXT, kSource, __LINE__);
-  TextSlot(this, set, 1, CTEXT, set.text[0], 0, 19, 320, 40, SS_24d, true, true);
-  TextSlot(this, set, 2, CTEXT, set.text[1], 0, 78, 320, 100, SS_20d, true, true);
-  PictureSlot(this, set, 3, "Welcome Left Arrow image", 17, 218, 19, 16, BMP_IMG_TUTORIAL_SOFTKEY_LEFT_1);
-  TextSlot(this, set, 4, LTEXT, mOkText, 38, 215, 90, 20, SS_20d, true, true);
+  CompletedPage(this, mCompleted.Set(), TRUE, mOkText);
 }
 
 INT32 CTutorial_IconsAndComplete::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {

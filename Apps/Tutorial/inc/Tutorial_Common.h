@@ -98,6 +98,10 @@ void TextSlot(CControlGrafixWnd* wnd, const ControlSet& set, int slot, INT16 kin
 // The full-screen background, the eleven step marks with `lit` lit (slots 0 to 11).
 void BackgroundAndMarks(CControlGrafixWnd* wnd, const ControlSet& set, BOOL bgImageOn, UINT8 lit);
 
+// The tutorial's last page: its title and text, and the left soft key's arrow with `okText`
+// (slots 1 to 4; slot 0 the background when bgImageOn). The set is emptied first.
+void CompletedPage(CControlGrafixWnd* wnd, const ControlSet& set, BOOL bgImageOn, const UNICHAR* okText);
+
 // Where the key pictures of an instruction text go: the runs of spaces the texts leave for
 // them. Each result is (x << 16) | y; a result passed in as 0 is left 0 and not computed.
 struct PlacementRule {

@@ -149,6 +149,14 @@ class CListBoxDrawer : public MSweepObserver, public MSoundProc {
   void WrapAround(bool aToFirst);
   void NotifyStep(bool aWithData);
   void Notify(ListBoxEvent aEvent);
+  struct FocusedRowData {
+    INT32 child = -1;
+    UNICHAR* text = nullptr;
+    UNICHAR* additional = nullptr;
+    INT32 cmd = -1;
+    UINT32 id = 0;
+  };
+  FocusedRowData ReadFocusedRow(CListBoxItemDrawer* aDrawer);
   void CenterClick(rsEvent* aEvent);
   void Refresh(bool aUpdateFlag) {
     if (aUpdateFlag) RefreshListBox();

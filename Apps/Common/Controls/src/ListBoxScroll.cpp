@@ -358,28 +358,31 @@ void CListBoxDrawer::MoveTrackForUpScroll() {
 void CListBoxDrawer::NotifyStep(bool aWithData) {
   if (mObserver == nullptr) return;
   const INT32 parent = static_cast<INT32>(mFocusedIndex);
-  INT32 child = -1;
-  UNICHAR* text = nullptr;
-  UNICHAR* additional = nullptr;
-  INT32 cmd = -1;
-  UINT32 id = 0;
   CListBoxItemDrawer* asked =
       mFocusedIndex < mTopIndex || (Type() == EListByAlbumLibrary && Count() == 1)
           ? Drawer(PerPage() / 2)
           : FocusedDrawer();
+  FocusedRowData r = ReadFocusedRow(asked);
+  if (!aWithData) {
+    r.text = r.additional = nullptr;
+    r.cmd = -1;
+    r.id = 0;
+  }
+  mObserver->ListBoxKeyClicked(EListBoxFocusChanged, parent, r.child, r.text, r.additional, r.cmd, r.id);
+}
+
+// The focused row's data, or while it is open its sub list's, with the sub list's row as read
+// from aDrawer.
+CListBoxDrawer::FocusedRowData CListBoxDrawer::ReadFocusedRow(CListBoxItemDrawer* aDrawer) {
+  FocusedRowData r;
   CListBox* sub = SubListOf(mFocusedIndex);
   if (!mItemExpanded) {
-    mListBoxModel->GetCurrentItemData(text, additional, cmd, id);
+    mListBoxModel->GetCurrentItemData(r.text, r.additional, r.cmd, r.id);
   } else if (sub != nullptr) {
-    child = asked != nullptr ? asked->GetSubListBoxCurrentItemIndex() : -1;
-    sub->GetCurrentItemData(text, additional, cmd, id);
+    r.child = aDrawer != nullptr ? aDrawer->GetSubListBoxCurrentItemIndex() : -1;
+    sub->GetCurrentItemData(r.text, r.additional, r.cmd, r.id);
   }
-  if (!aWithData) {
-    text = additional = nullptr;
-    cmd = -1;
-    id = 0;
-  }
-  mObserver->ListBoxKeyClicked(EListBoxFocusChanged, parent, child, text, additional, cmd, id);
+  return r;
 }
 
 // ---- Keys ----
@@ -455,20 +458,8 @@ void CListBoxDrawer::CenterClick(rsEvent* aEvent) {
 // A click's report: the focused row's data, or its open sub list's.
 void CListBoxDrawer::Notify(ListBoxEvent aEvent) {
   const INT32 parent = static_cast<INT32>(mFocusedIndex);
-  INT32 child = -1;
-  UNICHAR* text = nullptr;
-  UNICHAR* additional = nullptr;
-  INT32 cmd = -1;
-  UINT32 id = 0;
-  CListBox* sub = SubListOf(mFocusedIndex);
-  if (!mItemExpanded) {
-    mListBoxModel->GetCurrentItemData(text, additional, cmd, id);
-  } else if (sub != nullptr) {
-    CListBoxItemDrawer* d = FocusedDrawer();
-    child = d != nullptr ? d->GetSubListBoxCurrentItemIndex() : -1;
-    sub->GetCurrentItemData(text, additional, cmd, id);
-  }
-  mObserver->ListBoxKeyClicked(aEvent, parent, child, text, additional, cmd, id);
+  const FocusedRowData r = ReadFocusedRow(FocusedDrawer());
+  mObserver->ListBoxKeyClicked(aEvent, parent, r.child, r.text, r.additional, r.cmd, r.id);
 }
 
 KeyEventConsumed CListBoxDrawer::HandleKeyEvent(rsEvent* aEvent) {

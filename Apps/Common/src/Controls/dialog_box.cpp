@@ -283,11 +283,7 @@ void CDialogBox::OpenDlg() {
     ASSERT(status == NU_SUCCESS);
   }
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
   ShowWindow(nullptr);
   RestoreScrPort();
   NoOpenDlg();

@@ -563,6 +563,14 @@ void CControlGrafixWnd::UnHideWindow(bool aUpdateFlag) {
   if (mSysIndicator != nullptr) mSysIndicator->UpdateIndicators(kWholeBar, TRUE);
 }
 
+void CControlGrafixWnd::ShowInFront() {
+  theWndSetUp.removeAttrib = HIDEATTR;
+  TK_Window_Setup(mWindow);
+  MoveToFront();
+  TK_Set_Focus(mWindow);
+  PaintWindow();
+}
+
 void CControlGrafixWnd::PaintWindow() {
   if (mSysIndicator != nullptr) mSysIndicator->UpdateIndicators(kWholeBar, FALSE);
   CGrafixWnd::PaintWindow();

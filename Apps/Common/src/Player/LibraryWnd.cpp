@@ -82,11 +82,7 @@ void CLibraryWnd::InitLibrary(INT32 aInitialIndex) {
   if (mWindow == nullptr) return;
   SaveScrPort();
   TheScreenManager.SetEffect(SLIDE_FROM_LEFT);
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   CListBoxInfo info;
   info.mWnd = mWindow;

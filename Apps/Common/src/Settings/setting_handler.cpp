@@ -25,14 +25,16 @@ CSettingHandlerBase::CSettingHandlerBase(CControlGrafixWnd* aParentWnd, MSetting
 
 CSettingHandlerBase::~CSettingHandlerBase() { DeletePopup(); }
 
-void CSettingHandlerBase::DeletePopup() {
-  delete mSpinControl;
-  mSpinControl = nullptr;
-  delete mPopupListBox;
-  mPopupListBox = nullptr;
-  delete mPopupWnd;
-  mPopupWnd = nullptr;
+void DeleteValuePopup(CSpinControl*& aSpin, CListBox*& aList, CPopupWnd*& aPopup) {
+  delete aSpin;
+  aSpin = nullptr;
+  delete aList;
+  aList = nullptr;
+  delete aPopup;
+  aPopup = nullptr;
 }
+
+void CSettingHandlerBase::DeletePopup() { DeleteValuePopup(mSpinControl, mPopupListBox, mPopupWnd); }
 
 void CSettingHandlerBase::Report(SettingPageEvent aEvent, INT32 aParentIndex, INT32 aChildIndex) {
   if (mObserver != nullptr) mObserver->HandleSettingHandlerEvent(aEvent, aParentIndex, aChildIndex);

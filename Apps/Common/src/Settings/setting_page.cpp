@@ -27,6 +27,15 @@ bool InSettingsApp() { return CurrentAppId() == EAppSetting; }
 
 }  // namespace
 
+void ReleaseTabLists(CControlGrafixWnd* aWnd, std::vector<CListBox*>& aLists, std::vector<UINT32>& aIds) {
+  for (size_t i = 0; i < aLists.size(); ++i) {
+    aWnd->DeRegisterControl(static_cast<INT32>(aIds[i]));
+    delete aLists[i];
+  }
+  aLists.clear();
+  aIds.clear();
+}
+
 CSettingPage::CSettingPage(CControlGrafixWnd* aParentWnd, MSettingPageObserver* aObserver,
                            CAsyncTimerContainer* aTContainer)
     : CControlGrafixWnd(FALSE),
@@ -78,11 +87,7 @@ void CSettingPage::InitSettingPage(BOOL aTimeFlag) {
   mTimeFlag = aTimeFlag != FALSE;
   if (mWindow == nullptr) return;
   SaveScrPort();
-  theWndSetUp.removeAttrib = HIDEATTR;
-  TK_Window_Setup(mWindow);
-  MoveToFront();
-  TK_Set_Focus(mWindow);
-  PaintWindow();
+  ShowInFront();
 
   const SettingTextFn title = CSettingRows::PageTitle(static_cast<AppId>(mAppId));
   for (INT32 tab = 0; tab < mTabCount; ++tab) {
@@ -383,12 +388,7 @@ void CSettingPage::Release() {
   }
   for (UNICHAR* text : mTabTexts) delete[] text;
   mTabTexts.clear();
-  for (size_t i = 0; i < mSettingListBoxVector.size(); ++i) {
-    DeRegisterControl(static_cast<INT32>(mSettingListBoxIdVector[i]));
-    delete mSettingListBoxVector[i];
-  }
-  mSettingListBoxVector.clear();
-  mSettingListBoxIdVector.clear();
+  ReleaseTabLists(this, mSettingListBoxVector, mSettingListBoxIdVector);
   delete mRows;
   mRows = nullptr;
   mCurrentTab = 0;
