@@ -19,7 +19,6 @@
 namespace {
 
 constexpr INT32 kScreenW = 320, kScreenH = 240;
-constexpr INT32 kWholeWindow = 5000;
 constexpr UNSIGNED kArrowMs = 500, kIdleMs = 3000;
 constexpr UINT8 kMaxSteps = 8;
 constexpr INT32 kSliderPixels = 168;
@@ -90,16 +89,7 @@ CCamImageZoom::~CCamImageZoom() {
 
 void CCamImageZoom::InitWindow(const UNICHAR* aPath, image* aBigImage) {
   TK_WINDOW wnd = mParentWnd->GetWindowHandle();
-  if (mBGLTEXT == nullptr) {
-    mBGLTEXTID = static_cast<INT32>(mParentWnd->GetCTLID(TRUE));
-    mBGLTEXT = TK_Create_Control(wnd, LTEXT, nullptr, 0, 0, kScreenW, kScreenH, nullptr, kWholeWindow, mBGLTEXTID);
-    if (mBGLTEXT != nullptr) {
-      mBGLTEXT->data = const_cast<char16_t*>(u"");
-      mBGLTEXT->cBack = 0;
-      mBGLTEXT->cAttrib &= ~HIDEATTR;
-      TK_Draw_Control(wnd, mBGLTEXT);
-    }
-  }
+  if (camera_post::MakeBackdrop(mParentWnd, mBGLTEXT, mBGLTEXTID)) TK_Draw_Control(wnd, mBGLTEXT);
   mIsHidden = false;
   if (mImageHandler == nullptr) mImageHandler = new CImageHandler;
   if (mFileManager == nullptr) mFileManager = new CFileManager;

@@ -21,28 +21,6 @@ UINT8 gCameraReadError = 0;
 
 namespace {
 
-// A heap picture record of the series' RGB565 thumbnail at aAddr.
-image* ThumbnailCopy(UINT32 aAddr, INT32 aWidth, INT32 aHeight) {
-  const size_t bytes = sizeof(image) + size_t(aWidth) * aHeight * 2;
-  auto* block = new UINT8[bytes];
-  auto* picture = reinterpret_cast<image*>(block);
-  *picture = image{};
-  picture->imWidth = aWidth;
-  picture->imHeight = aHeight;
-  picture->imAlign = 1;
-  picture->imBytes = aWidth * 2;
-  picture->imBits = 16;
-  picture->imPlanes = 1;
-  std::memcpy(block + sizeof(image), U32_TO_PTR(const UINT8*, aAddr), bytes - sizeof(image));
-  return picture;
-}
-
-image* ResourcePicture(IMAGE_INDEX aIndex) {
-  image* picture = nullptr;
-  palData* palette = nullptr;
-  return GetBmpImage(aIndex, &picture, &palette) ? picture : nullptr;
-}
-
 // A zeroed heap picture record of aWidth x aHeight RGB565 pixels, owned by the grid item.
 image* BlankPicture(INT32 aWidth, INT32 aHeight) {
   auto* picture = reinterpret_cast<image*>(new UINT8[sizeof(image) + size_t(aWidth) * aHeight * 2]());
@@ -53,6 +31,20 @@ image* BlankPicture(INT32 aWidth, INT32 aHeight) {
   picture->imBits = 16;
   picture->imPlanes = 1;
   return picture;
+}
+
+// A heap picture record of the series' RGB565 thumbnail at aAddr.
+image* ThumbnailCopy(UINT32 aAddr, INT32 aWidth, INT32 aHeight) {
+  image* picture = BlankPicture(aWidth, aHeight);
+  std::memcpy(reinterpret_cast<UINT8*>(picture) + sizeof(image), U32_TO_PTR(const UINT8*, aAddr),
+              size_t(aWidth) * aHeight * 2);
+  return picture;
+}
+
+image* ResourcePicture(IMAGE_INDEX aIndex) {
+  image* picture = nullptr;
+  palData* palette = nullptr;
+  return GetBmpImage(aIndex, &picture, &palette) ? picture : nullptr;
 }
 
 }  // namespace

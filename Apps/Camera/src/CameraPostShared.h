@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "UIFramework/inc/control_grafix_wnd.h"
 #include "UIFramework/inc/grafix_system.h"
 #include "Apps/Common/Controls/inc/ListBoxModel.h"
 #include "Apps/Common/inc/text_table.h"
@@ -48,6 +49,20 @@ inline std::string Narrow(const std::u16string& s) {
 inline void DeleteControl(TK_WINDOW aWnd, CTRL*& aControl) {
   if (aControl != nullptr && aWnd != nullptr) CTRL_Delete_Control(aControl, aWnd);
   aControl = nullptr;
+}
+
+// The black backdrop behind a full-screen view: a text control of no text over the whole
+// window, made once on aParent's window under a fresh id, not hidden. True when it was made now.
+inline bool MakeBackdrop(CControlGrafixWnd* aParent, CTRL*& aControl, INT32& aId) {
+  constexpr INT32 kWholeWindow = 5000;  // the toolkit's location code for the whole window
+  if (aControl != nullptr) return false;
+  aId = static_cast<INT32>(aParent->GetCTLID(TRUE));
+  aControl = TK_Create_Control(aParent->GetWindowHandle(), LTEXT, nullptr, 0, 0, 320, 240, nullptr, kWholeWindow, aId);
+  if (aControl == nullptr) return false;
+  aControl->data = const_cast<char16_t*>(u"");
+  aControl->cBack = 0;
+  aControl->cAttrib &= ~HIDEATTR;
+  return true;
 }
 
 // Every file on the memory card shares one Bluetooth visibility, kept in the settings database.

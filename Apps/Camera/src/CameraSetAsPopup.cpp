@@ -60,15 +60,7 @@ void CSetAsPopup::OpenPopup(const UNICHAR* aTitle, CmdBarType aCmdBarType) {
   camera_post::Copy(mTitleText, std::size(mTitleText), aTitle);
   mCmdBarType = aCmdBarType;
   TK_WINDOW wnd = mParentWnd->GetWindowHandle();
-  if (mBGLTEXT == nullptr) {
-    mBGLTEXTID = static_cast<INT32>(mParentWnd->GetCTLID(TRUE));
-    mBGLTEXT = TK_Create_Control(wnd, LTEXT, nullptr, 0, 0, kScreenW, kScreenH, nullptr, kWholeWindow, mBGLTEXTID);
-    if (mBGLTEXT != nullptr) {
-      mBGLTEXT->data = const_cast<char16_t*>(u"");
-      mBGLTEXT->cBack = static_cast<INT32>(kBlack);
-      mBGLTEXT->cAttrib &= ~HIDEATTR;
-    }
-  }
+  camera_post::MakeBackdrop(mParentWnd, mBGLTEXT, mBGLTEXTID);
   if (mBGLTEXT != nullptr) TK_Draw_Control(wnd, mBGLTEXT);
   InitControls();
   OpenImage();
