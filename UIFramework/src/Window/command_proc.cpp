@@ -235,7 +235,7 @@ void MCommandProcA::SetCommand(CQueue* aQueue, UNSIGNED aMainCmd, UNSIGNED aSubC
     if (payloadWords + 2 > kCommandMessageWords) {
       status = NU_INVALID_SIZE;
     } else {
-      UNSIGNED message[kCommandMessageWords];
+      UNSIGNED message[kCommandMessageWords] = {};  // no stack bytes travel past the payload
       message[0] = aMainCmd;
       message[1] = aSubCmd;
       if (aData != nullptr && payloadWords > 0) std::memcpy(&message[2], aData, aSize);

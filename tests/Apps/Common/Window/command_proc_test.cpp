@@ -3,6 +3,7 @@
 
 #include "UIFramework/inc/command_proc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,12 @@ class Receiver : public CTask, public MCommandProcA {
   bool ended = false;
 };
 
+// Leaves a pattern on the stack below the caller, where the sender's message is built next.
+[[gnu::noinline]] void DirtyStack() {
+  volatile UINT8 junk[2048];
+  for (auto& b : junk) b = 0xA5;
+}
+
 class CommandQueueTest : public WindowBoard {
  protected:
   NU_QUEUE queue_{};
@@ -70,6 +77,7 @@ TEST_F(CommandQueueTest, TheReceiverSeesMessagesInTheSharedFormat) {
       r.got.clear();
       std::vector<UINT8> payload(c.size);
       for (UINT i = 0; i < c.size; ++i) payload[i] = static_cast<UINT8>(0x10 + i);
+      DirtyStack();
       r.SetCommand(c.main, c.sub, c.size > 0 ? payload.data() : nullptr, c.size,
                    CMODE_PRIORITY_BASE);
       NU_Sleep(5);
@@ -80,6 +88,9 @@ TEST_F(CommandQueueTest, TheReceiverSeesMessagesInTheSharedFormat) {
       EXPECT_EQ(r.got[0].nullData, c.nullData);
       ASSERT_GE(r.got[0].bytes.size(), payload.size());
       EXPECT_TRUE(std::equal(payload.begin(), payload.end(), r.got[0].bytes.begin()));
+      // The rest of the last word is zero, never the sender's stack.
+      EXPECT_TRUE(std::all_of(r.got[0].bytes.begin() + payload.size(), r.got[0].bytes.end(),
+                              [](UINT8 b) { return b == 0; }));
     }
     r.DeleteCommandProc();
     NU_Sleep(5);  // the receiver leaves its loop before it goes out of scope
