@@ -94,12 +94,15 @@ VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
   UINT32* table;
   UINT32* count;
   switch (format) {
-    case 0x3801: case 0x3807: case 0x3804: table = NU_USB_Image_Handle; count = &ImageCnt; break;
-    case 0x3009: case 0xB901: case 0x3008: case 0xB902: case 0xB215:
+    case MTP_FMT_EXIF_JPEG: case MTP_FMT_GIF: case MTP_FMT_BMP:
+      table = NU_USB_Image_Handle;
+      count = &ImageCnt;
+      break;
+    case MTP_FMT_MP3: case MTP_FMT_WMA: case MTP_FMT_WAV: case MTP_FMT_OGG: case MTP_FMT_M4A:
       table = NU_USB_Audio_Handle;
       count = &AudioCnt;
       break;
-    case 0xB981: case 0x300C: table = NU_USB_Video_Handle; count = &VideoCnt; break;
+    case MTP_FMT_WMV: case MTP_FMT_ASF: table = NU_USB_Video_Handle; count = &VideoCnt; break;
     default: table = NU_USB_Undef_Handle; count = &UndefCnt; break;
   }
   if (*count >= MTP_MAX_PER_CLASS) return;
@@ -121,12 +124,12 @@ VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
     UINT32 width = 20, height = 20;
     MTP_Get_Picture_Size(path, format, &width, &height);
     check(NU_MTPF_Obj_Set_Image(d, store, h, width, height, 20), "NU_MTPF_Obj_Set_Image");
-    check(NU_MTPF_Obj_Set_Thumb(d, store, h, 0x3801, st.st_size), "NU_MTPF_Obj_Set_Thumb");
+    check(NU_MTPF_Obj_Set_Thumb(d, store, h, MTP_FMT_EXIF_JPEG, st.st_size), "NU_MTPF_Obj_Set_Thumb");
     check(NU_MTPF_Obj_Set_thumb_Image(d, store, h, 20, 20), "NU_MTPF_Obj_Set_thumb_Image");
     return;
   }
   check(NU_MTPF_Obj_Set_Keywords(d, store, h, u"{DC07=MP3 file1.mp3}"), "NU_MTPF_Obj_Set_Keywords");
-  if (format != 0x3004 && format != 0x3005 && format != 0x3000) return;
+  if (format != MTP_FMT_TEXT && format != MTP_FMT_HTML && format != MTP_FMT_UNDEFINED) return;
   check(NU_MTPF_Obj_Build_Supp_Prop(d, store, h), "NU_MTPF_Obj_Build_Supp_Prop");
   UNICHAR identifier[kMaxPath + 1];
   std::memcpy(identifier, location, ln * sizeof(UNICHAR));
@@ -135,11 +138,11 @@ VOID add_file(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, const UNICHAR* name,
   MTP_vHashWCStrToGUID(identifier, guid);
   const UINT64 size = st.st_size;
   const UINT8 one = 1;
-  check(NU_MTPF_Obj_Set_PropVal_Str(d, store, h, 0xDC07, name), "NU_MTPF_Obj_Set_PropVal_Str");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC02, &format), "NU_MTPF_Obj_Set_PropVal_Int");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC04, &size), "NU_MTPF_Obj_Set_PropVal_Int");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC4F, &one), "NU_MTPF_Obj_Set_PropVal_Int");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC41, guid), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Str(d, store, h, MTP_PROP_OBJECT_FILE_NAME, name), "NU_MTPF_Obj_Set_PropVal_Str");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_OBJECT_FORMAT, &format), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_OBJECT_SIZE, &size), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_NON_CONSUMABLE, &one), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_PERSISTENT_UID, guid), "NU_MTPF_Obj_Set_PropVal_Int");
 }
 
 VOID iter_folder(NU_MTPF_DRVR* d, UINT32 store, const UNICHAR* path, UINT32 parent) {
@@ -173,7 +176,7 @@ VOID iter_folder(NU_MTPF_DRVR* d, UINT32 store, const UNICHAR* path, UINT32 pare
     }
     if (FolderCnt >= MTP_MAX_FOLDERS) continue;
     UINT32 h = 0;
-    const STATUS added = NU_MTPF_Obj_Add_New(d, store, parent, 0x3001, 0, &h);
+    const STATUS added = NU_MTPF_Obj_Add_New(d, store, parent, MTP_FMT_ASSOCIATION, 0, &h);
     if (added != NU_SUCCESS) {
       DBG_LINE(KMTP, "NU_MTPF_Obj_Add_New Err! status = %d", static_cast<int>(added));
       continue;
@@ -238,28 +241,28 @@ VOID MTP_DEMO_INIT_Config_dev(NU_MTPF_DRVR* d, const CHAR* imei) {
   check(NU_MTPF_Dev_Set_Serial(d, serial), "NU_MTPF_Dev_Set_Serial");
   check(NU_MTPF_Dev_Set_Vender_Ext(d, kVendorExtension), "NU_MTPF_Dev_Set_Vender_Ext");
   check(NU_MTPF_Dev_Set_Version(d, u"VERSION 1.0"), "NU_MTPF_Dev_Set_Version");
-  check(NU_MTPF_PROP_Dev_Add_New(d, 0x5001, MTP_TYPE_UINT8, 0, MTP_FORM_RANGE), "NU_MTPF_PROP_Dev_Add_New");
-  check(NU_MTPF_PROP_Dev_Add_New(d, 0xD402, MTP_TYPE_STR, 1, MTP_FORM_NONE), "NU_MTPF_PROP_Dev_Add_New");
-  check(NU_MTPF_PROP_Dev_Add_New(d, 0xD401, MTP_TYPE_STR, 1, MTP_FORM_NONE), "NU_MTPF_PROP_Dev_Add_New");
+  check(NU_MTPF_PROP_Dev_Add_New(d, MTP_DPROP_BATTERY_LEVEL, MTP_TYPE_UINT8, 0, MTP_FORM_RANGE), "NU_MTPF_PROP_Dev_Add_New");
+  check(NU_MTPF_PROP_Dev_Add_New(d, MTP_DPROP_FRIENDLY_NAME, MTP_TYPE_STR, 1, MTP_FORM_NONE), "NU_MTPF_PROP_Dev_Add_New");
+  check(NU_MTPF_PROP_Dev_Add_New(d, MTP_DPROP_SYNC_PARTNER, MTP_TYPE_STR, 1, MTP_FORM_NONE), "NU_MTPF_PROP_Dev_Add_New");
   // The battery's range holds its value: 0 to 100 in steps of 10.
   const UINT8 min = 0, max = 100, step = 10, full = 100;
-  check(NU_MTPF_PROP_Set_Range_Int(d, 0, 0x5001, &min, &max, &step), "NU_MTPF_PROP_Set_Range_Int");
-  check(NU_MTPF_PROP_Set_Def_Int(d, 0, 0x5001, &full), "NU_MTPF_PROP_Set_Def_Int");
-  check(NU_MTPF_PROP_Dev_Set_Curr_Int(d, 0x5001, &full), "NU_MTPF_PROP_Dev_Set_Curr_Int");
-  check(NU_MTPF_PROP_Set_Def_String(d, 0, 0xD402, kModel), "NU_MTPF_PROP_Set_Def_String");
+  check(NU_MTPF_PROP_Set_Range_Int(d, 0, MTP_DPROP_BATTERY_LEVEL, &min, &max, &step), "NU_MTPF_PROP_Set_Range_Int");
+  check(NU_MTPF_PROP_Set_Def_Int(d, 0, MTP_DPROP_BATTERY_LEVEL, &full), "NU_MTPF_PROP_Set_Def_Int");
+  check(NU_MTPF_PROP_Dev_Set_Curr_Int(d, MTP_DPROP_BATTERY_LEVEL, &full), "NU_MTPF_PROP_Dev_Set_Curr_Int");
+  check(NU_MTPF_PROP_Set_Def_String(d, 0, MTP_DPROP_FRIENDLY_NAME, kModel), "NU_MTPF_PROP_Set_Def_String");
   const t_int32 fd = qnv5_open(u"/c/mtp_info.dat", O_RDONLY);
   if (fd < 0) {
     DBG_LINE(KMTP, "[MTP] mtp_info.dat file not exist, %s(%d)", __FILE__, __LINE__);
-    check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, 0xD402, kModel), "NU_MTPF_PROP_Dev_Set_Curr_Str");
+    check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, MTP_DPROP_FRIENDLY_NAME, kModel), "NU_MTPF_PROP_Dev_Set_Curr_Str");
   } else {
     UNICHAR name[257] = {};
     const t_int32 got = qnv5_read(fd, name, 512);
     if (got < 0) DBG_LINE(KERROR, "[MTP] Friendly name read Err=%d, %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
     qnv5_close(fd);
-    check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, 0xD402, name), "NU_MTPF_PROP_Dev_Set_Curr_Str");
+    check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, MTP_DPROP_FRIENDLY_NAME, name), "NU_MTPF_PROP_Dev_Set_Curr_Str");
   }
-  check(NU_MTPF_PROP_Set_Def_String(d, 0, 0xD401, kModel), "NU_MTPF_PROP_Set_Def_String");
-  check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, 0xD401, kModel), "NU_MTPF_PROP_Dev_Set_Curr_Str");
+  check(NU_MTPF_PROP_Set_Def_String(d, 0, MTP_DPROP_SYNC_PARTNER, kModel), "NU_MTPF_PROP_Set_Def_String");
+  check(NU_MTPF_PROP_Dev_Set_Curr_Str(d, MTP_DPROP_SYNC_PARTNER, kModel), "NU_MTPF_PROP_Dev_Set_Curr_Str");
   DBG_LINE(KMTP, "[MTP] Device Properties Successfully Set.");
 }
 
@@ -291,10 +294,10 @@ VOID MTP_DEMO_INIT_Config_Object(NU_MTPF_DRVR* d, BOOLEAN card) {
 
 VOID MTP_DEMO_INIT_Set_Root_Desc_Prop(NU_MTPF_DRVR* d, UINT32 store, UINT32 h, const UNICHAR* name) {
   const UINT64 size = 0;
-  const UINT16 format = 0x3001;
+  const UINT16 format = MTP_FMT_ASSOCIATION;
   const UINT8 consumable = 0;
-  check(NU_MTPF_Obj_Set_PropVal_Str(d, store, h, 0xDC07, name), "NU_MTPF_Obj_Set_PropVal_Str");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC04, &size), "NU_MTPF_Obj_Set_PropVal_Int");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC02, &format), "NU_MTPF_Obj_Set_PropVal_Int");
-  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, 0xDC4F, &consumable), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Str(d, store, h, MTP_PROP_OBJECT_FILE_NAME, name), "NU_MTPF_Obj_Set_PropVal_Str");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_OBJECT_SIZE, &size), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_OBJECT_FORMAT, &format), "NU_MTPF_Obj_Set_PropVal_Int");
+  check(NU_MTPF_Obj_Set_PropVal_Int(d, store, h, MTP_PROP_NON_CONSUMABLE, &consumable), "NU_MTPF_Obj_Set_PropVal_Int");
 }

@@ -23,7 +23,7 @@ VOID MTP_DEMO_INIT_Reset_Counters();
 VOID MTP_DEMO_INIT_Config_dev(NU_MTPF_DRVR* drvr, const CHAR* imei);
 VOID MTP_DEMO_INIT_Wrap_Config_Store(NU_MTPF_DRVR* drvr, const CHAR* imei, BOOLEAN card);
 VOID MTP_DEMO_INIT_Config_Object(NU_MTPF_DRVR* drvr, BOOLEAN card);
-// A folder's property values: its name, size 0, format 0x3001, not consumable.
+// A folder's property values: its name, size 0, the association format, not consumable.
 VOID MTP_DEMO_INIT_Set_Root_Desc_Prop(NU_MTPF_DRVR* drvr, UINT32 store, UINT32 handle,
                                       const UNICHAR* name);
 // Total and free bytes of a volume ("/a/", "/b/"); 0 when its status cannot be read.

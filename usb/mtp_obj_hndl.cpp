@@ -23,12 +23,7 @@
 
 namespace {
 
-constexpr UINT16 kRespStoreFull = 0x200C, kRespObjectWriteProtected = 0x200D,
-                 kRespNoThumbnail = 0x2010, kRespPartialDeletion = 0x2012,
-                 kRespInvalidParent = 0x201A, kRespInvalidReference = 0xA804,
-                 kRespIncompleteTransfer = 0x2007;
 constexpr UINT32 kRefBufferBytes = 0x1500;
-constexpr UINT16 kFolder = 0x3001;
 
 bool is_music(UINT16 f) { return MTP_Is_Song_Format(f); }
 
@@ -268,7 +263,7 @@ VOID move_rows(NU_MTPF_OBJ* o, const UNICHAR* from, const UNICHAR* to) {
   UNICHAR new_name[MTP_PATH_BUFFER + 1], new_folder[MTP_PATH_BUFFER + 2];
   split(from, old_name, old_folder);
   split(to, new_name, new_folder);
-  if (o->format == kFolder) {
+  if (o->format == MTP_FMT_ASSOCIATION) {
     UINT32 ol = 0, nl = 0;
     while (from[ol]) old_folder[ol] = from[ol], ++ol;
     while (to[nl]) new_folder[nl] = to[nl], ++nl;
@@ -300,9 +295,9 @@ VOID relink(NU_MTPF_OBJ* o, NU_MTPF_STORE* s, NU_MTPF_OBJ* up) {
   // The object and everything below it now belong to the new store.
   for (NU_MTPF_OBJ* x = o; x; x = NU_MTPF_Obj_Next(o, x == o ? nullptr : x)) {
     x->storage_id = s->id;
-    if (NU_MTPF_PROP_VAL* sv = NU_MTPF_Obj_Get_PropVal(x, 0xDC01)) sv->value.lo = s->id;
+    if (NU_MTPF_PROP_VAL* sv = NU_MTPF_Obj_Get_PropVal(x, MTP_PROP_STORAGE_ID)) sv->value.lo = s->id;
   }
-  if (NU_MTPF_PROP_VAL* pv = NU_MTPF_Obj_Get_PropVal(o, 0xDC0B)) pv->value.lo = up->handle;
+  if (NU_MTPF_PROP_VAL* pv = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_PARENT_OBJECT)) pv->value.lo = up->handle;
 }
 
 // The target of a move or copy: its store (0x2008 when none), its parent object (0x201A).
@@ -313,7 +308,7 @@ UINT16 target(NU_MTPF_DRVR* d, UINT32 storage, UINT32 parent, NU_MTPF_STORE** s,
   if (parent != 0 && parent != 0xFFFFFFFF) {
     *up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!*up) return kRespInvalidParent;
-    if ((*up)->format != kFolder) return kRespInvalidParent;
+    if ((*up)->format != MTP_FMT_ASSOCIATION) return kRespInvalidParent;
   }
   return MTP_RESP_OK;
 }
@@ -379,15 +374,12 @@ STATUS MTP_FUN_Get_Obj_Handles_Handler(NU_MTPF_DRVR* d) {
     b.Le32(n);
     for_each_listed(d, param(d, 0), static_cast<UINT16>(param(d, 1)), parent,
                     [&](NU_MTPF_OBJ* o) { b.Le32(o->handle); });
-    const STATUS st = NU_MTPF_Send_Dataset(d, big, b.Pos());
+    const STATUS st = NU_MTPF_Send_Dataset_OK(d, big, b.Pos());
     NU_Deallocate_Memory(big);
-    if (st != NU_SUCCESS) return st;
-    return respond(d, MTP_RESP_OK);
+    return st;
   }
   bytes::PutLe32(d->data_buf, n);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.Pos());
 }
 
 STATUS MTP_FUN_Get_Obj_Info_Handler(NU_MTPF_DRVR* d) {
@@ -411,9 +403,7 @@ STATUS MTP_FUN_Get_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   MTP_Put_Str(w, o->cap_date);
   MTP_Put_Str(w, o->mod_date);
   MTP_Put_Str(w, o->keywords);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.Pos());
 }
 
 STATUS MTP_FUN_Get_Obj_Handler(NU_MTPF_DRVR* d) {
@@ -486,7 +476,7 @@ STATUS MTP_FUN_Set_Obj_Prot_Handler(NU_MTPF_DRVR* d) {
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
   const UINT16 status = static_cast<UINT16>(param(d, 1));
   o->protection = status;
-  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC03)) {
+  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_PROTECTION_STATUS)) {
     v->value.lo = status;
     v->set = NU_TRUE;
   }
@@ -497,14 +487,13 @@ STATUS MTP_FUN_Set_Obj_Prot_Handler(NU_MTPF_DRVR* d) {
 
 STATUS MTP_FUN_Move_Obj_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  NU_MTPF_STORE* s = nullptr;
-  NU_MTPF_OBJ* up = nullptr;
   const UINT32 storage = param(d, 1);
-  s = storage ? NU_MTPF_Store_Find(d, storage) : nullptr;
+  NU_MTPF_STORE* s = storage ? NU_MTPF_Store_Find(d, storage) : nullptr;
   if (!s) return respond(d, MTP_RESP_INVALID_STORAGE);
   if (s->access != 0) return respond(d, MTP_RESP_STORE_READ_ONLY);
   NU_MTPF_OBJ* o = param(d, 0) ? NU_MTPF_Obj_Find_Global(d, param(d, 0)) : nullptr;
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
+  NU_MTPF_OBJ* up = nullptr;
   const UINT16 where = target(d, storage, param(d, 2), &s, &up);
   if (where != MTP_RESP_OK) return respond(d, where);
   // A folder cannot go below itself.
@@ -515,7 +504,7 @@ STATUS MTP_FUN_Move_Obj_Handler(NU_MTPF_DRVR* d) {
     return respond(d, MTP_RESP_GENERAL_ERROR);
   }
   // The file moves first; only when the drive did so does the tree follow.
-  if (o->storage_id == s->id || o->format == kFolder) {
+  if (o->storage_id == s->id || o->format == MTP_FMT_ASSOCIATION) {
     if (o->storage_id != s->id || qnv5_rename(from, to) != 0) {
       DBG_LINE(KERROR, "[MTP] move Err=%d", static_cast<int>(qnv5_get_errno()));
       return respond(d, MTP_RESP_GENERAL_ERROR);
@@ -560,18 +549,17 @@ STATUS MTP_FUN_Move_Obj_Handler(NU_MTPF_DRVR* d) {
 
 STATUS MTP_FUN_Copy_Obj_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  NU_MTPF_STORE* s = nullptr;
-  NU_MTPF_OBJ* up = nullptr;
   const UINT32 storage = param(d, 1);
-  s = storage ? NU_MTPF_Store_Find(d, storage) : nullptr;
+  NU_MTPF_STORE* s = storage ? NU_MTPF_Store_Find(d, storage) : nullptr;
   if (!s) return respond(d, MTP_RESP_INVALID_STORAGE);
   NU_MTPF_OBJ* o = param(d, 0) ? NU_MTPF_Obj_Find_Global(d, param(d, 0)) : nullptr;
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
+  NU_MTPF_OBJ* up = nullptr;
   const UINT16 where = target(d, storage, param(d, 2), &s, &up);
   if (where != MTP_RESP_OK) return respond(d, where == kRespInvalidParent ? MTP_RESP_INVALID_HANDLE : where);
   // A copy beside its original would need the original's name; a folder's contents are not
   // copied, so only files are.
-  if (up == o->parent || o->format == kFolder) return respond(d, kRespInvalidParent);
+  if (up == o->parent || o->format == MTP_FMT_ASSOCIATION) return respond(d, kRespInvalidParent);
   if (s->free_objects == 0 || s->free_space < o->size) return respond(d, kRespStoreFull);
   UNICHAR from[MTP_PATH_BUFFER + 1], to[MTP_PATH_BUFFER + 1];
   if (!MTP_Get_FullFilePath(o, from, 1) || !path_below(o, s, up, to) || exists(to)) {
@@ -608,8 +596,8 @@ STATUS MTP_FUN_Copy_Obj_Handler(NU_MTPF_DRVR* d) {
     c->props[i].value.hi = src->value.hi;
     c->props[i].set = NU_TRUE;
   }
-  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(c, 0xDC0B)) v->value.lo = up->handle;
-  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(c, 0xDC01)) v->value.lo = s->id;
+  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(c, MTP_PROP_PARENT_OBJECT)) v->value.lo = up->handle;
+  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(c, MTP_PROP_STORAGE_ID)) v->value.lo = s->id;
   MTP_FUN_Refresh_Free_Space(d, s->id);
   respond1(d, MTP_RESP_OK, h);
   if (d->app && d->app->Copy_Object) d->app->Copy_Object(d->app->context, o->handle, h, s->id, up->handle);
@@ -621,14 +609,12 @@ STATUS MTP_FUN_Get_Obj_Ref_Handler(NU_MTPF_DRVR* d) {
   NU_MTPF_OBJ* o = param(d, 0) ? NU_MTPF_Obj_Find_Global(d, param(d, 0)) : nullptr;
   if (!o) return respond(d, MTP_RESP_INVALID_HANDLE);
   // A playlist's references come from the library until the PC has given it some.
-  if (o->format == 0xBA05 && o->p_ref.count == 0) MTP_DB_Set_Obj_Ref(d, o);
+  if (o->format == MTP_FMT_ABSTRACT_AV_PLAYLIST && o->p_ref.count == 0) MTP_DB_Set_Obj_Ref(d, o);
   bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   w.Le32(o->p_ref.count);
   for (UINT32 i = 0; i < o->p_ref.count; ++i) w.Le32(o->p_ref.handles[i]);
   if (!w.Ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.Pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.Pos());
 }
 
 STATUS MTP_FUN_Set_Obj_Ref_Handler(NU_MTPF_DRVR* d) {

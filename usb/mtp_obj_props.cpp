@@ -41,20 +41,20 @@ VOID set_identifier(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 table, UINT32 file_i
   UINT8 guid[16] = {};
   bytes::PutLe16(guid, table);
   bytes::PutLe32(guid + 12, file_id);
-  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, MTP_PROP_PERSISTENT_UID, guid);
 }
 
 VOID set_hash(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const UNICHAR* full) {
   UINT8 guid[16];
   MTP_vHashWCStrToGUID(full, guid);
-  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, MTP_PROP_PERSISTENT_UID, guid);
 }
 
 // The values every file shares: its name, format and size.
 VOID set_file(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const UNICHAR* name) {
-  set_str(d, o, 0xDC07, name);
-  set_small(d, o, 0xDC02, o->format);
-  set_int(d, o, 0xDC04, o->size);
+  set_str(d, o, MTP_PROP_OBJECT_FILE_NAME, name);
+  set_small(d, o, MTP_PROP_OBJECT_FORMAT, o->format);
+  set_int(d, o, MTP_PROP_OBJECT_SIZE, o->size);
 }
 
 // A library row's file ID and details; no row leaves both empty.
@@ -71,8 +71,8 @@ VOID library(const UNICHAR* name, const UNICHAR* folder, bool music, UINT32* id,
 
 VOID set_protection(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const _TagDetail& detail) {
   const UINT16 protection = static_cast<UINT8>(detail.ProtectionStatus);
-  set_small(d, o, 0xDC4F, 0);
-  set_small(d, o, 0xDC03, protection);
+  set_small(d, o, MTP_PROP_NON_CONSUMABLE, 0);
+  set_small(d, o, MTP_PROP_PROTECTION_STATUS, protection);
   check(NU_MTPF_Obj_Set_Protection(d, o->storage_id, o->handle, protection), "[MTP] NU_MTPF_Set_Obj_Protection failed.");
 }
 
@@ -80,8 +80,8 @@ VOID set_protection(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const _TagDetail& detail) {
 // object must: a PC that reads the whole tree as one property list (libmtp's folder list)
 // places folders and files by these two values alone.
 VOID set_place(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
-  set_small(d, o, 0xDC01, o->storage_id);
-  set_small(d, o, 0xDC0B, o->parent_handle);
+  set_small(d, o, MTP_PROP_STORAGE_ID, o->storage_id);
+  set_small(d, o, MTP_PROP_PARENT_OBJECT, o->parent_handle);
 }
 
 }  // namespace
@@ -94,24 +94,25 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
   const bool have_path = MTP_Get_FullFilePath(o, full, 1) && MTP_Get_FullFilePath(o, folder, 0);
   if (o->file_name.str) std::memcpy(name, o->file_name.str, (o->file_name.num_chars - 1u) * sizeof(UNICHAR));
   const UINT16 f = o->format;
-  const bool picture = f == 0x3807 || f == 0x3804 || f == 0x3801;
+  const bool picture = f == MTP_FMT_GIF || f == MTP_FMT_BMP || f == MTP_FMT_EXIF_JPEG;
   const bool music = MTP_Is_Song_Format(f);
-  const bool video = f == 0xB981 || f == 0x300C;
-  const bool abstract = f == 0xBA03 || f == 0xBA04 || f == 0xBA05;
-  if (f != 0x3001 && !picture && !music && !video && !abstract) {
+  const bool video = f == MTP_FMT_WMV || f == MTP_FMT_ASF;
+  const bool abstract = f == MTP_FMT_ABSTRACT_AUDIO_ALBUM || f == MTP_FMT_ABSTRACT_VIDEO_ALBUM ||
+                        f == MTP_FMT_ABSTRACT_AV_PLAYLIST;
+  if (f != MTP_FMT_ASSOCIATION && !picture && !music && !video && !abstract) {
     set_place(d, o);
     return;
   }
   check(NU_MTPF_Obj_Build_Supp_Prop(d, o->storage_id, handle), "[MTP] NU_MTPF_Obj_Build_Supp_Prop failed.");
   set_place(d, o);
-  if (f == 0x3001) {
+  if (f == MTP_FMT_ASSOCIATION) {
     MTP_DEMO_INIT_Set_Root_Desc_Prop(d, o->storage_id, handle, name);
     if (have_path) set_hash(d, o, full);
     return;
   }
   set_file(d, o, name);
   if (abstract) {
-    set_small(d, o, 0xDC4F, 0);
+    set_small(d, o, MTP_PROP_NON_CONSUMABLE, 0);
     if (have_path) set_hash(d, o, full);
     return;
   }
@@ -122,8 +123,8 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
   if (picture) {
     UINT32 w = 20, h = 20;
     if (have_path) MTP_Get_Picture_Size(full, o->format, &w, &h);
-    set_small(d, o, 0xDC87, w);
-    set_small(d, o, 0xDC88, h);
+    set_small(d, o, MTP_PROP_WIDTH, w);
+    set_small(d, o, MTP_PROP_HEIGHT, h);
   }
   set_identifier(d, o, music ? 1 : 2, id);
   set_protection(d, o, detail);
@@ -134,12 +135,12 @@ VOID MTP_FUN_Obj_Build_Prop_RealTime(NU_MTPF_DRVR* d, UINT32 handle) {
     UNICHAR kept[2] = {u'-', 0};  // not empty, so the texts are left alone
     UINT32 play_time = 0;
     if (have_path && MTP_ReadSongTags(full, kept, kept, kept, &play_time, &track) && track != 0) {
-      set_small(d, o, 0xDC8B, track);
+      set_small(d, o, MTP_PROP_TRACK, track);
     }
-    set_str(d, o, 0xDC9A, detail.Album);
-    set_str(d, o, 0xDC46, detail.Artist);
-    set_str(d, o, 0xDC8C, detail.Genre);
+    set_str(d, o, MTP_PROP_ALBUM_NAME, detail.Album);
+    set_str(d, o, MTP_PROP_ARTIST, detail.Artist);
+    set_str(d, o, MTP_PROP_GENRE, detail.Genre);
   }
-  set_str(d, o, 0xDC44, detail.Title);
-  set_small(d, o, 0xDC89, detail.Duration);
+  set_str(d, o, MTP_PROP_NAME, detail.Title);
+  set_small(d, o, MTP_PROP_DURATION, detail.Duration);
 }

@@ -56,7 +56,7 @@ bool plain_name(const UNICHAR* name, UINT32 n) {
 // The object's name as the kit holds it (its ObjectFileName value first, copied into the
 // object's file name). `*n` is its length in characters.
 const UNICHAR* object_name(NU_MTPF_OBJ* o, UINT32* n) {
-  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_OBJECT_FILE_NAME);
   if (v && v->set && v->value.str.num_chars && NU_USB_MTP_Driver) {
     NU_MTPF_Str_Set(NU_USB_MTP_Driver, &o->file_name, v->value.str.str);
   }
@@ -69,7 +69,7 @@ const UNICHAR* object_name(NU_MTPF_OBJ* o, UINT32* n) {
 // kMaxNameCount - 1 characters.
 UINT32 short_name(NU_MTPF_OBJ* o, const UNICHAR* s, UINT32 n, UNICHAR* out) {
   constexpr UINT32 kKept = kMaxNameCount - 1;
-  if (o->assoc_type == 1 || o->format == 0x3001) {
+  if (o->assoc_type == 1 || o->format == MTP_FMT_ASSOCIATION) {
     std::memcpy(out, s, kKept * sizeof(UNICHAR));
     return kKept;
   }
@@ -168,7 +168,7 @@ VOID MTP_Get_Ext_From_FileName(const UNICHAR* srcStr, UNICHAR* resStr) {
 }
 
 BOOLEAN MTP_Get_Obj_FileName(NU_MTPF_OBJ* ps_obj, UNICHAR* TitleStr) {
-  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(ps_obj, 0xDC07);
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(ps_obj, MTP_PROP_OBJECT_FILE_NAME);
   // No name yet is an answer, not a fault: the callers decide (a rename finds no old name).
   if (!v || !v->set || !v->value.str.num_chars) return NU_FALSE;
   std::memset(TitleStr, 0, MTP_PATH_BUFFER * sizeof(UNICHAR));
@@ -203,8 +203,9 @@ VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID) {
 
 UINT8 MTP_Is_Inserted_InDB(UINT16 format) {
   switch (format) {
-    case 0x3008: case 0x3009: case 0x300C: case 0x3801: case 0x3804: case 0x3807:
-    case 0xB901: case 0xB981: case 0xB902: case 0xB215:
+    case MTP_FMT_WAV: case MTP_FMT_MP3: case MTP_FMT_ASF:
+    case MTP_FMT_EXIF_JPEG: case MTP_FMT_BMP: case MTP_FMT_GIF:
+    case MTP_FMT_WMA: case MTP_FMT_WMV: case MTP_FMT_OGG: case MTP_FMT_M4A:
       return 1;
     default:
       return 0;
@@ -227,31 +228,34 @@ UINT8* MTP_DEMO_To_Unicode_String(UINT8* p_str) {
 // Every file of the media folders is the PC's to see: a name of no format the phone knows is
 // an Undefined object, so what the PC sent in one session is still listed in the next.
 UINT16 MTP_DEMO_INIT_Get_FRMTC_For_FileName(const UNICHAR* name, const UNICHAR* folder_path) {
-  constexpr UINT16 kUndefined = 0x3000;
   UNICHAR ext[kMaxExt + 1] = {};
   MTP_Get_Ext_From_FileName(name, ext);
-  if (ext[0] == 0) return kUndefined;
+  if (ext[0] == 0) return MTP_FMT_UNDEFINED;
   struct Entry {
     const char* ext;
     UINT16 format;
   };
   static const Entry kFormats[] = {
-      {"wma", 0xB901}, {"ogg", 0xB902}, {"m4a", 0xB215}, {"pla", 0xBA05}, {"mp3", 0x3009},
-      {"wav", 0x3008}, {"wmv", 0xB981},
-      {"asf", 0x300C}, {"jpg", 0x3801}, {"jpeg", 0x3801}, {"gif", 0x3807}, {"bmp", 0x3804},
-      {"html", 0x3005}, {"htm", 0x3005}, {"txt", 0x3004}, {"xml", 0x3000},
+      {"wma", MTP_FMT_WMA},        {"ogg", MTP_FMT_OGG},
+      {"m4a", MTP_FMT_M4A},        {"pla", MTP_FMT_ABSTRACT_AV_PLAYLIST},
+      {"mp3", MTP_FMT_MP3},        {"wav", MTP_FMT_WAV},
+      {"wmv", MTP_FMT_WMV},        {"asf", MTP_FMT_ASF},
+      {"jpg", MTP_FMT_EXIF_JPEG},  {"jpeg", MTP_FMT_EXIF_JPEG},
+      {"gif", MTP_FMT_GIF},        {"bmp", MTP_FMT_BMP},
+      {"html", MTP_FMT_HTML},      {"htm", MTP_FMT_HTML},
+      {"txt", MTP_FMT_TEXT},       {"xml", MTP_FMT_UNDEFINED},
   };
   if (same_ignoring_case(ext, "alb")) {
-    if (contains(folder_path, "Media player/Video")) return 0xBA04;
+    if (contains(folder_path, "Media player/Video")) return MTP_FMT_ABSTRACT_VIDEO_ALBUM;
     if (contains(folder_path, "Media player/Music") || contains(folder_path, "Media player/Album")) {
-      return 0xBA03;
+      return MTP_FMT_ABSTRACT_AUDIO_ALBUM;
     }
-    return kUndefined;
+    return MTP_FMT_UNDEFINED;
   }
   for (const Entry& e : kFormats) {
     if (same_ignoring_case(ext, e.ext)) return e.format;
   }
-  return kUndefined;
+  return MTP_FMT_UNDEFINED;
 }
 
 // The drive's packed FAT time with the tenths and the zone the phone always gives: ".0+0900".
@@ -276,18 +280,18 @@ BOOLEAN MTP_Get_Picture_Size(const UNICHAR* path, UINT16 format, UINT32* width, 
   const UINT32 n = static_cast<UINT32>(got);
   auto le16 = [&](UINT32 at) { return UINT32{bytes::Le16(head + at)}; };
   auto le32 = [&](UINT32 at) { return bytes::Le32(head + at); };
-  if (format == 0x3807) {  // GIF: the logical screen after the signature
+  if (format == MTP_FMT_GIF) {  // GIF: the logical screen after the signature
     if (n < 10 || std::memcmp(head, "GIF", 3) != 0) return NU_FALSE;
     *width = le16(6), *height = le16(8);
     return *width && *height ? NU_TRUE : NU_FALSE;
   }
-  if (format == 0x3804) {  // BMP: the info header's width and (possibly negative) height
+  if (format == MTP_FMT_BMP) {  // BMP: the info header's width and (possibly negative) height
     if (n < 26 || head[0] != 'B' || head[1] != 'M') return NU_FALSE;
     const INT32 h = static_cast<INT32>(le32(22));
     *width = le32(18), *height = static_cast<UINT32>(h < 0 ? -h : h);
     return *width && *height ? NU_TRUE : NU_FALSE;
   }
-  if (format != 0x3801 || n < 4 || head[0] != 0xFF || head[1] != 0xD8) return NU_FALSE;
+  if (format != MTP_FMT_EXIF_JPEG || n < 4 || head[0] != 0xFF || head[1] != 0xD8) return NU_FALSE;
   // JPEG: segment by segment to the first frame header.
   UINT32 at = 0;
   UINT16 w = 0, h = 0;

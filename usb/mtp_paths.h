@@ -40,10 +40,11 @@ VOID MTP_Get_Playlist_Name(const UNICHAR* file_name, UNICHAR* out);
 VOID MTP_vHashWCStrToGUID(const UNICHAR* pString, UINT8* pGUID);
 // 1 for the formats the media library holds (their identifier comes from the library).
 UINT8 MTP_Is_Inserted_InDB(UINT16 format);
-// The song formats: MP3, WMA, WAV, Ogg (0xB902) and M4A (0xB215, the code Windows and libmtp
-// give MPEG-4 audio).
+// The song formats: MP3, WMA, WAV, Ogg and M4A (the code Windows and libmtp give MPEG-4
+// audio).
 inline bool MTP_Is_Song_Format(UINT16 f) {
-  return f == 0x3009 || f == 0xB901 || f == 0x3008 || f == 0xB902 || f == 0xB215;
+  return f == MTP_FMT_MP3 || f == MTP_FMT_WMA || f == MTP_FMT_WAV || f == MTP_FMT_OGG ||
+         f == MTP_FMT_M4A;
 }
 // Clears the spaces of an MTP string's characters (count byte first) as the PC's texts carry
 // them, up to the first character whose low byte is 0.

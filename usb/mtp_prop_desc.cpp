@@ -11,24 +11,47 @@
 
 namespace {
 
-const UINT16 kAbstractPlaylist[] = {0xDC44, 0xDC04, 0xDC08, 0xDC48, 0xDC49, 0xDC4F, 0xDC05, 0xDC06,
-                                    0xDC09, 0xDC0A, 0xDC07, 0xDC02, 0xDC0B, 0xDC01, 0xDC41, 0xDC03,
-                                    0xDC86, 0xDC81, 0xDC82, 0xDC89, 0xDC8A, 0xDC8B, 0xDE91, 0xDC46,
-                                    0xDC96, 0xDC9B, 0xDC9A, 0xDC8C, 0xDC93};
-const UINT16 kGeneric[] = {0xDC44, 0xDC04, 0xDC08, 0xDC48, 0xDC49, 0xDC4F, 0xDC05, 0xDC06,
-                           0xDC09, 0xDC0A, 0xDC07, 0xDC02, 0xDC0B, 0xDC01, 0xDC41, 0xDC03};
-const UINT16 kAlbum[] = {0xDC86, 0xDC84, 0xDC81, 0xDC82, 0xDC83, 0xDC8A, 0xDC46, 0xDC8C,
-                         0xDC9A, 0xDC9B, 0xDC44, 0xDC04, 0xDC08, 0xDC09, 0xDC48, 0xDC49,
-                         0xDC4F, 0xDC0A, 0xDC07, 0xDC02, 0xDC0B, 0xDC01, 0xDC41, 0xDC03};
-const UINT16 kImage[] = {0xDC44, 0xDC04, 0xDC08, 0xDC09, 0xDC48, 0xDC49, 0xDC4F, 0xDC0A,
-                         0xDC07, 0xDC02, 0xDC0B, 0xDC01, 0xDC41, 0xDC03, 0xDC88, 0xDC87};
-const UINT16 kVideo[] = {0xDC44, 0xDC04, 0xDC08, 0xDC09, 0xDC48, 0xDC89, 0xDC4F, 0xDC8A,
-                         0xDC07, 0xDC02, 0xDC0B, 0xDC94, 0xDC01, 0xDC41, 0xDC03, 0xDC8C,
-                         0xDC91, 0xDE9A, 0xDE93, 0xDE94, 0xDE99, 0xDC88, 0xDC87, 0xDE9D,
-                         0xDE9E, 0xDEA0, 0xDEA1, 0xDE97, 0xDE9B, 0xDE9C};
-const UINT16 kAudio[] = {0xDC44, 0xDC04, 0xDC08, 0xDC09, 0xDC89, 0xDC4F, 0xDC8A, 0xDC8C,
-                         0xDC07, 0xDC02, 0xDC0B, 0xDC01, 0xDC41, 0xDC03, 0xDC8B, 0xDE9A,
-                         0xDC9A, 0xDC9B, 0xDC46, 0xDC91, 0xDE93, 0xDE94, 0xDE99};
+const UINT16 kAbstractPlaylist[] = {MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE, MTP_PROP_DATE_CREATED,
+    MTP_PROP_DESCRIPTION, MTP_PROP_URL_REFERENCE, MTP_PROP_NON_CONSUMABLE,
+    MTP_PROP_ASSOCIATION_TYPE, MTP_PROP_ASSOCIATION_DESC, MTP_PROP_DATE_MODIFIED, MTP_PROP_KEYWORDS,
+    MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT, MTP_PROP_PARENT_OBJECT, MTP_PROP_STORAGE_ID,
+    MTP_PROP_PERSISTENT_UID, MTP_PROP_PROTECTION_STATUS, MTP_PROP_SAMPLE_DATA,
+    MTP_PROP_SAMPLE_FORMAT, MTP_PROP_SAMPLE_SIZE, MTP_PROP_DURATION, MTP_PROP_RATING,
+    MTP_PROP_TRACK, MTP_PROP_TOTAL_BIT_RATE, MTP_PROP_ARTIST, MTP_PROP_COMPOSER,
+    MTP_PROP_ALBUM_ARTIST, MTP_PROP_ALBUM_NAME, MTP_PROP_GENRE, MTP_PROP_LAST_ACCESSED};
+const UINT16 kGeneric[] = {MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE, MTP_PROP_DATE_CREATED,
+    MTP_PROP_DESCRIPTION, MTP_PROP_URL_REFERENCE, MTP_PROP_NON_CONSUMABLE,
+    MTP_PROP_ASSOCIATION_TYPE, MTP_PROP_ASSOCIATION_DESC, MTP_PROP_DATE_MODIFIED, MTP_PROP_KEYWORDS,
+    MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT, MTP_PROP_PARENT_OBJECT, MTP_PROP_STORAGE_ID,
+    MTP_PROP_PERSISTENT_UID, MTP_PROP_PROTECTION_STATUS};
+const UINT16 kAlbum[] = {MTP_PROP_SAMPLE_DATA, MTP_PROP_SAMPLE_WIDTH, MTP_PROP_SAMPLE_FORMAT,
+    MTP_PROP_SAMPLE_SIZE, MTP_PROP_SAMPLE_HEIGHT, MTP_PROP_RATING, MTP_PROP_ARTIST, MTP_PROP_GENRE,
+    MTP_PROP_ALBUM_NAME, MTP_PROP_ALBUM_ARTIST, MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE,
+    MTP_PROP_DATE_CREATED, MTP_PROP_DATE_MODIFIED, MTP_PROP_DESCRIPTION, MTP_PROP_URL_REFERENCE,
+    MTP_PROP_NON_CONSUMABLE, MTP_PROP_KEYWORDS, MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT,
+    MTP_PROP_PARENT_OBJECT, MTP_PROP_STORAGE_ID, MTP_PROP_PERSISTENT_UID,
+    MTP_PROP_PROTECTION_STATUS};
+const UINT16 kImage[] = {MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE, MTP_PROP_DATE_CREATED,
+    MTP_PROP_DATE_MODIFIED, MTP_PROP_DESCRIPTION, MTP_PROP_URL_REFERENCE, MTP_PROP_NON_CONSUMABLE,
+    MTP_PROP_KEYWORDS, MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT, MTP_PROP_PARENT_OBJECT,
+    MTP_PROP_STORAGE_ID, MTP_PROP_PERSISTENT_UID, MTP_PROP_PROTECTION_STATUS, MTP_PROP_HEIGHT,
+    MTP_PROP_WIDTH};
+const UINT16 kVideo[] = {MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE, MTP_PROP_DATE_CREATED,
+    MTP_PROP_DATE_MODIFIED, MTP_PROP_DESCRIPTION, MTP_PROP_DURATION, MTP_PROP_NON_CONSUMABLE,
+    MTP_PROP_RATING, MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT, MTP_PROP_PARENT_OBJECT,
+    MTP_PROP_PARENTAL_RATING, MTP_PROP_STORAGE_ID, MTP_PROP_PERSISTENT_UID,
+    MTP_PROP_PROTECTION_STATUS, MTP_PROP_GENRE, MTP_PROP_USE_COUNT, MTP_PROP_AUDIO_BIT_RATE,
+    MTP_PROP_SAMPLE_RATE, MTP_PROP_NUMBER_OF_CHANNELS, MTP_PROP_AUDIO_WAVE_CODEC, MTP_PROP_HEIGHT,
+    MTP_PROP_WIDTH, MTP_PROP_FRAMES_PER_KSEC, MTP_PROP_KEY_FRAME_DISTANCE,
+    MTP_PROP_ENCODING_QUALITY, MTP_PROP_ENCODING_PROFILE, MTP_PROP_SCAN_TYPE,
+    MTP_PROP_VIDEO_FOURCC_CODEC, MTP_PROP_VIDEO_BIT_RATE};
+const UINT16 kAudio[] = {MTP_PROP_NAME, MTP_PROP_OBJECT_SIZE, MTP_PROP_DATE_CREATED,
+    MTP_PROP_DATE_MODIFIED, MTP_PROP_DURATION, MTP_PROP_NON_CONSUMABLE, MTP_PROP_RATING,
+    MTP_PROP_GENRE, MTP_PROP_OBJECT_FILE_NAME, MTP_PROP_OBJECT_FORMAT, MTP_PROP_PARENT_OBJECT,
+    MTP_PROP_STORAGE_ID, MTP_PROP_PERSISTENT_UID, MTP_PROP_PROTECTION_STATUS, MTP_PROP_TRACK,
+    MTP_PROP_AUDIO_BIT_RATE, MTP_PROP_ALBUM_NAME, MTP_PROP_ALBUM_ARTIST, MTP_PROP_ARTIST,
+    MTP_PROP_USE_COUNT, MTP_PROP_SAMPLE_RATE, MTP_PROP_NUMBER_OF_CHANNELS,
+    MTP_PROP_AUDIO_WAVE_CODEC};
 
 struct FormatList {
   UINT16 format;
@@ -38,11 +61,14 @@ struct FormatList {
 #define LIST(f, a) {f, a, sizeof a / sizeof a[0]}
 // In the order the formats are visited.
 const FormatList kFormats[] = {
-    LIST(0x3005, kGeneric), LIST(0x3804, kImage), LIST(0x3801, kImage), LIST(0x3807, kImage),
-    LIST(0xB901, kAudio),   LIST(0x3008, kAudio), LIST(0x300C, kVideo), LIST(0xB981, kVideo),
-    LIST(0x3009, kAudio),   LIST(0xB902, kAudio),   LIST(0xB215, kAudio),   LIST(0x3004, kGeneric), LIST(0x3001, kGeneric), LIST(0x3000, kGeneric),
-    LIST(0xB802, kGeneric), LIST(0xBA05, kAbstractPlaylist), LIST(0xBA03, kAlbum),
-    LIST(0xBA04, kAlbum),
+    LIST(MTP_FMT_HTML, kGeneric), LIST(MTP_FMT_BMP, kImage), LIST(MTP_FMT_EXIF_JPEG, kImage),
+    LIST(MTP_FMT_GIF, kImage), LIST(MTP_FMT_WMA, kAudio), LIST(MTP_FMT_WAV, kAudio),
+    LIST(MTP_FMT_ASF, kVideo), LIST(MTP_FMT_WMV, kVideo), LIST(MTP_FMT_MP3, kAudio),
+    LIST(MTP_FMT_OGG, kAudio), LIST(MTP_FMT_M4A, kAudio), LIST(MTP_FMT_TEXT, kGeneric),
+    LIST(MTP_FMT_ASSOCIATION, kGeneric), LIST(MTP_FMT_UNDEFINED, kGeneric),
+    LIST(MTP_FMT_UNDEFINED_FIRMWARE, kGeneric),
+    LIST(MTP_FMT_ABSTRACT_AV_PLAYLIST, kAbstractPlaylist),
+    LIST(MTP_FMT_ABSTRACT_AUDIO_ALBUM, kAlbum), LIST(MTP_FMT_ABSTRACT_VIDEO_ALBUM, kAlbum),
 };
 #undef LIST
 
@@ -51,10 +77,18 @@ struct Range {
   UINT64 min, max, step;
 };
 const Range kRanges[] = {
-    {0xDC82, 0, 18432, 1},        {0xDC83, 0, 1000000, 1},    {0xDC84, 0, 1000000, 1},
-    {0xDC89, 0, 0xFFFFFFFF, 1},   {0xDC8A, 0, 100, 1},        {0xDE91, 13000, 384000, 1},
-    {0xDE93, 0, 48000, 50},       {0xDE9A, 32000, 256000, 1000}, {0xDE9C, 96000, 1000000, 1},
-    {0xDE9D, 5000, 35000, 1},     {0xDE9E, 0, 15000, 1},      {0xDEA0, 0, 0, 0},
+    {MTP_PROP_SAMPLE_SIZE, 0, 18432, 1},
+    {MTP_PROP_SAMPLE_HEIGHT, 0, 1000000, 1},
+    {MTP_PROP_SAMPLE_WIDTH, 0, 1000000, 1},
+    {MTP_PROP_DURATION, 0, 0xFFFFFFFF, 1},
+    {MTP_PROP_RATING, 0, 100, 1},
+    {MTP_PROP_TOTAL_BIT_RATE, 13000, 384000, 1},
+    {MTP_PROP_SAMPLE_RATE, 0, 48000, 50},
+    {MTP_PROP_AUDIO_BIT_RATE, 32000, 256000, 1000},
+    {MTP_PROP_VIDEO_BIT_RATE, 96000, 1000000, 1},
+    {MTP_PROP_FRAMES_PER_KSEC, 5000, 35000, 1},
+    {MTP_PROP_KEY_FRAME_DISTANCE, 0, 15000, 1},
+    {MTP_PROP_ENCODING_QUALITY, 0, 0, 0},
 };
 
 struct Enumeration {
@@ -63,15 +97,19 @@ struct Enumeration {
   UINT8 count;
 };
 const Enumeration kEnums[] = {
-    {0xDC03, {0x0000, 0x0001, 0x8002, 0x8003}, 4},
-    {0xDC05, {0, 1}, 2},
-    {0xDC4F, {0, 1}, 2},
-    {0xDC81, {0x3801}, 1},
-    {0xDE94, {0, 1, 2}, 3},
-    {0xDE97, {0, 1, 2, 3, 6, 7}, 6},
-    {0xDE99, {0, 1, 2, 3, 8, 9, 11, 49, 50, 80, 85, 352, 353, 354, 355, 356, 41222}, 17},
+    {MTP_PROP_PROTECTION_STATUS, {0x0000, 0x0001, 0x8002, 0x8003}, 4},
+    {MTP_PROP_ASSOCIATION_TYPE, {0, 1}, 2},
+    {MTP_PROP_NON_CONSUMABLE, {0, 1}, 2},
+    {MTP_PROP_SAMPLE_FORMAT, {MTP_FMT_EXIF_JPEG}, 1},
+    {MTP_PROP_NUMBER_OF_CHANNELS, {0, 1, 2}, 3},
+    {MTP_PROP_SCAN_TYPE, {0, 1, 2, 3, 6, 7}, 6},
+    {MTP_PROP_AUDIO_WAVE_CODEC,
+     {0, 1, 2, 3, 8, 9, 11, 49, 50, 80, 85, 352, 353, 354, 355, 356, 41222},
+     17},
     // H263, H2&9 (as the phone has always listed it), MPEG, WMV1 to WMV3.
-    {0xDE9B, {0, 0x33363248, 0x39263248, 0x4745504D, 0x31564D57, 0x32564D57, 0x33564D57}, 7},
+    {MTP_PROP_VIDEO_FOURCC_CODEC,
+     {0, 0x33363248, 0x39263248, 0x4745504D, 0x31564D57, 0x32564D57, 0x33564D57},
+     7},
 };
 
 const UNICHAR kMakerAddress[] = u"http://www.talvora.com";
@@ -131,31 +169,31 @@ VOID date_time(NU_MTPF_DRVR* d, UINT16 format, UINT16 code) {
 VOID long_string(NU_MTPF_DRVR* d, UINT16 format, const UNICHAR* text, UINT32 max_bytes) {
   UNICHAR buffer[32] = {};
   for (UINT32 i = 0; text[i] && i < 31; ++i) buffer[i] = text[i];
-  NU_MTPF_PROP_Obj_Set_Long_Str(d, format, 0xDC48, buffer, max_bytes);
+  NU_MTPF_PROP_Obj_Set_Long_Str(d, format, MTP_PROP_DESCRIPTION, buffer, max_bytes);
 }
 
 VOID setup_common(NU_MTPF_DRVR* d, UINT16 format, const UNICHAR* text, UINT32 max_bytes,
                   const UNICHAR* name, const UNICHAR* address) {
-  default_int(d, format, 0xDC04, 0);
-  date_time(d, format, 0xDC08);
-  date_time(d, format, 0xDC09);
+  default_int(d, format, MTP_PROP_OBJECT_SIZE, 0);
+  date_time(d, format, MTP_PROP_DATE_CREATED);
+  date_time(d, format, MTP_PROP_DATE_MODIFIED);
   long_string(d, format, text, max_bytes);
-  if (name) default_string(d, format, 0xDC44, name);
-  if (address) NU_MTPF_PROP_Obj_Set_Reg_Exp(d, format, 0xDC49, address);
+  if (name) default_string(d, format, MTP_PROP_NAME, name);
+  if (address) NU_MTPF_PROP_Obj_Set_Reg_Exp(d, format, MTP_PROP_URL_REFERENCE, address);
 }
 
 VOID setup_image(NU_MTPF_DRVR* d, UINT16 format, const UNICHAR* text, UINT32 max_bytes) {
-  range(d, format, 0xDC87, 0, 1600, 1);
-  default_int(d, format, 0xDC87, 40);
-  range(d, format, 0xDC88, 0, 1200, 1);
-  default_int(d, format, 0xDC88, 40);
+  range(d, format, MTP_PROP_WIDTH, 0, 1600, 1);
+  default_int(d, format, MTP_PROP_WIDTH, 40);
+  range(d, format, MTP_PROP_HEIGHT, 0, 1200, 1);
+  default_int(d, format, MTP_PROP_HEIGHT, 40);
   setup_common(d, format, text, max_bytes, text, kMakerAddress);
 }
 
 }  // namespace
 
 VOID MTP_DEMO_INIT_Add_Obj_Props_Desc(NU_MTPF_DRVR* d, UINT16 code, UINT16 format) {
-  if (format == 0) format = 0xFFFF;
+  if (format == 0) format = MTP_FMT_ALL;
   const STATUS st = NU_MTPF_PROP_Obj_Add_New(d, format, code);
   if (st != NU_SUCCESS) {
     DBG_LINE(KERROR, "[MTP] NU_MTPF_OBJ_OPROP_Add_New failed.");
@@ -172,14 +210,14 @@ VOID MTP_DEMO_INIT_Add_Obj_Props_Desc(NU_MTPF_DRVR* d, UINT16 code, UINT16 forma
       NU_MTPF_PROP_Add_Supp_Value_Int(d, format, code, &v, static_cast<UINT16>(i + 1));
     }
   }
-  const bool video = format == 0x300C || format == 0xB981;
+  const bool video = format == MTP_FMT_ASF || format == MTP_FMT_WMV;
   switch (code) {
-    case 0xDC02: default_int(d, format, code, 0x3000); break;
-    case 0xDC04: default_int(d, format, code, 0); break;
-    case 0xDC07: default_string(d, format, code, u"NoName"); break;
-    case 0xDC87: range(d, format, code, 0, video ? 320 : 1600, 1); break;
-    case 0xDC88: range(d, format, code, 0, video ? 240 : 1200, 1); break;
-    case 0xDEA1:
+    case MTP_PROP_OBJECT_FORMAT: default_int(d, format, code, MTP_FMT_UNDEFINED); break;
+    case MTP_PROP_OBJECT_SIZE: default_int(d, format, code, 0); break;
+    case MTP_PROP_OBJECT_FILE_NAME: default_string(d, format, code, u"NoName"); break;
+    case MTP_PROP_WIDTH: range(d, format, code, 0, video ? 320 : 1600, 1); break;
+    case MTP_PROP_HEIGHT: range(d, format, code, 0, video ? 240 : 1200, 1); break;
+    case MTP_PROP_ENCODING_PROFILE:
       NU_MTPF_PROP_Add_Supp_Value_Str(d, format, code, u"SP", 1);
       NU_MTPF_PROP_Add_Supp_Value_Str(d, format, code, u"MP", 2);
       break;
@@ -188,22 +226,22 @@ VOID MTP_DEMO_INIT_Add_Obj_Props_Desc(NU_MTPF_DRVR* d, UINT16 code, UINT16 forma
 }
 
 VOID MTP_DEMO_INIT_OPropDesc_fill(NU_MTPF_DRVR* d) {
-  setup_image(d, 0x3801, u"jpg desc", 18);
-  setup_image(d, 0x3807, u"gif desc", 18);
-  setup_image(d, 0x3804, u"bmp desc", 18);
-  setup_common(d, 0x3004, u"text desc", 20, nullptr, nullptr);
-  setup_common(d, 0x3005, u"html desc", 20, u"File name.html", kMakerAddress);
+  setup_image(d, MTP_FMT_EXIF_JPEG, u"jpg desc", 18);
+  setup_image(d, MTP_FMT_GIF, u"gif desc", 18);
+  setup_image(d, MTP_FMT_BMP, u"bmp desc", 18);
+  setup_common(d, MTP_FMT_TEXT, u"text desc", 20, nullptr, nullptr);
+  setup_common(d, MTP_FMT_HTML, u"html desc", 20, u"File name.html", kMakerAddress);
 }
 
 VOID MTP_DEMO_INIT_INTERDEP_SetUP(NU_MTPF_DRVR* d, UINT32 config) {
-  if (NU_MTPF_INTRD_Add_New(d, 0xB901, config, 0xDC4F) != NU_SUCCESS) {
+  if (NU_MTPF_INTRD_Add_New(d, MTP_FMT_WMA, config, MTP_PROP_NON_CONSUMABLE) != NU_SUCCESS) {
     DBG_LINE(KMTP, "[MTP] NU_MTPF_INTRD_Add_New failed.");
     ASSERT(0);
     return;
   }
   const UINT8 no = 0, yes = 1;
-  NU_MTPF_INTRD_Add_Sup_Value_Int(d, 0xB901, config, 0xDC4F, &no, 1);
-  NU_MTPF_INTRD_Add_Sup_Value_Int(d, 0xB901, config, 0xDC4F, &yes, 2);
+  NU_MTPF_INTRD_Add_Sup_Value_Int(d, MTP_FMT_WMA, config, MTP_PROP_NON_CONSUMABLE, &no, 1);
+  NU_MTPF_INTRD_Add_Sup_Value_Int(d, MTP_FMT_WMA, config, MTP_PROP_NON_CONSUMABLE, &yes, 2);
 }
 
 VOID MTP_DEMO_INIT_OPropDesc_setup(NU_MTPF_DRVR* d) {

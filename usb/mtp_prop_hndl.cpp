@@ -19,15 +19,8 @@
 
 namespace {
 
-constexpr UINT16 kRespInvalidPropCode = 0x200A, kRespInvalidFormat = 0x200B,
-                 kRespAccessDenied = 0x200F, kRespByFormatUnsupported = 0x2014,
-                 kRespInvalidDevicePropValue = 0x201C, kRespDevicePropNotSupported = 0x201B,
-                 kRespInvalidObjPropCode = 0xA801, kRespInvalidObjPropFormat = 0xA802,
-                 kRespInvalidObjPropValue = 0xA803, kRespInvalidDataset = 0xA806,
-                 kRespByDepthUnsupported = 0xA808;
 constexpr UINT32 kDevValueBuffer = 1024, kObjValueBuffer = 2048, kListBuffer = 0x5000;
 constexpr UINT32 kMaxArray = 0x4800;
-constexpr UINT16 kFileName = 0xDC07, kFriendlyName = 0xD402, kSampleData = 0xDC86, kAlbumName = 0xDC9A;
 
 STATUS respond(NU_MTPF_DRVR* d, UINT16 code) { return NU_MTPF_Send_Response(d, code, nullptr, 0); }
 
@@ -114,15 +107,15 @@ bool own_array(NU_MTPF_DRVR* d, NU_MTPF_VALUE* v, UINT16 type, const Received& r
 // The object's information follows its values.
 VOID mirror(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 code, const Received& r) {
   switch (code) {
-    case kFileName: NU_MTPF_Str_Set(d, &o->file_name, r.text); break;
-    case 0xDC08: NU_MTPF_Str_Set(d, &o->cap_date, r.text); break;
-    case 0xDC09: NU_MTPF_Str_Set(d, &o->mod_date, r.text); break;
-    case 0xDC0A: NU_MTPF_Str_Set(d, &o->keywords, r.text); break;
-    case 0xDC03: o->protection = static_cast<UINT16>(r.lo); break;
-    case 0xDC05: o->assoc_type = static_cast<UINT16>(r.lo); break;
-    case 0xDC06: o->assoc_desc = static_cast<UINT32>(r.lo); break;
-    case 0xDC87: o->image_width = static_cast<UINT32>(r.lo); break;
-    case 0xDC88: o->image_height = static_cast<UINT32>(r.lo); break;
+    case MTP_PROP_OBJECT_FILE_NAME: NU_MTPF_Str_Set(d, &o->file_name, r.text); break;
+    case MTP_PROP_DATE_CREATED: NU_MTPF_Str_Set(d, &o->cap_date, r.text); break;
+    case MTP_PROP_DATE_MODIFIED: NU_MTPF_Str_Set(d, &o->mod_date, r.text); break;
+    case MTP_PROP_KEYWORDS: NU_MTPF_Str_Set(d, &o->keywords, r.text); break;
+    case MTP_PROP_PROTECTION_STATUS: o->protection = static_cast<UINT16>(r.lo); break;
+    case MTP_PROP_ASSOCIATION_TYPE: o->assoc_type = static_cast<UINT16>(r.lo); break;
+    case MTP_PROP_ASSOCIATION_DESC: o->assoc_desc = static_cast<UINT32>(r.lo); break;
+    case MTP_PROP_WIDTH: o->image_width = static_cast<UINT32>(r.lo); break;
+    case MTP_PROP_HEIGHT: o->image_height = static_cast<UINT32>(r.lo); break;
     default: break;
   }
 }
@@ -134,7 +127,7 @@ UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, by
   if (!read_value(in, v->data_type, &r)) return kRespInvalidObjPropValue;
   UNICHAR old_folder[MTP_PATH_BUFFER + 1] = {}, old_path[MTP_PATH_BUFFER + 1] = {}, old_name[MTP_PATH_BUFFER + 1] = {};
   bool renamed = false;
-  if (v->prop_code == kFileName) {
+  if (v->prop_code == MTP_PROP_OBJECT_FILE_NAME) {
     // A name that would leave its folder, or no name, renames nothing.
     if (!MTP_Is_Plain_Name(r.text, r.text_length)) return kRespInvalidObjPropValue;
     // Nor does a name its folder already has: the drive would keep the old name while the PC
@@ -153,7 +146,7 @@ UINT16 set_object_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, NU_MTPF_PROP_VAL* v, by
     v->value.hi = r.hi;
   }
   v->set = NU_TRUE;
-  if (v->prop_code == kSampleData && v->value.array && v->value.array_count) {
+  if (v->prop_code == MTP_PROP_SAMPLE_DATA && v->value.array && v->value.array_count) {
     DBG_LINE(KMTP, "[MTP] SetObjPropValue : ART!~~~~~^__^");
     if (MTP_FUN_Set_OProp_AlbumArt_Save(d, o, &v->value) != 0) {
       DBG_LINE(KMTP, "[MTP] MTP_FUN_Set_OProp_Value_Handler: AlbumArt Save Err!");
@@ -201,9 +194,7 @@ VOID pack_obj_desc(bytes::Writer& w, const NU_MTPF_PROP_DESC* p) {
 
 STATUS send(NU_MTPF_DRVR* d, const bytes::Writer& w) {
   if (!w.Ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, w.Data(), w.Pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, w.Data(), w.Pos());
 }
 
 // Receives the PC's data phase into a buffer from the kit's pool; null (and *code set) when
@@ -273,7 +264,7 @@ VOID each_listed_value(NU_MTPF_DRVR* d, NU_MTPF_OBJ* obj, UINT32 handle, UINT32 
 UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU_MTPF_VALUE* sample) {
   NU_MTPF_STORE* s = NU_MTPF_Store_Find(d, o->storage_id);
   if (!s) return 0x8809;
-  if (o->format != 0xBA03) return 1;
+  if (o->format != MTP_FMT_ABSTRACT_AUDIO_ALBUM) return 1;
   DBG_LINE(KMTP, "[MTP] Album Art Size = %d", static_cast<int>(sample->array_count));
   MTP_FUN_Refresh_Free_Space(d, s->id);
   if (s->free_space < sample->array_count) return 1;
@@ -290,7 +281,7 @@ UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU
     }
   }
   // The art file is named by the data manager's rule, which its rebuild reads it back by.
-  NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, kAlbumName);
+  NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_ALBUM_NAME);
   const UNICHAR* name = album && album->set ? album->value.str.str : nullptr;
   const std::u16string art = name ? MTP_AlbumArtPath(name) : std::u16string();
   if (art.empty() || art.size() > MTP_PATH_BUFFER) {
@@ -316,12 +307,28 @@ BOOLEAN MTP_Is_Plain_Name(const UNICHAR* name, UINT32 length) {
   return NU_TRUE;
 }
 
+namespace {
+
+// The device property the command names; null when there is none, the refusal answered and
+// `*refused` what answering it returned.
+NU_MTPF_PROP_DESC* named_device_property(NU_MTPF_DRVR* d, STATUS* refused) {
+  const UINT16 code = static_cast<UINT16>(d->cmd.params[0]);
+  if (code == 0) {
+    *refused = respond(d, kRespDevicePropNotSupported);
+    return nullptr;
+  }
+  NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
+  if (!p) *refused = respond(d, kRespInvalidPropCode);
+  return p;
+}
+
+}  // namespace
+
 STATUS MTP_FUN_Get_DProp_Desc_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  const UINT16 code = static_cast<UINT16>(d->cmd.params[0]);
-  if (code == 0) return respond(d, kRespDevicePropNotSupported);
-  NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
-  if (!p) return respond(d, kRespInvalidPropCode);
+  STATUS refused = NU_SUCCESS;
+  NU_MTPF_PROP_DESC* p = named_device_property(d, &refused);
+  if (!p) return refused;
   bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   w.Le16(p->prop_code);
   w.Le16(p->data_type);
@@ -334,10 +341,9 @@ STATUS MTP_FUN_Get_DProp_Desc_Handler(NU_MTPF_DRVR* d) {
 
 STATUS MTP_FUN_Get_DProp_Value_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  const UINT16 code = static_cast<UINT16>(d->cmd.params[0]);
-  if (code == 0) return respond(d, kRespDevicePropNotSupported);
-  NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
-  if (!p) return respond(d, kRespInvalidPropCode);
+  STATUS refused = NU_SUCCESS;
+  NU_MTPF_PROP_DESC* p = named_device_property(d, &refused);
+  if (!p) return refused;
   bytes::Writer w(d->data_buf, NU_MTPF_DATA_BUFFER);
   put_value(w, p->data_type, p->curr);
   return send(d, w);
@@ -345,10 +351,9 @@ STATUS MTP_FUN_Get_DProp_Value_Handler(NU_MTPF_DRVR* d) {
 
 STATUS MTP_FUN_Set_DProp_Value_Handler(NU_MTPF_DRVR* d) {
   if (NU_MTPF_Check_Session(d)) return NU_SUCCESS;
-  const UINT16 code = static_cast<UINT16>(d->cmd.params[0]);
-  if (code == 0) return respond(d, kRespDevicePropNotSupported);
-  NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Dev(d, code);
-  if (!p) return respond(d, kRespInvalidPropCode);
+  STATUS refused = NU_SUCCESS;
+  NU_MTPF_PROP_DESC* p = named_device_property(d, &refused);
+  if (!p) return refused;
   if (p->get_set == 0) return respond(d, kRespAccessDenied);
   UINT32 got = 0;
   UINT8* buf = receive(d, kDevValueBuffer, &got);
@@ -361,7 +366,7 @@ STATUS MTP_FUN_Set_DProp_Value_Handler(NU_MTPF_DRVR* d) {
     answer = kRespInvalidDevicePropValue;
   } else if (p->data_type == MTP_TYPE_STR) {
     NU_MTPF_Str_Set(d, &p->curr.str, r.text);
-    if (code == kFriendlyName) {
+    if (p->prop_code == MTP_DPROP_FRIENDLY_NAME) {
       const t_int32 fd = qnv5_open(u"/c/mtp_info.dat", O_WRONLY | O_CREAT | O_TRUNC);
       if (fd < 0) {
         DBG_LINE(KMTP, "[MTP] file open Err st=%d, %s(%d)", static_cast<int>(qnv5_get_errno()), __FILE__, __LINE__);
@@ -383,7 +388,7 @@ STATUS MTP_FUN_Set_DProp_Value_Handler(NU_MTPF_DRVR* d) {
   NU_Deallocate_Memory(buf);
   const STATUS st = respond(d, answer);
   if (answer == MTP_RESP_OK && d->app && d->app->Set_Dev_Prop_Value) {
-    d->app->Set_Dev_Prop_Value(d->app->context, code, &p->curr, r.bytes);
+    d->app->Set_Dev_Prop_Value(d->app->context, p->prop_code, &p->curr, r.bytes);
   }
   return st;
 }
@@ -468,7 +473,7 @@ STATUS MTP_FUN_Set_OProp_Value_Handler(NU_MTPF_DRVR* d) {
   NU_MTPF_PROP_DESC* p = NU_MTPF_PROP_Find_Obj_Desc(d, o->format, code);
   if (p && p->get_set == 0) return respond(d, kRespAccessDenied);
   UINT32 got = 0;
-  UINT8* buf = receive(d, code == 0xDC86 ? kListBuffer : kObjValueBuffer, &got);
+  UINT8* buf = receive(d, code == MTP_PROP_SAMPLE_DATA ? kListBuffer : kObjValueBuffer, &got);
   if (!buf) return NU_MTPF_MEM_FAIL;
   bytes::Reader in(buf, got);
   const UINT16 answer = set_object_value(d, o, v, in);
@@ -602,13 +607,15 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
   if (s->access != 0) return respond(d, MTP_RESP_STORE_READ_ONLY);
   storage = s->id;
   MTP_FUN_Refresh_Free_Space(d, storage);
-  if (s->free_objects == 0 || (format != 0x3001 && s->free_space < size)) return respond(d, 0x200C);
+  if (s->free_objects == 0 || (format != MTP_FMT_ASSOCIATION && s->free_space < size)) {
+    return respond(d, kRespStoreFull);
+  }
   if (parent == 0xFFFFFFFF) parent = 0;
   if (parent != 0) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
-    if (!up) return respond(d, 0x201A);
+    if (!up) return respond(d, kRespInvalidParent);
     // A file is no parent: the answer is Invalid_ParentObject.
-    if (up->format != 0x3001) return respond(d, 0x201A);
+    if (up->format != MTP_FMT_ASSOCIATION) return respond(d, kRespInvalidParent);
   }
   UINT32 got = 0;
   UINT8* buf = receive(d, kListBuffer, &got);
@@ -624,18 +631,18 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
     static Received r;
     r = Received{};
     if (!read_value(check, type, &r)) answer = MTP_RESP_INVALID_PARAMETER;
-    else if (code == kFileName && (type != MTP_TYPE_STR || !MTP_Is_Plain_Name(r.text, r.text_length))) answer = kRespInvalidObjPropValue;
+    else if (code == MTP_PROP_OBJECT_FILE_NAME && (type != MTP_TYPE_STR || !MTP_Is_Plain_Name(r.text, r.text_length))) answer = kRespInvalidObjPropValue;
   }
   UINT32 h = 0;
   if (answer == MTP_RESP_OK) {
     const STATUS added = NU_MTPF_Obj_Add_New(d, storage, parent, format, size & 0xFFFFFFFFu, &h);
-    if (added != NU_SUCCESS) answer = added == NU_MTPF_STORE_FULL ? 0x200C : MTP_RESP_GENERAL_ERROR;
+    if (added != NU_SUCCESS) answer = added == NU_MTPF_STORE_FULL ? kRespStoreFull : MTP_RESP_GENERAL_ERROR;
   }
   NU_MTPF_OBJ* o = h ? NU_MTPF_Obj_Find(d, storage, h) : nullptr;
   if (o) {
     o->built = NU_TRUE;  // its values come from the PC
     o->thumb_size = static_cast<UINT32>(size >> 32);
-    if (format == 0x3001) o->assoc_type = 1;
+    if (format == MTP_FMT_ASSOCIATION) o->assoc_type = 1;
     NU_MTPF_Obj_Build_Supp_Prop(d, storage, h);
     bytes::Reader in(buf, got);
     in.Le32();
@@ -651,10 +658,17 @@ STATUS MTP_FUN_Send_OProp_List_Handler(NU_MTPF_DRVR* d) {
       }
       answer = set_object_value(d, o, v, in);
     }
-    for (UINT16 code : {UINT16{0xDC01}, UINT16{0xDC02}, UINT16{0xDC04}, UINT16{0xDC0B}}) {
-      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, code);
+    const struct {
+      UINT16 code;
+      UINT64 value;
+    } kept[] = {{MTP_PROP_STORAGE_ID, storage},
+                {MTP_PROP_OBJECT_FORMAT, format},
+                {MTP_PROP_OBJECT_SIZE, o->size},
+                {MTP_PROP_PARENT_OBJECT, parent}};
+    for (const auto& k : kept) {
+      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, k.code);
       if (!v) continue;
-      v->value.lo = code == 0xDC01 ? storage : code == 0xDC02 ? format : code == 0xDC04 ? o->size : parent;
+      v->value.lo = k.value;
       v->set = NU_TRUE;
     }
   }

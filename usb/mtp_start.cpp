@@ -86,8 +86,8 @@ constexpr UINT32 MTP_PLAYLIST_MUSIC = 0x7001, MTP_PLAYLIST_VIDEO = 0x7002, MTP_P
 constexpr UINT32 kMaxReferences = 100;
 
 bool is_music(UINT16 f) { return MTP_Is_Song_Format(f); }
-bool is_video(UINT16 f) { return f == 0xB981 || f == 0x300C; }
-bool is_picture(UINT16 f) { return f == 0x3807 || f == 0x3801 || f == 0x3804; }
+bool is_video(UINT16 f) { return f == MTP_FMT_WMV || f == MTP_FMT_ASF; }
+bool is_picture(UINT16 f) { return f == MTP_FMT_GIF || f == MTP_FMT_EXIF_JPEG || f == MTP_FMT_BMP; }
 
 // The object's folder path and the name its file has there; false when it has no path.
 bool name_and_folder(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder) {
@@ -192,7 +192,7 @@ STATUS On_New_Object_Added(VOID*, UINT32 store, UINT32 handle) {
     ASSERT(0);
     return NU_SUCCESS;
   }
-  if (o->format != 0x3001) return NU_SUCCESS;
+  if (o->format != MTP_FMT_ASSOCIATION) return NU_SUCCESS;
   UNICHAR path[MTP_PATH_BUFFER + 1];
   if (!MTP_Get_FullFilePath(o, path, 1)) return 1;
   if (qnv5_mkdir(path, 2) != 0) {
@@ -202,7 +202,7 @@ STATUS On_New_Object_Added(VOID*, UINT32 store, UINT32 handle) {
   }
   UINT8 guid[16];
   MTP_vHashWCStrToGUID(path, guid);
-  NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, store, handle, 0xDC41, guid);
+  NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, store, handle, MTP_PROP_PERSISTENT_UID, guid);
   return NU_SUCCESS;
 }
 
@@ -232,7 +232,7 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
   }
   UNICHAR path[MTP_PATH_BUFFER + 1];
   if (!MTP_Get_FullFilePath(o, path, 1)) return NU_SUCCESS;
-  if (o->format == 0x3001) {
+  if (o->format == MTP_FMT_ASSOCIATION) {
     t_DIR* dir = qnv5_opendir(path);
     if (!dir) {
       DBG_LINE(KERROR, "[MTP] On_Delete_Object() : Opendir Err errno = %d,  %s(%d)",
@@ -263,7 +263,7 @@ STATUS On_Delete_Object(VOID*, UINT32 store, UINT32 handle) {
     if (name_and_folder(o, name, folder)) {
       if (is_music(o->format)) RemoveFileByPath_InMusic(name, folder);
       else if (is_video(o->format) || is_picture(o->format)) RemoveFileByPath_InVideo(name, folder);
-      else if (o->format == 0xBA05) {
+      else if (o->format == MTP_FMT_ABSTRACT_AV_PLAYLIST) {
         MTP_Get_Playlist_Name(name, name);
         MTP_DB_Delete_PlayList(name);
       }
@@ -330,7 +330,7 @@ STATUS On_Reset_Dev_Prop_Value(VOID*, UINT16 code) {
 // A rename: the file or folder moves on the drive to the object's new name.
 STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, UNICHAR* old_location,
                              UNICHAR* old_filepath, UNICHAR* old_fileName) {
-  if (code != 0xDC07) return NU_SUCCESS;
+  if (code != MTP_PROP_OBJECT_FILE_NAME) return NU_SUCCESS;
   NU_MTPF_OBJ* o = NU_MTPF_Obj_Find_Global(NU_USB_MTP_Driver, handle);
   if (!o) {
     DBG_LINE(KERROR, "[MTP] Object handle is Not Available!%s(%d)", __FILE__, __LINE__);
@@ -345,10 +345,10 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
   }
   UNICHAR name[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
   name_and_folder(o, name, folder);
-  if (o->format == 0x3001) {
+  if (o->format == MTP_FMT_ASSOCIATION) {
     UINT8 guid[16];
     MTP_vHashWCStrToGUID(path, guid);
-    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, 0xDC41, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, MTP_PROP_PERSISTENT_UID, guid);
     UNICHAR old_folder[MTP_PATH_BUFFER + 2], new_folder[MTP_PATH_BUFFER + 2];
     UINT32 ol = 0, nl = 0;
     while (old_filepath[ol] && ol < MTP_PATH_BUFFER) old_folder[ol] = old_filepath[ol], ++ol;
@@ -366,7 +366,7 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
       RenameFile_InVideo(old_fileName, old_location, name, folder);
     }
   } else {
-    if (o->format == 0xBA05 && old_fileName) {
+    if (o->format == MTP_FMT_ABSTRACT_AV_PLAYLIST && old_fileName) {
       UNICHAR old_list[MTP_PATH_BUFFER + 1], new_list[MTP_PATH_BUFFER + 1];
       MTP_Get_Playlist_Name(old_fileName, old_list);
       MTP_Get_Playlist_Name(name, new_list);
@@ -376,7 +376,7 @@ STATUS On_Set_Obj_Prop_Value(VOID*, UINT32 handle, UINT16 code, VOID*, UINT32, U
     }
     UINT8 guid[16];
     MTP_vHashWCStrToGUID(path, guid);
-    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, 0xDC41, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(NU_USB_MTP_Driver, o->storage_id, handle, MTP_PROP_PERSISTENT_UID, guid);
   }
   DBG_LINE(KMTP, "MTP_ALERT: Object property value set. %x %x", static_cast<unsigned>(handle),
            static_cast<unsigned>(code));
@@ -392,7 +392,7 @@ STATUS On_Set_Obj_Ref(VOID*, UINT32 handle) {
     ASSERT(0);
     return NU_SUCCESS;
   }
-  if (o->format != 0xBA05 || o->p_ref.count > kMaxReferences) return NU_SUCCESS;
+  if (o->format != MTP_FMT_ABSTRACT_AV_PLAYLIST || o->p_ref.count > kMaxReferences) return NU_SUCCESS;
   UNICHAR list[MTP_PATH_BUFFER + 1], folder[MTP_PATH_BUFFER + 1];
   if (!name_and_folder(o, list, folder)) return NU_SUCCESS;
   MTP_Get_Playlist_Name(list, list);
@@ -545,7 +545,7 @@ NU_MTPF_OBJ* object_at(NU_MTPF_DRVR* d, const UNICHAR* name, const UNICHAR* loca
   static UNICHAR path[MTP_PATH_BUFFER + 1];
   for (NU_MTPF_STORE* s = d->stores; s; s = s->next) {
     for (NU_MTPF_OBJ* o = NU_MTPF_Obj_Next(&s->root, nullptr); o; o = NU_MTPF_Obj_Next(&s->root, o)) {
-      if (o->format == 0x3001 || !MTP_Get_FullFilePath(o, path, 0)) continue;
+      if (o->format == MTP_FMT_ASSOCIATION || !MTP_Get_FullFilePath(o, path, 0)) continue;
       UINT32 i = 0;
       while (path[i] && path[i] == location[i]) ++i;
       if (path[i] != 0 || location[i] != 0) continue;

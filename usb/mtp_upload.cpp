@@ -19,9 +19,6 @@ UNICHAR AlbumStr[30];
 
 namespace {
 
-constexpr UINT16 kRespStoreFull = 0x200C,
-                 kRespNoValidObjectInfo = 0x2015, kRespInvalidParent = 0x201A,
-                 kRespInvalidDataset = 0xA806;
 constexpr UINT32 kInfoBuffer = 2048;
 constexpr UINT32 kLibraryNameCount = 77;  // counted characters a name may have to be entered
 
@@ -91,7 +88,7 @@ VOID copy_text(UNICHAR* out, const UNICHAR* text, UINT32 room) {
 // The file's name as the drive has it and its folder, with its dates; false when the file
 // is not to be entered (no name, or one too long for the library).
 bool library_place(NU_MTPF_OBJ* o, UNICHAR* name, UNICHAR* folder, UINT32* created, UINT32* modified) {
-  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_OBJECT_FILE_NAME);
   const UINT32 count = v && v->set ? v->value.str.num_chars : o->file_name.num_chars;
   if (count == 0 || count > kLibraryNameCount) {
     // A name too long for the library, or one the object keeps elsewhere, is no fault; an
@@ -118,29 +115,29 @@ VOID set_identifier(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, UINT16 table, UINT32 file_i
   UINT8 guid[16] = {};
   guid[0] = static_cast<UINT8>(table);  // the table's number fits its low byte
   bytes::PutLe32(guid + 12, file_id);
-  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+  NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, MTP_PROP_PERSISTENT_UID, guid);
 }
 
 VOID insert_video_or_image(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, bool picture) {
   static Video_insert v;
   std::memset(&v, 0, sizeof v);
   if (!library_place(o, v.FileName, v.Location, &v.CreatedDate, &v.ModifiedDate)) return;
-  text_field(o, 0xDC44, v.Title);
-  const UNICHAR* format = o->format == 0xB981   ? u"WMV"
-                          : o->format == 0x300C ? u"ASF"
-                          : o->format == 0x3807 ? u"GIF"
-                          : o->format == 0x3804 ? u"BMP"
-                          : o->format == 0x3801 ? u"JPG"
+  text_field(o, MTP_PROP_NAME, v.Title);
+  const UNICHAR* format = o->format == MTP_FMT_WMV   ? u"WMV"
+                          : o->format == MTP_FMT_ASF ? u"ASF"
+                          : o->format == MTP_FMT_GIF ? u"GIF"
+                          : o->format == MTP_FMT_BMP ? u"BMP"
+                          : o->format == MTP_FMT_EXIF_JPEG ? u"JPG"
                                                 : u"UNKNOWN";
   copy_text(v.Format, format, 10);
   v.FileSize = static_cast<UINT32>(o->size);
-  v.ProtectionStatus = static_cast<UINT16>(int_value(o, 0xDC03));
-  v.Consumable = static_cast<UINT8>(int_value(o, 0xDC4F));
+  v.ProtectionStatus = static_cast<UINT16>(int_value(o, MTP_PROP_PROTECTION_STATUS));
+  v.Consumable = static_cast<UINT8>(int_value(o, MTP_PROP_NON_CONSUMABLE));
   if (picture) {
-    v.Xres = static_cast<UINT16>(int_value(o, 0xDC87));
-    v.Yres = static_cast<UINT16>(int_value(o, 0xDC88));
+    v.Xres = static_cast<UINT16>(int_value(o, MTP_PROP_WIDTH));
+    v.Yres = static_cast<UINT16>(int_value(o, MTP_PROP_HEIGHT));
   } else {
-    v.Duration = static_cast<UINT32>(int_value(o, 0xDC89));
+    v.Duration = static_cast<UINT32>(int_value(o, MTP_PROP_DURATION));
   }
   if ((picture ? AddFile_InImage(&v, 0) : AddFile_InVideo(&v, 0)) != 0) return;
   UINT32 id = 0;
@@ -186,7 +183,9 @@ VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
     UNICHAR* field;
     UINT16 code;
     bool empty;
-  } kTexts[] = {{m->Title, 0xDC44, !m->Title[0]}, {m->Artist, 0xDC46, !m->Artist[0]}, {m->Album, 0xDC9A, !m->Album[0]}};
+  } kTexts[] = {{m->Title, MTP_PROP_NAME, !m->Title[0]},
+                {m->Artist, MTP_PROP_ARTIST, !m->Artist[0]},
+                {m->Album, MTP_PROP_ALBUM_NAME, !m->Album[0]}};
   UINT32 play_time = 0;
   UINT16 track = 0;
   const bool tagged = MTP_ReadSongTags(full, m->Title, m->Artist, m->Album, &play_time, &track);
@@ -197,9 +196,9 @@ VOID fill_from_tags(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, Music_insert* m) {
   }
   if (m->Duration == 0 && play_time != 0) {
     m->Duration = play_time;
-    set_value_int(d, o, 0xDC89, m->Duration);
+    set_value_int(d, o, MTP_PROP_DURATION, m->Duration);
   }
-  if (track != 0 && int_value(o, 0xDC8B) == 0) set_value_int(d, o, 0xDC8B, track);
+  if (track != 0 && int_value(o, MTP_PROP_TRACK) == 0) set_value_int(d, o, MTP_PROP_TRACK, track);
 }
 
 // A date the PC did not give is the new file's own, as the next session's walk gives it: a
@@ -214,12 +213,12 @@ VOID date_from_drive(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const UNICHAR* path) {
   if (no_created) {
     MTP_DEMO_INIT_Date2String(st.st_ctime, date);
     NU_MTPF_Str_Set(d, &o->cap_date, date);
-    set_value_str(d, o, 0xDC08, date);
+    set_value_str(d, o, MTP_PROP_DATE_CREATED, date);
   }
   if (no_modified) {
     MTP_DEMO_INIT_Date2String(st.st_mtime, date);
     NU_MTPF_Str_Set(d, &o->mod_date, date);
-    set_value_str(d, o, 0xDC09, date);
+    set_value_str(d, o, MTP_PROP_DATE_MODIFIED, date);
   }
 }
 
@@ -273,7 +272,7 @@ UNICHAR fold(UNICHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<UNICHAR>
 
 // The name an object goes by: its ObjectFileName once it has one, else its info's name.
 const NU_MTPF_STR* name_of(NU_MTPF_OBJ* o) {
-  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+  NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_OBJECT_FILE_NAME);
   return v && v->set && v->value.str.num_chars ? &v->value.str : &o->file_name;
 }
 
@@ -326,7 +325,7 @@ VOID MTP_FUN_Forget_Pending_Object(NU_MTPF_DRVR* d) {
   const UINT32 h = d->send_obj_handle;
   d->send_obj_handle = 0;
   NU_MTPF_OBJ* o = h ? NU_MTPF_Obj_Find(d, d->send_obj_store, h) : nullptr;
-  if (o && o->format != 0x3001) drop_object(d, o);
+  if (o && o->format != MTP_FMT_ASSOCIATION) drop_object(d, o);
 }
 
 namespace {
@@ -337,25 +336,25 @@ VOID MTP_FUN_DB_Insert_InMusic(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o) {
   static Music_insert m;
   std::memset(&m, 0, sizeof m);
   if (!library_place(o, m.FileName, m.Location, &m.CreatedDate, &m.ModifiedDate)) return;
-  text_field(o, 0xDC44, m.Title);
-  text_field(o, 0xDC46, m.Artist);
-  text_field(o, 0xDC9A, m.Album);
-  text_field(o, 0xDC8C, m.Genre, u"UnKnown");
-  NU_MTPF_PROP_VAL* genre = NU_MTPF_Obj_Get_PropVal(o, 0xDC8C);
+  text_field(o, MTP_PROP_NAME, m.Title);
+  text_field(o, MTP_PROP_ARTIST, m.Artist);
+  text_field(o, MTP_PROP_ALBUM_NAME, m.Album);
+  text_field(o, MTP_PROP_GENRE, m.Genre, u"UnKnown");
+  NU_MTPF_PROP_VAL* genre = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_GENRE);
   if (genre && genre->set && (!genre->value.str.str || !genre->value.str.str[0])) copy_text(m.Genre, u"UnKnown", 30);
   copy_text(m.Format,
-            o->format == 0x3009   ? u"MP3"
-            : o->format == 0xB901 ? u"WMA"
-            : o->format == 0xB902 ? u"OGG"
-            : o->format == 0xB215 ? u"M4A"
+            o->format == MTP_FMT_MP3   ? u"MP3"
+            : o->format == MTP_FMT_WMA ? u"WMA"
+            : o->format == MTP_FMT_OGG ? u"OGG"
+            : o->format == MTP_FMT_M4A ? u"M4A"
                                   : u"UNKNOWN",
             10);
   m.AlbumImageSize = 100;
   m.FileSize = static_cast<UINT32>(o->size);
-  m.Duration = static_cast<UINT32>(int_value(o, 0xDC89));
+  m.Duration = static_cast<UINT32>(int_value(o, MTP_PROP_DURATION));
   fill_from_tags(d, o, &m);
-  m.ProtectionStatus = static_cast<UINT16>(int_value(o, 0xDC03));
-  m.Consumable = static_cast<UINT8>(int_value(o, 0xDC4F));
+  m.ProtectionStatus = static_cast<UINT16>(int_value(o, MTP_PROP_PROTECTION_STATUS));
+  m.Consumable = static_cast<UINT8>(int_value(o, MTP_PROP_NON_CONSUMABLE));
   if (std::memcmp(AlbumStr, m.Album, sizeof AlbumStr) != 0) std::memcpy(AlbumStr, m.Album, sizeof AlbumStr);
   if (AddFile_InMusic(&m, 0) != 0) return;
   UINT32 id = 0;
@@ -379,7 +378,7 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
     NU_MTPF_OBJ* up = NU_MTPF_Obj_Find(d, storage, parent);
     if (!up) return respond(d, kRespInvalidParent);
     // A file is no parent: the answer is Invalid_ParentObject.
-    if (up->format != 0x3001) return respond(d, kRespInvalidParent);
+    if (up->format != MTP_FMT_ASSOCIATION) return respond(d, kRespInvalidParent);
   } else {
     parent = 0;
   }
@@ -393,9 +392,13 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   NU_Deallocate_Memory(buffer);
   // A name that would reach outside the folder, or none, creates nothing.
   if (!ok || !MTP_Is_Plain_Name(info.name, info.name_length)) return respond(d, kRespInvalidDataset);
-  if (info.format != 0x3001 && (s->free_space < info.size || s->free_objects == 0)) return respond(d, kRespStoreFull);
+  if (info.format != MTP_FMT_ASSOCIATION && (s->free_space < info.size || s->free_objects == 0)) {
+    return respond(d, kRespStoreFull);
+  }
   MTP_FUN_Refresh_Free_Space(d, storage);
-  if (info.format != 0x3001 && s->free_space < info.size) return respond(d, kRespStoreFull);
+  if (info.format != MTP_FMT_ASSOCIATION && s->free_space < info.size) {
+    return respond(d, kRespStoreFull);
+  }
   UINT32 h = 0;
   const STATUS added = NU_MTPF_Obj_Add_New(d, storage, parent, info.format, info.size, &h);
   if (added == NU_MTPF_STORE_FULL) return respond(d, kRespStoreFull);
@@ -409,7 +412,7 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   o->image_width = info.width;
   o->image_height = info.height;
   o->image_depth = info.depth;
-  o->assoc_type = info.format == 0x3001 ? 1 : info.assoc_type;
+  o->assoc_type = info.format == MTP_FMT_ASSOCIATION ? 1 : info.assoc_type;
   o->assoc_desc = info.assoc_desc;
   o->built = NU_TRUE;  // its values come from the PC, not from the library
   NU_MTPF_Str_Set(d, &o->file_name, info.name);
@@ -417,16 +420,16 @@ STATUS MTP_FUN_Send_Obj_Info_Handler(NU_MTPF_DRVR* d) {
   NU_MTPF_Str_Set(d, &o->mod_date, info.modified);
   NU_MTPF_Str_Set(d, &o->keywords, info.keywords);
   NU_MTPF_Obj_Build_Supp_Prop(d, storage, h);
-  set_value_int(d, o, 0xDC01, storage);
-  set_value_int(d, o, 0xDC02, info.format);
-  set_value_int(d, o, 0xDC03, info.protection);
-  set_value_int(d, o, 0xDC04, info.size);
-  set_value_int(d, o, 0xDC0B, parent);
-  set_value_int(d, o, 0xDC87, info.width);
-  set_value_int(d, o, 0xDC88, info.height);
-  set_value_str(d, o, 0xDC07, info.name);
-  if (info.created[0]) set_value_str(d, o, 0xDC08, info.created);
-  if (info.modified[0]) set_value_str(d, o, 0xDC09, info.modified);
+  set_value_int(d, o, MTP_PROP_STORAGE_ID, storage);
+  set_value_int(d, o, MTP_PROP_OBJECT_FORMAT, info.format);
+  set_value_int(d, o, MTP_PROP_PROTECTION_STATUS, info.protection);
+  set_value_int(d, o, MTP_PROP_OBJECT_SIZE, info.size);
+  set_value_int(d, o, MTP_PROP_PARENT_OBJECT, parent);
+  set_value_int(d, o, MTP_PROP_WIDTH, info.width);
+  set_value_int(d, o, MTP_PROP_HEIGHT, info.height);
+  set_value_str(d, o, MTP_PROP_OBJECT_FILE_NAME, info.name);
+  if (info.created[0]) set_value_str(d, o, MTP_PROP_DATE_CREATED, info.created);
+  if (info.modified[0]) set_value_str(d, o, MTP_PROP_DATE_MODIFIED, info.modified);
   // A name the folder already has is refused: the upload would replace a file the PC may not
   // even list, and MTP has no way to say which of two same-named objects is meant.
   if (MTP_FUN_Object_Name_Taken(d, o)) {
@@ -473,23 +476,23 @@ STATUS MTP_FUN_Send_Obj_Handler(NU_MTPF_DRVR* d) {
     // A cancelled or failed upload: the part that came goes, and so does the object.
     if (qnv5_unlink(path) != 0) DBG_LINE(KERROR, "Remove file error: %d \r\n", static_cast<int>(qnv5_get_errno()));
     drop_object(d, o);
-    if (st == NU_MTPF_STORE_FULL) return respond(d, 0x200C);
+    if (st == NU_MTPF_STORE_FULL) return respond(d, kRespStoreFull);
     if (st == NU_MTPF_INVALID_ARG || !closed) return respond(d, MTP_RESP_GENERAL_ERROR);
     return st;
   }
   o->size = written;
-  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC04)) v->value.lo = written;
+  if (NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_OBJECT_SIZE)) v->value.lo = written;
   date_from_drive(d, o, path);
   if (is_music(o->format)) {
     MTP_FUN_DB_Insert_InMusic(d, o);
-  } else if (o->format == 0xB981 || o->format == 0x300C) {
+  } else if (o->format == MTP_FMT_WMV || o->format == MTP_FMT_ASF) {
     MTP_FUN_DB_Insert_InVideo(d, o);
-  } else if (o->format == 0x3807 || o->format == 0x3804 || o->format == 0x3801) {
+  } else if (o->format == MTP_FMT_GIF || o->format == MTP_FMT_BMP || o->format == MTP_FMT_EXIF_JPEG) {
     MTP_FUN_DB_Insert_InImage(d, o);
   } else {
     UINT8 guid[16];
     MTP_vHashWCStrToGUID(path, guid);
-    NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, 0xDC41, guid);
+    NU_MTPF_Obj_Set_PropVal_Int(d, o->storage_id, o->handle, MTP_PROP_PERSISTENT_UID, guid);
   }
   MTP_FUN_Refresh_Free_Space(d, o->storage_id);
   return respond(d, MTP_RESP_OK);

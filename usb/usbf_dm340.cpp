@@ -129,14 +129,24 @@ VOID dm340_reset(NU_USBF_DM340* cb) {
 
 // ---- Endpoint 0 ------------------------------------------------------------------------------
 
-VOID dm340_ep0_tx_handler(NU_USBF_DM340* cb) {
+// Endpoint 0 with a transfer under way, `*csr` its control register as read; null when no
+// request is queued, the host's stage then stalled.
+USBF_DM340_ENDPOINT* ep0_busy(NU_USBF_DM340* cb, UINT16* csr) {
   USBF_DM340_ENDPOINT& e = out_ep(cb, 0);
-  USBF_DM340_TRANSFER& t = e.transfer;
-  UINT16 csr = rd(cb, DM340F_REG_PER_CSR0);
-  if (!t.irp) {
-    wr(cb, DM340F_REG_PER_CSR0, csr | CSR0_SENDSTALL);
-    return;
+  *csr = rd(cb, DM340F_REG_PER_CSR0);
+  if (!e.transfer.irp) {
+    wr(cb, DM340F_REG_PER_CSR0, *csr | CSR0_SENDSTALL);
+    return nullptr;
   }
+  return &e;
+}
+
+VOID dm340_ep0_tx_handler(NU_USBF_DM340* cb) {
+  UINT16 csr = 0;
+  USBF_DM340_ENDPOINT* busy = ep0_busy(cb, &csr);
+  if (!busy) return;
+  USBF_DM340_ENDPOINT& e = *busy;
+  USBF_DM340_TRANSFER& t = e.transfer;
   const UINT32 n = t.remaining_length < e.fifo_size ? t.remaining_length : e.fifo_size;
   dm340_write_endpoint(cb, 0, t.data, n);
   t.data += n;
@@ -158,13 +168,11 @@ VOID dm340_ep0_tx_handler(NU_USBF_DM340* cb) {
 }
 
 VOID dm340_process_out(NU_USBF_DM340* cb) {
-  USBF_DM340_ENDPOINT& e = out_ep(cb, 0);
+  UINT16 csr = 0;
+  USBF_DM340_ENDPOINT* busy = ep0_busy(cb, &csr);
+  if (!busy) return;
+  USBF_DM340_ENDPOINT& e = *busy;
   USBF_DM340_TRANSFER& t = e.transfer;
-  UINT16 csr = rd(cb, DM340F_REG_PER_CSR0);
-  if (!t.irp) {
-    wr(cb, DM340F_REG_PER_CSR0, csr | CSR0_SENDSTALL);
-    return;
-  }
   UINT32 n = rd(cb, DM340F_REG_COUNT0);
   const bool last = n < e.fifo_size || n >= t.remaining_length;
   if (n > t.remaining_length) n = t.remaining_length;

@@ -31,6 +31,14 @@ struct Written {
   bool all() const { return ok == tried; }
 };
 
+// A whole sequence's answer: TRUE when every write went, else the counts are logged.
+BOOL AllWritten(const Written& w) {
+  if (w.all()) return TRUE;
+  DBG_LINE(KCOMMON, "[CAM] ERROR : I2C Write Error [Success:%d, Fail:%d]",
+           static_cast<int>(w.ok), static_cast<int>(w.tried - w.ok));
+  return FALSE;
+}
+
 // Writes a table pair by pair; in start-up tables register 0xFF is a pause, not a write.
 Written WriteTable(const UINT8* pairs, UINT32 count, bool pauses) {
   Written w;
@@ -272,12 +280,7 @@ BOOL CMR_VELMAR_SetImageSize(UINT8 mode) {
   DBG_LINE(KCAM, "[CAM] CAMERA SIZE CHANGING COMPLETE --- [type:%s, t:%dms]",
            full ? "UXGA" : "SVGA", static_cast<int>(NU_Retrieve_Clock() - start));
   Semaphore_V(SM_CAM_I2C);
-  if (!w.all()) {
-    DBG_LINE(KCOMMON, "[CAM] ERROR : I2C Write Error [Success:%d, Fail:%d]",
-             static_cast<int>(w.ok), static_cast<int>(w.tried - w.ok));
-    return FALSE;
-  }
-  return TRUE;
+  return AllWritten(w);
 }
 
 BOOL CMR_VELMAR_Initialize_Setting(CMR_INITSETTING_MODE aCameraInitMode, BOOL bInit) {
@@ -317,12 +320,7 @@ BOOL CMR_VELMAR_Initialize_Setting(CMR_INITSETTING_MODE aCameraInitMode, BOOL bI
            static_cast<int>(w.ok), static_cast<int>(w.tried),
            static_cast<int>(NU_Retrieve_Clock() - start));
   Semaphore_V(SM_CAM_I2C);
-  if (!w.all()) {
-    DBG_LINE(KCOMMON, "[CAM] ERROR : I2C Write Error [Success:%d, Fail:%d]",
-             static_cast<int>(w.ok), static_cast<int>(w.tried - w.ok));
-    return FALSE;
-  }
-  return TRUE;
+  return AllWritten(w);
 }
 
 void CMR_VELMAR_Initialize_CAM_SETTINGS() {

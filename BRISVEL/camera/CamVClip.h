@@ -77,6 +77,10 @@ UINT8 get_Vclip_ImageSize();
 UINT32 get_Vclip_avgbitrate_for_encoding();
 UINT32 go_on_encodetask();
 void create_Vclip_task();
+// Events to one of the recording's tasks, and a word to the clip task's queue (never waiting):
+// nothing when the task or queue does not exist.
+void Vclip_SetTaskEvents(UINT32 task, UNSIGNED bits);
+void Vclip_PostClip(UINT32 word);
 void start_voice_codec();
 void StopVideoForVideoclip();
 

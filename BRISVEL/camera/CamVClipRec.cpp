@@ -56,16 +56,6 @@ UINT32 audio_read = 0;  // offset in the encoded-audio ring
 
 bool ClipOnCard() { return Mov.FName[1] == u'b'; }
 
-void SetTaskEvents(UINT32 task, UNSIGNED bits) {
-  SYSINFO* info = GetSysInfoPtr(task);
-  if (info->stack_address != nullptr) NU_Set_Events(&info->evGrp, bits, NU_OR);
-}
-
-void PostClip(UINT32 word) {
-  QUEINFO* q = GetQueueInfoPtr(Q_VCLIPTASK);
-  if (q->stack_address != nullptr) NU_Send_To_Queue(&q->queue, &word, 1, NU_NO_SUSPEND);
-}
-
 void SuspendSelf() {
   for (;;) NU_Suspend_Task(NU_Current_Task_Pointer());
 }
@@ -105,7 +95,7 @@ UINT32 DlPlace(UINT32 length, UINT32& end) {
 
 void DlPublish(UINT32 end) {
   gVClip_DLwriteptr = end == kClipDownloadRingSize ? 0 : end;
-  SetTaskEvents(T_VCLIPSAVE, 2);
+  Vclip_SetTaskEvents(T_VCLIPSAVE, 2);
 }
 
 // ---- Clip-task state ----
@@ -253,7 +243,7 @@ void MakeVClipData() {
   } else if (FrameCount < 50) {
     NU_Sleep(50);
   }
-  SetTaskEvents(T_VCLIPSAVE, 4);
+  Vclip_SetTaskEvents(T_VCLIPSAVE, 4);
   VideoClip_Active = 0;
 }
 
@@ -358,7 +348,7 @@ void prvEncodeVideoInHISR() {
   FrameEncodeTime[FrameBufferIndex] = interval;
   VClip_time1 = now;
   bEncodeEnd = 0;
-  SetTaskEvents(T_VIDENC, 1);
+  Vclip_SetTaskEvents(T_VIDENC, 1);
 }
 
 // ---- The video encoder task ----
@@ -394,7 +384,7 @@ VOID IG_VideoEncodeTask(UNSIGNED, VOID*) {
         MoveEncodedDataToBuffer(kClipEncodeOut, size)) {
       ++gEncInfo.frameCnt;
       if (size > 30000) DBG_LINE(KCAM, " ** Err : %u ## ", size);
-      PostClip(1);
+      Vclip_PostClip(1);
     }
     if (flag_pause && VIDEO_ENC_ACTIVE == 0 && video_pause == 1) {
       video_pause = 0;
@@ -465,7 +455,7 @@ VOID IG_AudioEncodeTask(UNSIGNED, VOID*) {
     rec.Audiotime += static_cast<UINT32>(960 - d);
     ++rec.A_SampleNumber;
     if (rec.A_SampleNumber % 12 == 0) {
-      PostClip(2);
+      Vclip_PostClip(2);
       if (++chunks == kAudioChunks) {
         offset = 0;
         chunks = 0;

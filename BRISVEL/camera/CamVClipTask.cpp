@@ -74,17 +74,17 @@ void WaitFor(F done, UNSIGNED limit) {
   while (!done() && NU_Retrieve_Clock() - start < limit) NU_Sleep(kPoll);
 }
 
-void SetTaskEvents(UINT32 task, UNSIGNED bits) {
+}  // namespace
+
+void Vclip_SetTaskEvents(UINT32 task, UNSIGNED bits) {
   SYSINFO* info = GetSysInfoPtr(task);
   if (info->stack_address != nullptr) NU_Set_Events(&info->evGrp, bits, NU_OR);
 }
 
-void PostClip(UINT32 word) {
+void Vclip_PostClip(UINT32 word) {
   QUEINFO* q = GetQueueInfoPtr(Q_VCLIPTASK);
   if (q->stack_address != nullptr) NU_Send_To_Queue(&q->queue, &word, 1, NU_NO_SUSPEND);
 }
-
-}  // namespace
 
 // ---- Settings and run flags ----
 
@@ -165,13 +165,13 @@ void StopVideoForVideoclip() { VIDEO_ENC_ACTIVE = 0; }
 
 void CamVClipTask::EncodeTask_Termination() {
   if (bEncodeEnd == 0) bEncodeEnd = 1;
-  PostClip(8);
+  Vclip_PostClip(8);
   NU_Sleep(5);
-  SetTaskEvents(T_VIDENC, 8);
+  Vclip_SetTaskEvents(T_VIDENC, 8);
   NU_Sleep(5);
-  SetTaskEvents(T_AUDENC, 0x10);
+  Vclip_SetTaskEvents(T_AUDENC, 0x10);
   NU_Sleep(500);
-  SetTaskEvents(T_VCLIPSAVE, 8);
+  Vclip_SetTaskEvents(T_VCLIPSAVE, 8);
   NU_Sleep(5);
 }
 
@@ -243,7 +243,7 @@ void CamFunc::VideoClipStop() {
   if (!g_recording) return;
   WaitFor([] { return gEncInfo.frameCnt >= kLeastFrames; }, kFramesWait);
   CI_Release_CaptureImg(0);
-  PostClip(4);
+  Vclip_PostClip(4);
   VideoClip_Active = 1;
   NU_Sleep(50);
   WaitFor([] { return VideoClip_Active == 0; }, kIndexWait);

@@ -108,6 +108,21 @@ t_int32 lock_if(t_boolean bLock) {
 
 t_int32 unlock_if(t_boolean bLock, t_int32 dwResult) { return qnv5_unlock_after(bLock, dwResult); }
 
+// The opening of a call on a descriptor: its range, then the lock when asked. False when the
+// call ends there, with `*r` its answer and nothing held. Otherwise the lock is held as asked
+// and `*r` is the descriptor's check: QNV5_OK with `*e` and `*o` set, or its error.
+bool enter_descriptor(t_int32 dwFd, t_boolean bLock, t_int32 dwNotFile, FTE** e, OFTE** o,
+                      t_int32* r) {
+  if (!fd_in_range(dwFd)) {
+    *r = QNV5_EBADF;
+    return false;
+  }
+  *r = lock_if(bLock);
+  if (*r < 0) return false;
+  *r = file_descriptor(dwFd, e, o, dwNotFile);
+  return true;
+}
+
 bool locked_by_other(const FTE* e, t_int32* pdwError) {
   if (!(e->dwFlags & enuFILE_LOCK_WRITE)) return false;
   const t_uint32 me = qnv5_fm_task_id();
@@ -241,12 +256,10 @@ t_int32 transfer(OFTE* o, FTE* e, t_uint8* pBuff, t_uint32 dwCount, bool bRead) 
 
 t_int32 qnv5_fm_read_write(t_int32 dwFd, t_uint8* pBuff, t_uint32 dwCount, t_boolean bRead, t_boolean bLock) {
   if (pBuff == nullptr) return QNV5_EFAULT;
-  if (!fd_in_range(dwFd)) return QNV5_EBADF;
-  t_int32 r = lock_if(bLock);
-  if (r < 0) return r;
   FTE* e = nullptr;
   OFTE* o = nullptr;
-  r = file_descriptor(dwFd, &e, &o, QNV5_EISDIR);
+  t_int32 r = QNV5_OK;
+  if (!enter_descriptor(dwFd, bLock, QNV5_EISDIR, &e, &o, &r)) return r;
   if (r == QNV5_OK && dwCount != 0) r = transfer(o, e, pBuff, dwCount, bRead != 0);
   const t_int32 released = unlock_if(bLock, r);
   if (r > 0 && released < 0) o->dwRwOffset -= static_cast<t_uint32>(r);
@@ -282,12 +295,10 @@ t_uint32 new_position(t_uint32 base, off_t offset) {
 }  // namespace
 
 t_int32 qnv5_fm_lseek(t_int32 dwFd, off_t dwOffset, t_int32 dwOrigin, t_uint32* pdwNewPos, t_boolean bLock) {
-  if (!fd_in_range(dwFd)) return QNV5_EBADF;
-  t_int32 r = lock_if(bLock);
-  if (r < 0) return r;
   FTE* e = nullptr;
   OFTE* o = nullptr;
-  r = file_descriptor(dwFd, &e, &o, QNV5_EBADF);
+  t_int32 r = QNV5_OK;
+  if (!enter_descriptor(dwFd, bLock, QNV5_EBADF, &e, &o, &r)) return r;
   if (r == QNV5_OK) {
     t_uint32 position = 0;
     switch (dwOrigin) {
@@ -331,12 +342,10 @@ t_int32 qnv5_fm_feof(t_int32 dwFd) {
 // ---- Flushing ----
 
 t_int32 qnv5_fm_fsync(t_int32 dwFd, t_boolean bLock) {
-  if (!fd_in_range(dwFd)) return QNV5_EBADF;
-  t_int32 r = lock_if(bLock);
-  if (r < 0) return r;
   FTE* e = nullptr;
   OFTE* o = nullptr;
-  r = file_descriptor(dwFd, &e, &o, QNV5_EBADF);
+  t_int32 r = QNV5_OK;
+  if (!enter_descriptor(dwFd, bLock, QNV5_EBADF, &e, &o, &r)) return r;
   if (r == QNV5_OK && (o->dwOpenMode & QNV5_RDONLY)) r = QNV5_EROFS;
   if (r == QNV5_OK) {
     t_volume_table_entry* v = volume_of(e);
@@ -392,20 +401,30 @@ t_int32 find_file_to_change(const Start& s, const t_char* psPath, PathScratch* p
   return lookup_last(s, ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY);
 }
 
-}  // namespace
-
-t_int32 qnv5_fm_truncate(t_DIR* pDir, const t_char* psPath, off_t dwSize) {
-  if (dwSize < 0 || dwSize >= kFourGiB) return QNV5_EINVALID;
+// The whole of truncate and unlink but the change itself: the call's start, the file found,
+// `change(s, ps)` on it while the path's scratch lives, and the finish.
+template <typename Change>
+t_int32 change_file(t_DIR* pDir, const t_char* psPath, Change change) {
   Start s;
   t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
   if (r < 0) return r;
   {  // the scratch ends before the lock goes (see PathScratch)
     PathScratch ps;
     r = find_file_to_change(s, psPath, &ps);
-    if (r >= 0) r = follow_link(s.vol, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY, translate_for_file);
-    if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
+    if (r >= 0) r = change(s, ps);
   }
   return finish(&s, r < 0 ? r : QNV5_OK);
+}
+
+}  // namespace
+
+t_int32 qnv5_fm_truncate(t_DIR* pDir, const t_char* psPath, off_t dwSize) {
+  if (dwSize < 0 || dwSize >= kFourGiB) return QNV5_EINVALID;
+  return change_file(pDir, psPath, [dwSize](const Start& s, PathScratch& ps) {
+    t_int32 r = follow_link(s.vol, &ps, enuLOOK_TRUNCATE | enuLOOK_FILE_ONLY, translate_for_file);
+    if (r >= 0) r = truncate_object(s.vol, ps.parent, ps.child, static_cast<t_uint32>(dwSize), false);
+    return r;
+  });
 }
 
 t_int32 qnv5_fm_ftruncate(t_int32 dwFd, off_t dwSize) {
@@ -441,19 +460,13 @@ t_int32 qnv5_fm_ftruncate(t_int32 dwFd, off_t dwSize) {
 // ---- Unlink and rename ----
 
 t_int32 qnv5_fm_unlink(t_DIR* pDir, const t_char* psPath) {
-  Start s;
-  t_int32 r = begin(pDir, psPath, QNV5_EACCESS, QNV5_EINVALIDPATH, true, &s);
-  if (r < 0) return r;
-  {  // the scratch ends before the lock goes (see PathScratch)
-    PathScratch ps;
-    // A symbolic link is not followed: the link itself is deleted.
-    r = find_file_to_change(s, psPath, &ps);
-    if (r >= 0 && is_dir(ps.child)) r = QNV5_EISDIR;
-    if (r >= 0 && in_use(ps.child) != nullptr) r = QNV5_EBUSY;
-    if (r >= 0 && s.vol->fsOp.fOp.pfUnlink == nullptr) r = QNV5_ENOSUPPORT;
-    if (r >= 0) r = s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
-  }
-  return finish(&s, r < 0 ? r : QNV5_OK);
+  // A symbolic link is not followed: the link itself is deleted.
+  return change_file(pDir, psPath, [](const Start& s, PathScratch& ps) -> t_int32 {
+    if (is_dir(ps.child)) return QNV5_EISDIR;
+    if (in_use(ps.child) != nullptr) return QNV5_EBUSY;
+    if (s.vol->fsOp.fOp.pfUnlink == nullptr) return QNV5_ENOSUPPORT;
+    return s.vol->fsOp.fOp.pfUnlink(ps.parent, ps.child);
+  });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/ImageService/image_names.h"
 #include "base/file_type.h"
 #include "VOZarod/src/vei.h"
 #include "VOZarod/DspAlgs/preview_resize.h"
@@ -55,34 +56,14 @@ void WriteHeader(image* record, UINT32 w, UINT32 h) {
   record->imPlanes = 1;
 }
 
-void Narrow(const t_char* path, char* out, size_t capacity) {
-  size_t n = 0;
-  while (path != nullptr && path[n] != 0 && n < capacity - 1) {
-    out[n] = static_cast<char>(path[n]);
-    ++n;
-  }
-  out[n] = 0;
-}
-
 // The name check: WBMP_FILE for "wbmp", JPG_FILE for any other picture ending (the bytes
 // decide those), UNRECOGNIZED_FILE otherwise.
 UINT16 NameCheck(const char* path) {
   const size_t len = std::strlen(path);
-  if (len < 4) {
-    DBG_LINE(KCOMMON, "[IMGAnalysis] Image file name is short !!! [%s]", path);
-    return UNRECOGNIZED_FILE;
-  }
-  char ext[5] = {};
-  for (int i = 0; i < 4; ++i) {
-    const char c = path[len - 4 + i];
-    ext[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  if (std::strcmp(ext, "wbmp") == 0) return WBMP_FILE;
-  for (const char* e : {"jpg", "bmp", "gif", "tif", "png"}) {
-    if (std::strcmp(ext + 1, e) == 0) return JPG_FILE;
-  }
-  if (std::strcmp(ext, "jpeg") == 0) return JPG_FILE;
-  DBG_LINE(KCOMMON, "[ImageHandler] ERROR : UnKnown file format!!! [%s]", path);
+  const UINT16 type = ImageNameFormat(path, len, "IMGAnalysis");
+  if (type == WBMP_FILE) return WBMP_FILE;
+  if (type != UNRECOGNIZED_FILE) return JPG_FILE;
+  if (len >= 4) DBG_LINE(KCOMMON, "[ImageHandler] ERROR : UnKnown file format!!! [%s]", path);
   return UNRECOGNIZED_FILE;
 }
 
@@ -101,7 +82,7 @@ bool CImageHandler::Decode(const t_char* aImagePath, image* aBMPImage, UINT32 aN
                            UINT32 aNeedBMPHeight, UINT16 aRatioFlag, bool aIsThumbnail) {
   while (mState == EDecode) NU_Sleep(1);
   char path[256];
-  Narrow(aImagePath, path, sizeof path);
+  ImageNameNarrow(aImagePath, path, sizeof path);
   DBG_LINE(KCOMMON, "[CImageHandler::Decode] %s( %lux%lu)", path, static_cast<unsigned long>(aNeedBMPWidth),
            static_cast<unsigned long>(aNeedBMPHeight));
   mState = EDecode;
@@ -137,7 +118,7 @@ bool CImageHandler::DecodeIPCFile(const t_char* aImagePath, image* aBMPImage, UI
                                   UINT32 aNeedBMPHeight, UINT16 aRatioFlag, UNSIGNED aFileSize) {
   while (mState == EDecode) NU_Sleep(1);
   char path[256];
-  Narrow(aImagePath, path, sizeof path);
+  ImageNameNarrow(aImagePath, path, sizeof path);
   DBG_LINE(KCOMMON, "[DecodeIPCFile] Path : %s, Size : %lux%lu)", path, static_cast<unsigned long>(aNeedBMPWidth),
            static_cast<unsigned long>(aNeedBMPHeight));
   if (aFileSize == 0 || aFileSize > IMG_DEC_MAX_SIZE) {
@@ -245,7 +226,7 @@ bool CImageHandler::DecodeRaw(UINT16 by_name, image* aBMPImage, UINT32 aNeedBMPW
 
 UINT16 CImageHandler::CheckFileFormat(const t_char* aImagePath, UNSIGNED aFileSize) {
   char path[256];
-  Narrow(aImagePath, path, sizeof path);
+  ImageNameNarrow(aImagePath, path, sizeof path);
   UINT8 head[10] = {};
   INT32 n = 0;
   if (aFileSize != 0) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "VOZarod/ImageService/Image_Interface.h"
+#include "VOZarod/ImageService/image_names.h"
 #include "MsgRouter/src/FileMgr/ipc_file_pass.h"
 #include "QNV5/API/qnv5.h"
 #include "VOZarod/src/movie_engine.h"  // FILE_FORMAT
@@ -30,36 +31,6 @@ class TransferLock {
   }
   ~TransferLock() { gTransferBusy = 0; }
 };
-
-void Narrow(const UNICHAR* path, char* out, size_t capacity, size_t* len) {
-  size_t n = 0;
-  while (path != nullptr && path[n] != 0 && n < capacity - 1) {
-    out[n] = static_cast<char>(path[n]);
-    ++n;
-  }
-  out[n] = 0;
-  *len = n;
-}
-
-// The FILE_FORMAT by the name's ending; UNRECOGNIZED_FILE for any other.
-UINT16 TypeByName(const char* path, size_t len) {
-  if (len < 4) {
-    DBG_LINE(KCOMMON, "[thumbnail] Image file name is short !!! [%s]", path);
-    return UNRECOGNIZED_FILE;
-  }
-  char ext[5] = {};
-  for (int i = 0; i < 4; ++i) {
-    const char c = path[len - 4 + i];
-    ext[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  if (std::strcmp(ext, "wbmp") == 0) return WBMP_FILE;
-  if (std::strcmp(ext, "jpeg") == 0 || std::strcmp(ext + 1, "jpg") == 0) return JPG_FILE;
-  if (std::strcmp(ext + 1, "bmp") == 0) return BMP_FILE;
-  if (std::strcmp(ext + 1, "gif") == 0) return GIF_FILE;
-  if (std::strcmp(ext + 1, "tif") == 0) return TIF_FILE;
-  if (std::strcmp(ext + 1, "png") == 0) return PNG_FILE;
-  return UNRECOGNIZED_FILE;
-}
 
 }  // namespace
 
@@ -135,10 +106,9 @@ UINT8 imageDecodeImg(const UNICHAR* aImagePath, UINT16 imgType) {
 
 bool imageThumbnailDecode(const UNICHAR* path) {
   char narrow[256];
-  size_t len = 0;
-  Narrow(path, narrow, sizeof narrow, &len);
+  const size_t len = ImageNameNarrow(path, narrow, sizeof narrow);
   DBG_LINE(KCOMMON, "[thumbnail] Path : %s)", narrow);
-  const UINT16 type = TypeByName(narrow, len);
+  const UINT16 type = ImageNameFormat(narrow, len, "thumbnail");
   INT16 size = -1;
   if (type != UNRECOGNIZED_FILE) {
     const UINT8 rc = imageDecodeImg(path, type);

@@ -181,6 +181,17 @@ void CMPEFrameBufferingMgr::InitBufferingValue() {
   PlayClockRuns = FALSE;
 }
 
+// The decoder starts (and the output with it when the pot's sync says so); the play clock runs
+// from here, and the engine hears that pre-buffering is over.
+void CMPEFrameBufferingMgr::StartCodecs(CMPEFrameBufferPot* pot) {
+  ActiveSWCodec = TRUE;
+  ActiveAudioCodec = pot->SWCodecSyncFunc();
+  StartPlayClock();
+  CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
+  CodecSyncIndex = static_cast<INT32>(DecodedIndex);
+  MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
+}
+
 void CMPEFrameBufferingMgr::StartPlayClock() {
   PlayClockMark = static_cast<INT32>(NU_Retrieve_Clock());
   PlayClockRuns = TRUE;
@@ -301,12 +312,7 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
       RestartTimer(period);
     }
     if (!ActiveSWCodec && BufferedIndex >= SWCodecSyncIndex) {
-      ActiveSWCodec = TRUE;
-      ActiveAudioCodec = pot->SWCodecSyncFunc();
-      StartPlayClock();
-      CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
-      CodecSyncIndex = static_cast<INT32>(DecodedIndex);
-      MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
+      StartCodecs(pot);
       MPE_TRACE(0x1, "ManageBuffering SWCodecSyncFunc ActiveSWcodec %d, syncIndex %d, BufferedIndex %u, time %d",
                 ActiveSWCodec, SWCodecSyncIndex, BufferedIndex, CodecSyncTime);
     }
@@ -332,12 +338,7 @@ BOOL CMPEFrameBufferingMgr::ManageBuffering() {
   // A file of fewer units than are pre-buffered ends before the decoder was started: it starts
   // with what there is, and the output with it, since nothing more will come.
   if (!ActiveSWCodec && BufferedIndex > 0 && BufferingStatus == BM_BUFFER_STATE_FLOW) {
-    ActiveSWCodec = TRUE;
-    ActiveAudioCodec = pot->SWCodecSyncFunc();
-    StartPlayClock();
-    CodecSyncTime = static_cast<INT32>(NU_Retrieve_Clock());
-    CodecSyncIndex = static_cast<INT32>(DecodedIndex);
-    MPESetEvents(T_MUSICENGINE, MPE_EV_PREBUFFERING_READY);
+    StartCodecs(pot);
     return TRUE;
   }
   if (ActiveSWCodec && !ActiveAudioCodec) {

@@ -172,6 +172,7 @@ class CMPEFrameBufferingMgr {
   static BOOL WaitReply(UNSIGNED bits, UNSIGNED* got);
   static void ErrorStop();
   static void StartPlayClock();
+  static void StartCodecs(CMPEFrameBufferPot* pot);
 
   // The clock of the play: `PlayedTime` ms were heard up to tick `PlayClockMark`, and while
   // `PlayClockRuns` the decoder has been playing since.

@@ -40,6 +40,19 @@ void ToUart(const char* text) {
 
 void ToHistory(const char* text) { SaveHistoryString(text); }
 
+constexpr unsigned kToHistory = 1, kToUart = 2;
+
+// One print: the text formatted, with the line end when `line`, then handed to the sinks named,
+// the history first.
+void Emit(unsigned sinks, bool line, const char* fmt, va_list args) {
+  char buf[kLineBuffer];
+  // The line end and the terminator always fit: a long line is cut, never its "\r\n".
+  Format(buf, line ? std::strlen(kLineEnd) : 0, fmt, args);
+  if (line) std::strcat(buf, kLineEnd);
+  if (sinks & kToHistory) ToHistory(buf);
+  if (sinks & kToUart) ToUart(buf);
+}
+
 }  // namespace
 
 UINT32 gDebugMask = DEFAULT_DEBUG_MASK;
@@ -48,52 +61,38 @@ SD_PORT NuSerialPort;
 BOOL bUartInitialized = FALSE;
 
 void sprintln(const char* fmt, ...) {
-  char buf[kLineBuffer];
   va_list args;
   va_start(args, fmt);
-  // The line end and the terminator always fit: a long line is cut, never its "\r\n".
-  Format(buf, std::strlen(kLineEnd), fmt, args);
+  Emit(kToHistory | kToUart, true, fmt, args);
   va_end(args);
-  std::strcat(buf, kLineEnd);
-  ToHistory(buf);
-  ToUart(buf);
 }
 
 void sprint(const char* fmt, ...) {
-  char buf[kLineBuffer];
   va_list args;
   va_start(args, fmt);
-  Format(buf, 0, fmt, args);
+  Emit(kToHistory | kToUart, false, fmt, args);
   va_end(args);
-  ToHistory(buf);
-  ToUart(buf);
 }
 
 void dprint(const char* fmt, ...) {
-  char buf[kLineBuffer];
   va_list args;
   va_start(args, fmt);
-  Format(buf, 0, fmt, args);
+  Emit(kToHistory, false, fmt, args);
   va_end(args);
-  ToHistory(buf);
 }
 
 void uprint(const char* fmt, ...) {
-  char buf[kLineBuffer];
   va_list args;
   va_start(args, fmt);
-  Format(buf, 0, fmt, args);
+  Emit(kToUart, false, fmt, args);
   va_end(args);
-  ToUart(buf);
 }
 
 void fprint(void*, const char* fmt, ...) {
-  char buf[kLineBuffer];
   va_list args;
   va_start(args, fmt);
-  Format(buf, 0, fmt, args);
+  Emit(kToUart, false, fmt, args);
   va_end(args);
-  ToUart(buf);
 }
 
 void print(const char* text) { ToUart(text); }

@@ -100,6 +100,16 @@ constexpr QueueRow kQueues[] = {
     {Q_VCLIPTASK, "Q_VCLIPTASK", 1024, 8},
 };
 
+// The task's stack and control block given back; the slot is free again.
+void FreeTaskMemory(SYSINFO* info) {
+  VirtualUnlock(info->stack_address);
+  VirtualFree(info->stack_address);
+  VirtualUnlock(info->pTask);
+  VirtualFree(info->pTask);
+  info->stack_address = nullptr;
+  info->pTask = nullptr;
+}
+
 }  // namespace
 
 CPlat ThePlatform INIT_ORDER(INIT_PRIO_PLATFORM);
@@ -191,12 +201,7 @@ void CPlat::CreateTaskWithSysInfo(SYSINFO* info, UINT32 start) {
   if (status != NU_SUCCESS) {
     // Before the panic service is armed the assertion does nothing: leave the slot free.
     NU_Delete_Event_Group(&info->evGrp);
-    VirtualUnlock(info->stack_address);
-    VirtualFree(info->stack_address);
-    VirtualUnlock(info->pTask);
-    VirtualFree(info->pTask);
-    info->stack_address = nullptr;
-    info->pTask = nullptr;
+    FreeTaskMemory(info);
     ASSERT(FALSE);
   }
 }
@@ -228,12 +233,7 @@ void CPlat::DeleteTaskWithSysInfo(SYSINFO* info) {
   ASSERT(NU_Delete_Event_Group(&info->evGrp) == NU_SUCCESS);
   ASSERT(NU_Delete_Task(info->pTask) == NU_SUCCESS);
 
-  VirtualUnlock(info->stack_address);
-  VirtualFree(info->stack_address);
-  VirtualUnlock(info->pTask);
-  VirtualFree(info->pTask);
-  info->stack_address = nullptr;
-  info->pTask = nullptr;
+  FreeTaskMemory(info);
   if (self != nullptr) NU_Change_Time_Slice(self, old_slice);
 }
 

@@ -5,22 +5,14 @@
 #include "drivers/I2C/i2c.h"
 
 #include "base/SysUtil/us_timer.h"
-#include "drivers/GIO/board_lines.h"
-#include "drivers/GIO/gio.h"
 #include "base/semaphore.h"
+#include "drivers/I2C/i2c_lines.h"
 
 namespace {
 
 constexpr UINT32 kByteGap = 30;
 
-void SdaHigh() { DM320_GIO_BitSet(DM340_GIO_AP_SDA); }
-void SdaLow() { DM320_GIO_BitClear(DM340_GIO_AP_SDA); }
-void SdaBit(bool one) { one ? SdaHigh() : SdaLow(); }
-void SclHigh() { DM320_GIO_BitSet(DM340_GIO_AP_SCL); }
-void SclLow() { DM320_GIO_BitClear(DM340_GIO_AP_SCL); }
-void SdaInput() { DM320_GIO_SetMode(DM340_GIO_AP_SDA, eDM320_GIO_MODE_GENERAL_INPUT); }
-void SdaOutput() { DM320_GIO_SetMode(DM340_GIO_AP_SDA, eDM320_GIO_MODE_GENERAL_OUTPUT); }
-bool SdaRead() { return DM320_GIO_BitRead(DM340_GIO_AP_SDA) != 0; }
+using namespace i2c_lines;
 
 void Wait(UINT32 us) { usDelay2(US_TMR_2, us); }
 
@@ -34,6 +26,14 @@ void SendBits(UCHAR byte) {
     SclLow();
     Wait(3);
   }
+}
+
+// The address byte after a start condition: the clock falls, then the eight bits.
+void AddressAfterStart(UCHAR byte) {
+  Wait(2);
+  SclLow();
+  Wait(3);
+  SendBits(byte);
 }
 
 // The device's acknowledge clock; the data line is left an input when `keep_input`.
@@ -53,10 +53,7 @@ bool Acknowledge(bool keep_input) {
 
 BOOL I2C_Camera_GPIO_txStart(UCHAR device) {
   SdaLow();
-  Wait(2);
-  SclLow();
-  Wait(3);
-  SendBits(static_cast<UCHAR>(device << 1));
+  AddressAfterStart(static_cast<UCHAR>(device << 1));
   return Acknowledge(false) ? TRUE : FALSE;
 }
 
@@ -73,33 +70,12 @@ BOOL I2C_Camera_GPIO_rxStart(UCHAR device) {
   SclHigh();
   Wait(4);
   SdaLow();
-  const UCHAR byte = static_cast<UCHAR>((device << 1) | 1);
-  for (int bit = 7; bit >= 0; --bit) {
-    Wait(2);
-    SclLow();
-    Wait(3);
-    SdaBit((byte >> bit) & 1);
-    Wait(1);
-    SclHigh();
-  }
-  Wait(2);
-  SclLow();
-  Wait(3);
+  AddressAfterStart(static_cast<UCHAR>((device << 1) | 1));
   return Acknowledge(true) ? TRUE : FALSE;
 }
 
 BOOL I2C_Camera_GPIO_recvByte(UCHAR* byte, BOOL last) {
-  SdaInput();
-  UCHAR value = 0;
-  for (int i = 0; i < 8; ++i) {
-    Wait(4);
-    SclHigh();
-    Wait(4);
-    value = static_cast<UCHAR>((value << 1) | (SdaRead() ? 1 : 0));
-    Wait(1);
-    SclLow();
-  }
-  *byte = value;
+  *byte = ReceiveBits(Wait, 1, 0);
   Wait(1);
   SdaBit(last);
   SdaOutput();
@@ -124,23 +100,40 @@ BOOL I2C_Camera_GPIO_stop() {
   return TRUE;
 }
 
-BOOL DM320_I2C_Camera_WriteData(UCHAR device, const UCHAR* regs, UCHAR reg_count,
-                                const UCHAR* data, UINT32 data_count) {
-  if (Semaphore_P(SM_I2C) != 0) return FALSE;
-  usEnableTimer(US_TMR_2);
+namespace {
+
+// A transfer's opening, the bus taken and the timer running: the start with the device's
+// address, then the register address bytes, each followed by the gap. FALSE at the first byte
+// the module does not acknowledge.
+BOOL StartWithRegisters(UCHAR device, const UCHAR* regs, UCHAR reg_count) {
   BOOL ack = I2C_Camera_GPIO_txStart(device);
   if (ack) Wait(kByteGap);
   for (UCHAR i = 0; ack && i < reg_count; ++i) {
     ack = I2C_Camera_GPIO_sendByte(regs[i]);
     Wait(kByteGap);
   }
+  return ack;
+}
+
+// The stop, whatever came before it, and the bus and timer given back.
+void EndTransfer() {
+  I2C_Camera_GPIO_stop();
+  usDisableTimer(US_TMR_2);
+  Semaphore_V(SM_I2C);
+}
+
+}  // namespace
+
+BOOL DM320_I2C_Camera_WriteData(UCHAR device, const UCHAR* regs, UCHAR reg_count,
+                                const UCHAR* data, UINT32 data_count) {
+  if (Semaphore_P(SM_I2C) != 0) return FALSE;
+  usEnableTimer(US_TMR_2);
+  BOOL ack = StartWithRegisters(device, regs, reg_count);
   for (UINT32 i = 0; ack && i < data_count; ++i) {
     ack = I2C_Camera_GPIO_sendByte(data[i]);
     Wait(kByteGap);
   }
-  I2C_Camera_GPIO_stop();
-  usDisableTimer(US_TMR_2);
-  Semaphore_V(SM_I2C);
+  EndTransfer();
   return ack;
 }
 
@@ -150,12 +143,7 @@ BOOL DM320_I2C_Camera_ReadData(UCHAR device, UCHAR* regs, UCHAR reg_count, UCHAR
   if (data_count == nullptr || *data_count == 0) return FALSE;
   if (Semaphore_P(SM_I2C) != 0) return FALSE;
   usEnableTimer(US_TMR_2);
-  BOOL ack = I2C_Camera_GPIO_txStart(device);
-  if (ack) Wait(kByteGap);
-  for (UCHAR i = 0; ack && i < reg_count; ++i) {
-    ack = I2C_Camera_GPIO_sendByte(regs[i]);
-    Wait(kByteGap);
-  }
+  BOOL ack = StartWithRegisters(device, regs, reg_count);
   if (ack) ack = I2C_Camera_GPIO_rxStart(device);
   if (ack) {
     Wait(kByteGap);
@@ -167,8 +155,6 @@ BOOL DM320_I2C_Camera_ReadData(UCHAR device, UCHAR* regs, UCHAR reg_count, UCHAR
     I2C_Camera_GPIO_recvByte(&data[count - 1], TRUE);
     Wait(kByteGap);
   }
-  I2C_Camera_GPIO_stop();
-  usDisableTimer(US_TMR_2);
-  Semaphore_V(SM_I2C);
+  EndTransfer();
   return ack;
 }

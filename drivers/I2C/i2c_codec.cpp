@@ -4,24 +4,42 @@
 
 #include "drivers/I2C/i2c.h"
 
+#include "base/semaphore.h"
 #include "drivers/GIO/board_lines.h"
 #include "drivers/GIO/gio.h"
-#include "base/semaphore.h"
+#include "drivers/I2C/i2c_lines.h"
 
 DM320_I2C_Speed I2C_Speed = eDM320_I2C_SPEED_400KHZ;
 
 namespace {
 
-void SdaHigh() { DM320_GIO_BitSet(DM340_GIO_AP_SDA); }
-void SdaLow() { DM320_GIO_BitClear(DM340_GIO_AP_SDA); }
-void SdaBit(bool one) { one ? SdaHigh() : SdaLow(); }
-void SclHigh() { DM320_GIO_BitSet(DM340_GIO_AP_SCL); }
-void SclLow() { DM320_GIO_BitClear(DM340_GIO_AP_SCL); }
-void SdaInput() { DM320_GIO_SetMode(DM340_GIO_AP_SDA, eDM320_GIO_MODE_GENERAL_INPUT); }
-void SdaOutput() { DM320_GIO_SetMode(DM340_GIO_AP_SDA, eDM320_GIO_MODE_GENERAL_OUTPUT); }
-bool SdaRead() { return DM320_GIO_BitRead(DM340_GIO_AP_SDA) != 0; }
+using namespace i2c_lines;
 
 void Wait(UINT32 units) { I2C_Change_Delay(units); }
+
+// Eight bits, most significant first: each is set up while the clock is low.
+void SendBits(UCHAR byte) {
+  for (int bit = 7; bit >= 0; --bit) {
+    SdaBit((byte >> bit) & 1);
+    Wait(4);
+    SclHigh();
+    Wait(4);
+    SclLow();
+    Wait(4);
+  }
+}
+
+// The device's acknowledge clock: its answer is the data line low while the clock is high.
+bool ReadAcknowledge() {
+  SdaInput();
+  Wait(4);
+  SclHigh();
+  Wait(4);
+  const bool ack = !SdaRead();
+  Wait(4);
+  SclLow();
+  return ack;
+}
 
 // The start condition and the eight bits of the address byte; the acknowledge is the
 // caller's, since a read address keeps the data line for the device afterwards.
@@ -33,17 +51,10 @@ void StartAndAddress(UCHAR device, bool read) {
   SclHigh();
   Wait(4);
   SdaLow();
-  for (int bit = 7; bit >= 0; --bit) {
-    Wait(4);
-    SclLow();
-    Wait(4);
-    SdaBit((byte >> bit) & 1);
-    Wait(4);
-    SclHigh();
-  }
   Wait(4);
   SclLow();
   Wait(4);
+  SendBits(byte);
 }
 
 // One register write, start to stop, for a caller that owns the bus.
@@ -80,13 +91,7 @@ void DM320_I2C_Init(DM320_I2C_Speed speed) {
 
 BOOL I2C_Pseudo_GPIO_txStart(UCHAR device) {
   StartAndAddress(device, false);
-  SdaInput();
-  Wait(4);
-  SclHigh();
-  Wait(4);
-  const bool ack = !SdaRead();
-  Wait(4);
-  SclLow();
+  const bool ack = ReadAcknowledge();
   Wait(8);
   SdaOutput();
   Wait(4);
@@ -94,21 +99,8 @@ BOOL I2C_Pseudo_GPIO_txStart(UCHAR device) {
 }
 
 BOOL I2C_Pseudo_GPIO_sendByte(UCHAR byte) {
-  for (int bit = 7; bit >= 0; --bit) {
-    SdaBit((byte >> bit) & 1);
-    Wait(4);
-    SclHigh();
-    Wait(4);
-    SclLow();
-    Wait(4);
-  }
-  SdaInput();
-  Wait(4);
-  SclHigh();
-  Wait(4);
-  const bool ack = !SdaRead();
-  Wait(4);
-  SclLow();
+  SendBits(byte);
+  const bool ack = ReadAcknowledge();
   SdaOutput();
   Wait(4);
   return ack ? TRUE : FALSE;
@@ -128,18 +120,7 @@ BOOL I2C_Pseudo_GPIO_rxStart(UCHAR device) {
 }
 
 BOOL I2C_Pseudo_GPIO_recvByte(UCHAR* byte, BOOL last) {
-  SdaInput();
-  UCHAR value = 0;
-  for (int i = 0; i < 8; ++i) {
-    Wait(4);
-    SclHigh();
-    Wait(4);
-    value = static_cast<UCHAR>((value << 1) | (SdaRead() ? 1 : 0));
-    Wait(4);
-    SclLow();
-    Wait(4);
-  }
-  *byte = value;
+  *byte = ReceiveBits(Wait, 4, 4);
   // Our acknowledge: the level is latched before the pin drives it, so no wrong level shows.
   SdaBit(last);
   SdaOutput();

@@ -82,6 +82,16 @@ void RemoveFromList(SD_PORT* port) {
   }
 }
 
+// Both rings empty: nothing to send, nothing received.
+void EmptyRings(SD_PORT* port) {
+  port->tx_buffer_read = 0;
+  port->tx_buffer_write = 0;
+  port->rx_buffer_read = 0;
+  port->rx_buffer_write = 0;
+  port->tx_buffer_status = NU_BUFFER_EMPTY;
+  port->rx_buffer_status = NU_BUFFER_EMPTY;
+}
+
 // Gives back what a port got from the system, for a port that could not be opened fully or is
 // being closed; the hardware is left to the caller.
 void Release(SD_PORT* port) {
@@ -148,12 +158,7 @@ STATUS OpenPort(SD_PORT* port) {
   }
   port->tx_buffer = static_cast<CHAR*>(block);
   port->rx_buffer = rings == 2 ? port->tx_buffer + port->sd_buffer_size : nullptr;
-  port->tx_buffer_read = 0;
-  port->tx_buffer_write = 0;
-  port->rx_buffer_read = 0;
-  port->rx_buffer_write = 0;
-  port->tx_buffer_status = NU_BUFFER_EMPTY;
-  port->rx_buffer_status = NU_BUFFER_EMPTY;
+  EmptyRings(port);
 
   const INT old_level = NU_Local_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   REG16(CLKC_MOD2) |= port->com_port == SD_UART_0 ? kClkUart0 : kClkUart1;
@@ -228,12 +233,7 @@ VOID SDC_Reset(SD_PORT* port) {
   port->overrun_errors = 0;
   port->busy_errors = 0;
   port->general_errors = 0;
-  port->tx_buffer_read = 0;
-  port->tx_buffer_write = 0;
-  port->rx_buffer_read = 0;
-  port->rx_buffer_write = 0;
-  port->tx_buffer_status = NU_BUFFER_EMPTY;
-  port->rx_buffer_status = NU_BUFFER_EMPTY;
+  EmptyRings(port);
 }
 
 // ---- Interrupt routine ----

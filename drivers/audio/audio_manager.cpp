@@ -61,6 +61,13 @@ SOUND_SOURCE ContentSource(AUDIO_CONTENT content) {
   return content == AUDIO_CONTENT_DMB ? SOURCE_DACIF1 : SOURCE_DM340_DSP;
 }
 
+// Silent mode keeps the sound going to a wireless or wired headset; otherwise it silences it.
+SILENT_PLAY_MODE SilentPlayMode() {
+  if (TheSuperPage.BtAVAudioPath) return PLAY_WITH_AV_HEADSET;
+  if (TheSuperPage.EarJack) return PLAY_WITH_EARJACK;
+  return SILENT_MODE;
+}
+
 }  // namespace
 
 void AudioManager_InstallHooks(const AudioManagerHooks& hooks) { gHooks = hooks; }
@@ -710,13 +717,9 @@ void CAudioManager::SetSilentModeMute(bool on) {
   CodecLock();
   if (on) {
     DBG_LINE(KAUDIO, "[AUDIO] SilentMode ON");
-    if (TheSuperPage.BtAVAudioPath) {
-      m_nSilentPlayMode = PLAY_WITH_AV_HEADSET;
-    } else if (TheSuperPage.EarJack) {
-      m_nSilentPlayMode = PLAY_WITH_EARJACK;
-    } else {
-      m_nSilentPlayMode = SILENT_MODE;
-      if (!ForcedPath() && m_eContent != AUDIO_CONTENT_NONE) SetAmpPower(false);
+    m_nSilentPlayMode = SilentPlayMode();
+    if (m_nSilentPlayMode == SILENT_MODE && !ForcedPath() && m_eContent != AUDIO_CONTENT_NONE) {
+      SetAmpPower(false);
     }
     m_bSilentModeMute = true;
   } else {
@@ -739,14 +742,8 @@ void CAudioManager::SetPlayInSilent(bool play) {
       if (m_eContent != AUDIO_CONTENT_NONE) SetAmpPower(true);
     }
   } else if (m_nSilentPlayMode == PLAY_IN_SILENT_MODE) {
-    if (TheSuperPage.BtAVAudioPath) {
-      m_nSilentPlayMode = PLAY_WITH_AV_HEADSET;
-    } else if (TheSuperPage.EarJack) {
-      m_nSilentPlayMode = PLAY_WITH_EARJACK;
-    } else {
-      m_nSilentPlayMode = SILENT_MODE;
-      DBG_LINE(KAUDIO, "[AUDIO] unplayable in Silent mode");
-    }
+    m_nSilentPlayMode = SilentPlayMode();
+    if (m_nSilentPlayMode == SILENT_MODE) DBG_LINE(KAUDIO, "[AUDIO] unplayable in Silent mode");
   }
   CodecUnlock();
 }

@@ -71,6 +71,12 @@ bool called_by_lcd_task() {
 
 void encoder_clock_on() { REG16(CLKC_MOD1) |= CLKC_MOD1_VENC; }
 void osd_clock_on() { REG16(CLKC_MOD1) |= CLKC_MOD1_OSD; }
+// The picture path back: the encoder's clock, the encoder itself, then the OSD's clock.
+void video_on() {
+  encoder_clock_on();
+  REG16(VENC_VMOD) |= 0x0001;
+  osd_clock_on();
+}
 
 // Longer than the pump's latch time (500 us) on the bus clock: the line rests high between an
 // address and its data.
@@ -269,9 +275,7 @@ void CLCD::Q7L0352_WakeupFromStandby() {
   }
   sprintln("[LCD] Q7L0352_WakeupFromStandby ");
   getSemaCLCD();
-  encoder_clock_on();
-  REG16(VENC_VMOD) |= 0x0001;
-  osd_clock_on();
+  video_on();
   restoreDM320LCDRegForPM();
   sendLCDWakeupData();
   LcdModuleOn = TRUE;
@@ -294,9 +298,7 @@ void CLCD::Q7L0352_Standby_TVOut() {
   REG16(VENC_VMOD) |= 0x0001;
   SEL1_VENC = static_cast<UINT16>(REG16(CLKC_SEL1) & 0x0007);
   REG16(CLKC_SEL1) &= static_cast<UINT16>(~0x0007);
-  encoder_clock_on();
-  REG16(VENC_VMOD) |= 0x0001;
-  osd_clock_on();
+  video_on();
   releaseSemaCLCD();
 }
 
@@ -307,9 +309,7 @@ void CLCD::Q7L0352_WakeupFromStandby_TVOut() {
   }
   getSemaCLCD();
   IsTVOut = FALSE;
-  encoder_clock_on();
-  REG16(VENC_VMOD) |= 0x0001;
-  osd_clock_on();
+  video_on();
   sendLCDWakeupData();
   restoreDM320LCDRegForPM();
   LcdModuleOn = TRUE;
@@ -321,9 +321,7 @@ void CLCD::Q7L0352_WakeupFromStandby_TVOut() {
 // without the lock: the panicking task may hold it already, or a task the panic stopped may,
 // and the panic screen must come up either way.
 void CLCD::Q7L0352_WakeupFromStandby_PanicMode() {
-  encoder_clock_on();
-  REG16(VENC_VMOD) |= 0x0001;
-  osd_clock_on();
+  video_on();
   restoreDM320LCDRegForPM();
   sendLCDWakeupData();
   LcdModuleOn = TRUE;
@@ -444,12 +442,8 @@ void CLCD::SetBrightness(int level, bool setOnlyBrightnessValue) {
     return;
   }
   getSemaCLCD();
-  if (level == 0) {
-    Is_bri_off = true;
-  } else {
-    Is_bri_off = false;
-    if (level >= 2) bri = static_cast<UINT32>(level);
-  }
+  Is_bri_off = level == 0;
+  if (level >= 2) bri = static_cast<UINT32>(level);
   // While the picture goes to the TV the panel is dark: only the level is kept.
   if (!setOnlyBrightnessValue && !TheSuperPage.TVout) program_level(level);
   releaseSemaCLCD();
@@ -461,13 +455,9 @@ void CLCD::SetBrightnessForDMB(int level) {
     return;
   }
   getSemaCLCD();
-  if (level == 0) {
-    Is_bri_off = true;
-  } else {
-    Is_bri_off = false;
-    // Only a level of the scale is kept: GetDMBBrightness answers one of them.
-    if (level >= 2 && level <= 11) dmb_bri = static_cast<UINT32>(level);
-  }
+  Is_bri_off = level == 0;
+  // Only a level of the scale is kept: GetDMBBrightness answers one of them.
+  if (level >= 2 && level <= 11) dmb_bri = static_cast<UINT32>(level);
   if (!TheSuperPage.TVout) {
     static const int kData[12] = {16, 15, 12, 10, 8, 7, 6, 5, 4, 3, 2, 1};
     if (level >= 0 && level <= 11) {

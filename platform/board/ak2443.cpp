@@ -183,11 +183,8 @@ bool Ak2443::begin(bool read) {
 }
 
 bool Ak2443::write(uint8_t byte) {
-  if (first_byte_) {
-    first_byte_ = false;
-    if (byte >= kRegisters) return false;
-    pointer_ = byte;
-    return true;
+  if (const auto number = take_register_number(byte, kRegisters, &first_byte_, &pointer_)) {
+    return *number;
   }
   if (pointer_ >= kRegisters) return false;
   if (before_change_) before_change_();

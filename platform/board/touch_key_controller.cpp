@@ -158,11 +158,8 @@ bool TouchKeyController::begin(bool read) {
 }
 
 bool TouchKeyController::write(uint8_t byte) {
-  if (first_byte_) {
-    first_byte_ = false;
-    if (byte >= kRegisters) return false;
-    pointer_ = byte;
-    return true;
+  if (const auto number = take_register_number(byte, kRegisters, &first_byte_, &pointer_)) {
+    return *number;
   }
   if (pointer_ >= kRegisters) return false;
   write_register(pointer_, byte);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ class TwoWireDevice {
   // The stop condition that ends the device's transfer.
   virtual void end() {}
 };
+
+// Most register chips take a write's first byte as the number of the register to start at.
+// While `*first` is set, `byte` is that number: the flag drops, the number goes to `*pointer`
+// when the chip has such a register (of `count`), and the answer is whether it was taken. Any
+// later byte gets no answer here: it is the register's data.
+inline std::optional<bool> take_register_number(uint8_t byte, uint8_t count, bool* first,
+                                                uint8_t* pointer) {
+  if (!*first) return std::nullopt;
+  *first = false;
+  if (byte >= count) return false;
+  *pointer = byte;
+  return true;
+}
 
 class TwoWireBus {
  public:

@@ -452,6 +452,20 @@ void FailDrawing(Kit* k, PicselDocumentError e) {
   ReportError(k, e);
 }
 
+// After the interpreter ran: a throw, or a drawing command it skipped for want of room (it
+// skips any that fails), loses the page.
+bool DrawingWent(Kit* k, bool failed, const fz_cookie& cookie) {
+  if (failed) {
+    FailDrawing(k, ErrorOfCaught(k));
+    return false;
+  }
+  if (cookie.errors && k->alloc_failed) {
+    FailDrawing(k, PicselError_OutOfMemory);
+    return false;
+  }
+  return true;
+}
+
 void Present(Kit* k) {
   if (!k->frame_valid) return;
   KeepShown(k);
@@ -535,6 +549,24 @@ void Layout(Kit* k) {
   else
     fz_layout_document(k->ctx, k->doc, kNormalWidth, kNormalHeight, kEm);
   k->page_count = fz_count_pages(k->ctx, k->doc);
+}
+
+// The text laid out again (a turn, another flow), fitted to the width from its top: the page at
+// about the same place in the text, or -1 when the layout failed (reported).
+int Relayout(Kit* k) {
+  const int old_count = k->page_count;
+  volatile bool failed = false;
+  fz_try(k->ctx) Layout(k);
+  fz_catch(k->ctx) failed = true;
+  if (failed || k->page_count <= 0) {
+    ReportError(k, ErrorOfCaught(k));
+    return -1;
+  }
+  int page = old_count > 0 ? static_cast<int>(static_cast<long long>(k->page) * k->page_count / old_count) : 0;
+  if (page >= k->page_count) page = k->page_count - 1;
+  k->fit = Fit::kWidth;
+  k->view_x = k->view_y = 0;
+  return page;
 }
 
 // Reads a converted format whole (bounded) and gives the renderer its markup.
@@ -664,15 +696,7 @@ bool LoadPage(Kit* k, int* cost) {
     k->list = nullptr;
   }
   *cost = cookie.progress;
-  if (failed) {
-    FailDrawing(k, ErrorOfCaught(k));
-    return false;
-  }
-  // The interpreter skips a drawing command that fails; one that ran out of room loses the page.
-  if (cookie.errors && k->alloc_failed) {
-    FailDrawing(k, PicselError_OutOfMemory);
-    return false;
-  }
+  if (!DrawingWent(k, failed, cookie)) return false;
   ApplyFit(k);
   if (k->view_at_bottom) {
     k->view_x = 0;
@@ -705,15 +729,7 @@ bool RenderBand(Kit* k, int* cost) {
   fz_always(ctx) fz_drop_device(ctx, dev);
   fz_catch(ctx) failed = true;
   *cost = cookie.progress + 1;
-  if (failed) {
-    FailDrawing(k, ErrorOfCaught(k));
-    return false;
-  }
-  if (cookie.errors && k->alloc_failed) {
-    FailDrawing(k, PicselError_OutOfMemory);
-    return false;
-  }
-  return true;
+  return DrawingWent(k, failed, cookie);
 }
 
 void RunSlice(Kit* k) {
@@ -1111,18 +1127,8 @@ int PicselScreen_rotate(Picsel_Context* pc, PicselRotation rotation) {
   k->rotation = rotation - PicselRotation0;
   if (k->doc && k->flow == FlowMode_FitScreenWidth && Reflowable(k) && turned_before != (k->rotation % 2 == 1)) {
     // The lines are laid out again for the other side, from the same place in the text.
-    const int old_count = k->page_count;
-    volatile bool failed = false;
-    fz_try(k->ctx) Layout(k);
-    fz_catch(k->ctx) failed = true;
-    if (failed || k->page_count <= 0) {
-      ReportError(k, ErrorOfCaught(k));
-      return 1;
-    }
-    int page = old_count > 0 ? static_cast<int>(static_cast<long long>(k->page) * k->page_count / old_count) : 0;
-    if (page >= k->page_count) page = k->page_count - 1;
-    k->fit = Fit::kWidth;
-    k->view_x = k->view_y = 0;
+    const int page = Relayout(k);
+    if (page < 0) return 1;
     k->frame_valid = false;
     if (k->stage != Stage::kOpen) {
       GoToPage(k, page, false);
@@ -1170,19 +1176,9 @@ int PicselFlowMode_set(Picsel_Context* pc, PicselFlowMode mode) {
   if (mode == k->flow) return 1;
   k->flow = mode;
   if (!k->doc) return 1;  // taken at open
-  int old_count = k->page_count;
-  volatile bool failed = false;
-  fz_try(k->ctx) Layout(k);
-  fz_catch(k->ctx) failed = true;
-  if (failed || k->page_count <= 0) {
-    ReportError(k, ErrorOfCaught(k));
-    return 0;
-  }
   // Keep roughly the same place in the text.
-  int page = old_count > 0 ? static_cast<int>(static_cast<long long>(k->page) * k->page_count / old_count) : 0;
-  if (page >= k->page_count) page = k->page_count - 1;
-  k->fit = Fit::kWidth;
-  k->view_x = k->view_y = 0;
+  const int page = Relayout(k);
+  if (page < 0) return 0;
   if (k->stage != Stage::kOpen) GoToPage(k, page, false);
   return 1;
 }

@@ -20,11 +20,10 @@
 #include <memory>
 #include <vector>
 
-#include <jpeglib.h>
-#include <jerror.h>
 
 #include "platform/dsp/dsp.h"
 #include "platform/dsp/imaging_programs.h"
+#include "platform/dsp/jpeg_errors.h"
 #include "platform/dsp/pictures.h"
 #include "platform/port/sdram.h"
 #include "platform/port/byte_io.h"
@@ -62,17 +61,6 @@ uint64_t span(int w, int h, int line) {
 }
 
 // ---- JPEG with libjpeg, in the library's terms ----
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  bool ended_early = false;
-};
-void jpeg_fail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-// Warnings are not errors; only the data's early end is worth telling the ARM.
-void jpeg_quiet(j_common_ptr c, int level) {
-  if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(c->err)->ended_early = true;
-}
 
 struct JpegInfo {
   int width = 0, height = 0;
@@ -137,25 +125,17 @@ uint16_t jpeg_decode(const uint8_t* data, size_t avail, int scale, int layers, J
   if (avail < 2 || data[0] != 0xFF || data[1] != 0xD8) return kJpegNoSoi;
   jpeg_decompress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpeg_fail;
-  err.mgr.emit_message = jpeg_quiet;
+  jpeg_catch_errors(&cinfo, &err);
   *out = Decoded{};
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return kJpegBad;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(std::min<size_t>(avail, 0x7FFFFFFF)));
-  jpeg_read_header(&cinfo, TRUE);
+  jpeg_open_memory(&cinfo, data, avail);
   info->width = static_cast<int>(cinfo.image_width);
   info->height = static_cast<int>(cinfo.image_height);
   info->progressive = cinfo.progressive_mode != 0;
-  const jpeg_component_info& c0 = cinfo.comp_info[0];
-  info->sampling = cinfo.num_components == 1 ? 3
-                   : c0.h_samp_factor == 2 && c0.v_samp_factor == 2 ? 0
-                   : c0.h_samp_factor == 2 ? 1
-                                           : 2;
+  info->sampling = jpeg_sampling(cinfo);
   if (cinfo.image_width > 4096 || cinfo.image_height > 4096 ||
       cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&cinfo);
@@ -284,22 +264,14 @@ class ImagingProgram : public Program {
   static void jpeg_peek(const uint8_t* d, size_t avail, JpegInfo* info) {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpeg_fail;
-    err.mgr.emit_message = jpeg_quiet;
+    jpeg_catch_errors(&cinfo, &err);
     if (setjmp(err.jump)) {
       jpeg_destroy_decompress(&cinfo);
       return;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(std::min<size_t>(avail, 0x7FFFFFFF)));
-    jpeg_read_header(&cinfo, TRUE);
+    jpeg_open_memory(&cinfo, d, avail);
     info->progressive = cinfo.progressive_mode != 0;
-    const jpeg_component_info& c0 = cinfo.comp_info[0];
-    info->sampling = cinfo.num_components == 1 ? 3
-                     : c0.h_samp_factor == 2 && c0.v_samp_factor == 2 ? 0
-                     : c0.h_samp_factor == 2 ? 1
-                                             : 2;
+    info->sampling = jpeg_sampling(cinfo);
     jpeg_destroy_decompress(&cinfo);
   }
 

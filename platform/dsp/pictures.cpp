@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -15,6 +14,8 @@ extern "C" {
 
 #include "platform/port/byte_io.h"
 }
+
+#include "platform/dsp/jpeg_errors.h"
 
 namespace dsp::pictures {
 namespace {
@@ -27,14 +28,6 @@ bool size_ok(int64_t w, int64_t h) {
 uint8_t clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // ---- JPEG ----
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-};
-
-void jpeg_fail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-void jpeg_quiet(j_common_ptr, int) {}
 
 // The SOF markers' sizes without decoding: the header read of libjpeg wants the tables too,
 // which a size query does not need. Bounded by `avail`.
@@ -71,9 +64,7 @@ uint16_t decode_jpeg(const uint8_t* data, size_t avail, int want_w, int want_h, 
   if (avail < 2 || data[0] != 0xFF || data[1] != 0xD8) return kJpegNoSoi;
   jpeg_decompress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpeg_fail;
-  err.mgr.emit_message = jpeg_quiet;
+  jpeg_catch_errors(&cinfo, &err);
   // Allocated before the jump point, so that a jump back never skips a destructor.
   out->px.clear();
   std::vector<uint8_t>& px = out->px;
@@ -81,9 +72,7 @@ uint16_t decode_jpeg(const uint8_t* data, size_t avail, int want_w, int want_h, 
     jpeg_destroy_decompress(&cinfo);
     return kError;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(std::min<size_t>(avail, 0x7FFFFFFF)));
-  jpeg_read_header(&cinfo, TRUE);
+  jpeg_open_memory(&cinfo, data, avail);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   if (cmyk || !size_ok(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
@@ -630,9 +619,7 @@ std::vector<uint8_t> encode_jpeg(const uint8_t* yuv, int w, int h, int line, int
   if (w <= 0 || h <= 0) return file;
   jpeg_compress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpeg_fail;
-  err.mgr.emit_message = jpeg_quiet;
+  jpeg_catch_errors(&cinfo, &err);
   unsigned char* mem = nullptr;
   unsigned long mem_size = 0;
   // The planes of one band of eight lines, each line as wide as the band's blocks reach (the

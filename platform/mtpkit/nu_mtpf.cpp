@@ -88,52 +88,52 @@ struct CodeInfo {
 };
 
 const CodeInfo kCodeInfo[] = {
-    {0xDC01, MTP_TYPE_UINT32, 0, 0x4, MTP_FORM_NONE},
-    {0xDC02, MTP_TYPE_UINT16, 0, 0x3, MTP_FORM_NONE},
-    {0xDC03, MTP_TYPE_UINT16, 0, 0x2, MTP_FORM_ENUM},
-    {0xDC04, MTP_TYPE_UINT64, 0, 0x3, MTP_FORM_NONE},
-    {0xDC05, MTP_TYPE_UINT16, 1, 0x4, MTP_FORM_ENUM},
-    {0xDC06, MTP_TYPE_UINT32, 1, 0x4, MTP_FORM_NONE},
-    {0xDC07, MTP_TYPE_STR, 1, 0x2, MTP_FORM_REG_EXP},
-    {0xDC08, MTP_TYPE_STR, 1, 0x4, MTP_FORM_DATE_TIME},
-    {0xDC09, MTP_TYPE_STR, 1, 0x4, MTP_FORM_DATE_TIME},
-    {0xDC0A, MTP_TYPE_STR, 1, 0x4, MTP_FORM_NONE},
-    {0xDC0B, MTP_TYPE_UINT32, 0, 0x4, MTP_FORM_NONE},
-    {0xDC41, MTP_TYPE_UINT128, 0, 0x4, MTP_FORM_NONE},
-    {0xDC44, MTP_TYPE_STR, 1, 0x3, MTP_FORM_NONE},
-    {0xDC46, MTP_TYPE_STR, 1, 0x3, MTP_FORM_NONE},
-    {0xDC48, MTP_TYPE_AUINT16, 1, 0x100, MTP_FORM_LONG_STRING},
-    {0xDC49, MTP_TYPE_STR, 1, 0x100, MTP_FORM_REG_EXP},
-    {0xDC4F, MTP_TYPE_UINT8, 1, 0, MTP_FORM_ENUM},
-    {0xDC81, MTP_TYPE_UINT16, 1, 0x100, MTP_FORM_ENUM},
-    {0xDC82, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDC83, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDC84, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDC86, MTP_TYPE_AUINT8, 1, 0x100, MTP_FORM_BYTE_ARRAY},
-    {0xDC87, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
-    {0xDC88, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
-    {0xDC89, MTP_TYPE_UINT32, 1, 0, MTP_FORM_RANGE},
-    {0xDC8A, MTP_TYPE_UINT16, 1, 0, MTP_FORM_RANGE},
-    {0xDC8B, MTP_TYPE_UINT16, 1, 0, MTP_FORM_NONE},
-    {0xDC8C, MTP_TYPE_STR, 1, 0, MTP_FORM_NONE},
-    {0xDC91, MTP_TYPE_UINT32, 1, 0, MTP_FORM_NONE},
-    {0xDC93, MTP_TYPE_STR, 1, 0x100, MTP_FORM_DATE_TIME},
-    {0xDC94, MTP_TYPE_STR, 1, 0x100, MTP_FORM_NONE},
-    {0xDC96, MTP_TYPE_STR, 1, 0x100, MTP_FORM_NONE},
-    {0xDC9A, MTP_TYPE_STR, 1, 0x2, MTP_FORM_NONE},
-    {0xDC9B, MTP_TYPE_STR, 1, 0x2, MTP_FORM_NONE},
-    {0xDE91, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
-    {0xDE93, MTP_TYPE_UINT32, 0, 0, MTP_FORM_RANGE},
-    {0xDE94, MTP_TYPE_UINT16, 1, 0, MTP_FORM_ENUM},
-    {0xDE97, MTP_TYPE_UINT16, 1, 0x100, MTP_FORM_ENUM},
-    {0xDE99, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_ENUM},
-    {0xDE9A, MTP_TYPE_UINT32, 1, 0, MTP_FORM_RANGE},
-    {0xDE9B, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_ENUM},
-    {0xDE9C, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDE9D, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDE9E, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDEA0, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
-    {0xDEA1, MTP_TYPE_STR, 1, 0x100, MTP_FORM_ENUM},
+    {MTP_PROP_STORAGE_ID, MTP_TYPE_UINT32, 0, 0x4, MTP_FORM_NONE},
+    {MTP_PROP_OBJECT_FORMAT, MTP_TYPE_UINT16, 0, 0x3, MTP_FORM_NONE},
+    {MTP_PROP_PROTECTION_STATUS, MTP_TYPE_UINT16, 0, 0x2, MTP_FORM_ENUM},
+    {MTP_PROP_OBJECT_SIZE, MTP_TYPE_UINT64, 0, 0x3, MTP_FORM_NONE},
+    {MTP_PROP_ASSOCIATION_TYPE, MTP_TYPE_UINT16, 1, 0x4, MTP_FORM_ENUM},
+    {MTP_PROP_ASSOCIATION_DESC, MTP_TYPE_UINT32, 1, 0x4, MTP_FORM_NONE},
+    {MTP_PROP_OBJECT_FILE_NAME, MTP_TYPE_STR, 1, 0x2, MTP_FORM_REG_EXP},
+    {MTP_PROP_DATE_CREATED, MTP_TYPE_STR, 1, 0x4, MTP_FORM_DATE_TIME},
+    {MTP_PROP_DATE_MODIFIED, MTP_TYPE_STR, 1, 0x4, MTP_FORM_DATE_TIME},
+    {MTP_PROP_KEYWORDS, MTP_TYPE_STR, 1, 0x4, MTP_FORM_NONE},
+    {MTP_PROP_PARENT_OBJECT, MTP_TYPE_UINT32, 0, 0x4, MTP_FORM_NONE},
+    {MTP_PROP_PERSISTENT_UID, MTP_TYPE_UINT128, 0, 0x4, MTP_FORM_NONE},
+    {MTP_PROP_NAME, MTP_TYPE_STR, 1, 0x3, MTP_FORM_NONE},
+    {MTP_PROP_ARTIST, MTP_TYPE_STR, 1, 0x3, MTP_FORM_NONE},
+    {MTP_PROP_DESCRIPTION, MTP_TYPE_AUINT16, 1, 0x100, MTP_FORM_LONG_STRING},
+    {MTP_PROP_URL_REFERENCE, MTP_TYPE_STR, 1, 0x100, MTP_FORM_REG_EXP},
+    {MTP_PROP_NON_CONSUMABLE, MTP_TYPE_UINT8, 1, 0, MTP_FORM_ENUM},
+    {MTP_PROP_SAMPLE_FORMAT, MTP_TYPE_UINT16, 1, 0x100, MTP_FORM_ENUM},
+    {MTP_PROP_SAMPLE_SIZE, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_SAMPLE_HEIGHT, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_SAMPLE_WIDTH, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_SAMPLE_DATA, MTP_TYPE_AUINT8, 1, 0x100, MTP_FORM_BYTE_ARRAY},
+    {MTP_PROP_WIDTH, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_HEIGHT, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_DURATION, MTP_TYPE_UINT32, 1, 0, MTP_FORM_RANGE},
+    {MTP_PROP_RATING, MTP_TYPE_UINT16, 1, 0, MTP_FORM_RANGE},
+    {MTP_PROP_TRACK, MTP_TYPE_UINT16, 1, 0, MTP_FORM_NONE},
+    {MTP_PROP_GENRE, MTP_TYPE_STR, 1, 0, MTP_FORM_NONE},
+    {MTP_PROP_USE_COUNT, MTP_TYPE_UINT32, 1, 0, MTP_FORM_NONE},
+    {MTP_PROP_LAST_ACCESSED, MTP_TYPE_STR, 1, 0x100, MTP_FORM_DATE_TIME},
+    {MTP_PROP_PARENTAL_RATING, MTP_TYPE_STR, 1, 0x100, MTP_FORM_NONE},
+    {MTP_PROP_COMPOSER, MTP_TYPE_STR, 1, 0x100, MTP_FORM_NONE},
+    {MTP_PROP_ALBUM_NAME, MTP_TYPE_STR, 1, 0x2, MTP_FORM_NONE},
+    {MTP_PROP_ALBUM_ARTIST, MTP_TYPE_STR, 1, 0x2, MTP_FORM_NONE},
+    {MTP_PROP_TOTAL_BIT_RATE, MTP_TYPE_UINT32, 0, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_SAMPLE_RATE, MTP_TYPE_UINT32, 0, 0, MTP_FORM_RANGE},
+    {MTP_PROP_NUMBER_OF_CHANNELS, MTP_TYPE_UINT16, 1, 0, MTP_FORM_ENUM},
+    {MTP_PROP_SCAN_TYPE, MTP_TYPE_UINT16, 1, 0x100, MTP_FORM_ENUM},
+    {MTP_PROP_AUDIO_WAVE_CODEC, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_ENUM},
+    {MTP_PROP_AUDIO_BIT_RATE, MTP_TYPE_UINT32, 1, 0, MTP_FORM_RANGE},
+    {MTP_PROP_VIDEO_FOURCC_CODEC, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_ENUM},
+    {MTP_PROP_VIDEO_BIT_RATE, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_FRAMES_PER_KSEC, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_KEY_FRAME_DISTANCE, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_ENCODING_QUALITY, MTP_TYPE_UINT32, 1, 0x100, MTP_FORM_RANGE},
+    {MTP_PROP_ENCODING_PROFILE, MTP_TYPE_STR, 1, 0x100, MTP_FORM_ENUM},
 };
 
 BOOLEAN code_accepted(UINT16 c) {
@@ -172,6 +172,39 @@ STATUS add_enum(NU_MTPF_DRVR* d, NU_MTPF_PROP_DESC* p, UINT16 index, NU_MTPF_VAL
   if (index > p->num_enums) p->num_enums = index;
   *slot = &p->enums[index - 1];
   value_free(*slot);
+  return NU_SUCCESS;
+}
+
+// An integer value of an enumeration form, at `index` (from 1).
+STATUS add_int_enum(NU_MTPF_DRVR* d, NU_MTPF_PROP_DESC* p, const VOID* value, UINT16 index) {
+  if (!p || !value || p->data_type == MTP_TYPE_STR) return NU_MTPF_INVALID_PROP;
+  NU_MTPF_VALUE* slot = nullptr;
+  const STATUS st = add_enum(d, p, index, &slot);
+  if (st != NU_SUCCESS) return st;
+  p->form_flag = MTP_FORM_ENUM;
+  set_int(slot, value, p->data_type);
+  return NU_SUCCESS;
+}
+
+// A description appended to `list` with what the code table gives the code; a code outside
+// the accepted ranges, or one the list already describes, is refused.
+STATUS add_desc(NU_MTPF_DRVR* d, NU_MTPF_PROP_DESC** list, UINT16 format, UINT16 code,
+                UINT32 config) {
+  UINT16 type;
+  UINT8 get_set, form;
+  UINT32 group;
+  if (!NU_MTPF_PROP_Code_Info(code, &type, &get_set, &group, &form)) return NU_MTPF_INVALID_PROP;
+  if (find_desc(*list, format, code, config)) return NU_MTPF_INVALID_PROP;
+  auto* p = static_cast<NU_MTPF_PROP_DESC*>(take(d, sizeof(NU_MTPF_PROP_DESC)));
+  if (!p) return NU_MTPF_MEM_FAIL;
+  p->format = format;
+  p->prop_code = code;
+  p->data_type = type;
+  p->get_set = get_set;
+  p->group = group;
+  p->form_flag = form;
+  p->config = config;
+  append_desc(list, p);
   return NU_SUCCESS;
 }
 
@@ -274,7 +307,7 @@ VOID sort_codes(UINT16* codes, UINT32 n) {
 UINT32 list_formats(NU_MTPF_DRVR* d, UINT16* out, UINT32 max) {
   UINT32 n = 0;
   for (NU_MTPF_PROP_DESC* p = d->obj_props; p; p = p->next) {
-    if (p->format == 0xFFFF) continue;
+    if (p->format == MTP_FMT_ALL) continue;
     UINT32 i = 0;
     while (i < n && out[i] != p->format) ++i;
     if (i == n && n < max) out[n++] = p->format;
@@ -312,7 +345,7 @@ STATUS op_get_device_info(NU_MTPF_DRVR* d) {
   UINT16 formats[64];
   const UINT32 num_formats = list_formats(d, formats, 64);
   // A device that describes JPEG objects captures them (the camera's pictures).
-  const UINT16 capture = 0x3801;
+  const UINT16 capture = MTP_FMT_EXIF_JPEG;
   BOOLEAN captures = NU_FALSE;
   for (UINT32 i = 0; i < num_formats; ++i) captures = captures || formats[i] == capture;
   pack_codes(w, &capture, captures ? 1 : 0);
@@ -322,9 +355,7 @@ STATUS op_get_device_info(NU_MTPF_DRVR* d) {
   pack_str(w, d->version);
   pack_str(w, d->serial);
   if (!w.ok()) return respond(d, MTP_RESP_GENERAL_ERROR);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.pos());
 }
 
 STATUS op_open_session(NU_MTPF_DRVR* d) {
@@ -362,9 +393,7 @@ STATUS op_get_storage_ids(NU_MTPF_DRVR* d) {
   for (NU_MTPF_STORE* s = d->stores; s; s = s->next) ++n;
   w.le32(n);
   for (NU_MTPF_STORE* s = d->stores; s; s = s->next) w.le32(s->id);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.pos());
 }
 
 STATUS op_get_storage_info(NU_MTPF_DRVR* d) {
@@ -380,9 +409,7 @@ STATUS op_get_storage_info(NU_MTPF_DRVR* d) {
   w.le32(s->free_objects);
   pack_str(w, s->desc);
   pack_str(w, s->label);
-  const STATUS st = NU_MTPF_Send_Dataset(d, d->data_buf, w.pos());
-  if (st != NU_SUCCESS) return st;
-  return respond(d, MTP_RESP_OK);
+  return NU_MTPF_Send_Dataset_OK(d, d->data_buf, w.pos());
 }
 
 // The firmware empties the drive in its callback; the kit then drops the store's objects.
@@ -655,6 +682,12 @@ STATUS NU_MTPF_Send_Dataset(NU_MTPF_DRVR* drvr, const UINT8* data, UINT32 length
   return drvr->tsp->Send_Data(drvr->tsp->port, data, length, length, 2);
 }
 
+STATUS NU_MTPF_Send_Dataset_OK(NU_MTPF_DRVR* drvr, const UINT8* data, UINT32 length) {
+  const STATUS st = NU_MTPF_Send_Dataset(drvr, data, length);
+  if (st != NU_SUCCESS) return st;
+  return respond(drvr, MTP_RESP_OK);
+}
+
 STATUS NU_MTPF_Get_Dataset(NU_MTPF_DRVR* drvr, UINT8* buffer, UINT32 size, UINT32* received) {
   *received = 0;
   if (drvr->data_taken) return NU_MTPF_INVALID_ARG;
@@ -723,7 +756,7 @@ BOOLEAN NU_MTPF_PROP_Code_Info(UINT16 code, UINT16* type, UINT8* get_set, UINT32
 
 NU_MTPF_PROP_DESC* NU_MTPF_PROP_Find_Obj_Desc(NU_MTPF_DRVR* d, UINT16 format, UINT16 code) {
   NU_MTPF_PROP_DESC* p = find_desc(d->obj_props, format, code, 0);
-  return p ? p : find_desc(d->obj_props, 0xFFFF, code, 0);
+  return p ? p : find_desc(d->obj_props, MTP_FMT_ALL, code, 0);
 }
 
 NU_MTPF_PROP_DESC* NU_MTPF_PROP_Find_Dev(NU_MTPF_DRVR* d, UINT16 code) {
@@ -759,22 +792,8 @@ STATUS NU_MTPF_PROP_Dev_Set_Curr_Str(NU_MTPF_DRVR* d, UINT16 code, const UNICHAR
 
 STATUS NU_MTPF_PROP_Obj_Add_New(NU_MTPF_DRVR* d, UINT16 format, UINT16 code) {
   if (!d) return NU_MTPF_INVALID_ARG;
-  if (format == 0) format = 0xFFFF;
-  UINT16 type;
-  UINT8 get_set, form;
-  UINT32 group;
-  if (!NU_MTPF_PROP_Code_Info(code, &type, &get_set, &group, &form)) return NU_MTPF_INVALID_PROP;
-  if (find_desc(d->obj_props, format, code, 0)) return NU_MTPF_INVALID_PROP;
-  auto* p = static_cast<NU_MTPF_PROP_DESC*>(take(d, sizeof(NU_MTPF_PROP_DESC)));
-  if (!p) return NU_MTPF_MEM_FAIL;
-  p->format = format;
-  p->prop_code = code;
-  p->data_type = type;
-  p->get_set = get_set;
-  p->group = group;
-  p->form_flag = form;
-  append_desc(&d->obj_props, p);
-  return NU_SUCCESS;
+  if (format == 0) format = MTP_FMT_ALL;
+  return add_desc(d, &d->obj_props, format, code, 0);
 }
 
 STATUS NU_MTPF_PROP_Set_Def_Int(NU_MTPF_DRVR* d, UINT16 format, UINT16 code, const VOID* value) {
@@ -804,14 +823,7 @@ STATUS NU_MTPF_PROP_Set_Range_Int(NU_MTPF_DRVR* d, UINT16 format, UINT16 code, c
 
 STATUS NU_MTPF_PROP_Add_Supp_Value_Int(NU_MTPF_DRVR* d, UINT16 format, UINT16 code,
                                        const VOID* value, UINT16 index) {
-  NU_MTPF_PROP_DESC* p = d ? obj_or_dev_desc(d, format, code) : nullptr;
-  if (!p || !value || p->data_type == MTP_TYPE_STR) return NU_MTPF_INVALID_PROP;
-  NU_MTPF_VALUE* slot = nullptr;
-  const STATUS st = add_enum(d, p, index, &slot);
-  if (st != NU_SUCCESS) return st;
-  p->form_flag = MTP_FORM_ENUM;
-  set_int(slot, value, p->data_type);
-  return NU_SUCCESS;
+  return add_int_enum(d, d ? obj_or_dev_desc(d, format, code) : nullptr, value, index);
 }
 
 STATUS NU_MTPF_PROP_Add_Supp_Value_Str(NU_MTPF_DRVR* d, UINT16 format, UINT16 code,
@@ -856,34 +868,13 @@ STATUS NU_MTPF_PROP_Obj_Set_Long_Str(NU_MTPF_DRVR* d, UINT16 format, UINT16 code
 
 STATUS NU_MTPF_INTRD_Add_New(NU_MTPF_DRVR* d, UINT16 format, UINT32 config, UINT16 code) {
   if (!d || config == 0) return NU_MTPF_INVALID_ARG;
-  UINT16 type;
-  UINT8 get_set, form;
-  UINT32 group;
-  if (!NU_MTPF_PROP_Code_Info(code, &type, &get_set, &group, &form)) return NU_MTPF_INVALID_PROP;
-  if (find_desc(d->intrd_props, format, code, config)) return NU_MTPF_INVALID_PROP;
-  auto* p = static_cast<NU_MTPF_PROP_DESC*>(take(d, sizeof(NU_MTPF_PROP_DESC)));
-  if (!p) return NU_MTPF_MEM_FAIL;
-  p->format = format;
-  p->prop_code = code;
-  p->data_type = type;
-  p->get_set = get_set;
-  p->group = group;
-  p->form_flag = form;
-  p->config = config;
-  append_desc(&d->intrd_props, p);
-  return NU_SUCCESS;
+  return add_desc(d, &d->intrd_props, format, code, config);
 }
 
 STATUS NU_MTPF_INTRD_Add_Sup_Value_Int(NU_MTPF_DRVR* d, UINT16 format, UINT32 config,
                                        UINT16 code, const VOID* value, UINT16 index) {
-  NU_MTPF_PROP_DESC* p = d ? find_desc(d->intrd_props, format, code, config) : nullptr;
-  if (!p || !value || p->data_type == MTP_TYPE_STR) return NU_MTPF_INVALID_PROP;
-  NU_MTPF_VALUE* slot = nullptr;
-  const STATUS st = add_enum(d, p, index, &slot);
-  if (st != NU_SUCCESS) return st;
-  p->form_flag = MTP_FORM_ENUM;
-  set_int(slot, value, p->data_type);
-  return NU_SUCCESS;
+  return add_int_enum(d, d ? find_desc(d->intrd_props, format, code, config) : nullptr, value,
+                      index);
 }
 
 // ---- Stores ---------------------------------------------------------------------------------
@@ -906,7 +897,7 @@ STATUS NU_MTPF_Store_Add_New(NU_MTPF_DRVR* d, UINT32 id, UINT16 type, UINT16 fs,
   s->access = access;
   s->free_objects = 0xFFFFFFFF;
   s->root.storage_id = id;
-  s->root.format = 0x3001;
+  s->root.format = MTP_FMT_ASSOCIATION;
   s->root.assoc_type = 1;
   NU_MTPF_STORE** at = &d->stores;
   while (*at) at = &(*at)->next;
@@ -989,7 +980,7 @@ STATUS NU_MTPF_Obj_Add_New(NU_MTPF_DRVR* d, UINT32 store, UINT32 parent, UINT16 
   o->format = format;
   o->size = size;
   o->parent_handle = up->handle;
-  if (format == 0x3001) o->assoc_type = 1;
+  if (format == MTP_FMT_ASSOCIATION) o->assoc_type = 1;
   link_child(up, o);
   if (s->free_objects != 0xFFFFFFFF) --s->free_objects;
   ++d->num_objects;
@@ -1161,7 +1152,7 @@ NU_MTPF_OBJ* MTP_FUN_OBJ_Find_Global_byFileName(NU_MTPF_DRVR* d, const UNICHAR* 
   const UINT32 n = text_length(name);
   for (NU_MTPF_STORE* s = d->stores; s; s = s->next) {
     for (NU_MTPF_OBJ* o = NU_MTPF_Obj_Next(&s->root, nullptr); o; o = NU_MTPF_Obj_Next(&s->root, o)) {
-      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, 0xDC07);
+      NU_MTPF_PROP_VAL* v = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_OBJECT_FILE_NAME);
       const NU_MTPF_STR& f = (v && v->set) ? v->value.str : o->file_name;
       if (f.num_chars == n + 1 && f.str && std::memcmp(f.str, name, n * sizeof(UNICHAR)) == 0) return o;
     }

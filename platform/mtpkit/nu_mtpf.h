@@ -47,6 +47,48 @@ inline constexpr UINT16 MTP_RESP_OK = 0x2001, MTP_RESP_GENERAL_ERROR = 0x2002,
                         MTP_RESP_INVALID_PARAMETER = 0x201D,
                         MTP_RESP_SESSION_ALREADY_OPEN = 0x201E;
 
+// Object format codes.
+inline constexpr UINT16 MTP_FMT_UNDEFINED = 0x3000, MTP_FMT_ASSOCIATION = 0x3001,
+                        MTP_FMT_TEXT = 0x3004, MTP_FMT_HTML = 0x3005, MTP_FMT_WAV = 0x3008,
+                        MTP_FMT_MP3 = 0x3009, MTP_FMT_ASF = 0x300C, MTP_FMT_EXIF_JPEG = 0x3801,
+                        MTP_FMT_BMP = 0x3804, MTP_FMT_GIF = 0x3807, MTP_FMT_M4A = 0xB215,
+                        MTP_FMT_UNDEFINED_FIRMWARE = 0xB802, MTP_FMT_WMA = 0xB901,
+                        MTP_FMT_OGG = 0xB902, MTP_FMT_WMV = 0xB981,
+                        MTP_FMT_ABSTRACT_AUDIO_ALBUM = 0xBA03,
+                        MTP_FMT_ABSTRACT_VIDEO_ALBUM = 0xBA04,
+                        MTP_FMT_ABSTRACT_AV_PLAYLIST = 0xBA05;
+// The format that stands for every format (a description all formats share).
+inline constexpr UINT16 MTP_FMT_ALL = 0xFFFF;
+
+// Object property codes.
+inline constexpr UINT16 MTP_PROP_STORAGE_ID = 0xDC01, MTP_PROP_OBJECT_FORMAT = 0xDC02,
+                        MTP_PROP_PROTECTION_STATUS = 0xDC03, MTP_PROP_OBJECT_SIZE = 0xDC04,
+                        MTP_PROP_ASSOCIATION_TYPE = 0xDC05, MTP_PROP_ASSOCIATION_DESC = 0xDC06,
+                        MTP_PROP_OBJECT_FILE_NAME = 0xDC07, MTP_PROP_DATE_CREATED = 0xDC08,
+                        MTP_PROP_DATE_MODIFIED = 0xDC09, MTP_PROP_KEYWORDS = 0xDC0A,
+                        MTP_PROP_PARENT_OBJECT = 0xDC0B, MTP_PROP_PERSISTENT_UID = 0xDC41,
+                        MTP_PROP_NAME = 0xDC44, MTP_PROP_ARTIST = 0xDC46,
+                        MTP_PROP_DESCRIPTION = 0xDC48, MTP_PROP_URL_REFERENCE = 0xDC49,
+                        MTP_PROP_NON_CONSUMABLE = 0xDC4F, MTP_PROP_SAMPLE_FORMAT = 0xDC81,
+                        MTP_PROP_SAMPLE_SIZE = 0xDC82, MTP_PROP_SAMPLE_HEIGHT = 0xDC83,
+                        MTP_PROP_SAMPLE_WIDTH = 0xDC84, MTP_PROP_SAMPLE_DATA = 0xDC86,
+                        MTP_PROP_WIDTH = 0xDC87, MTP_PROP_HEIGHT = 0xDC88,
+                        MTP_PROP_DURATION = 0xDC89, MTP_PROP_RATING = 0xDC8A,
+                        MTP_PROP_TRACK = 0xDC8B, MTP_PROP_GENRE = 0xDC8C,
+                        MTP_PROP_USE_COUNT = 0xDC91, MTP_PROP_LAST_ACCESSED = 0xDC93,
+                        MTP_PROP_PARENTAL_RATING = 0xDC94, MTP_PROP_COMPOSER = 0xDC96,
+                        MTP_PROP_ALBUM_NAME = 0xDC9A, MTP_PROP_ALBUM_ARTIST = 0xDC9B,
+                        MTP_PROP_TOTAL_BIT_RATE = 0xDE91, MTP_PROP_SAMPLE_RATE = 0xDE93,
+                        MTP_PROP_NUMBER_OF_CHANNELS = 0xDE94, MTP_PROP_SCAN_TYPE = 0xDE97,
+                        MTP_PROP_AUDIO_WAVE_CODEC = 0xDE99, MTP_PROP_AUDIO_BIT_RATE = 0xDE9A,
+                        MTP_PROP_VIDEO_FOURCC_CODEC = 0xDE9B, MTP_PROP_VIDEO_BIT_RATE = 0xDE9C,
+                        MTP_PROP_FRAMES_PER_KSEC = 0xDE9D, MTP_PROP_KEY_FRAME_DISTANCE = 0xDE9E,
+                        MTP_PROP_ENCODING_QUALITY = 0xDEA0, MTP_PROP_ENCODING_PROFILE = 0xDEA1;
+
+// Device property codes.
+inline constexpr UINT16 MTP_DPROP_BATTERY_LEVEL = 0x5001, MTP_DPROP_SYNC_PARTNER = 0xD401,
+                        MTP_DPROP_FRIENDLY_NAME = 0xD402;
+
 // MTP data type codes.
 inline constexpr UINT16 MTP_TYPE_UINT8 = 0x0002, MTP_TYPE_UINT16 = 0x0004,
                         MTP_TYPE_UINT32 = 0x0006, MTP_TYPE_UINT64 = 0x0008,
@@ -268,6 +310,9 @@ STATUS NU_MTPF_Send_Response(NU_MTPF_DRVR* drvr, UINT16 code, const UINT32* para
                              UINT8 num_params);
 // A whole dataset as the data phase (length 0: an empty data phase).
 STATUS NU_MTPF_Send_Dataset(NU_MTPF_DRVR* drvr, const UINT8* data, UINT32 length);
+// The usual end of an operation that answers with data: the dataset, then OK. When the data
+// phase fails its status is returned and no response follows.
+STATUS NU_MTPF_Send_Dataset_OK(NU_MTPF_DRVR* drvr, const UINT8* data, UINT32 length);
 // The host's data phase into `buffer`: its payload, at most `size` bytes kept (the rest read and
 // dropped); `*received` the bytes kept. A container that is not this transaction's data gives
 // NU_MTPF_INVALID_ARG.

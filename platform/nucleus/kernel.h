@@ -322,6 +322,15 @@ void arm_entry(TimerEntry* e, uint64_t ticks_from_now);
 void disarm_entry(TimerEntry* e);
 void create_timer_hisr();
 
+// ---- Pools (memory_pools.cpp, partition_pools.cpp) ----
+
+// Both kinds of pool keep a header before each block in the pool's own memory, marked in use or
+// free, and hand out 8-byte aligned blocks.
+inline constexpr UNSIGNED kPoolAlign = 8;
+inline constexpr UNSIGNED kBlockUsed = 0x55534544;  // "USED"
+inline constexpr UNSIGNED kBlockFree = 0x46524545;  // "FREE"
+inline UNSIGNED round_up(UNSIGNED v, UNSIGNED a) { return (v + a - 1) & ~(a - 1); }
+
 // ---- Objects ----
 
 // Names are cut to 8 characters and padded with zeros, as the kernel keeps them.

@@ -14,18 +14,14 @@ namespace nucleus::detail {
 
 namespace {
 
-constexpr UNSIGNED kAlign = 8;
-constexpr UNSIGNED kUsed = 0x55534544;  // "USED"
-constexpr UNSIGNED kFree = 0x46524545;  // "FREE"
-
 struct Header {
   UNSIGNED next;      // the next block in address order, 0 after the last
   UNSIGNED previous;  // the previous block, 0 before the first
   UNSIGNED pool;      // the pool control block
-  UNSIGNED state;     // kUsed or kFree
+  UNSIGNED state;     // kBlockUsed or kBlockFree
 };
 constexpr UNSIGNED kHeader = sizeof(Header);
-static_assert(kHeader % kAlign == 0);
+static_assert(kHeader % kPoolAlign == 0);
 
 struct Pool {
   Pool(NU_MEMORY_POOL* c, bool fifo) : cb(c), waiters(fifo, &c->dm_tasks_waiting) {}
@@ -36,7 +32,6 @@ struct Pool {
   UNSIGNED min = 0;    // smallest block, rounded to the alignment
 };
 
-UNSIGNED round_up(UNSIGNED v, UNSIGNED a) { return (v + a - 1) & ~(a - 1); }
 Header* at(UNSIGNED addr) { return U32_TO_PTR(Header*, addr); }
 
 UNSIGNED block_size(const Pool* p, UNSIGNED block) {
@@ -59,7 +54,7 @@ void split(Pool* p, UNSIGNED block, UNSIGNED size) {
   r->next = h->next;
   r->previous = block;
   r->pool = PTR_TO_U32(p->cb);
-  r->state = kFree;
+  r->state = kBlockFree;
   if (h->next) at(h->next)->previous = rest;
   h->next = rest;
   p->cb->dm_available -= kHeader;
@@ -67,9 +62,9 @@ void split(Pool* p, UNSIGNED block, UNSIGNED size) {
 
 // Finds and takes a block of `size` bytes whose data is aligned to `alignment`; 0 if none.
 UNSIGNED allocate(Pool* p, UNSIGNED size, UNSIGNED alignment) {
-  size = round_up(size < p->min ? p->min : size, kAlign);
+  size = round_up(size < p->min ? p->min : size, kPoolAlign);
   for (UNSIGNED block = p->first; block; block = at(block)->next) {
-    if (at(block)->state != kFree) continue;
+    if (at(block)->state != kBlockFree) continue;
     UNSIGNED data = block + kHeader;
     UNSIGNED aligned = round_up(data, alignment);
     // An unaligned start leaves a free block in front, which needs room for itself.
@@ -82,7 +77,7 @@ UNSIGNED allocate(Pool* p, UNSIGNED size, UNSIGNED alignment) {
     }
     split(p, block, size);
     Header* h = at(block);
-    h->state = kUsed;
+    h->state = kBlockUsed;
     p->cb->dm_available -= block_size(p, block);
     return block + kHeader;
   }
@@ -91,17 +86,17 @@ UNSIGNED allocate(Pool* p, UNSIGNED size, UNSIGNED alignment) {
 
 void release(Pool* p, UNSIGNED block) {
   Header* h = at(block);
-  h->state = kFree;
+  h->state = kBlockFree;
   p->cb->dm_available += block_size(p, block);
   // Merge with the free neighbours; their header becomes free space.
-  if (h->next && at(h->next)->state == kFree) {
+  if (h->next && at(h->next)->state == kBlockFree) {
     const UNSIGNED gone = h->next;
     h->next = at(gone)->next;
     if (h->next) at(h->next)->previous = block;
     at(gone)->state = 0;
     p->cb->dm_available += kHeader;
   }
-  if (h->previous && at(h->previous)->state == kFree) {
+  if (h->previous && at(h->previous)->state == kBlockFree) {
     const UNSIGNED keep = h->previous;
     at(keep)->next = h->next;
     if (h->next) at(h->next)->previous = keep;
@@ -127,7 +122,7 @@ STATUS allocate_call(NU_MEMORY_POOL* pool, VOID** return_pointer, UNSIGNED size,
   if (!p) return NU_INVALID_POOL;
   if (!return_pointer) return NU_INVALID_POINTER;
   if (size == 0 || size > pool->dm_pool_size) return NU_INVALID_SIZE;
-  if (alignment < kAlign) alignment = kAlign;
+  if (alignment < kPoolAlign) alignment = kPoolAlign;
   if (alignment & (alignment - 1)) return NU_INVALID_SIZE;
   if (suspend != NU_NO_SUSPEND && !may_suspend()) return NU_INVALID_SUSPEND;
   // Behind tasks already waiting, a request waits too: the first in line is served first.
@@ -163,9 +158,9 @@ STATUS NU_Create_Memory_Pool(NU_MEMORY_POOL* pool, CHAR* name, VOID* start_addre
   if (suspend_type != NU_FIFO && suspend_type != NU_PRIORITY) return NU_INVALID_SUSPEND;
   const UNSIGNED start = PTR_TO_U32(start_address);
   const uint64_t end64 = uint64_t{start} + pool_size;
-  const UNSIGNED first = round_up(start, kAlign);
-  const UNSIGNED end = static_cast<UNSIGNED>(end64 > 0xFFFFFFFFu ? 0 : end64) & ~(kAlign - 1);
-  const UNSIGNED min = round_up(min_allocation ? min_allocation : 1, kAlign);
+  const UNSIGNED first = round_up(start, kPoolAlign);
+  const UNSIGNED end = static_cast<UNSIGNED>(end64 > 0xFFFFFFFFu ? 0 : end64) & ~(kPoolAlign - 1);
+  const UNSIGNED min = round_up(min_allocation ? min_allocation : 1, kPoolAlign);
   if (min_allocation == 0 || end64 > 0xFFFFFFFFu || end <= first ||
       end - first < kHeader + min || min_allocation > pool_size)
     return NU_INVALID_SIZE;
@@ -186,7 +181,7 @@ STATUS NU_Create_Memory_Pool(NU_MEMORY_POOL* pool, CHAR* name, VOID* start_addre
   h->next = 0;
   h->previous = 0;
   h->pool = PTR_TO_U32(pool);
-  h->state = kFree;
+  h->state = kBlockFree;
   pool->dm_available = end - first - kHeader;
   pool->dm_kernel = p;
   pool->dm_id = DM_DYNAMIC_ID;
@@ -225,10 +220,10 @@ STATUS NU_Deallocate_Memory(VOID* memory) {
   Kernel& k = kernel();
   for (NU_MEMORY_POOL* cb : k.memory_pools) {
     Pool* p = static_cast<Pool*>(cb->dm_kernel);
-    if (where < uintptr_t{p->first} + kHeader || where >= p->end || where % kAlign) continue;
+    if (where < uintptr_t{p->first} + kHeader || where >= p->end || where % kPoolAlign) continue;
     const UNSIGNED block = static_cast<UNSIGNED>(where) - kHeader;
     const Header* h = at(block);
-    if (h->state != kUsed || h->pool != PTR_TO_U32(cb)) return NU_INVALID_POINTER;
+    if (h->state != kBlockUsed || h->pool != PTR_TO_U32(cb)) return NU_INVALID_POINTER;
     release(p, block);
     serve_waiters(p);
     dispatch_if_needed();

@@ -10,14 +10,10 @@ namespace nucleus::detail {
 
 namespace {
 
-constexpr UNSIGNED kAlign = 8;
-constexpr UNSIGNED kUsed = 0x55534544;  // "USED"
-constexpr UNSIGNED kFree = 0x46524545;  // "FREE"
-
 struct Header {
   UNSIGNED next_free;  // the next free partition, 0 at the end of the list
   UNSIGNED pool;       // the pool control block
-  UNSIGNED state;      // kUsed or kFree
+  UNSIGNED state;      // kBlockUsed or kBlockFree
   UNSIGNED reserved;
 };
 constexpr UNSIGNED kHeader = sizeof(Header);
@@ -32,7 +28,6 @@ struct PartitionPool {
   UNSIGNED free_list = 0;
 };
 
-UNSIGNED round_up(UNSIGNED v, UNSIGNED a) { return (v + a - 1) & ~(a - 1); }
 Header* at(UNSIGNED addr) { return U32_TO_PTR(Header*, addr); }
 
 PartitionPool* pool_of(NU_PARTITION_POOL* cb) {
@@ -45,7 +40,7 @@ UNSIGNED take(PartitionPool* p) {
   if (!block) return 0;
   Header* h = at(block);
   p->free_list = h->next_free;
-  h->state = kUsed;
+  h->state = kBlockUsed;
   h->next_free = 0;
   --p->cb->pm_available;
   ++p->cb->pm_allocated;
@@ -70,9 +65,9 @@ STATUS NU_Create_Partition_Pool(NU_PARTITION_POOL* pool, CHAR* name, VOID* start
   if (!start_address) return NU_INVALID_MEMORY;
   if (suspend_type != NU_FIFO && suspend_type != NU_PRIORITY) return NU_INVALID_SUSPEND;
   const UNSIGNED start = PTR_TO_U32(start_address);
-  const UNSIGNED first = round_up(start, kAlign);
+  const UNSIGNED first = round_up(start, kPoolAlign);
   if (partition_size == 0 || uint64_t{start} + pool_size > 0xFFFFFFFFu) return NU_INVALID_SIZE;
-  const UNSIGNED stride = kHeader + round_up(partition_size, kAlign);
+  const UNSIGNED stride = kHeader + round_up(partition_size, kPoolAlign);
   const UNSIGNED usable = pool_size > first - start ? pool_size - (first - start) : 0;
   const UNSIGNED count = usable / stride;
   if (count == 0) return NU_INVALID_SIZE;
@@ -96,7 +91,7 @@ STATUS NU_Create_Partition_Pool(NU_PARTITION_POOL* pool, CHAR* name, VOID* start
     Header* h = at(block);
     h->next_free = p->free_list;
     h->pool = PTR_TO_U32(pool);
-    h->state = kFree;
+    h->state = kBlockFree;
     h->reserved = 0;
     p->free_list = block;
   }
@@ -150,7 +145,7 @@ STATUS NU_Deallocate_Partition(VOID* partition) {
     if (where < lo || where >= hi || (where - lo) % p->stride) continue;
     const UNSIGNED block = static_cast<UNSIGNED>(where) - kHeader;
     Header* h = at(block);
-    if (h->state != kUsed || h->pool != PTR_TO_U32(cb)) return NU_INVALID_POINTER;
+    if (h->state != kBlockUsed || h->pool != PTR_TO_U32(cb)) return NU_INVALID_POINTER;
     if (Task* t = p->waiters.front()) {
       // Straight to the first waiter: the partition never goes back on the list.
       t->alloc_result = partition;
@@ -158,7 +153,7 @@ STATUS NU_Deallocate_Partition(VOID* partition) {
       dispatch_if_needed();
       return NU_SUCCESS;
     }
-    h->state = kFree;
+    h->state = kBlockFree;
     h->next_free = p->free_list;
     p->free_list = block;
     ++cb->pm_available;

@@ -416,6 +416,23 @@ uint32_t bus_idle(uint32_t accesses, uint32_t most) {
   return turns;
 }
 
+// What comes before the running context each time it would go on: due device events, then the
+// inbox, then a pause the outside asked for. True when the inbox ran or the machine paused, so
+// the caller looks at everything again.
+bool serve_outside(Kernel& k, Context* self) {
+  run_due_events();
+  if (k.inbox_pending.load()) {
+    run_inbox();
+    return true;
+  }
+  if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+    k.pause_at = kNever;
+    pause_here(self);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void lower_deadline(Nanos when) {
@@ -427,16 +444,7 @@ void lower_deadline(Nanos when) {
 void service(Context* self) {
   Kernel& k = kernel();
   for (;;) {
-    run_due_events();
-    if (k.inbox_pending.load()) {
-      run_inbox();
-      continue;
-    }
-    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
-      k.pause_at = kNever;
-      pause_here(self);
-      continue;
-    }
+    if (serve_outside(k, self)) continue;
     if (realtime()) hold_back_to_wall_clock();
     if (arm926::take_pending_interrupt()) continue;
     break;
@@ -673,16 +681,7 @@ void wait_until(arm926::WakeCondition woken, void* context) {
   if (self == nullptr) return;
   Kernel& k = kernel();
   for (;;) {
-    run_due_events();
-    if (k.inbox_pending.load()) {
-      run_inbox();
-      continue;
-    }
-    if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
-      k.pause_at = kNever;
-      pause_here(self);
-      continue;
-    }
+    if (serve_outside(k, self)) continue;
     if (woken(context)) break;
     idle_time(self, false);
   }
