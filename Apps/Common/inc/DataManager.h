@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -378,6 +379,10 @@ class CDataManager {
                       const t_stat& st, const std::u16string& title, _Image_t* row);
   // The album art of a song's tag picture, read from the file and saved under its album.
   void SaveTagAlbumArt(const t_char* path, MHINFO* header);
+  // A new file's row: held for the walk's next group while a walk is on, else entered now.
+  void EnterRow(std::function<void()> insert);
+  // Enters the held rows in one transaction.
+  void FlushRows();
 
  public:
 
@@ -406,6 +411,12 @@ class CDataManager {
   bool mUnreadable = false;  // some folder of the root could not be read
   bool mRowChanged = false;  // the last look-up matched a row whose file changed since
   UINT32 mFilesSeen = 0;     // files of the root's kinds the walk came to
+  // The walk enters the rows of new files in groups of kRowBatch, each group in one
+  // transaction: a power cut leaves the groups before it whole and none of its own, and the
+  // next rebuild enters what is missing.
+  static constexpr size_t kRowBatch = 64;
+  bool mBatchRows = false;
+  std::vector<std::function<void()>> mHeldRows;
   FileManager mFileManager;
   UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
   image* mAlbumArtImage = nullptr;  // ALBUM_ART_SIZE bytes, owned

@@ -332,12 +332,12 @@ void CDataManager::FillMusicRow(const MHINFO& info, const t_stat& st, const std:
 
 void CDataManager::AddFileInfoToDB(const MHINFO* pFileInfo, const t_stat& aState, const std::u16string& aFileName,
                                    const std::u16string& aPath, bool updateFlag) {
-  auto row = std::make_unique<Music_t>();
+  auto row = std::make_shared<Music_t>();
   FillMusicRow(*pFileInfo, aState, aFileName, aPath, row.get());
   if (updateFlag) {
     mMusicDBManager.UpdateOrAddFile(row.get());
   } else {
-    mMusicDBManager.AddFile(row.get(), 0);
+    EnterRow([this, row] { mMusicDBManager.AddFile(row.get(), 0); });
   }
 }
 
@@ -374,23 +374,24 @@ bool CDataManager::FillVideoRow(const VEI_File_INFO& info, const t_stat& st, con
 
 void CDataManager::SetVideoData(const VEI_File_INFO& aFileInfo, const t_stat& aState, const std::u16string& aFileName,
                                 const std::u16string& aPath, bool updateFlag) {
-  auto row = std::make_unique<Video_t>();
+  auto row = std::make_shared<Video_t>();
   if (FillVideoRow(aFileInfo, aState, aFileName, aPath, row.get())) {
     if (updateFlag) {
       mAlbumDBManager.UpdateOrAddVideoFile(row.get());
     } else {
-      mAlbumDBManager.AddVideoFile(row.get(), 0);
+      EnterRow([this, row] { mAlbumDBManager.AddVideoFile(row.get(), 0); });
     }
   } else if (updateFlag) {
     mVideoDBManager.UpdateOrAddFile(row.get());
   } else {
-    mVideoDBManager.AddFile(row.get(), 0);
+    EnterRow([this, row] { mVideoDBManager.AddFile(row.get(), 0); });
   }
 }
 
 void CDataManager::AddFileInfoToDBFV(const std::u16string& aFileName, const std::u16string& aPath,
                                      const std::u16string& aFullPath, bool aRefresh) {
-  FileViewer_t row{};
+  auto held = std::make_shared<FileViewer_t>();
+  FileViewer_t& row = *held;
   Put(row.FileName, MAX_NAME_SIZE, aFileName);
   Put(row.Location, MAX_NAME_SIZE, aPath);
   // Without the entry's status the sizes and times stay 0 rather than another file's.
@@ -407,7 +408,7 @@ void CDataManager::AddFileInfoToDBFV(const std::u16string& aFileName, const std:
   if (aRefresh) {
     mFileViewerDBManager.UpdateFile(&row);
   } else {
-    mFileViewerDBManager.AddFile(&row);
+    EnterRow([this, held] { mFileViewerDBManager.AddFile(held.get()); });
   }
 }
 

@@ -224,11 +224,15 @@ UINT16 CDataManager::UpdateDirectory(UINT16 app, const t_char* root) {
   for (size_t i = 1; i < mpath.size(); ++i) delete[] mpath[i];
   mpath.clear();
   mpath.push_back(const_cast<t_char*>(root));
+  mBatchRows = true;
   UINT16 result = SetDirectory(root);
   if (result != DB_NO_ACCESS) {
     result = DB_SUCCESS;
     for (size_t i = 0; i < mpath.size() && !mEjected; ++i) SaveToDB(app, mpath[i]);
   }
+  // The rows of the files read so far go in, also when the drive went away after them.
+  FlushRows();
+  mBatchRows = false;
   for (size_t i = 1; i < mpath.size(); ++i) delete[] mpath[i];
   mpath.clear();
   return mEjected || mUnreadable ? DB_NO_ACCESS : result;
@@ -377,6 +381,9 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
                              CIPTCParser& iptc, bool refresh) {
   const U16 full = folder + name;
   const t_char* path = reinterpret_cast<const t_char*>(full.c_str());
+  // A changed file's row is read and rewritten in place: the held rows go in first, so that
+  // what it reads (an album's other songs) is the table as the walk has made it.
+  if (refresh) FlushRows();
   switch (kind) {
     case APP_ID_MUSIC: {
       UNICHAR oldAlbum[30] = {}, oldArtist[30] = {};
@@ -415,12 +422,41 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
         mAlbumDBManager.UpdateOrAddImageFile(&row);
         mVideoDBManager.SetModifiedDate(W(name), W(folder), st.st_mtime);
       } else {
-        mAlbumDBManager.AddImageFile(&row, 0);
+        auto held = std::make_shared<_Image_t>(row);
+        EnterRow([this, held] { mAlbumDBManager.AddImageFile(held.get(), 0); });
       }
       break;
     }
     default: AddFileInfoToDBFV(name, folder, full, refresh); break;
   }
+}
+
+void CDataManager::EnterRow(std::function<void()> insert) {
+  if (!mBatchRows) {
+    insert();
+    return;
+  }
+  mHeldRows.push_back(std::move(insert));
+  if (mHeldRows.size() >= kRowBatch) FlushRows();
+}
+
+// One transaction for the group: one journal and one commit instead of one per row. A group
+// whose commit fails is rolled back and its rows entered one by one, as without a group.
+void CDataManager::FlushRows() {
+  if (mHeldRows.empty()) return;
+  std::vector<std::function<void()>> rows;
+  rows.swap(mHeldRows);
+  FSDB_Fsdb db = nullptr;
+  FSDB_Connect(&db);
+  const bool begun = FSDB_Begin(db) == 0;
+  for (const auto& insert : rows) insert();
+  if (begun && FSDB_Commit(db) != 0) {
+    DBG_LINE(KERROR, "[DB] a group of %u rows could not be committed: entered one by one",
+             static_cast<unsigned>(rows.size()));
+    FSDB_Rollback(db);
+    for (const auto& insert : rows) insert();
+  }
+  FSDB_Disconnect(&db);
 }
 
 // A file or folder the library cannot hold leaves a line saying which and why.
