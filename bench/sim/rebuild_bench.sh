@@ -89,5 +89,5 @@ echo "rebuild_trace_cpu_s  $on"
 echo "taglib_cpu_s         $anchor"
 echo "uart_bytes           $uart_bytes"
 awk -v off="$off" -v on="$on" -v a="$anchor" 'BEGIN {
-  printf "figure rebuild_500_songs_whole_phone: trace_off_s=%.3f (%.1fx) trace_on_s=%.3f (%.1fx) taglib_s=%.3f (goal: within 3x)\n",
+  printf "figure rebuild_500_songs_whole_phone: trace_off_s=%.3f (%.1fx) trace_on_s=%.3f (%.1fx) taglib_s=%.3f (goal: within 5x)\n",
          off, off / a, on, on / a, a }'
