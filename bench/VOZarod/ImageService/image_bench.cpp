@@ -42,6 +42,7 @@
 #include <turbojpeg.h>
 
 #include "bench_machine.h"
+#include "tests/VOZarod/engine_services.h"
 
 #include "VOZarod/ImageService/ImageHandler.h"
 #include "VOZarod/ImageService/Image_Interface.h"
@@ -89,12 +90,7 @@ void DspLisr(INT) { HDI_isr(); }
 void RunMachine(std::function<void()> body) {
   benchmachine::Boot boot;
   boot.more = [] {
-    LOCK_Semaphore = 0;
-    dsplock_init();
-    gIG_codecInfo = IG_CodecInfo{};
-    g_CodecType = CODEC_NONE;
-    g_codecStatus = CODE_STATUS{};
-    gDspHisrInfo = tHISRInfo{};
+    dsp_test::CodecStateUp();
     for (UINT32 task : {T_CAMERA, T_VIDENC, T_AUDENC}) {
       NU_EVENT_GROUP* g = &GetSysInfoPtr(task)->evGrp;
       *g = NU_EVENT_GROUP{};
