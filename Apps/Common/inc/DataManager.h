@@ -420,10 +420,10 @@ class CDataManager {
   FileManager mFileManager;
   UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
   image* mAlbumArtImage = nullptr;  // ALBUM_ART_SIZE bytes, owned
-  // The source picture mAlbumArtImage was decoded from, when it was small enough to keep.
+  // The source picture mAlbumArtImage was decoded from, when it was small enough to keep
+  // (empty when it was not).
   std::vector<UINT8> mArtSource;
   bool mArtSourceWbmp = false;
-  bool mArtSourceKept = false;
   void* mFileInfo = nullptr;
   UINT32 mImageSize = 0;
 };

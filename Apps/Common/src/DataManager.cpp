@@ -466,11 +466,11 @@ bool HoldsRecord(const std::u16string& path, const void* record, size_t size) {
 bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std::u16string& wAlbum) {
   const bool wbmp =
       apic.Info != nullptr && std::strncmp(reinterpret_cast<const char*>(apic.Info), "image/wbmp", 10) == 0;
-  const bool same = mAlbumArtImage != nullptr && mArtSourceKept && size <= MPE_ATTACHED_PICTURE_MAX &&
+  const bool same = mAlbumArtImage != nullptr && !mArtSource.empty() && size <= MPE_ATTACHED_PICTURE_MAX &&
                     wbmp == mArtSourceWbmp && size == mArtSource.size() &&
                     std::memcmp(mArtSource.data(), MPEAttachedPictureBuffer, size) == 0;
   if (!same) {
-    mArtSourceKept = false;
+    mArtSource.clear();
     std::free(mAlbumArtImage);
     mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
     if (mAlbumArtImage == nullptr ||
@@ -482,7 +482,6 @@ bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std
     if (size <= kKeptArtSource) {
       mArtSource.assign(MPEAttachedPictureBuffer, MPEAttachedPictureBuffer + size);
       mArtSourceWbmp = wbmp;
-      mArtSourceKept = true;
     }
   }
   const std::u16string path = AlbumArtPath(wAlbum);
