@@ -9,8 +9,8 @@
 #pragma once
 
 #include "base/platform.h"
+#include "base/serial_shell.h"  // what the shell sets up for the driver
 #include "base/types.h"
-#include "drivers/SERIAL/serial_shell.h"  // what the shell sets up for the driver
 #include "platform/nucleus/nucleus.h"
 
 // The shell's line editing, apart from the port so that it can be driven byte by byte.

@@ -1,6 +1,5 @@
-// The UART driver's interface, in the shape of the kernel's serial-driver interface. It lives
-// with the platform base because the base's debug output writes through it; the driver itself
-// is drivers/SERIAL/serial.cpp.
+// The UART driver's interface, in the shape of the kernel's serial-driver interface. The driver
+// (serial_port.cpp) is the platform base's, because the base's debug output writes through it.
 //
 // A caller describes a port in an SD_PORT record it owns and opens it with SDC_Init_Port.
 // Output goes into a transmit ring that the transmit interrupt drains one character at a time;

@@ -1,5 +1,8 @@
 // The UART driver: port set-up, the interrupt routine that moves characters between the UART
 // and the rings, and the task-side calls that fill the transmit ring and empty the receive one.
+// It lives with the platform base, whose debug output and library output write through it, and
+// needs nothing above the base: the drivers, the debugging agent and the serial shell call down
+// to it.
 //
 // The rings are shared with the interrupt routine. Tasks own the transmit write index and the
 // receive read index, the interrupt routine the other two; a task updates the transmit ring
@@ -11,8 +14,8 @@
 #include <cstring>
 
 #include "base/panic.h"
+#include "base/serial_shell.h"
 #include "base/system_memory.h"
-#include "drivers/SERIAL/serial_shell.h"
 #include "platform/dm340/bus.h"
 #include "platform/dm340/bus_run.h"
 
