@@ -295,7 +295,11 @@ VOID dm340_transmit_handler(NU_USBF_DM340* cb, UINT8 i) {
   dm340_transmit_handler_end(cb, i);
 }
 
-VOID dm340_receive_handler_end(NU_USBF_DM340* cb, UINT8 i, UINT32 received, UINT32 expected) {
+// `read` says whether this handler took the packet from the FIFO (or refused it as too large):
+// only then is it released. A transfer whose last packet the DMA copy took has nothing of its
+// own left there; what the FIFO holds by now is the next transfer's first packet.
+VOID dm340_receive_handler_end(NU_USBF_DM340* cb, UINT8 i, UINT32 received, UINT32 expected,
+                               bool read) {
   USBF_DM340_ENDPOINT& e = out_ep(cb, i);
   USBF_DM340_TRANSFER& t = e.transfer;
   NU_USB_IRP* irp = t.irp;
@@ -319,17 +323,20 @@ VOID dm340_receive_handler_end(NU_USBF_DM340* cb, UINT8 i, UINT32 received, UINT
   }
   e.dma_stat = 0;
   wr(cb, DM340F_REG_INDEX, i);
-  REG8(base_of(cb) + dm340_reg_info[DM340F_REG_PER_RXCSR].offset) = 0;
+  if (read) REG8(base_of(cb) + dm340_reg_info[DM340F_REG_PER_RXCSR].offset) = 0;
   if (b_EP0 == 1) {
     b_EP0 = 0;
     complete = true;
   }
   if (!complete) {
+    // Interrupts stay masked until dma_stat tells the interrupt task what the copy did.
+    const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
     if (DMA_Mode0_Start(cb, i, DM340_OUT, t.data, t.remaining_length, e.fifo_size, 0) == 0) {
       e.dma_stat = 1;
     } else {
       e.dma_stat = 0;
     }
+    NU_Control_Interrupts(old);
     return;
   }
   complete_irp(e, irp->length - t.remaining_length, status);
@@ -339,17 +346,20 @@ STATUS dm340_receive_handler(NU_USBF_DM340* cb, UINT8 i) {
   USBF_DM340_ENDPOINT& e = out_ep(cb, i);
   USBF_DM340_TRANSFER& t = e.transfer;
   wr(cb, DM340F_REG_INDEX, i);
-  const UINT16 csr = rd(cb, DM340F_REG_PER_RXCSR);
+  UINT16 csr = rd(cb, DM340F_REG_PER_RXCSR);
   if (csr & RXCSR_SENTSTALL) {
     wr(cb, DM340F_REG_PER_RXCSR, csr & 0xFF00);
     return NU_SUCCESS;
   }
-  if (!(csr & RXCSR_RXPKTRDY)) {
-    if (e.dma_stat == 1 && t.irp) {
-      dm340_receive_handler_end(cb, i, e.fifo_size, e.fifo_size);
-    }
-    return NU_SUCCESS;
+  // The DMA copy took the transfer's last packet: the transfer ends first. A host that sends
+  // at once may already have put the next packet in the FIFO; it stays there for what follows
+  // (the IRP the completion brought, or the class driver's next one).
+  if (e.dma_stat == 1 && t.irp) {
+    dm340_receive_handler_end(cb, i, e.fifo_size, e.fifo_size, false);
+    wr(cb, DM340F_REG_INDEX, i);
+    csr = rd(cb, DM340F_REG_PER_RXCSR);
   }
+  if (!(csr & RXCSR_RXPKTRDY)) return NU_SUCCESS;
   if (!t.irp) {
     const STATUS st = NU_USBF_STACK_New_Transfer(cb->parent.stack, &cb->parent, i);
     if (st != NU_SUCCESS) return st;
@@ -373,7 +383,7 @@ STATUS dm340_receive_handler(NU_USBF_DM340* cb, UINT8 i) {
     t.data += received;
     NU_Control_Interrupts(old);
   }
-  dm340_receive_handler_end(cb, i, received, expected);
+  dm340_receive_handler_end(cb, i, received, expected, true);
   return NU_SUCCESS;
 }
 
@@ -498,12 +508,16 @@ INT DMA_Mode0_Start(NU_USBF_DM340* cb, UINT8 ep, UINT8 direction, UINT8* buffer,
   NU_EP_Used_Channel[k] = 0;
   REG32(cntl) = 0;
   wr(cb, DM340F_REG_INDEX, saved_index);
+  // The transfer's position moves before interrupts come back: the interrupt task may run the
+  // endpoint's handler as soon as they do.
+  const bool failed = word & DMA_BUS_ERROR;
+  if (!failed) {
+    USBF_DM340_TRANSFER& t = e.transfer;
+    t.remaining_length -= end - PTR_TO_U32(buffer);
+    t.data = U32_TO_PTR(UINT8*, end);
+  }
   NU_Control_Interrupts(old);
-  if (word & DMA_BUS_ERROR) return -1;
-  USBF_DM340_TRANSFER& t = e.transfer;
-  t.remaining_length -= end - PTR_TO_U32(buffer);
-  t.data = U32_TO_PTR(UINT8*, end);
-  return 0;
+  return failed ? -1 : 0;
 }
 
 // ---- Life cycle -----------------------------------------------------------------------------

@@ -46,40 +46,73 @@ uint32_t bus_idle_turns(uint32_t accesses, uint32_t most) {
   return accesses == 0 || most == 0 ? 0 : g_idle_hook(accesses, most);
 }
 
-void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count) {
-  BusFifo* f = fifo_at(addr);
-  if (f != nullptr && count != 0 && f->can_run16(addr, count, false) && g_run_hook(count)) {
-    f->read16_run(addr, out, count);
-    return;
+// A run the hook refuses (a preemption point falls among its accesses) is offered again in
+// halves until a part that ends before the point goes at once; the access that reaches the
+// point is made alone, and what is left is offered again after it.
+namespace {
+
+template <typename Run, typename Single>
+void run_in_parts(uint32_t count, Run run, Single single) {
+  uint32_t i = 0;
+  while (i < count) {
+    uint32_t n = count - i;
+    while (n != 0 && !run(i, n)) n /= 2;
+    if (n == 0) {
+      single(i);
+      n = 1;
+    }
+    i += n;
   }
-  for (uint32_t i = 0; i < count; ++i) out[i] = bus_read16(addr);
+}
+
+}  // namespace
+
+void bus_read16_run(uint32_t addr, uint16_t* out, uint32_t count) {
+  run_in_parts(
+      count,
+      [&](uint32_t i, uint32_t n) {
+        BusFifo* f = fifo_at(addr);
+        if (f == nullptr || !f->can_run16(addr, n, false) || !g_run_hook(n)) return false;
+        f->read16_run(addr, out + i, n);
+        return true;
+      },
+      [&](uint32_t i) { out[i] = bus_read16(addr); });
 }
 
 void bus_write16_run(uint32_t addr, const uint16_t* in, uint32_t count) {
-  BusFifo* f = fifo_at(addr);
-  if (f != nullptr && count != 0 && f->can_run16(addr, count, true) && g_run_hook(count)) {
-    f->write16_run(addr, in, count);
-    return;
-  }
-  for (uint32_t i = 0; i < count; ++i) bus_write16(addr, in[i]);
+  run_in_parts(
+      count,
+      [&](uint32_t i, uint32_t n) {
+        BusFifo* f = fifo_at(addr);
+        if (f == nullptr || !f->can_run16(addr, n, true) || !g_run_hook(n)) return false;
+        f->write16_run(addr, in + i, n);
+        return true;
+      },
+      [&](uint32_t i) { bus_write16(addr, in[i]); });
 }
 
 void bus_read32_run(uint32_t addr, uint32_t* out, uint32_t count) {
-  BusFifo* f = fifo_at(addr);
-  if (f != nullptr && count != 0 && f->can_run32(addr, count, false) && g_run_hook(count)) {
-    f->read32_run(addr, out, count);
-    return;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = bus_read32(addr);
+  run_in_parts(
+      count,
+      [&](uint32_t i, uint32_t n) {
+        BusFifo* f = fifo_at(addr);
+        if (f == nullptr || !f->can_run32(addr, n, false) || !g_run_hook(n)) return false;
+        f->read32_run(addr, out + i, n);
+        return true;
+      },
+      [&](uint32_t i) { out[i] = bus_read32(addr); });
 }
 
 void bus_write32_run(uint32_t addr, const uint32_t* in, uint32_t count) {
-  BusFifo* f = fifo_at(addr);
-  if (f != nullptr && count != 0 && f->can_run32(addr, count, true) && g_run_hook(count)) {
-    f->write32_run(addr, in, count);
-    return;
-  }
-  for (uint32_t i = 0; i < count; ++i) bus_write32(addr, in[i]);
+  run_in_parts(
+      count,
+      [&](uint32_t i, uint32_t n) {
+        BusFifo* f = fifo_at(addr);
+        if (f == nullptr || !f->can_run32(addr, n, true) || !g_run_hook(n)) return false;
+        f->write32_run(addr, in + i, n);
+        return true;
+      },
+      [&](uint32_t i) { bus_write32(addr, in[i]); });
 }
 
 }  // namespace dm340

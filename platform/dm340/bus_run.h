@@ -6,7 +6,8 @@
 // A run is the same as as many single accesses in order: the same values, the same simulated
 // time, the same model state after it. It goes at once only when the port's model takes it
 // (every access of the run would just move data) and no preemption point would fall among its
-// accesses; otherwise the bus makes the single accesses.
+// accesses. A run that would cross a preemption point goes in parts: those that end before
+// it at once, the access that reaches it alone, the rest again after it.
 
 #pragma once
 

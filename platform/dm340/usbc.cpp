@@ -254,6 +254,7 @@ uint8_t UsbController::read_indexed(uint32_t off) {
 void UsbController::write_indexed(uint32_t off, uint8_t v) {
   Endpoint& e = selected();
   const bool ep0 = index_ == 0;
+  const uint32_t before = on_endpoint_change_ ? host_view() : 0;
   switch (off) {
     case 0x10: e.txmaxp = (e.txmaxp & 0xFF00) | v; break;
     case 0x11: e.txmaxp = static_cast<uint16_t>((e.txmaxp & 0xFF) | v << 8); break;
@@ -289,7 +290,26 @@ void UsbController::write_indexed(uint32_t off, uint8_t v) {
     case 0x67: e.rxfifoadd = static_cast<uint16_t>((e.rxfifoadd & 0xFF) | v << 8); break;
     default: break;
   }
-  if (on_endpoint_change_ && (off == 0x12 || off == 0x13 || off == 0x16)) on_endpoint_change_();
+  if (on_endpoint_change_ && (off == 0x12 || off == 0x13 || off == 0x16) &&
+      host_view() != before) {
+    on_endpoint_change_();
+  }
+}
+
+// What the answer to the host's next token on any endpoint depends on, a bit each: a write
+// that leaves all of it as it was (a mode bit, a DMA request enable, a packet released that
+// was not there) changes no answer, and the host is not told of it.
+uint32_t UsbController::host_view() const {
+  uint32_t v = 0;
+  for (const Endpoint& e : ep_) {
+    v = v << 4 | (e.tx_ready ? 1u : 0u) | (e.rx_ready ? 2u : 0u) | (e.tx_send_stall ? 4u : 0u) |
+        (e.rx_send_stall ? 8u : 0u);
+  }
+  v = v << 1 | (ep0_data_end_ ? 1u : 0u);
+  v = v << 1 | (ep0_send_stall_ ? 1u : 0u);
+  v = v << 1 | (ep0_last_in_ ? 1u : 0u);
+  v = v << 1 | (ep0_phase_ == Ep0Phase::kStatusOut ? 1u : 0u);
+  return v;
 }
 
 void UsbController::write_csr0_low(uint8_t v) {

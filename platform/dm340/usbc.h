@@ -85,8 +85,9 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   bool cable() const { return cable_; }
   bool attached() const override;
   void on_attach(std::function<void(bool attached)> fn) override { on_attach_ = std::move(fn); }
-  // It says when the firmware has changed an endpoint's control and status or a DMA channel
-  // has run: a token refused with NAK may be taken then, and not before.
+  // It says when the firmware has changed what an endpoint answers (a packet loaded or
+  // released, a stall set or cleared) or a DMA channel has run: a token refused with NAK may be
+  // taken then, and not before.
   bool tells_endpoint_changes() const override { return true; }
   void on_endpoint_change(std::function<void()> fn) override { on_endpoint_change_ = std::move(fn); }
   // A bus reset; a high-speed host and the device's high-speed enable make it high speed.
@@ -183,6 +184,7 @@ class UsbController : public BusDevice, public BusFifo, public usbbus::DevicePor
   void flag_rx(unsigned ep);
   void flag_usb(uint8_t bits);
   void update_irq();  // an enable written while its flag waits
+  uint32_t host_view() const;
   void attach_changed(bool before);
   bool answers(uint8_t address) const;
   void log(const char* kind, uint8_t address, uint8_t ep, std::span<const uint8_t> data,

@@ -113,7 +113,8 @@ std::string check_configuration(const std::vector<uint8_t>& c, bool high_speed) 
   return "";
 }
 
-Pc::Pc(sim::EventQueue& events, usbbus::DevicePort& port) : events_(events), port_(port) {
+Pc::Pc(sim::EventQueue& events, usbbus::DevicePort& port)
+    : events_(events), port_(port), nak_retry_(kNakRetry) {
   port_.on_attach([this](bool attached) { attach_changed(attached); });
   port_.on_endpoint_change([this] { ask_again(); });
 }
@@ -736,7 +737,7 @@ void Pc::schedule_at(sim::Nanos when) {
 // the device's change, or the one where the first transfer's time runs out. Time on the bus
 // stays what asking every round would give.
 void Pc::wait_after_nak() {
-  if (!port_.tells_endpoint_changes()) return schedule(kNakRetry);
+  if (!port_.tells_endpoint_changes()) return schedule(nak_retry_);
   set_nak_waiting(true);
   nak_round_ = events_.now();
   sim::Nanos until = ~sim::Nanos{0};
@@ -764,8 +765,8 @@ void Pc::ask_again() {
 
 // The first round of the retry grid after `t`: what the device did at `t` is seen there.
 sim::EventId Pc::schedule_round_after(sim::Nanos t) {
-  const sim::Nanos rounds = t < nak_round_ ? 0 : (t - nak_round_) / kNakRetry;
-  schedule_at(nak_round_ + (rounds + 1) * kNakRetry);
+  const sim::Nanos rounds = t < nak_round_ ? 0 : (t - nak_round_) / nak_retry_;
+  schedule_at(nak_round_ + (rounds + 1) * nak_retry_);
   return pending_;
 }
 
@@ -913,7 +914,7 @@ bool Pc::transact(Transfer& t) {
       break;
     case usbbus::Handshake::kNoAnswer:
       if (++t.no_answer >= kNoAnswerLimit) finish(kNoAnswer, 0);
-      else schedule(kNakRetry);
+      else schedule(nak_retry_);
       break;
   }
   return true;

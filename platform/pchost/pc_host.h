@@ -100,6 +100,8 @@ class Pc {
   void plug();
   void unplug();
   void set_high_speed(bool high) { high_speed_host_ = high; }
+  // How long after a round of NAKs the bus asks again (50 us unless set).
+  void set_nak_retry(sim::Nanos interval) { nak_retry_ = interval; }
   // Writes every transfer from now on to a capture file in the Linux usbmon format (pcap, link
   // type 189): a submission record and a completion record each. False with why on failure.
   bool open_capture(const std::string& path, std::string* why);
@@ -198,6 +200,7 @@ class Pc {
   bool nak_waiting_ = false;
   bool asking_again_ = false;  // the device has changed since: the next round is scheduled
   sim::Nanos nak_round_ = 0;
+  sim::Nanos nak_retry_;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
   std::unique_ptr<MtpConsole> mtp_;

@@ -356,6 +356,67 @@ TEST_F(UsbControllerTest, ATransferHeldOffByNakGoesOnAtTheFirstRetryAfterTheDevi
   });
 }
 
+// A PC that asks again within a microsecond of a NAK sends a long stream into IRPs of one
+// piece each, which the class task submits one after another as each completes: every byte
+// lands once, in order, whether the packet came before its IRP, while the last one's DMA copy
+// ran, or while the interrupt task was busy with the one before.
+NU_EVENT_GROUP g_piece_done;
+VOID PieceCompleted(NU_USB_PIPE* pipe, NU_USB_IRP* irp) {
+  Completed(pipe, irp);
+  NU_Set_Events(&g_piece_done, 1, NU_OR);
+}
+
+TEST_F(UsbControllerTest, AFastHostStreamsIntoPieceAfterPieceWithNothingLost) {
+  struct Case {
+    const char* name;
+    sim::Nanos retry;
+    UINT32 piece;
+  };
+  const Case kCases[] = {
+      {"asked again after 1 us, 64 KB pieces", 1 * sim::kMicro, 64 * 1024},
+      {"asked again after 1 us, pieces of two packets", 1 * sim::kMicro, 1024},
+      {"asked again at once, 64 KB pieces", 1, 64 * 1024},
+      {"asked again after 50 us, 64 KB pieces", 50 * sim::kMicro, 64 * 1024},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StartFresh();
+    RunSession([&] {
+      ASSERT_TRUE(Enumerate());
+      pc_->set_nak_retry(c.retry);
+      NU_Create_Event_Group(&g_piece_done, const_cast<CHAR*>("PIECE"));
+      constexpr UINT32 kTotal = 1 << 20;
+      std::vector<uint8_t> sent(kTotal);
+      for (UINT32 i = 0; i < kTotal; ++i) sent[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+      usb_test::PcResult pc;
+      pc_->bulk_out(1, sent, [&pc](int st, std::vector<uint8_t>) {
+        pc.done = true;
+        pc.status = st;
+      });
+      std::vector<uint8_t> got;
+      alignas(4) static UINT8 buffer[64 * 1024];
+      NU_USB_IRP irp{};
+      while (got.size() < kTotal) {
+        g_completion = {};
+        NU_USB_IRP_Create(&irp, c.piece, buffer, 0, PieceCompleted, nullptr);
+        ASSERT_EQ(NU_USB_PIPE_Submit_IRP(Pipe(0x01), &irp), NU_SUCCESS);
+        UNSIGNED events = 0;
+        ASSERT_EQ(NU_Retrieve_Events(&g_piece_done, 1, NU_OR_CONSUME, &events, 2000), NU_SUCCESS)
+            << "piece " << got.size() / c.piece << " stuck after "
+            << c.piece - dm340_fc->endp[1][DM340_OUT].transfer.remaining_length << " bytes";
+        ASSERT_EQ(g_completion.status, NU_SUCCESS);
+        ASSERT_EQ(g_completion.actual, std::min<UINT32>(c.piece, kTotal - got.size()));
+        got.insert(got.end(), buffer, buffer + g_completion.actual);
+      }
+      EXPECT_TRUE(WaitFor([&pc] { return pc.done; }, 100));
+      EXPECT_EQ(pc.status, 0);
+      EXPECT_TRUE(got == sent) << "the stream came through changed";
+      NU_Delete_Event_Group(&g_piece_done);
+      EndSession();
+    });
+  }
+}
+
 TEST_F(UsbControllerTest, ARefusedDmaCopyLeavesThePacketToProgrammedIo) {
   RunSession([&] {
     ASSERT_TRUE(Enumerate());

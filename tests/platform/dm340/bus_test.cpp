@@ -151,6 +151,7 @@ class FifoModel : public RecordingModel, public dm340::BusFifo {
   }
   uint16_t read16(uint32_t a) override {
     RecordingModel::read16(a);
+    if (held > 0) --held;
     return static_cast<uint16_t>(next++);
   }
   uint32_t held = 0;
@@ -159,12 +160,21 @@ class FifoModel : public RecordingModel, public dm340::BusFifo {
   std::vector<uint16_t> written;
 };
 
+// The scheduler's side: g_quiet accesses end before the next preemption point; a run goes at
+// once only when all of its accesses do, and the single access that reaches the point is served
+// there (the next point is then far away).
+constexpr uint32_t kFar = 1000;
 uint32_t g_run_taken = 0;
-bool g_run_allowed = true;
+uint32_t g_quiet = kFar;
 bool run_hook(uint32_t count) {
-  if (!g_run_allowed) return false;
+  if (count > g_quiet) return false;
+  g_quiet -= count;
   g_run_taken += count;
   return true;
+}
+void quiet_hook() {
+  ++g_hook_calls;
+  g_quiet = g_quiet == 0 ? kFar : g_quiet - 1;
 }
 
 TEST_F(BusTest, RunsOfFifoAccessesGoAtOnceOnlyWhenTheModelAndTheTimeAllow) {
@@ -172,17 +182,20 @@ TEST_F(BusTest, RunsOfFifoAccessesGoAtOnceOnlyWhenTheModelAndTheTimeAllow) {
   dm340::bus_attach(0x31000, 0x10, &fifo);
   dm340::bus_attach_fifo(0x31000, &fifo, &fifo);
   dm340::bus_set_run_hook(&run_hook);
-  dm340::bus_set_access_hook(&count_hook);
+  dm340::bus_set_access_hook(&quiet_hook);
   struct Case {
     const char* name;
     uint32_t held;
-    bool allowed;
-    bool at_once;
+    uint32_t quiet;
+    int runs;
+    uint32_t singles;  // accesses made alone
   };
   const Case kCases[] = {
-      {"held and in time: one transaction", 8, true, true},
-      {"the model holds too few: single accesses", 7, true, false},
-      {"a preemption point would fall inside: single accesses", 8, false, false},
+      {"held and in time: one transaction", 8, kFar, 1, 0},
+      {"the model holds too few: what it holds in parts, the last access alone", 7, kFar, 3, 1},
+      {"a preemption point three accesses away: 2 and 1 at once, the fourth alone, the rest "
+       "at once", 8, 3, 3, 1},
+      {"the point at the next access: it alone, the rest at once", 8, 0, 1, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -190,20 +203,29 @@ TEST_F(BusTest, RunsOfFifoAccessesGoAtOnceOnlyWhenTheModelAndTheTimeAllow) {
     fifo.next = 1;
     fifo.runs = 0;
     fifo.log.clear();
-    g_run_allowed = c.allowed;
+    g_quiet = c.quiet;
     g_run_taken = 0;
     g_hook_calls = 0;
     uint16_t got[8] = {};
     dm340::bus_read16_run(0x31000, got, 8);
     EXPECT_EQ(std::vector<uint16_t>(got, got + 8), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(fifo.runs, c.at_once ? 1 : 0);
-    // The time of eight accesses either way: at once, or one step each.
-    EXPECT_EQ(g_run_taken, c.at_once ? 8u : 0u);
-    EXPECT_EQ(g_hook_calls, c.at_once ? 0 : 8);
-    EXPECT_EQ(fifo.log.size(), c.at_once ? 0u : 8u);
+    EXPECT_EQ(fifo.runs, c.runs);
+    // The time of eight accesses either way: the runs' at once, one step each of the others.
+    EXPECT_EQ(g_run_taken, 8 - c.singles);
+    EXPECT_EQ(g_hook_calls, static_cast<int>(c.singles));
+    EXPECT_EQ(fifo.log.size(), c.singles);
   }
+  // No part may go at once across the point: every access single.
+  g_quiet = 0;
+  fifo.held = 8;
+  fifo.runs = 0;
+  dm340::bus_set_run_hook([](uint32_t) { return false; });
+  uint16_t got[8] = {};
+  dm340::bus_read16_run(0x31000, got, 8);
+  EXPECT_EQ(fifo.runs, 0);
+  dm340::bus_set_run_hook(&run_hook);
   fifo.held = 4;
-  g_run_allowed = true;
+  g_quiet = kFar;
   const uint16_t out[4] = {9, 8, 7, 6};
   dm340::bus_write16_run(0x31000, out, 4);
   EXPECT_EQ(fifo.written, (std::vector<uint16_t>{9, 8, 7, 6}));
