@@ -29,7 +29,9 @@ constexpr sim::Nanos kDebounce = 100 * sim::kMilli;
 constexpr sim::Nanos kResetTime = 10 * sim::kMilli;
 constexpr sim::Nanos kResetRecovery = 10 * sim::kMilli;
 constexpr sim::Nanos kSetAddressRecovery = 2 * sim::kMilli;
-constexpr sim::Nanos kNakRetry = 50 * sim::kMicro;
+// A NAKing endpoint is asked again within a few microseconds, as a high-speed host
+// controller's schedule comes round to it (PING on a bulk OUT).
+constexpr sim::Nanos kNakRetry = 5 * sim::kMicro;
 constexpr sim::Nanos kControlTimeout = 5 * sim::kSecond;
 // A bulk or interrupt transfer gives up after this long without a packet the device took or
 // gave. A host's client moves a large object in transfers of a bounded size, each timed on its

@@ -100,7 +100,7 @@ class Pc {
   void plug();
   void unplug();
   void set_high_speed(bool high) { high_speed_host_ = high; }
-  // How long after a round of NAKs the bus asks again (50 us unless set).
+  // How long after a round of NAKs the bus asks again (5 us unless set).
   void set_nak_retry(sim::Nanos interval) { nak_retry_ = interval; }
   // Writes every transfer from now on to a capture file in the Linux usbmon format (pcap, link
   // type 189): a submission record and a completion record each. False with why on failure.
