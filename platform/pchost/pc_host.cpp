@@ -29,7 +29,9 @@ constexpr sim::Nanos kDebounce = 100 * sim::kMilli;
 constexpr sim::Nanos kResetTime = 10 * sim::kMilli;
 constexpr sim::Nanos kResetRecovery = 10 * sim::kMilli;
 constexpr sim::Nanos kSetAddressRecovery = 2 * sim::kMilli;
-constexpr sim::Nanos kNakRetry = 50 * sim::kMicro;
+// A NAKing endpoint is asked again within a few microseconds, as a high-speed host
+// controller's schedule comes round to it (PING on a bulk OUT).
+constexpr sim::Nanos kNakRetry = 5 * sim::kMicro;
 constexpr sim::Nanos kControlTimeout = 5 * sim::kSecond;
 // A bulk or interrupt transfer gives up after this long without a packet the device took or
 // gave. A host's client moves a large object in transfers of a bounded size, each timed on its
@@ -126,6 +128,7 @@ Pc::~Pc() {
   port_.on_endpoint_change(nullptr);
   set_nak_waiting(false);
   if (pending_) events_.cancel(pending_);
+  if (timeout_event_) events_.cancel(timeout_event_);
   if (capture_) std::fclose(capture_);
 }
 
@@ -469,6 +472,8 @@ void Pc::attach_changed(bool attached) {
   configured_ = false;
   if (pending_) events_.cancel(pending_);
   pending_ = 0;
+  if (timeout_event_) events_.cancel(timeout_event_);
+  timeout_event_ = 0;
   set_nak_waiting(false);
   std::deque<Transfer> dropped;
   dropped.swap(transfers_);
@@ -731,7 +736,7 @@ void Pc::schedule_at(sim::Nanos when) {
   });
 }
 
-// The bus asks NAKing endpoints again every kNakRetry from the round where all of them said
+// The bus asks NAKing endpoints again every nak_retry_ from the round where all of them said
 // NAK. With a device that tells when it changes an endpoint, nothing can answer otherwise
 // until it does, so those rounds are not run: the next one that can matter is the first after
 // the device's change, or the one where the first transfer's time runs out. Time on the bus
@@ -740,12 +745,37 @@ void Pc::wait_after_nak() {
   if (!port_.tells_endpoint_changes()) return schedule(nak_retry_);
   set_nak_waiting(true);
   nak_round_ = events_.now();
+  pending_ = 0;
+  watch_time_out();
+}
+
+// The round where the first of the waiting transfers' times runs out, or none.
+sim::Nanos Pc::time_out_round() const {
   sim::Nanos until = ~sim::Nanos{0};
   for (std::size_t i = 0; i < transfers_.size(); ++i) {
     if (first_of_endpoint(i)) until = std::min(until, transfers_[i].deadline);
   }
-  pending_ = 0;
-  if (until != ~sim::Nanos{0}) pending_ = schedule_round_after(until);
+  if (until == ~sim::Nanos{0}) return until;
+  const sim::Nanos rounds = until < nak_round_ ? 0 : (until - nak_round_) / nak_retry_;
+  return nak_round_ + (rounds + 1) * nak_retry_;
+}
+
+// One event watches the time-out of a wait; it stays through the waits that follow while it is
+// due no later than theirs (a transfer's time only moves on), so a device that answers after
+// every few rounds costs no event for it. Due early, it looks again.
+void Pc::watch_time_out() {
+  const sim::Nanos round = time_out_round();
+  if (round == ~sim::Nanos{0} || (timeout_event_ && timeout_at_ <= round)) return;
+  if (timeout_event_) events_.cancel(timeout_event_);
+  timeout_at_ = round;
+  const uint64_t gen = generation_;
+  timeout_event_ = events_.schedule_prompt_at(round, [this, gen] {
+    timeout_event_ = 0;
+    if (gen != generation_ || !nak_waiting_ || asking_again_) return;
+    if (time_out_round() > events_.now()) return watch_time_out();
+    set_nak_waiting(false);
+    step();
+  });
 }
 
 // The machine's work is waited on meanwhile, as the rounds' own steps would be.

@@ -100,7 +100,7 @@ class Pc {
   void plug();
   void unplug();
   void set_high_speed(bool high) { high_speed_host_ = high; }
-  // How long after a round of NAKs the bus asks again (50 us unless set).
+  // How long after a round of NAKs the bus asks again (5 us unless set).
   void set_nak_retry(sim::Nanos interval) { nak_retry_ = interval; }
   // Writes every transfer from now on to a capture file in the Linux usbmon format (pcap, link
   // type 189): a submission record and a completion record each. False with why on failure.
@@ -165,6 +165,8 @@ class Pc {
   void schedule(sim::Nanos delay);
   void schedule_at(sim::Nanos when);
   void wait_after_nak();
+  sim::Nanos time_out_round() const;
+  void watch_time_out();
   void set_nak_waiting(bool waiting);
   void ask_again();
   sim::EventId schedule_round_after(sim::Nanos t);
@@ -201,6 +203,8 @@ class Pc {
   bool asking_again_ = false;  // the device has changed since: the next round is scheduled
   sim::Nanos nak_round_ = 0;
   sim::Nanos nak_retry_;
+  sim::EventId timeout_event_ = 0;  // watches the waiting transfers' time-out (watch_time_out)
+  sim::Nanos timeout_at_ = 0;
   std::FILE* capture_ = nullptr;
   std::unique_ptr<BotClient> bot_;
   std::unique_ptr<MtpConsole> mtp_;

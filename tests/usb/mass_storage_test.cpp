@@ -199,6 +199,11 @@ TEST_F(MassStorageTest, BlocksWrittenAreReadBackAndTheEndIsKept) {
 TEST_F(MassStorageTest, DisagreementsAboutTheDataPhaseAndABrokenWrapper) {
   RunSession([&] {
     ASSERT_TRUE(Start({600}));
+    // The device releases a wrapper's packet before it reads the command; a host that asks
+    // again within a few microseconds has its first data packet in the FIFO by the time the
+    // device halts the endpoint, never sees the STALL and meets it at its next wrapper. These
+    // cases are about what the device answers, so the host waits the 50 us a slower one would.
+    pc_->set_nak_retry(50 * sim::kMicro);
     struct Case {
       const char* name;
       std::vector<uint8_t> cdb;

@@ -298,14 +298,14 @@ TEST_F(UsbControllerTest, BulkOutTransfersAndTheirStatuses) {
   });
 }
 
-// An endpoint that answers NAK is asked again every 50 us. The PC skips the rounds in which
+// An endpoint that answers NAK is asked again every 5 us. The PC skips the rounds in which
 // nothing on the device has changed, so what the firmware makes ready must still be taken at
 // the first round after it, a transfer queued meanwhile must go at the next round, and one
 // nobody serves must still end after the bulk time-out.
 TEST_F(UsbControllerTest, ATransferHeldOffByNakGoesOnAtTheFirstRetryAfterTheDevice) {
   RunSession([&] {
     ASSERT_TRUE(Enumerate());
-    constexpr sim::Nanos kRetry = 50 * sim::kMicro;
+    constexpr sim::Nanos kRetry = 5 * sim::kMicro;
     struct Ended {
       bool done = false;
       int status = 0;
