@@ -240,14 +240,21 @@ STATUS receive_file(NU_MTPF_DRVR* d, t_int32 fd, UINT8* chunk, UINT32* written) 
   // A container of 0xFFFFFFFF bytes runs to the transfer's end.
   UINT64 left = !ours ? 0 : length == 0xFFFFFFFFu ? ~0ull : (length >= 12 ? length - 12u : 0);
   while (!ended) {
-    UINT32 got = 0;
     const UINT32 want = left < MTP_FILE_CHUNK ? static_cast<UINT32>(left) : MTP_FILE_CHUNK;
-    const STATUS st = d->tsp->Get_Data(d->tsp->port, chunk, want ? want : MTP_FILE_CHUNK, &got, &ended);
-    if (st != NU_SUCCESS) {
-      DBG_LINE(KMTP, "Send_Obj_Data : Get_Data Canceled or failed! status=%d", static_cast<int>(st));
-      return st;
-    }
-    if (want == 0) continue;  // past the container's end: dropped
+    // The whole chunk is received before the handler rests and writes it (the transport hands
+    // it over a piece at a time). Past the container's end what comes is dropped.
+    UINT32 got = 0;
+    do {
+      UINT32 piece = 0;
+      const STATUS st = d->tsp->Get_Data(d->tsp->port, want ? chunk + got : chunk,
+                                         want ? want - got : MTP_FILE_CHUNK, &piece, &ended);
+      if (st != NU_SUCCESS) {
+        DBG_LINE(KMTP, "Send_Obj_Data : Get_Data Canceled or failed! status=%d", static_cast<int>(st));
+        return st;
+      }
+      if (want) got += piece;
+    } while (want && got < want && !ended);
+    if (want == 0) continue;
     NU_Sleep(10);
     if (qnv5_write(fd, chunk, got) != static_cast<t_int32>(got)) {
       DBG_LINE(KERROR, "MTP_FUN_Send_Obj_Handler() Write_Err Status = %d, %s(%d)\n",

@@ -514,7 +514,15 @@ TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
       ASSERT_EQ(announced.code, MTP_RESP_OK);
       ASSERT_EQ(announced.params.size(), 3u);
       EXPECT_EQ(announced.params[1], in);
+      const UNSIGNED before = NU_Retrieve_Clock();
       EXPECT_EQ(Op(0x100D, {}, f.data).code, MTP_RESP_OK);
+      // The handler rests 10 ticks after each 512 KiB chunk it receives, not after each of the
+      // transport's 64 KB pieces (the library's insertion takes some ticks besides).
+      const UNSIGNED took = NU_Retrieve_Clock() - before;
+      const auto chunks = static_cast<UNSIGNED>((f.data->size() + 0x7FFFF) / 0x80000);
+      const auto pieces = static_cast<UNSIGNED>((f.data->size() + 0xFFFF) / 0x10000);
+      EXPECT_GE(took, 10 * chunks);
+      if (pieces > chunks) EXPECT_LT(took, 10 * pieces);
       const std::u16string path = u"/b/Media player/In/" + f.on_drive;
       EXPECT_EQ(ReadAll(path.c_str()), std::string(f.data->begin(), f.data->end()));
       EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, announced.params[2])->size, f.data->size());
