@@ -377,13 +377,23 @@ bool ums_selected() {
   return true;
 }
 
+// A session that could not be built (its memory still held) has ended as far as the others
+// know: the application manager, which put up its waiting notice for it, and the modem side
+// hear the end a session's own end gives, so the notice closes and the next cable starts
+// afresh.
+void mtp_not_started() {
+  mtpStatus = kIdle;
+  notifyCableDisconn();
+  sendMtpDisconMsgToApp();
+}
+
 bool mtp_selected() {
   if (mtpStatus == kMtpRestart) {
     DBG_LINE(KMTP, "[UMS_MTP] MTP Reset Start!");
     delete_ums_hisr();
     mtpStatus = kMtpSelected;
     if (!mtp_demo()) {
-      mtpStatus = kIdle;
+      mtp_not_started();
       return true;
     }
     NU_USB_Turn_On();
@@ -407,7 +417,7 @@ bool mtp_selected() {
   if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
   if (word != EV_USB_MTP_INITPOPUP_SUCCESS) return true;
   if (!mtp_demo()) {
-    mtpStatus = kIdle;
+    mtp_not_started();
     return true;
   }
   notifyMtpInitCompleted();

@@ -19,6 +19,7 @@
 #include "BRISVEL/camera/CamVClip.h"
 #include "BRISVEL/camera/Cam_Interface.h"
 #include "QNV5/API/qnv5.h"
+#include "base/base/memory_areas.h"
 #include "base/state.h"
 #include "DBGUTL/debug.h"
 #include "GLib/bmp_holder.h"
@@ -61,6 +62,37 @@ constexpr UINT32 kShotBuffer = 0x27C0000, kShotWork = 0x2A6C000;
 int gcamState = 0;
 bool isCameraPowerOn = false;
 UINT8 iCameraTestNum = 0;
+
+// The camera and camcorder tests work in the camera application's memory (preview, shot,
+// recording rings, the clip's playback), which an MTP session takes whole for its pools and
+// task stacks. A test claims it while the camera is on or a clip records or plays, so that no
+// session starts meanwhile, and does not start while a session holds it. An application in
+// the way (no test runs beside one in the factory) does not stop it, as before.
+constexpr UINT32 kTestHolders = kHeldByCamera | kHeldByCamcorder | kHeldByImageService | kHeldByMoviePlayer;
+bool test_memory_claimed = false;
+
+bool test_memory_in_use() { return isCameraPowerOn || gcamState != 0 || iCameraTestNum != 0; }
+
+// Claims the memory for a test step about to use it; false (with the line) when a session
+// holds it.
+bool claim_test_memory(const char* test) {
+  if (test_memory_claimed) return true;
+  const UINT32 blocking = ClaimSdramAreas(kTestHolders);
+  if (blocking == 0) {
+    test_memory_claimed = true;
+    return true;
+  }
+  if ((blocking & ~kApplicationHolders) == 0) return true;
+  sprintln("%s refused: the %s holds its memory", test, SdramHolderName(blocking & ~kApplicationHolders));
+  return false;
+}
+
+// Gives the memory back once no test step uses it any more.
+void release_test_memory() {
+  if (!test_memory_claimed || test_memory_in_use()) return;
+  ReleaseSdramAreas(kTestHolders);
+  test_memory_claimed = false;
+}
 
 void sleep_exception(bool on) { SleepsetExceptionState(const_cast<char*>("LCD_ON"), on ? 1 : 0); }
 
@@ -154,6 +186,7 @@ void power_and_preview(CMR_INITSETTING_MODE mode, const CamSetting_t& settings) 
 }
 
 void camera_module_test(UINT8 code) {
+  if (!claim_test_memory("camera module test")) return;
   TheState.m_bCheckPolicy = false;
   const CamSetting_t settings = TestSettings(0, 3);
   sprintln("camera module test msg :0x%x", code);
@@ -184,6 +217,7 @@ void camera_module_test(UINT8 code) {
 
 void camcorder_test() {
   sprintln("Camcorder test");
+  if (!claim_test_memory("camcorder test")) return;
   TheState.m_bCheckPolicy = false;
   const CamSetting_t settings = TestSettings(1, 0);
   H_OSD_SetWinActiveDeactive(OSD_BMP_WIN0, 0);
@@ -237,21 +271,27 @@ void camcorder_test() {
 }  // namespace
 
 void LCD_Color_Test_EndRecording() {
-  if (gcamState != 1) return;
-  constexpr UNSIGNED kSaveWaitTicks = 10000, kPollTicks = 20;
-  sprintln("Stop Cam");
-  fn_ESDCheck_Stop();
-  Cam_Stop();
-  // The stop and the saving run in the movie engine's tasks; the clip's tasks end once its
-  // index is on the drive.
-  for (UNSIGNED waited = 0; CamFunc::VideoClipRecording() && waited < kSaveWaitTicks; waited += kPollTicks) {
-    NU_Sleep(kPollTicks);
+  if (gcamState == 1) {
+    constexpr UNSIGNED kSaveWaitTicks = 10000, kPollTicks = 20;
+    sprintln("Stop Cam");
+    fn_ESDCheck_Stop();
+    Cam_Stop();
+    // The stop and the saving run in the movie engine's tasks; the clip's tasks end once its
+    // index is on the drive.
+    for (UNSIGNED waited = 0; CamFunc::VideoClipRecording() && waited < kSaveWaitTicks; waited += kPollTicks) {
+      NU_Sleep(kPollTicks);
+    }
+    if (CamFunc::VideoClipRecording()) DBG_LINE(KERROR, "[LCD] the test recording is not saved yet");
+  } else if (gcamState == 2) {
+    sprintln("Stop Video");
+    VEI_playStop(0);
   }
-  if (CamFunc::VideoClipRecording()) DBG_LINE(KERROR, "[LCD] the test recording is not saved yet");
-  CI_PowerOff();
+  if (isCameraPowerOn) CI_PowerOff();
   isCameraPowerOn = false;
+  iCameraTestNum = 0;
   // The clip stays, as after the test's own stop; the next code 8 starts a new recording.
   gcamState = 0;
+  release_test_memory();
 }
 
 void LCD_Color_Test(UINT8 code) {
@@ -287,4 +327,5 @@ void LCD_Color_Test(UINT8 code) {
     case kNothing: break;
     default: sprintln("check lcd test value."); break;
   }
+  release_test_memory();
 }
