@@ -353,7 +353,11 @@ VOID SDC_Put_String(const CHAR* text, SD_PORT* port) {
   }
   // A screen capture owns the port: its image bytes must not mix with text.
   if (!gEnableUl) {
+    // The whole string goes out under one switch to supervisor mode; each character's own
+    // switch only nests, so the privilege changes once a string, not twice a character.
+    NU_SUPERVISOR_MODE();
     for (const CHAR* p = text; *p != '\0'; ++p) SDC_Put_Char(static_cast<UINT8>(*p), port);
+    NU_USER_MODE();
   }
   if (!gForcePrint) NU_Release_Semaphore(port->sd_semaphore);
 }

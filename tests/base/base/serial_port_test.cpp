@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/arm926/cpu.h"
 #include "tests/base/board_fixture.h"
 
 namespace {
@@ -185,6 +186,39 @@ TEST_F(SerialTest, StringsFromTwoTasksDoNotInterleave) {
   ASSERT_EQ(Uart0Text().size(), 6000u);
   const char first = Uart0Text()[0];
   EXPECT_EQ(Uart0Text(), std::string(3000, first) + std::string(3000, first == 'A' ? 'B' : 'A'));
+}
+
+// A string goes out under one switch to supervisor mode, not one per character: the changes
+// of privilege while it is written are as many for a long string as for a single character
+// (the output lock's kernel calls bring their own), also when the writer waits for room.
+std::vector<unsigned> g_privilege_changes;
+void RecordPrivilege(const arm926::CpuEvent& e, void*) {
+  if (e.kind == arm926::CpuEvent::kPrivilegeChange) g_privilege_changes.push_back(e.what);
+}
+
+TEST_F(SerialTest, AStringChangesPrivilegeAsOftenWhateverItsLength) {
+  const std::vector<size_t> lengths = {1, 100, 3000};  // the last longer than the ring
+  std::vector<size_t> changes;
+  std::string expected;
+  RunBoardTask(&BoardTest::OpenDebugPort, [&] {
+    const int handle = arm926::cpu_subscribe(&RecordPrivilege, nullptr);
+    for (size_t n : lengths) {
+      const std::string text(n, static_cast<char>('a' + changes.size()));
+      g_privilege_changes.clear();
+      SDC_Put_String(text.c_str(), &NuSerialPort);
+      changes.push_back(g_privilege_changes.size());
+      EXPECT_FALSE(arm926::privileged()) << "the writer is back in user mode";
+      expected += text;
+    }
+    arm926::cpu_unsubscribe(handle);
+    NU_Sleep(400);
+  });
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    SCOPED_TRACE(lengths[i]);
+    EXPECT_EQ(changes[i], changes[0]);
+    EXPECT_LE(changes[i], 6u);
+  }
+  EXPECT_EQ(Uart0Text(), expected);
 }
 
 TEST_F(SerialTest, AStringFromOutsideATaskIsReportedAndDropped) {
