@@ -29,6 +29,8 @@ UINT32 NU_Length_Used_Channel[4];
 
 namespace {
 
+VOID read_fifo(NU_USBF_DM340* cb, UINT8 ep, UINT8* buffer, UINT32 count);  // with the FIFO copies
+
 // Endpoint 0 control and status.
 constexpr UINT16 CSR0_RXPKTRDY = 0x01, CSR0_TXPKTRDY = 0x02, CSR0_SENTSTALL = 0x04,
                  CSR0_DATAEND = 0x08, CSR0_SETUPEND = 0x10, CSR0_SENDSTALL = 0x20,
@@ -377,9 +379,10 @@ STATUS dm340_receive_handler(NU_USBF_DM340* cb, UINT8 i) {
     wr(cb, DM340F_REG_INDEX, i);
     const UINT16 txcsr = rd(cb, DM340F_REG_PER_TXCSR);
     wr(cb, DM340F_REG_PER_TXCSR, txcsr & ~TXCSR_MODE);
+    // One masked stretch for the count and the copy (the FIFO copy masks nothing again).
     const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
     t.remaining_length -= received;
-    dm340_read_endpoint(cb, i, t.data, received);
+    read_fifo(cb, i, t.data, received);
     t.data += received;
     NU_Control_Interrupts(old);
   }
@@ -408,9 +411,11 @@ STATUS dm340_read_reg(NU_USBF_DM340* cb, UINT8 reg, UINT16* val) {
   return NU_SUCCESS;
 }
 
-VOID dm340_read_endpoint(NU_USBF_DM340* cb, UINT8 ep, UINT8* buffer, UINT32 count) {
+namespace {
+
+// The copy out of an endpoint's FIFO, for a caller that has masked interrupts.
+VOID read_fifo(NU_USBF_DM340* cb, UINT8 ep, UINT8* buffer, UINT32 count) {
   const UINT32 fifo = fifo_of(cb, ep);
-  const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
   if ((PTR_TO_U32(buffer) & 3) == 0) {
     INT32 remaining = static_cast<INT32>(count);
     UINT32* words = reinterpret_cast<UINT32*>(buffer);
@@ -426,6 +431,13 @@ VOID dm340_read_endpoint(NU_USBF_DM340* cb, UINT8 ep, UINT8* buffer, UINT32 coun
     count = static_cast<UINT32>(remaining);
   }
   while (count-- > 0) *buffer++ = REG8(fifo);
+}
+
+}  // namespace
+
+VOID dm340_read_endpoint(NU_USBF_DM340* cb, UINT8 ep, UINT8* buffer, UINT32 count) {
+  const INT old = NU_Control_Interrupts(NU_DISABLE_INTERRUPTS);
+  read_fifo(cb, ep, buffer, count);
   NU_Control_Interrupts(old);
 }
 
