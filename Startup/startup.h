@@ -17,10 +17,16 @@ void NEW_ERR();
 // dispatcher's and the Bluetooth manager's. StartSystem installs them first, with the base's.
 void InstallHooks();
 
-// The platform base's calls up into the drivers, the file system, the database and the modem
-// link: the panic's power report, reset request and flash, the memory report's database heap,
-// the settings' code page and the modem-side screen's policy. Application_Initialize installs them before it arms the panic.
+// The platform base's calls up into every task, the drivers, the file system, the database and
+// the modem link: the task table, the panic's power report, reset request and flash, the memory
+// report's database heap, the settings' code page and the modem-side screen's policy.
+// Application_Initialize installs them before it arms the panic, before the kernel starts any
+// task.
 void InstallBaseHooks();
+
+// The system's task table, handed to the platform's task slots (Startup/task_table.cpp); the
+// first of the base's hooks.
+void InstallTaskTable();
 
 void StartSystem();
 void StartGrafixWnd();
