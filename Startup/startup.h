@@ -10,6 +10,10 @@
 #include "base/types.h"
 #include "platform/nucleus/nucleus.h"
 
+// The firmware's main routine (Startup/main.cpp): the C `main` on the phone; on this host the
+// boot hands it to the board port's reset routine.
+void fw_main();
+
 void ClearMem();
 void NEW_ERR();
 
