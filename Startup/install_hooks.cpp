@@ -88,6 +88,7 @@ CPolicyBase* MakeModemScreenPolicy() { return new CCPScreenPolicy; }
 }  // namespace
 
 void InstallBaseHooks() {
+  InstallTaskTable();
   Panic_InstallHooks({DBG_SavePMInformation, SendMessage, {Flash_Read_Data, Flash_Write_Data}});
   DBG_InstallDatabaseHeap(
       {FSDBGetHeapSize, FSDBGetCurrAllocMem, FSDBGetMaxMemoryUsed, FSDBTestHeap});

@@ -40,6 +40,7 @@
 
 #include "UIFramework/inc/grafix_wnd.h"
 #include "NUCLEUS/plus_specific/board_port.h"
+#include "Startup/startup.h"
 #include "base/DBGUTL/debug.h"
 #include "base/panic.h"
 #include "platform/arm926/cpu.h"
@@ -126,8 +127,11 @@ constexpr unsigned kUsbDetectLine = 7;
 constexpr unsigned kUsbCableDriver = 2;
 
 // The boot ROM's vector table: only the reset literal matters, and it names the board
-// port's reset routine. The firmware copies its own table over it before interrupts open.
+// port's reset routine. The firmware copies its own table over it before interrupts open. The
+// reset routine enters the firmware's main routine, which the image's link would name on the
+// phone; here the boot names it.
 void install_boot_vectors() {
+  INT_Set_Main(fw_main);
   constexpr uint32_t kLoadPcFromLiteral = 0xE59FF018;
   uint32_t table[16] = {};
   for (int i = 0; i < 8; ++i) table[i] = kLoadPcFromLiteral;

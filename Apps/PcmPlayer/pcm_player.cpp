@@ -113,6 +113,8 @@ void CPcmPlayer::Handle(UNSIGNED events) {
 // ---- The port ----
 
 void InitPCM() {
+  // The routine first: the source goes to the FIQ right after.
+  INT_Setup_FIQ(FIQ_ISR);
   DM320_Interrupt_RegisterLISR(eDM320_Interrupt_ARMCOMTX, McBSP_ISR);
   DM320_Interrupt_Enable(eDM320_Interrupt_ARMCOMTX);
   REG16(INTC_FISEL2) |= kTxSource;

@@ -65,6 +65,9 @@ extern volatile BOOL gPcmTransmitting;
 
 // The port and its interrupts; gMcBSP is "McBSP_HISR", created once by InitPCM.
 extern tHISRInfo gMcBSP;
+// The fast interrupt's routine; InitPCM sets it in the board port before it routes the port's
+// transmit interrupt to the FIQ.
+void FIQ_ISR();
 void McBSP_ISR(INT vector);
 void McBSP_HISR();
 void InitPCM();

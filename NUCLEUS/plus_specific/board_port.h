@@ -5,15 +5,18 @@
 // area the panic reads are the platform base's (base/register_save.h).
 //
 // Reset path:
-//   reset vector -> INT_Initialize -> fw_main -> Enable_cache, After_main
+//   reset vector -> INT_Initialize -> the firmware's main routine (Startup/main.cpp:
+//                   Enable_cache, After_main)
 //   After_main -> INT_System_Initialize, INT_Interrupts_Initialize, INT_Timer_Initialize,
 //                 INC_Initialize (the kernel; it calls Application_Initialize and never returns)
 //
-// On the phone, INT_Initialize enters the runtime library's start-up, which copies and zeroes
-// the data sections, runs the static constructors and calls the C `main`. On this host the
-// process's own start-up has already done the first two when the CPU model is reset, and the
-// process's `main` is the simulator's, so the reset routine calls the firmware's main routine
-// by its own name, fw_main.
+// The port names no routine of the firmware above it. On the phone, INT_Initialize enters the
+// runtime library's start-up, which copies and zeroes the data sections, runs the static
+// constructors and calls the C `main` the link names. On this host the process's own start-up
+// has already done the first two when the CPU model is reset, and the process's `main` is the
+// simulator's, so the boot hands the port the firmware's main routine (INT_Set_Main) before it
+// takes the reset vector, as a linker script names an entry. The fast interrupt's routine is
+// likewise set by the driver that routes a source to it (INT_Setup_FIQ).
 
 #pragma once
 
@@ -38,6 +41,10 @@ extern UINT32 INT_Spurious_Count;
 extern "C" {
 
 // ---- Reset path ----
+// The firmware's main routine, which INT_Initialize enters once the start-up stack is set;
+// without one the reset routine stays where it is.
+typedef VOID (*INT_MAIN)(VOID);
+VOID INT_Set_Main(INT_MAIN main);
 VOID INT_Initialize(VOID);
 VOID After_main(VOID);
 VOID INT_System_Initialize(VOID);
@@ -54,9 +61,12 @@ INT_SHELL INT_Retrieve_Shell(INT vector);
 // ---- Exception entries (the vector table's literals) ----
 VOID INT_IRQ(VOID);
 VOID INT_FIQ(VOID);
-// The fast interrupt's service routine, which INT_FIQ calls: the board gives the FIQ to one
-// source, the short-sound player's serial port, and the player defines the routine.
-void FIQ_ISR();
+// The fast interrupt's service routine, which INT_FIQ calls. The board gives the FIQ to one
+// source, the short-sound player's serial port, and the player sets its routine before it
+// routes the source to the FIQ. Returns the routine set before. A fast interrupt with no routine
+// is cleared and counted with the spurious ones.
+typedef VOID (*INT_FIQ_ROUTINE)(VOID);
+INT_FIQ_ROUTINE INT_Setup_FIQ(INT_FIQ_ROUTINE routine);
 VOID INT_Undef_Inst(VOID);
 VOID INT_Prefetch_Abort(VOID);
 VOID INT_Data_Abort(VOID);
@@ -68,6 +78,3 @@ VOID INT_IRQ_Shell(INT vector, const UINT32* kept_masks);
 VOID INT_Timer_Interrupt(INT vector, const UINT32* kept_masks);
 
 }  // extern "C"
-
-// The firmware's main routine (the C `main` on the phone).
-void fw_main();

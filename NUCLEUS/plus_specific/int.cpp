@@ -66,6 +66,9 @@ VOID VectorHook(INT vector, BOOLEAN routed) {
   for (;;) (void)REG16(INTC_IRQ0).read();
 }
 
+// The fast interrupt's routine, set by the driver that routes a source to the FIQ.
+INT_FIQ_ROUTINE g_fiq_routine = nullptr;
+
 }  // namespace
 
 // Source 0 is the timer; every other source is served by the common shell.
@@ -177,7 +180,22 @@ VOID INT_IRQ_Shell(INT vector, const UINT32* kept_masks) {
 
 // ---- FIQ and the other exceptions ----
 
-VOID INT_FIQ(VOID) { FIQ_ISR(); }
+INT_FIQ_ROUTINE INT_Setup_FIQ(INT_FIQ_ROUTINE routine) {
+  INT_FIQ_ROUTINE old = g_fiq_routine;
+  g_fiq_routine = routine;
+  return old;
+}
+
+VOID INT_FIQ(VOID) {
+  if (g_fiq_routine != nullptr) {
+    g_fiq_routine();
+    return;
+  }
+  // Nothing serves it: clear every source's FIQ request, lest it come straight back.
+  static const UINT32 kFiqPending[] = {INTC_FIQ0, INTC_FIQ1, INTC_FIQ2, INTC_FIQ3};
+  for (UINT32 reg : kFiqPending) REG16(reg) = 0xFFFF;
+  ++INT_Spurious_Count;
+}
 
 VOID INT_Undef_Inst(VOID) { UndefinedException(); }
 VOID INT_Prefetch_Abort(VOID) { PrefetchException(); }

@@ -3,6 +3,7 @@
 
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "platform/arm926/cpu.h"
+#include "platform/dm340/bus.h"
 
 namespace {
 
@@ -16,16 +17,25 @@ constexpr UINT32 kICacheBit = 1u << 12;
 
 UINT32 Top(const UINT8* stack, UINT32 size) { return PTR_TO_U32(stack + size); }
 
+// The firmware's main routine, as the boot names it (see board_port.h).
+INT_MAIN g_main = nullptr;
+
 }  // namespace
 
 UINT32 INT_Loaded_Flag = 0;
 
+VOID INT_Set_Main(INT_MAIN main) { g_main = main; }
+
 // Reset: system mode with both interrupts masked, on the start-up stack, into the firmware's
-// main routine (see board_port.h for why it is not called `main` here).
+// main routine. With none named there is nothing to start: stay here, reading a register so
+// that simulated time goes on.
 VOID INT_Initialize(VOID) {
   arm926::set_cpsr(arm926::kSystem | arm926::kInterruptMasks);
   arm926::set_banked_sp(arm926::kSystem, PTR_TO_U32(INT_System_Stack + INT_STARTUP_STACK_OFFSET));
-  fw_main();
+  if (g_main == nullptr) {
+    for (;;) (void)REG16(INTC_IRQ0).read();
+  }
+  g_main();
 }
 
 VOID Enable_cache(VOID) {

@@ -1,5 +1,6 @@
-// The platform tables: the fixed task and queue tables of the system, and the creation and
-// deletion of their kernel objects under the table lock "PLAT".
+// The platform tables: the task slots, which the start-up fills with its task table, the fixed
+// queue table of the system, and the creation and deletion of their kernel objects under the
+// table lock "PLAT".
 
 #include "base/platform.h"
 
@@ -9,9 +10,9 @@
 #include "base/init_order.h"
 #include "base/memory_pool.h"
 #include "base/panic.h"
-#include "base/task_entries.h"
 #include "base/system_memory.h"
 #include "base/system_label.h"
+#include "base/task_table.h"
 
 namespace {
 
@@ -26,55 +27,6 @@ void CopyName(CHAR* dest, const char* src, UINT32 cut) {
   for (; src != nullptr && src[i] != '\0' && i < cut; ++i) dest[i] = src[i];
   dest[i] = '\0';
 }
-
-// The system's tasks, each with its entry, stack size and priority; every task runs preemptive
-// with the same time slice. A task not listed has an empty slot.
-struct TaskRow {
-  UINT32 id;
-  const char* name;
-  TASK_ENTRY entry;
-  UINT32 stack_size;
-  UINT8 priority;
-};
-constexpr TaskRow kTasks[] = {
-    {T_UMSINT, "T_UMSINT", UMSINT_task, 32768, 5},
-    {T_UMS_MTP, "T_UMS_MTP", ums_mtp_demo, 32768, 5},
-    {T_SRL_KEY_SRV, "T_SRL_KEY_SRV", SerialKeyServer_Task, 40960, 100},
-    {T_VID, "T_VID", videodecode_task, 16384, 85},
-    {T_LOCALPLAY, "T_LOCALPLAY", LocalPlay_Task, 16384, 100},
-    {T_MOVCTRL, "T_MOVCTRL", MOVCTRL_Task, 16384, 100},
-    {T_MOVEVHandler, "T_MOVEVHandler", MOVEVHandler_Task, 16384, 100},
-    {T_MOVDISP, "T_MOVDISP", MOVDisp_Task, 16384, 100},
-    {T_AUD, "T_AUD", audiodecode_task, 16384, 95},
-    {T_VDSVC, "T_VDSVC", CMR_VD_Service, 16384, 99},
-    {T_TOUCHKEY, "T_TOUCHKEY", TouchKey_Task, 16384, 5},
-    {T_CAMERA, "T_CAMERA", Camera_Task, 16384, 100},
-    {T_MSG_ROUTER, "T_MSG_ROUTER", MsgRouter_Task, 16384, 10},
-    {T_INIT, "T_INIT", Init_Task, 16384, 0},
-    {T_TAT, "T_TAT", Tat_Task, 16384, 150},
-    {T_SEAGENT, "T_SEAGENT", EventManager_Task, 16384, 20},
-    {T_HANDLER, "T_HANDLER", NotifyEvent_Task, 16384, 20},
-    {T_SLEEP, "T_SLEEP", sleep_task, 16384, 100},
-    {T_PM_TEST, "T_PM_TEST", nullptr, 16384, 100},
-    {T_FILEMGR, "T_FILEMGR", FileMgr_Task, 16384, 100},
-    {T_VCLIPTASK, "T_VCLIPTASK", Vclip_task, 16384, 99},
-    {T_VCLIPSAVE, "T_VCLIPSAVE", Vclip_save, 16384, 99},
-    {T_VIDENC, "T_VIDENC", IG_VideoEncodeTask, 16384, 99},
-    {T_AUDENC, "T_AUDENC", IG_AudioEncodeTask, 16384, 99},
-    {T_WATCH_CARD, "T_WATCH_CARD", watch_card_Task, 16384, 15},
-    {T_LCDC, "T_LCDC", LCDC_Task, 32768, 100},
-    {T_IPCSYNC, "T_IPCSYNC", IPCFileTransferSync, 16384, 110},
-    {T_FSDB, "T_FSDB", FSDBMain, 16384, 120},
-    {T_MPEBUFFER, "T_MPEBUFFER", MPEFrameBufferingMgr, 16384, 100},
-    {T_MUSICENGINE, "T_MUSICENGINE", MusicPlayerEngineTask, 16384, 95},
-    {T_PCM_PLAYER, "T_PCM_PLAYER", PcmPlayer_Task, 8192, 98},
-    {T_IPCTRAN, "T_IPCTRAN", IPCFileTransfer, 16384, 100},
-    // T_WRG, T_WRG_DISPATCHER and T_WRG_CASTER are not filled: all zero.
-    {T_POLICY, "T_POLICY", Policy_Task, 16384, 200},
-    {T_WDT, "T_WDT", WDT_Task, 16384, 10},
-    // The movie engine's text stream: below the decode tasks, beside the control tasks.
-    {T_TXT, "T_TXT", MOVText_Task, 8192, 100},
-};
 
 // The system's queues: variable-size messages, in arrival order.
 struct QueueRow {
@@ -114,15 +66,13 @@ void FreeTaskMemory(SYSINFO* info) {
 
 CPlat ThePlatform INIT_ORDER(INIT_PRIO_PLATFORM);
 
-// Built by static construction, before the kernel exists: the tables only, no kernel object.
+// Built by static construction, before the kernel exists: the queue table only, no kernel
+// object. The task slots stay empty until the start-up installs its task table.
 CPlat::CPlat() {
   m_pCS = nullptr;
   std::memset(m_SystemInfo, 0, sizeof m_SystemInfo);
   std::memset(m_QueueInfo, 0, sizeof m_QueueInfo);
 
-  for (const TaskRow& t : kTasks) {
-    SetSysInfo(t.id, t.name, t.entry, t.stack_size, t.priority, kTimeSlice, NU_PREEMPT);
-  }
   for (const QueueRow& q : kQueues) {
     SetQueueInfo(q.id, q.name, q.size, NU_VARIABLE_SIZE, q.message_size, NU_FIFO);
   }
@@ -361,3 +311,19 @@ void SetHisrInfo(tHISRInfo* info, VOID (*handler)(VOID), const char* name, UINT8
   ThePlatform.SetHisrInfo(info, handler, name, priority, stack_size);
 }
 bool CreateHisr(tHISRInfo* info) { return ThePlatform.CreateHisr(info); }
+
+// ---- The start-up's task table ----
+
+void Platform_InstallTasks(const TaskRow* rows, UINT32 count) {
+  for (UINT32 i = 0; i < count; ++i) {
+    const TaskRow& t = rows[i];
+    SYSINFO* info = ThePlatform.GetSysInfoPtr(t.id);
+    std::memset(info->name, 0, sizeof info->name);
+    CopyName(info->name, t.name, kNameCut);
+    info->task_entry = t.entry;
+    info->stack_size = t.stack_size;
+    info->priority = t.priority;
+    info->time_slice = kTimeSlice;
+    info->preempt = NU_PREEMPT;
+  }
+}

@@ -1,5 +1,6 @@
-// Entry functions of the system tasks named in the platform's task table. Each belongs to the
-// subsystem that runs the task; the table only needs their addresses.
+// Entry functions of the system tasks named in the start-up's task table (Startup/task_table.cpp),
+// which the platform's task slots are filled from. Each belongs to the subsystem that runs the
+// task; the table only needs their addresses.
 
 #pragma once
 

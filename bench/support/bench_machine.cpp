@@ -51,6 +51,7 @@ void Run(std::function<void()> body, const Boot& boot) {
     }
     ThePlatform.~CPlat();
     new (&ThePlatform) CPlat();
+    InstallTaskTable();  // the start-up's, as the phone installs it
     ThePlatform.Create();
     if (g_boot.engines) {
       TheState.Init();

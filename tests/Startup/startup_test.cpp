@@ -58,7 +58,10 @@ class StartupTest : public BoardTest {
     Chip().sdhost.connect(flash_.get());
     arm926::mmu_attach();
     gDebugMask |= KCOMMON;
-    nucleus::machine::start({}, [] { INT_Initialize(); });
+    nucleus::machine::start({}, [] {
+      INT_Set_Main(fw_main);
+      INT_Initialize();
+    });
     nucleus::machine::run_for(duration);
   }
 

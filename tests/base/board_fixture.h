@@ -119,6 +119,7 @@ inline void ResetFirmwareState() {
   SetPanicHaltRoutine(&BoardHalt);
   gDebugMask = DEFAULT_DEBUG_MASK;
   INT_Spurious_Count = 0;
+  INT_Setup_FIQ(nullptr);  // the short-sound player sets its routine again at its start
   testsupport::ForgetWindowSystem();  // the toolkit's event ring, desk and timer container
   TheSystemLabel.m_mSLC.clear();  // the old machine's tasks are gone
   TheSuperPage = SuperPage{.Flip = 1};

@@ -30,6 +30,7 @@ void PlatformUp() {
 class PlatformTest : public BoardTest {};
 
 TEST(PlatformTables, LongNamesAreKeptCutToNineCharacters) {
+  InstallTaskTable();  // the start-up's table, handed over as the start-up does
   struct TaskCase {
     Tasks id;
     const char* name;
@@ -78,6 +79,27 @@ TEST_F(PlatformTest, ATaskSlotIsCreatedOnceAndOwnsAnEventGroupOfItsName) {
     EXPECT_EQ(slot->stack_address, nullptr);
     EXPECT_EQ(slot->pTask, nullptr);
     EXPECT_NE(ThePlatform.CreateTask(T_SRL_KEY_SRV, 1), nullptr) << "the slot is free again";
+  });
+}
+
+// A test machine installs the table again, as the start-up's base hooks do, after tasks of its
+// own may already run: their slots stay theirs.
+TEST_F(PlatformTest, InstallingTheTableAgainLeavesARunningTaskItsSlot) {
+  RunBoardTask(&PlatformUp, [] {
+    SYSINFO* slot = ThePlatform.CreateTask(T_SRL_KEY_SRV, 0);
+    ASSERT_NE(slot, nullptr);
+    NU_TASK* task = slot->pTask;
+    VOID* stack = slot->stack_address;
+    ASSERT_EQ(NU_Set_Events(&slot->evGrp, 0x4, NU_OR), NU_SUCCESS);
+
+    InstallTaskTable();
+    EXPECT_EQ(slot->pTask, task);
+    EXPECT_EQ(slot->stack_address, stack);
+    EXPECT_EQ(slot->evGrp.ev_current_events, 0x4u);
+    EXPECT_STREQ(slot->name, "T_SRL_KEY");
+    EXPECT_EQ(ThePlatform.CreateTask(T_SRL_KEY_SRV, 1), nullptr) << "still in use";
+    ThePlatform.DeleteTask(T_SRL_KEY_SRV);
+    EXPECT_EQ(slot->stack_address, nullptr);
   });
 }
 

@@ -99,14 +99,33 @@ TEST_F(InterruptLayerTest, AnEntryWithIrqMaskedLeavesTheControllerAlone) {
   EXPECT_EQ(INT_Spurious_Count, 0u);
 }
 
-TEST_F(InterruptLayerTest, AFastInterruptGoesStraightToItsHandler) {
+// The FIQ's routine, set as the short-sound player sets its own: it acknowledges its source.
+VOID FastRoutine() {
+  g_trace.push_back("fiq");
+  REG16(INTC_FIQ2) = 0xFFFF;
+}
+
+TEST_F(InterruptLayerTest, AFastInterruptGoesStraightToTheRoutineSetForIt) {
   RunBoardTask(nullptr, [&] {
-    // The short-sound player's source, routed to FIQ: its handler acknowledges it.
+    EXPECT_EQ(INT_Setup_FIQ(FastRoutine), nullptr) << "no routine until a driver sets one";
+    // The short-sound player's source, routed to FIQ.
     REG16(INTC_FISEL0 + 4) = 0x0800;
     g_intc->pulse(43);
     EXPECT_EQ(REG16(INTC_FIQ2).read(), 0);
     EXPECT_FALSE(g_intc->pending(43));
     EXPECT_EQ(EnableMasks(), "0001 0000 0000 0000") << "the IRQ masks are not the FIQ's business";
+  });
+  EXPECT_EQ(g_trace, std::vector<std::string>{"fiq"});
+  EXPECT_EQ(INT_Spurious_Count, 0u);
+}
+
+TEST_F(InterruptLayerTest, AFastInterruptWithNoRoutineIsClearedAndCounted) {
+  RunBoardTask(nullptr, [&] {
+    REG16(INTC_FISEL0 + 4) = 0x0800;
+    g_intc->pulse(43);  // would come straight back if nobody cleared it
+    EXPECT_EQ(REG16(INTC_FIQ2).read(), 0);
+    EXPECT_FALSE(g_intc->pending(43));
+    EXPECT_EQ(INT_Spurious_Count, 1u);
   });
 }
 
