@@ -231,6 +231,12 @@ BOOL ImgDecode_IG(UINT16 fileType, UINT8* pImgBuf, UINT8* pDecodeBuff, UINT8* re
                  W < H, _resized_XL, _resized_YL);
 }
 
+// A decode the DSP gave up on before its first line reports no picture size out: the decode
+// buffer then holds only what was there before (the fill), not a damaged picture to show.
+namespace {
+bool NothingDecoded() { return jpegDecReply.OutImageWidth == 0 && jpegDecReply.OutImageHeight == 0; }
+}  // namespace
+
 BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* resizedImgBuff,
                    UINT16 NeededDecWidth, UINT16 NeededDecHeight, UINT16* FullDecImageWidth,
                    UINT16* FullDecImageHeight, UINT16* _resized_XL, UINT16* _resized_YL,
@@ -249,6 +255,7 @@ BOOL JpegDecode_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* pTmpBuff, UINT8* r
     default:
       DBG_LINE(KCOMMON, "===> Error : Decode Error... [errCode:0x%x]", code);
       if (code == 0xFFFF || code == 0xFFF1 || code == 0xFFF2 || code == 0xFFF3) return FALSE;
+      if (NothingDecoded()) return FALSE;
   }
   if (W == 0 || H == 0 || W > IMG_MAX_WIDTH_JPG || H > IMG_MAX_WIDTH_JPG) return FALSE;
   // A progressive picture comes out in rows padded to 16 pixels: closed up to its width.
@@ -282,7 +289,8 @@ BOOL JpegDecodeZoom_TI(UINT8* pJpgBuf, UINT8* pDecodeBuff, UINT8* resizedImgBuff
   IG_Exchange(1);
   *FullDecImageWidth = W;
   *FullDecImageHeight = H;
-  if (code == 0xFFFF || code == 0xFFF1 || code == 0xFFF2 || code == 0xFFF3) {
+  if (code == 0xFFFF || code == 0xFFF1 || code == 0xFFF2 || code == 0xFFF3 ||
+      (code != 0 && NothingDecoded())) {
     DBG_LINE(KCOMMON, "===> Error : Zoom Decode Error... [errCode:0x%x]", code);
     return FALSE;
   }
