@@ -428,6 +428,8 @@ class CDataManager {
   // (empty when it was not).
   std::vector<UINT8> mArtSource;
   bool mArtSourceWbmp = false;
+  // The album file found or made holding mAlbumArtImage during the walk (empty: none yet).
+  std::u16string mArtHeldBy;
   void* mFileInfo = nullptr;
   UINT32 mImageSize = 0;
 };

@@ -221,6 +221,8 @@ UINT16 CDataManager::UpdateDirectory(UINT16 app, const t_char* root) {
   mEjected = false;
   mUnreadable = false;
   mFilesSeen = 0;
+  // What the album pictures' files held is looked at afresh by every walk.
+  mArtHeldBy.clear();
   for (size_t i = 1; i < mpath.size(); ++i) delete[] mpath[i];
   mpath.clear();
   mpath.push_back(const_cast<t_char*>(root));
