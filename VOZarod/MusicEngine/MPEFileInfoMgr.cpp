@@ -367,7 +367,6 @@ UINT32 CMPEFileInfoMgr::GetAPICData(const t_char* name, INT32 filesize, BOOL is_
   if (got >= 16 && std::memcmp(head + 4, "data", 4) == 0) {
     const UINT32 box = bytes::Be32(head);
     const UINT32 size = box < 16 ? 0 : std::min<UINT32>(box - 16, MPEAttachedPictureSize);
-    std::memset(MPEAttachedPictureBuffer, 0, MPEAttachedPictureSize);
     const INT32 n = size == 0 ? -1 : FSRead(static_cast<INT32>(apic_offset + 16), START, MPEAttachedPictureBuffer, static_cast<INT32>(size));
     FClose();
     return n > 0 && static_cast<UINT32>(n) == size ? size : 0;
@@ -385,7 +384,8 @@ UINT32 CMPEFileInfoMgr::GetAPICData(const t_char* name, INT32 filesize, BOOL is_
   }
   const UINT32 size = frame.Size + 10 - data;
   MPE_TRACE(0x2, "CMPEFileInfoMgr::GetAPICData FrameSize %u, APICDataOffset %u, DataSize %u", frame.Size, data, size);
-  std::memset(MPEAttachedPictureBuffer, 0, MPEAttachedPictureSize);
+  // Only the picture's own bytes count (the length returned): the megabyte behind them is not
+  // cleared for every picture.
   const INT32 n = FSRead(static_cast<INT32>(apic_offset + data), START, MPEAttachedPictureBuffer, static_cast<INT32>(size));
   if (n < 0) {
     MPE_TRACE(0x2, "CMPEFileInfoMgr::GetAPICData ReadData fread error offset %u, %d", apic_offset + data, n);

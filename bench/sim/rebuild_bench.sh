@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The library rebuild of a memory card holding 500 tagged MP3s (ID3v2.3 title, artist, album,
 # genre and an attached picture, made by ffmpeg), with the music trace (debug bit 0x1000) off
-# and on, beside its anchor from the same run:
+# and on, beside its anchor from the same rounds. Each round rebuilds the card twice, each
+# time from the same fresh data folder and card, and runs the anchor once; the figures are the
+# medians of the rounds (REBUILD_ROUNDS, default 7), so that a busy moment of a loaded host
+# moves none of them much:
 #   rebuild_cpu_s        host CPU seconds phonesim spends from the card's insertion to "DB update
 #                        completed", in `fast` time, trace off (read from /proc between the two)
 #   rebuild_trace_cpu_s  the same with the music trace on, its lines going to a file
 #   taglib_cpu_s         the anchor: a TagLib program reading the same 500 files' tags
-#   uart_bytes           what the trace-on run's debug UART wrote
+#   uart_bytes           what a trace-on run's debug UART wrote
+# During the rebuild the debug mask is the phone's own (0x04000800, the music trace off) with
+# the common bit 0x1 added, which prints the dialogs the bench waits for; the trace-on runs
+# add 0x1000.
 #
 #   bench/sim/rebuild_bench.sh [PHONESIM] [TAGLIB_TAGS]
 #                                 (default build/sim/phonesim, build/bench/FSDB/MediaDB/taglib_tags)
@@ -72,22 +78,34 @@ run 10000
 SCRIPT
 mv "$work/data" "$work/data0"
 fresh() { rm -rf "$work/data" && cp -a "$work/data0" "$work/data" && cp "$work/card.img" "$work/card-run.img"; }
-fresh
-off=$(rebuild_cpu 0x04200801 "file:$work/uart-off.txt")
-fresh
-on=$(rebuild_cpu 0x04201801 "file:$work/uart-on.txt")
-rows_on=$(grep -c "Album art image is READY" "$work/uart-on.txt" || true)
-[ "$rows_on" -eq "$songs" ] || { echo "the trace-on rebuild printed $rows_on album-art lines, not $songs"; exit 1; }
+rounds=${REBUILD_ROUNDS:-7}
+: >"$work/rounds"
+for round in $(seq 1 "$rounds"); do
+  fresh
+  off=$(rebuild_cpu 0x04000801 "file:$work/uart-off.txt")
+  fresh
+  on=$(rebuild_cpu 0x04001801 "file:$work/uart-on.txt")
+  rows_on=$(grep -c "Album art image is READY" "$work/uart-on.txt" || true)
+  [ "$rows_on" -eq "$songs" ] || { echo "the trace-on rebuild printed $rows_on album-art lines, not $songs"; exit 1; }
+  anchor_out=$( { TIMEFORMAT='%U %S'; time "$taglib" "$work"/m/*.mp3 >"$work/taglib.out"; } 2>&1 )
+  anchor=$(awk -v t="$anchor_out" 'BEGIN { split(t, a, " "); printf "%.3f", a[1] + a[2] }')
+  grep -q "^$songs of $songs files" "$work/taglib.out" || { echo "TagLib: $(cat "$work/taglib.out")"; exit 1; }
+  echo "round $round: rebuild_cpu_s $off  rebuild_trace_cpu_s $on  taglib_cpu_s $anchor"
+  echo "$off $on $anchor" >>"$work/rounds"
+done
 uart_bytes=$(stat -c %s "$work/uart-on.txt")
 
-anchor_out=$( { TIMEFORMAT='%U %S'; time "$taglib" "$work"/m/*.mp3 >"$work/taglib.out"; } 2>&1 )
-anchor=$(awk -v t="$anchor_out" 'BEGIN { split(t, a, " "); printf "%.3f", a[1] + a[2] }')
-grep -q "^$songs of $songs files" "$work/taglib.out" || { echo "TagLib: $(cat "$work/taglib.out")"; exit 1; }
+# The median of column $1 of the rounds.
+median() { awk -v c="$1" '{ print $c }' "$work/rounds" | sort -g | awk '{ v[NR] = $1 }
+  END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+off=$(median 1)
+on=$(median 2)
+anchor=$(median 3)
 
 echo "rebuild_cpu_s        $off"
 echo "rebuild_trace_cpu_s  $on"
 echo "taglib_cpu_s         $anchor"
 echo "uart_bytes           $uart_bytes"
-awk -v off="$off" -v on="$on" -v a="$anchor" 'BEGIN {
-  printf "figure rebuild_500_songs_whole_phone: trace_off_s=%.3f (%.1fx) trace_on_s=%.3f (%.1fx) taglib_s=%.3f (goal: within 5x)\n",
-         off, off / a, on, on / a, a }'
+awk -v off="$off" -v on="$on" -v a="$anchor" -v n="$rounds" 'BEGIN {
+  printf "figure rebuild_500_songs_whole_phone: trace_off_s=%.3f (%.1fx) trace_on_s=%.3f (%.1fx) taglib_s=%.3f (medians of %d rounds; goal: within 5x with the trace off, the phone'"'"'s default)\n",
+         off, off / a, on, on / a, a, n }'

@@ -379,9 +379,10 @@ class CDataManager {
                       const t_stat& st, const std::u16string& title, _Image_t* row);
   // The album art of a song's tag picture, read from the file and saved under its album.
   void SaveTagAlbumArt(const t_char* path, MHINFO* header);
-  // A new file's row: held for the walk's next group while a walk is on, else entered now.
-  void EnterRow(std::function<void()> insert);
-  // Enters the held rows in one transaction.
+  // A row change (a new file's row, or the removal of a gone file's row): held for the next
+  // group while a walk or a removal pass is on, else made now.
+  void EnterRow(std::function<void()> change);
+  // Makes the held row changes in one transaction, then runs the steps they left for after it.
   void FlushRows();
 
  public:
@@ -411,12 +412,15 @@ class CDataManager {
   bool mUnreadable = false;  // some folder of the root could not be read
   bool mRowChanged = false;  // the last look-up matched a row whose file changed since
   UINT32 mFilesSeen = 0;     // files of the root's kinds the walk came to
-  // The walk enters the rows of new files in groups of kRowBatch, each group in one
-  // transaction: a power cut leaves the groups before it whole and none of its own, and the
-  // next rebuild enters what is missing.
+  // The walk enters the rows of new files, and the removal pass removes the rows of gone
+  // files, in groups of kRowBatch, each group in one transaction: a power cut leaves the
+  // groups before it whole and none of its own, and the next rebuild does what is missing.
   static constexpr size_t kRowBatch = 64;
   bool mBatchRows = false;
   std::vector<std::function<void()>> mHeldRows;
+  // What a group's row changes leave for after its commit (a removed song's album picture,
+  // which goes only once no committed row can point at it any more).
+  std::vector<std::function<void()>> mAfterRows;
   FileManager mFileManager;
   UINT16 mDecodedYUVWidth = 0, mDecodedYUVHeight = 0, mResizedWidth = 0, mResizedHeight = 0;
   image* mAlbumArtImage = nullptr;  // ALBUM_ART_SIZE bytes, owned
@@ -424,6 +428,8 @@ class CDataManager {
   // (empty when it was not).
   std::vector<UINT8> mArtSource;
   bool mArtSourceWbmp = false;
+  // The album file found or made holding mAlbumArtImage during the walk (empty: none yet).
+  std::u16string mArtHeldBy;
   void* mFileInfo = nullptr;
   UINT32 mImageSize = 0;
 };

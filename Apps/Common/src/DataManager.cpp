@@ -470,6 +470,7 @@ bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std
                     wbmp == mArtSourceWbmp && size == mArtSource.size() &&
                     std::memcmp(mArtSource.data(), MPEAttachedPictureBuffer, size) == 0;
   if (!same) {
+    mArtHeldBy.clear();
     mArtSource.clear();
     std::free(mAlbumArtImage);
     mAlbumArtImage = static_cast<image*>(std::calloc(1, ALBUM_ART_SIZE));
@@ -485,9 +486,15 @@ bool CDataManager::WriteAlbumArt(UINT32 size, const TAG_ELEMENT& apic, const std
     }
   }
   const std::u16string path = AlbumArtPath(wAlbum);
-  if (HoldsRecord(path, mAlbumArtImage, ALBUM_ART_SIZE)) return true;
+  // The album's file was found or made holding this very record earlier in the same library
+  // walk: it is not read again for each of the album's songs. (Outside a walk it always is.)
+  if (mBatchRows && path == mArtHeldBy) return true;
+  if (HoldsRecord(path, mAlbumArtImage, ALBUM_ART_SIZE)) {
+    mArtHeldBy = path;
+    return true;
+  }
   FileManager().createFolder(std::u16string(DB_ALBUMART_ROOT, std::char_traits<char16_t>::length(DB_ALBUMART_ROOT) - 1).c_str());
-  fileManager.WriteFile(path, mAlbumArtImage, ALBUM_ART_SIZE);
+  if (fileManager.WriteFile(path, mAlbumArtImage, ALBUM_ART_SIZE) == 0) mArtHeldBy = path;
   return true;
 }
 
@@ -656,6 +663,7 @@ void CDataManager::DeleteAlbumArt(const std::u16string& aAlbumName) {
     return;
   }
   DBG_LINE(0x1, "[AlbumArt] CDataManager::DeleteAlbumArt >> Deleted ");
+  mArtHeldBy.clear();
   fileManager.DeleteFile(AlbumArtPath(aAlbumName));
 }
 

@@ -221,6 +221,8 @@ UINT16 CDataManager::UpdateDirectory(UINT16 app, const t_char* root) {
   mEjected = false;
   mUnreadable = false;
   mFilesSeen = 0;
+  // What the album pictures' files held is looked at afresh by every walk.
+  mArtHeldBy.clear();
   for (size_t i = 1; i < mpath.size(); ++i) delete[] mpath[i];
   mpath.clear();
   mpath.push_back(const_cast<t_char*>(root));
@@ -431,17 +433,19 @@ void CDataManager::EnterFile(UINT16 kind, const std::u16string& folder, const st
   }
 }
 
-void CDataManager::EnterRow(std::function<void()> insert) {
+void CDataManager::EnterRow(std::function<void()> change) {
   if (!mBatchRows) {
-    insert();
+    change();
+    for (const auto& after : mAfterRows) after();
+    mAfterRows.clear();
     return;
   }
-  mHeldRows.push_back(std::move(insert));
+  mHeldRows.push_back(std::move(change));
   if (mHeldRows.size() >= kRowBatch) FlushRows();
 }
 
 // One transaction for the group: one journal and one commit instead of one per row. A group
-// whose commit fails is rolled back and its rows entered one by one, as without a group.
+// whose commit fails is rolled back and its changes made one by one, as without a group.
 void CDataManager::FlushRows() {
   if (mHeldRows.empty()) return;
   std::vector<std::function<void()>> rows;
@@ -449,14 +453,18 @@ void CDataManager::FlushRows() {
   FSDB_Fsdb db = nullptr;
   FSDB_Connect(&db);
   const bool begun = FSDB_Begin(db) == 0;
-  for (const auto& insert : rows) insert();
+  for (const auto& change : rows) change();
   if (begun && FSDB_Commit(db) != 0) {
-    DBG_LINE(KERROR, "[DB] a group of %u rows could not be committed: entered one by one",
+    DBG_LINE(KERROR, "[DB] a group of %u rows could not be committed: changed one by one",
              static_cast<unsigned>(rows.size()));
     FSDB_Rollback(db);
-    for (const auto& insert : rows) insert();
+    mAfterRows.clear();
+    for (const auto& change : rows) change();
   }
   FSDB_Disconnect(&db);
+  std::vector<std::function<void()>> after;
+  after.swap(mAfterRows);
+  for (const auto& step : after) step();
 }
 
 // A file or folder the library cannot hold leaves a line saying which and why.
@@ -539,7 +547,9 @@ bool CDataManager::WalkedOver(const std::u16string& location) const {
   return false;
 }
 
+// The rows of gone files go a group at a time, as the walk's new rows come in.
 void CDataManager::RemoveToDB(UINT16 app) {
+  mBatchRows = true;
   switch (app) {
     case APP_ID_MUSIC: RemoveInMusicDB(); break;
     case APP_ID_VIDEO:
@@ -551,15 +561,22 @@ void CDataManager::RemoveToDB(UINT16 app) {
       RemoveInFileviewerDB();
       break;
   }
+  FlushRows();
+  mBatchRows = false;
 }
 
 void CDataManager::RemoveInMusicDB() {
   for (const TableFileVector& e : MusicVector) {
     if (e.Update != 0 || !WalkedOver(Str(e.Location))) continue;
-    UNICHAR album[30] = {}, artist[30] = {};
-    UINT32 art = 0;
-    mMusicDBManager.GetAlbumInfoToMusicDB(e.FileName, e.Location, album, artist, &art);
-    if (mMusicDBManager.RemovedToMusicDB(e.FileName, e.Location) == 0 && art != 0) DeleteAlbumArt(Str(album));
+    const U16 name = Str(e.FileName), folder = Str(e.Location);
+    EnterRow([this, name, folder] {
+      UNICHAR album[30] = {}, artist[30] = {};
+      UINT32 art = 0;
+      mMusicDBManager.GetAlbumInfoToMusicDB(W(name), W(folder), album, artist, &art);
+      if (mMusicDBManager.RemovedToMusicDB(W(name), W(folder)) == 0 && art != 0) {
+        mAfterRows.push_back([this, gone = Str(album)] { DeleteAlbumArt(gone); });
+      }
+    });
   }
   MusicVector.clear();
 }
@@ -578,7 +595,8 @@ void CDataManager::RemoveInVideoAlbumDB() {
         DBG_LINE(KMUSIC, "\nCDataManager::RemoveInVideoAlbumDB ==> fullpath: %s\n", Utf8(paper).c_str());
         RequestDeleteCPFile(EImage, W(paper));
       }
-      mVideoDBManager.RemovedToVideoDB(e.FileName, e.Location);
+      const U16 name = Str(e.FileName), folder = Str(e.Location);
+      EnterRow([this, name, folder] { mVideoDBManager.RemovedToVideoDB(W(name), W(folder)); });
     }
     v->clear();
   }
@@ -588,7 +606,9 @@ void CDataManager::RemoveInVideoAlbumDB() {
 
 void CDataManager::RemoveInFileviewerDB() {
   for (const TableFileVector& e : FileviewerVector) {
-    if (e.Update == 0 && WalkedOver(Str(e.Location))) mFileViewerDBManager.RemovedToFileviewerDB(e.FileName, e.Location);
+    if (e.Update != 0 || !WalkedOver(Str(e.Location))) continue;
+    const U16 name = Str(e.FileName), folder = Str(e.Location);
+    EnterRow([this, name, folder] { mFileViewerDBManager.RemovedToFileviewerDB(W(name), W(folder)); });
   }
   FileviewerVector.clear();
 }
