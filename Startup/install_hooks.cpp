@@ -107,6 +107,7 @@ void InstallHooks() {
   Bluetooth_InstallHooks({SoundFollowsHeadset});
   AudioManager_InstallHooks({MovieStreamFormat, MusicPlayingFileFormat, HeadsetRemoteControl});
   SleepTask_InstallCameraHooks({GetUIPowerStatus, SetUICameraSleepStatus, CI_PowerOff});
+  CI_InstallShutterSound(PcmPlayer_Play_Camera);
   LCDC_InstallFactoryTest(LCD_Color_Test);
   PowerDown_InstallAfterWakeUp(StopWaveFile);
   WatchCard_InstallUsbNotice(sendCardChangeToUsb);
