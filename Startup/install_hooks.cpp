@@ -8,7 +8,7 @@
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
 #include "Apps/Factory/lcd_color_test.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CamVClip.h"

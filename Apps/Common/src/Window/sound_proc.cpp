@@ -4,7 +4,7 @@
 
 #include "Apps/AppMgr/inc/app_modem_events.h"
 #include "base/key_events.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "base/DBGUTL/debug.h"
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
