@@ -7,6 +7,7 @@
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/indicator.h"
 #include "Apps/Factory/lcd_color_test.h"
 #include "VOZarod/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
@@ -102,6 +103,7 @@ void InstallHooks() {
   ModemPort_Install(MsgRouter_ModemPort());
   // The window framework keeps the application table's queues and current application.
   WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
+  WindowFramework_InstallIndicatorBar(kIndicatorBarCalls);
   GUIEventDispatcher_InstallHooks(
       {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
   Bluetooth_InstallHooks({SoundFollowsHeadset});
