@@ -7,8 +7,9 @@
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Common/inc/DataManager.h"
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/indicator.h"
 #include "Apps/Factory/lcd_color_test.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "BRISVEL/camera/CamVClip.h"
@@ -102,11 +103,13 @@ void InstallHooks() {
   ModemPort_Install(MsgRouter_ModemPort());
   // The window framework keeps the application table's queues and current application.
   WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
+  WindowFramework_InstallIndicatorBar(kIndicatorBarCalls);
   GUIEventDispatcher_InstallHooks(
       {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
   Bluetooth_InstallHooks({SoundFollowsHeadset});
   AudioManager_InstallHooks({MovieStreamFormat, MusicPlayingFileFormat, HeadsetRemoteControl});
   SleepTask_InstallCameraHooks({GetUIPowerStatus, SetUICameraSleepStatus, CI_PowerOff});
+  CI_InstallShutterSound(PcmPlayer_Play_Camera);
   LCDC_InstallFactoryTest(LCD_Color_Test);
   PowerDown_InstallAfterWakeUp(StopWaveFile);
   WatchCard_InstallUsbNotice(sendCardChangeToUsb);

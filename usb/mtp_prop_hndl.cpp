@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DBGUTL/debug.h"
+#include "FSDB/MediaDB/MusicDBMgr.h"
 #include "QNV5/API/qnv5.h"
 #include "usb/mtp_obj_hndl.h"
 #include "usb/mtp_obj_props.h"
@@ -280,7 +281,7 @@ UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* d, NU_MTPF_OBJ* o, const NU
       qnv5_close(fd);
     }
   }
-  // The art file is named by the data manager's rule, which its rebuild reads it back by.
+  // The art file is named by the library's rule, by which the data manager's rebuild reads it.
   NU_MTPF_PROP_VAL* album = NU_MTPF_Obj_Get_PropVal(o, MTP_PROP_ALBUM_NAME);
   const UNICHAR* name = album && album->set ? album->value.str.str : nullptr;
   const std::u16string art = name ? MTP_AlbumArtPath(name) : std::u16string();

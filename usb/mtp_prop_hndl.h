@@ -5,8 +5,6 @@
 
 #pragma once
 
-#include <string>
-
 #include "base/types.h"
 #include "platform/mtpkit/nu_mtpf.h"
 
@@ -32,7 +30,3 @@ UINT32 MTP_FUN_Set_OProp_AlbumArt_Save(NU_MTPF_DRVR* drvr, NU_MTPF_OBJ* obj, con
 
 // A name the PC gives an object: no "/" or "\", not "." or "..", not empty.
 BOOLEAN MTP_Is_Plain_Name(const UNICHAR* name, UINT32 length);
-
-// Where the art a PC sends for an album is stored: the data manager's rule, which its rebuild
-// reads the art back by, so the data manager implements it.
-std::u16string MTP_AlbumArtPath(const UNICHAR* album);

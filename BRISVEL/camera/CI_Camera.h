@@ -159,5 +159,6 @@ int CMR_MosaicCaptureImage(UINT8 aSliceNum, UINT8 aTotalNum, UINT32* encBuf);
 // The frame service's series step: picture g_seriesIndex scaled, its thumbnails and its JPEG,
 // which is encoded within its slot (coarser codes until it fits; size 0 when none does).
 void CMR_SeriesEncode(UINT32 aFrame, UINT16 aFrameWidth, UINT16 aFrameHeight);
-// The camera application's shutter sound (nothing without a camera window): 0 then.
-int PcmPlayer_Play_Camera();
+// The shutter sound PlayShutterSound plays at the moment of each shot: the camera
+// application's, which the start-up installs; until then a shot is silent.
+void CI_InstallShutterSound(int (*play)());

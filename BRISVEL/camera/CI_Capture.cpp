@@ -182,9 +182,16 @@ UINT32 EncodeShot(UINT32 input, UINT8* out, UINT32 limit) {
   return size;
 }
 
+// The camera application's shutter sound, when the start-up has installed it.
+int (*g_shutterSound)() = nullptr;
+
 }  // namespace
 
-void PlayShutterSound() { PcmPlayer_Play_Camera(); }
+void CI_InstallShutterSound(int (*play)()) { g_shutterSound = play; }
+
+void PlayShutterSound() {
+  if (g_shutterSound != nullptr) g_shutterSound();
+}
 
 UINT16 CMR_Get_CaptureImageSize(UINT16 aSize) {
   if (aSize == SAVE_SVGA || aSize == SAVE_VGA || (aSize >= SAVE_QVGA && aSize <= SAVE_SQCIF)) return SAVE_SVGA;

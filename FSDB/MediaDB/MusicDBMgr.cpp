@@ -286,3 +286,10 @@ UINT16 MusicDB::SetModifiedDate(const UNICHAR* name, const UNICHAR* location, UI
   return c.Update("UPDATE MusicFiles SET ModifiedDate=%d WHERE FileName='%W' AND Location='%W'", modifiedDate, name,
                   location);
 }
+
+std::u16string MTP_AlbumArtPath(const std::u16string& album) {
+  if (album.empty() || album == u"." || album == u".." || album.find_first_of(u"/\\:") != std::u16string::npos) {
+    return u"";
+  }
+  return u"/c/" + album + u".jpg";
+}

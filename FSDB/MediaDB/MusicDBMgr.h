@@ -67,3 +67,8 @@ class MusicDB : public PlaylistDB {
 
 // The column of a list-by code, nullptr for a code that has none.
 const char* MusicListColumn(UINT8 searchMode);
+
+// Where the PC leaves the picture it sends for an album, "/c/" + album + ".jpg": MTP writes it
+// there and the data manager's album-art rebuild reads it back by the same rule. Empty for an
+// album text that is no plain file name (empty, "." or "..", or holding "/", "\" or ":").
+std::u16string MTP_AlbumArtPath(const std::u16string& album);

@@ -11,7 +11,7 @@
 
 #include "VOZarod/ImageService/Image_Interface.h"
 #include "Apps/MainMenu/inc/tat_task.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "BRISVEL/camera/CI_Camera.h"
 #include "BRISVEL/camera/CMR_DORIN_Ctrl.h"
 #include "base/ipc_categories.h"

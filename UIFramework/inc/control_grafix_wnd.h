@@ -81,3 +81,15 @@ class CControlGrafixWnd : public CGrafixWnd, public MCommandProcA, public MSound
   // The agent with which the bar's subscriptions were made; null when none.
   MSEAgent* mSea = nullptr;
 };
+
+// The status indicator bar is the applications' (Apps/Common/inc/indicator.h, with the window
+// operations that attach, detach and refresh it). A closing window lets its bar go, and the
+// command procedure hands every message on to the bar, through these calls, which the start-up
+// installs (Startup/install_hooks.cpp) before any application starts; until then a bar is
+// neither let go nor told. Only the applications attach one: a window without one needs none.
+struct IndicatorBarCalls {
+  void (*detach)(CControlGrafixWnd* wnd, MSEAgent* sea);  // the window's DetachSysIndicator
+  void (*command)(CIndicatorContainer* bar, UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
+                  UINT aSize);
+};
+void WindowFramework_InstallIndicatorBar(const IndicatorBarCalls& calls);

@@ -14,6 +14,12 @@ extern NU_QUEUE AppComQueue;
 // 1 while the modem side's alarm is shown (the application manager sets and clears it): its
 // dismissal keys pass the key lock.
 extern INT32 gAlarmstatus;
+// The modem side's reports the application manager keeps (Apps/AppMgr/src/app_modem_events.cpp)
+// and the key sounds' policy reads (UIFramework/src/Window/sound_proc.cpp): 1 during a call,
+// the lock report's state (1 active, 0 inactive) and the sound profile (0 to 5, 1 silent).
+extern INT32 gCallStatus;
+extern INT32 gLockStatus;
+extern INT32 gProfileSet;
 
 inline constexpr UINT32 CMD_UMS_EVENT = 0x1001F004;
 inline constexpr UINT32 SUB_CMD_UMS_CONNECT = 1;

@@ -19,7 +19,7 @@
 
 #include "bench_machine.h"
 
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "NUCLEUS/plus_specific/board_port.h"
 #include "VOZarod/DspAlgs/dsp_code.h"
 #include "VOZarod/DspAlgs/hdi.h"

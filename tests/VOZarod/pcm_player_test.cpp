@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "base/GLib/bmp_holder.h"
 #include "drivers/GIO/gio.h"
 #include "drivers/I2C/i2c.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "base/platform.h"
 #include "base/superpage.h"
 #include "platform/nucleus/nucleus.h"

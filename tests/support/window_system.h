@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Apps/Common/inc/app_interface.h"
+#include "Apps/Common/inc/indicator.h"
 #include "UIFramework/inc/app_table_calls.h"
 #include "UIFramework/inc/async_timer.h"
 #include "UIFramework/inc/grafix_system.h"
@@ -38,8 +39,10 @@ inline void ForgetWindowSystem() {
   for (auto& w : CAppInterface::mAppWnd) w = nullptr;
   for (auto& s : CAppInterface::mAppStatus) s = EAppNoInit;
   CAppInterface::mCAppId = static_cast<UINT8>(EAppNone);
-  // The table the windows' command queues register in, as the start-up installs it.
+  // The table the windows' command queues register in and the indicator bar's calls, as the
+  // start-up installs them.
   WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
+  WindowFramework_InstallIndicatorBar(kIndicatorBarCalls);
 }
 
 }  // namespace testsupport

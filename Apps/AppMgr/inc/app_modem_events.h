@@ -10,20 +10,19 @@
 
 #pragma once
 
+#include "base/app_notices.h"
 #include "base/publish_message.h"
 #include "FSDB/MediaDB/ipc_file_type.h"
 #include "VOZarod/src/movie_engine.h"
 #include "base/types.h"
 
-extern INT32 gCallStatus;
+// The call, lock and profile states live below, beside the alarm's (base/app_notices.h).
 extern INT32 gCallStatus_VT;
 extern INT32 gBatteryLevel;     // 0, 1, 2, 3, 10 or -1
 extern INT32 gExtBatteryLevel;  // as gBatteryLevel
 extern INT32 gTAConnStatus;
 extern INT32 gExtBattConnStatus;
-extern INT32 gProfileSet;  // 0 to 5
 extern UINT8 gSilentPlayUserConfirm;
-extern INT32 gLockStatus;
 extern INT32 gPrivacyLock;
 extern INT32 gTimeFormat;  // 0, 1
 extern INT32 gDateFormat;  // 0 to 3

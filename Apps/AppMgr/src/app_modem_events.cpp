@@ -40,15 +40,12 @@
 #include "base/key_events.h"
 #include "SysUtil/byte_stream.h"
 
-INT32 gCallStatus = 0;
 INT32 gCallStatus_VT = 0;
 INT32 gBatteryLevel = 3;
 INT32 gExtBatteryLevel = 0;
 INT32 gTAConnStatus = 0;
 INT32 gExtBattConnStatus = 0;
-INT32 gProfileSet = 0;
 UINT8 gSilentPlayUserConfirm = 0;
-INT32 gLockStatus = 0;
 INT32 gPrivacyLock = 0;
 INT32 gTimeFormat = 0;
 INT32 gDateFormat = 0;

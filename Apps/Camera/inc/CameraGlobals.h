@@ -17,6 +17,9 @@ extern UINT8 gCameraSleepStatus;
 // non-zero while the sensor is powered, and the mark that the phone slept with it powered.
 int GetUIPowerStatus();
 void SetUICameraSleepStatus(unsigned char status);
+// The shutter sound the capture plays at the moment of a shot (the start-up installs it there):
+// the camera window's beep unless it has the sound off; 0 without a camera window, else 1.
+int PcmPlayer_Play_Camera();
 
 // The viewfinder's zoom or brightness step, the long-press zoom and the held shot key are the
 // modem-side key parser's (UIFramework/GUIEventDispatcher/dispatcher_hooks.h).

@@ -1,8 +1,8 @@
 // The camera window's own key sounds and the shutter sound the capture plays at the moment of
 // the shot.
 
+#include "Apps/Camera/inc/CameraGlobals.h"
 #include "Apps/Camera/inc/CameraWnd.h"
-#include "BRISVEL/camera/CI_Camera.h"
 
 namespace {
 // Key 1 and Key * stand for Left and Right in the keypad layout, but stay silent while they

@@ -180,9 +180,6 @@ class CDataManager {
   // DB_SUCCESS, DB_NO_ACCESS when the drive went away, DB_NO_DIR when `rootpath` cannot be
   // opened. Folders deeper than FileManager::kMaxDepth or paths over its limit are skipped.
   UINT16 MTPAlbumArtSave(const std::u16string& rootpath);
-  // Where the PC leaves an album's picture; empty for an album text that is no plain file
-  // name.
-  static std::u16string MTPAlbumArtPath(const std::u16string& album);
   // Deletes the album's file unless a song of that album remains.
   void DeleteAlbumArt(const std::u16string& aAlbumName);
   // A song's album, artist (30 characters and terminator each) and album-art size.

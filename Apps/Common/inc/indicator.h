@@ -48,6 +48,11 @@ extern INT32 gTflashIStatus;
 // Player windows set it so that their child windows show the main window's pictures.
 extern bool gIndMainWndFlag;
 
+// What the window framework asks of a window's bar (UIFramework/inc/control_grafix_wnd.h): the
+// window's DetachSysIndicator when it closes, and the bar's CommandProc for each message. The
+// start-up installs it.
+extern const IndicatorBarCalls kIndicatorBarCalls;
+
 // The static picture of one slot.
 class CIndicator : public CPictureBoxBase {
  public:

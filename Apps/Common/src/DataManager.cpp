@@ -544,17 +544,6 @@ void CDataManager::SaveWMIDAlbumArt(const std::u16string& aFullPath, const std::
   fileManager.DeleteFile(aFullPath);
 }
 
-// The PC names the file after the album's text; a text that is no plain file name (a folder
-// separator, a climb, nothing) names no file of ours, so nothing is read or deleted for it.
-std::u16string CDataManager::MTPAlbumArtPath(const std::u16string& album) {
-  if (album.empty() || album == u"." || album == u".." || album.find_first_of(u"/\\:") != std::u16string::npos) {
-    return u"";
-  }
-  return u"/c/" + album + u".jpg";
-}
-
-std::u16string MTP_AlbumArtPath(const UNICHAR* album) { return CDataManager::MTPAlbumArtPath(album); }
-
 UINT16 CDataManager::MTPAlbumArtSave(const std::u16string& rootpath) { return AlbumArtOfTree(rootpath, 0); }
 
 UINT16 CDataManager::AlbumArtOfTree(const std::u16string& rootpath, UINT32 depth) {
@@ -616,7 +605,7 @@ void CDataManager::AlbumArtOfFile(const std::u16string& folder, const std::u16st
   const std::u16string path = folder + name;
   if (art != 0) {
     // The PC may have sent a picture for the album.
-    const std::u16string jpeg = MTPAlbumArtPath(datamgr::S(album));
+    const std::u16string jpeg = MTP_AlbumArtPath(datamgr::S(album));
     if (jpeg.empty()) {
       DBG_LINE(0x1000, "[Album art] album text is no file name, skipped");
     } else if (GetRootFreeMemSize() > 0x100000) {

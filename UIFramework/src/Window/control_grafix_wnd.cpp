@@ -1,6 +1,7 @@
-// The application window base. The operations that carry the indicator bar (creating,
-// closing, showing and hiding the window, and the command procedure's hand-off of modem-side
-// messages) are with the bar, in Controls/indicator.cpp.
+// The application window base. The operations that carry the indicator bar (creating, showing
+// and hiding the window, attaching and detaching the bar) are with the bar, in
+// Apps/Common/src/Controls/indicator.cpp; closing the window and the command procedure reach
+// it through the calls the start-up installs.
 
 #include "UIFramework/inc/control_grafix_wnd.h"
 
@@ -10,7 +11,13 @@ namespace {
 // Ids below are the toolkit's and the windows' fixed ones; a window's own controls count up
 // from here.
 constexpr UINT32 kFirstUserControlID = 280;
+
+// The indicator bar's calls: the start-up installs them before any application can attach a
+// bar.
+IndicatorBarCalls g_indicatorBar{};
 }  // namespace
+
+void WindowFramework_InstallIndicatorBar(const IndicatorBarCalls& calls) { g_indicatorBar = calls; }
 
 CControlGrafixWnd::CControlGrafixWnd(BOOL aSysIndicatorAutoAttach)
     : mUserControlID(kFirstUserControlID), mSysIndicatorAutoAttach(aSysIndicatorAutoAttach) {}
@@ -19,6 +26,21 @@ CControlGrafixWnd::~CControlGrafixWnd() {
   DBG_LINE(KGRAFIX, "[ControlGrafixWnd] ControlGrafixWnd object now deleted.");
   DeRegisterAllControls();
   CloseWindow(TRUE);
+}
+
+// A bar subscribed through an agent leaves with that agent.
+void CControlGrafixWnd::CloseWindow(BOOL bUpdateBg) {
+  if (mSysIndicator != nullptr && g_indicatorBar.detach != nullptr)
+    g_indicatorBar.detach(this, mSea);
+  CGrafixWnd::CloseWindow(bUpdateBg);
+}
+
+// Timer events go to their timers; a modem-side message to the bar.
+void CControlGrafixWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
+                                    UINT aSize) {
+  MCommandProcA::CommandProc(aMainCmd, aSubCmd, aData, aSize);
+  if (mWindow != nullptr && mSysIndicator != nullptr && g_indicatorBar.command != nullptr)
+    g_indicatorBar.command(mSysIndicator, aMainCmd, aSubCmd, aData, aSize);
 }
 
 INT32 CControlGrafixWnd::GrafixWndProc(TK_WINDOW aWnd, rsEvent* pEvent, INT32 aCommand) {

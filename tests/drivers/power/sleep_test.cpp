@@ -22,7 +22,7 @@
 #include "drivers/power/sleep_manager.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
 #include "drivers/TouchKey/touchkey_task.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "VOZarod/src/movie_engine.h"
 #include "MsgRouter/inc/msgrouter.h"
 #include "support/modem_link.h"

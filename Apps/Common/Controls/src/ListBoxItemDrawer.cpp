@@ -9,7 +9,7 @@
 
 #include "Apps/Common/Controls/inc/ListBox.h"
 #include "Apps/Common/inc/grid.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 #include "base/file_type.h"
 #include "GLib/bmp_holder.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"

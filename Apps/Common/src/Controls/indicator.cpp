@@ -505,12 +505,6 @@ TK_WINDOW CControlGrafixWnd::CreateWindow(CGrafixWnd* aParent, INT32 aWClass,
   return w;
 }
 
-// A bar subscribed through an agent leaves with that agent.
-void CControlGrafixWnd::CloseWindow(BOOL bUpdateBg) {
-  DetachSysIndicator(mSea);
-  CGrafixWnd::CloseWindow(bUpdateBg);
-}
-
 void CControlGrafixWnd::AttachSysIndicator(MSEAgent* aSea, INT32 aIndicator, BOOL) {
   // One bar per window.
   ASSERT(mSysIndicator == nullptr);
@@ -535,16 +529,15 @@ void CControlGrafixWnd::DetachSysIndicator(MSEAgent* aSea) {
   mSysIndicator = nullptr;
 }
 
+const IndicatorBarCalls kIndicatorBarCalls = {
+    [](CControlGrafixWnd* wnd, MSEAgent* sea) { wnd->DetachSysIndicator(sea); },
+    [](CIndicatorContainer* bar, UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData, UINT aSize) {
+      bar->CommandProc(aMainCmd, aSubCmd, aData, aSize);
+    },
+};
+
 void CControlGrafixWnd::UpdateSysIndicator() {
   if (mSysIndicator != nullptr) mSysIndicator->UpdateIndicators(kWholeBar, FALSE);
-}
-
-// Timer events go to their timers; a modem-side message to the bar.
-void CControlGrafixWnd::CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
-                                    UINT aSize) {
-  MCommandProcA::CommandProc(aMainCmd, aSubCmd, aData, aSize);
-  if (mWindow != nullptr && mSysIndicator != nullptr)
-    mSysIndicator->CommandProc(aMainCmd, aSubCmd, aData, aSize);
 }
 
 void CControlGrafixWnd::OpenWindow() {

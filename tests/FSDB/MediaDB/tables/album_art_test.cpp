@@ -48,7 +48,7 @@ TEST_F(AlbumArtTest, AnAlbumTextThatClimbsOutNamesNoFile) {
     Row(u"/c/Music/", u"evil.mp3", "../Music/pc", 4000);
     ASSERT_EQ(fileManager.WriteFile(u"/c/Music/evil.mp3", "x", 1), 0u);
     ASSERT_EQ(fileManager.WriteFile(u"/c/Music/pc.jpg", "keep", 4), 0u);
-    EXPECT_EQ(CDataManager::MTPAlbumArtPath(u"../Music/pc"), u"");
+    EXPECT_EQ(MTP_AlbumArtPath(u"../Music/pc"), u"");
     CDataManager dm;
     EXPECT_EQ(dm.MTPAlbumArtSave(u"/c/Music/"), DB_SUCCESS);
     EXPECT_TRUE(Exists(u"/c/Music/pc.jpg"));

@@ -1,6 +1,6 @@
 // The short-sound player's task, the port set-up and the fast interrupt that feeds it.
 
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,17 +2,14 @@
 
 #include "UIFramework/inc/sound_proc.h"
 
-#include "Apps/AppMgr/inc/app_modem_events.h"
-#include "base/key_events.h"
-#include "Apps/PcmPlayer/pcm_player.h"
+#include "VOZarod/MusicEngine/MusicEngineInterface.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
+#include "VOZarod/src/movie_engine.h"
 #include "base/DBGUTL/debug.h"
+#include "base/app_notices.h"
+#include "base/key_events.h"
 #include "base/superpage.h"
 #include "drivers/audio/audio_manager.h"
-#include "Apps/AppMgr/inc/app_msg_task.h"
-#include "base/app_notices.h"
-#include "UIFramework/inc/control_grafix_wnd.h"
-#include "VOZarod/src/movie_engine.h"
-#include "VOZarod/MusicEngine/MusicEngineInterface.h"
 
 namespace {
 
