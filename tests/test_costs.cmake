@@ -26,4 +26,5 @@ set(PHONE_TEST_COSTS
   PictureFuzzTest.MutatedPicturesNeverStopThePhone 11
   LongUse.TenMinutesOfKeysGrowTheSimulatorByLessThan3MB 15
   RandomSession.NoPanicSoundStorageAndTheSameOutputOnEveryRun 15
+  RandomSession.PowerCutsAtRandomMomentsLeaveSoundStorageThatPowersOn 8
 )

@@ -135,6 +135,9 @@ void text_close() {
 }
 
 void panel_sleep() {
+  // The chip's sleep would cut a test recording off mid-clip (the sensor loses its state and
+  // the clip's tasks run on over it): it is stopped and saved first.
+  if (gcamState == 1) LCD_Color_Test_EndRecording();
   CLCD::SetBrightness(0, false);
   CLCD::Q7L0352_Standby();
   sleep_exception(false);

@@ -21,7 +21,8 @@ extern char** environ;
 namespace phonesim::testing {
 
 struct ProgramRun {
-  int exit_code = -1;
+  int exit_code = -1;  // -1: ended by a signal
+  int signal = 0;      // the signal that ended it
   std::string out;
   std::string err;
 };
@@ -31,7 +32,9 @@ inline std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vector<std::string>& args) {
+// `may_be_killed`: a run that a script's power cut (a kill) ends is no failure here.
+inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vector<std::string>& args,
+                               bool may_be_killed = false) {
   std::vector<std::string> argv_s = {PHONESIM_PATH};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -52,8 +55,9 @@ inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vecto
   if (rc != 0) return r;
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
+  if (!may_be_killed) EXPECT_TRUE(WIFEXITED(status));
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = slurp(out);
   r.err = slurp(err);
   return r;

@@ -6,12 +6,15 @@
 // PC on the cable over mass storage and MTP, after which the card
 // and the flash drives pass fsck.fat, the library database passes SQLite's integrity check,
 // the phone powers on again, and a second run of the same session into a data folder of
-// another name's length prints the same serial output byte for byte.
+// another name's length prints the same serial output byte for byte; and sessions cut short by
+// power cuts at random moments, each followed by the same checks and a power-on over what it
+// left.
 //
 // PHONE_SESSION_SEED and PHONE_SESSION_SECONDS (simulated seconds) choose another session or a
 // longer one, e.g. PHONE_SESSION_SECONDS=1800 for half an hour; PHONE_SESSION_KEEP names a
 // folder that gets the session's script and its serial output.
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -191,16 +194,28 @@ const char* const kPuts[] = {
 };
 const char* const kPads[] = {"nw", "left", "sw", "up", "centre", "down", "ne", "right", "se"};
 
-std::string RandomSession(uint64_t seed, unsigned seconds) {
+// A session on a phone powered on afresh (its blank card formatted first), or over what an
+// earlier one left; a power cut ends it `cut_at_ms` into it (none: it ends quietly).
+struct SessionStart {
+  bool blank_card = true;
+  long long cut_at_ms = -1;
+};
+
+std::string RandomSession(uint64_t seed, unsigned seconds, SessionStart start = {}) {
   Random rnd(seed);
   // The modem side's debug level wakes the shell and sets the mask at start-up; then the blank
   // card in the slot is formatted at the modem side's request before the person starts.
-  std::string s = "until \"^===> DBG Level 1$\" 10000\ndebug-mask 0x04000801\n"
-                  "until \"^\\\\[INIT\\\\] T_INIT done$\" 5000\n"
-                  "modem send 0x20000000 5 01\nuntil \"^Driver is mounted successfully$\" 3000\n"
-                  "run 2000\n";
+  std::string s = "until \"^===> DBG Level 1$\" 10000\ndebug-mask 0x04000801\n";
+  s += start.blank_card ? "until \"^\\\\[INIT\\\\] T_INIT done$\" 5000\n"
+                          "modem send 0x20000000 5 01\nuntil \"^Driver is mounted successfully$\" 3000\n"
+                          "run 2000\n"
+                        : "until \"^\\\\[INIT\\\\] T_INIT done$\" 10000\nrun 2000\n";
   bool card_in = true, pc_in = false, pc_mtp = false;
   for (unsigned long long ms = 0; ms < seconds * 1000ull;) {
+    if (start.cut_at_ms >= 0 && ms >= static_cast<unsigned long long>(start.cut_at_ms)) {
+      // The power goes where the session stands: phonesim ends at once, as the phone would.
+      return s + "host \"kill -KILL $PPID\"\n";
+    }
     const unsigned pause = 50 + rnd.Below(rnd.Below(4) == 0 ? 3000 : 600);
     switch (rnd.Below(19)) {
       case 0:
@@ -318,6 +333,7 @@ std::string RandomSession(uint64_t seed, unsigned seconds) {
     s += "run " + std::to_string(pause) + "\n";
     ms += pause;
   }
+  if (start.cut_at_ms >= 0) return s + "host \"kill -KILL $PPID\"\n";
   // The session ends quietly: the card back in, the phone left alone to finish its writes.
   if (!card_in) s += "card insert\n";
   s += "pc unplug\nmodem console \"exit-apps\"\nrun 8000\n";
@@ -336,6 +352,31 @@ std::pair<uint64_t, uint64_t> FlashPartition(const testsupport::TempDir& tmp, co
     return at == std::string::npos ? 0ull : std::stoull(line.substr(at + std::string(key).size()));
   };
   return {(kAreaSector + field("start=")) * 512, field("size=") * 512};
+}
+
+// The card and the flash drives pass fsck.fat, and the library database (its page files joined
+// in page order, its journal beside it as SQLite names it if a change was under way, so that
+// the check sees what a restart would) passes SQLite's integrity check.
+void ExpectSoundStorage(const testsupport::TempDir& tmp, const std::string& data) {
+  run("fsck.fat -n '" + data + "/card.img' > /dev/null");
+  // Each flash drive as a file of its own for fsck.fat.
+  for (int n : {1, 2}) {
+    SCOPED_TRACE("flash drive " + std::to_string(n));
+    const auto [offset, size] = FlashPartition(tmp, data + "/flash.img", n);
+    ASSERT_GT(size, 0u);
+    const std::string drive = tmp / ("drive" + std::to_string(n) + ".img");
+    run("dd status=none conv=sparse if='" + data + "/flash.img' of='" + drive +
+        "' iflag=skip_bytes,count_bytes skip=" + std::to_string(offset) + " count=" + std::to_string(size));
+    run("fsck.fat -n '" + drive + "' > /dev/null");
+  }
+  const std::string c = " -i '" + tmp / "drive2.img" + "' ";
+  const std::string db = tmp / "joined.db";
+  run("rm -rf '" + tmp / "pages" + "' '" + tmp / "journal" + "' '" + db + "' '" + db + "-journal' && mkdir -p '" +
+      tmp / "pages" + "' '" + tmp / "journal" + "' && MTOOLS_SKIP_CHECK=1 mcopy -n" + c + "'::M_FSDB/*' '" +
+      tmp / "pages" + "/' && cat '" + tmp / "pages" + "'/* > '" + db + "'");
+  run("(MTOOLS_SKIP_CHECK=1 mcopy -n" + c + "'::J_FSDB/*' '" + tmp / "journal" + "/' 2>/dev/null && cat '" +
+      tmp / "journal" + "'/* > '" + db + "-journal') || true");
+  EXPECT_EQ(run("sqlite3 '" + db + "' 'PRAGMA integrity_check'"), "ok\n");
 }
 
 TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
@@ -364,27 +405,7 @@ TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
   EXPECT_TRUE(outputs[0] == outputs[1]) << "the repeated run's serial output differs";
 
   const std::string& data = folders[0];
-  run("fsck.fat -n '" + data + "/card.img' > /dev/null");
-  // Each flash drive as a file of its own for fsck.fat.
-  for (int n : {1, 2}) {
-    SCOPED_TRACE("flash drive " + std::to_string(n));
-    const auto [offset, size] = FlashPartition(tmp, data + "/flash.img", n);
-    ASSERT_GT(size, 0u);
-    const std::string drive = tmp / ("drive" + std::to_string(n) + ".img");
-    run("dd status=none conv=sparse if='" + data + "/flash.img' of='" + drive +
-        "' iflag=skip_bytes,count_bytes skip=" + std::to_string(offset) + " count=" + std::to_string(size));
-    run("fsck.fat -n '" + drive + "' > /dev/null");
-  }
-
-  // The database's page files joined in page order as one file, its journal (if a change was
-  // under way) beside it as SQLite names it, so that the check sees what a restart would.
-  const std::string c = " -i '" + tmp / "drive2.img" + "' ";
-  const std::string db = tmp / "joined.db";
-  run("mkdir -p '" + tmp / "pages" + "' '" + tmp / "journal" + "' && MTOOLS_SKIP_CHECK=1 mcopy -n" + c +
-      "'::M_FSDB/*' '" + tmp / "pages" + "/' && cat '" + tmp / "pages" + "'/* > '" + db + "'");
-  run("(MTOOLS_SKIP_CHECK=1 mcopy -n" + c + "'::J_FSDB/*' '" + tmp / "journal" + "/' 2>/dev/null && cat '" +
-      tmp / "journal" + "'/* > '" + db + "-journal') || true");
-  EXPECT_EQ(run("sqlite3 '" + db + "' 'PRAGMA integrity_check'"), "ok\n");
+  ExpectSoundStorage(tmp, data);
 
   // And the phone powers on again over what the session left.
   std::ofstream(tmp / "again.script") << "debug-mask 0x04000801\n"
@@ -395,6 +416,43 @@ TEST(RandomSession, NoPanicSoundStorageAndTheSameOutputOnEveryRun) {
                                 << again.out.substr(again.out.size() > 3000 ? again.out.size() - 3000 : 0);
 }
 
+
+// Random sessions each cut short by a power cut at a random moment (the PC may be writing, the
+// modem side putting a file, the library updating, a clip recording): after each cut the card
+// and the flash drives are sound, and the next session powers the phone on over what the cut
+// left. PHONE_SESSION_SEED chooses other sessions, PHONE_POWER_CUTS how many.
+TEST(RandomSession, PowerCutsAtRandomMomentsLeaveSoundStorageThatPowersOn) {
+  const uint64_t seed = EnvNumber("PHONE_SESSION_SEED", 7);
+  const unsigned cuts = static_cast<unsigned>(EnvNumber("PHONE_POWER_CUTS", 3));
+  constexpr unsigned kSeconds = 40;
+  testsupport::TempDir tmp;
+  std::ofstream(tmp / "note.txt") << "A note from the other side.\n";
+  run("convert -size 64x48 xc:orange -quality 90 '" + tmp / "pic.jpg" + "'");
+  const std::string data = tmp / "d";
+  Random when(seed + 1000);
+  for (unsigned i = 0; i < cuts; ++i) {
+    const long long cut = 500 + when.Below(kSeconds * 1000 - 500);
+    SCOPED_TRACE("seed " + std::to_string(seed + i) + ", cut " + std::to_string(cut) + " ms in");
+    const std::string script = tmp / ("cut" + std::to_string(i) + ".script");
+    std::ofstream(script) << RandomSession(seed + i, kSeconds, {i == 0, cut});
+    std::vector<std::string> args = {"--data", data, "--uart1", "none", "--shell", "--script", script};
+    if (i == 0) {
+      args.insert(args.end(), {"--new-card", "16M"});
+    } else {
+      args.insert(args.end(), {"--card", data + "/card.img"});
+    }
+    const ProgramRun r = run_phonesim(tmp, args, true);
+    // Killed by the cut, not ended by a failed expectation or a panic.
+    ASSERT_EQ(r.signal, SIGKILL) << r.exit_code << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    ExpectSoundStorage(tmp, data);
+  }
+  std::ofstream(tmp / "again.script") << "debug-mask 0x04000801\n"
+                                         "until \"^\\\\[INIT\\\\] T_INIT done$\" 10000\nrun 3000\n";
+  const ProgramRun again = run_phonesim(tmp, {"--data", data, "--card", data + "/card.img", "--uart1", "none",
+                                              "--script", tmp / "again.script"});
+  EXPECT_EQ(again.exit_code, 0) << again.err
+                                << again.out.substr(again.out.size() > 3000 ? again.out.size() - 3000 : 0);
+}
 }  // namespace
 
 // ---- A long use of the main menu ----
