@@ -15,4 +15,4 @@ usb 8
 UIFramework 9
 Apps 10
 Startup 11
-SerialKeyServer 12"
+SerialKeyServer 11"

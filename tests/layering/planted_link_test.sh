@@ -75,4 +75,14 @@ if [ -n "$first" ]; then
   [ $? -eq 1 ] || fail "$source taken out: the rule passes"
   echo "$out" | grep -qxF "listed but gone: $first" || fail "$source taken out: not named in: $out"
 fi
+# A listed reference that stops occurring, planted so that the case holds with the list empty:
+# listed, its call passes; with its object gone, that line of the list is reported.
+listed=$(object drivers/planted_listed.cpp 'void PlantedAbove(); void h() { PlantedAbove(); }')
+echo "drivers/planted_listed.cpp: PlantedAbove()" >> "$tmp/list"
+run "$above" "$listed"
+[ "$rc" -eq 0 ] || fail "a listed upward reference fails: $out"
+run "$above"
+[ "$rc" -eq 1 ] || fail "a listed reference gone: the rule passes"
+echo "$out" | grep -qxF "listed but gone: drivers/planted_listed.cpp: PlantedAbove()" ||
+  fail "a listed reference gone: not named in: $out"
 echo "planted link: every planted upward reference and the lost exception were caught"

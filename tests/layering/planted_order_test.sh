@@ -60,8 +60,8 @@ plant UIFramework/src/Window/task.cpp '#include <Apps/AppMgr/inc/app_msg_task.h>
       'UIFramework/src/Window/task.cpp: "Apps/AppMgr/inc/app_msg_task.h"'
 plant Apps/Camera/src/CameraCommonImpl.cpp '#include "Startup/startup.h"' \
       'Apps/Camera/src/CameraCommonImpl.cpp: "Startup/startup.h"'
-plant Startup/startup.cpp '#include "SerialKeyServer/inc/SerialKeyServerTask.h"' \
-      'Startup/startup.cpp: "SerialKeyServer/inc/SerialKeyServerTask.h"'
+plant Apps/Camera/src/CameraCommonImpl.cpp '#include "SerialKeyServer/inc/SerialKeyServerTask.h"' \
+      'Apps/Camera/src/CameraCommonImpl.cpp: "SerialKeyServer/inc/SerialKeyServerTask.h"'
 # Not upward: the same rank, a lower one, base/ through its own root, a file of its own folder.
 plant usb/ums_mtp.cpp '#include "VOZarod/src/movie_engine.h"' ''
 plant usb/ums_mtp.cpp '#include "BRISVEL/camera/CI_Camera.h"' ''
@@ -71,6 +71,7 @@ plant drivers/lcd/lcd.cpp '#include "DBGUTL/debug.h"' ''
 plant NUCLEUS/plus_specific/int.cpp '#include "base/SysUtil/ARM4Parser.h"' ''
 plant NUCLEUS/plus_specific/int.cpp '#include "DBGUTL/debug.h"' ''
 plant UIFramework/src/Window/task.cpp '#include "grafix_wnd.h"' ''
+plant Startup/startup.cpp '#include "SerialKeyServer/inc/SerialKeyServerTask.h"' ''
 
 # A listed include taken out of its file: that line of the list is reported as gone.
 first=$(sed -e 's/[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "$tmp/list" | head -n 1)
