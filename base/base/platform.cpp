@@ -62,6 +62,18 @@ void FreeTaskMemory(SYSINFO* info) {
   info->pTask = nullptr;
 }
 
+// A task slot's table fields; the kernel objects of a task already made stay as they are.
+void WriteTaskRow(SYSINFO* info, const char* name, TASK_ENTRY entry, UINT32 stack_size, UINT8 priority,
+                  UINT32 time_slice, OPTION preempt) {
+  std::memset(info->name, 0, sizeof info->name);
+  CopyName(info->name, name, kNameCut);
+  info->task_entry = entry;
+  info->stack_size = stack_size;
+  info->priority = priority;
+  info->time_slice = time_slice;
+  info->preempt = preempt;
+}
+
 }  // namespace
 
 CPlat ThePlatform INIT_ORDER(INIT_PRIO_PLATFORM);
@@ -84,12 +96,7 @@ void CPlat::SetSysInfo(UINT32 id, const char* name, TASK_ENTRY entry, UINT32 sta
                        UINT8 priority, UINT32 time_slice, OPTION preempt) {
   SYSINFO* info = &m_SystemInfo[id];
   std::memset(info, 0, sizeof *info);
-  CopyName(info->name, name, kNameCut);
-  info->task_entry = entry;
-  info->stack_size = stack_size;
-  info->priority = priority;
-  info->time_slice = time_slice;
-  info->preempt = preempt;
+  WriteTaskRow(info, name, entry, stack_size, priority, time_slice, preempt);
 }
 
 void CPlat::SetQueueInfo(UINT32 id, const char* name, UINT32 queue_size, OPTION message_type,
@@ -317,13 +324,7 @@ bool CreateHisr(tHISRInfo* info) { return ThePlatform.CreateHisr(info); }
 void Platform_InstallTasks(const TaskRow* rows, UINT32 count) {
   for (UINT32 i = 0; i < count; ++i) {
     const TaskRow& t = rows[i];
-    SYSINFO* info = ThePlatform.GetSysInfoPtr(t.id);
-    std::memset(info->name, 0, sizeof info->name);
-    CopyName(info->name, t.name, kNameCut);
-    info->task_entry = t.entry;
-    info->stack_size = t.stack_size;
-    info->priority = t.priority;
-    info->time_slice = kTimeSlice;
-    info->preempt = NU_PREEMPT;
+    WriteTaskRow(ThePlatform.GetSysInfoPtr(t.id), t.name, t.entry, t.stack_size, t.priority, kTimeSlice,
+                 NU_PREEMPT);
   }
 }

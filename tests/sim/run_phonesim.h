@@ -55,7 +55,9 @@ inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vecto
   if (rc != 0) return r;
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  if (!may_be_killed) EXPECT_TRUE(WIFEXITED(status));
+  if (!may_be_killed) {
+    EXPECT_TRUE(WIFEXITED(status));
+  }
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = slurp(out);

@@ -283,7 +283,9 @@ TEST_F(CameraPhoneEventsTest, TheAlarmsAnswerRestartsTheViewfinderTheAlarmStoppe
                           static_cast<UINT>(answer.size()));
       EXPECT_EQ(camera.mCameraModel->GetCameraState(), c.after);
       EXPECT_EQ(gAlarmstatus, c.alarm);
-      if (c.before == EPREVIEWSTOP && c.after == EPREVIEW) EXPECT_FALSE(mKeyBlocking);
+      if (c.before == EPREVIEWSTOP && c.after == EPREVIEW) {
+        EXPECT_FALSE(mKeyBlocking);
+      }
     }
     Reset();
   });

@@ -31,6 +31,13 @@ class RebuildPowerTest : public LibraryDrivesTest {
     ASSERT_EQ(qnv5_mount(u"/dev/sd2", u"/b/", u"ZUZARU", 0, nullptr), 0) << qnv5_get_errno();
     ASSERT_EQ(FSDB_Startup("fsdb.db"), 0);
   }
+  // Up with the library's tables made and the music engine ready for a rebuild.
+  void UpWithLibrary() {
+    StartTask();
+    Up();
+    MetaDB::Prepare();
+    InitMusicEngine();
+  }
   // Closed in order, or (`cut`) dropped as a reset drops it; the file system is then started
   // again with nothing mounted.
   void Down(bool cut) {
@@ -151,10 +158,7 @@ TEST_F(RebuildPowerTest, APowerCutInTheRebuildLeavesTheLibraryWholeAndTheNextReb
   Run(
       [&] {
         // The library's tables made, then the drives kept as they are before the rebuild.
-        StartTask();
-        Up();
-        MetaDB::Prepare();
-        InitMusicEngine();
+        UpWithLibrary();
         Down(false);
         std::filesystem::copy_file(card_path_, pristine);
         total = CutThrough(
@@ -191,10 +195,7 @@ TEST_F(RebuildPowerTest, APowerCutInTheRemovalOfGoneSongsLeavesWholeGroupsAndThe
   int cut_in_a_group = 0;
   Run(
       [&] {
-        StartTask();
-        Up();
-        MetaDB::Prepare();
-        InitMusicEngine();
+        UpWithLibrary();
         EXPECT_EQ(CDataManager().InitializeSDToDB(), DB_SUCCESS);
         Sql("UPDATE MusicFiles SET AlbumImageSize=4000");
         FileManager().createFolder(u"/c/AlbumArt");
