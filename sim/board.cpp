@@ -558,6 +558,9 @@ class SimBoard : public Machine {
   bool wait_for_input(std::chrono::nanoseconds wall) override {
     return nucleus::machine::wait_for_input(wall);
   }
+  void set_outside_pace(unsigned speed_up) override {
+    nucleus::machine::set_outside_pace(speed_up);
+  }
 
   // A finger or key that went down on the modem side's screen comes up there too.
   bool touch_down(unsigned pad) override {

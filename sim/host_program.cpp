@@ -88,7 +88,11 @@ Step run_host_program(ScriptRunner& runner, const std::string& command,
     }
     const uint64_t transactions = machine.usb_transactions();
     const sim::Nanos before = machine.now();
+    // While the cable is busy the program asks again as soon as its last request is answered:
+    // the idle phone waits for it rather than run its timers on through the host's delay.
+    machine.set_outside_pace(busy ? kMaxSpeedUp : 0);
     Step step = runner.advance(busy ? kBusyStep : kStep);
+    machine.set_outside_pace(0);
     busy = machine.usb_transactions() != transactions;
     if (busy) serving += machine.now() - before;
     if (step.kind != Step::Kind::kNext) {

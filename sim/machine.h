@@ -187,6 +187,9 @@ class Machine {
     std::this_thread::sleep_for(wall);
     return false;
   }
+  // Between runs: while a program beside the board exchanges with it, idle time runs at most
+  // `speed_up` times the wall clock (0: as fast as the events allow).
+  virtual void set_outside_pace(unsigned speed_up) { (void)speed_up; }
 
   // The touch pad and the side keys. Pads are numbered by column from the top-left (0 1 2 down
   // the left column, 3 4 5 down the middle, 6 7 8 down the right; 4 is the OK key's place and

@@ -28,6 +28,9 @@ std::unique_ptr<CardImage> CardImage::open(const std::string& path, std::string*
     ::close(fd);
     return nullptr;
   }
+  // The card reads ahead itself, as far as a multiple-block read goes. The host's own read-ahead
+  // would fill pages far beyond it, and in a sparse image every one of them with zeros.
+  (void)posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   return std::unique_ptr<CardImage>(new CardImage(fd, path, static_cast<uint64_t>(st.st_size)));
 }
 

@@ -177,6 +177,8 @@ struct Kernel {
   std::unordered_set<sim::EventId> quiet_events;  // no host wake-up of their own (realtime)
   std::unordered_set<sim::EventId> prompt_events;  // the host wakes at their own time (realtime)
   bool outside_waiting = false;  // so it does for every event with work (realtime)
+  unsigned outside_pace = 0;  // idle time at `fast` speed, at most this many times the wall clock
+  bool outside_idle = false;  // ... while the outside has nothing under way with the machine
 
   // Real-time pacing
   int64_t wall_anchor_ns = 0;

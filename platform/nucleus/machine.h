@@ -84,6 +84,12 @@ bool paused();
 bool wait_for_input(std::chrono::nanoseconds wall);
 void set_speed(Speed speed);
 Speed speed();
+// From the controller, while a program outside exchanges with the machine (a PC copying through
+// the USB cable) at `fast` speed: idle time runs at most `speed_up` times the wall clock. The
+// idle machine waits for the program's next request instead of running its timers on through
+// the host's own delay between requests, which is no time the device would spend. 0: idle time
+// jumps to the next event again.
+void set_outside_pace(unsigned speed_up);
 
 // The switch trace: every hand-over of the processor, with the simulated time and the names
 // of the contexts ("(idle)" for the idle loop). Identical inputs give identical traces.

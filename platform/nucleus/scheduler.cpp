@@ -613,6 +613,10 @@ void idle_time(Context* self, bool counting) {
     if (next == kNever) {
       wait_outside(-1);
     } else if (next > g_now) {
+      if (k.outside_pace != 0 && k.outside_idle) {
+        wait_outside(wall_ns() + static_cast<int64_t>((next - g_now) / k.outside_pace));
+        if (k.inbox_pending.load() || k.pause_requested.load()) return;  // served first
+      }
       g_now = next;
     }
     return;
@@ -723,6 +727,7 @@ class KernelEvents final : public sim::EventQueue {
     return id;
   }
   void set_outside_waiting(bool waiting) override { kernel().outside_waiting = waiting; }
+  void set_outside_idle(bool idle) override { kernel().outside_idle = idle; }
   bool cancel(sim::EventId id) override {
     Kernel& k = kernel();
     auto it = k.event_times.find(id);
@@ -915,6 +920,8 @@ void shutdown() {
   k.quiet_events.clear();
   k.prompt_events.clear();
   k.outside_waiting = false;
+  k.outside_pace = 0;
+  k.outside_idle = false;
   k.woke_at = 0;
   for (auto& list : k.hisr_ready) list.clear();
   for (auto& head : k.ready_head) head = nullptr;
@@ -956,6 +963,8 @@ void set_speed(Speed s) {
 }
 
 Speed speed() { return kernel().config.speed; }
+
+void set_outside_pace(unsigned speed_up) { kernel().outside_pace = speed_up; }
 
 void trace_switches(bool on) {
   Kernel& k = kernel();

@@ -477,7 +477,7 @@ void Pc::attach_changed(bool attached) {
   set_nak_waiting(false);
   std::deque<Transfer> dropped;
   dropped.swap(transfers_);
-  running_ = false;
+  set_running(false);
   for (Transfer& t : dropped) {
     if (t.done) t.done(kGone, {});
   }
@@ -677,7 +677,7 @@ uint64_t Pc::queue(Transfer t) {
   capture(t, false, 0);
   transfers_.push_back(std::move(t));
   if (!running_) {
-    running_ = true;
+    set_running(true);
     schedule(0);
   } else {
     ask_again();  // the bus asks the new transfer on its next round
@@ -697,7 +697,7 @@ bool Pc::cancel(uint64_t transfer) {
       if (pending_) events_.cancel(pending_);
       pending_ = 0;
       set_nak_waiting(false);
-      if (transfers_.empty()) running_ = false;
+      if (transfers_.empty()) set_running(false);
       else schedule(0);
     }
     return true;
@@ -778,6 +778,12 @@ void Pc::watch_time_out() {
   });
 }
 
+// With no transfer under way the PC waits on its own program for its next request.
+void Pc::set_running(bool running) {
+  running_ = running;
+  events_.set_outside_idle(!running);
+}
+
 // The machine's work is waited on meanwhile, as the rounds' own steps would be.
 void Pc::set_nak_waiting(bool waiting) {
   asking_again_ = false;
@@ -810,7 +816,7 @@ void Pc::finish(int status, sim::Nanos busy) {
   const auto at = transfers_.begin() + static_cast<std::ptrdiff_t>(next_asked());
   Transfer t = std::move(*at);
   transfers_.erase(at);
-  if (transfers_.empty()) running_ = false;
+  if (transfers_.empty()) set_running(false);
   else schedule(busy);
   capture(t, true, status);
   if (t.done) t.done(status, std::move(t.in));
@@ -821,7 +827,7 @@ void Pc::finish(int status, sim::Nanos busy) {
 // controller does, and only when every one of them has said NAK asks again a little later.
 void Pc::step() {
   if (transfers_.empty()) {
-    running_ = false;
+    set_running(false);
     return;
   }
   const std::size_t start = next_asked(), n = transfers_.size();

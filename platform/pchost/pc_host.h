@@ -167,6 +167,7 @@ class Pc {
   void wait_after_nak();
   sim::Nanos time_out_round() const;
   void watch_time_out();
+  void set_running(bool running);
   void set_nak_waiting(bool waiting);
   void ask_again();
   sim::EventId schedule_round_after(sim::Nanos t);

@@ -84,6 +84,11 @@ class EventQueue {
   // idle machine then takes every event with work at its own time, as it takes prompt events.
   // Elsewhere it changes nothing.
   virtual void set_outside_waiting(bool waiting) { (void)waiting; }
+  // Someone outside has nothing under way with the machine while this is on (the PC's bus has
+  // no transfer): what comes next from it is its own program's next request. At `fast` speed,
+  // while an outside pace is set, the idle machine waits for that request rather than run its
+  // timers on through the host's delay. Elsewhere it changes nothing.
+  virtual void set_outside_idle(bool idle) { (void)idle; }
   virtual bool cancel(EventId id) = 0;  // false when it already ran or never existed
   // Thread-safe: fn runs as an event at the earliest definite simulated time.
   virtual void post(std::function<void()> fn) = 0;

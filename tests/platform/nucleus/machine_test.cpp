@@ -129,6 +129,37 @@ TEST_F(MachineTest, RealtimeNeverRunsAheadOfTheWallClock) {
   EXPECT_EQ(NU_Retrieve_Clock(), 30u);
 }
 
+// A PC copying through the cable between its program's requests: at `fast` speed the idle
+// machine waits for the next request (at most ten times the wall clock) instead of running its
+// ticks on; while the PC has a transfer under way, idle time jumps as before.
+TEST_F(MachineTest, AnOutsidePaceHoldsIdleTimeOnlyWhileTheOutsideIsIdle) {
+  Boot([&] { Spawn("SLEEPY", 10, [] { for (;;) NU_Sleep(5); }); });
+  machine::set_outside_pace(10);
+  sim::events().set_outside_idle(true);
+  sim::Nanos applied = 0;
+  std::chrono::steady_clock::duration posted_after{};
+  const auto t0 = std::chrono::steady_clock::now();
+  std::thread outside([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sim::events().post([&] { applied = sim::events().now(); });
+    posted_after = std::chrono::steady_clock::now() - t0;
+  });
+  machine::run_for(200 * sim::kMilli);
+  const auto wall = std::chrono::steady_clock::now() - t0;
+  outside.join();
+  EXPECT_GE(wall, std::chrono::milliseconds(19)) << "idle time ran ahead of ten times the wall";
+  EXPECT_GT(applied, 0);
+  EXPECT_LE(applied, 10 * std::chrono::duration_cast<std::chrono::nanoseconds>(posted_after).count() +
+                         sim::kMilli)
+      << "the request waited for idle time to run on";
+
+  sim::events().set_outside_idle(false);  // a transfer under way: its waits are the device's
+  const auto t1 = std::chrono::steady_clock::now();
+  machine::run_for(10 * sim::kSecond);
+  EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(500));
+  machine::set_outside_pace(0);
+}
+
 // A model polled through the bus: every access is a small, fixed step of simulated time.
 class Counter : public dm340::BusDevice {
  public:
