@@ -114,29 +114,41 @@ UINT16 TXTD_GetUnicodeCharWidth(fontRcd* font, UINT16 ch) {
   return 0;
 }
 
-void TXTD_SetWCHARRowPointers(fontRcd* font, UINT16 strip) {
-  // A record fresh from the image says it shows strip 0 but has no pointers yet.
-  if (Cache(font)[kCacheShown] == static_cast<INT16>(strip) && Within(font, font->rowTbl, sizeof(UINT32)) &&
-      Table<UINT32>(font, font->rowTbl)[0] != 0)
-    return;
-  // A strip the record does not hold keeps the pointers where they are.
+namespace {
+
+// Points the scanline pointers at a strip and records it as shown. Pointers that already hold
+// what they would be given are not written again: a text of one strip costs no trip to
+// supervisor mode per character. A strip the record does not hold keeps the pointers where
+// they are.
+void PointRows(fontRcd* font, UINT16 strip) {
   if (strip >= font->numCRows || !Within(font, font->grafMapTbl, sizeof(fontGrafMap))) return;
   const INT32 bytes = Table<const fontGrafMap>(font, font->grafMapTbl)->pixBytes;
   if (bytes <= 0 || !Within(font, font->rowTbl, font->chHeight * sizeof(UINT32)) ||
       !Within(font, font->fontTbl, static_cast<UINT32>(font->numCRows) * font->chHeight * bytes))
     return;
   UINT32* rows = Table<UINT32>(font, font->rowTbl);
-  UINT8* bits = Table<UINT8>(font, font->fontTbl);
+  const UINT8* bits = Table<UINT8>(font, font->fontTbl) + static_cast<INT32>(strip) * font->chHeight * bytes;
+  INT32 first = 0;
+  while (first < font->chHeight && rows[first] == PTR_TO_U32(bits + first * bytes)) ++first;
+  if (first == font->chHeight && Cache(font)[kCacheShown] == static_cast<INT16>(strip)) return;
   Supervisor su;
-  for (INT32 a = 0; a < font->chHeight; ++a)
-    rows[a] = PTR_TO_U32(bits + (static_cast<INT32>(strip) * font->chHeight + a) * bytes);
+  for (INT32 a = first; a < font->chHeight; ++a) rows[a] = PTR_TO_U32(bits + a * bytes);
   Cache(font)[kCacheShown] = static_cast<INT16>(strip);
 }
 
+}  // namespace
+
+void TXTD_SetWCHARRowPointers(fontRcd* font, UINT16 strip) {
+  // A record fresh from the image says it shows strip 0 but has no pointers yet.
+  if (Cache(font)[kCacheShown] == static_cast<INT16>(strip) && Within(font, font->rowTbl, sizeof(UINT32)) &&
+      Table<UINT32>(font, font->rowTbl)[0] != 0)
+    return;
+  PointRows(font, strip);
+}
+
+// Unconditionally: every pointer is checked against the strip, whatever the cache says.
 void TXTD_SetRowPointers(fontRcd* font) {
-  const INT16 strip = Cache(font)[kCacheStrip];
-  WriteCache(font, kCacheShown, static_cast<INT16>(-1));
-  TXTD_SetWCHARRowPointers(font, static_cast<UINT16>(strip));
+  PointRows(font, static_cast<UINT16>(Cache(font)[kCacheStrip]));
 }
 
 INT32 BMAPF_TextBlitHorizontal(const void* text, INT32 index, INT32 count, INT32 sizeFlag) {

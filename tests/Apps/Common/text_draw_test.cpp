@@ -39,6 +39,10 @@ class GuardedFont {
   }
   ~GuardedFont() { munmap(base_, span_); }
   fontRcd* get() const { return font_; }
+  // The record's pages without the guard page after them.
+  void protect(int prot) const {
+    mprotect(base_, span_ - static_cast<size_t>(sysconf(_SC_PAGESIZE)), prot);
+  }
   INT16* cache() const { return At<INT16>(font_->offwidTbl); }
   fontCMap* map() const { return At<fontCMap>(font_->cmapTbl); }
   ofswid* entries() const { return At<ofswid>(font_->ofwdTbl); }
@@ -173,7 +177,7 @@ TEST_F(TextDraw, CyrillicGreekAndExtendedLatinNamesDrawTheirOwnGlyphs) {
     canvas.picture = dm340::Picture(320, 24, 0x16306B);
     Draw(u"\u0001", 0);
     const dm340::Picture box = canvas.picture;
-    for (const std::u16string word : {std::u16string(u"\u0420\u043E\u043C\u0430\u043D\u0401\u0451\u0404\u0491"),
+    for (const std::u16string& word : {std::u16string(u"\u0420\u043E\u043C\u0430\u043D\u0401\u0451\u0404\u0491"),
                                        std::u16string(u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1\u03C2\u03A9"),
                                        std::u16string(u"\u0141\u00F3d\u017A \u0160\u0165\u0151\u0131")}) {
       for (char16_t c : word) {
@@ -248,6 +252,33 @@ TEST_F(TextDraw, StringsOverSeveralStripsMeasureAsTheyDraw) {
   EXPECT_EQ(drawn, measured);
   EXPECT_EQ(port.penX, 5 + measured);
   EXPECT_EQ(f.cache()[2], 0);
+}
+
+// The record's pointers are written in supervisor mode, so a strip already showing costs no
+// write at all; one pointer gone astray is still put back.
+TEST_F(TextDraw, RowPointersAreWrittenOnlyWhereTheyDiffer) {
+  GuardedFont f("SS_C20_15");
+  Use(f.get());
+  ASSERT_NE(TXTD_GetUnicodeCharWidth(f.get(), 0x5185), 0);
+  const INT16 strip = f.cache()[1];
+  ASSERT_NE(strip, 0);
+  TXTD_SetRowPointers(f.get());
+  EXPECT_EQ(f.cache()[2], strip);
+  UINT32* rows = reinterpret_cast<UINT32*>(reinterpret_cast<char*>(f.get()) + f.get()->rowTbl);
+  const std::vector<UINT32> shown(rows, rows + f.get()->chHeight);
+  f.protect(PROT_READ);  // a write now stops the test
+  TXTD_SetRowPointers(f.get());
+  TXTD_SetWCHARRowPointers(f.get(), static_cast<UINT16>(strip));
+  f.protect(PROT_READ | PROT_WRITE);
+  rows[3] = 0;
+  TXTD_SetRowPointers(f.get());
+  EXPECT_EQ(std::vector<UINT32>(rows, rows + f.get()->chHeight), shown);
+  // Back to the first strip and to this one again: the pointers follow.
+  TXTD_SetWCHARRowPointers(f.get(), 0);
+  EXPECT_EQ(f.cache()[2], 0);
+  EXPECT_NE(rows[0], shown[0]);
+  TXTD_SetRowPointers(f.get());
+  EXPECT_EQ(std::vector<UINT32>(rows, rows + f.get()->chHeight), shown);
 }
 
 TEST_F(TextDraw, ThaiMarksSitInTheirBaseCell) {
