@@ -86,8 +86,8 @@ void filter_line(const Taps& taps, const Sum* sums, unsigned dw, uint8_t* out) {
 // result is the integer filter's to the bit, in whichever order the sums are taken.
 template <typename Sum, unsigned step>
 void scale_plane_in(const Taps& htaps, const Taps& vtaps, const uint8_t* src, unsigned sw,
-                    unsigned sh, unsigned spitch, uint8_t* dst, unsigned dw, unsigned dh,
-                    unsigned dpitch, unsigned offset) {
+                    unsigned spitch, uint8_t* dst, unsigned dw, unsigned dh, unsigned dpitch,
+                    unsigned offset) {
   // The source lines the vertical taps reach, as sums, in a ring of as many lines as the widest
   // output line takes (line r in slot r % lines), each converted once; and one line of vertical
   // sums with a tail of zeros for the padded taps. Both are kept for the next job (the preview
@@ -139,9 +139,9 @@ void scale_plane(const uint8_t* src, unsigned sw, unsigned sh, unsigned spitch, 
   const Taps htaps = make_taps(sw, dw);
   const Taps vtaps = make_taps(sh, dh);
   if (vtaps.most * 255 < (int64_t{1} << 24))
-    scale_plane_in<float, step>(htaps, vtaps, src, sw, sh, spitch, dst, dw, dh, dpitch, offset);
+    scale_plane_in<float, step>(htaps, vtaps, src, sw, spitch, dst, dw, dh, dpitch, offset);
   else
-    scale_plane_in<double, step>(htaps, vtaps, src, sw, sh, spitch, dst, dw, dh, dpitch, offset);
+    scale_plane_in<double, step>(htaps, vtaps, src, sw, spitch, dst, dw, dh, dpitch, offset);
 }
 
 }  // namespace

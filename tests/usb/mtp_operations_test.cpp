@@ -522,7 +522,9 @@ TEST_F(MtpOperationsTest, UploadsLeaveAFileOrNothing) {
       const auto chunks = static_cast<UNSIGNED>((f.data->size() + 0x7FFFF) / 0x80000);
       const auto pieces = static_cast<UNSIGNED>((f.data->size() + 0xFFFF) / 0x10000);
       EXPECT_GE(took, 10 * chunks);
-      if (pieces > chunks) EXPECT_LT(took, 10 * pieces);
+      if (pieces > chunks) {
+        EXPECT_LT(took, 10 * pieces);
+      }
       const std::u16string path = u"/b/Media player/In/" + f.on_drive;
       EXPECT_EQ(ReadAll(path.c_str()), std::string(f.data->begin(), f.data->end()));
       EXPECT_EQ(NU_MTPF_Obj_Find_Global(&d_, announced.params[2])->size, f.data->size());
