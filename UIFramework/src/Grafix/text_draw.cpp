@@ -33,10 +33,13 @@ class Supervisor {
   ~Supervisor() { SUC_User_Mode(); }
 };
 
-void WriteCache(fontRcd* font, int slot, INT16 value) {
-  if (Cache(font)[slot] == value) return;
+// The matched map entry and its strip, in one trip to supervisor mode (none when both hold).
+void CacheMatch(fontRcd* font, INT16 entry, INT16 strip) {
+  INT16* cache = Cache(font);
+  if (cache[kCacheEntry] == entry && cache[kCacheStrip] == strip) return;
   Supervisor su;
-  Cache(font)[slot] = value;
+  cache[kCacheEntry] = entry;
+  cache[kCacheStrip] = strip;
 }
 
 // A code's glyph entry, checked against everything the blit will read: the entry itself, the
@@ -106,8 +109,7 @@ UINT16 TXTD_GetUnicodeCharWidth(fontRcd* font, UINT16 ch) {
   if (font->numCMaps > 1) {
     for (UINT16 i = 0; i < font->numCMaps; ++i) {
       if (ch < map[i].first || ch > map[i].last) continue;
-      WriteCache(font, kCacheEntry, static_cast<INT16>(i));
-      WriteCache(font, kCacheStrip, static_cast<INT16>(map[i].strip));
+      CacheMatch(font, static_cast<INT16>(i), static_cast<INT16>(map[i].strip));
       return static_cast<UINT16>(map[i].glyph + ch - map[i].first);
     }
   }
