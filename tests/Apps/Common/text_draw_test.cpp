@@ -47,6 +47,7 @@ class GuardedFont {
   fontCMap* map() const { return At<fontCMap>(font_->cmapTbl); }
   ofswid* entries() const { return At<ofswid>(font_->ofwdTbl); }
   INT16* loc() const { return At<INT16>(font_->locTbl); }
+  UINT32* rows() const { return At<UINT32>(font_->rowTbl); }
 
  private:
   template <typename T>
@@ -264,7 +265,7 @@ TEST_F(TextDraw, RowPointersAreWrittenOnlyWhereTheyDiffer) {
   ASSERT_NE(strip, 0);
   TXTD_SetRowPointers(f.get());
   EXPECT_EQ(f.cache()[2], strip);
-  UINT32* rows = reinterpret_cast<UINT32*>(reinterpret_cast<char*>(f.get()) + f.get()->rowTbl);
+  UINT32* rows = f.rows();
   const std::vector<UINT32> shown(rows, rows + f.get()->chHeight);
   f.protect(PROT_READ);  // a write now stops the test
   TXTD_SetRowPointers(f.get());
