@@ -23,8 +23,9 @@ namespace {
 constexpr sim::Nanos kStep = 2 * sim::kMilli;
 constexpr int kMaxSpeedUp = 10;
 // While the cable is busy the board runs in longer steps: each step costs a hand-over between
-// this thread and the machine's, and the program, waiting on the phone, cannot end meanwhile.
-constexpr sim::Nanos kBusyStep = 20 * sim::kMilli;
+// this thread and the machine's. A program that ends within one is seen at the step's end, a
+// tenth of the rest of it later in wall time at most (the idle phone keeps the outside pace).
+constexpr sim::Nanos kBusyStep = 200 * sim::kMilli;
 
 }  // namespace
 

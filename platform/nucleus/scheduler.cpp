@@ -479,6 +479,34 @@ KernelCall::~KernelCall() {
 
 namespace {
 
+// A host program's next request follows the last answer within tens of microseconds: the
+// idle machine watches for it that long before it sleeps, which would cost a wake-up on both
+// sides of every request. True when the request (or a pause) came.
+constexpr int64_t kOutsideWatchNs = 100'000;
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+bool watch_outside(int64_t until_wall_ns) {
+  Kernel& k = kernel();
+  const int64_t end = std::min(until_wall_ns, wall_ns() + kOutsideWatchNs);
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (k.inbox_pending.load(std::memory_order_relaxed) ||
+          k.pause_requested.load(std::memory_order_relaxed)) {
+        return true;
+      }
+      relax();
+    }
+  } while (wall_ns() < end);
+  return false;
+}
+
 // The machine thread waits for the outside world: an input, a pause, or the wall-clock time
 // given (a negative time: no end).
 void wait_outside(int64_t until_wall_ns) {
@@ -614,7 +642,8 @@ void idle_time(Context* self, bool counting) {
       wait_outside(-1);
     } else if (next > g_now) {
       if (k.outside_pace != 0 && k.outside_idle) {
-        wait_outside(wall_ns() + static_cast<int64_t>((next - g_now) / k.outside_pace));
+        const int64_t until = wall_ns() + static_cast<int64_t>((next - g_now) / k.outside_pace);
+        if (!watch_outside(until)) wait_outside(until);
         if (k.inbox_pending.load() || k.pause_requested.load()) return;  // served first
       }
       g_now = next;
