@@ -104,8 +104,7 @@ void InstallHooks() {
   // The window framework keeps the application table's queues and current application.
   WindowFramework_InstallAppTable({&CAppInterface::SetAppMsgQueue, &CAppInterface::SetCurrentApp});
   WindowFramework_InstallIndicatorBar(kIndicatorBarCalls);
-  GUIEventDispatcher_InstallHooks(
-      {KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus, PcmPlayer_Stop});
+  GUIEventDispatcher_InstallHooks({KeyLockStatus, CurrentAppId, &CAppInterface::RequestSetLCDStatus});
   Bluetooth_InstallHooks({SoundFollowsHeadset});
   AudioManager_InstallHooks({MovieStreamFormat, MusicPlayingFileFormat, HeadsetRemoteControl});
   SleepTask_InstallCameraHooks({GetUIPowerStatus, SetUICameraSleepStatus, CI_PowerOff});

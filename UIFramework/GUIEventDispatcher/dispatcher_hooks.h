@@ -1,7 +1,7 @@
 // What the GUI event dispatcher and the modem-side key parser ask of the applications above
-// them: the manager's key lock, the application in front, the panel's wake-up and the stop of
-// the short-sound player. The start-up installs the table before either task starts; until
-// then the keys are unlocked, no application is in front and the two requests do nothing.
+// them: the manager's key lock, the application in front and the panel's wake-up. The start-up
+// installs the table before either task starts; until then the keys are unlocked, no
+// application is in front and the wake-up does nothing.
 //
 // The camera's zoom state, which the parser drives and the viewfinder reads, lives down here
 // with the parser.
@@ -15,7 +15,6 @@ struct GuiDispatcherHooks {
   UINT8 (*keyLockStatus)();  // the manager's key lock: 0 open, 1 locked
   AppId (*currentApp)();     // the application in front
   void (*requestLcdStatus)(UINT32 status);  // LCD_ON and the like, to the LCD control task
-  void (*stopShortSound)();
 };
 
 void GUIEventDispatcher_InstallHooks(const GuiDispatcherHooks& hooks);

@@ -76,9 +76,8 @@ bool ClickPasses(const rsEvent& event) {
 UINT8 NoKeyLock() { return 0; }
 AppId NoApp() { return EAppNone; }
 void NoLcdRequest(UINT32) {}
-void NoSound() {}
 
-GuiDispatcherHooks gHooks = {NoKeyLock, NoApp, NoLcdRequest, NoSound};
+GuiDispatcherHooks gHooks = {NoKeyLock, NoApp, NoLcdRequest};
 
 }  // namespace
 
@@ -87,7 +86,6 @@ void GUIEventDispatcher_InstallHooks(const GuiDispatcherHooks& hooks) {
   if (hooks.keyLockStatus != nullptr) gHooks.keyLockStatus = hooks.keyLockStatus;
   if (hooks.currentApp != nullptr) gHooks.currentApp = hooks.currentApp;
   if (hooks.requestLcdStatus != nullptr) gHooks.requestLcdStatus = hooks.requestLcdStatus;
-  if (hooks.stopShortSound != nullptr) gHooks.stopShortSound = hooks.stopShortSound;
 }
 
 const GuiDispatcherHooks& GUIEventDispatcher_Hooks() { return gHooks; }

@@ -18,6 +18,7 @@
 #include "base/app_notices.h"
 #include "UIFramework/GUIEventDispatcher/dispatcher_hooks.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
+#include "VOZarod/PcmPlayer/pcm_player.h"
 
 namespace {
 
@@ -54,8 +55,6 @@ bool Carries(UINT32 main, UINT32 sub, const VOID* data, UINT32 size, UINT32 need
 }
 
 void LightPanel() { GUIEventDispatcher_Hooks().requestLcdStatus(LCD_ON); }
-
-void StopShortSound() { GUIEventDispatcher_Hooks().stopShortSound(); }
 
 }  // namespace
 
@@ -247,7 +246,7 @@ void CParsingEventQueueTask::CPKeyPressed(const UINT8* payload) {
       gShotkeyPressed = 0;
       mKeyPressed = FALSE;
       RearmTimer();
-      StopShortSound();
+      PcmPlayer_Stop();
       NU_Sleep(kAfterSoundStopTicks);
       gLongZoomON = 0;
       delivered = button == 13 || button == 19 ? EKEYCPSIDEDOWN : EKEYCPSIDEUP;
@@ -302,7 +301,7 @@ void CParsingEventQueueTask::TimerExpirationRoutineA(UNSIGNED) {
       break;
   }
   if (mBlocking) {
-    StopShortSound();
+    PcmPlayer_Stop();
     gLongZoomON = 0;
     gShotkeyPressed = 0;
   } else {
