@@ -425,7 +425,10 @@ bool serve_outside(Kernel& k, Context* self) {
     run_inbox();
     return true;
   }
-  if (k.pause_requested.exchange(false) || g_now > k.pause_at) {
+  // The flag is looked at before it is taken: the exchange is a locked bus operation on every
+  // service, and one missed here is seen when the deadline is set again.
+  if ((k.pause_requested.load(std::memory_order_relaxed) && k.pause_requested.exchange(false)) ||
+      g_now > k.pause_at) {
     k.pause_at = kNever;
     pause_here(self);
     return true;
