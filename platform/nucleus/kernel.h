@@ -234,7 +234,12 @@ struct Kernel {
   std::vector<machine::Switch> trace;
 };
 
-Kernel& kernel();
+// Inline: nearly every kernel call and service asks for it, and a call each time cost more
+// than the check that the kernel record is built.
+inline Kernel& kernel() {
+  static Kernel k;
+  return k;
+}
 
 // Hot state of the preemption point, kept apart from the rest so the register-access hook is
 // two loads and a branch.

@@ -29,11 +29,6 @@ namespace {
 Nanos g_serviced = 0;
 }  // namespace
 
-Kernel& kernel() {
-  static Kernel k;
-  return k;
-}
-
 void fatal(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
