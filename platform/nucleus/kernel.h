@@ -142,6 +142,14 @@ struct Idle final : Context {
 
 // ---- The kernel ----
 
+// A device model's event. At `realtime` speed a quiet one gives the host no wake-up of its own
+// and a prompt one wakes the host at its own time, with no batch.
+enum class EventKind : uint8_t { kPlain, kQuiet, kPrompt };
+struct Event {
+  std::function<void()> fn;
+  EventKind kind = EventKind::kPlain;
+};
+
 struct Kernel {
   // Machine
   machine::Config config;
@@ -170,12 +178,11 @@ struct Kernel {
   std::vector<std::function<void()>> inbox;
   std::atomic<bool> inbox_pending{false};
 
-  // Events of the device models
-  std::map<std::pair<Nanos, sim::EventId>, std::function<void()>> events;
+  // Events of the device models, in time order, each with what kind it is
+  std::map<std::pair<Nanos, sim::EventId>, Event> events;
   std::map<sim::EventId, Nanos> event_times;
   sim::EventId next_event_id = 1;
-  std::unordered_set<sim::EventId> quiet_events;  // no host wake-up of their own (realtime)
-  std::unordered_set<sim::EventId> prompt_events;  // the host wakes at their own time (realtime)
+  size_t prompt_events = 0;  // how many of them are prompt
   bool outside_waiting = false;  // so it does for every event with work (realtime)
   unsigned outside_pace = 0;  // idle time at `fast` speed, at most this many times the wall clock
   bool outside_idle = false;  // ... while the outside has nothing under way with the machine

@@ -331,10 +331,9 @@ void run_due_events() {
   while (!k.events.empty()) {
     auto first = k.events.begin();
     if (first->first.first > g_now) break;
-    std::function<void()> fn = std::move(first->second);
+    std::function<void()> fn = std::move(first->second.fn);
+    if (first->second.kind == EventKind::kPrompt) --k.prompt_events;
     k.event_times.erase(first->first.second);
-    if (!k.quiet_events.empty()) k.quiet_events.erase(first->first.second);
-    if (!k.prompt_events.empty()) k.prompt_events.erase(first->first.second);
     k.events.erase(first);
     fn();
   }
@@ -543,7 +542,7 @@ Nanos next_work_time(const sim::TickSource* source, bool waking) {
   const sim::EventId tick = source->pending_event();
   for (const auto& event : k.events) {
     const sim::EventId id = event.first.second;
-    if (id == tick || (waking && k.quiet_events.count(id) != 0)) continue;
+    if (id == tick || (waking && event.second.kind == EventKind::kQuiet)) continue;
     return event.first.first;
   }
   return kNever;
@@ -677,7 +676,13 @@ void idle_time(Context* self, bool counting) {
   }
   // A prompt event is waited for outside: the host wakes at its time, with no batch; so does
   // all work while someone outside waits on the machine.
-  for (const sim::EventId id : k.prompt_events) wake = std::min(wake, k.event_times.at(id));
+  if (k.prompt_events != 0) {
+    for (const auto& event : k.events) {
+      if (event.second.kind != EventKind::kPrompt) continue;
+      wake = std::min(wake, event.first.first);  // the first in time order is the earliest
+      break;
+    }
+  }
   if (k.outside_waiting) wake = std::min(wake, work);
   wait_outside(wake == kNever ? -1
                               : k.wall_anchor_ns + static_cast<int64_t>(wake - k.sim_anchor));
@@ -736,22 +741,13 @@ class KernelEvents final : public sim::EventQueue {
  public:
   sim::Nanos now() const override { return g_now; }
   sim::EventId schedule_at(sim::Nanos when, std::function<void()> fn) override {
-    Kernel& k = kernel();
-    const sim::EventId id = k.next_event_id++;
-    k.events.emplace(std::make_pair(when, id), std::move(fn));
-    k.event_times.emplace(id, when);
-    lower_deadline(when);
-    return id;
+    return add(when, std::move(fn), EventKind::kPlain);
   }
   sim::EventId schedule_quiet_at(sim::Nanos when, std::function<void()> fn) override {
-    const sim::EventId id = schedule_at(when, std::move(fn));
-    kernel().quiet_events.insert(id);
-    return id;
+    return add(when, std::move(fn), EventKind::kQuiet);
   }
   sim::EventId schedule_prompt_at(sim::Nanos when, std::function<void()> fn) override {
-    const sim::EventId id = schedule_at(when, std::move(fn));
-    kernel().prompt_events.insert(id);
-    return id;
+    return add(when, std::move(fn), EventKind::kPrompt);
   }
   void set_outside_waiting(bool waiting) override { kernel().outside_waiting = waiting; }
   void set_outside_idle(bool idle) override { kernel().outside_idle = idle; }
@@ -759,10 +755,10 @@ class KernelEvents final : public sim::EventQueue {
     Kernel& k = kernel();
     auto it = k.event_times.find(id);
     if (it == k.event_times.end()) return false;
-    k.events.erase(std::make_pair(it->second, id));
+    auto event = k.events.find(std::make_pair(it->second, id));
+    if (event->second.kind == EventKind::kPrompt) --k.prompt_events;
+    k.events.erase(event);
     k.event_times.erase(it);
-    k.quiet_events.erase(id);
-    k.prompt_events.erase(id);
     return true;
   }
   void post(std::function<void()> fn) override {
@@ -785,6 +781,17 @@ class KernelEvents final : public sim::EventQueue {
     if (k.tick_source != source) return;
     k.tick_source = nullptr;
     k.ticks_follow_source = false;
+  }
+
+ private:
+  static sim::EventId add(sim::Nanos when, std::function<void()> fn, EventKind kind) {
+    Kernel& k = kernel();
+    const sim::EventId id = k.next_event_id++;
+    k.events.emplace(std::make_pair(when, id), Event{std::move(fn), kind});
+    k.event_times.emplace(id, when);
+    if (kind == EventKind::kPrompt) ++k.prompt_events;
+    lower_deadline(when);
+    return id;
   }
 };
 
@@ -944,8 +951,7 @@ void shutdown() {
   k.inbox.clear();
   k.events.clear();
   k.event_times.clear();
-  k.quiet_events.clear();
-  k.prompt_events.clear();
+  k.prompt_events = 0;
   k.outside_waiting = false;
   k.outside_pace = 0;
   k.outside_idle = false;
