@@ -146,8 +146,10 @@ struct Idle final : Context {
 // and a prompt one wakes the host at its own time, with no batch.
 enum class EventKind : uint8_t { kPlain, kQuiet, kPrompt };
 struct Event {
-  std::function<void()> fn;
+  Nanos when = 0;
+  sim::EventId id = 0;
   EventKind kind = EventKind::kPlain;
+  std::function<void()> fn;
 };
 
 struct Kernel {
@@ -178,9 +180,9 @@ struct Kernel {
   std::vector<std::function<void()>> inbox;
   std::atomic<bool> inbox_pending{false};
 
-  // Events of the device models, in time order, each with what kind it is
-  std::map<std::pair<Nanos, sim::EventId>, Event> events;
-  std::map<sim::EventId, Nanos> event_times;
+  // Events of the device models: a heap with the earliest (time, id) at the front. A few dozen
+  // are pending at most, so a cancel looks for its event among them.
+  std::vector<Event> events;
   sim::EventId next_event_id = 1;
   size_t prompt_events = 0;  // how many of them are prompt
   bool outside_waiting = false;  // so it does for every event with work (realtime)

@@ -326,15 +326,16 @@ void hold_back_to_wall_clock() {
     wait_outside(k.wall_anchor_ns + static_cast<int64_t>(g_now - k.sim_anchor));
 }
 
+// The heap's order: the later event sinks, and of two at the same time the one scheduled later.
+bool later(const Event& a, const Event& b) { return a.when != b.when ? a.when > b.when : a.id > b.id; }
+
 void run_due_events() {
   Kernel& k = kernel();
-  while (!k.events.empty()) {
-    auto first = k.events.begin();
-    if (first->first.first > g_now) break;
-    std::function<void()> fn = std::move(first->second.fn);
-    if (first->second.kind == EventKind::kPrompt) --k.prompt_events;
-    k.event_times.erase(first->first.second);
-    k.events.erase(first);
+  while (!k.events.empty() && k.events.front().when <= g_now) {
+    std::pop_heap(k.events.begin(), k.events.end(), later);
+    std::function<void()> fn = std::move(k.events.back().fn);
+    if (k.events.back().kind == EventKind::kPrompt) --k.prompt_events;
+    k.events.pop_back();
     fn();
   }
 }
@@ -352,7 +353,7 @@ void run_inbox() {
 
 Nanos next_event_time() {
   Kernel& k = kernel();
-  return k.events.empty() ? kNever : k.events.begin()->first.first;
+  return k.events.empty() ? kNever : k.events.front().when;
 }
 
 void recompute_deadline() {
@@ -540,12 +541,12 @@ sim::TickSource* quiet_tick_source() {
 Nanos next_work_time(const sim::TickSource* source, bool waking) {
   Kernel& k = kernel();
   const sim::EventId tick = source->pending_event();
-  for (const auto& event : k.events) {
-    const sim::EventId id = event.first.second;
-    if (id == tick || (waking && event.second.kind == EventKind::kQuiet)) continue;
-    return event.first.first;
+  Nanos first = kNever;
+  for (const Event& event : k.events) {
+    if (event.id == tick || (waking && event.kind == EventKind::kQuiet)) continue;
+    first = std::min(first, event.when);
   }
-  return kNever;
+  return first;
 }
 
 // When the idle machine next has more to do than count a tick: another event (one that wakes
@@ -677,10 +678,8 @@ void idle_time(Context* self, bool counting) {
   // A prompt event is waited for outside: the host wakes at its time, with no batch; so does
   // all work while someone outside waits on the machine.
   if (k.prompt_events != 0) {
-    for (const auto& event : k.events) {
-      if (event.second.kind != EventKind::kPrompt) continue;
-      wake = std::min(wake, event.first.first);  // the first in time order is the earliest
-      break;
+    for (const Event& event : k.events) {
+      if (event.kind == EventKind::kPrompt) wake = std::min(wake, event.when);
     }
   }
   if (k.outside_waiting) wake = std::min(wake, work);
@@ -753,12 +752,13 @@ class KernelEvents final : public sim::EventQueue {
   void set_outside_idle(bool idle) override { kernel().outside_idle = idle; }
   bool cancel(sim::EventId id) override {
     Kernel& k = kernel();
-    auto it = k.event_times.find(id);
-    if (it == k.event_times.end()) return false;
-    auto event = k.events.find(std::make_pair(it->second, id));
-    if (event->second.kind == EventKind::kPrompt) --k.prompt_events;
-    k.events.erase(event);
-    k.event_times.erase(it);
+    auto it = std::find_if(k.events.begin(), k.events.end(),
+                           [id](const Event& event) { return event.id == id; });
+    if (it == k.events.end()) return false;
+    if (it->kind == EventKind::kPrompt) --k.prompt_events;
+    *it = std::move(k.events.back());
+    k.events.pop_back();
+    std::make_heap(k.events.begin(), k.events.end(), later);
     return true;
   }
   void post(std::function<void()> fn) override {
@@ -787,8 +787,8 @@ class KernelEvents final : public sim::EventQueue {
   static sim::EventId add(sim::Nanos when, std::function<void()> fn, EventKind kind) {
     Kernel& k = kernel();
     const sim::EventId id = k.next_event_id++;
-    k.events.emplace(std::make_pair(when, id), Event{std::move(fn), kind});
-    k.event_times.emplace(id, when);
+    k.events.push_back(Event{when, id, kind, std::move(fn)});
+    std::push_heap(k.events.begin(), k.events.end(), later);
     if (kind == EventKind::kPrompt) ++k.prompt_events;
     lower_deadline(when);
     return id;
@@ -950,7 +950,6 @@ void shutdown() {
   k.inbox_pending.store(false);
   k.inbox.clear();
   k.events.clear();
-  k.event_times.clear();
   k.prompt_events = 0;
   k.outside_waiting = false;
   k.outside_pace = 0;
