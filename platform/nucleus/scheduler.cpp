@@ -479,10 +479,10 @@ namespace {
 
 // A host program's next request follows the last answer within tens of microseconds: the
 // idle machine watches for it that long before it sleeps, which would cost a wake-up on both
-// sides of every request. True when the request (or a pause) came.
+// sides of every request.
 constexpr int64_t kOutsideWatchNs = 100'000;
 
-inline void relax() {
+void relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #elif defined(__aarch64__)
@@ -490,6 +490,7 @@ inline void relax() {
 #endif
 }
 
+// True when the request (or a pause) came before the watch or `until_wall_ns` ended.
 bool watch_outside(int64_t until_wall_ns) {
   Kernel& k = kernel();
   const int64_t end = std::min(until_wall_ns, wall_ns() + kOutsideWatchNs);
