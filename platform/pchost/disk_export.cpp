@@ -61,7 +61,13 @@ int export_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, str
 int export_open(const char* path, struct fuse_file_info* fi) {
   uint64_t first = 0, blocks = 0;
   if (!self()->file_at(path, &first, &blocks)) return -ENOENT;
-  fi->direct_io = 1;  // no page cache between the tools and the unit
+  // A tool that only reads gets the kernel's page cache and read-ahead, as a host's block
+  // device does: mtools reads a track (7 KB) at a time, and a round trip through this thread
+  // for each cost more than the unit's own reads. The cache starts empty at every open, so a
+  // tool that opens after a change reads what the unit holds now. A tool that writes goes
+  // straight through: every write reaches the unit before it returns, and what it reads back
+  // is what the unit answered.
+  fi->direct_io = (fi->flags & O_ACCMODE) != O_RDONLY;
   return 0;
 }
 

@@ -1,10 +1,11 @@
 // One logical unit of the device on the cable, served as a file on a FUSE mount so that the
 // host's own tools (mtools, sfdisk, fsck.fat, dd) open the phone's disk directly. Every read and
 // write of the file becomes READ(10) or WRITE(10) through the PC's bulk-only client, carried
-// out inside the machine; the FUSE thread waits for its answer. Nothing is kept on the way but
-// the blocks a run of reads in order has read ahead, until the run goes elsewhere or the PC
-// sends the unit anything that may change it: what a tool reads is what the unit answered for
-// it, and every write reaches the unit before it returns.
+// out inside the machine; the FUSE thread waits for its answer. A tool that opens the file only
+// to read has the kernel's page cache for that open, as it would over a real disk; one that
+// writes has nothing kept on the way but the blocks a run of reads in order has read ahead,
+// until the run goes elsewhere or the PC sends the unit anything that may change it: what it
+// reads is what the unit answered for it, and every write reaches the unit before it returns.
 
 #pragma once
 
