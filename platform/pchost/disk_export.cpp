@@ -247,9 +247,10 @@ int DiskExport::transfer(uint64_t lba, uint32_t count, uint8_t* into, const uint
   return answer.get();
 }
 
-// Tools read a volume in small pieces (mtools a track, often 7 KB, at a time) and every READ(10)
-// costs the unit its set-up however few blocks it moves: reads that go on where the last one
-// ended take a window of blocks ahead, and the next ones in order are served from it.
+// A tool that writes reads through here in small pieces too (mtools a track, often 7 KB, at a
+// time; one that only reads has the kernel's read-ahead) and every READ(10) costs the unit its
+// set-up however few blocks it moves: reads that go on where the last one ended take a window
+// of blocks ahead, and the next ones in order are served from it.
 int DiskExport::read_bytes(uint64_t offset, uint64_t length, uint8_t* out) {
   if (length == 0) return 0;
   const bool in_order = offset == next_offset_;
