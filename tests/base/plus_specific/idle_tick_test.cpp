@@ -6,6 +6,7 @@
 // simulated times.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -158,10 +159,18 @@ TEST_F(IdleTickTest, RealtimeInputsFindEveryTickBeforeThemCounted) {
   const UNSIGNED clock_before = NU_Retrieve_Clock();
   const uint64_t periods_before = timers.periods();
   g_taken = 0;
-  sim::Nanos landed = 0, next_tick = 0;
+  sim::Nanos started = 0, landed = 0, next_tick = 0;
   UNSIGNED clock_then = 0;
   uint64_t periods_then = 0;
+  std::atomic<bool> running = false;
   std::thread outside([&] {
+    // The wall clock the run follows starts with the run, not with this thread: a first input
+    // tells when the run has begun.
+    sim::events().post([&] {
+      started = sim::events().now();
+      running = true;
+    });
+    while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     sim::events().post([&] {
       landed = sim::events().now();
@@ -172,7 +181,9 @@ TEST_F(IdleTickTest, RealtimeInputsFindEveryTickBeforeThemCounted) {
   });
   machine::run_until(1500 * sim::kMilli);
   outside.join();
-  EXPECT_GE(landed, 110 * sim::kMilli);
+  // 100 ms of the wall clock after the first input; less only by what a host that held the
+  // machine back for longer than 50 ms made it forget (idle_time's debt).
+  EXPECT_GE(landed - started, 40 * sim::kMilli);
   EXPECT_EQ(clock_then - clock_before, periods_then - periods_before);
   EXPECT_GT(next_tick, landed) << "a tick before the input was still to come";
   EXPECT_EQ(NU_Retrieve_Clock() - clock_before, timers.periods() - periods_before);
