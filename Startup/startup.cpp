@@ -28,6 +28,7 @@
 #include "drivers/power/power_manager.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Factory/lcd_color_test.h"
 #include "base/app_notices.h"
 #include "UIFramework/inc/control_grafix_wnd.h"
 #include "GLib/bmp_holder.h"
@@ -155,6 +156,7 @@ void StartSystem() {
   ThePlatform.Create();
   TheKey.Create();
   CLCD::CreateSemaCLCD();
+  LCD_Color_Test_Create();
   TheState.Init();
   TheSystemLabel.Init();
   FileSystem_Init();

@@ -65,11 +65,17 @@ UINT8 iCameraTestNum = 0;
 
 // The camera and camcorder tests work in the camera application's memory (preview, shot,
 // recording rings, the clip's playback), which an MTP session takes whole for its pools and
-// task stacks. A test claims it while the camera is on or a clip records or plays, so that no
-// session starts meanwhile, and does not start while a session holds it. An application in
-// the way (no test runs beside one in the factory) does not stop it, as before.
+// task stacks and the applications share. A test claims it while the camera is on or a clip
+// records or plays, so that no session or application starts over it meanwhile (an
+// application that starts ends the tests first, LCD_Color_Test_GiveWay), and does not start
+// while a session or a running application holds it.
 constexpr UINT32 kTestHolders = kHeldByCamera | kHeldByCamcorder | kHeldByImageService | kHeldByMoviePlayer;
 bool test_memory_claimed = false;
+
+// One user of the tests' state at a time: a step of the LCD control task, or another task
+// ending the tests.
+NU_SEMAPHORE g_test_turn;
+bool g_test_turn_made = false;
 
 bool test_memory_in_use() { return isCameraPowerOn || gcamState != 0 || iCameraTestNum != 0; }
 
@@ -77,13 +83,15 @@ bool test_memory_in_use() { return isCameraPowerOn || gcamState != 0 || iCameraT
 // holds it.
 bool claim_test_memory(const char* test) {
   if (test_memory_claimed) return true;
-  const UINT32 blocking = ClaimSdramAreas(kTestHolders);
+  // The tests claim under the applications' own names, which a claim does not count against
+  // itself: a running application's areas are looked at first.
+  const UINT32 running = SdramAreasHeld() & kApplicationHolders;
+  const UINT32 blocking = SdramHoldersShare(running, kTestHolders) ? running : ClaimSdramAreas(kTestHolders);
   if (blocking == 0) {
     test_memory_claimed = true;
     return true;
   }
-  if ((blocking & ~kApplicationHolders) == 0) return true;
-  sprintln("%s refused: the %s holds its memory", test, SdramHolderName(blocking & ~kApplicationHolders));
+  sprintln("%s refused: the %s holds its memory", test, SdramHolderName(blocking));
   return false;
 }
 
@@ -122,6 +130,7 @@ void picture(UINT32 frame) {
 }
 
 void end_camcorder_test(bool power_off);
+void end_tests();
 
 // The counting text screen is the window system's (LCD_Color_Test_TextStep).
 void text_input() {
@@ -137,7 +146,7 @@ void text_close() {
 void panel_sleep() {
   // The chip's sleep would cut a test recording off mid-clip (the sensor loses its state and
   // the clip's tasks run on over it): it is stopped and saved first.
-  if (gcamState == 1) LCD_Color_Test_EndRecording();
+  if (gcamState == 1) end_tests();
   CLCD::SetBrightness(0, false);
   CLCD::Q7L0352_Standby();
   sleep_exception(false);
@@ -271,9 +280,9 @@ void camcorder_test() {
   H_OSD_SetWinActiveDeactive(OSD_VID_WIN0, 1);
 }
 
-}  // namespace
-
-void LCD_Color_Test_EndRecording() {
+// Stops a recording, if one runs, and waits until its clip is saved; stops the clip's playback;
+// turns the test's camera off and gives the memory back. The caller has the turn.
+void end_tests() {
   if (gcamState == 1) {
     constexpr UNSIGNED kSaveWaitTicks = 10000, kPollTicks = 20;
     sprintln("Stop Cam");
@@ -297,7 +306,40 @@ void LCD_Color_Test_EndRecording() {
   release_test_memory();
 }
 
+// A step waits for another task that ends the tests, and that task for the step; the longest
+// step (a recording's start or its playback) takes some 15 s, the end of a recording that
+// saves its clip up to 100 s. A wait that runs out goes on, as without the turn.
+constexpr UNSIGNED kTurnWaitTicks = 12000;
+
+bool take_turn() {
+  return g_test_turn_made && NU_Obtain_Semaphore(&g_test_turn, kTurnWaitTicks) == NU_SUCCESS;
+}
+
+void give_turn(bool taken) {
+  if (taken) NU_Release_Semaphore(&g_test_turn);
+}
+
+}  // namespace
+
+void LCD_Color_Test_Create() {
+  if (g_test_turn_made) return;
+  const STATUS status = NU_Create_Semaphore(&g_test_turn, const_cast<CHAR*>("FactoryTest"), 1, NU_FIFO);
+  ASSERT(status == NU_SUCCESS);
+  g_test_turn_made = status == NU_SUCCESS;
+}
+
+void LCD_Color_Test_EndRecording() {
+  const bool taken = take_turn();
+  end_tests();
+  give_turn(taken);
+}
+
+void LCD_Color_Test_GiveWay(UINT32 holders) {
+  if (SdramHoldersShare(holders, kTestHolders)) LCD_Color_Test_EndRecording();
+}
+
 void LCD_Color_Test(UINT8 code) {
+  const bool taken = take_turn();
   sleep_exception(true);
   CLCD::Q7L0352_WakeupFromStandby();
   NU_Sleep(60);
@@ -331,4 +373,5 @@ void LCD_Color_Test(UINT8 code) {
     default: sprintln("check lcd test value."); break;
   }
   release_test_memory();
+  give_turn(taken);
 }

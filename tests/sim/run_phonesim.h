@@ -1,5 +1,7 @@
-// Runs the built phonesim as a shell would: arguments, stdin from /dev/null, stdout and stderr
-// kept in files of the test's folder and read back, the exit status.
+// Runs the built phonesim as a shell in the test's folder would: arguments, stdin from
+// /dev/null, stdout and stderr kept in files of that folder and read back, the exit status. The
+// consoles' relative paths (a file the modem side or the PC sends, a block the PC reads) are
+// the folder's.
 
 #pragma once
 
@@ -47,6 +49,7 @@ inline ProgramRun run_phonesim(const testsupport::TempDir& tmp, const std::vecto
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&fa, tmp.str().c_str());
   pid_t pid = 0;
   ProgramRun r;
   const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);

@@ -2,6 +2,7 @@
 // application.
 
 #include "Apps/AppMgr/inc/app_msg_task.h"
+#include "Apps/Factory/lcd_color_test.h"
 
 #include "Apps/Camera/inc/CameraWnd.h"
 #include "Apps/EBook/inc/EbookWnd.h"
@@ -254,6 +255,9 @@ bool AppStartEntry(AppId app, int cmd, BOOL aLongKey) {
       if (theAppMsgTask != nullptr) theAppMsgTask->TellStartRefused();
       return false;
     }
+    // The factory tests keep no claim against an application the person starts: they end,
+    // their recording saved, before it takes their memory.
+    if (cmd != 0 && !AppRunning(app)) LCD_Color_Test_GiveWay(row.holders);
     row.entry(cmd, aLongKey);
     return true;
   }
