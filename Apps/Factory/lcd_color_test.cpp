@@ -307,8 +307,8 @@ void end_tests() {
 }
 
 // A step waits for another task that ends the tests, and that task for the step; the longest
-// step (a recording's start or its playback) takes some 15 s, the end of a recording that
-// saves its clip up to 100 s. A wait that runs out goes on, as without the turn.
+// step (a recording's start or its playback) takes under 2 s, an ending that waits for a
+// recording's save up to 10 s. A wait that runs out goes on, as without the turn.
 constexpr UNSIGNED kTurnWaitTicks = 12000;
 
 bool take_turn() {
