@@ -79,8 +79,8 @@ bool g_test_turn_made = false;
 
 bool test_memory_in_use() { return isCameraPowerOn || gcamState != 0 || iCameraTestNum != 0; }
 
-// Claims the memory for a test step about to use it; false (with the line) when a session
-// holds it.
+// Claims the memory for a test step about to use it; false (with the line) when a session or
+// a running application holds it.
 bool claim_test_memory(const char* test) {
   if (test_memory_claimed) return true;
   // The tests claim under the applications' own names, which a claim does not count against
@@ -322,7 +322,6 @@ void give_turn(bool taken) {
 }  // namespace
 
 void LCD_Color_Test_Create() {
-  if (g_test_turn_made) return;
   const STATUS status = NU_Create_Semaphore(&g_test_turn, const_cast<CHAR*>("FactoryTest"), 1, NU_FIFO);
   ASSERT(status == NU_SUCCESS);
   g_test_turn_made = status == NU_SUCCESS;

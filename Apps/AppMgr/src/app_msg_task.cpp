@@ -248,16 +248,18 @@ bool AppStartEntry(AppId app, int cmd, BOOL aLongKey) {
     const AppEntryRow& row = *found;
     // A start while a USB session keeps the application's memory is refused, and the person
     // is told why; a close always goes through.
-    if (cmd != 0 && !AppRunning(app) && !AppMayStart(row.holders)) {
-      const UINT32 blocking = SdramAreasInTheWay(row.holders) & ~kApplicationHolders;
-      DBG_LINE(KCOMMON, "[AppMsgTask] application %d not started: the %s holds its memory",
-               static_cast<int>(app), SdramHolderName(blocking));
-      if (theAppMsgTask != nullptr) theAppMsgTask->TellStartRefused();
-      return false;
+    if (cmd != 0 && !AppRunning(app)) {
+      if (!AppMayStart(row.holders)) {
+        const UINT32 blocking = SdramAreasInTheWay(row.holders) & ~kApplicationHolders;
+        DBG_LINE(KCOMMON, "[AppMsgTask] application %d not started: the %s holds its memory",
+                 static_cast<int>(app), SdramHolderName(blocking));
+        if (theAppMsgTask != nullptr) theAppMsgTask->TellStartRefused();
+        return false;
+      }
+      // The factory tests keep no claim against an application the person starts: they end,
+      // their recording saved, before it takes their memory.
+      LCD_Color_Test_GiveWay(row.holders);
     }
-    // The factory tests keep no claim against an application the person starts: they end,
-    // their recording saved, before it takes their memory.
-    if (cmd != 0 && !AppRunning(app)) LCD_Color_Test_GiveWay(row.holders);
     row.entry(cmd, aLongKey);
     return true;
   }
