@@ -3,6 +3,12 @@
 // hold any USB change for as long as it needs and the events posted meanwhile are handled in
 // their order afterwards.
 //
+// The popup answers carry no mark of the choice they answer, and the application manager
+// answers the connection notice of the latest choice the modem side reported. So a selection
+// waits only while its choice is the latest: a newer choice, or the cable's end, replaces it and
+// its wait ends without a session; an answer that arrives after that is kept for the newer
+// choice's selection, and a cable's end forgets every answer given for it.
+//
 // A mass-storage session gives /a/ and /b/ to the PC: the units read their partitions while
 // the drives are still mounted, then the drives are unmounted and the device goes on the bus.
 // Ending it mounts the drives before anybody is told, so that the library rescan the
@@ -54,6 +60,8 @@ constexpr UNSIGNED kCardRetryTicks = 50;
 constexpr int kCardTestRounds = 10;
 constexpr UNSIGNED kCardTestTicks = 100;
 constexpr const t_char* kFatType = u"ZUZARU";
+// How often a popup wait looks whether its choice still stands.
+constexpr UNSIGNED kChoiceLookTicks = 100;
 
 // The mass-storage personality: a test vendor and product, class 8 / SCSI / bulk-only.
 const UINT8 kDevice[18] = {18, 1, 0x00, 0x02, 0, 0, 0, 64, 0x55, 0xF0, 0x40, 0x4B,
@@ -84,6 +92,11 @@ struct Built {
   bool usbf = false, stack = false, user_registered = false;
 };
 Built g_built;
+// The modem side's choices and cable ends so far, counted as they are reported.
+volatile UINT32 g_choices = 0;
+// An answer that came after the choice it was waited for had been replaced: the next wait's.
+bool g_answer_kept = false;
+UINT32 g_kept_answer = 0;
 
 const char* event_name(UINT32 e) {
   switch (e) {
@@ -127,6 +140,40 @@ bool receive(NU_QUEUE* queue, UINT32* event) {
   if (NU_Receive_From_Queue(queue, &word, 1, &size, NU_SUSPEND) != NU_SUCCESS) return false;
   *event = static_cast<UINT32>(word);
   return true;
+}
+
+enum class Wait { kAnswered, kReplaced, kFailed };
+
+// The application manager's answer to the connection notice of the choice counted `choice`,
+// taken only while no newer choice has been reported.
+Wait await_answer(UINT32 choice, UINT32* answer) {
+  for (;;) {
+    if (g_choices != choice) return Wait::kReplaced;
+    if (g_answer_kept) {
+      g_answer_kept = false;
+      *answer = g_kept_answer;
+      return Wait::kAnswered;
+    }
+    UNSIGNED word = 0, size = 0;
+    const STATUS st = NU_Receive_From_Queue(&UMS_MTP_SUB_Queue, &word, 1, &size, kChoiceLookTicks);
+    if (st == NU_TIMEOUT) continue;
+    if (st != NU_SUCCESS) return Wait::kFailed;
+    if (g_choices != choice) {
+      g_answer_kept = true;
+      g_kept_answer = static_cast<UINT32>(word);
+      return Wait::kReplaced;
+    }
+    *answer = static_cast<UINT32>(word);
+    return Wait::kAnswered;
+  }
+}
+
+// The answers given for a cable that has gone: none of them belongs to the next one.
+VOID forget_answers() {
+  g_answer_kept = false;
+  UNSIGNED word = 0, size = 0;
+  while (NU_Receive_From_Queue(&UMS_MTP_SUB_Queue, &word, 1, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
+  }
 }
 
 VOID to_modem(UINT8 sub, const UINT8* payload, UINT32 length) {
@@ -355,19 +402,21 @@ VOID end_other_session_for(bool ums) {
   }
 }
 
+// A selection whose mode the modem side has changed since is passed over: the newer choice's
+// own selection follows it in the queue.
 bool ums_selected() {
-  if (umsStatus != kIdle) return true;
+  const UINT32 choice = g_choices;
+  if (umsStatus != kIdle || !ums_mode()) return true;
   end_other_session_for(true);
   delete_ums_hisr();
   if (gUsbMode == UMS_DEFAULT) {
     UINT32 word = 0;
-    if (!receive(&UMS_MTP_SUB_Queue, &word)) {
+    const Wait wait = await_answer(choice, &word);
+    if (wait == Wait::kFailed) {
       ASSERT(false);
       return false;
     }
-    if (word != EV_USB_CONNECT_POPUP_SUCCESS) return true;
-  } else if (gUsbMode != UMS_ASK) {
-    return true;
+    if (wait == Wait::kReplaced || word != EV_USB_CONNECT_POPUP_SUCCESS) return true;
   }
   if (!ums_demo()) return true;
   sendUmsConMsgToApp();
@@ -400,22 +449,30 @@ bool mtp_selected() {
     mtpStatus = kMtpStarted;
     return true;
   }
-  if (mtpStatus != kIdle) return true;
+  const UINT32 choice = g_choices;
+  if (mtpStatus != kIdle || !mtp_mode()) return true;
   end_other_session_for(false);
   delete_ums_hisr();
   UINT32 word = 0;
   if (gUsbMode == MTP_DEFAULT) {
-    if (!receive(&UMS_MTP_SUB_Queue, &word)) {
+    const Wait wait = await_answer(choice, &word);
+    if (wait == Wait::kFailed) {
       ASSERT(false);
       return false;
     }
+    if (wait == Wait::kReplaced) return true;
     if (word == EV_USB_CONNECT_POPUP_SUCCESS) sendMtpConMsgToApp();
-  } else if (gUsbMode == MTP_ASK) {
+  } else {
     sendMtpConMsgToApp();
   }
   mtpStatus = kMtpSelected;
   if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
-  if (word != EV_USB_MTP_INITPOPUP_SUCCESS) return true;
+  if (word != EV_USB_MTP_INITPOPUP_SUCCESS) {
+    // Not the start's confirmation: a connection notice's answer, which is a newer choice's.
+    g_answer_kept = true;
+    g_kept_answer = word;
+    return true;
+  }
   if (!mtp_demo()) {
     mtp_not_started();
     return true;
@@ -431,6 +488,7 @@ bool mtp_selected() {
 // cable from the modem side too and may have set the mode to cancelled before this event is
 // handled, and a session left standing would keep /a/ from the phone until it restarts.
 VOID cable_disconnected() {
+  forget_answers();
   if (ums_side()) {
     NU_USB_Turn_Off();
     mountUmsDrive();
@@ -567,6 +625,7 @@ void sendBtSppEndMsgToApp() { to_app(CMD_CP_EVENT, SUB_CMD_BT_SPP_END, "SUB_CMD_
 // ---- The modem side's USB messages -----------------------------------------------------------
 
 void UsbModeChosen(UINT8 mode) {
+  g_choices = g_choices + 1;
   USB_CABLE_CONNECTED = 1;
   gUsbMode = static_cast<USBMode>(mode);
   DBG_LINE(KCOMMON, "[USB] gUsbMode = %d (in usbControl())", mode);
@@ -588,6 +647,7 @@ void UsbSettingChanged(UINT8 mode) {
 }
 
 void UsbCableOut() {
+  g_choices = g_choices + 1;
   if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) {
     CSleepManager::getInstance()->setExceptionState("USB", false);
   }

@@ -236,6 +236,49 @@ TEST_F(ModeManagerTest, EventsDuringARescanWaitForItsEnd) {
   });
 }
 
+// The popup answers do not say which choice they answer: the application manager answers the
+// latest. A choice the modem side replaces while its selection waits starts nothing, and the
+// answer goes to the newer choice whether it comes before the waiting selection has noticed
+// the change or after; a cable's end forgets an answer nobody took.
+TEST_F(ModeManagerTest, AReplacedChoiceLeavesItsAnswerToTheNewerOne) {
+  RunManager([&] {
+    for (const bool answer_at_once : {true, false}) {
+      SCOPED_TRACE(answer_at_once ? "answered with the new choice" : "answered later");
+      UsbModeChosen(MTP_DEFAULT);
+      Settle();
+      UsbModeChosen(UMS_DEFAULT);
+      if (!answer_at_once) Settle(300);
+      sendConnectedPopupSuccessMsgToUsb();
+      Settle();
+      EXPECT_EQ(mtpStatus, 5);
+      EXPECT_EQ(umsStatus, 1);
+      EXPECT_EQ(App(), V{"UMS/1"});
+      UsbCableOut();
+      CablePulled();
+      Settle();
+      ASSERT_EQ(umsStatus, 5);
+      App();
+      Modem();
+    }
+    // A choice replaced by the cable's end: its late answer starts nothing at the next cable.
+    UsbModeChosen(UMS_DEFAULT);
+    Settle();
+    UsbCableOut();
+    gUsbMode = CANCEL_ASK;
+    sendConnectedPopupSuccessMsgToUsb();
+    CablePulled();
+    Settle();
+    UsbModeChosen(UMS_DEFAULT);
+    Settle(300);
+    EXPECT_EQ(umsStatus, 5);
+    sendConnectedPopupSuccessMsgToUsb();
+    Settle();
+    EXPECT_EQ(umsStatus, 1);
+    CablePulled();
+    Settle();
+  });
+}
+
 // A mode chosen while the other mode's session runs ends that session first: the controller,
 // its interrupt routines and the drives are never the two sessions' at once, and a video call
 // afterwards ends the one session that runs.

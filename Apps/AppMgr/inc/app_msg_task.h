@@ -175,6 +175,9 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   INT32 mDBReinit = 0;
   INT32 mLangDBUpdate = 0;
   UINT8 mOwedUsbMode = 0;  // a mode the modem side chose while the card's update ran, or 0
+  // The USB mode manager waits for the connection notice of the modem side's latest choice to
+  // close: owed until it is answered or the cable goes.
+  bool mUsbNoticeOwed = false;
 
   // An application was not started because the USB session holds its memory: the person is
   // told the phone is connected to the PC, in a notice that closes by itself or on a key.
@@ -190,6 +193,7 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   void CardDbDone(bool ok);
   void StopLangDBUpdate();
   void UsbSessionOpens();
+  void AnswerUsbNotice();
 };
 
 extern CAppMsgTask* theAppMsgTask;

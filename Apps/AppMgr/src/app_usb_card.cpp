@@ -193,6 +193,12 @@ void CAppMsgTask::HandleUSBConnecte() {
     ShowDlg(EDlgConfirmation, LDLG_USB_CONNECTED, kNoticeMs, kPlain);
   }
   mAppDlgCmd = gUsbSettingsMode == 1 ? EMediaPlayerDefault : gUsbSettingsMode == 2 ? EMassStorageDefault : EUsbConnect;
+  if (gUsbSettingsMode == 1 || gUsbSettingsMode == 2) mUsbNoticeOwed = true;
+}
+
+void CAppMsgTask::AnswerUsbNotice() {
+  mUsbNoticeOwed = false;
+  sendConnectedPopupSuccessMsgToUsb();
 }
 
 void CAppMsgTask::USBRemoved() {
@@ -304,6 +310,9 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
     MenuOverayStopOrMenuOverayRefresh();
     const INT32 cmd = mAppDlgCmd;
     mAppDlgCmd = EAppMsgNone;
+    // A dialog shown after the connection notice (a session's "Initialising...") may have taken
+    // the command over: the answer stays owed all the same.
+    if (mUsbNoticeOwed) AnswerUsbNotice();
     switch (cmd) {
       case EUsbConnect:
         if (USB_Inserted != 0 && !CardUpdating() && !DlgOpen(mTflashConDlg) &&
@@ -330,8 +339,6 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
           mAppDlgCmd = ELinkDeskEnable;
         }
         break;
-      case EMediaPlayerDefault:
-      case EMassStorageDefault: sendConnectedPopupSuccessMsgToUsb(); break;
       case EUsbCompleted:
       case EUsbFailed: USBRemoved(); break;
       default: break;
@@ -350,7 +357,7 @@ void CAppMsgTask::HandleDialogWndEvent(DialogWndEvent aEvent, INT16 aOpCode, INT
           mAppDlgCmd = ELinkDeskEnable;
         } else if (gUsbSettingsMode == 1 || gUsbSettingsMode == 2) {
           USBUPdateStatus = USB_INSERTED;
-          sendConnectedPopupSuccessMsgToUsb();
+          AnswerUsbNotice();
           mAppDlgCmd = EAppMsgNone;
         } else {
           HandleUSBConnectePopup();
@@ -410,14 +417,15 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
         AskSerialPortQuestion();
         break;
       }
-      if (CAppInterface::GetDialogPopup()) {
-        // A system dialog holds the screen and refuses the notice whose closing would let the
-        // USB mode manager go on: it goes on at once.
-        sendConnectedPopupSuccessMsgToUsb();
+      // A system dialog holds the screen and refuses the notice whose closing would let the
+      // USB mode manager go on (or no notice can be shown): it goes on at once.
+      if (CAppInterface::GetDialogPopup() ||
+          ShowDlg(EDlgConfirmation, LDLG_USB_CONNECTED, kNoticeMs, kPlain) == 0) {
+        AnswerUsbNotice();
         break;
       }
-      ShowDlg(EDlgConfirmation, LDLG_USB_CONNECTED, kNoticeMs, kPlain);
       mAppDlgCmd = mode == 1 ? EMediaPlayerDefault : EMassStorageDefault;
+      mUsbNoticeOwed = true;
       break;
     }
     case IPC_SUB_CMD_USB_DISCONNECTED:
@@ -430,6 +438,7 @@ void CAppMsgTask::HandleUsbSysControl(UINT8 sub, const UINT8* data, UINT32 size)
       DeleteDlg(&AppDlg);
       DeleteDlg(&mUmsConDlg);
       mOwedUsbMode = 0;
+      mUsbNoticeOwed = false;
       gUsbMode = CANCEL_ASK;
       HandleEvent(3);
       break;
