@@ -7,7 +7,7 @@
 // answers the connection notice of the latest choice the modem side reported. So a selection
 // waits only while its choice is the latest: a newer choice, or the cable's end, replaces it and
 // its wait ends without a session; an answer that arrives after that is kept for the newer
-// choice's selection, and a cable's end forgets every answer given for it.
+// choice's selection, unless the cable has gone since the wait began.
 //
 // A mass-storage session gives /a/ and /b/ to the PC: the units read their partitions while
 // the drives are still mounted, then the drives are unmounted and the device goes on the bus.
@@ -92,11 +92,15 @@ struct Built {
   bool usbf = false, stack = false, user_registered = false;
 };
 Built g_built;
-// The modem side's choices and cable ends so far, counted as they are reported.
+// The modem side's choices and cable ends so far, and its cable ends alone, counted as they
+// are reported.
 volatile UINT32 g_choices = 0;
-// An answer that came after the choice it was waited for had been replaced: the next wait's.
+volatile UINT32 g_cable_ends = 0;
+// An answer that came after the choice it was waited for had been replaced: the next wait's,
+// while the cable it was given for is in.
 bool g_answer_kept = false;
 UINT32 g_kept_answer = 0;
+UINT32 g_kept_cable = 0;
 
 const char* event_name(UINT32 e) {
   switch (e) {
@@ -144,12 +148,20 @@ bool receive(NU_QUEUE* queue, UINT32* event) {
 
 enum class Wait { kAnswered, kReplaced, kFailed };
 
+// An answer for the next wait, given while the cable counted `cable` was in.
+VOID keep_answer(UINT32 word, UINT32 cable) {
+  g_answer_kept = cable == g_cable_ends;
+  g_kept_answer = word;
+  g_kept_cable = cable;
+}
+
 // The application manager's answer to the connection notice of the choice counted `choice`,
 // taken only while no newer choice has been reported.
 Wait await_answer(UINT32 choice, UINT32* answer) {
+  const UINT32 cable = g_cable_ends;
   for (;;) {
     if (g_choices != choice) return Wait::kReplaced;
-    if (g_answer_kept) {
+    if (g_answer_kept && g_kept_cable == cable) {
       g_answer_kept = false;
       *answer = g_kept_answer;
       return Wait::kAnswered;
@@ -159,20 +171,11 @@ Wait await_answer(UINT32 choice, UINT32* answer) {
     if (st == NU_TIMEOUT) continue;
     if (st != NU_SUCCESS) return Wait::kFailed;
     if (g_choices != choice) {
-      g_answer_kept = true;
-      g_kept_answer = static_cast<UINT32>(word);
+      keep_answer(static_cast<UINT32>(word), cable);
       return Wait::kReplaced;
     }
     *answer = static_cast<UINT32>(word);
     return Wait::kAnswered;
-  }
-}
-
-// The answers given for a cable that has gone: none of them belongs to the next one.
-VOID forget_answers() {
-  g_answer_kept = false;
-  UNSIGNED word = 0, size = 0;
-  while (NU_Receive_From_Queue(&UMS_MTP_SUB_Queue, &word, 1, &size, NU_NO_SUSPEND) == NU_SUCCESS) {
   }
 }
 
@@ -469,8 +472,7 @@ bool mtp_selected() {
   if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
   if (word != EV_USB_MTP_INITPOPUP_SUCCESS) {
     // Not the start's confirmation: a connection notice's answer, which is a newer choice's.
-    g_answer_kept = true;
-    g_kept_answer = word;
+    keep_answer(word, g_cable_ends);
     return true;
   }
   if (!mtp_demo()) {
@@ -488,7 +490,6 @@ bool mtp_selected() {
 // cable from the modem side too and may have set the mode to cancelled before this event is
 // handled, and a session left standing would keep /a/ from the phone until it restarts.
 VOID cable_disconnected() {
-  forget_answers();
   if (ums_side()) {
     NU_USB_Turn_Off();
     mountUmsDrive();
@@ -648,6 +649,7 @@ void UsbSettingChanged(UINT8 mode) {
 
 void UsbCableOut() {
   g_choices = g_choices + 1;
+  g_cable_ends = g_cable_ends + 1;
   if (gUsbMode != NOSEL_ASK && gUsbMode != CANCEL_ASK) {
     CSleepManager::getInstance()->setExceptionState("USB", false);
   }

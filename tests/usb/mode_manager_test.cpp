@@ -239,7 +239,7 @@ TEST_F(ModeManagerTest, EventsDuringARescanWaitForItsEnd) {
 // The popup answers do not say which choice they answer: the application manager answers the
 // latest. A choice the modem side replaces while its selection waits starts nothing, and the
 // answer goes to the newer choice whether it comes before the waiting selection has noticed
-// the change or after; a cable's end forgets an answer nobody took.
+// the change or after, unless the cable went first.
 TEST_F(ModeManagerTest, AReplacedChoiceLeavesItsAnswerToTheNewerOne) {
   RunManager([&] {
     for (const bool answer_at_once : {true, false}) {
