@@ -372,6 +372,19 @@ UINT32 VEI_GetEngineState() {
   return status;
 }
 
+BOOL VEI_EngineAtRest() {
+  CHAR name[8];
+  VOID* start = nullptr;
+  UNSIGNED size = 0, available = 0, messages = 0, message_size = 0, waiting = 0;
+  OPTION type = 0, suspend = 0;
+  NU_TASK* first = nullptr;
+  if (NU_Queue_Information(&GetQueueInfoPtr(Q_MOVCTRL)->queue, name, &start, &size, &available, &messages,
+                           &type, &message_size, &suspend, &waiting, &first) != NU_SUCCESS) {
+    return FALSE;
+  }
+  return messages == 0 && waiting == 1 && EngineFree() ? TRUE : FALSE;
+}
+
 BOOL VEI_GetSeekableState() { return MovCtrl.seekable; }
 
 // ---- Reports ----
