@@ -469,12 +469,13 @@ bool mtp_selected() {
     sendMtpConMsgToApp();
   }
   mtpStatus = kMtpSelected;
-  if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
-  if (word != EV_USB_MTP_INITPOPUP_SUCCESS) {
-    // Not the start's confirmation: a connection notice's answer, which is a newer choice's.
-    keep_answer(word, g_cable_ends);
-    return true;
-  }
+  // A connection notice's answer before the start's confirmation is a newer choice's: kept for
+  // it, and the wait goes on (the application manager confirms every start it is told of).
+  do {
+    if (!receive(&UMS_MTP_SUB_Queue, &word)) return false;
+    if (word == EV_USB_CONNECT_POPUP_SUCCESS) keep_answer(word, g_cable_ends);
+  } while (word == EV_USB_CONNECT_POPUP_SUCCESS);
+  if (word != EV_USB_MTP_INITPOPUP_SUCCESS) return true;
   if (!mtp_demo()) {
     mtp_not_started();
     return true;
@@ -681,6 +682,7 @@ bool Init_UMS() {
   scsi_tflash_disk = allocate_unit();
   ASSERT(scsi_nand_disk && scsi_tflash_disk);
   g_built = {};
+  g_answer_kept = false;
   umsStatus = kIdle;
   mtpStatus = kIdle;
   return scsi_nand_disk && scsi_tflash_disk;

@@ -100,8 +100,11 @@ TEST_F(ModeManagerTest, SelectionsStartSessionsOnlyAsTheModeAndThePopupsSay) {
        {"MTP/1", "MTP/2"}, {"18"}},
       {"MTP, popup refused, then started", MTP_DEFAULT, false,
        {EV_USB_MTP_INITPOPUP_SUCCESS, EV_USB_MTP_INITPOPUP_SUCCESS}, 5, 2, {"MTP/2"}, {"18"}},
-      {"MTP asked, start not confirmed", MTP_ASK, false, {EV_USB_CONNECT_POPUP_SUCCESS}, 5, 1,
+      {"MTP asked, start not confirmed", MTP_ASK, false, {EV_USB_DB_UPDATE_COMPLETED}, 5, 1,
        {"MTP/1"}, {}},
+      // A newer choice's answer that comes first is kept for it; the start goes on.
+      {"MTP asked, a connection answer first", MTP_ASK, false,
+       {EV_USB_CONNECT_POPUP_SUCCESS, EV_USB_MTP_INITPOPUP_SUCCESS}, 5, 2, {"MTP/1", "MTP/2"}, {"18"}},
   };
   RunManager([&] {
     for (const Case& c : kCases) {
