@@ -96,15 +96,19 @@ bool claim_test_memory(const char* test) {
 }
 
 // Gives the memory back once no test step uses it any more and the movie engine has done what
-// the steps asked of it: a recording's stop, a playback's start and stop and a first frame are
-// commands the engine takes in turn, and the save of a clip can keep the ones behind it waiting
-// for seconds, long after the step that gave them has ended.
+// the steps asked of it: a recording's stop (its save), a playback's start and stop and a first
+// frame are commands the engine takes in turn, and the save of a clip can keep the ones behind
+// it waiting for seconds, long after the step that gave them has ended.
 void release_test_memory() {
   if (!test_memory_claimed || test_memory_in_use()) return;
   constexpr UNSIGNED kRestWaitTicks = 10000, kPollTicks = 20;
-  const auto at_rest = [] { return VEI_EngineAtRest() && !CamFunc::VideoClipRecording(); };
-  for (UNSIGNED waited = 0; !at_rest() && waited < kRestWaitTicks; waited += kPollTicks) NU_Sleep(kPollTicks);
-  if (!at_rest()) DBG_LINE(KERROR, "[LCD] the movie engine is still busy with the tests' clip");
+  for (UNSIGNED waited = 0; !VEI_EngineAtRest() && waited < kRestWaitTicks; waited += kPollTicks) {
+    NU_Sleep(kPollTicks);
+  }
+  if (!VEI_EngineAtRest()) {
+    DBG_LINE(KERROR, "[LCD] the movie engine is still busy with the tests' clip (state %d)",
+             static_cast<int>(VEI_GetEngineState()));
+  }
   ReleaseSdramAreas(kTestHolders);
   test_memory_claimed = false;
 }

@@ -99,9 +99,9 @@ void FileDetailsOfVideo(const UNICHAR* path, FileDetails* d);
 e_VEI_ErrCode VEI_ChangeScreenMode(UINT32 mode);
 e_VEI_ErrCode VEI_IsAVIFile(const UNICHAR* path);
 UINT32 VEI_GetEngineState();
-// Whether the engine has done all it was asked: its control task waits on an empty queue and
-// no play or first-frame decode is under way, so its buffers are free for somebody else. (A
-// recording's own tasks are the camcorder's to report.)
+// Whether the engine has done all it was asked (a recording's stop and save included): its
+// control task waits on an empty queue and no play or first-frame decode is under way, so its
+// buffers are free for somebody else.
 BOOL VEI_EngineAtRest();
 // Whether the clip being played allows fast moves.
 BOOL VEI_GetSeekableState();

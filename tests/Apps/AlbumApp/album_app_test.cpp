@@ -84,6 +84,25 @@ TEST_F(AlbumAppTest, StartModesAndTheEndOfTheTask) {
   });
 }
 
+// Two starts the manager takes one after the other, the second before the first's task has run
+// (a menu start and a modem side's picture that waited behind it): one album, the first's.
+TEST_F(AlbumAppTest, ASecondStartBeforeTheFirstsTaskRunsIsRefused) {
+  RunAlbum([&] {
+    theTaskFactory = new CTaskFactory();
+    MGrafixProc::ReleaseUILock();
+    AppInit_Album(EAppStartWithDefault);
+    AppInit_Album(EAppStart);
+    NU_Sleep(1500);
+    MGrafixProc::ObtainUILock();
+    ASSERT_NE(CAlbumWnd::Instance(), nullptr);
+    EXPECT_EQ(gAppCommand, EAppStartWithDefault);
+    Post(ECMD_MAIN_SYS_CMD, ECMD_SYS_BACK);
+    Settle();
+    EXPECT_EQ(CAlbumWnd::Instance(), nullptr);
+    EXPECT_FALSE(Bit(EV_ALBUM_LAUNCH));
+  });
+}
+
 TEST_F(AlbumAppTest, ThePickersBackKeyHandsBackToTheCamera) {
   RunAlbum([&] {
     theTaskFactory = new CTaskFactory();

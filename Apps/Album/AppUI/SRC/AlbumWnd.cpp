@@ -75,6 +75,11 @@ bool BitSet(UNSIGNED aBit) {
 
 void Backlight(const char* aName, bool aOn) { CBacklightManager::getInstance()->setExceptionState(aName, aOn); }
 
+// A task made for the album that has not run yet: it sets the launch bit only once it runs,
+// and a second start before that (two requests the manager takes one after the other) would
+// make a second task over the same queue and windows.
+bool gAlbumTaskMade = false;
+
 void AlbumAppEntry(int aCommand) {
   if (aCommand != 0) AppInit_Album(static_cast<AppCmd>(aCommand));
 }
@@ -95,16 +100,19 @@ void AppInit_Album(AppCmd aAppCommand, void*) {
   for (;;) {
     UNSIGNED got = 0;
     const STATUS status = NU_Retrieve_Events(&evGrafixDefaultEvent, EV_ALBUM_LAUNCH, NU_OR, &got, NU_NO_SUSPEND);
-    if (status == NU_NOT_PRESENT) {
+    if (status == NU_NOT_PRESENT && !gAlbumTaskMade) {
       CAppInterface::DeletedSysDig();
       CAppInterface::DeleteAllAppDialog();
       ClearBits(EV_APPLICATION_EXIT);
       gAppCommand = aAppCommand;
-      theTaskFactory->CreateTask("ALBUM", &CAlbumWnd::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
+      gAlbumTaskMade = true;
+      if (theTaskFactory->CreateTask("ALBUM", &CAlbumWnd::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START) < 0) {
+        gAlbumTaskMade = false;
+      }
       DBG_LINE(KGRAFIX, "[ALBUM] Activate Album");
       return;
     }
-    if (status == NU_SUCCESS) {
+    if (status == NU_SUCCESS || gAlbumTaskMade) {
       DBG_LINE(KGRAFIX, "[ALBUM] Previous instance was not deleted yet.");
       return;
     }
@@ -125,6 +133,7 @@ CAlbumWnd* CAlbumWnd::Instance() { return gAlbumWnd; }
 void CAlbumWnd::TaskEntry(UNSIGNED argc, void*) {
   PushLabel("CAlbumWnd::TaskEntry()");
   SetBits(EV_ALBUM_LAUNCH);
+  gAlbumTaskMade = false;
   if (TheState.m_pCS.GetPtr() != nullptr) TheState = UI_ALBUM_START;
   gAlbumWnd = new CAlbumWnd;
   gAlbumWnd->StartAlbum();
