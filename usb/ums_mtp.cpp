@@ -148,9 +148,10 @@ bool receive(NU_QUEUE* queue, UINT32* event) {
 
 enum class Wait { kAnswered, kReplaced, kFailed };
 
-// An answer for the next wait, given while the cable counted `cable` was in.
+// An answer for the next wait, given while the cable counted `cable` was in (a wait takes it
+// only while that cable is).
 VOID keep_answer(UINT32 word, UINT32 cable) {
-  g_answer_kept = cable == g_cable_ends;
+  g_answer_kept = true;
   g_kept_answer = word;
   g_kept_cable = cable;
 }

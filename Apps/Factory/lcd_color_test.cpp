@@ -319,7 +319,9 @@ void end_tests() {
 
 // A step waits for another task that ends the tests, and that task for the step; the longest
 // step (a recording's start or its playback) takes under 2 s, an ending that waits for a
-// recording's save up to 10 s. A wait that runs out goes on, as without the turn.
+// recording's save up to 10 s, and either may then wait up to 10 s for the movie engine before
+// the memory goes back (both only when the engine is held up, a failed recording). A wait
+// that runs out goes on, as without the turn.
 constexpr UNSIGNED kTurnWaitTicks = 12000;
 
 bool take_turn() {
