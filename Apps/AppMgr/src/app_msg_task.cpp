@@ -392,6 +392,29 @@ void CAppMsgTask::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
   route->handler(*this, aSubCmd, static_cast<const UINT8*>(aData), aData != nullptr ? aSize : 0);
 }
 
+bool CAppMsgTask::PostToSelf(UNSIGNED aMainCmd, UNSIGNED aSubCmd) {
+  CQueue* own = GetAppQueue();
+  if (own == nullptr) return false;
+  // Nothing else runs between the look at the room and the post.
+  const OPTION preempt = NU_Change_Preemption(NU_NO_PREEMPT);
+  const bool room = own->Load().available > kCommandMessageWords;
+  if (room) SetCommand(own, aMainCmd, aSubCmd, nullptr, 0, CMODE_SUSPEND);
+  NU_Change_Preemption(preempt);
+  if (room) return true;
+  DBG_LINE(KERROR, "[AppMsgTask] own queue full: {%#x, %u} handled at once",
+           static_cast<unsigned>(aMainCmd), static_cast<unsigned>(aSubCmd));
+  // The command in hand stays the one being handled.
+  const UNSIGNED main = mMCmd, sub = mSCmd;
+  const void* data = mData;
+  const UINT size = mSize;
+  _CommandProc(aMainCmd, aSubCmd, nullptr, 0);
+  mMCmd = main;
+  mSCmd = sub;
+  mData = data;
+  mSize = size;
+  return true;
+}
+
 void CAppMsgTask::SetAppIdleTimer() {
   mAppIdleTimerActivated = TRUE;
   if (mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
@@ -587,10 +610,7 @@ AppId CAppMsgTask::HandleCPCmdAppEnd() {
   }
   // One alarm return for the whole end, however many applications closed.
   if (last != EAppNone && gAlarmstatus != 0) {
-    if (theAppMsgTask != nullptr) {
-      theAppMsgTask->SetCommand(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM_END, nullptr, 0,
-                                CMODE_SUSPEND);
-    }
+    PostToSelf(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM_END);
     const UINT8 record[6] = {static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT),
                              static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT >> 8), 0, 0,
                              IPC_SEND_SUB_CMD_ALARM_RETURN, 0};
