@@ -557,7 +557,7 @@ AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
   // So does the documents application for a document: ending it here would bring the main
   // menu back over the screen just before the document comes up again.
   if (AppRunning(EAppEbookViewer) && aFileType != EDocument) {
-    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    if (!CEbookWnd::Closing()) StartEntry(EAppEbookViewer, 0);
     WaitAppExit(EAppEbookViewer);
   }
   for (AppId app : {EAppTutorial, EAppSetting}) {
@@ -592,8 +592,10 @@ AppId CAppMsgTask::HandleCPCmdAppEnd() {
   }
   if (AppRunning(EAppEbookViewer)) {
     gEbookEndStatus = 1;
-    // With the exit bit set the documents application is already closing.
-    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    // A documents application already closing is left to finish. The window system's closing
+    // bit does not tell: another application that closed before (the album above) leaves it
+    // set, and the documents application was then never asked to close and waited for.
+    if (!CEbookWnd::Closing()) StartEntry(EAppEbookViewer, 0);
     WaitAppExit(EAppEbookViewer);
     finish(EAppEbookViewer);
   }
