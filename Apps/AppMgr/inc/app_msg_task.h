@@ -194,6 +194,11 @@ class CAppMsgTask : public MCommandProcA, public CTask, public CAsyncTimer,
   void StopLangDBUpdate();
   void UsbSessionOpens();
   void AnswerUsbNotice();
+  // A command (no payload) the manager posts to its own queue, to be handled after what waits
+  // there. Only this task reads the queue, so a post that waited for room would wait for good:
+  // with no room left (the manager was held up while requests piled up) it is handled at once.
+  // False, and nothing done, when the manager has no queue.
+  bool PostToSelf(UNSIGNED aMainCmd, UNSIGNED aSubCmd);
 };
 
 extern CAppMsgTask* theAppMsgTask;

@@ -2,6 +2,7 @@
 #include "Apps/AppMgr/inc/app_modem_events.h"
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
+#include "Apps/MainMenu/inc/main_menu_wnd.h"
 #include "drivers/video/screen_manager.h"
 
 #include <cstring>
@@ -749,15 +750,32 @@ void EndAllButThePlayerOf(UINT8 type) {
 }
 
 constexpr UNSIGNED kMainMenuTatStop = 159;
+// The main menu's return settles for 600 ticks before it takes its next message.
+constexpr UNSIGNED kMenuCatchUpTicks = 1000;
+constexpr UNSIGNED kMenuLookTicks = 10;
+
+// The main menu has work: messages wait on its queue, or its task is not waiting for one.
+bool MenuBusy(CQueue& menu) {
+  const CQueueLoad load = menu.Load();
+  return load.messages > 0 || load.tasksWaiting == 0;
+}
 
 }  // namespace
 
 // A played file needs the window system's screen: the menu engine, when it has it, gives it
-// back and the main menu stops its scene.
+// back and the main menu stops its scene. An application that has just ended tells the main
+// menu to come back; the menu takes that first (the wait yields the UI lock), so that it does
+// not come back later over the application the screen is taken for.
 void TakeScreenFromMenuEngine() {
+  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
+  if (menu != nullptr && menu->GetHandle() != nullptr) {
+    const UNSIGNED start = NU_Retrieve_Clock();
+    while (MenuBusy(*menu) && NU_Retrieve_Clock() - start < kMenuCatchUpTicks) {
+      SleepWithoutUILock(kMenuLookTicks);
+    }
+  }
   if (TheScreenManager.GetOwner() != SCREEN_TAT) return;
   TheScreenManager.SetOwner(SCREEN_GRAFIX);
-  CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
   if (menu != nullptr && theAppMsgTask != nullptr) {
     const UINT32 unused = 0;
     theAppMsgTask->SetCommand(menu, kMainMenuUiEvent, kMainMenuTatStop, &unused, sizeof unused,

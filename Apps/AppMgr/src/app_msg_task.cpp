@@ -392,6 +392,29 @@ void CAppMsgTask::_CommandProc(UNSIGNED aMainCmd, UNSIGNED aSubCmd, void* aData,
   route->handler(*this, aSubCmd, static_cast<const UINT8*>(aData), aData != nullptr ? aSize : 0);
 }
 
+bool CAppMsgTask::PostToSelf(UNSIGNED aMainCmd, UNSIGNED aSubCmd) {
+  CQueue* own = GetAppQueue();
+  if (own == nullptr) return false;
+  // Nothing else runs between the look at the room and the post.
+  const OPTION preempt = NU_Change_Preemption(NU_NO_PREEMPT);
+  const bool room = own->Load().available > kCommandMessageWords;
+  if (room) SetCommand(own, aMainCmd, aSubCmd, nullptr, 0, CMODE_SUSPEND);
+  NU_Change_Preemption(preempt);
+  if (room) return true;
+  DBG_LINE(KERROR, "[AppMsgTask] own queue full: {%#x, %u} handled at once",
+           static_cast<unsigned>(aMainCmd), static_cast<unsigned>(aSubCmd));
+  // The command in hand stays the one being handled.
+  const UNSIGNED main = mMCmd, sub = mSCmd;
+  const void* data = mData;
+  const UINT size = mSize;
+  _CommandProc(aMainCmd, aSubCmd, nullptr, 0);
+  mMCmd = main;
+  mSCmd = sub;
+  mData = data;
+  mSize = size;
+  return true;
+}
+
 void CAppMsgTask::SetAppIdleTimer() {
   mAppIdleTimerActivated = TRUE;
   if (mTID > 0) ResetTimer(kAppIdleTicks, 0, NU_ENABLE_TIMER);
@@ -534,7 +557,7 @@ AppId CAppMsgTask::HandleCPCmdFileAppEnd(UINT8 aFileType) {
   // So does the documents application for a document: ending it here would bring the main
   // menu back over the screen just before the document comes up again.
   if (AppRunning(EAppEbookViewer) && aFileType != EDocument) {
-    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    if (!CEbookWnd::Closing()) StartEntry(EAppEbookViewer, 0);
     WaitAppExit(EAppEbookViewer);
   }
   for (AppId app : {EAppTutorial, EAppSetting}) {
@@ -569,8 +592,10 @@ AppId CAppMsgTask::HandleCPCmdAppEnd() {
   }
   if (AppRunning(EAppEbookViewer)) {
     gEbookEndStatus = 1;
-    // With the exit bit set the documents application is already closing.
-    if (!EventSet(EV_APPLICATION_EXIT)) StartEntry(EAppEbookViewer, 0);
+    // A documents application already closing is left to finish. The window system's closing
+    // bit does not tell: another application that closed before (the album above) leaves it
+    // set, and the documents application was then never asked to close and waited for.
+    if (!CEbookWnd::Closing()) StartEntry(EAppEbookViewer, 0);
     WaitAppExit(EAppEbookViewer);
     finish(EAppEbookViewer);
   }
@@ -587,10 +612,7 @@ AppId CAppMsgTask::HandleCPCmdAppEnd() {
   }
   // One alarm return for the whole end, however many applications closed.
   if (last != EAppNone && gAlarmstatus != 0) {
-    if (theAppMsgTask != nullptr) {
-      theAppMsgTask->SetCommand(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM_END, nullptr, 0,
-                                CMODE_SUSPEND);
-    }
+    PostToSelf(IPC_CMD_UI_EVENT, IPC_SUB_CMD_ALARM_END);
     const UINT8 record[6] = {static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT),
                              static_cast<UINT8>(IPC_SEND_CMD_UI_EVENT >> 8), 0, 0,
                              IPC_SEND_SUB_CMD_ALARM_RETURN, 0};

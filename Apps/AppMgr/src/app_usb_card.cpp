@@ -785,9 +785,7 @@ void CAppMsgTask::SndTflashUpdateStartMsgToDataManagerTask() {
 void CAppMsgTask::SndTflashInsertMsgToDataManagerTask() {
   _DeletePopupWidow();
   EndEveryApplication();
-  if (GetAppQueue() != nullptr) {
-    SetCommand(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DB_UPDATE_READY, nullptr, 0, CMODE_SUSPEND);
-  } else {
+  if (!PostToSelf(CMD_TFLASH_EVENT, SUB_CMD_TFLASH_DB_UPDATE_READY)) {
     HandleTflashEventHandle(SUB_CMD_TFLASH_DB_UPDATE_READY);
   }
 }

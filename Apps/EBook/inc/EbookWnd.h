@@ -82,6 +82,10 @@ class CEbookWnd : public CControlGrafixWnd,
   // TRUE starts the application unless an instance still holds its running bit; FALSE ends the
   // running one (after the kit is down, when one runs).
   static void AppInit_Ebook(BOOL bActivate);
+  // The application has begun to close (its window and queue are going) and has not been
+  // started since. The window system's "closing" bit does not tell this: every application
+  // sets it when it closes.
+  static bool Closing();
   static void TaskEntry(UNSIGNED argc, void* argv);
 
   void ApplicationInitialize();

@@ -36,7 +36,8 @@ constexpr UNSIGNED kEndSettleTicks = 50;
 constexpr UINT8 kUiDocument = 5;
 constexpr UINT8 kUiIdle = 0;
 constexpr INT32 kDialogMs = 3000;
-constexpr UNSIGNED kClosing = 0x20000;
+constexpr UNSIGNED kClosing = 0x20000;  // the window system's "an application is closing"
+bool gClosing = false;
 // How long a pressed arrow stays, and the arrows of zoom and capture mode without a pan.
 constexpr UNSIGNED kArrowTicks = 100;
 constexpr UNSIGNED kIndicatorTicks = 3000;
@@ -151,6 +152,7 @@ void CEbookWnd::AppInit_Ebook(BOOL bActivate) {
         gDialogManager->DeleteAllAppDialog();
       }
       NU_Set_Events(&evGrafixDefaultEvent, ~kClosing, NU_AND);
+      gClosing = false;
       theTaskFactory->CreateTask("Ebook", &CEbookWnd::TaskEntry, 0x4000, 150, 10, NU_PREEMPT, NU_START);
       DBG_LINE(KGRAFIX, "[Documents] Activate EBook");
       return;
@@ -245,7 +247,10 @@ void CEbookWnd::OpenPicsel() {
   PaintWindow();
 }
 
+bool CEbookWnd::Closing() { return gClosing; }
+
 void CEbookWnd::DeleteEbookWnd() {
+  gClosing = true;
   NU_Set_Events(&evGrafixDefaultEvent, kClosing, NU_OR);
   if (mSEAgent != nullptr) {
     mSEAgent->SendMessage(IPC_SEND_CMD_SYS_CONTROL, IPC_SEND_SUB_REQUEST_SIDEKEY_SEND_OFF, nullptr, 0);

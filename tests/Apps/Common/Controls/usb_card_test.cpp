@@ -348,4 +348,32 @@ TEST_F(UsbCardTest, ThePrivacyLockAsksThePasswordBeforeAnyMode) {
   });
 }
 
+// Only the manager reads its own queue: a card put in while that queue is full (the manager was
+// held up while requests piled up) is handled at once, where a post waiting for room would have
+// waited for good; with room the card's notice follows what is queued.
+TEST_F(UsbCardTest, ACardInWhileTheManagersOwnQueueIsFullIsHandledAtOnce) {
+  Run([&] {
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask m;
+    NU_QUEUE own;
+    m.CreateCommandProc(&own, "OwnQueue");
+    CQueue& queue = *m.GetAppQueue();
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(full ? "full" : "room");
+      UNSIGNED filler[2] = {CMD_DIALOG_EVENT, 0};
+      while (full && queue.Send(filler, 2, NU_NO_SUSPEND) == NU_SUCCESS) {
+      }
+      const UNSIGNED before = queue.Load().messages;
+      m.SndTflashInsertMsgToDataManagerTask();
+      EXPECT_EQ(queue.Load().messages, full ? before : before + 1);
+      EXPECT_EQ(Taken(&QDataManager), full ? V{"7/3"} : V{});
+      EXPECT_EQ(Dialogs(), full ? V{"Memory card inserted.\nDB updating..."} : V{});
+      CloseDialogs();
+      queue.ResetQueue();
+    }
+    m.DeleteCommandProc();
+    MGrafixProc::ReleaseUILock();
+  });
+}
+
 }  // namespace
