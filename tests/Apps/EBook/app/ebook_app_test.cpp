@@ -3,7 +3,8 @@
 // and zoom keys over a shown PDF, the option menu's rows, sending and its size limit, the lock
 // and Bluetooth visibility commands (row, read-only attribute, message to the modem side), the
 // memory-card question and its answers, the modem side's requests, hostile modem-side payloads
-// into the running window, and the screen capture's free-space limit on a drive filled by mtools.
+// into the running window, the screen capture's free-space limit on a drive filled by mtools, and
+// the end of every application with another application's closing bit left set.
 
 #include <gtest/gtest.h>
 
@@ -1651,6 +1652,29 @@ TEST_F(EbookAppTest, ARenameOfTheShownDocumentShowsItUnderItsNewName) {
     }
     delete window;
     MGrafixProc::ReleaseUILock();
+  });
+}
+
+// Ending every application tells the documents application to close even with the window
+// system's closing bit set: every application sets that bit as it closes (the album, ended
+// first, leaves it set), and the documents application, taken for one already closing, was
+// never told and was waited for for good.
+TEST_F(EbookAppTest, EndingEveryApplicationClosesItWhateverTheSharedClosingBitSays) {
+  RunApp([&] {
+    Window w;
+    eBook = &w;
+    NU_Set_Events(&evGrafixDefaultEvent, EV_EBOOK_LAUNCH | EV_APPLICATION_EXIT, NU_OR);
+    EXPECT_FALSE(CEbookWnd::Closing());
+    // As the application's task does once it closes: the running bit goes.
+    PressStopWhen([] { return CEbookWnd::Closing(); },
+                  [] { NU_Set_Events(&evGrafixDefaultEvent, ~EV_EBOOK_LAUNCH, NU_AND); });
+    MGrafixProc::ObtainUILock();
+    CAppMsgTask manager;
+    EXPECT_EQ(manager.HandleCPCmdAppEnd(), EAppEbookViewer);
+    EndStopKey();
+    MGrafixProc::ReleaseUILock();
+    EXPECT_TRUE(CEbookWnd::Closing());
+    eBook = nullptr;
   });
 }
 
