@@ -30,14 +30,6 @@ struct CQueueInfo {
 };
 typedef CQueueInfo _QueueInfo;
 
-// What a queue holds at one moment: its messages, its free words, and the tasks suspended on it
-// (its reader waiting on it empty, or senders waiting for room).
-struct CQueueLoad {
-  UNSIGNED messages = 0;
-  UNSIGNED available = 0;
-  UNSIGNED tasksWaiting = 0;
-};
-
 // A kernel queue, created here (and then owned) or attached.
 class CQueue {
  public:
@@ -61,8 +53,6 @@ class CQueue {
   UNSIGNED EstablishedQueues();
   UNSIGNED QueuePointers(NU_QUEUE** aList, UNSIGNED aMaximum);
   STATUS QueueInformation(CQueueInfo& aInfo);
-  // All 0 without a queue.
-  CQueueLoad Load();
   NU_QUEUE* GetHandle() const { return mQueue; }
 
   NU_QUEUE* mQueue = nullptr;

@@ -12,6 +12,7 @@
 #include "VOZarod/src/video_geometry.h"
 #include "MsgRouter/src/FileMgr/file_manager.h"
 #include "base/key.h"
+#include "base/base/queue_load.h"
 
 namespace {
 
@@ -373,16 +374,7 @@ UINT32 VEI_GetEngineState() {
 }
 
 BOOL VEI_EngineAtRest() {
-  CHAR name[8];
-  VOID* start = nullptr;
-  UNSIGNED size = 0, available = 0, messages = 0, message_size = 0, waiting = 0;
-  OPTION type = 0, suspend = 0;
-  NU_TASK* first = nullptr;
-  if (NU_Queue_Information(&GetQueueInfoPtr(Q_MOVCTRL)->queue, name, &start, &size, &available, &messages,
-                           &type, &message_size, &suspend, &waiting, &first) != NU_SUCCESS) {
-    return FALSE;
-  }
-  return messages == 0 && waiting == 1 && EngineFree() ? TRUE : FALSE;
+  return ReaderIdle(LoadOf(&GetQueueInfoPtr(Q_MOVCTRL)->queue)) && EngineFree() ? TRUE : FALSE;
 }
 
 BOOL VEI_GetSeekableState() { return MovCtrl.seekable; }

@@ -3,6 +3,7 @@
 
 #include "Apps/AppMgr/inc/menu_overlay.h"
 #include "Apps/MainMenu/inc/main_menu_wnd.h"
+#include "base/base/queue_load.h"
 #include "drivers/video/screen_manager.h"
 
 #include <cstring>
@@ -754,12 +755,6 @@ constexpr UNSIGNED kMainMenuTatStop = 159;
 constexpr UNSIGNED kMenuCatchUpTicks = 1000;
 constexpr UNSIGNED kMenuLookTicks = 10;
 
-// The main menu has work: messages wait on its queue, or its task is not waiting for one.
-bool MenuBusy(CQueue& menu) {
-  const CQueueLoad load = menu.Load();
-  return load.messages > 0 || load.tasksWaiting == 0;
-}
-
 }  // namespace
 
 // A played file needs the window system's screen: the menu engine, when it has it, gives it
@@ -770,7 +765,8 @@ void TakeScreenFromMenuEngine() {
   CQueue* menu = CAppInterface::GetAppMsgQueue(EMainMenu);
   if (menu != nullptr && menu->GetHandle() != nullptr) {
     const UNSIGNED start = NU_Retrieve_Clock();
-    while (MenuBusy(*menu) && NU_Retrieve_Clock() - start < kMenuCatchUpTicks) {
+    while (!ReaderIdle(LoadOf(menu->GetHandle())) &&
+           NU_Retrieve_Clock() - start < kMenuCatchUpTicks) {
       SleepWithoutUILock(kMenuLookTicks);
     }
   }

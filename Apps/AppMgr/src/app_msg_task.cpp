@@ -24,6 +24,7 @@
 #include "drivers/video/screen_manager.h"
 #include "base/panic.h"
 #include "base/superpage.h"
+#include "base/base/queue_load.h"
 #include "base/base/memory_areas.h"
 #include "drivers/audio/audio_manager.h"
 #include "Apps/Camera/inc/CameraGlobals.h"
@@ -397,7 +398,7 @@ bool CAppMsgTask::PostToSelf(UNSIGNED aMainCmd, UNSIGNED aSubCmd) {
   if (own == nullptr) return false;
   // Nothing else runs between the look at the room and the post.
   const OPTION preempt = NU_Change_Preemption(NU_NO_PREEMPT);
-  const bool room = own->Load().available > kCommandMessageWords;
+  const bool room = LoadOf(own->GetHandle()).available > kCommandMessageWords;
   if (room) SetCommand(own, aMainCmd, aSubCmd, nullptr, 0, CMODE_SUSPEND);
   NU_Change_Preemption(preempt);
   if (room) return true;

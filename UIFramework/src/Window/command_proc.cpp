@@ -117,19 +117,6 @@ STATUS CQueue::QueueInformation(CQueueInfo& aInfo) {
                               aInfo.first_task);
 }
 
-CQueueLoad CQueue::Load() {
-  CQueueLoad load;
-  CHAR name[9];
-  VOID* start = nullptr;
-  UNSIGNED size = 0, messageSize = 0;
-  OPTION type = 0, suspend = 0;
-  NU_TASK* first = nullptr;
-  CQueueInfo info{name, &start, &size, &load.available, &load.messages, &type, &messageSize,
-                  &suspend, &load.tasksWaiting, &first};
-  if (QueueInformation(info) != NU_SUCCESS) return CQueueLoad{};
-  return load;
-}
-
 // ---- MCommandProc ----
 
 void MCommandProc::CommandProc(UNSIGNED, UNSIGNED, void*, UINT) {}

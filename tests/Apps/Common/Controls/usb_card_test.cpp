@@ -22,6 +22,7 @@
 #include "Apps/Common/inc/dialog_manager.h"
 #include "base/key.h"
 #include "base/superpage.h"
+#include "base/base/queue_load.h"
 #include "control_board.h"
 
 namespace {
@@ -363,9 +364,9 @@ TEST_F(UsbCardTest, ACardInWhileTheManagersOwnQueueIsFullIsHandledAtOnce) {
       UNSIGNED filler[2] = {CMD_DIALOG_EVENT, 0};
       while (full && queue.Send(filler, 2, NU_NO_SUSPEND) == NU_SUCCESS) {
       }
-      const UNSIGNED before = queue.Load().messages;
+      const UNSIGNED before = LoadOf(queue.GetHandle()).messages;
       m.SndTflashInsertMsgToDataManagerTask();
-      EXPECT_EQ(queue.Load().messages, full ? before : before + 1);
+      EXPECT_EQ(LoadOf(queue.GetHandle()).messages, full ? before : before + 1);
       EXPECT_EQ(Taken(&QDataManager), full ? V{"7/3"} : V{});
       EXPECT_EQ(Dialogs(), full ? V{"Memory card inserted.\nDB updating..."} : V{});
       CloseDialogs();
